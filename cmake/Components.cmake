@@ -1,0 +1,37 @@
+# A folder is a component: its sources are found by globbing, and its main.cpp, if it has one, is a program.
+
+# Sets `variable` to the sources below `directory`, less any main.cpp.
+function(collect_sources variable directory)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${directory}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  set(${variable} ${sources} PARENT_SCOPE)
+endfunction()
+
+# add_component(NAME DIRECTORY folder [OPTIMISED] [LINKS libraries...])
+#
+# An object library, because code that registers itself in a static initialiser would be dropped from an archive.
+# OPTIMISED is for code that is too slow to work with in the unoptimised build types.
+function(add_component name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG OPTIMISED DIRECTORY LINKS)
+  collect_sources(sources ${PROJECT_SOURCE_DIR}/${ARG_DIRECTORY})
+  add_library(${name} OBJECT ${sources} ${PROJECT_SOURCE_DIR}/cmake/Empty.cpp)
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  target_precompile_headers(${name} PRIVATE ${STANDARD_HEADERS})
+  if(ARG_OPTIMISED)
+    target_compile_options(${name} PRIVATE -O2)
+  endif()
+endfunction()
+
+# add_program(NAME DIRECTORY folder LINKS components...)
+function(add_program name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" DIRECTORY LINKS)
+  file(GLOB main CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${ARG_DIRECTORY}/main.cpp)
+  if(main)
+    add_executable(${name} ${main})
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  endif()
+endfunction()
+
+set(STANDARD_HEADERS
+  <algorithm> <array> <bit> <cmath> <cstdint> <cstring> <deque> <filesystem> <functional> <list> <map> <memory>
+  <optional> <ostream> <set> <span> <sstream> <string> <string_view> <unordered_map> <utility> <variant> <vector>)

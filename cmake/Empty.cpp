@@ -1,0 +1,1 @@
+// Gives a component that has no source yet something to compile.

@@ -1,0 +1,21 @@
+// make-sample-disc IMAGE: generates every file of the sample disc and writes the image.
+
+#include <exception>
+#include <iostream>
+
+#include "sampledisc/DiscBuilder.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make-sample-disc IMAGE\n";
+    return 2;
+  }
+  try {
+    sampledisc::DiscBuilder disc;
+    disc.Add("system.cnf", "BOOT2 = cdrom0:\\KIOSKA\\KIOSKA.ELF;1\n");
+    disc.WriteImage(argv[1]);
+  } catch (const std::exception& error) {
+    std::cerr << "make-sample-disc: " << error.what() << '\n';
+    return 1;
+  }
+}
