@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace host {
+
+/// A reading of the battery clock. Every field is binary-coded decimal; the year counts from 2000.
+struct ClockReading {
+  uint8_t second, minute, hour, day, month, year;
+};
+
+constexpr int FromBcd(uint8_t value) { return (value >> 4) * 10 + (value & 0xF); }
+constexpr uint8_t ToBcd(int value) { return static_cast<uint8_t>(value / 10 << 4 | value % 10); }
+
+/// Universal time, or nothing when the clock fails. A reproducible console is switched on at noon on 15 June 2002.
+std::optional<ClockReading> ReadRealTimeClock();
+
+/// The reading moved into the configured time zone.
+ClockReading ToLocalTime(const ClockReading& universal);
+
+}  // namespace host

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace host {
+
+enum class Language { Japanese, English, French, Spanish, German, Italian, Dutch, Portuguese };
+enum class Aspect { Standard, Full, Wide };
+
+/// How this console is set up. The launcher or a test fills it in before the first device is used.
+struct Settings {
+  std::filesystem::path disc;           ///< the image in the drive; empty for none
+  std::filesystem::path dataDirectory;  ///< holds the memory cards and the "host0:" folder
+  std::string address = "127.0.0.1";    ///< what the console's sockets bind to
+  bool headless = true;
+  /// The date is fixed, and nothing else of the machine's may reach the program either.
+  bool reproducible = true;
+
+  Language language = Language::English;
+  Aspect aspect = Aspect::Standard;
+  int timeZoneMinutes = 0;  ///< east of Greenwich
+};
+
+Settings& GetSettings();
+
+}  // namespace host

@@ -1,0 +1,31 @@
+#pragma once
+
+// Transfers and commands between the two processors. They arrive in the order in which they were sent, and before
+// any remote procedure call or reply sent after them.
+
+#include <functional>
+
+#include "host/memory/Memory.h"
+
+namespace host {
+
+/// None: the queue was full, so try again.
+enum class DmaId : uint32_t { None = 0 };
+
+inline constexpr size_t kDmaUnit = 16;
+
+/// Queues a transfer. The source may be any memory and is copied at once. Whole units are written: the last is
+/// filled up with zeros. Halts when the target lies outside the other processor's memory.
+DmaId SendToIop(IopAddress target, ByteView source);
+DmaId SendToEe(EeAddress target, ByteView source);
+
+/// Whether the transfer has arrived; true of None. A polling call.
+bool DmaDone(DmaId id);
+void WaitDma(DmaId id);
+
+/// Sets the I/O processor's interrupt handler for a command number, until it reboots; an empty one removes it.
+void SetSifCommandHandler(uint32_t command, std::function<void(uint32_t option)> handler);
+/// Sends a command with its option word to the I/O processor. Without a handler it is lost.
+DmaId SendSifCommand(uint32_t command, uint32_t option);
+
+}  // namespace host
