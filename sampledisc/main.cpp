@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "sampledisc/DiscBuilder.h"
+#include "sampledisc/vorn/Vorn.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   try {
     sampledisc::DiscBuilder disc;
     disc.Add("system.cnf", "BOOT2 = cdrom0:\\KIOSKA\\KIOSKA.ELF;1\n");
+    sampledisc::AddVorn(disc);
     disc.WriteImage(argv[1]);
   } catch (const std::exception& error) {
     std::cerr << "make-sample-disc: " << error.what() << '\n';

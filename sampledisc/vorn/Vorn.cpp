@@ -1,0 +1,33 @@
+#include "sampledisc/vorn/Vorn.h"
+
+#include <string>
+
+#include "sampledisc/DiscBuilder.h"
+#include "sampledisc/vorn/VornFiles.h"
+
+namespace sampledisc {
+namespace {
+
+constexpr std::string_view kModules[] = {"sio2man", "mcman",  "mcserv",  "usbd",    "usbkb",  "padman",  "msifrpc",
+                                         "inet",    "netcnf", "inetctl", "velmar",  "quorra", "libnetb", "ppp",
+                                         "pppoe",   "an986",  "libsd",   "mtapman", "sdrdrv", "ezmidi"};
+
+/// The module loader goes by a file's name and never runs its contents.
+void AddModules(DiscBuilder& disc) {
+  constexpr std::string_view kContents = "This file stands for a module that is built into the console.\n";
+  for (const std::string_view module : kModules) disc.Add("vorn/iop/" + std::string(module) + ".irx", kContents);
+  disc.Add("vorn/iop/ioprp243.img", kContents);
+}
+
+}  // namespace
+
+void AddVorn(DiscBuilder& disc) {
+  AddModules(disc);
+  disc.Add("vorn/server.txt", "IP 127.0.0.1\nPORT 2000\n");
+
+  VornFiles files;
+  files.AddSources("vorn/files");
+  files.WriteTo(disc);
+}
+
+}  // namespace sampledisc

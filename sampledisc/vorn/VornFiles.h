@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string_view>
+
+#include "sampledisc/DiscBuilder.h"
+#include "sampledisc/vorn/ArkWriter.h"
+
+namespace sampledisc {
+
+/// Gathers the files that vorn opens by name, each in the archive where vorn will seek it: "loading/...",
+/// "levels/..." and "arenas/..." have archives of their own, and everything else goes into the root archive.
+class VornFiles {
+ public:
+  /// A file whose name ends in ".gz" is packed here: pass its plain contents.
+  void Add(std::string_view path, Bytes contents);
+  void Add(std::string_view path, std::string_view text) { Add(path, ToBytes(text)); }
+
+  /// Adds every plain file below a folder of sampledisc/, under its path relative to that folder.
+  void AddSources(std::string_view folder);
+
+  /// Puts the four archives on the disc.
+  void WriteTo(DiscBuilder& disc) const;
+
+ private:
+  ArkWriter& ArchiveFor(std::string_view path);
+
+  ArkWriter mLoading{"loading"};
+  ArkWriter mRoot;
+  ArkWriter mLevels{"levels"};
+  ArkWriter mArenas{"arenas"};
+};
+
+}  // namespace sampledisc

@@ -1,0 +1,10 @@
+"""vorn's start-up script. The program evaluates all its questions in this module's namespace."""
+
+import zu
+
+from events import *
+from settings import *
+
+
+def autoexec():
+    """Runs once, when the program's own objects exist and before the menus are built."""
