@@ -90,7 +90,8 @@ class ACanvas {
   void SetClip(const ARect& clip) { mClip = clip; }
   const ARect& GetClip() const { return mClip; }
   bool InClip(int x, int y) const { return OutCode(x, y) == 0; }
-  /// 1 left of, 2 right of, 4 above and 8 below the clip rectangle, combined.
+  enum Side { kLeft = 1, kRight = 2, kAbove = 4, kBelow = 8 };
+  /// The sides of the clip rectangle on which the pixel lies, combined.
   int OutCode(int x, int y) const;
   /// These cut their arguments to the clip rectangle and tell whether anything is left.
   bool ClipRect(ARect& rect) const;
@@ -193,8 +194,8 @@ class ACanvas {
   ImageDesc mDesc;
 
  private:
-  /// Scales `src` into `dst` and draws what lies in `visible`, through the tables of `span`.
-  void DrawImage(const ImageDesc& src, const ARect& dst, const ARect& visible, ARowSpan span);
+  /// Scales `src` into `dst` and draws what lies in `bounds`, through the tables of `span`.
+  void DrawImage(const ImageDesc& src, const ARect& dst, const ARect& bounds, ARowSpan span);
 
   ARect mClip;
 };

@@ -1,0 +1,103 @@
+#include "vorn/render/image/AGfxFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "vorn/render/image/ABmpFile.h"
+#include "vorn/render/image/AGifFile.h"
+#include "vorn/render/image/ATgaFile.h"
+
+namespace {
+
+std::unique_ptr<AGfxFile> MakeReader(std::string_view path) {
+  const size_t dot = path.rfind('.');
+  if (dot == path.npos) return nullptr;
+  std::string extension(path.substr(dot + 1, 3));
+  for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+
+  if (extension == "BMP" || extension == "DIB" || extension == "RLE") return std::make_unique<ABmpFile>();
+  if (extension == "TGA") return std::make_unique<ATgaFile>();
+  if (extension == "GIF") return std::make_unique<AGifFile>();
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<AGfxFile> AGfxFile::Open(const char* path, ImageError& error, bool read) {
+  error = ImageError::BadImage;
+  std::unique_ptr<AGfxFile> file = MakeReader(path);
+  if (!file) return nullptr;
+
+  error = ImageError::CannotOpen;
+  if (read) {
+    std::optional<std::vector<uint8_t>> contents = SysLoadFile(path);
+    if (!contents) return nullptr;
+    file->mContents = std::move(*contents);
+  } else {
+    file->mOutput = std::make_unique<SysFile>(path, kOpenReplace);
+    if (!file->mOutput->IsOpen()) return nullptr;
+  }
+  error = ImageError::None;
+  return file;
+}
+
+uint8_t AGfxFile::Read8() {
+  uint8_t value;
+  Read(&value, 1);
+  return value;
+}
+
+uint16_t AGfxFile::Read16() {
+  const uint8_t low = Read8();
+  return static_cast<uint16_t>(low | Read8() << 8);
+}
+
+uint32_t AGfxFile::Read32() {
+  const uint32_t low = Read16();
+  return low | uint32_t{Read16()} << 16;
+}
+
+void AGfxFile::Read(uint8_t* target, size_t count) {
+  const size_t available = std::min(count, BytesLeft());
+  std::fill_n(std::copy_n(mContents.begin() + mPosition, available, target), count - available, 0);
+  Skip(count);
+}
+
+void AGfxFile::Seek(size_t position) {
+  mTruncated |= position > mContents.size();
+  mPosition = std::min(position, mContents.size());
+}
+
+bool AGfxFile::Write(std::span<const uint8_t> bytes) {
+  const int length = static_cast<int>(bytes.size());
+  return mOutput && SysWrite(mOutput->Descriptor(), bytes.data(), length) == length;
+}
+
+ImageError AGfxFile::Allocate(ImageDesc& out, ImageFormat format, int64_t width, int64_t height, int64_t rowBytes) {
+  if (std::min(width, height) <= 0 || std::max({width, height, rowBytes}) > ImageDesc::kMaxExtent)
+    return ImageError::BadImage;
+  out.Init(nullptr, format, false, static_cast<int>(width), static_cast<int>(height), static_cast<int>(rowBytes));
+  return out.pixels ? ImageError::None : ImageError::NoMemory;
+}
+
+ImageError LoadImageFile(const char* path, ImageDesc& out) {
+  out = {};
+  ImageError error;
+  const std::unique_ptr<AGfxFile> file = AGfxFile::Open(path, error, true);
+  if (!file || (error = file->ReadHeader()) != ImageError::None) return error;
+
+  ImageDesc image;
+  bool done = false;
+  if ((error = file->ReadImage(image, done)) != ImageError::None) return error;
+  if (done) return ImageError::BadImage;
+  if (!imagesRedFirst) image.SwapRedBlue();
+  out = std::move(image);
+  return ImageError::None;
+}
+
+ImageError SaveImageFile(const char* path, const ImageDesc& image) {
+  ImageError error;
+  const std::unique_ptr<AGfxFile> file = AGfxFile::Open(path, error, false);
+  return file ? file->WriteImage(image) : error;
+}

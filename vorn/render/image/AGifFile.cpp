@@ -1,0 +1,169 @@
+#include "vorn/render/image/AGifFile.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+enum Introducer : uint8_t { kStrayBlock = 0x01, kExtension = 0x21, kImage = 0x2C, kTrailer = 0x3B, kPastTheEnd = 0x80 };
+enum Label : uint8_t { kPlainText = 0x01, kGraphicControl = 0xF9, kComment = 0xFE, kApplication = 0xFF };
+
+constexpr uint8_t kHasColourTable = 0x80;
+constexpr uint8_t kInterlaced = 0x40;
+constexpr uint8_t kTableSizeMask = 0x07;
+constexpr uint8_t kHasTransparency = 0x01;
+constexpr int kMillisecondsPerDelayUnit = 10;
+constexpr int kMaxWidth = 4096;
+
+/// The picture's rows in the order in which the file stores them.
+std::vector<int> RowOrder(int height, bool interlaced) {
+  struct Pass {
+    int start, step;
+  };
+  std::vector<int> rows;
+  for (const Pass pass : interlaced ? std::vector<Pass>{{0, 8}, {4, 8}, {2, 4}, {1, 2}} : std::vector<Pass>{{0, 1}})
+    for (int y = pass.start; y < height; y += pass.step) rows.push_back(y);
+  return rows;
+}
+
+/// Appends the strings of a code stream to `pixels` until the end code or `wanted` pixels. False for a bad stream.
+bool Expand(std::span<const uint8_t> data, int codeSize, size_t wanted, std::vector<uint8_t>& pixels) {
+  constexpr int kMaxCodeBits = 12;
+  // Every string in the table has been output before, so a place in the output describes it.
+  struct Text {
+    size_t start = 0, length = 0;
+  };
+  std::vector<Text> table(1 << kMaxCodeBits);
+  const int clearCode = 1 << codeSize;
+  const int endCode = clearCode + 1;
+  int nextCode = endCode + 1;
+  int codeBits = codeSize + 1;
+  Text previous;
+
+  for (size_t bit = 0; pixels.size() < wanted;) {
+    if (bit + codeBits > data.size() * 8) return false;
+    int code = 0;
+    for (int i = 0; i < codeBits; ++i, ++bit) code |= (data[bit / 8] >> bit % 8 & 1) << i;
+
+    if (code == endCode) break;
+    if (code == clearCode) {
+      nextCode = endCode + 1;
+      codeBits = codeSize + 1;
+      previous = {};
+      continue;
+    }
+    if (previous.length > 0 && nextCode < std::ssize(table)) {
+      table[nextCode++] = {previous.start, previous.length + 1};
+      if (nextCode >= 1 << codeBits && codeBits < kMaxCodeBits) ++codeBits;
+    }
+    if (code >= nextCode) return false;
+
+    previous = {pixels.size(), code < clearCode ? 1 : table[code].length};
+    for (size_t i = 0; i < previous.length; ++i)
+      pixels.push_back(code < clearCode ? static_cast<uint8_t>(code) : pixels[table[code].start + i]);
+  }
+  return true;
+}
+
+}  // namespace
+
+ImageError AGifFile::ReadHeader() {
+  const bool isGif = Read8() == 'G' && Read8() == 'I' && Read8() == 'F';
+  Skip(7);  // The version and the screen's size.
+  const uint8_t flags = Read8();
+  Skip(2);  // The background colour and the aspect ratio.
+  if (!isGif) return ImageError::BadImage;
+  mTransparentIndex.reset();
+  ReadColourTable(flags);
+  return Truncated() ? ImageError::BadImage : ImageError::None;
+}
+
+ImageError AGifFile::ReadImage(ImageDesc& out, bool& done) {
+  if (const ImageError error = FindImage(done); error != ImageError::None || done) return error;
+  const int left = Read16();
+  const int top = Read16();
+  const int width = Read16();
+  const int height = Read16();
+  const uint8_t flags = Read8();
+  mRect = {left, top, left + width, top + height};
+  ReadColourTable(flags);
+  const int codeSize = Read8();
+  if (Truncated() || width > kMaxWidth) return ImageError::BadImage;
+
+  ImageDesc image;
+  if (const ImageError error = Allocate(image, ImageFormat::Indexed8, width, height, width); error != ImageError::None)
+    return error;
+  if (!DecodeLzw(ReadSubBlocks(), codeSize, image, flags & kInterlaced)) return ImageError::BadImage;
+  image.palette = std::make_shared<APalette>();
+  image.palette->SetEntries(sColourTable.colours.data(), 0, sColourTable.count);
+  image.keyed = mTransparentIndex.has_value();
+  image.key = mTransparentIndex.value_or(0);
+  out = std::move(image);
+  return ImageError::None;
+}
+
+ImageError AGifFile::FindImage(bool& done) {
+  done = false;
+  while (!Truncated()) {
+    if (BytesLeft() == 0) {
+      done = true;
+      return ImageError::None;
+    }
+    uint8_t introducer = Read8();
+    if (introducer == 0) introducer = Read8();
+    done = introducer == kTrailer || introducer >= kPastTheEnd;
+    if (done || introducer == kImage) return ImageError::None;
+
+    // Some writers leave a sub-block holding a single 1 in front of an extension.
+    if (introducer == kStrayBlock && Read8() == 1 && Read8() == 0) introducer = Read8();
+    if (introducer != kExtension) break;
+    ReadExtension();
+  }
+  return ImageError::BadImage;
+}
+
+void AGifFile::ReadExtension() {
+  const uint8_t label = Read8();
+  if (label == kGraphicControl) {
+    Skip(1);  // The block's size.
+    const bool transparent = Read8() & kHasTransparency;
+    mDisplayTime += Read16() * kMillisecondsPerDelayUnit;
+    const uint8_t index = Read8();
+    mTransparentIndex = transparent ? std::optional(index) : std::nullopt;
+    Skip(1);  // The terminator.
+  } else if (label == kComment || label == kApplication || label == kPlainText) {
+    ReadSubBlocks();
+  } else {
+    Skip(Read8());
+  }
+}
+
+void AGifFile::ReadColourTable(uint8_t flags) {
+  if (!(flags & kHasColourTable)) return;
+  const int count = 2 << (flags & kTableSizeMask);
+  std::array<uint8_t, 3 * APalette::kSize> rgb;
+  Read(rgb.data(), 3 * count);
+  sColourTable.SetEntriesRGB(rgb.data(), 0, count);
+}
+
+std::vector<uint8_t> AGifFile::ReadSubBlocks() {
+  std::vector<uint8_t> data;
+  while (const size_t size = Read8()) {
+    data.resize(data.size() + size);
+    Read(data.data() + data.size() - size, size);
+    if (Truncated()) data.resize(data.size() - size);
+  }
+  return data;
+}
+
+bool AGifFile::DecodeLzw(std::span<const uint8_t> data, int codeSize, const ImageDesc& image, bool interlaced) {
+  std::vector<uint8_t> pixels;
+  if (codeSize < 2 || codeSize > 8 || !Expand(data, codeSize, image.size, pixels)) return false;
+  pixels.resize(image.size);
+  const uint8_t* source = pixels.data();
+  for (const int y : RowOrder(image.height, interlaced)) {
+    std::copy_n(source, image.width, image.Row(y));
+    source += image.width;
+  }
+  return true;
+}
