@@ -58,7 +58,8 @@ class Event {
   void At(Time when, std::function<void()> action);
   void After(Time delay, std::function<void()> action) { At(Now() + delay, std::move(action)); }
   /// First one period from now. Use this for housekeeping: unlike the others, it does not hide a deadlock.
-  void Every(Time period, std::function<void()> action);
+  void Every(Time period, std::function<void()> action) { EveryFrom(Now() + period, period, std::move(action)); }
+  void EveryFrom(Time first, Time period, std::function<void()> action);
 
   void Cancel();
   bool Pending() const;

@@ -28,6 +28,9 @@ T& Device() {
   return *instance;
 }
 
+/// Ends the threads and destroys the devices before the process ends. The caller must not wait afterwards.
+void ShutDownConsole();
+
 /// Ends every thread but the main one, which must be the caller, destroys the devices, and leaves a console that has
 /// just been switched on. The settings stay.
 void ResetConsole();

@@ -1,0 +1,43 @@
+#include "host/kernel/RealTimeClock.h"
+
+#include <chrono>
+
+#include "host/kernel/Clock.h"
+#include "host/kernel/Faults.h"
+#include "host/kernel/Settings.h"
+
+namespace host {
+namespace {
+
+using namespace std::chrono;
+
+constexpr int kFirstYear = 2000;
+constexpr sys_seconds kReproducibleStart = sys_days(2002y / June / 15) + 12h;
+
+ClockReading ToReading(sys_seconds time) {
+  const sys_days midnight = floor<days>(time);
+  const year_month_day date(midnight);
+  const hh_mm_ss clock(time - midnight);
+  return {ToBcd(clock.seconds().count()), ToBcd(clock.minutes().count()), ToBcd(clock.hours().count()),
+          ToBcd(unsigned(date.day())),    ToBcd(unsigned(date.month())),  ToBcd(int(date.year()) % 100)};
+}
+
+sys_seconds FromReading(const ClockReading& reading) {
+  return sys_days(year(kFirstYear + FromBcd(reading.year)) / FromBcd(reading.month) / FromBcd(reading.day)) +
+         hours(FromBcd(reading.hour)) + minutes(FromBcd(reading.minute)) + seconds(FromBcd(reading.second));
+}
+
+}  // namespace
+
+std::optional<ClockReading> ReadRealTimeClock() {
+  Poll();
+  if (ShouldFail(FaultSite::RealTimeClock)) return std::nullopt;
+  return ToReading(GetSettings().reproducible ? kReproducibleStart + floor<seconds>(Now())
+                                              : floor<seconds>(system_clock::now()));
+}
+
+ClockReading ToLocalTime(const ClockReading& universal) {
+  return ToReading(FromReading(universal) + minutes(GetSettings().timeZoneMinutes));
+}
+
+}  // namespace host

@@ -1,0 +1,10 @@
+#include "host/kernel/Settings.h"
+
+namespace host {
+
+Settings& GetSettings() {
+  static Settings settings;
+  return settings;
+}
+
+}  // namespace host

@@ -1,0 +1,62 @@
+#include "host/sif/Dma.h"
+
+#include "host/kernel/Device.h"
+#include "host/kernel/Faults.h"
+#include "host/kernel/Interrupts.h"
+#include "host/sif/Link.h"
+
+namespace host {
+namespace {
+
+constexpr size_t kQueueLength = 32;
+
+struct CommandTable {
+  void OnIopReboot() { handlers.clear(); }
+
+  std::map<uint32_t, std::function<void(uint32_t)>> handlers;
+};
+
+DmaId Enqueue(std::function<void()> arrive) {
+  Link& link = Device<Link>();
+  if (link.InFlight() < kQueueLength && !ShouldFail(FaultSite::SifDma)) return DmaId(link.Send(std::move(arrive)));
+  Poll();  // the caller will try again at once
+  return DmaId::None;
+}
+
+template <Processor P>
+DmaId Transfer(Address<P> address, ByteView source) {
+  const ByteSpan target = BytesAt(address, RoundUp(source.size(), kDmaUnit));
+  Bytes data(source.begin(), source.end());
+  data.resize(target.size());
+  return Enqueue([target, data = std::move(data)] { std::ranges::copy(data, target.begin()); });
+}
+
+void RunCommand(uint32_t command, uint32_t option) {
+  if (const auto handler = Device<CommandTable>().handlers[command]) handler(option);
+}
+
+}  // namespace
+
+DmaId SendToIop(IopAddress target, ByteView source) { return Transfer(target, source); }
+
+DmaId SendToEe(EeAddress target, ByteView source) { return Transfer(target, source); }
+
+bool DmaDone(DmaId id) {
+  Poll();
+  return Device<Link>().Arrived(static_cast<uint32_t>(id));
+}
+
+void WaitDma(DmaId id) {
+  while (!DmaDone(id)) {
+  }
+}
+
+void SetSifCommandHandler(uint32_t command, std::function<void(uint32_t option)> handler) {
+  Device<CommandTable>().handlers[command] = std::move(handler);
+}
+
+DmaId SendSifCommand(uint32_t command, uint32_t option) {
+  return Enqueue([=] { RunAsInterrupt(Processor::Iop, [=] { RunCommand(command, option); }); });
+}
+
+}  // namespace host
