@@ -1,0 +1,38 @@
+#pragma once
+
+// What the screen shows: two circuits read video memory, and their pictures are merged.
+// Vertical blanks and the field come from host/kernel/Interrupts.h.
+
+#include "host/gfx/Picture.h"
+#include "host/gfx/Registers.h"
+
+namespace host::gfx {
+
+enum class Scan {
+  Progressive,
+  InterlacedField,  ///< each field shows every other line of a full-height buffer
+  InterlacedFrame,  ///< each field shows a whole buffer of half the height
+};
+
+struct DisplayEnvironment {
+  PMode pmode;
+  SMode2 smode2;
+  DispFb dispfb1;
+  DisplayArea display1;
+  DispFb dispfb2;
+  DisplayArea display2;
+  uint32_t bgcolor = 0;  ///< red in the low byte
+
+  /// Circuit 2 alone shows a buffer at page 0 over the whole screen. Circuit 1 is set up alike, but switched off.
+  static DisplayEnvironment Default(Scan scan, Psm psm, int width, int height);
+
+  void SetPage(int page) { dispfb1.fbp = dispfb2.fbp = page; }
+};
+
+void PutDisplay(const DisplayEnvironment& environment);
+const DisplayEnvironment& CurrentDisplay();
+
+/// The picture on the screen now, with the lines of a half-height buffer doubled; black while the display is off.
+Picture CaptureScreen();
+
+}  // namespace host::gfx

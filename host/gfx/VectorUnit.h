@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <span>
+
+#include "host/gfx/Quadword.h"
+
+namespace host::gfx {
+
+/// The vector unit behind the VIF. Its microprograms are C++ routines, chosen by entry address, which run to their
+/// end inside the VIF code that starts them. Routines and data memory survive a reset of the paths.
+class VectorUnit {
+ public:
+  static constexpr int kDataSize = 1024;
+  static constexpr int kProgramSize = 2048;
+
+  /// Keeps in its own captures whatever it needs from one start to the next.
+  using Routine = std::function<void(VectorUnit&)>;
+
+  /// Makes `routine` what a start at `entry` runs.
+  void Load(int entry, Routine routine);
+  /// For programs that travel in packets: the instruction word that stands for `routine` wherever an MPG code puts it.
+  uint64_t Define(Routine routine);
+
+  /// Addresses wrap, so none is out of range.
+  Quadword& operator[](int address) { return mData[address & (kDataSize - 1)]; }
+  std::span<Quadword, kDataSize> Data() { return mData; }
+
+  // For a running routine.
+
+  /// The half of the double buffer that was filled for this start.
+  int Top() const { return mTop; }
+  /// True when a continue code started it. That runs the routine that ran last, unless it called ContinueAt.
+  bool Continued() const { return mContinued; }
+  void ContinueAt(int entry) { mEntry = entry & (kProgramSize - 1); }
+  /// Draws the GIF packet at an address of data memory, up to its end-of-packet tag.
+  void Kick(int address);
+  /// Likewise, from the routine's own memory.
+  void Kick(std::span<const Quadword> packet);
+
+  // For the VIF.
+
+  void StoreInstruction(int address, uint64_t word) { mProgram[address & (kProgramSize - 1)] = word; }
+  void Start(int entry, int top);
+  void Continue(int top);
+
+ private:
+  void Run(int top, bool continued);
+
+  std::array<Quadword, kDataSize> mData{};
+  std::array<uint64_t, kProgramSize> mProgram{};
+  std::deque<Routine> mRoutines;
+  int mEntry = 0;
+  int mTop = 0;
+  bool mContinued = false;
+};
+
+VectorUnit& GetVectorUnit();
+
+}  // namespace host::gfx
