@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+
+#include "vorn/core/ZuStr.h"
+
+/// The render engine's line to the outside: notices go to one hook, and an error it cannot survive to another.
+class Debug {
+ public:
+  using NotifyHook = void (*)(const char* text);
+  using AbortHook = void (*)();
+
+  static void DefaultNotify(const char*) {}
+
+  /// Null restores `DefaultNotify`.
+  void SetNotifyHook(NotifyHook hook) { mNotifyHook = hook ? hook : DefaultNotify; }
+  void SetAbortHook(AbortHook hook) { mAbortHook = hook; }
+
+  void Notify(ZuStr text);
+  /// Calls the abort hook; without one, or if it returns, stops the program with the last notice.
+  [[noreturn]] void Fail();
+  const ZuStr& LastNotice() const { return mLastNotice; }
+
+  /// Dumps are kept only while a log is open.
+  void Print(const ZuStr& text);
+  /// How much the dumps say; 0 is the least.
+  int DetailLevel() const { return mDetailLevel; }
+  void SetDetailLevel(int level) { mDetailLevel = level; }
+
+  void OpenLog(const char* path);
+  void CloseLog() { mLog.reset(); }
+
+ private:
+  AbortHook mAbortHook = nullptr;
+  NotifyHook mNotifyHook = DefaultNotify;
+  int mDetailLevel = 0;
+  ZuStr mLastNotice;
+  std::unique_ptr<std::ostream> mLog;
+};
+
+extern Debug TheDebug;
+
+/// A notice carries its own line break.
+[[gnu::format(printf, 2, 3)]] void DebugNotify(Debug& debug, const char* format, ...);
+[[gnu::format(printf, 2, 3)]] Debug& DebugPrint(Debug& debug, const char* format, ...);
+/// Ends a chain of prints.
+inline Debug& DebugNoOp(Debug& debug) { return debug; }
+/// Follows a notice after which the program cannot go on.
+[[noreturn]] inline void DebugFail(Debug& debug = TheDebug) { debug.Fail(); }
+inline void SetNotifyCallback(Debug& debug, Debug::NotifyHook hook) { debug.SetNotifyHook(hook); }

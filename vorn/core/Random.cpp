@@ -1,0 +1,27 @@
+#include "vorn/core/Random.h"
+
+namespace {
+uint32_t gQuickSeed = 1;
+}
+
+int32_t Rand::Next() {
+  const uint32_t draw = mTable[mFirst] ^= mTable[mSecond];
+  mFirst = (mFirst + 1) % kPositions;
+  mSecond = (mSecond + 1) % kPositions;
+  return static_cast<int32_t>(draw);
+}
+
+int32_t Rand::Range(int32_t low, int32_t high) {
+  const int64_t span = int64_t{high} - low;
+  const int32_t draw = Next();
+  return span == 0 ? low : static_cast<int32_t>(low + draw % span);
+}
+
+float Rand::Unit() { return static_cast<float>(Next() & 0xFFFF) / 65536.0f; }
+
+int32_t QuickRand() {
+  gQuickSeed = gQuickSeed * 65539u & 0x7FFFFFFF;
+  return static_cast<int32_t>(gQuickSeed);
+}
+
+void QuickRandSeed(int32_t seed) { gQuickSeed = static_cast<uint32_t>(seed); }

@@ -1,0 +1,20 @@
+#include "vorn/core/stream/BinStream.h"
+
+IBStream& IBStream::operator>>(bool& value) {
+  value = Get<uint8_t>() != 0;
+  return *this;
+}
+
+IBStream& IBStream::operator>>(ZuStr& text) {
+  std::string characters(ReadCount(), '\0');
+  Read(characters.data(), static_cast<int>(characters.size()));
+  text = characters.c_str();
+  return *this;
+}
+
+int IBStream::ReadCount(int itemSize) {
+  const auto count = Get<int32_t>();
+  if (count >= 0 && count <= Remaining() / itemSize) return count;
+  SetFail();
+  return 0;
+}
