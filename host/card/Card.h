@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "host/base/Bytes.h"
+#include "host/base/FileImage.h"
 
 namespace host::card {
 
@@ -46,7 +47,7 @@ enum Result : int {
 };
 
 enum OpenFlag : int { kRead = 0x1, kWrite = 0x2, kCreate = 0x200 };
-enum class Origin { Start, Current, End };
+using Origin = SeekOrigin;
 enum class Type { None = 0, Card = 2 };
 
 struct Info {
@@ -80,7 +81,7 @@ bool Rename(Slot slot, std::string_view path, std::string_view newName);
 
 /// Opening to write without kRead starts an empty file.
 bool Open(Slot slot, std::string_view path, int flags);
-/// A read or write that fails closes the descriptor.
+/// A read or write that fails or falls short closes the descriptor.
 bool Read(int descriptor, ByteSpan buffer);
 bool Write(int descriptor, ByteView bytes);
 bool Seek(int descriptor, int offset, Origin origin);
@@ -99,5 +100,9 @@ std::filesystem::path Folder(Slot slot);
 /// Puts the slot's card back in, or a new one if it has none. A new data folder starts with a card in port 0.
 void Insert(Slot slot, bool formatted = true);
 void Remove(Slot slot);
+
+enum class Fault { Removed, Full, Failed, ShortWrite };
+/// What a request suffers when FaultSite::Card strikes; Failed, which gives kNoCard, until this is called.
+void SetFault(Fault fault);
 
 }  // namespace host::card

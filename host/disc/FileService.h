@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "host/base/Bytes.h"
+#include "host/base/FileImage.h"
 
 namespace host::file {
 
 enum OpenFlag : int { kRead = 0x1, kWrite = 0x2, kAppend = 0x100, kCreate = 0x200, kTruncate = 0x400 };
-enum class Origin { Start, Current, End };
+using Origin = SeekOrigin;
 
 enum Error : int {
   kNoEntry = -2,
