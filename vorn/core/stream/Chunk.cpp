@@ -1,0 +1,99 @@
+#include "vorn/core/stream/Chunk.h"
+
+#include <ostream>
+
+#include "vorn/core/stream/BinStream.h"
+
+namespace {
+
+constexpr int kIdSize = 4;
+constexpr int kHeaderSize = 8;
+
+std::optional<ChunkHeader> RestOf(const ZuStream& stream) { return ChunkHeader{kListChunk, stream.Remaining(), true}; }
+
+}  // namespace
+
+std::optional<ChunkHeader> ChunkHeader::Read(ZuStream& stream) {
+  if (stream.Remaining() < kHeaderSize) return std::nullopt;
+  ChunkHeader header;
+  stream.Read(header.id.characters.data(), kIdSize);
+  header.size = stream.Get<int32_t>();
+  header.isList = header.id == kListChunk || header.id == kRiffChunk;
+
+  const int typeSize = header.isList ? kIdSize : 0;
+  if (header.size < typeSize || stream.Remaining() < typeSize) return std::nullopt;
+  if (header.isList) stream.Read(header.id.characters.data(), kIdSize);
+  header.size -= typeSize;
+
+  header.truncated = header.size > stream.Remaining();
+  if (header.truncated) header.size = stream.Remaining();
+  return header;
+}
+
+std::ostream& operator<<(std::ostream& out, const ChunkHeader& header) {
+  if (header.isList) out << "LIST:";
+  return out.write(header.id.characters.data(), kIdSize) << '<' << header.size << '>';
+}
+
+ZuChunkReader::ZuChunkReader(ZuStream& stream, bool readHeader)
+    : ZuChunkReader(stream, readHeader ? ChunkHeader::Read(stream) : RestOf(stream)) {}
+
+ZuChunkReader::ZuChunkReader(ZuStream& stream, const std::optional<ChunkHeader>& container)
+    : mStream(stream), mContainer(container.value_or(ChunkHeader())), mStart(stream.Tell()), mNext(mStart) {}
+
+void ZuChunkReader::Rewind() {
+  mStream.Seek(mStart);
+  mNext = mStart;
+  mCurrent.reset();
+}
+
+const ChunkHeader* ZuChunkReader::Next() {
+  const int end = mStart + mContainer.size;
+  mCurrent.reset();
+  if (mNext >= end) return nullptr;
+
+  mStream.Seek(mNext);
+  mCurrent = ChunkHeader::Read(mStream);
+  if (mCurrent) {
+    const int padding = mCurrent->id == kMidiTrackChunk ? 0 : mCurrent->size % 2;
+    mNext = mStream.Tell() + mCurrent->size + padding;
+  } else {
+    mNext = end;
+  }
+  return Current();
+}
+
+const ChunkHeader* ZuChunkReader::Find(ChunkId id) {
+  while (Next() && mCurrent->id != id) continue;
+  return Current();
+}
+
+ZuIDataChunk::ZuIDataChunk(const ZuChunkReader& reader)
+    : ZuIDataChunk(reader.Stream(), reader.Current() ? std::optional(*reader.Current()) : std::nullopt) {}
+
+ZuIDataChunk::ZuIDataChunk(ZuStream& parent, const std::optional<ChunkHeader>& header)
+    : mParent(parent), mHeader(header.value_or(ChunkHeader())), mStart(parent.Tell()) {
+  mSwap = parent.Swaps();
+  if (!header) mState = State::Bad;
+}
+
+void ZuIDataChunk::Seek(int offset, SeekFrom whence) {
+  if (HasFailed()) return;
+  const int64_t target = SeekTarget(offset, whence, Tell(), Size());
+  if (target < 0 || target > Size()) {
+    mState = State::Failed;
+    return;
+  }
+  mParent.Seek(mStart + static_cast<int>(target));
+  mState = State::Good;
+}
+
+ZuStream& ZuIDataChunk::Read(void* buffer, int count) {
+  if (mState != State::Good) return *this;
+  if (count > Remaining()) {
+    count = Remaining();
+    mState = State::End;
+  }
+  mParent.Read(buffer, count);
+  return *this;
+}

@@ -1,0 +1,104 @@
+#include "vorn/core/time/Command.h"
+
+#include <map>
+#include <set>
+
+#include "vorn/core/Console.h"
+#include "vorn/core/stream/BinStream.h"
+
+namespace {
+
+constexpr char kNoCommand = '0';
+constexpr char kCommandFollows = '1';
+
+int32_t gNextId = 1;
+std::set<int32_t> gReservedIds;
+
+std::map<int, Sch::Command::Factory>& Factories() {
+  static std::map<int, Sch::Command::Factory> factories;
+  return factories;
+}
+
+int ReadClassId(IBStream& in, char mark) {
+  if (mark != kCommandFollows) Fatal("Stream error while reading in a Command object.");
+  return in.Get<int32_t>();
+}
+
+class CallCommand : public Sch::Command {
+ public:
+  CallCommand(const char* name, std::function<void()> action) : mName(name), mAction(std::move(action)) {}
+
+  void Execute() override { mAction(); }
+  void Print(std::ostream& out) const override { out << '{' << mName << '}'; }
+
+ private:
+  const char* mName;
+  std::function<void()> mAction;
+};
+
+}  // namespace
+
+RefPtr<Sch::Command> NewCommand(int id) {
+  if (id == Sch::Command::kNotSerializable) ConsolePrint(" Attempted to call NewCommand(0); returning NULL");
+  const auto entry = Factories().find(id);
+  return entry == Factories().end() ? nullptr : entry->second();
+}
+
+namespace Sch {
+
+std::ostream& operator<<(std::ostream& out, CmdID id) { return out << "{cmdID " << id.value << '}'; }
+
+CmdID NewCommandId() {
+  while (gReservedIds.erase(gNextId)) ++gNextId;
+  return {gNextId++};
+}
+
+void ReserveCommandId(CmdID id) {
+  if (id.value >= gNextId) gReservedIds.insert(id.value);
+}
+
+RefPtr<Command> MakeCommand(const char* name, std::function<void()> action) {
+  return MakeRef<CallCommand>(name, std::move(action));
+}
+
+void Command::Print(std::ostream& out) const { out << "{Command}"; }
+
+void Command::RegisterFactory(int id, Factory factory) {
+  if (id != kNotSerializable) Factories()[id] = factory;
+}
+
+void Command::Write(OBStream& out, const Command* command) {
+  if (!command) {
+    out << kNoCommand;
+    return;
+  }
+  if (command->GetId() == kNotSerializable) {
+    command->Print(ConsoleStream());
+    Fatal(" Attempted to serialize a command that is non-serializable!");
+  }
+  command->Save(out << kCommandFollows << command->GetId());
+}
+
+void Command::WriteIfSerializable(OBStream& out, const Command& command) {
+  Write(out, command.GetId() == kNotSerializable ? nullptr : &command);
+}
+
+RefPtr<Command> Command::Read(IBStream& in) {
+  const char mark = in.Get<char>();
+  if (in.Eof() || mark == kNoCommand) return nullptr;
+  const int id = ReadClassId(in, mark);
+  if (in.Eof()) return nullptr;
+
+  RefPtr<Command> command = NewCommand(id);
+  if (!command) Fatal("Cannot find ID %d in Command Factory List", id);
+  command->Load(in);
+  return command;
+}
+
+void Command::ReadInto(IBStream& in, Command& command) {
+  const int id = ReadClassId(in, in.Get<char>());
+  if (id != command.GetId()) Fatal("Streamed Command ID %d does not match expected id %d.", id, command.GetId());
+  command.Load(in);
+}
+
+}  // namespace Sch
