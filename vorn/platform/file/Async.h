@@ -47,6 +47,9 @@ void AsyncCancel(int id);
 /// Whoever reads the disc synchronously calls this first.
 void AsyncWaitForDrive(bool block = true);
 
+/// For an archive that is being closed: ends the drive's work on it and fails the requests that wait for it.
+void AsyncDropArchive(int arkId);
+
 struct AsyncCounts {
   int pending;
   int completed;

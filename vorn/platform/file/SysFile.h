@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The file layer: one integer descriptor for archive entries, files of the disc or the host, and the console.
@@ -40,6 +41,13 @@ int SysSeek(int fd, int offset, SeekFrom whence);
 int SysClose(int fd);
 bool SysIsatty(int fd);
 
+struct SysSizes {
+  int stored;
+  int needed;  ///< For a gzip file the larger of its two sizes.
+};
+/// The sizes of a file that has just been opened under `name`.
+SysSizes SysMeasure(int fd, const char* name);
+
 /// The buffer that loading the whole file needs (for a gzip file the larger of its two sizes), or 0 if it is missing.
 int SysFileSize(const char* name);
 /// The stored length, or 0 if the file is missing.
@@ -60,11 +68,12 @@ void SysWaitForDisc();
 class SysFile {
  public:
   explicit SysFile(const char* name, int flags = kOpenRead) : mFd(SysOpen(name, flags)) {}
-  ~SysFile() {
-    if (IsOpen()) SysClose(mFd);
-  }
+  ~SysFile() { Close(); }
   SysFile(const SysFile&) = delete;
   SysFile& operator=(const SysFile&) = delete;
+
+  /// False when what was written could not be kept.
+  bool Close() { return IsOpen() && SysClose(std::exchange(mFd, -1)) >= 0; }
 
   bool IsOpen() const { return mFd >= 0; }
   int Descriptor() const { return mFd; }

@@ -71,7 +71,7 @@ void AGfxFile::Seek(size_t position) {
 
 bool AGfxFile::Write(std::span<const uint8_t> bytes) {
   const int length = static_cast<int>(bytes.size());
-  return mOutput && SysWrite(mOutput->Descriptor(), bytes.data(), length) == length;
+  return mOutput && SysWrite(mOutput->Descriptor(), bytes.data(), length) == length && mOutput->Close();
 }
 
 ImageError AGfxFile::Allocate(ImageDesc& out, ImageFormat format, int64_t width, int64_t height, int64_t rowBytes) {

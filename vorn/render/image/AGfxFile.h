@@ -44,6 +44,7 @@ class AGfxFile {
   bool Truncated() const { return mTruncated; }
   size_t BytesLeft() const { return mContents.size() - mPosition; }
 
+  /// Writes the whole file, and closes it.
   bool Write(std::span<const uint8_t> bytes);
 
   /// Gives `out` zeroed pixels, if a descriptor can hold that size.

@@ -1,0 +1,109 @@
+#include "vorn/platform/file/SectorCache.h"
+
+#include <memory>
+#include <vector>
+
+#include "host/kernel/Device.h"
+#include "vorn/core/Console.h"
+#include "vorn/core/Zone.h"
+#include "vorn/platform/file/ArkFormat.h"
+
+namespace {
+
+constexpr uint32_t kStampReduction = 0x40000000;
+
+struct Cache {
+  std::vector<SectorCacheRecord> records;
+  std::vector<std::unique_ptr<void, ZoneDeleter>> heapBlocks;
+  uint32_t clock = 1;
+};
+
+Cache& TheCache() { return host::Device<Cache>(); }
+
+void Stamp(SectorCacheRecord& record) { record.timeStamp = TheCache().clock++; }
+
+}  // namespace
+
+void SectorCacheInit(int count) {
+  SectorCacheShutdown();
+  const int zone = ZoneFind("seccache");
+  const ZoneScope scope(zone);
+  if (zone != kNoZone) {
+    ZoneResetCurrent();
+    count = ZoneAvail(0) / kArkBlockSize;
+  }
+  for (int i = 0; i < count; ++i) {
+    void* data = ZoneAlloc(kArkBlockSize);
+    TheCache().records.push_back({.data = static_cast<uint8_t*>(data)});
+    if (zone == kNoZone) TheCache().heapBlocks.emplace_back(data);
+  }
+}
+
+void SectorCacheShutdown() { TheCache() = {}; }
+
+SectorCacheRecord* SectorCacheFind(int arkId, int block) {
+  for (SectorCacheRecord& record : TheCache().records) {
+    if (record.arkId != arkId || record.block != block) continue;
+    if (!record.IsLocked()) Stamp(record);
+    return &record;
+  }
+  return nullptr;
+}
+
+SectorCacheRecord* SectorCacheGetLRU(int arkId, int block) {
+  SectorCacheRecord* oldest = nullptr;
+  for (SectorCacheRecord& record : TheCache().records)
+    if (!record.IsLocked() && (!oldest || record.timeStamp < oldest->timeStamp)) oldest = &record;
+  if (!oldest) return nullptr;
+
+  if (oldest->timeStamp >= kStampReduction) SectorCacheRenormalize();
+  oldest->arkId = arkId;
+  oldest->block = block;
+  Stamp(*oldest);
+  return oldest;
+}
+
+void SectorCacheLock(int arkId, int block) {
+  if (SectorCacheRecord* record = SectorCacheFind(arkId, block))
+    SectorCacheLockRecord(*record);
+  else
+    ConsolePrintf("UNABLE TO LOCK SECTOR %d\n", block);
+}
+
+void SectorCacheLockRecord(SectorCacheRecord& record) { record.timeStamp = SectorCacheRecord::kLockStamp; }
+
+void SectorCacheUnlock(int arkId, int block) {
+  if (SectorCacheRecord* record = SectorCacheFind(arkId, block))
+    SectorCacheUnlockRecord(*record);
+  else
+    ConsolePrintf("CAN'T FIND SECTOR IN CACHE TO UNLOCK!!!!\n");
+}
+
+void SectorCacheUnlockRecord(SectorCacheRecord& record) { Stamp(record); }
+
+void SectorCacheInvalidate(int arkId) {
+  for (SectorCacheRecord& record : TheCache().records)
+    if (record.arkId == arkId) record.Free();
+}
+
+void SectorCacheRenormalize() {
+  Cache& cache = TheCache();
+  for (SectorCacheRecord& record : cache.records)
+    if (!record.IsLocked() && record.timeStamp >= kStampReduction) record.timeStamp -= kStampReduction;
+  if (cache.clock >= kStampReduction) cache.clock -= kStampReduction;
+}
+
+int SectorCacheIndexOf(const SectorCacheRecord* record) {
+  const std::vector<SectorCacheRecord>& records = TheCache().records;
+  for (int i = 0; i < std::ssize(records); ++i)
+    if (&records[i] == record) return i;
+  return -1;
+}
+
+void SectorCacheDump() {
+  ConsolePrintf("SECTOR CACHE:\n");
+  for (const SectorCacheRecord& record : TheCache().records) {
+    ConsolePrintf("%d:  id:%d, sector:%d, timestamp:$%x, p:%p\n", SectorCacheIndexOf(&record), record.arkId,
+                  record.block, record.timeStamp, static_cast<void*>(record.data));
+  }
+}
