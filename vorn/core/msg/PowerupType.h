@@ -1,0 +1,16 @@
+#pragma once
+
+enum class PowerupType {
+  None = -1,
+  Neutralizer = 0,
+  Crippler = 1,
+  Freestyler = 2,
+  Autocatcher = 3,
+  Bumper = 4,
+  FirstJamEffect = 5,
+  LastJamEffect = 10,
+  GhostNotes = 11,
+  Multiplier = 12,
+};
+
+inline constexpr int kPowerupTypeCount = 13;
