@@ -15,8 +15,8 @@ class Window {
 
   /// Hands keys and controllers to the input devices, and rumble back. False once the user has closed the window.
   [[nodiscard]] bool PollEvents();
-  /// Shows what is on the console's screen, and does not wait for the monitor. Best called as a vertical blank ends.
-  /// Leaving a call out drops that picture, and saves the time of drawing it.
+  /// Shows what is on the console's screen; only in full screen does it wait for the monitor. Best called as a vertical
+  /// blank ends. Leaving a call out drops that picture, and saves the time of drawing it.
   void Present();
 
   /// Waits until the user has read the message.

@@ -56,6 +56,7 @@ class DmaChannel {
 
   std::array<uint32_t, 2> mReturnAddresses{};
   size_t mCallDepth = 0;
+  bool mReturnedFromTop = false;
 };
 
 DmaChannel& GetChannel(Channel channel);

@@ -1,0 +1,125 @@
+#include "host/console/Window.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+#include <string_view>
+
+#include "host/console/Controls.h"
+#include "host/gfx/Display.h"
+
+namespace host {
+namespace {
+
+constexpr char kTitle[] = "vorn";
+constexpr char kTypingTitle[] = "vorn - typing on the USB keyboard (F12: back to the pad)";
+constexpr int kFirstWidth = 960;
+constexpr int kFirstHeight = 720;
+
+struct Destroy {
+  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+  void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+
+[[noreturn]] void FailToOpen(const std::string& reason) {
+  throw std::runtime_error("cannot open a window (" + reason + "); use --headless to run without one");
+}
+
+class Video {
+ public:
+  Video() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) FailToOpen(SDL_GetError());
+    // Without a display SDL settles for a driver that shows nothing.
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      FailToOpen("there is no display");
+    }
+  }
+  ~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+};
+
+}  // namespace
+
+struct Window::Parts {
+  /// True when the key is the window's own.
+  bool HandleKey(const SDL_KeyboardEvent& key);
+  void FollowMonitor();
+
+  Video video;
+  std::unique_ptr<SDL_Window, Destroy> window;
+  std::unique_ptr<SDL_Renderer, Destroy> renderer;
+  std::unique_ptr<SDL_Texture, Destroy> texture;
+  SDL_Point textureSize{};
+  Controls controls;
+};
+
+Window::Window() : mParts(std::make_unique<Parts>()) {
+  mParts->window.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFirstWidth,
+                                        kFirstHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!mParts->window) FailToOpen(SDL_GetError());
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  mParts->renderer.reset(SDL_CreateRenderer(mParts->window.get(), -1, 0));
+  if (!mParts->renderer) FailToOpen(SDL_GetError());
+  SDL_RenderSetLogicalSize(mParts->renderer.get(), kFirstWidth, kFirstHeight);
+  SDL_StopTextInput();
+  mParts->FollowMonitor();
+}
+
+Window::~Window() = default;
+
+bool Window::Parts::HandleKey(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode code = key.keysym.scancode;
+  if (code == SDL_SCANCODE_F11 || (code == SDL_SCANCODE_RETURN && key.keysym.mod & KMOD_ALT)) {
+    const bool wasFull = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN;
+    SDL_SetWindowFullscreen(window.get(), wasFull ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowCursor(wasFull);
+    FollowMonitor();
+    return true;
+  }
+  if (code == SDL_SCANCODE_F12) {
+    controls.SetTyping(!controls.Typing());
+    SDL_SetWindowTitle(window.get(), controls.Typing() ? kTypingTitle : kTitle);
+    return true;
+  }
+  return false;
+}
+
+// In a window the desktop keeps the picture from tearing, and waiting for the monitor would only hold the console up.
+void Window::Parts::FollowMonitor() {
+  SDL_RenderSetVSync(renderer.get(), (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0);
+}
+
+bool Window::PollEvents() {
+  for (SDL_Event event; SDL_PollEvent(&event);) {
+    if (event.type == SDL_QUIT) return false;
+    if (event.type == SDL_KEYDOWN && (event.key.repeat || mParts->HandleKey(event.key))) continue;
+    mParts->controls.Handle(event);
+  }
+  mParts->controls.UpdateRumble();
+  return true;
+}
+
+void Window::Present() {
+  if (SDL_GetWindowFlags(mParts->window.get()) & SDL_WINDOW_MINIMIZED) return;
+  SDL_Renderer* const renderer = mParts->renderer.get();
+  const gfx::Picture picture = gfx::CaptureScreen();
+  if (picture.width != mParts->textureSize.x || picture.height != mParts->textureSize.y) {
+    mParts->textureSize = {picture.width, picture.height};
+    mParts->texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STREAMING,
+                                            picture.width, picture.height));
+  }
+  SDL_UpdateTexture(mParts->texture.get(), nullptr, picture.pixels.data(), picture.width * sizeof(uint32_t));
+  SDL_RenderClear(renderer);
+  SDL_RenderCopy(renderer, mParts->texture.get(), nullptr, nullptr);
+  SDL_RenderPresent(renderer);
+}
+
+void Window::ShowError(const std::string& message) {
+  SDL_SetWindowFullscreen(mParts->window.get(), 0);
+  SDL_ShowCursor(SDL_ENABLE);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, message.c_str(), mParts->window.get());
+}
+
+}  // namespace host

@@ -1,0 +1,39 @@
+#include "host/gfx/VectorUnit.h"
+
+#include "host/gfx/device/GifPath.h"
+#include "host/gfx/device/Report.h"
+#include "host/kernel/Device.h"
+
+namespace host::gfx {
+
+VectorUnit& GetVectorUnit() { return Device<VectorUnit>(); }
+
+void VectorUnit::Load(int entry, Routine routine) { StoreInstruction(entry, Define(std::move(routine))); }
+
+uint64_t VectorUnit::Define(Routine routine) {
+  mRoutines.push_back(std::move(routine));
+  return mRoutines.size();
+}
+
+void VectorUnit::Kick(int address) { Kick(Data().subspan(address & (kDataSize - 1))); }
+
+void VectorUnit::Kick(std::span<const Quadword> packet) {
+  if (!GifPath().FeedPacket(BytesOf(packet))) ReportOnce("a packet from the vector unit has no end");
+}
+
+void VectorUnit::Start(int entry, int top) {
+  ContinueAt(entry);
+  Run(top, false);
+}
+
+void VectorUnit::Continue(int top) { Run(top, true); }
+
+void VectorUnit::Run(int top, bool continued) {
+  const uint64_t instruction = mProgram[mEntry];
+  if (instruction == 0 || instruction > mRoutines.size()) return ReportOnce("no microprogram at address %d", mEntry);
+  mTop = top;
+  mContinued = continued;
+  mRoutines[instruction - 1](*this);
+}
+
+}  // namespace host::gfx

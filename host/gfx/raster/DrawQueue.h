@@ -1,0 +1,74 @@
+#pragma once
+
+#include <deque>
+#include <list>
+#include <optional>
+
+#include "host/gfx/raster/Rasteriser.h"
+#include "host/gfx/raster/VideoMemory.h"
+#include "host/gfx/raster/Workers.h"
+
+namespace host::gfx {
+
+/// Holds primitives back until somebody needs the memory they draw into, and forgets those whose every trace has been
+/// cleared away by then. Memory always turns out as if each had been drawn at once.
+class DrawQueue {
+ public:
+  explicit DrawQueue(VideoMemory& memory);
+
+  /// The state of the primitives that follow, which is what their `state` must point to.
+  const DrawState& SetState(DrawState state);
+  /// The pages that the current state may change.
+  const PageSet& Written() const { return mWritten; }
+
+  void Add(const Primitive& primitive);
+
+  /// Draws what has to be drawn before these pages are read or written by other means.
+  void Finish(const PageSet& pages);
+  void FinishAll() { Finish(PageSet().set()); }
+
+  void SetThreads(int count);
+  void SetRasteriser(Rasteriser* rasteriser) { mRasteriser = rasteriser; }
+  size_t Waiting() const { return mWaiting; }
+
+ private:
+  /// A run of primitives for the same buffers.
+  struct Pass {
+    Layout frame, depth;
+    std::deque<DrawState> states;
+    std::vector<Primitive> primitives;
+    std::vector<Box> bounds;  ///< one for each primitive
+    int64_t area = 0;
+    bool onlyClears = true;
+    PageSet cleared;  ///< overwritten in full before anything else
+    PageSet framePages, depthPages;
+
+    PageSet Touched() const { return framePages | depthPages; }
+  };
+
+  /// The pages that a primitive overwrites in full.
+  PageSet ClearedBy(const Primitive& primitive, const Box& bounds) const;
+  Pass& PassFor(bool clears);
+  void StorePoint(const Box& at, uint32_t colour);
+  void DropHiddenPasses();
+  void Draw(const Pass& pass);
+  /// Returns the pass after it.
+  std::list<Pass>::iterator Retire(std::list<Pass>::iterator pass);
+
+  VideoMemory& mMemory;
+  Rasteriser* mRasteriser = BestRasteriser();
+  int mThreadCount;
+  std::optional<Workers> mWorkers;
+
+  DrawState mState;
+  PageSet mFramePages, mDepthPages, mWritten;
+  bool mStateQueued = false;  ///< the last pass ends with a copy of mState
+  bool mPlainPoints = false;  ///< a point is just a word of memory
+  bool mTargetIdle = false;   ///< no pass is waiting to draw into mFramePages
+
+  std::list<Pass> mPasses;
+  std::list<Pass> mSpare;  ///< kept for their memory
+  size_t mWaiting = 0;
+};
+
+}  // namespace host::gfx

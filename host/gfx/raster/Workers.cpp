@@ -1,0 +1,38 @@
+#include "host/gfx/raster/Workers.h"
+
+namespace host::gfx {
+
+Workers::Workers(int count) {
+  for (int i = 1; i < count; ++i) mThreads.emplace_back([this](std::stop_token stop) { Serve(stop); });
+}
+
+void Workers::Run(int jobCount, const std::function<void(int)>& job) {
+  std::unique_lock lock(mMutex);
+  mJob = &job;
+  mJobCount = jobCount;
+  mNextJob = 0;
+  lock.unlock();
+  mStarted.notify_all();
+  TakeJobs();
+
+  // Only those that joined in are waited for: on a busy machine the others may not wake for a long time.
+  lock.lock();
+  mFinished.wait(lock, [this] { return mBusy == 0; });
+}
+
+void Workers::Serve(std::stop_token stop) {
+  std::unique_lock lock(mMutex);
+  while (mStarted.wait(lock, stop, [this] { return mNextJob < mJobCount; })) {
+    ++mBusy;
+    lock.unlock();
+    TakeJobs();
+    lock.lock();
+    if (--mBusy == 0) mFinished.notify_one();
+  }
+}
+
+void Workers::TakeJobs() {
+  for (int index = mNextJob++; index < mJobCount; index = mNextJob++) (*mJob)(index);
+}
+
+}  // namespace host::gfx

@@ -1,0 +1,72 @@
+#include "host/console/Controls.h"
+#include "host/console/Window.h"
+#include "host/input/Keyboard.h"
+#include "tests/support/TestConsole.h"
+
+namespace host {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A window on SDL's driver that needs no display, and pad 1 in analog mode.
+class ControlsTest : public test::ConsoleTest {
+ protected:
+  ControlsTest() {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", true);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    mWindow.emplace();
+    pad::Open({});
+    test::RunFor(200ms);
+    pad::SetMainMode({}, pad::Type::Analog);
+  }
+
+  void Key(SDL_Scancode code, bool held) {
+    SDL_Event event{.key = {.type = held ? SDL_KEYDOWN : SDL_KEYUP, .keysym = {.scancode = code}}};
+    SDL_PushEvent(&event);
+  }
+
+  pad::Report Report() {
+    EXPECT_TRUE(mWindow->PollEvents());
+    test::RunFor(100ms);
+    return pad::Read({}).value();
+  }
+
+  std::optional<Window> mWindow;
+};
+
+TEST_F(ControlsTest, TheKeyboardIsPadOneUntilItIsSwitched) {
+  Key(SDL_SCANCODE_J, true), Key(SDL_SCANCODE_UP, true), Key(SDL_SCANCODE_A, true);
+  EXPECT_EQ(Report().Buttons(), pad::kSquare | pad::kUp);
+  EXPECT_EQ(Report().Stick(pad::Axis::LeftX), 0);
+
+  Key(SDL_SCANCODE_F12, true), Key(SDL_SCANCODE_K, true);
+  EXPECT_EQ(Report().Buttons(), 0);
+  EXPECT_EQ(Report().Stick(pad::Axis::LeftX), pad::kStickCentre);
+  EXPECT_EQ(keyboard::Read(0).value().keys, std::vector<uint16_t>{SDL_SCANCODE_K});
+
+  SDL_Event quit{.type = SDL_QUIT};
+  SDL_PushEvent(&quit);
+  EXPECT_FALSE(mWindow->PollEvents());
+}
+
+TEST_F(ControlsTest, ControllersComeAndGo) {
+  if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "a real controller is plugged in";
+  for (int i = 0; i < 2; ++i)
+    SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  Report();
+  EXPECT_TRUE(pad::IsPlugged(1));
+
+  SDL_Joystick* first = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(0));
+  SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+  SDL_JoystickSetVirtualAxis(first, SDL_CONTROLLER_AXIS_RIGHTY, SDL_JOYSTICK_AXIS_MAX);
+  EXPECT_TRUE(Report().Buttons() & pad::kCross);
+  EXPECT_EQ(Report().Stick(pad::Axis::RightY), 255);
+
+  SDL_JoystickDetachVirtual(1), SDL_JoystickDetachVirtual(0);
+  EXPECT_EQ(Report().Buttons(), 0);
+  EXPECT_FALSE(pad::IsPlugged(1));
+}
+
+}  // namespace
+}  // namespace host
