@@ -16,6 +16,19 @@ struct CommandTable {
   std::map<uint32_t, std::function<void(uint32_t)>> handlers;
 };
 
+struct WatchTable {
+  void OnIopReboot() { watchers.clear(); }
+
+  std::map<IopAddress, std::function<void()>> watchers;
+};
+
+void NoteArrival(EeAddress) {}
+
+void NoteArrival(IopAddress address) {
+  const auto& watchers = Device<WatchTable>().watchers;
+  if (const auto found = watchers.find(address); found != watchers.end() && found->second) found->second();
+}
+
 DmaId Enqueue(std::function<void()> arrive) {
   Link& link = Device<Link>();
   if (link.InFlight() < kQueueLength && !ShouldFail(FaultSite::SifDma)) return DmaId(link.Send(std::move(arrive)));
@@ -28,7 +41,10 @@ DmaId Transfer(Address<P> address, ByteView source) {
   const ByteSpan target = BytesAt(address, RoundUp(source.size(), kDmaUnit));
   Bytes data(source.begin(), source.end());
   data.resize(target.size());
-  return Enqueue([target, data = std::move(data)] { std::ranges::copy(data, target.begin()); });
+  return Enqueue([address, target, data = std::move(data)] {
+    std::ranges::copy(data, target.begin());
+    NoteArrival(address);
+  });
 }
 
 void RunCommand(uint32_t command, uint32_t option) {
@@ -49,6 +65,10 @@ bool DmaDone(DmaId id) {
 void WaitDma(DmaId id) {
   while (!DmaDone(id)) {
   }
+}
+
+void WatchIopTransfers(IopAddress target, std::function<void()> arrived) {
+  Device<WatchTable>().watchers[target] = std::move(arrived);
 }
 
 void SetSifCommandHandler(uint32_t command, std::function<void(uint32_t option)> handler) {

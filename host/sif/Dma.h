@@ -23,6 +23,10 @@ DmaId SendToEe(EeAddress target, ByteView source);
 bool DmaDone(DmaId id);
 void WaitDma(DmaId id);
 
+/// Calls `arrived` whenever a transfer to exactly `target` has arrived, until the I/O processor reboots; an empty
+/// function ends that. It must not wait.
+void WatchIopTransfers(IopAddress target, std::function<void()> arrived);
+
 /// Sets the I/O processor's interrupt handler for a command number, until it reboots; an empty one removes it.
 void SetSifCommandHandler(uint32_t command, std::function<void(uint32_t option)> handler);
 /// Sends a command with its option word to the I/O processor. Without a handler it is lost.

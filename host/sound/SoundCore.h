@@ -34,6 +34,7 @@ class SoundCore {
   void SetReverbMode(ReverbMode mode, int delay = 0, int feedback = 0) { mReverb.Configure(mode, delay, feedback); }
   /// Switching the reverb off also empties it. It starts off.
   void EnableReverb(bool enabled);
+  bool ReverbEnabled() const { return mReverbEnabled; }
   /// Up to `kFullLevel`; 0 at first.
   void SetReverbDepth(StereoVolume depth) { mReverbDepth.Set(depth); }
   StereoVolume ReverbDepth() const { return mReverbDepth.Volume(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace host {
@@ -24,6 +25,11 @@ int NoteToPitch(int centreNote, int centreFine, int note, int fine) {
 
 void Voice::SetPitch(int pitch) { mPitch = std::clamp(pitch, 0, kMaxPitch); }
 
+void Voice::SetLowPass(float cutoff) {
+  constexpr float kHighestStable = kSampleRate / 6.0f;
+  mFilterStep = 2 * std::sin(std::numbers::pi_v<float> * std::clamp(cutoff, 0.0f, kHighestStable) / kSampleRate);
+}
+
 void Voice::SetStartAddress(uint32_t address) { mStartAddress = BlockAddress(address); }
 
 void Voice::SetLoopAddress(uint32_t address) {
@@ -45,6 +51,7 @@ void Voice::KeyOn() {
   mNextSample = 0;
   mWindow = {};
   mFraction = 0;
+  mFilterLow = mFilterBand = 0;
   mGain.Settle();
   mEnvelope.KeyOn();
 }
@@ -70,7 +77,7 @@ void Voice::Mix(std::span<const uint8_t> memory, std::span<MixFrame> dry, std::s
 
 MixFrame Voice::NextFrame(std::span<const uint8_t> memory) {
   for (mFraction += mPitch; mFraction >= kUnitPitch && IsSounding(); mFraction -= kUnitPitch) ShiftInSample(memory);
-  mLastFrame = mGain.Step() * (Interpolate() * mEnvelope.Step());
+  mLastFrame = mGain.Step() * (LowPass(Interpolate()) * mEnvelope.Step());
   return mLastFrame;
 }
 
@@ -92,6 +99,14 @@ void Voice::LeaveBlock() {
   mNextSample = 0;
   mPlayAddress = isEnd ? mLoopAddress : BlockAddress(mPlayAddress + adpcm::kBlockBytes);
   if (isEnd && !(mBlockFlags & adpcm::kRepeat)) Stop();
+}
+
+float Voice::LowPass(float sample) {
+  constexpr float kDamping = 0.45f;
+  if (mFilterStep == 0) return mFilterLow = sample;
+  mFilterLow += mFilterStep * mFilterBand;
+  mFilterBand += mFilterStep * (sample - mFilterLow - kDamping * mFilterBand);
+  return mFilterLow;
 }
 
 // A Catmull-Rom spline through the window.

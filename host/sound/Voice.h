@@ -26,9 +26,15 @@ class Voice {
   /// Whether the voice goes to its core's output (at first it does) and to its reverb (at first it does not).
   void SetDry(bool dry) { mDry = dry; }
   void SetReverb(bool reverb) { mReverb = reverb; }
+  bool IsDry() const { return mDry; }
+  bool HasReverb() const { return mReverb; }
+
+  /// Puts a resonant low-pass filter with this cutoff in Hz after the sample; 0, as at first, takes it out.
+  void SetLowPass(float cutoff);
 
   /// Where the next `KeyOn` starts.
   void SetStartAddress(uint32_t address);
+  uint32_t StartAddress() const { return mStartAddress; }
   /// Where the voice goes after a block with the end flag. Until the next `KeyOn`, loop-start flags do not move it.
   void SetLoopAddress(uint32_t address);
   /// Moves a playing voice to the start of a block.
@@ -56,10 +62,13 @@ class Voice {
   void LoadBlock(std::span<const uint8_t> memory);
   void LeaveBlock();
   float Interpolate() const;
+  float LowPass(float sample);
 
   Gain mGain{kFullVolume};
   EnvelopeGenerator mEnvelope;
   int mPitch = 0;
+  float mFilterStep = 0;
+  float mFilterLow = 0, mFilterBand = 0;
   bool mDry = true;
   bool mReverb = false;
 

@@ -4,6 +4,7 @@
 
 #include "sampledisc/DiscBuilder.h"
 #include "sampledisc/vorn/VornFiles.h"
+#include "sampledisc/vorn/music/Music.h"
 
 namespace sampledisc {
 namespace {
@@ -27,6 +28,7 @@ void AddVorn(DiscBuilder& disc) {
 
   VornFiles files;
   files.AddSources("vorn/files");
+  AddMusic(files);
   files.WriteTo(disc);
 }
 

@@ -2,8 +2,11 @@
 
 import zu
 
+from arenas import *
 from events import *
+from levels import *
 from settings import *
+from sound import *
 
 
 def autoexec():
