@@ -11,4 +11,7 @@ namespace host {
 ///     int main(int argc, char** argv) { return host::RunProgram(argc, argv, VornMain); }
 int RunProgram(int argc, char** argv, const std::function<int(int argc, char** argv)>& program);
 
+/// The whole of the launcher's `main`: checks the options and becomes the first program.
+int RunLauncher(int argc, char** argv);
+
 }  // namespace host

@@ -48,9 +48,11 @@ void ShutDownConsole() {
   });
 }
 
-void ResetConsole() {
+void ResetConsole() { ResumeConsole(Time::zero()); }
+
+void ResumeConsole(Time now) {
   ShutDownConsole();
-  Scheduler::Get().Restart(Time::zero());
+  Scheduler::Get().Restart(now);
   IopMemory().Reset();
   EeMemory().Reset();
 }

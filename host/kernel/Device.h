@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "host/kernel/Clock.h"
+
 namespace host {
 
 namespace detail {
@@ -34,6 +36,9 @@ void ShutDownConsole();
 /// Ends every thread but the main one, which must be the caller, destroys the devices, and leaves a console that has
 /// just been switched on. The settings stay.
 void ResetConsole();
+
+/// Likewise, but with the clock where an earlier program left it.
+void ResumeConsole(Time now);
 
 /// The kernel's share of a reboot: ends the I/O processor's threads, tells the devices and empties its memory.
 void ResetIop();

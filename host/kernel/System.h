@@ -18,7 +18,7 @@ void RedirectText(std::function<void(std::string_view)> sink);
 /// Stops the console with a message and status 1. Stands wherever a program would loop for ever.
 [[noreturn]] void Halt(std::string_view message);
 
-/// Replaces the program by the one at a disc path. `arguments` is its whole list, argument 0 included.
+/// Replaces the program by the one at a disc path, which gets that path as argument 0 and then `arguments`.
 [[noreturn]] void LoadAndExecute(std::string_view path, std::vector<std::string> arguments);
 
 /// Switches the console off, with status 0.

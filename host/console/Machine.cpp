@@ -1,0 +1,158 @@
+#include "host/console/Machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <utility>
+
+#include "host/console/Executables.h"
+#include "host/disc/IsoImage.h"
+#include "host/kernel/Device.h"
+#include "host/kernel/Settings.h"
+#include "host/sound/Sound.h"
+
+namespace host {
+namespace {
+
+/// However slow the machine, the picture still moves.
+constexpr int kMaxDroppedPictures = 5;
+
+void CheckDiscAndData(const Options& options) {
+  disc::IsoImage{options.disc};
+  std::error_code error;
+  std::filesystem::create_directories(options.data, error);
+  if (error) throw std::runtime_error(options.data + ": cannot make the data folder: " + error.message());
+}
+
+int LocalTimeZoneMinutes() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return static_cast<int>(local.tm_gmtoff / 60);
+}
+
+Settings SettingsFor(const Options& options) {
+  Settings settings{.disc = options.disc,
+                    .dataDirectory = options.data,
+                    .headless = options.headless,
+                    .reproducible = options.headless};
+  if (!options.address.empty()) settings.address = options.address;
+  if (!settings.reproducible) settings.timeZoneMinutes = LocalTimeZoneMinutes();
+  return settings;
+}
+
+/// Without static destructors: we may be on any thread's stack, in the middle of the program.
+[[noreturn]] void Exit(int status) {
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+}  // namespace
+
+void ReportError(std::string_view message) {
+  while (message.ends_with('\n')) message.remove_suffix(1);
+  std::fflush(stdout);
+  std::fprintf(stderr, "console: %s\n", std::string(message).c_str());
+}
+
+void Machine::Check(const Options& options) {
+  CheckDiscAndData(options);
+  InputScript{options.input};
+}
+
+Machine::Machine(Options options) : mOptions(std::move(options)), mInput(mOptions.input) {
+  CheckDiscAndData(mOptions);
+  ResumeConsole(Time(mOptions.resumeNanoseconds));
+  GetSettings() = SettingsFor(mOptions);
+  ConnectOutputs();
+  SetStopHandler([this](const Stop& stop) { OnStop(stop); });
+  mInput.Start(mOptions.resumeInput);
+  if (mOptions.seconds) {
+    // Just after the input of that moment; and as a repeating event, which does not hide a deadlock.
+    const Time limit = std::chrono::round<Time>(std::chrono::duration<double>(*mOptions.seconds)) + Time(1);
+    mTimeLimit.EveryFrom(limit, limit, PowerOff);
+  }
+}
+
+Machine::~Machine() { SetStopHandler({}); }
+
+void Machine::ConnectOutputs() {
+  if (!mOptions.wav.empty()) {
+    mRecording.emplace(mOptions.wav, mOptions.Resumed() ? WavWriter::Mode::Continue : WavWriter::Mode::Create);
+  }
+  if (!mOptions.headless) {
+    mWindow.emplace();
+    mPacer.emplace(Speaker::Open());
+    mFieldHandler = InterruptHandler(Interrupt::VBlankEnd, [this] { OnField(); });
+  } else if (!mOptions.address.empty()) {
+    mPacer.emplace(nullptr);
+  }
+  if (mRecording || mWindow) SetSoundOutput([this](auto frames) { OnSound(frames); });
+}
+
+void Machine::OnSound(std::span<const StereoSample> frames) {
+  if (mPacer) mPacer->Play(frames);
+  try {
+    if (mRecording) mRecording->Write(frames);
+  } catch (const std::runtime_error& error) {
+    mRecording.reset();
+    Halt(error.what());
+  }
+}
+
+void Machine::OnField() {
+  if (!mWindow->PollEvents()) PowerOff();
+  if (mPacer->Behind() && mDroppedPictures < kMaxDroppedPictures) {
+    ++mDroppedPictures;
+  } else {
+    mDroppedPictures = 0;
+    mWindow->Present();
+  }
+}
+
+void Machine::OnStop(const Stop& stop) {
+  if (std::exchange(mStopping, true)) Fail(stop.text);
+  try {
+    SwitchOff();
+    if (stop.reason == Stop::Reason::Execute) HandOver(stop);
+  } catch (const std::runtime_error& error) {
+    if (stop.reason == Stop::Reason::Halt) ReportError(stop.text);
+    Fail(error.what());
+  }
+  if (stop.reason == Stop::Reason::Halt) Fail(stop.text);
+  mWindow.reset();
+  Exit(EXIT_SUCCESS);
+}
+
+void Machine::SwitchOff() {
+  if (mRecording) SetSoundOutput({});
+  ShutDownConsole();
+  mPacer.reset();
+  if (mRecording) mRecording->Finish();
+  mRecording.reset();
+}
+
+void Machine::HandOver(const Stop& stop) {
+  const Executable* next = ExecutableAt(stop.text);
+  if (!next) {
+    ReportError(stop.text + " is not a program that this console runs; back to the menu.");
+    next = &kMenu;
+  }
+  mOptions.boot = next->name;
+  mOptions.arguments = stop.arguments;
+  // The menu expects the whole argument list of the program that has ended.
+  if (next != ExecutableAt(stop.text)) mOptions.arguments.insert(mOptions.arguments.begin(), stop.text);
+  mOptions.resumeNanoseconds = std::max(Now(), Time(1)).count();
+  mOptions.resumeInput = mInput.Position();
+  mWindow.reset();
+  Execute(mOptions);
+}
+
+void Machine::Fail(const std::string& message) {
+  ReportError(message);
+  if (mWindow) mWindow->ShowError(message);
+  mWindow.reset();
+  Exit(EXIT_FAILURE);
+}
+
+}  // namespace host

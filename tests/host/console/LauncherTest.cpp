@@ -1,0 +1,145 @@
+#include <gmock/gmock.h>
+
+#include "host/console/Executables.h"
+#include "host/console/InputScript.h"
+#include "host/console/Program.h"
+#include "host/disc/Drive.h"
+#include "host/gfx/Picture.h"
+#include "host/input/Pad.h"
+#include "host/kernel/Sync.h"
+#include "sampledisc/DiscBuilder.h"
+#include "tests/support/TestConsole.h"
+
+namespace host {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ExitedWithCode;
+using Words = std::vector<std::string>;
+
+class Launcher : public test::ConsoleTest {
+ protected:
+  Launcher() {
+    sampledisc::DiscBuilder disc;
+    disc.Add("README.TXT", Bytes{'h', 'i'});
+    disc.WriteImage(Path("disc.iso"));
+  }
+
+  std::string Path(const std::string& name) const { return Directory() / name; }
+
+  std::string InputFile(std::string_view lines) const {
+    test::WriteFile(Path("input.txt"), lines);
+    return Path("input.txt");
+  }
+
+  /// Ends the process, like a program's `main`.
+  void Boot(Words line, const std::function<void(Words)>& program) const {
+    line.insert(line.begin(), {"program", "--headless", "--data", Path("data")});
+    if (std::ranges::count(line, "--disc") == 0) line.insert(line.begin() + 1, {"--disc", Path("disc.iso")});
+    std::vector<char*> argv;
+    for (std::string& word : line) argv.push_back(word.data());
+    std::_Exit(RunProgram(static_cast<int>(argv.size()), argv.data(), [&](int count, char** arguments) {
+      program({arguments, arguments + count});
+      return 0;
+    }));
+  }
+};
+
+void RunForEver(const Words&) {
+  for (;;) Delay(1ms);
+}
+
+TEST_F(Launcher, RefusesBadInputWithOneLine) {
+  test::WriteFile(Path("damaged.iso"), std::string(50'000, 'x'));
+  const struct {
+    Words line;
+    const char* message;
+  } cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"--boot", "sh"}, "--boot"},
+      {{"--seconds", "nan"}, "--seconds"},
+      {{"--address", "here"}, "--address"},
+      {{"--disc", Path("missing.iso")}, "missing.iso"},
+      {{"--disc", Path("damaged.iso")}, "damaged.iso"},
+      {{"--wav", Path("no/folder.wav")}, "folder.wav"},
+      {{"--input", Path("missing.txt")}, "missing.txt"},
+      {{"--input", InputFile("# fine\n\n10 press 1 crass\n")}, "input.txt:3: expected a button"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(Boot(c.line, [](const Words&) {}), ExitedWithCode(1),
+                std::string("^console: [^\n]*") + c.message + "[^\n]*\n$");
+  }
+}
+
+TEST_F(Launcher, SwitchesOffOnTimeWithItsFilesComplete) {
+  const Words line{"--seconds", "0.5", "--wav", Path("out.wav"), "--input", InputFile("500 shot " + Path("out.png"))};
+  EXPECT_EXIT(Boot(line, RunForEver), ExitedWithCode(0), "^$");
+  EXPECT_TRUE(gfx::LoadPng(Path("out.png")));
+  constexpr size_t kHeader = 44;
+  EXPECT_EQ(std::filesystem::file_size(Path("out.wav")), kHeader + 24'000 * 4);
+
+  // A later program goes on with the same recording.
+  EXPECT_EXIT(Boot({"--seconds", "1", "--wav", Path("out.wav"), "--resume-time", "500000000"}, RunForEver),
+              ExitedWithCode(0), "^$");
+  EXPECT_EQ(std::filesystem::file_size(Path("out.wav")), kHeader + 48'000 * 4);
+}
+
+TEST_F(Launcher, HaltsWithStatusOne) {
+  EXPECT_EXIT(Boot({"--boot", "vorn", "--", "--wav"}, [](Words words) { Halt(words.at(0) + " " + words.at(1)); }),
+              ExitedWithCode(1), "VORN.ELF;1 --wav");
+  EXPECT_EXIT(Boot({"--seconds", "60"}, [](const Words&) { Semaphore("a miracle").Wait(); }), ExitedWithCode(1),
+              "waits for a miracle");
+}
+
+TEST_F(Launcher, RunsAtRealTimeWithAnAddress) {
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EXIT(Boot({"--address", "127.0.0.2", "--seconds", "0.5"}, RunForEver), ExitedWithCode(0), "");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 490ms);
+}
+
+TEST_F(Launcher, InputPlaysInOrderOfTime) {
+  InputScript script(InputFile("300 release 2 cross\r\n0 plug 2\n200 press 2 cross\n400 tray open\n500 power"));
+  script.Start(0);
+  const pad::Socket second{.port = 1};
+  pad::Open(second);
+  test::RunFor(250ms);
+  EXPECT_EQ(pad::Read(second).value().Buttons(), pad::kCross);
+  test::RunFor(200ms);
+  EXPECT_EQ(pad::Read(second).value().Buttons(), 0);
+  EXPECT_TRUE(disc::TrayIsOpen());
+  EXPECT_EQ(test::CatchStop([] { test::RunFor(1s); }).value().reason, Stop::Reason::PowerOff);
+}
+
+TEST_F(Launcher, LaterProgramFindsWhatEarlierInputLeftBehind) {
+  InputScript script(InputFile("0 plug 3\n1 shot " + Path("again.png") + "\n2 power\n3 unplug 3"));
+  script.Start(3);
+  EXPECT_TRUE(pad::IsPlugged(2));
+  test::RunFor(1s);
+  EXPECT_FALSE(pad::IsPlugged(2));
+  EXPECT_FALSE(std::filesystem::exists(Path("again.png")));
+}
+
+TEST_F(Launcher, InputRefusesBadLines) {
+  for (const char* line : {"press 1 cross", "-1 power", "1x power", "1", "1 jump", "1 press 5 cross", "1 press 1",
+                           "1 press 1 cross now", "1 stick 1 left 0 256", "1 shot", "1 disc missing.iso"}) {
+    EXPECT_THROW(InputScript{InputFile(line)}, std::runtime_error) << line;
+  }
+}
+
+TEST(HandOver, CarriesEveryOption) {
+  const Options before{"a b.iso", "vorn", "data", true, "in", 1.25, "w", "127.0.0.3", {"--", "", "-1"}, 12345, 7};
+  const Words line = before.ToCommandLine();
+  std::vector<const char*> argv{"vorn"};
+  for (const std::string& word : line) argv.push_back(word.c_str());
+  EXPECT_TRUE(Options::Parse(static_cast<int>(argv.size()), argv.data(), "kioska") == before);
+}
+
+TEST(HandOver, KnowsOnlyOurThreePrograms) {
+  EXPECT_EQ(ExecutableAt(R"(cdrom0:\\konfigo\KONFIGO.ELF)"), ExecutableNamed("konfigo"));
+  for (const char* path : {R"(cdrom0:\TESTSUIT\TSTSUITE.ELF;1)", "host0:VORN/VORN.ELF", "/bin/sh", ""}) {
+    EXPECT_EQ(ExecutableAt(path), nullptr) << path;
+  }
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/base/Bytes.h"
+#include "host/gfx/Picture.h"
+#include "tests/support/Files.h"
+
+namespace test {
+
+/// A headless run of the real launcher on the sample disc, and what it leaves behind. Times are in milliseconds of
+/// console time. The files stay in the build folder, under playthroughs/<test name>/<name>, to be looked at.
+///
+///     Playthrough run("vorn");
+///     run.Tap(3000, "start").Shoot(5000, "menu");
+///     ASSERT_EQ(run.Run(6000), 0) << run.Errors();
+///     EXPECT_GT(LitShare(run.Shot("menu")), 0.1);
+class Playthrough {
+ public:
+  /// Consoles that run in one test need different names.
+  explicit Playthrough(std::string program, const std::string& name = "console");
+  Playthrough(const Playthrough&) = delete;
+  Playthrough& operator=(const Playthrough&) = delete;
+  ~Playthrough();
+
+  /// Adds lines to the input file, in any order of time.
+  Playthrough& Input(std::string_view lines);
+  Playthrough& At(int time, const std::string& event) { return Input(std::to_string(time) + " " + event); }
+  /// Presses a button for a tenth of a second.
+  Playthrough& Tap(int time, const std::string& button, int pad = 1);
+  Playthrough& Shoot(int time, const std::string& name) { return At(time, "shot " + name + ".png"); }
+  /// Further words for the launcher's command line.
+  Playthrough& Options(const std::vector<std::string>& words);
+  /// Another copy of the launcher, which starts the programs beside it.
+  void UseLauncher(std::filesystem::path launcher) { mLauncher = std::move(launcher); }
+
+  /// Runs the console for `duration` and returns its exit status (128 + n after signal n). This uses up the input;
+  /// the cards stay, so the next run is the same console switched on again.
+  int Run(int duration);
+  /// The two halves of Run, for consoles that run side by side.
+  void Start(int duration);
+  int Wait();
+
+  const std::filesystem::path& Directory() const { return mDirectory; }
+  /// The console text, and what went to standard error.
+  std::string Text() const;
+  std::string Errors() const;
+  host::gfx::Picture Shot(const std::string& name) const;
+  /// Left and right samples in turn.
+  std::vector<int16_t> Sound(int from, int to) const;
+  /// The root mean square of that stretch; full scale is 1.
+  double Loudness(int from, int to) const;
+  /// Where a file of the card in slot 1 lies.
+  std::filesystem::path CardPath(const std::string& path = "") const;
+
+ private:
+  std::filesystem::path mLauncher = ProgramPath("console");
+  std::string mProgram;
+  std::filesystem::path mDirectory;
+  std::string mInput;
+  std::vector<std::string> mOptions;
+  pid_t mProcess = 0;
+};
+
+/// Part of a picture; by default, all of it.
+struct Area {
+  int x = 0;
+  int y = 0;
+  int width = INT16_MAX;
+  int height = INT16_MAX;
+};
+
+/// Shares of the pixels in `area`, from 0 to 1: those clearly brighter than a dark ground, those near a colour
+/// (0x00BBGGRR), and those that differ visibly between two pictures.
+double LitShare(const host::gfx::Picture& picture, Area area = {});
+double ColourShare(const host::gfx::Picture& picture, uint32_t colour, Area area = {});
+double ChangedShare(const host::gfx::Picture& before, const host::gfx::Picture& after, Area area = {});
+
+}  // namespace test
