@@ -3,6 +3,8 @@
 #include <memory>
 #include <string_view>
 
+#include "vorn/script/PyInterpreter.h"
+
 namespace Py {
 class Dict;
 class Object;
@@ -29,12 +31,10 @@ class PyShell {
   ~PyShell();
 
  private:
-  class Interpreter;
-
   PyShell();
   void RunStartupScript();
   [[noreturn]] void ReportError(std::string_view context, bool withTraceback);
 
-  std::unique_ptr<Interpreter> mInterpreter;
+  PyInterpreter mInterpreter;
   std::unique_ptr<Py::Dict> mNamespace;
 };

@@ -21,3 +21,6 @@ ZuStr PyToZuStr(const Py::Object& value);
 ZuStr PyText(const Py::Object& value);
 
 Py::Object PyFromText(std::string_view text);
+
+/// Takes over the new reference that a call of the interpreter returned, or throws if the call failed.
+Py::Object PyOwned(PyObject* result);

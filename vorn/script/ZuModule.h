@@ -119,9 +119,11 @@ class ZuCommand {
     constexpr int kMost = sizeof...(Parameters);
     constexpr int kFewest = kMost - (0 + ... + kIsOptional<std::decay_t<Parameters>>);
     if (args.Count() < kFewest || args.Count() > kMost) RaiseTypeError(usage);
-    [[maybe_unused]] int index = 0;
-    // The braces make the conversions run from left to right.
-    const std::tuple<std::decay_t<Parameters>...> values{Convert<std::decay_t<Parameters>>(args, index++)...};
+    const auto values = [&]<int... kIndex>(std::integer_sequence<int, kIndex...>) {
+      // The braces make the conversions run from left to right.
+      return std::tuple<std::decay_t<Parameters>...>{Convert<std::decay_t<Parameters>>(args, kIndex)...};
+    }
+    (std::make_integer_sequence<int, kMost>());
     return std::apply([&](const auto&... value) { return Answer(function, value...); }, values);
   }
 };

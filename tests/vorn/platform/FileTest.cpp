@@ -1,0 +1,205 @@
+#include <gmock/gmock.h>
+
+#include "host/disc/Drive.h"
+#include "host/kernel/Faults.h"
+#include "sampledisc/vorn/ArkWriter.h"
+#include "tests/support/Damage.h"
+#include "tests/support/vorn/VornTest.h"
+#include "vorn/core/BootConfig.h"
+#include "vorn/core/Zone.h"
+#include "vorn/platform/file/Ark.h"
+#include "vorn/platform/file/Async.h"
+#include "vorn/platform/file/Gzip.h"
+#include "vorn/platform/file/OpenArkObject.h"
+#include "vorn/platform/file/SectorCache.h"
+
+namespace {
+
+using host::Bytes;
+using testing::HasSubstr;
+
+Bytes Pattern(size_t size) {
+  Bytes bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * i / 251);
+  return bytes;
+}
+
+/// A reordered archive of four blocks, whose song crosses three borders, beside two loose files.
+class Files : public test::VornTest {
+ protected:
+  static constexpr char kSong[] = "Levels\\Song1\\Song.MID";
+  static constexpr char kTail[] = "levels/tail.txt";
+
+  void SetUp() override {
+    sampledisc::ArkWriter levels("levels"), root;
+    levels.Add(kSong, mSong);
+    levels.Add("levels/a.gz", GzipPack(Bytes(5000, 7)));
+    levels.Add("levels/bad.gz", Bytes(20, 0));
+    levels.Add(kTail, {1, 2, 3});
+    root.Add("levels/hidden.txt", {1});
+    sampledisc::DiscBuilder disc;
+    disc.Add("root.ark", root.Build());
+    disc.Add("levels.ark", levels.Build(std::vector<int16_t>{0, 3, 1, 2}));
+    disc.Add("dir/loose.bin", mSong);
+    disc.Add("loose.py", "pass");
+    Insert(disc);
+    ASSERT_TRUE(ArkfileOpen("root.ark") && ArkfileOpen("levels.ark"));
+  }
+
+  static std::pair<AsyncStatus, Bytes> Collect(int id) {
+    void* buffer = nullptr;
+    int size = 0;
+    AsyncStatus status;
+    while ((status = AsyncGetResult(id, &buffer, &size)) == AsyncStatus::Pending) AsyncService();
+    const std::unique_ptr<uint8_t, ZoneDeleter> owner(static_cast<uint8_t*>(buffer));
+    return {status, Bytes(owner.get(), owner.get() + size)};
+  }
+
+  const Bytes mSong = Pattern(200000);
+};
+
+TEST_F(Files, ReadTheSameInTheBackgroundAndAtOnce) {
+  for (const char* name : {kSong, "dir/loose.bin"}) {
+    EXPECT_EQ(Collect(AsyncRead(name)), std::pair(AsyncStatus::Ok, mSong)) << name;
+    SectorCacheInvalidate(ArkfileFind("levels.ark")->Id());
+    EXPECT_EQ(SysLoadFile(name), mSong) << name;
+  }
+  EXPECT_EQ(Collect(AsyncRead("levels/a.gz")), std::pair(AsyncStatus::Ok, Bytes(5000, 7)));
+  EXPECT_EQ(SysFileSize("levels/a.gz"), 5000);
+  EXPECT_EQ(Collect(AsyncRead("levels/bad.gz")).first, AsyncStatus::UnpackFailed);
+  EXPECT_EQ(Collect(AsyncRead("missing")).first, AsyncStatus::OpenFailed);
+  char small[2];
+  EXPECT_EQ(AsyncGetResult(AsyncRead(kTail, small, sizeof small)), AsyncStatus::BufferTooSmall);
+}
+
+TEST_F(Files, SynchronousModeFinishesAtOnce) {
+  TheBootConfig.asyncOn = false;
+  Bytes buffer(mSong.size());
+  EXPECT_EQ(AsyncGetResult(AsyncRead(kSong, buffer.data(), std::ssize(buffer))), AsyncStatus::Ok);
+  EXPECT_EQ(buffer, mSong);
+}
+
+TEST_F(Files, NamesAreSoughtInOneArchiveThenOnTheDiscThenOnTheHost) {
+  EXPECT_LT(SysOpen("levels/hidden.txt"), 0);
+  EXPECT_LT(SysOpen("loose.py"), 0);
+  EXPECT_FALSE(SysSaveFile("new.gz", "x", 1));
+  EXPECT_TRUE(SysSaveFile("new.txt", "x", 1));
+  EXPECT_EQ(SysFileLength("new.txt"), 0);
+  EXPECT_EQ(SysFileLength("host0:new.txt"), 1);
+  TheBootConfig.bootMode = BootMode::CdHost;
+  EXPECT_EQ(SysFileLength("new.txt"), 1);
+  EXPECT_EQ(SysFileLength("loose.py"), 4);
+  EXPECT_THAT(test::HaltMessage([] { SysOpen("./x"); }), HasSubstr("Arkfile crisis"));
+}
+
+TEST_F(Files, RequestsForOneBlockShareOneRead) {
+  const int before = host::OperationCount(host::FaultSite::Disc);
+  const int first = AsyncRead(kTail);
+  AsyncService();
+  const int second = AsyncRead(kTail);
+  EXPECT_EQ(SysLoadFile(kTail), Bytes({1, 2, 3}));
+  EXPECT_EQ(Collect(first).second, Bytes({1, 2, 3}));
+  EXPECT_EQ(Collect(second).second, Bytes({1, 2, 3}));
+  EXPECT_EQ(host::OperationCount(host::FaultSite::Disc) - before, 2) << "one seek and one read";
+}
+
+TEST_F(Files, AnOpenedTrayIsForgivenTwice) {
+  host::disc::InjectError(host::disc::Error::TrayOpen, 2);
+  EXPECT_EQ(Collect(AsyncRead(kTail)).second, Bytes({1, 2, 3}));
+  host::disc::InjectError(host::disc::Error::TrayOpen, 3);
+  const int id = AsyncRead(kSong);
+  EXPECT_THAT(test::HaltMessage([&] { Collect(id); }), HasSubstr("FAILED TRYING TO READ SECTOR: 1"));
+  AsyncCancel(id);
+}
+
+TEST_F(Files, AFailedReadIsReportedAndCachesNothing) {
+  const SysFile file(kTail);
+  uint8_t bytes[3];
+  host::disc::InjectError(host::disc::Error::Read);
+  EXPECT_EQ(SysRead(file.Descriptor(), bytes, 3), -1);
+  EXPECT_EQ(SysLoadFile(kTail), Bytes({1, 2, 3}));
+
+  const int id = AsyncRead("dir/loose.bin");
+  host::disc::InjectError(host::disc::Error::Read);
+  EXPECT_EQ(Collect(id).first, AsyncStatus::ReadFailed);
+}
+
+TEST_F(Files, StreamsSuccessiveRangesToACallback) {
+  struct Counter : AsyncCallback {
+    void OnComplete(int, int, void*, int size, AsyncStatus) override { total += size; }
+    int total = 0;
+  };
+  for (const char* name : {kSong, "dir/loose.bin"}) {
+    const SysFile file(name);
+    Counter counter;
+    Bytes buffer(mSong.size());
+    for (int i = 0; i < 4; ++i) AsyncReadCallback(file.Descriptor(), &buffer[i * 50000], 50000, false, &counter);
+    while (counter.total < std::ssize(buffer)) AsyncService();
+    EXPECT_EQ(buffer, mSong) << name;
+  }
+}
+
+TEST_F(Files, ClosingAnArchiveClosesItsEntriesFirstAndFailsItsRequests) {
+  const int id = AsyncRead(kSong);
+  AsyncService();
+  EXPECT_FALSE(ArkfileClose("levels.ark"));
+  EXPECT_TRUE(ArkfileClose("levels.ark"));
+  EXPECT_EQ(Collect(id).first, AsyncStatus::ReadFailed);
+  EXPECT_EQ(SysFileLength("levels/hidden.txt"), 1);
+}
+
+TEST_F(Files, HandlesWrapAroundThoseStillOpen) {
+  const SysFile kept(kSong);
+  for (int i = 0; i < 17000; ++i) ASSERT_EQ(SysFileLength(kTail), 3) << i;
+  EXPECT_EQ(SysSeek(kept.Descriptor(), 0, SeekFrom::End), std::ssize(mSong));
+}
+
+TEST_F(Files, TheCacheEvictsTheOldestUnlockedBlock) {
+  SectorCacheInit(3);
+  for (const int block : {0, 1, 2}) SectorCacheGetLRU(9, block);
+  SectorCacheLock(9, 0);
+  SectorCacheFind(9, 1);
+  EXPECT_EQ(SectorCacheIndexOf(SectorCacheGetLRU(9, 3)), 2);
+  EXPECT_EQ(SectorCacheIndexOf(SectorCacheGetLRU(9, 4)), 1);
+}
+
+TEST_F(Files, ReadsAHandWrittenArchiveAndSurvivesDamagedOnes) {
+  Bytes tables(302);
+  const auto put = [&](size_t offset, Bytes bytes) { std::ranges::copy(bytes, tables.begin() + offset); };
+  put(4, {2, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 24, 1, 0, 0, 1, 0, 0, 0, 32, 1, 0, 0, 2, 0, 0, 0, 38, 1, 0, 0, 0, 0, 1});
+  put(64, sampledisc::ToBytes("C:/Run/Top"));
+  put(256, {0x29, 1, 0, 0, 32, 1, 0, 0, 0, 0, 44, 1, 0, 0, 0, 0, 2});
+  put(280, {'d', 0, 0, 0, 36, 1, 0, 0, 'a', 'b', 'c', 0, 'd', 0});
+  const auto find = [](host::ByteView start) -> int {
+    Bytes block(start.begin(), start.end());
+    block.resize(kArkBlockSize);
+    OpenArkObject archive("test", 0, 0);
+    const ArkName name("top/d/abc");
+    if (!archive.ReadTables(block, kArkBlockSize) || !name.IsBelow(archive.Root())) return -1;
+    ArkDump(archive);
+    return archive.Find(name) ? archive.Find(name)->sectorOffset : -1;
+  };
+  EXPECT_EQ(find(tables), 300);
+  test::FeedDamagedCopies(tables, find);
+  tables[293] = 'x';
+  EXPECT_EQ(find(tables), -1) << "an unterminated string";
+}
+
+TEST_F(Files, GzipKeepsWithinItsBufferAndIgnoresTheChecksum) {
+  const Bytes named = {0x1F, 0x8B, 8,    8,   0,   0, 0, 0, 0, 3, 'n', 0, 1, 2,
+                       0,    0xFD, 0xFF, 'h', 'i', 9, 9, 9, 9, 2, 0,   0, 0};
+  Bytes out(600);
+  EXPECT_EQ(GzipUnpackMemory(named.data(), std::ssize(named), out.data(), 2), 2);
+  EXPECT_EQ(out[1], 'i');
+  EXPECT_EQ(GzipUnpackMemory(named.data(), std::ssize(named), out.data(), 1), -1);
+  const Bytes member = GzipPack(Pattern(600));
+  EXPECT_EQ(member[9], 11);
+  test::FeedDamagedCopies(
+      member,
+      [&](host::ByteView copy) {
+        EXPECT_LE(GzipUnpackMemory(copy.data(), std::ssize(copy), out.data(), std::ssize(out)), 600);
+      },
+      20);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include <gmock/gmock.h>
+
+#include "tests/support/vorn/VornTest.h"
+#include "vorn/core/ExprId.h"
+#include "vorn/core/ExprTable.h"
+#include "vorn/core/Zone.h"
+#include "vorn/script/AlbumCache.h"
+#include "vorn/script/PyShell.h"
+#include "vorn/script/ScriptEval.h"
+#include "vorn/script/ZuModule.h"
+
+namespace {
+
+using test::HaltMessage;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using Script = test::VornTest;
+
+const ZuCommand kRepeat("test_repeat", "requires a letter", [](const ZuStr& letter, std::optional<int> count) {
+  return ZuStr(count.value_or(1), letter[0]);
+});
+const ZuCommand kThrow("test_throw", [] { throw std::out_of_range("too far"); });
+
+/// A new expression of that text.
+int Expr(const char* text) {
+  static int id = 50000;
+  SetExprString(++id, text);
+  return id;
+}
+
+TEST_F(Script, ImportsFromTheArchivesAndTheStandardLibrary) {
+  StartPython(
+      "import json, tools, kit.part\nprint('starting')",
+      {{"scripts/zu/tools.py", "answer = 42"}, {"scripts/kit/__init__.py", ""}, {"scripts/kit/part.py", "n = 7"}});
+  PyShell::Create();
+  EXPECT_EQ(TakeText(), "starting\n");
+  EXPECT_EQ(Eval("json.dumps([tools.answer, kit.part.n])"), "[42, 7]");
+  EXPECT_EQ(Eval("sys.path[2:]"), "['', '', 'scripts', 'scripts/zu']");
+  EXPECT_EQ(Eval("__import__('absent')"), "ModuleNotFoundError: No module named 'absent'");
+  EXPECT_EQ(Eval("all(id(bytes(n)) % 16 == 0 for n in range(2, 99))"), "True");
+}
+
+TEST_F(Script, RunsTheSampleDiscsStartUpScriptInItsZone) {
+  ZoneEnable(true);
+  ZoneCreateDefaults();
+  MountSampleDisc();
+  StartPython();
+  ScriptExec(ExprId::Autoexec);
+  ScriptExecString("import events; hits = []; events.set_handlers(on_health=hits.append)");
+  ScriptExec(ExprId::OnHealth, -3);
+  ScriptExec(ExprId::OnMiss);
+  EXPECT_EQ(Eval("hits"), "[-3]");
+  EXPECT_FALSE(ScriptEvalBool(ExprId::SkipMetagame));
+}
+
+TEST_F(Script, ConvertsResultsAndStopsOnTheWrongKind) {
+  StartPython("");
+  EXPECT_EQ(ScriptEvalInt(Expr("7.9")), 7);
+  EXPECT_EQ(ScriptEvalInt(Expr("%d * 10 + %u"), -2, 1), -19);
+  std::vector<ZuStr> texts{"old"};
+  ScriptEvalStringList(texts, Expr("('a', 'b')"));
+  EXPECT_THAT(texts, ElementsAre("a", "b"));
+  std::vector<int> numbers;
+  ScriptEvalIntList(numbers, Expr("[1, 2.5, True]"));
+  EXPECT_THAT(numbers, ElementsAre(1, 2, 1));
+
+  EXPECT_EQ(HaltMessage([] { ScriptEvalString(Expr("None")); }), "None does not evaluate to a ZuStr");
+  EXPECT_EQ(HaltMessage([] { ScriptEvalInt(Expr("[]")); }), "[] does not evaluate to an int");
+  EXPECT_EQ(HaltMessage([&] { ScriptEvalIntList(numbers, Expr("5")); }), "5 does not evaluate to a sequence");
+}
+
+TEST_F(Script, NoArgumentCanRunCode) {
+  StartPython("def get_met_string(key): return key\ndef set_remix_playback(on): pass");
+  for (const char* name : {"x' + str(1) + '", "back\\", "two\nlines\"", "caf\xE9 100%s"})
+    EXPECT_EQ(ScriptEvalString(ExprId::MetString, name), name);
+  ScriptExec(ExprId::SetRemixPlayback, "1");
+  EXPECT_THAT(HaltMessage([] { ScriptExec(ExprId::SetRemixPlayback, "print(1)"); }), HasSubstr("is not given"));
+}
+
+TEST_F(Script, ReportsAnErrorWithItsTraceback) {
+  StartPython("def fail():\n raise NameError('100%d')");
+  const std::string report = HaltMessage([] { ScriptExecString("fail()"); });
+  EXPECT_THAT(report, testing::StartsWith("<class 'NameError'>\n100%d\n"));
+  EXPECT_THAT(report, HasSubstr("\"Global/GrvScript.py\", line 3, in fail"));
+}
+
+TEST_F(Script, ReportsAnErrorWithoutItsHelper) {
+  Mount({{"Global/GrvScript.py", "1 / 0"}});
+  EXPECT_EQ(HaltMessage(PyShell::Create), "<class 'ZeroDivisionError'>\ndivision by zero\nGlobal/GrvScript.py");
+}
+
+TEST_F(Script, NamesAMissingStartUpScript) {
+  Mount({});
+  EXPECT_THAT(HaltMessage(PyShell::Create), HasSubstr("Global/GrvScript.py"));
+}
+
+TEST_F(Script, CommandsCheckAndConvertTheirArguments) {
+  StartPython("");
+  const std::pair<const char*, const char*> cases[] = {
+      {"zu.test_repeat('a', 3.7)", "aaa"},
+      {"zu.test_repeat('a')", "a"},
+      {"zu.test_repeat()", "TypeError: requires a letter"},
+      {"zu.test_repeat('a', 1, 2)", "TypeError: requires a letter"},
+      {"zu.test_repeat(5)", "TypeError: CXX: type error."},
+      {"zu.test_throw()", "RuntimeError: too far"},
+      {"zu.get_vorn_root(1, 2)", ""},
+      {"zu.spew()", "Spew Connections:\n"},
+      {"zu.spew('a')", "TypeError: requires arguments: ZuStr, ZuStr"},
+      {"zu.trace(5)", "None"},
+      {"zu.memlog_term()", "None"},
+  };
+  for (const auto& [call, answer] : cases) EXPECT_EQ(Eval(call), answer) << call;
+  EXPECT_THAT(Text(), testing::StartsWith("5\n\nAble to allocate 8192 blocks of size 2048 (16908288 bytes total)\n"));
+}
+
+TEST_F(Script, AlbumValuesAreAskedOnceUntilCleared) {
+  StartPython(R"(
+asked = 0
+class Level:
+    stage = 2
+    def get_song_id(self):
+        global asked
+        asked += 1
+        return 10 + asked
+level_list = {'one': Level()}
+def get_stage_beatval(stage, index): return 100 * stage + 10 * index + asked
+)");
+  EXPECT_EQ(AlbumCache::StageBeatval(2, 1), 210);
+  EXPECT_EQ(AlbumCache::LevelStage("one"), 2);
+  EXPECT_EQ(AlbumCache::LevelSongId("one"), 11);
+  EXPECT_EQ(AlbumCache::StageBeatval(2, 1), 210);
+  ScriptExecString("zu.clear_album_cache()");
+  EXPECT_EQ(AlbumCache::LevelSongId("one"), 12);
+  EXPECT_EQ(AlbumCache::StageBeatval(2, 1), 212);
+}
+
+}  // namespace

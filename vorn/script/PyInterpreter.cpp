@@ -1,0 +1,93 @@
+#include "vorn/script/PyInterpreter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "vorn/core/Console.h"
+#include "vorn/core/Zone.h"
+#include "vorn/script/Dz2Module.h"
+#include "vorn/script/PyHeap.h"
+#include "vorn/script/ScriptObject.h"
+
+namespace {
+
+constexpr int kHeapSizeWithoutZones = 32 << 20;
+
+PyHeap* TheHeap() {
+  static PyHeap* const heap = [] {
+    const ZoneScope zone("python");
+    const int size = ZoneAvail(kHeapSizeWithoutZones);
+    if (size == 0) Fatal("Python heap is out of memory!");
+    return PyHeapInit(ZoneAlloc(size), size, PyHeap::kFirstFit | PyHeap::kStopWhenExhausted);
+  }();
+  return heap;
+}
+
+// The heap aligns payloads to 8 bytes and the interpreter expects 16. So its memory begins 8 or 16 bytes into a
+// payload, and the byte before it says which.
+constexpr size_t kAlignment = 16;
+
+uint8_t PaddingOf(void* memory) { return memory ? static_cast<uint8_t*>(memory)[-1] : 0; }
+
+void* PayloadOf(void* memory) { return static_cast<uint8_t*>(memory) - PaddingOf(memory); }
+
+void* Reallocate(void*, void* memory, size_t size) {
+  const uint8_t oldPadding = PaddingOf(memory);
+  auto* payload = static_cast<uint8_t*>(PyHeapRealloc(TheHeap(), PayloadOf(memory), size + kAlignment));
+  const auto padding = static_cast<uint8_t>(kAlignment - reinterpret_cast<uintptr_t>(payload) % kAlignment);
+  if (memory && padding != oldPadding) std::memmove(payload + padding, payload + oldPadding, size);
+  payload[padding - 1] = padding;
+  return payload + padding;
+}
+
+void UsePrivateHeap() {
+  PyMemAllocatorEx allocator{
+      .ctx = nullptr,
+      .malloc = [](void*, size_t size) { return Reallocate(nullptr, nullptr, size); },
+      .calloc = [](void*, size_t count,
+                   size_t size) { return std::memset(Reallocate(nullptr, nullptr, count * size), 0, count * size); },
+      .realloc = Reallocate,
+      .free = [](void*, void* memory) { PyHeapFree(TheHeap(), PayloadOf(memory)); }};
+  PyMem_SetAllocator(PYMEM_DOMAIN_MEM, &allocator);
+  PyMem_SetAllocator(PYMEM_DOMAIN_OBJ, &allocator);
+}
+
+void Check(PyStatus status) {
+  if (PyStatus_Exception(status)) Fatal("Python could not start: %s", status.err_msg ? status.err_msg : "");
+}
+
+void Initialise() {
+  PyPreConfig preConfig;
+  PyPreConfig_InitIsolatedConfig(&preConfig);
+  preConfig.utf8_mode = 1;
+  Check(Py_PreInitialize(&preConfig));
+  UsePrivateHeap();
+
+  PyConfig config;
+  PyConfig_InitIsolatedConfig(&config);
+  config.site_import = 0;
+  config.write_bytecode = 0;
+  config.use_hash_seed = 1;  // Sets keep their order from run to run, as recordings need.
+  config.module_search_paths_set = 1;
+  for (const wchar_t* folder : {L"" PYTHON_LIBRARY_DIR, L"" PYTHON_LIBRARY_DIR "/lib-dynload", L"", L""})
+    Check(PyWideStringList_Append(&config.module_search_paths, folder));
+  Check(PyConfig_SetString(&config, &config.program_name, L"python"));
+  Check(PyConfig_SetString(&config, &config.home, L"" PYTHON_LIBRARY_DIR));
+  const PyStatus status = Py_InitializeFromConfig(&config);
+  PyConfig_Clear(&config);
+  Check(status);
+}
+
+}  // namespace
+
+PyInterpreter::PyInterpreter() {
+  Initialise();
+  try {
+    InstallDz2Module();
+  } catch (const Py::BaseException&) {
+    PyErr_Print();
+    Fatal("Python could not start: no module dz2");
+  }
+}
+
+PyInterpreter::~PyInterpreter() { Py_FinalizeEx(); }
