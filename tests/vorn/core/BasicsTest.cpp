@@ -1,0 +1,171 @@
+#include <gmock/gmock.h>
+
+#include "tests/support/TestConsole.h"
+#include "vorn/core/Console.h"
+#include "vorn/core/DateText.h"
+#include "vorn/core/Debug.h"
+#include "vorn/core/ExprTable.h"
+#include "vorn/core/GenFile.h"
+#include "vorn/core/Quantize.h"
+#include "vorn/core/Random.h"
+#include "vorn/core/SpewRouter.h"
+#include "vorn/core/Task.h"
+#include "vorn/core/Zone.h"
+#include "vorn/render/image/ImageDesc.h"
+
+namespace {
+
+using test::HaltMessage;
+using testing::HasSubstr;
+using Core = test::ConsoleTest;
+
+TEST_F(Core, StringsEditThemselvesAndRefuseBadPositions) {
+  ZuStr text = "abc";
+  text += text;
+  text = text.c_str() + 1;
+  EXPECT_EQ(text, "bcabc");
+  text.Replace(3, 99, ZuStr("XY"));
+  text.Erase(0, 1);
+  EXPECT_EQ(text, "caXY");
+  EXPECT_EQ(text.Find('\0'), -1);
+  EXPECT_EQ(text.RFindAny("cX"), 2);
+  EXPECT_EQ(text[4], '\0');
+  EXPECT_LT(text, ZuStr("\xE9"));
+  EXPECT_THAT(HaltMessage([&] { text[5]; }), HasSubstr("\"i <= mLen\""));
+  EXPECT_THAT(HaltMessage([&] { ZuStr(text, -1); }), HasSubstr("\"pos <= mLen\""));
+}
+
+TEST_F(Core, PrintersEndTheirLinesAndFormattingIsBounded) {
+  AlertF("%d left", 3);
+  Trace("unseen");
+  ConsoleStream() << "ab" << 'c';
+  EXPECT_EQ(Text(), "Alert! 3 left\nabc");
+  EXPECT_EQ(ConsoleColumn(), 3);
+  EXPECT_EQ(ZuStr(MakeString("%2000d", 1)).Length(), 1023);
+  EXPECT_STREQ(MakeString("<%s>", MakeString("x")), "<x>");
+  EXPECT_STREQ(PathDirectory("a/b\\c"), "a");
+  EXPECT_STREQ(PathDirectory("c"), "");
+}
+
+TEST_F(Core, AFailureStopsWithTheLastNoticeAsPlainText) {
+  Debug debug;
+  DebugNotify(debug, "%s exists", "100%s");
+  EXPECT_EQ(HaltMessage([&] { DebugFail(debug); }), "100%s exists");
+}
+
+TEST_F(Core, ChannelsFollowTheirTargets) {
+  SpewRouter router;
+  std::ostream* stream = nullptr;
+  router.AddChannel(&stream, "C:\\src\\Catcher.cpp");
+  router.Connect("CATCHER", "Console");
+  ASSERT_NE(stream, nullptr);
+  router.Print(*stream);
+  EXPECT_EQ(Text(), "catcher console\n");
+  router.Connect("catcher", "off");
+  EXPECT_EQ(stream, nullptr);
+}
+
+TEST_F(Core, AnExpressionKeepsItsFirstText) {
+  RegisterExprStrings();
+  SetExprString(ExprId::Autoexec, "other()");
+  EXPECT_EQ(GetExprString(201), "autoexec()");
+  EXPECT_EQ(FormatExpr(ExprId::SetCommunity, "solo"), "set_community ('solo')");
+  EXPECT_EQ(GetExprString(1100), "");
+}
+
+TEST_F(Core, TheDateShowsTwoDigitsAField) {
+  ZuStr date;
+  ASSERT_TRUE(DateTimeString(date));
+  EXPECT_THAT(date.c_str(), testing::MatchesRegex("06/15/02  [0-9][0-9]:00"));
+}
+
+TEST_F(Core, ZonesHandOutAlignedBlocksUntilTheyAreFull) {
+  ZoneEnable(true);
+  const int zone = ZoneCreate("small", 32);
+  EXPECT_EQ(ZoneCreate("small", 32), kNoZone);
+  void* heapBlock = ZoneAlloc(8);
+  char* first = nullptr;
+  {
+    ZoneScope scope("small");
+    first = static_cast<char*>(ZoneAlloc(1));
+    EXPECT_EQ(ZoneAlloc(16), first + 16);
+    EXPECT_THAT(HaltMessage([] { ZoneAlloc(1); }), HasSubstr("(small) out of space"));
+    ZoneResetCurrent();
+    EXPECT_EQ(ZoneAvail(0), 32);
+    ZoneFree(heapBlock);
+  }
+  EXPECT_EQ(ZoneGetCurrent(), kNoZone);
+  ZoneFree(first);
+  EXPECT_EQ(ZoneFindByAddress(first), zone);
+
+  ZoneCreateDefaults();
+  ZoneGrabTemp();
+  EXPECT_THAT(HaltMessage([] { ZoneGrabTemp(); }), HasSubstr("already grabbed"));
+  ZoneEnable(false);
+}
+
+class Speller : public Task {
+ public:
+  Speller(std::string word, std::string& log) : mWord(std::move(word)), mLog(log) {}
+  ZuStr Name() const override { return mWord; }
+
+ private:
+  bool Run() override {
+    mLog += mWord[mNext++];
+    return mNext < mWord.size();
+  }
+  float AfterStep() override { return 0; }
+
+  std::string mWord;
+  std::string& mLog;
+  size_t mNext = 0;
+};
+
+TEST(Task, TasksTakeTurnsAndTheListKeepsThemAlive) {
+  std::string log;
+  const auto kept = MakeRef<Speller>("abc", log);
+  EXPECT_FALSE(kept->Suspend());
+  kept->Activate();
+  MakeRef<Speller>("XY", log)->Activate();
+  while (Task::RunNext()) continue;
+  EXPECT_EQ(log, "aXbYc");
+  EXPECT_EQ(kept->GetRefCount(), 1);
+  EXPECT_FALSE(kept->Activate());
+}
+
+TEST(Rand, KeepsTheSequenceThatRecordingsDependOn) {
+  Rand rand(42);
+  EXPECT_EQ(rand.Next(), 250667377);
+  for (int i = 1; i < 999; ++i) rand.Next();
+  EXPECT_EQ(rand.Next(), 243397853);
+  EXPECT_EQ(rand.Range(5, 5), 5);
+}
+
+TEST(GenFile, NamesLieInTheGenFolder) {
+  const std::pair<const char*, const char*> cases[] = {{"textures/Wall.BMP", "textures/gen/Wall_BMP.abm"},
+                                                       {"Wall", "gen/Wall.abm"},
+                                                       {"a\\b/c.TIFF", "a\\b/gen/c_TIFf.abm"}};
+  for (const auto& [source, generated] : cases) {
+    ZuStr path = source;
+    GenFilePath(path, ".abm");
+    EXPECT_EQ(path, generated);
+  }
+}
+
+TEST(Quantize, PixelsBecomeShadesOfTheNearestColour) {
+  uint32_t pixels[] = {0x000000FF, 0x800000FF, 0x80008800, 0x80000200, 0x80FFFFFF};
+  ImageDesc source, target;
+  source.Init(pixels, ImageFormat::Rgba32, false, 5, 1);
+  target.Init(nullptr, ImageFormat::Indexed8, false, 5, 1);
+  const BaseColour colours[] = {{0.5f, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 0}};
+  QuantizeImage(source, target, colours);
+  EXPECT_THAT(std::vector(target.pixels, target.pixels + 5), testing::ElementsAre(0, 15, 24, 16, 16));
+  EXPECT_EQ(target.palette->count, 48);
+  EXPECT_NEAR(target.palette->colours[15] - 0x80000000, 225, 1);
+
+  std::vector<PaletteEntry> entries;
+  for (int i = 0; i < 20; ++i) AddPaletteColor(entries, 1, 0.05f * i, 0);
+  EXPECT_EQ(entries.size(), 16u);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "tests/support/TestConsole.h"
+#include "vorn/core/RendererBase.h"
+#include "vorn/core/msg/GameMsgs.h"
+#include "vorn/core/msg/InputMsgs.h"
+#include "vorn/core/msg/MenuMsgs.h"
+#include "vorn/core/msg/MessageRegistry.h"
+#include "vorn/core/msg/MusicMsgs.h"
+#include "vorn/core/msg/TrackMsgs.h"
+#include "vorn/core/stream/MemStream.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+using Messages = test::ConsoleTest;
+
+IOBMemStream StreamOf(std::string_view bytes) { return IOBMemStream(host::Bytes(bytes.begin(), bytes.end())); }
+
+std::string Printed(const Message& message) { return (std::ostringstream() << message).str(); }
+
+TEST_F(Messages, EveryIdCreatesAClassOfItsOwn) {
+  constexpr std::pair<int, int> kRanges[] = {{100, 119}, {201, 203}, {205, 205}, {300, 322}, {400, 437}, {500, 519}};
+  std::set<std::string> names;
+  for (const auto& [first, last] : kRanges) {
+    for (int id = first; id <= last; ++id) {
+      const auto message = MessageRegistry::Create(id);
+      ASSERT_TRUE(message) << id;
+      EXPECT_EQ(message->TypeId(), id);
+      EXPECT_TRUE(names.insert(message->Name()).second);
+      EXPECT_EQ(Printed(*message->Clone()), Printed(*message));
+    }
+  }
+  EXPECT_FALSE(MessageRegistry::Create(200));
+}
+
+TEST_F(Messages, BothFramingsCarryTheBody) {
+  IOBMemStream stream;
+  MessageRegistry::Write(stream, StdMidiMsg(0x93, 60, 100));
+  MessageRegistry::WriteNet(stream, NoteMsg(60, 100, 70000, 2));
+  EXPECT_EQ(host::AsText(stream.View()), "\x31\xC9\0\0\0\x93\x3C\x64\xCA\0\2\x3C\x64\x70\x11"sv);
+
+  EXPECT_EQ(Printed(*MessageRegistry::Read(stream.Seek(0))), "{StdMidiMsg [inf]tk on 60 100 n3}");
+  EXPECT_EQ(MessageRegistry::ReadNet(stream)->As<NoteMsg>()->duration, 4464);
+  EXPECT_FALSE(MessageRegistry::Read(stream));
+}
+
+struct NestMsg : MessageOf<NestMsg, 0x0101, "NestMsg"> {
+  void Load(IBStream& in) override {
+    ++loads;
+    MessageRegistry::ReadNet(in);
+  }
+  static inline int loads = 0;
+};
+
+TEST_F(Messages, DamagedInputGivesNoMessage) {
+  IOBMemStream truncated = StreamOf("\xC9\0\x93\x3C"sv);
+  EXPECT_FALSE(MessageRegistry::ReadNet(truncated));
+
+  MessageRegistrar<NestMsg>();
+  IOBMemStream bottomless(host::Bytes(100'000, 1));
+  EXPECT_FALSE(MessageRegistry::ReadNet(bottomless));
+  EXPECT_LT(NestMsg::loads, 100);
+
+  IOBMemStream badMarker = StreamOf("0\xCB\0\0\0"sv);
+  EXPECT_TRUE(MessageRegistry::Read(badMarker));
+  EXPECT_EQ(Text(), "Message reading failed on byte 48 at 1\n");
+}
+
+TEST_F(Messages, PrintTheirFields) {
+  EXPECT_EQ(Printed(RawControllerMsg(0, {InputDevice::Key, 0, 12, 1})), "{RawControllerMsg key.0.12:1}");
+  EXPECT_EQ(Printed(BarStatusMsg(5, 2, uint64_t{0x1001})), "{BarStatusMsg b#5 tr#2 effect:1000000000001}");
+  EXPECT_EQ(Printed(InvalidateTrackMsg(3)), "{InvalidateTrackMsg tr#3 song-bars 0-100000}");
+  EXPECT_EQ(Printed(SeekerMsg(nullptr, 4, 2, 1, 3840)), "{SeekerMsg  bars[4 - 6] tr#1 when: 2}");
+  EXPECT_EQ(Printed(NowBarMsg()), "{NowBarMsg [no-player]}");
+  EXPECT_EQ(Printed(InternetConnectAttemptMsg(true, InternetMsg::kSuccess)), "{InternetConnectAttemptMsg 1}");
+}
+
+struct Listener : MsgSink {
+  void OnMsg(Message& message) override { Dispatch(this, message, &Listener::OnText, &Listener::OnBump); }
+  void OnText(const TextMsg& message) { heard += message.text; }
+  void OnBump(BumpMsg& message) { message.handled = true; }
+
+  ZuStr heard;
+};
+
+TEST_F(Messages, ASinkHearsOnceAndAnswersThroughTheMessage) {
+  MsgSource source;
+  Listener listener;
+  source.AddSink(&listener);
+  source.AddSink(&listener);
+  BumpMsg bump;
+  source.Send(bump);
+  source.Send(TextMsg("a"));
+  source.RemoveSink(&listener);
+  source.Send(TextMsg("b"));
+  EXPECT_TRUE(bump.handled);
+  EXPECT_EQ(listener.heard, "a");
+}
+
+struct EchoRenderer : RendererBase {
+  void OnMsg(Message& message) override {
+    Dispatch(message, [&](const TextMsg& text) {
+      heard += text.text;
+      Receive(TextMsg(text.text.Upper()));
+      FlushMessages();
+    });
+  }
+  void Update() override {}
+  void Draw() override {}
+
+  ZuStr heard;
+};
+
+TEST_F(Messages, ARendererHandlesThemAtTheNextFlushInOrder) {
+  EchoRenderer renderer;
+  renderer.Receive(TextMsg("a"));
+  renderer.Receive(TextMsg("b"));
+  EXPECT_EQ(renderer.heard, "");
+  renderer.FlushMessages();
+  EXPECT_EQ(renderer.heard, "ab");
+  renderer.FlushMessages();
+  EXPECT_EQ(renderer.heard, "abAB");
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include <gmock/gmock.h>
+
+#include "tests/support/TestConsole.h"
+#include "vorn/core/stream/MemStream.h"
+#include "vorn/core/time/Clock.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+using Sch::kMillisecond;
+
+/// Each command that has run, with its time in milliseconds.
+std::string gLog;
+Sch::Scheduler* gScheduler;
+
+template <int Id>
+struct Mark : Sch::Command {
+  static constexpr int kId = Id;
+
+  explicit Mark(char letter = '?') : letter(letter) {}
+  int GetId() const override { return kId; }
+  void Execute() override { gLog += letter + std::to_string(gScheduler->Now() / kMillisecond) + ' '; }
+  void Save(OBStream& out) const override { out << letter; }
+  void Load(IBStream& in) override { in >> letter; }
+
+  char letter;
+};
+using Input = Mark<99>;
+using EndMark = Mark<Sch::Command::kEndRecordingId>;
+
+class SchedulerTest : public test::ConsoleTest {
+ protected:
+  SchedulerTest() {
+    Sch::CommandRegistrar<Input>();
+    Sch::CommandRegistrar<EndMark>();
+    gScheduler = &mScheduler;
+    gLog.clear();
+    mScheduler.GetTimer().Stop();
+    mClock.StartAt(0);
+  }
+
+  std::string Step(int milliseconds) {
+    mScheduler.GetTimer().Step(milliseconds);
+    mScheduler.Poll();
+    return std::exchange(gLog, {});
+  }
+  void At(int milliseconds, char letter) { mClock.PostAt(MakeRef<Input>(letter), milliseconds * kMillisecond); }
+  Sch::PostResult Live(RefPtr<Sch::Command> command, int delay = 0) {
+    Sch::CmdID id;
+    return mClock.PostInWithId(command, delay * kMillisecond, id, /*recordable=*/true);
+  }
+
+  Sch::Scheduler mScheduler;
+  Sch::TickClock mClock{mScheduler};
+};
+
+TEST_F(SchedulerTest, RunsByTimeAndThenByPosting) {
+  At(9, 'c');
+  mClock.PostAt(Sch::MakeCommand("Poster", [&] { At(5, 'd'); }), 5 * kMillisecond);
+  At(5, 'b');
+  At(5, 'a');
+  EXPECT_EQ(Step(8), "b5 a5 d5 ");
+  At(2, 'p');
+  EXPECT_EQ(Step(1), "p2 c9 ");
+}
+
+TEST_F(SchedulerTest, CancelsOnlyTheFirstCommandOfAnId) {
+  Sch::CmdID id;
+  mClock.PostAtTickWithId(MakeRef<Input>('b'), 960, id);
+  mClock.PostAtTickWithId(MakeRef<Input>('a'), 480, id);
+  mClock.Cancel(Sch::CmdID());
+  mClock.Cancel(id);
+  EXPECT_EQ(Step(1000), "b999 ");
+}
+
+TEST_F(SchedulerTest, DoesNotCatchUpALongStall) {
+  At(100, 'a');
+  EXPECT_EQ(Step(7000), "");
+  EXPECT_EQ(Step(100), "a100 ");
+}
+
+TEST_F(SchedulerTest, ReplaysARecordingInPlaceOfLiveInput) {
+  IOBMemStream recording;
+  Step(500);
+  mScheduler.StartRecording(recording);
+  Step(10);
+  Live(MakeRef<Input>('a'));
+  EXPECT_EQ(host::AsText(recording.View().first(12)), "\x80\x96\x98\0\0\0\0\0\xFF\xFF\xFF\xFF"sv);
+  EXPECT_EQ(host::AsText(recording.View().subspan(25)), "1\x63\0\0\0a"sv);
+  Live(MakeRef<Input>('b'), 20);
+  At(15, 'x');
+  Live(MakeRef<EndMark>('e'), 30);
+  Live(MakeRef<Input>('z'), 40);
+  EXPECT_EQ(Step(100), "a10 x15 b30 e40 z50 ");
+  mScheduler.StopRecording();
+
+  mScheduler.StartPlayback(recording.Seek(0));
+  EXPECT_EQ(Live(MakeRef<Input>('l')), Sch::PostResult::Dropped);
+  At(20, 'y');
+  EXPECT_EQ(Step(100), "a10 y20 b30 ");
+  EXPECT_EQ(Text(), "");
+}
+
+TEST_F(SchedulerTest, ReportsDamagedRecordings) {
+  IOBMemStream whole;
+  mScheduler.StartRecording(whole);
+  Live(MakeRef<Input>('a'));
+  mScheduler.Clear();
+  for (int size = 0; size < whole.Size(); ++size) {
+    IOBMemStream cut(whole.Data(), size);
+    mScheduler.StartPlayback(cut.Seek(0));
+    EXPECT_EQ(mScheduler.Count(), 0) << size;
+    EXPECT_THAT(TakeText(), testing::HasSubstr("damaged"));
+  }
+  const auto replay = [&] { mScheduler.StartPlayback(whole.Seek(0)); };
+  whole.Data()[26] = 5;
+  EXPECT_EQ(test::HaltMessage(replay), "Cannot find ID 5 in Command Factory List");
+  whole.Data()[25] = '0';
+  replay();
+  EXPECT_EQ(mScheduler.Count(), 0);
+}
+
+TEST_F(SchedulerTest, FreshIdsAvoidThoseOfARecording) {
+  const int last = Sch::NewCommandId().value;
+  Sch::ReserveCommandId({last + 1});
+  Sch::ReserveCommandId({last + 2});
+  EXPECT_EQ(Sch::NewCommandId().value, last + 3);
+}
+
+TEST_F(SchedulerTest, AStoppedClockResumesWhereItWas) {
+  Step(10);
+  mClock.Stop();
+  Step(50);
+  mClock.Start();
+  Step(5);
+  EXPECT_EQ(mClock.Now(), 15 * kMillisecond);
+  At(20, 'a');
+  EXPECT_EQ(Step(5), "a70 ");
+}
+
+TEST(TempoMap, RoundsUpAndKeepsTheTickOfAChange) {
+  Sch::TempoMap map;
+  EXPECT_EQ(map.TimeToTick(1), 1);
+  EXPECT_EQ(map.TimeToTick(1'041'666), 1);
+  EXPECT_EQ(map.TimeToTick(1'041'667), 2);
+  EXPECT_TRUE(map.SetTempo(250'000, 480));
+  EXPECT_FALSE(map.SetTempo(0, 0));
+  EXPECT_EQ(map.TickToTime(960), 480 * 1'041'666 + 480 * 520'833);
+}
+
+TEST(Tick, PrintsAsBarBeatAndTick) {
+  std::ostringstream out;
+  out << Sch::Tick(2405) << Sch::Tick(715'827'881) << Sch::Tick(-715'827'881);
+  EXPECT_EQ(out.str(), "2:2:5tk[inf]tk[-inf]tk");
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include <gmock/gmock.h>
+
+#include "tests/support/TestConsole.h"
+#include "vorn/core/stream/BitStream.h"
+#include "vorn/core/stream/Chunk.h"
+#include "vorn/core/stream/FileStream.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+using Streams = test::ConsoleTest;
+
+TEST_F(Streams, ValuesHaveTheirStoredSizes) {
+  IOBMemStream stream;
+  stream << ZuStr("abc") << true << int64_t{-2} << uint16_t{0x1234};
+  EXPECT_EQ(host::AsText(stream.View()), "\3\0\0\0abc\1\xFE\xFF\xFF\xFF\x34\x12"sv);
+
+  stream.Seek(0);
+  EXPECT_EQ(stream.Get<ZuStr>(), "abc");
+  EXPECT_TRUE(stream.Get<bool>());
+  EXPECT_EQ(stream.Get<int64_t>(), -2);
+  EXPECT_EQ(stream.Get<uint16_t>(), 0x1234);
+  EXPECT_FALSE(stream.Fail());
+  EXPECT_EQ(stream.Get<int>(), 0);
+  EXPECT_TRUE(stream.Eof() && stream.Fail());
+}
+
+TEST_F(Streams, AStringLongerThanTheDataFails) {
+  for (const int length : {4, -1, INT32_MAX}) {
+    IOBMemStream stream;
+    (stream << length).Write("abc", 3);
+    EXPECT_EQ(stream.Seek(0).Get<ZuStr>(), "");
+    EXPECT_TRUE(stream.Fail()) << length;
+  }
+}
+
+TEST_F(Streams, AFixedBufferRefusesWhatDoesNotFit) {
+  using Stream = IOBPreallocMemStream;
+  void (*const abuses[])(Stream&) = {[](Stream& s) { s.Write("0123456789", 10); },
+                                     [](Stream& s) { s.Write("", -1); },
+                                     [](Stream& s) { s.SetSize(17); },
+                                     [](Stream& s) { s.SetSize(-1); },
+                                     [](Stream& s) { s.Seek(1, SeekFrom::End); },
+                                     [](Stream& s) { s.Read(nullptr, -1); }};
+  char buffer[16];
+  Stream stream(buffer, sizeof buffer);
+  for (const auto abuse : abuses) {
+    stream.Flush();
+    ASSERT_FALSE(stream.Write("0123456789", 10).Fail());
+    abuse(stream);
+    EXPECT_TRUE(stream.Fail());
+    EXPECT_EQ(stream.Size(), 10);
+    EXPECT_EQ(stream.Tell(), 0);
+  }
+}
+
+TEST_F(Streams, AFileReadsBackAndAMissingOneHasFailed) {
+  OBFileStream("rec.bin") << 7 << ZuStr("level");
+  IBFileStream file("host0:rec.bin");
+  EXPECT_EQ(file.Get<int>(), 7);
+  EXPECT_EQ(file.Get<ZuStr>(), "level");
+  EXPECT_FALSE(file.Fail());
+
+  IBFileStream missing("missing.bin");
+  EXPECT_TRUE(missing.Eof() && missing.Fail());
+  EXPECT_EQ(missing.Get<int>(), 0);
+}
+
+TEST_F(Streams, BitsArePackedLowestFirst) {
+  uint8_t bytes[] = {0xFF, 0xFF};
+  BitStream out(bytes);
+  out.Write(2, 2);
+  out.Write(3, 2);
+  out.WriteSigned(-1, 6);
+  out.WriteSigned(5, 6);
+  out.Write(0xFF, 8);
+  EXPECT_THAT(bytes, testing::ElementsAre(0xFE, 0x17));
+
+  BitStream in(bytes);
+  EXPECT_EQ(in.Read(4), 14u);
+  EXPECT_EQ(in.ReadSigned(6), -1);
+  EXPECT_EQ(in.ReadSigned(6), 5);
+}
+
+std::string Listing(ZuChunkReader& reader) {
+  std::ostringstream out;
+  while (const ChunkHeader* header = reader.Next()) {
+    out << *header;
+    if (!header->isList) continue;
+    ZuChunkReader inner(&reader);
+    out << '(' << Listing(inner) << ')';
+  }
+  return out.str();
+}
+
+TEST_F(Streams, ChunksAreWalkedWithinTheirData) {
+  const struct {
+    std::string_view file;
+    bool midi;
+    const char* listing;
+  } cases[] = {
+      {"odds\3\0\0\0xyz_LIST\16\0\0\0typeinnr\2\0\0\0hilast\0\0\0\0"sv, false, "odds<3>LIST:type<10>(innr<2>)last<0>"},
+      {"MTrk\0\0\0\3xyzMTrk\0\0\0\1x"sv, true, "MTrk<3>MTrk<1>"},
+      {"loop\xF8\xFF\xFF\xFFnext\0\0\0\0"sv, false, ""},
+      {"huge\xFF\xFF\xFF\x7Fxy"sv, false, "huge<2>"},
+      {"LIST\0\0\0\0type"sv, false, ""},
+  };
+  for (const auto& c : cases) {
+    ZuMemStream stream("test", host::AsBytes(c.file));
+    stream.SetSwap(c.midi);
+    ZuChunkReader reader(stream, false);
+    EXPECT_EQ(Listing(reader), c.listing);
+  }
+}
+
+TEST_F(Streams, ReadsStopAtTheEndOfTheirChunk) {
+  ZuMemStream stream("test", host::AsBytes("MTrk\0\0\0\11\x81\0\1\xE0\xFF\xFF\x7Fhiafter"sv));
+  stream.SetSwap(true);
+  ZuIDataChunk chunk(stream);
+  EXPECT_EQ(chunk.ReadVarLen(), 128u);
+  EXPECT_EQ(chunk.Get<uint16_t>(), 480);
+  ZuStr text;
+  chunk.ReadString(text);
+  EXPECT_EQ(text, "hi");
+  EXPECT_EQ(chunk.GetState(), ZuStream::State::End);
+  chunk.Seek(10);
+  EXPECT_EQ(chunk.Tell(), -1);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "vorn/core/app/Application.h"
+
+#include "vorn/core/ExprTable.h"
+#include "vorn/script/PyShell.h"
+#include "vorn/script/ScriptEval.h"
+
+// Never destroyed: when the console stops in the middle of a run, its devices are gone before static objects are.
+Globals& TheApp() {
+  static Application* const application = new Application;
+  return *application;
+}
+
+int Application::Run() {
+  RegisterExprStrings();
+  PyShell::Create();
+  Create();  // TODO(game): with the factory of GameManagerImpl.
+  ScriptExec(ExprId::Autoexec);
+  // TODO(menus): LoadMemcardIcon, CreateMetaGameWorld, and the internet connection manager with its sink.
+  RunMainLoop();
+  return 1;
+}
+
+int Application::ExitInstance() {
+  Destroy();
+  // TODO(network): InternetConnectionManager::Shutdown.
+  PyShell::Destroy();
+  return 0;
+}

@@ -1,0 +1,36 @@
+#include "vorn/core/app/Archives.h"
+
+#include <span>
+
+#include "vorn/core/BootConfig.h"
+#include "vorn/core/Console.h"
+#include "vorn/platform/file/Ark.h"
+
+namespace {
+
+constexpr const char* kArchives[] = {"ark/root.ark", "ark/levels.ark", "ark/arenas.ark"};
+
+const char* gPrefix = "";
+
+ZuStr PathOf(const char* archive) { return ZuStr(gPrefix) + archive; }
+
+}  // namespace
+
+bool InitArk() {
+  if (!ConfigUseArkFiles()) return true;
+  const bool atRoot = ArkfileOpen(kArchives[0]);
+  gPrefix = atRoot ? "" : "vorn/";
+  for (const char* archive : std::span(kArchives).subspan(atRoot ? 1 : 0)) {
+    if (ArkfileOpen(PathOf(archive).c_str())) continue;
+    ConsoleStream() << " ERROR: InitArk() - Failed opening ark file: " << PathOf(archive) << '\n';
+    return false;
+  }
+  return true;
+}
+
+bool CloseArk() {
+  if (!ConfigUseArkFiles()) return true;
+  bool closedAny = false;
+  for (const char* archive : kArchives) closedAny |= ArkfileClose(PathOf(archive).c_str());
+  return !closedAny;
+}

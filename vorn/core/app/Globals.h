@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+
+#include "vorn/core/app/ServerFile.h"
+
+class GameManager;
+class IOBPreallocMemStream;
+class MainLoop;
+class MsgSink;
+namespace Sch {
+class Clock;
+class Scheduler;
+}  // namespace Sch
+
+/// The program's singletons. They exist from `Create` to `Destroy`; outside that span the accessors answer null.
+// TODO(game): the accessors that forward to the game manager and its world (GetWorld, GetGameClock, GetTempo, ...).
+// TODO(music): the synthesizer and GetSynth.
+class Globals {
+ public:
+  Globals();
+  virtual ~Globals();
+
+  virtual int Run() = 0;
+  virtual int ExitInstance() = 0;
+
+  /// Without a game manager there is no main loop either. It is made by a function, because its constructor may use
+  /// the scheduler, the timer and the script sink.
+  using GameManagerFactory = std::unique_ptr<GameManager> (*)();
+  void Create(GameManagerFactory createGameManager = nullptr);
+  void Destroy();
+
+  /// Returns when `StopMainLoop` has been called and the frame has ended.
+  void RunMainLoop();
+  void StopMainLoop();
+
+  GameManager* GetGameManager() const { return mGameManager.get(); }
+  Sch::Scheduler* GetScheduler() const { return mScheduler.get(); }
+  /// A clock that runs with the scheduler's time.
+  Sch::Clock* GetTimer() const { return mTimer.get(); }
+  /// Runs the statement of each `ScriptMsg` it receives.
+  MsgSink* GetScriptSink() const { return mScriptSink.get(); }
+
+  /// The scratch stream for saves and shared remixes.
+  IOBPreallocMemStream* GetMemStream() const { return mMemStream.get(); }
+  /// The same, emptied.
+  IOBPreallocMemStream* ResetMemStream();
+
+  const ZuStr& GetServerAddress() const { return mServer.address; }
+  int GetServerPort() const { return mServer.port; }
+
+ private:
+  void ReadServerFile();
+
+  std::unique_ptr<IOBPreallocMemStream> mMemStream;
+  std::unique_ptr<Sch::Scheduler> mScheduler;
+  std::unique_ptr<Sch::Clock> mTimer;
+  std::unique_ptr<MsgSink> mScriptSink;
+  std::unique_ptr<GameManager> mGameManager;
+  std::unique_ptr<MainLoop> mMainLoop;
+  ServerEndpoint mServer;
+};
+
+/// The one application object.
+Globals& TheApp();

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+#include "vorn/core/ZuStr.h"
+
+/// The lobby server that the disc names.
+struct ServerEndpoint {
+  ZuStr address;
+  int port = 0;
+};
+
+/// Reads the two lines "IP address" and "PORT number". Text without both gives an empty address and port 0.
+ServerEndpoint ParseServerFile(std::string_view text);

@@ -1,0 +1,57 @@
+#include "vorn/core/app/VornMain.h"
+
+#include "vorn/core/BootConfig.h"
+#include "vorn/core/Console.h"
+#include "vorn/core/Debug.h"
+#include "vorn/core/Zone.h"
+#include "vorn/core/app/Archives.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/app/HandOver.h"
+#include "vorn/core/app/IopModules.h"
+#include "vorn/platform/file/Async.h"
+#include "vorn/render/core/Manager.h"
+#include "vorn/script/ScriptEval.h"
+
+namespace {
+
+/// What the disc menu is told when vorn ends.
+constexpr int kExitResult = 3;
+
+void MainNotifyHook(const char* text) { ConsoleStream() << text; }
+
+void MainAbortHook() { Fatal("%s", TheDebug.LastNotice().c_str()); }
+
+void StartUp() {
+  ZoneEnable(true);
+  ConfigSetDefaults();
+  RebootIop();
+  // TODO(graphics): the start-up display.
+  ConfigCommit();
+  AsyncInit();
+
+  TheDebug.SetNotifyHook(MainNotifyHook);
+  TheDebug.SetAbortHook(MainAbortHook);
+  Rnd::Manager::Init();
+  // TODO(graphics): Ps::Init, and the loading screen from vorn/ark/loading.ark.
+
+  InitArk();
+  LoadIopModules();
+  RegisterSoundExprs();
+}
+
+void ShutDown() {
+  // TODO(graphics): CloseBootConsole before, and Ps::Deinit after, the archives.
+  CloseArk();
+}
+
+}  // namespace
+
+int VornMain(int argc, char** argv) {
+  ConsoleStream() << "\n\n**********************\nVORN session beginning\n**********************\n";
+  const HandOver handOver = ParseLaunchArgs(argc, argv);
+  StartUp();
+  TheApp().Run();
+  TheApp().ExitInstance();
+  ShutDown();
+  ReturnToMenu(handOver, kExitResult);
+}
