@@ -1,0 +1,97 @@
+#include <gmock/gmock.h>
+
+#include "tests/support/TestConsole.h"
+#include "vorn/platform/gfx/VramMgr.h"
+#include "vorn/render/image/ImageDesc.h"
+
+namespace {
+
+using host::gfx::Psm;
+using testing::HasSubstr;
+
+/// A manager with room for four pages of textures.
+class VramMgrTest : public test::ConsoleTest {
+ protected:
+  static constexpr int kGeneralBase = host::gfx::kBlockCount - 4 * 32;
+
+  /// A texture that the current packet uses.
+  VramBlock& Draw(int pages) {
+    VramBlock& block = *mVram.NewEntry();
+    mVram.InitBlock(block, 64, 32 * pages, Psm::Ct32, VramBlock::Kind::Texture);
+    mVram.TouchBlock(block);
+    mVram.UploadBlock(block, {}, 0, 0, Psm::Ct32);
+    return block;
+  }
+
+  VramMgr mVram{kGeneralBase - 768};
+};
+
+TEST_F(VramMgrTest, FreedNeighboursBecomeOneRegion) {
+  VramBlock &a = Draw(1), &b = Draw(1), &c = Draw(1), &d = Draw(1);
+  for (VramBlock* block : {&a, &c, &b}) mVram.FreeBlock(*block);
+  EXPECT_EQ(Draw(3).address, kGeneralBase);
+  EXPECT_EQ(d.address, kGeneralBase + 96);
+  for (int i = 0; i < 3; ++i) mVram.OnKick();
+  mVram.PrintStats("> ");
+  EXPECT_EQ(Text(),
+            "> VRAM in use: 128 blocks (32768 bytes)\n"
+            "> VRAM stats (frame):  loads: 5 (224 blocks), misses: 5 (100%), swaps: 0 (0%), freemerge: 2\n"
+            "> VRAM stats (accum):  loads: 0 (0 blocks), misses: 0, swaps: 0, freemerge: 0\n");
+}
+
+TEST_F(VramMgrTest, ATouchedTextureIsSafeForThreeKicks) {
+  for (const int kicks : {2, 3}) {
+    VramBlock& first = Draw(4);
+    for (int i = 0; i < kicks; ++i) mVram.OnKick();
+    VramBlock& second = Draw(4);
+    EXPECT_EQ(TakeText().find("ALLOCATION FAILURE") != std::string::npos, kicks < 3);
+    EXPECT_EQ(first.address, 0);
+    mVram.FreeBlock(first), mVram.FreeBlock(second);
+  }
+}
+
+TEST_F(VramMgrTest, EvictsTheOldestThenManyButNeverAPinnedBlock) {
+  VramBlock &pinned = Draw(1), &recent = Draw(1), &old = Draw(1), &alsoRecent = Draw(1);
+  mVram.SetPinned(pinned, true);
+  mVram.OnKick();
+  mVram.TouchBlock(recent), mVram.TouchBlock(alsoRecent);
+  mVram.EndFrame();
+  EXPECT_EQ(Draw(1).address, kGeneralBase + 64);
+  EXPECT_EQ(old.address, 0);
+  mVram.EndFrame();
+  EXPECT_EQ(Draw(3).address, kGeneralBase + 32);
+  EXPECT_EQ(pinned.address, kGeneralBase);
+  EXPECT_EQ(Text(), "");
+  EXPECT_THAT(test::HaltMessage([&] { Draw(5); }), HasSubstr("does not fit"));
+}
+
+TEST_F(VramMgrTest, ATargetBeginsOnAPageAndIsReadBack) {
+  VramMgr vram(1001);
+  VramBlock& target = *vram.NewEntry();
+  vram.InitBlock(target, 2, 1, Psm::Ct32, VramBlock::Kind::PageAligned);
+  EXPECT_EQ(target.size, 63);
+  const host::Bytes pixels{1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(vram.UploadBlock(target, pixels, 2, 1, Psm::Ct32), 1792);
+  ImageDesc image;
+  VramMgr::ReadBack(image.Init(nullptr, ImageFormat::Rgba32, false, 2, 1), 1792);
+  EXPECT_EQ(host::Bytes(image.pixels, image.pixels + 8), pixels);
+}
+
+TEST_F(VramMgrTest, SixteenOldPalettesMakeRoomUnlessAllAreLocked) {
+  std::vector<VramPal*> palettes;
+  const auto use = [&] {
+    palettes.push_back(&mVram.NewPalEntry());
+    mVram.TouchPalette(*palettes.back());
+    mVram.UploadPalette(*palettes.back(), {}, 16, 16, Psm::Ct32);
+  };
+  for (int i = 0; i < VramMgr::kPaletteSlots; ++i) use();
+  EXPECT_THAT(test::HaltMessage(use), HasSubstr("No unlocked VRAM pal entries"));
+
+  mVram.OnKick(), mVram.EndFrame();
+  mVram.TouchPalette(*palettes[0]);
+  use();
+  EXPECT_EQ(mVram.PalSlot(*palettes.back()), 16);
+  for (int i = 0; i < 18; ++i) EXPECT_EQ(palettes[i]->address == 0, i >= 1 && i <= 16) << i;
+}
+
+}  // namespace
