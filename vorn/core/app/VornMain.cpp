@@ -9,6 +9,8 @@
 #include "vorn/core/app/HandOver.h"
 #include "vorn/core/app/IopModules.h"
 #include "vorn/platform/file/Async.h"
+#include "vorn/platform/gfx/BootDisplay.h"
+#include "vorn/platform/gfx/Ps.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/script/ScriptEval.h"
 
@@ -16,6 +18,10 @@ namespace {
 
 /// What the disc menu is told when vorn ends.
 constexpr int kExitResult = 3;
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 448;
+constexpr int kScreenBitsPerPixel = 16;
 
 void MainNotifyHook(const char* text) { ConsoleStream() << text; }
 
@@ -25,14 +31,15 @@ void StartUp() {
   ZoneEnable(true);
   ConfigSetDefaults();
   RebootIop();
-  // TODO(graphics): the start-up display.
+  StartBootDisplay();
   ConfigCommit();
   AsyncInit();
 
   TheDebug.SetNotifyHook(MainNotifyHook);
   TheDebug.SetAbortHook(MainAbortHook);
   Rnd::Manager::Init();
-  // TODO(graphics): Ps::Init, and the loading screen from vorn/ark/loading.ark.
+  Ps::Device().Init(kScreenWidth, kScreenHeight, kScreenBitsPerPixel);
+  // TODO(backend): ShowLoadingScreen, from vorn/ark/loading.ark.
 
   InitArk();
   LoadIopModules();
@@ -40,8 +47,8 @@ void StartUp() {
 }
 
 void ShutDown() {
-  // TODO(graphics): CloseBootConsole before, and Ps::Deinit after, the archives.
   CloseArk();
+  Ps::Device().Deinit();
 }
 
 }  // namespace
