@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "vorn/render/image/ACanvas.h"
+#include "vorn/render/image/Rle.h"
+
+namespace {
+
+using enum ImageFormat;
+using Bytes = std::vector<uint8_t>;
+
+/// A canvas whose palette has 16 greys that every format can hold.
+std::unique_ptr<ACanvas> NewCanvas(ImageFormat format, int width, int height) {
+  ImageDesc desc;
+  desc.InitEmpty(format, width, height);
+  desc.palette = std::make_shared<APalette>();
+  for (uint32_t i = 0; i < 16; ++i) desc.palette->colours[i] = kAlphaMask32 | i * 0x101010;
+  return ACanvas::Create(desc, true);
+}
+
+/// The canvas's indices as digits, with a slash between rows.
+std::string Show(const ACanvas& canvas) {
+  std::string text;
+  for (int y = 0; y < canvas.Desc().height; ++y) {
+    if (y > 0) text += '/';
+    for (int x = 0; x < canvas.Desc().width; ++x) text += static_cast<char>('0' + canvas.GetIndexUnclipped(x, y));
+  }
+  return text;
+}
+
+/// A picture of 3 by 2 pixels that holds the indices 1 to 6, of which 5 is its key.
+ImageDesc Sample(ImageFormat format) {
+  const auto canvas = NewCanvas(format == Indexed8Rle ? Indexed8 : format, 3, 2);
+  for (int i = 0; i < 6; ++i) canvas->PutIndex(i % 3, i / 3, i + 1);
+  ImageDesc image = canvas->Desc();
+  image.keyed = true;
+  image.key = canvas->GetNative(1, 1) & (format == Rgb24 ? ~kAlphaMask32 : UINT32_MAX);
+  if (format == Indexed8Rle) {
+    Bytes stream = RleEncode(image);
+    image.format = format;
+    image.pixels = stream.data();
+    image.size = std::ssize(stream);
+    image.Copy(image);
+  }
+  return image;
+}
+
+TEST(Canvas, BlitsClipsAndScalesBetweenAllFormats) {
+  for (const ImageFormat from : {Indexed4, Indexed8, Rgba16, Rgb24, Rgba32, Indexed8Rle}) {
+    for (const ImageFormat to : {Indexed4, Indexed8, Rgba16, Rgb24, Rgba32}) {
+      SCOPED_TRACE(testing::Message() << int(from) << " to " << int(to));
+      ImageDesc image = Sample(from);
+      const auto canvas = NewCanvas(to, 5, 3);
+      canvas->Blit(image, -1, -1);
+      canvas->Blit(image, 3, 1);
+      EXPECT_EQ(Show(*canvas), "06000/00012/00040");
+      image.keyed = false;
+      canvas->StretchBlit(image, {-1, -1, 5, 3});
+      EXPECT_EQ(Show(*canvas), "12233/45566/45566");
+      canvas->Blit(image, 1, 1);
+      EXPECT_EQ(Show(*canvas), "12233/41236/44566");
+
+      const auto copy = NewCanvas(from == Indexed8Rle ? Indexed8 : from, 3, 1);
+      ImageDesc target = copy->Desc();
+      canvas->GetImage(target, -1, 1);
+      EXPECT_EQ(Show(*copy), "041");
+    }
+  }
+}
+
+TEST(Canvas, TablesChangeAndBlendIndices) {
+  AIndexTable plusOne;
+  for (int i = 0; i < 256; ++i) plusOne[i] = static_cast<uint8_t>(i + 1);
+  ABlendTables blend;
+  blend.fill(&plusOne);
+  const auto canvas = NewCanvas(Indexed8, 3, 2);
+  canvas->LutBlit(Sample(Indexed4), 0, 0, plusOne);
+  EXPECT_EQ(Show(*canvas), "234/507");
+  canvas->BlendBlit(Sample(Indexed8Rle), 1, 0, blend);
+  EXPECT_EQ(Show(*canvas), "245/517");
+}
+
+TEST(Canvas, DrawsLinesPolygonsAndText) {
+  const auto canvas = NewCanvas(Indexed8, 6, 4);
+  const AFixedPoint corners[] = {{0, 0}, {0, 512}, {768, 512}, {768, 0}};
+  const AFixedPoint texCoords[] = {{0, 0}, {0, 256}, {256, 256}, {256, 0}};
+  const ImageDesc texture = Sample(Indexed8);
+  canvas->FillPolygon({.colour = 9, .count = 4, .points = corners, .order = {3, 2, 1, 0}});
+  EXPECT_EQ(Show(*canvas), "000000/000000/000000/000000");
+  canvas->FillTexturedPolygon(
+      {.texture = &texture, .count = 4, .points = corners, .order = {0, 1, 2, 3}, .texCoords = texCoords});
+  canvas->Line({256, 768}, {99999, 768});
+  EXPECT_EQ(Show(*canvas), "123000/456000/000000/099999");
+  canvas->DrawText("A?\nA", {.glyphs = {&texture, 1}, .first = 'A', .lineHeight = 2, .ascent = 1}, 3, 1);
+  EXPECT_EQ(Show(*canvas), "123123/456406/000123/099496");
+}
+
+TEST(Canvas, NoLineLeavesTheClipRectangle) {
+  const auto canvas = NewCanvas(Indexed8, 5, 5);
+  canvas->SetClip({1, 1, 4, 4});
+  canvas->SetPenIndex(1);
+  std::mt19937 random(1);
+  const auto any = [&] { return static_cast<int32_t>(random() % 5000) - 2000; };
+  for (int i = 0; i < 5000; ++i) canvas->Line({any(), any()}, {any(), any()});
+  EXPECT_EQ(Show(*canvas), "00000/01110/01110/01110/00000");
+}
+
+TEST(Canvas, TheColourKeySetsEveryAlpha) {
+  for (const ImageFormat format : {Indexed8, Rgba16, Rgba32}) {
+    const ImageDesc image = Sample(format);
+    image.palette->count = 16;
+    const auto canvas = ACanvas::Create(image, false);
+    canvas->ApplyColourKey(format == Rgba16 ? image.key & ~kAlphaMask15 : image.key);
+    EXPECT_EQ(canvas->Get32(1, 1), 0x00505050u);
+    EXPECT_EQ(canvas->Get32(0, 1), 0xFF404040u);
+  }
+}
+
+TEST(Image, RunLengthDecodingKeepsToThePicture) {
+  const std::pair<Bytes, Bytes> cases[] = {{{0x83, 1, 2, 3, 0x02, 9, 0}, {1, 7, 3, 9, 9, 7}},
+                                           {{0x7F, 4, 0x7F, 5}, {4, 4, 4, 4, 4, 7}},
+                                           {{0x01, 4, 0x84, 5}, {4, 7, 7, 7, 7, 7}}};
+  for (auto [stream, expected] : cases) {
+    RleReader reader({.pixels = stream.data(), .width = 5, .height = 1, .size = int(stream.size())}, 2);
+    Bytes target(6, 7);
+    RleDecodeAll(reader, target.data());
+    EXPECT_EQ(target, expected);
+  }
+}
+
+TEST(Image, ReadsAStoredDescriptor) {
+  const std::array<uint8_t, 24> stored{0, 0, 0, 0, 1, 0x20, 5, 0, 2, 0, 3, 0, 9, 0, 0, 0, 6};
+  ImageDesc image;
+  image.ReadStored(stored);
+  EXPECT_TRUE(image.keyed && image.oddNibble && image.IsSound());
+  EXPECT_EQ(std::tuple(image.width, image.height, image.key), std::tuple(5, 2, 9u));
+  std::array<uint8_t, 24> written;
+  image.WriteStored(written);
+  EXPECT_EQ(written, stored);
+  image.width = 6;
+  EXPECT_FALSE(image.IsSound());
+}
+
+}  // namespace

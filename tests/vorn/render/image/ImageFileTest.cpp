@@ -1,0 +1,89 @@
+#include "tests/support/Damage.h"
+#include "tests/support/TestConsole.h"
+#include "vorn/render/image/ACanvas.h"
+#include "vorn/render/image/AGfxFile.h"
+
+namespace {
+
+using host::Bytes;
+using Colours = std::vector<uint32_t>;
+
+constexpr uint32_t kRed = 0xFF0000FF, kBlue = 0xFFFF0000;
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+/// A BMP of 3 by 2 pixels whose colour table holds red and blue.
+Bytes Bmp(uint8_t bits, uint8_t compression, const Bytes& pixels) {
+  Bytes header = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0,    0, 40,         0,
+                  0,   0,   3, 0, 0, 0, 2, 0, 0, 0, 1,  0, bits, 0, compression};
+  header.resize(54);
+  header[46] = 2;
+  return header + Bytes{0, 0, 255, 0, 255, 0, 0, 0} + pixels;
+}
+
+Bytes Tga(uint8_t type, const Bytes& pixels) {
+  return Bytes{0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 24, 0} + pixels;
+}
+
+const Bytes kGifHeader = {'G', 'I', 'F', '8', '9', 'a', 3, 0, 2, 0, 0x80, 0, 0, 255, 0, 0, 0, 0, 255};
+/// The codes are clear, 0, 6 (not yet in the table), 1, then of four bits 0, 1 and end.
+const Bytes kGifImage = {0x2C, 0, 0, 0, 0, 3, 0, 2, 0, 0, 2, 3, 0x84, 0x03, 0x51, 0, 0x3B};
+
+class ImageFiles : public test::ConsoleTest {
+ protected:
+  /// The pixels from the top left; none for a file that is refused.
+  Colours Load(const std::string& extension, host::ByteView contents) {
+    const std::string path = "host0:picture." + extension;
+    EXPECT_TRUE(SysSaveFile(path.c_str(), contents.data(), contents.size()));
+    Colours colours;
+    if (LoadImageFile(path.c_str(), mImage) != ImageError::None) return colours;
+    const auto canvas = ACanvas::Create(mImage, false);
+    for (int i = 0; i < std::min(mImage.width * mImage.height, 99); ++i)
+      colours.push_back(canvas->Get32(i % mImage.width, i / mImage.width));
+    return colours;
+  }
+
+  ImageDesc mImage;
+};
+
+TEST_F(ImageFiles, EveryEncodingGivesTheSamePixelsAndDamageIsRefused) {
+  const std::pair<const char*, Bytes> files[] = {
+      {"bmp", Bmp(4, 0, {0x10, 0x10, 0, 0, 0, 0, 0, 0})},
+      {"Dib", Bmp(8, 0, {1, 0, 1, 0, 0, 0, 0, 0})},
+      {"rle", Bmp(4, 2, {3, 0x10, 0, 1})},
+      {"rle", Bmp(8, 1, {0, 3, 1, 0, 1, 0, 0, 0, 3, 0, 0, 1})},
+      {"bmp", Bmp(24, 0, {255, 0, 0, 0, 0, 255, 255, 0, 0, 9, 9, 9, 0, 0, 255, 0, 0, 255, 0, 0, 255, 9, 9, 9})},
+      {"tga", Tga(2, {255, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255})},
+      {"tga", Tga(10, {2, 255, 0, 0, 0, 0, 255, 255, 0, 0, 0x82, 0, 0, 255})},
+      {"gif", kGifHeader + Bytes{0x21, 0xFE, 1, 'x', 0} + kGifImage},
+  };
+  for (const auto& [extension, contents] : files) {
+    SCOPED_TRACE(testing::PrintToString(contents));
+    EXPECT_EQ(Load(extension, contents), Colours({kRed, kRed, kRed, kBlue, kRed, kBlue}));
+    EXPECT_EQ(Load(extension, host::ByteView(contents).first(contents.size() - 4)), Colours());
+    test::FeedDamagedCopies(
+        contents, [&](host::ByteView copy) { Load(extension, copy); }, 40);
+  }
+  EXPECT_EQ(Load("rle", Bmp(8, 1, {200, 1, 0, 1})), Colours()) << "a run that leaves its row";
+  EXPECT_EQ(Load("gif", kGifHeader + Bytes{0x3B}), Colours()) << "no image";
+}
+
+TEST_F(ImageFiles, ATransparentIndexBecomesTheKey) {
+  Load("gif", kGifHeader + Bytes{0x21, 0xF9, 4, 1, 0, 0, 1, 0} + kGifImage);
+  EXPECT_TRUE(mImage.keyed);
+  EXPECT_EQ(mImage.key, 1u);
+}
+
+TEST_F(ImageFiles, OnlyBmpIsWritten) {
+  const Colours colours = Load("bmp", Bmp(8, 0, {1, 0, 1, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(SaveImageFile("copy.tga", mImage), ImageError::CannotWrite);
+  ASSERT_EQ(SaveImageFile("copy.bmp", mImage), ImageError::None);
+  const Bytes copy = SysLoadFile("host0:copy.bmp").value();
+  EXPECT_EQ(copy.size(), 1078u + 8);
+  EXPECT_EQ(Load("bmp", copy), colours);
+}
+
+}  // namespace
