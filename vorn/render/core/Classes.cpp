@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "vorn/render/core/Arena.h"
 #include "vorn/render/core/Light.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/core/Profiler.h"
+#include "vorn/render/core/TransAnim.h"
 #include "vorn/render/core/View.h"
 
 namespace Rnd {
@@ -21,7 +23,9 @@ void Manager::Init() {
   for (const auto& [slot, name] : kTimerNames) TheProfiler[slot].name = name;
 
   Register<Light>();
+  Register<TransAnim>();
   View::Init();
+  Register<Arena>();
 }
 
 }  // namespace Rnd

@@ -1,0 +1,64 @@
+#include "tests/vorn/render/core/Scenery.h"
+#include "vorn/render/core/math/LinearMap.h"
+
+namespace test {
+namespace {
+
+TEST(Rotations, AgreeInAllThreeForms) {
+  EXPECT_TRUE(Near(Matrix3::FromEuler({0.3f, -0.7f, 1.1f}).row0, {0.5166f, 0.5953f, 0.6154f}));
+  for (const Vector3& angles : {Vector3{0.3f, -0.7f, 1.1f}, {0.1f, 3, 0}, {0, 0.2f, 3}, {-1, 3, 3}}) {
+    const Matrix3 m = Matrix3::FromEuler(angles);
+    for (const Quat& q : {Quat::FromEuler(angles), Quat::FromMatrix(m)}) {
+      for (int row = 0; row < 3; ++row) EXPECT_TRUE(Near(q.ToMatrix()[row], m[row]));
+    }
+    Vector3 found, scale;
+    ScaleMatrixRows({2, 3, -4}, m).ToEulerScale(found, scale);
+    EXPECT_TRUE(Near(found, angles));
+    EXPECT_TRUE(Near(scale, {2, 3, -4}));
+  }
+}
+
+TEST(Rotations, SlerpExtrapolatesAndTakesTheShorterArc) {
+  const Quat quarter = Quat::FromAxisAngle({0, 0, 1}, kHalfPi), negated = {0, 0, -quarter.z, -quarter.w};
+  EXPECT_TRUE(Near(Quat::Slerp({}, quarter, -1.0f / 3).ToMatrix().ToEuler(), {0, 0, Radians(-30)}));
+  EXPECT_TRUE(Near(Quat::Slerp({}, negated, 0.5f).ToMatrix().ToEuler(), {0, 0, Radians(45)}));
+  EXPECT_TRUE(Near(Euler::LerpShortest({3, 0, 0}, {-3, 1, 0}, 0.5f), {kPi, 0.5f, 0}));
+}
+
+TEST(Geometry, SegmentsHitTrianglesFromTheAllowedSideOnly) {
+  const Triangle floor = {{}, {2, 0, 0}, {0, 2, 0}, {0, 0, 4}};
+  const Segment down = {{0.5f, 0.5f, 1}, {0.5f, 0.5f, -3}}, up = {down.end, down.start};
+  const Segment beside = {{1.5f, 1.5f, 1}, {1.5f, 1.5f, -1}}, coplanar = {{-1, 0.5f, 0}, {3, 0.5f, 0}};
+  float t = 0;
+  EXPECT_TRUE(down.IntersectTriangle(floor, CullMode::CW, t));
+  EXPECT_EQ(t, 0.25f);
+  EXPECT_FALSE(up.IntersectTriangle(floor, CullMode::CW, t));
+  EXPECT_TRUE(up.IntersectTriangle(floor, CullMode::CCW, t));
+  EXPECT_FALSE(beside.IntersectTriangle(floor, CullMode::NoCull, t));
+  EXPECT_FALSE(coplanar.IntersectTriangle(floor, CullMode::NoCull, t));
+}
+
+TEST(Geometry, FindsAndCullsSpheres) {
+  const Sphere through = Sphere::Through4({3, 2, 3}, {-1, 2, 3}, {1, 4, 3}, {1, 2, 5});
+  EXPECT_TRUE(Near(through.centre, {1, 2, 3}));
+  EXPECT_NEAR(through.radius, 2, 1e-4);
+  Sphere grown = {{}, 1};
+  grown.GrowToContain({{4, 0, 0}, 1});
+  EXPECT_EQ(grown, (Sphere{{2, 0, 0}, 3}));
+
+  Frustum frustum;
+  frustum.Set(1, 100, kHalfPi, 0.5f);
+  EXPECT_TRUE(frustum.PointInside({9, 10, 4}));
+  EXPECT_FALSE(frustum.PointInside({0, 10, 6}));
+  EXPECT_FALSE(frustum.SphereOutside({{0, 102, 0}, 2}));
+  EXPECT_TRUE(frustum.SphereOutside({{0, 103, 0}, 2}));
+}
+
+TEST(LinearMap, ClampsAFallingLine) {
+  LinearMap map;
+  map.Fit(0, 10, 100, -10);
+  for (const auto& [x, y] : {std::pair{-50, 10}, {25, 5}, {63, -2}, {500, -10}}) EXPECT_EQ(map.Eval(x), y) << x;
+}
+
+}  // namespace
+}  // namespace test
