@@ -28,18 +28,18 @@ void Append(std::vector<uint8_t>& bytes, int size, std::initializer_list<int64_t
 }  // namespace
 
 ImageError ABmpFile::ReadHeader() {
-  const uint16_t signature = Read16();
-  Skip(8);  // The file's size and two reserved words.
-  mPixelOffset = Read32();
-  const uint32_t infoSize = Read32();
-  const auto width = static_cast<int32_t>(Read32());
-  const auto height = static_cast<int32_t>(Read32());
-  const uint16_t planes = Read16();
-  mBitsPerPixel = Read16();
-  mCompressed = Read32() != 0;
-  Skip(12);  // The image's size and its resolutions.
-  const uint32_t coloursUsed = Read32();
-  Skip(4);  // The important colours.
+  const uint16_t signature = mIn.U16();
+  mIn.Skip(8);  // The file's size and two reserved words.
+  mPixelOffset = mIn.U32();
+  const uint32_t infoSize = mIn.U32();
+  const auto width = mIn.I32();
+  const auto height = mIn.I32();
+  const uint16_t planes = mIn.U16();
+  mBitsPerPixel = mIn.U16();
+  mCompressed = mIn.U32() != 0;
+  mIn.Skip(12);  // The image's size and its resolutions.
+  const uint32_t coloursUsed = mIn.U32();
+  mIn.Skip(4);  // The important colours.
   if (Truncated() || signature != kSignature || infoSize != kInfoHeaderSize || planes != 1 || mBitsPerPixel == 1)
     return ImageError::BadImage;
 
@@ -66,7 +66,7 @@ ImageError ABmpFile::ReadImage(ImageDesc& out, bool& done) {
   if (error != ImageError::None) return error;
   if (indexed) image.palette = ReadColourTable();
 
-  Seek(mPixelOffset);
+  mIn.Seek(mPixelOffset);
   if (mCompressed && !ReadRunLength(image)) return ImageError::BadImage;
   for (int n = 0; !mCompressed && n < image.height && !Truncated(); ++n) ReadPlainRow(image, image.Row(ImageRow(n)));
   if (Truncated()) return ImageError::BadImage;
@@ -79,8 +79,8 @@ ImageError ABmpFile::ReadImage(ImageDesc& out, bool& done) {
 std::shared_ptr<APalette> ABmpFile::ReadColourTable() {
   auto palette = std::make_shared<APalette>();
   palette->count = static_cast<int>(mColourCount);
-  Seek(kColourTableOffset);
-  for (int i = 0; i < palette->count; ++i) palette->colours[i] = Read32() | kAlphaMask32;
+  mIn.Seek(kColourTableOffset);
+  for (int i = 0; i < palette->count; ++i) palette->colours[i] = mIn.U32() | kAlphaMask32;
   SwapRedBlue32(palette->colours.data(), palette->count);
   return palette;
 }
@@ -91,7 +91,7 @@ void ABmpFile::ReadPlainRow(const ImageDesc& image, uint8_t* row) {
       Read(row + 4 * x, 3);
       row[4 * x + 3] = UINT8_MAX;
     }
-    Skip(FileRowBytes(image.width, 24) - 3 * image.width);
+    mIn.Skip(FileRowBytes(image.width, 24) - 3 * image.width);
     SwapRedBlue32(row, image.width);
     return;
   }
@@ -105,11 +105,11 @@ bool ABmpFile::ReadRunLength(const ImageDesc& image) {
   const std::unique_ptr<ACanvas> canvas = ACanvas::Create(image, false);
   const int perByte = 8 / mBitsPerPixel;
   const int rowPixels = image.rowBytes * perByte;  // Runs may reach into the row's padding.
-  std::array<uint8_t, 256> bytes;
+  std::array<uint8_t, 256> bytes{};
 
   for (int x = 0, n = 0; n < image.height && !Truncated();) {
-    int count = Read8();
-    const uint8_t value = Read8();
+    int count = mIn.U8();
+    const uint8_t value = mIn.U8();
     if (count > 0) {
       bytes.fill(value);
     } else if (value == kEndOfBitmap) {
@@ -118,8 +118,8 @@ bool ABmpFile::ReadRunLength(const ImageDesc& image) {
       x = 0;
       ++n;
     } else if (value == kDelta) {
-      x += Read8();
-      n += Read8();
+      x += mIn.U8();
+      n += mIn.U8();
     } else {
       count = value;
       const int length = (count + perByte - 1) / perByte;

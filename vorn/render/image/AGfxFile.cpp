@@ -34,39 +34,13 @@ std::unique_ptr<AGfxFile> AGfxFile::Open(const char* path, ImageError& error, bo
     std::optional<std::vector<uint8_t>> contents = SysLoadFile(path);
     if (!contents) return nullptr;
     file->mContents = std::move(*contents);
+    file->mIn = host::ByteReader(file->mContents);
   } else {
     file->mOutput = std::make_unique<SysFile>(path, kOpenReplace);
     if (!file->mOutput->IsOpen()) return nullptr;
   }
   error = ImageError::None;
   return file;
-}
-
-uint8_t AGfxFile::Read8() {
-  uint8_t value;
-  Read(&value, 1);
-  return value;
-}
-
-uint16_t AGfxFile::Read16() {
-  const uint8_t low = Read8();
-  return static_cast<uint16_t>(low | Read8() << 8);
-}
-
-uint32_t AGfxFile::Read32() {
-  const uint32_t low = Read16();
-  return low | uint32_t{Read16()} << 16;
-}
-
-void AGfxFile::Read(uint8_t* target, size_t count) {
-  const size_t available = std::min(count, BytesLeft());
-  std::fill_n(std::copy_n(mContents.begin() + mPosition, available, target), count - available, 0);
-  Skip(count);
-}
-
-void AGfxFile::Seek(size_t position) {
-  mTruncated |= position > mContents.size();
-  mPosition = std::min(position, mContents.size());
 }
 
 bool AGfxFile::Write(std::span<const uint8_t> bytes) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "host/base/ByteReader.h"
 #include "vorn/platform/file/SysFile.h"
 #include "vorn/render/image/ARect.h"
 #include "vorn/render/image/ImageDesc.h"
@@ -34,15 +36,9 @@ class AGfxFile {
   int64_t DisplayTime() const { return mDisplayTime; }
 
  protected:
-  // Little-endian reads. Past the end of the file they give zeros, and `Truncated` turns true for good.
-  uint8_t Read8();
-  uint16_t Read16();
-  uint32_t Read32();
-  void Read(uint8_t* target, size_t count);
-  void Seek(size_t position);
-  void Skip(size_t count) { Seek(mPosition + count); }
-  bool Truncated() const { return mTruncated; }
-  size_t BytesLeft() const { return mContents.size() - mPosition; }
+  /// Copies the file's next bytes; if there are too few, none.
+  void Read(uint8_t* target, size_t count) { std::ranges::copy(mIn.Take(count), target); }
+  bool Truncated() const { return !mIn.Ok(); }
 
   /// Writes the whole file, and closes it.
   bool Write(std::span<const uint8_t> bytes);
@@ -50,13 +46,12 @@ class AGfxFile {
   /// Gives `out` zeroed pixels, if a descriptor can hold that size.
   static ImageError Allocate(ImageDesc& out, ImageFormat format, int64_t width, int64_t height, int64_t rowBytes);
 
+  host::ByteReader mIn{host::ByteView()};
   ARect mRect;
   int64_t mDisplayTime = 0;
 
  private:
   std::vector<uint8_t> mContents;
-  size_t mPosition = 0;
-  bool mTruncated = false;
   std::unique_ptr<SysFile> mOutput;
   int mImageNumber = -1;
 };

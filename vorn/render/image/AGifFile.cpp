@@ -68,10 +68,10 @@ bool Expand(std::span<const uint8_t> data, int codeSize, size_t wanted, std::vec
 }  // namespace
 
 ImageError AGifFile::ReadHeader() {
-  const bool isGif = Read8() == 'G' && Read8() == 'I' && Read8() == 'F';
-  Skip(7);  // The version and the screen's size.
-  const uint8_t flags = Read8();
-  Skip(2);  // The background colour and the aspect ratio.
+  const bool isGif = mIn.U8() == 'G' && mIn.U8() == 'I' && mIn.U8() == 'F';
+  mIn.Skip(7);  // The version and the screen's size.
+  const uint8_t flags = mIn.U8();
+  mIn.Skip(2);  // The background colour and the aspect ratio.
   if (!isGif) return ImageError::BadImage;
   mTransparentIndex.reset();
   ReadColourTable(flags);
@@ -80,14 +80,14 @@ ImageError AGifFile::ReadHeader() {
 
 ImageError AGifFile::ReadImage(ImageDesc& out, bool& done) {
   if (const ImageError error = FindImage(done); error != ImageError::None || done) return error;
-  const int left = Read16();
-  const int top = Read16();
-  const int width = Read16();
-  const int height = Read16();
-  const uint8_t flags = Read8();
+  const int left = mIn.U16();
+  const int top = mIn.U16();
+  const int width = mIn.U16();
+  const int height = mIn.U16();
+  const uint8_t flags = mIn.U8();
   mRect = {left, top, left + width, top + height};
   ReadColourTable(flags);
-  const int codeSize = Read8();
+  const int codeSize = mIn.U8();
   if (Truncated() || width > kMaxWidth) return ImageError::BadImage;
 
   ImageDesc image;
@@ -105,17 +105,17 @@ ImageError AGifFile::ReadImage(ImageDesc& out, bool& done) {
 ImageError AGifFile::FindImage(bool& done) {
   done = false;
   while (!Truncated()) {
-    if (BytesLeft() == 0) {
+    if (mIn.AtEnd()) {
       done = true;
       return ImageError::None;
     }
-    uint8_t introducer = Read8();
-    if (introducer == 0) introducer = Read8();
+    uint8_t introducer = mIn.U8();
+    if (introducer == 0) introducer = mIn.U8();
     done = introducer == kTrailer || introducer >= kPastTheEnd;
     if (done || introducer == kImage) return ImageError::None;
 
     // Some writers leave a sub-block holding a single 1 in front of an extension.
-    if (introducer == kStrayBlock && Read8() == 1 && Read8() == 0) introducer = Read8();
+    if (introducer == kStrayBlock && mIn.U8() == 1 && mIn.U8() == 0) introducer = mIn.U8();
     if (introducer != kExtension) break;
     ReadExtension();
   }
@@ -123,35 +123,34 @@ ImageError AGifFile::FindImage(bool& done) {
 }
 
 void AGifFile::ReadExtension() {
-  const uint8_t label = Read8();
+  const uint8_t label = mIn.U8();
   if (label == kGraphicControl) {
-    Skip(1);  // The block's size.
-    const bool transparent = Read8() & kHasTransparency;
-    mDisplayTime += Read16() * kMillisecondsPerDelayUnit;
-    const uint8_t index = Read8();
+    mIn.Skip(1);  // The block's size.
+    const bool transparent = mIn.U8() & kHasTransparency;
+    mDisplayTime += mIn.U16() * kMillisecondsPerDelayUnit;
+    const uint8_t index = mIn.U8();
     mTransparentIndex = transparent ? std::optional(index) : std::nullopt;
-    Skip(1);  // The terminator.
+    mIn.Skip(1);  // The terminator.
   } else if (label == kComment || label == kApplication || label == kPlainText) {
     ReadSubBlocks();
   } else {
-    Skip(Read8());
+    mIn.Skip(mIn.U8());
   }
 }
 
 void AGifFile::ReadColourTable(uint8_t flags) {
   if (!(flags & kHasColourTable)) return;
   const int count = 2 << (flags & kTableSizeMask);
-  std::array<uint8_t, 3 * APalette::kSize> rgb;
+  std::array<uint8_t, 3 * APalette::kSize> rgb{};
   Read(rgb.data(), 3 * count);
   sColourTable.SetEntriesRGB(rgb.data(), 0, count);
 }
 
 std::vector<uint8_t> AGifFile::ReadSubBlocks() {
   std::vector<uint8_t> data;
-  while (const size_t size = Read8()) {
-    data.resize(data.size() + size);
-    Read(data.data() + data.size() - size, size);
-    if (Truncated()) data.resize(data.size() - size);
+  while (const size_t size = mIn.U8()) {
+    const host::ByteView block = mIn.Take(size);
+    data.insert(data.end(), block.begin(), block.end());
   }
   return data;
 }

@@ -14,15 +14,15 @@ constexpr int kPixelBytes = 4;
 }  // namespace
 
 ImageError ATgaFile::ReadHeader() {
-  const uint8_t idLength = Read8();
-  const uint8_t colourMapType = Read8();
-  const uint8_t imageType = Read8();
-  Skip(9);  // The colour map's layout and the origin.
-  mRect.right = Read16();
-  mRect.bottom = Read16();
-  mHasAlpha = Read8() == 32;
-  mTopDown = (Read8() & kOriginMask) != 0;
-  Skip(idLength);
+  const uint8_t idLength = mIn.U8();
+  const uint8_t colourMapType = mIn.U8();
+  const uint8_t imageType = mIn.U8();
+  mIn.Skip(9);  // The colour map's layout and the origin.
+  mRect.right = mIn.U16();
+  mRect.bottom = mIn.U16();
+  mHasAlpha = mIn.U8() == 32;
+  mTopDown = (mIn.U8() & kOriginMask) != 0;
+  mIn.Skip(idLength);
   mRunLength = imageType == kRunLengthTrueColour;
   mDelivered = false;
   const bool supported = colourMapType == 0 && (imageType == kPlainTrueColour || mRunLength);
@@ -56,7 +56,7 @@ void ATgaFile::ReadPixels(const ImageDesc& image) {
     uint8_t* target = image.Row(mTopDown ? n : image.height - 1 - n);
     for (int x = 0; x < image.width; ++x, --packetLeft) {
       if (packetLeft == 0) {
-        const uint8_t header = Read8();
+        const uint8_t header = mIn.U8();
         packetLeft = (header & ~kRepeatFlag) + 1;
         repeating = header & kRepeatFlag;
         if (repeating) ReadPixel(pixel.data());

@@ -1,0 +1,83 @@
+#include "host/disc/FileService.h"
+#include "tests/support/vorn/VornTest.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/time/Clock.h"
+#include "vorn/platform/gfx/Ps.h"
+#include "vorn/render/image/ACanvas.h"
+#include "vorn/render/image/AGfxFile.h"
+#include "vorn/script/ScriptEval.h"
+#include "vorn/script/ScriptSong.h"
+
+namespace {
+
+/// A song of two bars that repeat.
+struct TwoBars : ScriptSong {
+  TwoBars() { clock.Start(); }
+  Sch::TickClock& GetClock() override { return clock; }
+  int NormalizeBar(int bar) const override { return bar % 2; }
+
+  Sch::TickClock clock{*TheApp().GetScheduler()};
+};
+
+class Commands : public test::VornTest {
+ protected:
+  Commands() {
+    StartPython("log = []\ndef note(): log.append(zu.clock('tick'))");
+    TheApp().Create();
+  }
+  ~Commands() override { TheApp().Destroy(); }
+
+  static void Step(int milliseconds) {
+    EXPECT_EQ(Eval("zu.clock('step', " + std::to_string(milliseconds) + ")"), "None");
+    TheApp().GetScheduler()->Poll();
+  }
+};
+
+TEST_F(Commands, PostedScriptsRunAtTheirTicksUnlessCancelled) {
+  const TwoBars song;
+  ScriptExecString("ids = [zu.post_script(tick, 'note()') for tick in (960, 480, 720, 2400)]; zu.cancel_cmd(ids[2])");
+  Step(400);
+  EXPECT_EQ(Eval("log"), "[]");
+  Step(1700);
+  EXPECT_EQ(Eval("log, zu.clock('song_bar'), zu.killsch()"), "([480, 960], 1, None)");
+  Step(2000);
+  EXPECT_EQ(Eval("log, zu.clock('song_bar')"), "([480, 960], 0)");
+}
+
+TEST_F(Commands, TheClockAnswersAndRefusesWhatItCannotDo) {
+  EXPECT_EQ(Eval("zu.clock('tempo')"), "RuntimeError: no game is running");
+  const TwoBars song;
+  const std::pair<const char*, const char*> cases[] = {
+      {"zu.clock('tempo')", "500000"},
+      {"zu.clock('tempo', 600000) or zu.clock('tempo')", "600000"},
+      {"zu.clock('tempo', 0)", "TypeError: requires a tempo above 0"},
+      {"zu.clock('step')", "TypeError: requires 2nd arg: milliseconds"},
+      {"zu.clock('Pause')", "TypeError: requires 1st arg: pause, start, step, tempo, tick, song_bar"},
+      {"zu.post_script(1)", "TypeError: requres 2 arg: tick, script"},
+  };
+  for (const auto& [call, answer] : cases) EXPECT_EQ(Eval(call), answer) << call;
+}
+
+TEST_F(Commands, ScreenDumpsAreNumberedAndShowTheFrame) {
+  Ps& device = Ps::Device();
+  device.Init(640, 448, 16);
+  device.SetClearColor({0, 0, 1, 1});
+  device.SwapBuffers();
+  device.BeginFrame();
+  device.CloseTags();
+  device.EndFrame(true);
+  ScriptExecString("zu.screen_dump(); zu.screen_dump(7)");
+  for (const char* name : {"host0:scrndump_1.bmp", "host0:scrndump_2.bmp"}) {
+    ImageDesc image;
+    ASSERT_EQ(LoadImageFile(name, image), ImageError::None) << name;
+    EXPECT_EQ(ACanvas::Create(image, false)->Get32(639, 447), 0xFFF80000);
+  }
+}
+
+TEST_F(Commands, RenderObjectsAreSavedOnTheHost) {
+  host::file::MakeDirectory("host0:tunnel");
+  EXPECT_EQ(Eval("zu.save_rnd()"), "None");
+  EXPECT_GT(SysFileLength("host0:tunnel/livegame.rnd"), 0);
+}
+
+}  // namespace
