@@ -26,6 +26,7 @@ std::deque<Command>& Commands() {
 Py::Object ToPython(const ZuResult& result) {
   if (const int* number = std::get_if<int>(&result)) return Py::Long(*number);
   if (const ZuStr* text = std::get_if<ZuStr>(&result)) return PyFromText(*text);
+  if (const ZuObjectMaker* make = std::get_if<ZuObjectMaker>(&result)) return (*make)();
   return Py::None();
 }
 

@@ -50,8 +50,9 @@ class ZuArgs {
   const Py::Tuple& mTuple;
 };
 
-/// What a command answers: None, an int or a string.
-using ZuResult = std::variant<std::monostate, int, ZuStr>;
+using ZuObjectMaker = Py::Object (*)();
+/// What a command answers: None, an int, a string, or whatever a function makes.
+using ZuResult = std::variant<std::monostate, int, ZuStr, ZuObjectMaker>;
 
 namespace ZuModule {
 

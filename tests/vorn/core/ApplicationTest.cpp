@@ -38,6 +38,7 @@ class MainLoopTest : public test::ConsoleTest {
   MainLoopTest() {
     LoggingManager::log.clear();
     LoggingManager::drawTime = 0ms;
+    host::LoadModule("ezmidi.irx");
     TheApp().Create([]() -> std::unique_ptr<GameManager> { return std::make_unique<LoggingManager>(); });
   }
   ~MainLoopTest() override { TheApp().Destroy(); }

@@ -7,6 +7,7 @@
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/core/time/Clock.h"
 #include "vorn/game/GameManager.h"
+#include "vorn/music/synth/Dz2HardSynth.h"
 #include "vorn/script/ScriptEval.h"
 
 namespace {
@@ -37,6 +38,7 @@ void Globals::Create(GameManagerFactory createGameManager) {
     mGameManager = createGameManager();
     mMainLoop = std::make_unique<MainLoop>(*mScheduler, *mGameManager);
   }
+  mSynth = Dz2HardSynth::Create();
   mMemStream = std::make_unique<IOBPreallocMemStream>(memStreamBuffer, kMemStreamSize);
   ReadServerFile();
 }
@@ -45,6 +47,7 @@ void Globals::Destroy() {
   if (mScheduler) mScheduler->Clear();
   mMainLoop.reset();
   mGameManager.reset();
+  mSynth.reset();
   mScriptSink.reset();
   mTimer.reset();
   mScheduler.reset();

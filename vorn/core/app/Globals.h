@@ -8,6 +8,7 @@ class GameManager;
 class IOBPreallocMemStream;
 class MainLoop;
 class MsgSink;
+class Synth;
 namespace Sch {
 class Clock;
 class Scheduler;
@@ -15,7 +16,6 @@ class Scheduler;
 
 /// The program's singletons. They exist from `Create` to `Destroy`; outside that span the accessors answer null.
 // TODO(game): the accessors that forward to the game manager and its world (GetWorld, GetGameClock, GetTempo, ...).
-// TODO(music): the synthesizer and GetSynth.
 class Globals {
  public:
   Globals();
@@ -35,6 +35,7 @@ class Globals {
   void StopMainLoop();
 
   GameManager* GetGameManager() const { return mGameManager.get(); }
+  Synth* GetSynth() const { return mSynth.get(); }
   Sch::Scheduler* GetScheduler() const { return mScheduler.get(); }
   /// A clock that runs with the scheduler's time.
   Sch::Clock* GetTimer() const { return mTimer.get(); }
@@ -56,6 +57,7 @@ class Globals {
   std::unique_ptr<Sch::Scheduler> mScheduler;
   std::unique_ptr<Sch::Clock> mTimer;
   std::unique_ptr<MsgSink> mScriptSink;
+  std::unique_ptr<Synth> mSynth;
   std::unique_ptr<GameManager> mGameManager;
   std::unique_ptr<MainLoop> mMainLoop;
   ServerEndpoint mServer;

@@ -2,6 +2,7 @@
 
 #include "vorn/core/time/Scheduler.h"
 #include "vorn/game/GameManager.h"
+#include "vorn/music/synth/SoundDriver.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/core/Profiler.h"
 
@@ -40,7 +41,7 @@ void MainLoop::RunFrames() {
 bool MainLoop::Frame() {
   GetTimeMs();  // so that the cycle counter cannot wrap unseen
   // TODO(render): RndAsyncLoader::Poll.
-  // TODO(music): SndBankMovieService.
+  SndBankMovieService();
   mGameManager.Update();
   return true;
 }
@@ -67,7 +68,7 @@ void MainLoop::TickGameManager(int64_t nowMs) {
 void MainLoop::PollScheduler(int64_t nowMs) {
   mNextPollMs = nowMs + kJobPeriodMs;
   mScheduler.Poll();
-  // TODO(music): SoundDriverUpdate.
+  SoundDriverUpdate();
 }
 
 void MainLoop::KeepMenusMoving(int64_t nowMs) {

@@ -1,0 +1,241 @@
+#include <numeric>
+
+#include "host/modules/Loader.h"
+#include "host/modules/synth/MidiServiceProtocol.h"
+#include "host/sif/Rpc.h"
+#include "host/sound/Sound.h"
+#include "sampledisc/music/Instruments.h"
+#include "tests/vorn/music/MusicTest.h"
+#include "vorn/core/ExprId.h"
+#include "vorn/core/Zone.h"
+#include "vorn/music/level/LevelConverter.h"
+#include "vorn/music/level/TrackMusicPlayer.h"
+#include "vorn/music/synth/Dz2HardSynth.h"
+#include "vorn/music/synth/SoundEffects.h"
+#include "vorn/platform/file/Async.h"
+#include "vorn/platform/file/SysFile.h"
+
+namespace {
+
+using namespace host::midi_service;
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+/// The driver against a service that only notes its requests down.
+class BankLoading : public test::VornTest {
+ protected:
+  /// A request, and the size and sound address of a bank block.
+  using Seen = std::array<uint32_t, 3>;
+
+  BankLoading() {
+    Mount({{"a.body", std::string(20000, 'b')}, {"a.head", "h"}, {"huge.head", std::string(65537, 'h')}});
+    SoundDriverStart();
+    mSeen.clear();
+  }
+  ~BankLoading() override { SoundDriverShutDown(); }
+
+  std::vector<Seen> Load(const char* body, const char* header, BankKind kind = BankKind::SwappedLevel) {
+    SoundLoadBank(ZuStr("cdrom0:") + body, ZuStr("cdrom0:") + header, 0, kind);
+    SoundWaitBankLoad();
+    test::RunFor(1ms);
+    return std::exchange(mSeen, {});
+  }
+
+  std::vector<Seen> mSeen;
+  host::IopBuffer mArea{16384};
+  host::RpcServer mServer{kService, "recorder", 30, kBlockBytes,
+                          [this](uint32_t request, host::ByteSpan buffer, size_t) {
+                            host::ByteReader in(buffer.subspan(8));
+                            mSeen.push_back(request & kWithBlock ? Seen{request, in.U32(), in.U32()} : Seen{request});
+                            host::StoreScalar(buffer.data(), mArea.Start().value);
+                            return buffer;
+                          }};
+};
+
+TEST_F(BankLoading, SendsThePiecesThenOpensTheBankOnce) {
+  EXPECT_THAT(Load("a.body", "a.head"),
+              ElementsAre(Seen{SREQ_BANK_CHUNK, 8192, 0xF2B38}, Seen{SREQ_BANK_CHUNK, 8192, 0xF4B38},
+                          Seen{SREQ_BANK_CHUNK, 3616, 0xF6B38}, Seen{SREQ_BANK_OPEN, 20000, 0xF2B38}));
+  EXPECT_THAT(Load("a.body", "a.head"), IsEmpty());
+  SoundUnloadBanks();
+  const std::vector<Seen> again = Load("a.body", "a.head");
+  EXPECT_EQ(again.at(1), Seen{SREQ_RELEASE_BANK});
+  EXPECT_EQ(again.back(), (Seen{SREQ_BANK_OPEN, 20000, 0x1D6B0}));
+}
+
+TEST_F(BankLoading, ABankThatCannotBeLoadedIsReportedEachTimeAndNeverOpened) {
+  const std::array<const char*, 3> cases[] = {{"none.body", "a.head", "file open failed. none.body \n"},
+                                              {"a.body", "none.head", "file open failed. none.head \n"},
+                                              {"a.body", "huge.head", "bank header too large"}};
+  for (const auto& [body, header, message] : cases) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      for (const Seen& seen : Load(body, header)) EXPECT_NE(seen[0], SREQ_BANK_OPEN);
+      EXPECT_THAT(TakeText(), HasSubstr(message));
+    }
+  }
+}
+
+TEST_F(BankLoading, UnloadingCancelsTheReads) {
+  SoundLoadBank("a.body", "a.head", 15, BankKind::Menu);
+  SoundUnloadBanks();
+  EXPECT_FALSE(SoundIsBankLoading());
+  EXPECT_EQ(AsyncQueueCounts().pending, 0);
+}
+
+/// The console synth with the real service and the sample disc, listened to at the speakers.
+class Speakers : public test::MusicTest {
+ protected:
+  Speakers() {
+    ChooseLevel("neon");
+    host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
+    mHardSynth = Dz2HardSynth::Create();
+    host::SetSoundOutput([this](std::span<const host::StereoSample> frames) {
+      for (const host::StereoSample& frame : frames) mSamples.push_back((frame.left + frame.right) / 2);
+    });
+  }
+  ~Speakers() override {
+    host::SetSoundOutput({});
+    mHardSynth.reset();
+    ZoneDeleteAll();
+  }
+
+  /// Does what the main loop does, and returns what was heard meanwhile.
+  std::vector<int> Listen(host::Time duration) {
+    mSamples.clear();
+    for (const host::Time end = host::Now() + duration; host::Now() < end; test::RunFor(4ms)) {
+      mScheduler.Poll();
+      SoundDriverUpdate();
+      SndBankMovieService();
+      AsyncService();
+    }
+    return mSamples;
+  }
+
+  int Peak(host::Time duration) { return std::ranges::max(Listen(duration)); }
+
+  /// Of what is left when the earlier sounds have been given time to end.
+  int LatePeak(host::Time wait = 100ms) {
+    Listen(wait);
+    return Peak(50ms);
+  }
+
+  void Play(sampledisc::Instrument instrument, uint8_t key) {
+    mHardSynth->SendMidi(0xC0, static_cast<uint8_t>(instrument), 0);
+    mHardSynth->SendMidi(0x90, key, 127);
+  }
+
+  std::unique_ptr<Synth> mHardSynth;
+  std::vector<int> mSamples;
+};
+
+TEST_F(Speakers, ANoteSoundsAtItsPitchPausesAndFades) {
+  mHardSynth->LoadLevelBank();
+  for (int i = 0; i < 1500; ++i) mHardSynth->SendController(0, 7, 100);  // more than the MIDI area holds at once
+  Play(sampledisc::Instrument::AcidBass, 45);
+  Listen(400ms);
+  const std::vector<int> samples = Listen(200ms);
+  const auto likeness = [&](int lag) {
+    return std::inner_product(&samples[lag], &samples[lag + 4000], &samples[0], 0.0);
+  };
+  int period = 300;
+  for (int lag = period; lag < 600; ++lag) period = likeness(lag) > likeness(period) ? lag : period;
+  EXPECT_NEAR(48000.0 / period, 110, 0.5);
+
+  mHardSynth->SetPaused(true);
+  EXPECT_EQ(LatePeak(), 0);
+  mHardSynth->SetPaused(false);
+  EXPECT_GT(LatePeak(), 1000);
+  SynthInfo(1);
+  EXPECT_THAT(TakeText(), HasSubstr("Using 1 voices total\n"));
+  SynthFade::Start(*mHardSynth, mClock, 2000);
+  EXPECT_EQ(LatePeak(2200ms), 0);
+}
+
+TEST_F(Speakers, EveryKeyThatTheProgramPlaysHasASound) {
+  const auto expectSounds = [&](std::initializer_list<std::pair<int, int>> ranges) {
+    for (const auto& [first, last] : ranges) {
+      for (int key = first; key <= last; ++key) {
+        SoundStop();
+        ASSERT_EQ(LatePeak(30ms), 0);
+        mHardSynth->SendMidi(0x9F, key, 127);
+        EXPECT_GT(Peak(100ms), 1000) << key;
+      }
+    }
+  };
+  mHardSynth->LoadMetagameBank();
+  EXPECT_TRUE(SoundIsBankLoading());
+  SoundWaitBankLoad();
+  expectSounds({{24, 27}, {36, 45}, {49, 57}, {60, 64}, {100, 100}});
+  PlaySound("SND_MET_MUSIC1");
+  Listen(9s);
+  EXPECT_GT(Peak(1s), 3000);
+
+  mHardSynth->LoadEffectsBank();
+  mHardSynth->SetPaused(true);
+  expectSounds({{22, 27}, {31, 31}, {34, 36}, {60, 65}, {72, 78}, {84, 85}, {100, 100}});
+}
+
+TEST_F(Speakers, TheMovieBringsEachSectionsBankInTurn) {
+  ChooseLevel("undertow");
+  ZoneEnable(true);
+  ZoneCreate("movieStreamBuff", 1 << 20);
+  mHardSynth->LoadLevelBank();
+  SndBankMovieStart(ScriptEvalString(ExprId::SoundbankMovie).c_str());
+
+  const auto audibleBanks = [&] {
+    std::vector<int> banks;
+    for (int bank = 0; bank < 4; ++bank) {
+      mHardSynth->SelectBank(0, bank);
+      Play(sampledisc::Instrument::GrowlBass, 36);
+      if (LatePeak() > 1000) banks.push_back(bank);
+    }
+    return banks;
+  };
+  EXPECT_THAT(audibleBanks(), ElementsAre(0));
+  for (int instance = 1; instance < 24; ++instance) {
+    SndBankMovieSelect(instance);
+    Listen(1s);
+    ASSERT_THAT(audibleBanks(), testing::UnorderedElementsAre((instance - 1) % 4, instance % 4)) << instance;
+  }
+  EXPECT_EQ(Text(), "");
+}
+
+TEST_F(Speakers, ABackingTrackIsOnTimeFromTheFirstBarToTheLast) {
+  /// Collects the times for which note-ons are meant.
+  struct Stopwatch : MsgSink {
+    void OnMsg(Message& message) override {
+      if (message.As<StdMidiMsg>()->Command() == MidiCommand::NoteOn) due.push_back(message.As<StdMidiMsg>()->time);
+    }
+    std::vector<Sch::Tick> due;
+  } stopwatch;
+
+  LevelBuilder level(8);
+  ASSERT_TRUE(LevelConverter(level, {}).Convert("", SysLoadFile("levels/neon/game.mid").value()));
+  mHardSynth->LoadLevelBank();
+  Sch::TickClock clock(mScheduler, level.GetTempoMap());
+  TrackMusicPlayer player(*level.GetBackingTrack(1), false, &clock, mGame);
+  player.AttachSynth(mHardSynth.get());
+  player.AddMuseSink(&stopwatch);
+  mScheduler.SetTime();
+  const host::Time start = host::Now();
+  clock.Start();
+  player.Start();
+
+  int notes = 0;
+  host::Time worst = 0ms;
+  for (; clock.GetTick() < level.GetSongLength() * Sch::kTicksPerBar - 10; test::RunFor(4ms)) {
+    mScheduler.Poll();
+    SoundDriverUpdate();
+    for (const Sch::Tick tick : std::exchange(stopwatch.due, {})) {
+      worst = std::max(worst, std::chrono::abs(host::Now() - start - host::Time(clock.GetTempoMap().TickToTime(tick))));
+      ++notes;
+    }
+  }
+  EXPECT_EQ(notes, 32 * 12 + 3);
+  EXPECT_LT(worst, 5ms);
+  EXPECT_GT(Peak(500ms), 1000);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "vorn/music/level/MidiReader.h"
+
+#include <ostream>
+
+#include "host/modules/synth/Midi.h"
+#include "vorn/music/muse/TickObj.h"
+
+namespace Mid {
+namespace {
+
+namespace midi = host::midi;
+
+constexpr uint8_t kSystemExclusive = 0xF0;
+constexpr uint8_t kEscape = 0xF7;
+constexpr uint8_t kMeta = 0xFF;
+
+constexpr uint8_t kFirstTextType = 0x01;
+constexpr uint8_t kLastTextType = 0x07;
+constexpr uint8_t kEndOfTrack = 0x2F;
+constexpr uint8_t kSetTempo = 0x51;
+
+uint32_t ReadVarLen(host::ByteReader& in) {
+  uint32_t value = 0;
+  uint8_t byte;
+  do {
+    byte = in.U8();
+    value = value << 7 | (byte & 0x7F);
+  } while (byte & 0x80);
+  return value;
+}
+
+}  // namespace
+
+void Reader::Read() {
+  while (ReadChunk()) {
+  }
+  if (mDivision == 0) mReceiver.OnDamage("No usable MIDI header found.");
+  mReceiver.OnFileEnd();
+}
+
+bool Reader::ReadChunk() {
+  const ChunkHeader* header = mChunks.Next();
+  if (!header) return false;
+  if (header->truncated) mReceiver.OnDamage("A chunk runs past the end of the file.");
+
+  host::Bytes body(header->size);
+  ZuIDataChunk{mChunks}.Read(body.data(), header->size);
+  const host::ByteReader in(body, std::endian::big);
+  if (header->id == kMidiHeaderChunk) ReadHeader(in);
+  if (header->id == kMidiTrackChunk && mDivision != 0) ReadTrack(in);
+  return true;
+}
+
+/// Time-code divisions, which are negative, are not supported.
+void Reader::ReadHeader(host::ByteReader in) {
+  constexpr int kLastFormat = 2;
+  const int format = in.U16();
+  in.Skip(sizeof(uint16_t));  // the number of tracks
+  const int division = in.I16();
+  mDivision = format <= kLastFormat ? std::max(division, 0) : 0;
+}
+
+void Reader::ReadTrack(host::ByteReader in) {
+  mReceiver.OnTrackBegin(static_cast<uint8_t>(mTrackNumber++));
+  mElapsed = 0;
+  mRunningStatus = 0;
+  while (ReadEvent(in) && in.Ok()) {
+  }
+  FlushPending();
+  if (!in.Ok()) mReceiver.OnDamage("The track ends without an end-of-track event.");
+  mReceiver.OnTrackEnd();
+}
+
+bool Reader::ReadEvent(host::ByteReader& in) {
+  constexpr int64_t kLongestTrack = int64_t{1} << 48;
+  mElapsed = std::min(mElapsed + ReadVarLen(in), kLongestTrack);
+  const Sch::Tick tick = ClampTick(mElapsed * Sch::kTicksPerBeat / mDivision);
+
+  uint8_t data1 = in.U8();
+  if (data1 >= midi::kSystem) {
+    mRunningStatus = 0;
+    return ReadSystem(in, data1, tick);
+  }
+  if (midi::IsStatus(data1)) mRunningStatus = std::exchange(data1, in.U8());
+  if (mRunningStatus == 0) return true;
+
+  Event event{mRunningStatus, data1, midi::HasSecondDataByte(mRunningStatus) ? in.U8() : uint8_t{0}};
+  if (midi::KindOf(event.status) == midi::kNoteOn && event.data2 == 0) {
+    event.status = midi::Status(midi::kNoteOff, midi::ChannelOf(event.status));
+  }
+  if (in.Ok()) AddEvent(tick, event);
+  return true;
+}
+
+bool Reader::ReadSystem(host::ByteReader& in, uint8_t status, Sch::Tick tick) {
+  if (status == kSystemExclusive || status == kEscape) in.Skip(ReadVarLen(in));
+  if (status != kMeta) return true;
+
+  const uint8_t type = in.U8();
+  const host::ByteView data = in.Take(ReadVarLen(in));
+  if (!in.Ok()) return false;
+  if (type >= kFirstTextType && type <= kLastTextType) {
+    mReceiver.OnText(tick, host::ByteReader(data).FixedText(data.size()), type);
+  } else if (type == kSetTempo && data.size() >= 3) {
+    mReceiver.OnTempo(tick, data[0] << 16 | data[1] << 8 | data[2]);
+  }
+  return type != kEndOfTrack;
+}
+
+void Reader::AddEvent(Sch::Tick tick, const Event& event) {
+  if (!mOrder) return Dispatch(tick, event);
+  if (tick != mPendingTick) FlushPending();
+  mPendingTick = tick;
+  mPending.push_back(event);
+}
+
+void Reader::FlushPending() {
+  if (mPending.empty()) return;
+  std::ranges::stable_sort(mPending, mOrder);
+  for (const Event& event : mPending) Dispatch(mPendingTick, event);
+  mPending.clear();
+}
+
+void Reader::Dispatch(Sch::Tick tick, const Event& event) {
+  const uint8_t channel = midi::ChannelOf(event.status);
+  switch (midi::KindOf(event.status)) {
+    case midi::kNoteOff:
+      return mReceiver.OnNoteOff(tick, event.data1, channel);
+    case midi::kNoteOn:
+      return mReceiver.OnNoteOn(tick, event.data1, event.data2, channel);
+    case midi::kControlChange:
+      return mReceiver.OnControlChange(tick, event.data1, event.data2, channel);
+    case midi::kProgramChange:
+      return mReceiver.OnProgramChange(tick, event.data1, channel);
+    case midi::kPitchBend:
+      return mReceiver.OnPitchBend(tick, event.data1, event.data2, channel);
+  }
+}
+
+void MBT::Print(std::ostream& out) const { out << '[' << mMeasure << ':' << mBeat << ':' << mTick << ']'; }
+
+}  // namespace Mid

@@ -1,0 +1,69 @@
+#include "vorn/music/muse/MultiMuse.h"
+
+#include "host/modules/synth/Midi.h"
+#include "vorn/core/Console.h"
+#include "vorn/core/msg/MessageRegistry.h"
+#include "vorn/core/stream/BinStream.h"
+
+namespace {
+
+const MessageRegistrar<MultiMuseMsg> kRegistrar;
+
+}  // namespace
+
+void MultiMuse::Add(const MuseMsg& message, Sch::Tick tick, bool afterEqual) {
+  mEvents.insert(afterEqual ? FirstAfter(mEvents, tick) : FirstAtOrAfter(mEvents, tick),
+                 {tick, message.CloneFor(message.time)});
+}
+
+void MultiMuse::Save(OBStream& out) const {
+  out << GetCount();
+  for (const auto& [tick, message] : mEvents) MessageRegistry::Write(out << tick, *message);
+}
+
+void MultiMuse::Load(IBStream& in) {
+  constexpr int kSmallestEvent = 9;
+  mEvents.clear();
+  for (int count = in.ReadCount(kSmallestEvent); count > 0; --count) {
+    const auto tick = in.Get<Sch::Tick>();
+    const std::unique_ptr<Message> message = MessageRegistry::Read(in);
+    const MuseMsg* music = message ? MuseMsg::From(*message) : nullptr;
+    if (!music) {
+      in.SetFail();
+      return mEvents.clear();
+    }
+    Add(*music, tick);
+  }
+}
+
+void MultiMuse::Print(std::ostream& out) const {
+  out << (IsEmpty() ? "[empty" : "[");
+  const std::string newLine = '\n' + std::string(&out == &ConsoleStream() ? ConsoleColumn() : 0, ' ');
+  for (std::string_view separator; const auto& [tick, message] : mEvents) {
+    out << std::exchange(separator, newLine) << '[' << tick << ": " << *message << ']';
+  }
+  out << ']';
+}
+
+RefPtr<MultiMuse> ShiftMultiMuse(const MultiMuse& phrase, int semitones) {
+  const auto shifted = MakeRef<MultiMuse>();
+  for (const auto& [tick, message] : phrase.Events()) {
+    const std::unique_ptr<MuseMsg> copy = message->CloneFor(message->time);
+    if (auto* note = copy->As<NoteMsg>()) note->pitch += semitones;
+    if (auto* midi = copy->As<StdMidiMsg>(); midi && host::midi::IsNote(midi->status)) midi->data1 += semitones;
+    shifted->Add(*copy, tick);
+  }
+  return shifted;
+}
+
+void MultiMuseMsg::Print(std::ostream& out) const {
+  out << time << ' ';
+  (phrase ? phrase : MakeRef<MultiMuse>())->Print(out);
+}
+
+void MultiMuseMsg::Save(OBStream& out) const { (phrase ? phrase : MakeRef<MultiMuse>())->Save(out); }
+
+void MultiMuseMsg::Load(IBStream& in) {
+  phrase = MakeRef<MultiMuse>();
+  phrase->Load(in);
+}

@@ -1,0 +1,102 @@
+#include "vorn/music/playmap/PlayMapLinear.h"
+
+#include <algorithm>
+
+#include "vorn/core/Console.h"
+#include "vorn/core/ExprId.h"
+#include "vorn/script/ScriptObject.h"
+
+PlayMapLinear::PlayMapLinear(bool readLinks) {
+  if (readLinks) ReadLinkedSections();
+}
+
+void PlayMapLinear::ReadLinkedSections() {
+  for (int track = 0; track < kLinkedTracks; ++track) {
+    const Py::Sequence cycles(ScriptEvalObject(ExprId::LinkedSections, track));
+    for (Py_ssize_t i = 0; i < cycles.length(); ++i) {
+      const Py::Sequence cycle(cycles[i]);
+      for (Py_ssize_t j = 0; j < cycle.length(); ++j) {
+        mLinks[track].emplace_back(PyToInt(cycle[j]), PyToInt(cycle[(j + 1) % cycle.length()]));
+      }
+    }
+  }
+}
+
+void PlayMapLinear::AppendInstance(int section) {
+  if (section < 0 || section >= GetNumSections()) Fatal("The level's song form names an unknown section, %d", section);
+  mForm.push_back({section, ArrangedLength()});
+}
+
+int PlayMapLinear::Finish() {
+  if (mForm.empty()) Fatal("The level's song form is empty");
+  mPass.clear();
+  for (const Entry& entry : mForm) mPass.push_back(entry.section);
+  return mPassLength = ArrangedLength();
+}
+
+void PlayMapLinear::ExtendTo(int playBar) {
+  constexpr size_t kPassesKept = 8;
+  if (mPass.empty()) Fatal("The play map has no song form");
+  while (playBar >= ArrangedLength()) {
+    for (const int section : mPass) AppendInstance(section);
+  }
+  if (mForm.size() > kPassesKept * mPass.size()) {
+    mForm.erase(mForm.begin(), mForm.begin() + mPass.size());
+    mDropped += NumInstances();
+  }
+}
+
+int PlayMapLinear::FormIndexAt(int playBar) {
+  ExtendTo(playBar);
+  return std::max<int>(std::ranges::upper_bound(mForm, playBar, {}, &Entry::start) - mForm.begin() - 1, 0);
+}
+
+int PlayMapLinear::Normalize(int playBar) {
+  const Entry& entry = mForm[FormIndexAt(playBar)];
+  const int length = GetSectionLength(entry.section);
+  return GetBounds()[entry.section] + ((int64_t{playBar} - entry.start) % length + length) % length;
+}
+
+const std::vector<int>& PlayMapLinear::Occurrences(int songBar, int from, int to) {
+  ExtendTo(to);
+  mResults.clear();
+  const int section = IndexOf(songBar);
+  for (const Entry& entry : mForm) {
+    if (entry.section != section || EndOf(entry) <= from) continue;
+    AddOccurrences(entry.start + songBar - GetBounds()[section], GetSectionLength(section), from,
+                   std::min(to, EndOf(entry)));
+  }
+  return mResults;
+}
+
+int PlayMapLinear::LinkedPosition(int songBar, int track) const {
+  if (track < 0 || track >= kLinkedTracks || !IsSongBar(songBar)) return songBar;
+  const int section = IndexOf(songBar);
+  for (const auto& [from, to] : mLinks[track]) {
+    if (from == section && to >= 0 && to < GetNumSections()) return GetBounds()[to] - GetBounds()[from] + songBar;
+  }
+  return songBar;
+}
+
+int PlayMapLinear::RunningInstance(int playBar) {
+  const int index = FormIndexAt(playBar);
+  return mDropped + index;
+}
+
+bool PlayMapLinear::Hold(int playBar) {
+  SetRepeats(FormIndexAt(playBar), kHeld);
+  return true;
+}
+
+bool PlayMapLinear::ReleaseHold(int playBar) {
+  const int index = FormIndexAt(playBar);
+  const Entry& entry = mForm[index];
+  if (entry.repeats != kHeld) return false;
+  SetRepeats(index, (std::max(playBar, entry.start) - entry.start) / GetSectionLength(entry.section) + 1);
+  return true;
+}
+
+void PlayMapLinear::SetRepeats(size_t index, int repeats) {
+  mForm[index].repeats = repeats;
+  while (++index < mForm.size()) mForm[index].start = EndOf(mForm[index - 1]);
+}

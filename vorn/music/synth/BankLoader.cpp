@@ -1,0 +1,188 @@
+#include "vorn/music/synth/BankLoader.h"
+
+#include "host/base/ByteReader.h"
+#include "vorn/core/Console.h"
+
+namespace {
+
+ZuStr WithoutDevice(const ZuStr& path) { return {path, path.RFind(':') + 1}; }
+
+/// 0, after a message, when the file is missing or empty.
+int SizeOfBankFile(const ZuStr& name) {
+  AsyncWaitForDrive();
+  const int size = SysFileSize(name.c_str());
+  if (size <= 0) ConsolePrintf("file open failed. %s \n", name.c_str());
+  return std::max(size, 0);
+}
+
+}  // namespace
+
+BankLoader::BankLoader(SoundRpc& service) : mService(service) {
+  for (host::IopBuffer& buffer : mPieceBuffers) buffer = host::IopBuffer(kPieceBytes);
+  for (host::IopBuffer& slot : mHeaderSlots) slot = host::IopBuffer(sreq::kMaxHeaderBytes);
+  if (!mHeaderSlots.back()) Fatal("\nCan't alloc heap \n");
+}
+
+void BankLoader::Load(const ZuStr& bodyPath, const ZuStr& headerPath, int port, BankKind kind) {
+  mPort = port;
+  if (bodyPath == mBodyPath && headerPath == mHeaderPath) return;
+  CancelLoad();
+  mBodyPath = bodyPath;
+  mHeaderPath = headerPath;
+
+  Bank bank{port, kResidentAddress};
+  if (kind == BankKind::Level) bank.soundAddress = kSwapAddresses[0];
+  if (kind == BankKind::SwappedLevel) bank.soundAddress = kSwapAddresses[mSwapArea];
+  ReleaseBankAt(bank.soundAddress);
+
+  mHeaderFailed = !StartHeader(headerPath, kind);
+  if (!StartBody(bodyPath, bank) || mHeaderFailed) ForgetPaths();
+  Record(bank);
+  if (kind == BankKind::SwappedLevel) FlipSwapArea();
+}
+
+bool BankLoader::StartHeader(const ZuStr& path, BankKind kind) {
+  const ZuStr name = WithoutDevice(path);
+  const uint32_t size = SizeOfBankFile(name);
+  if (size > sreq::kMaxHeaderBytes) ConsolePrintf("bank header too large. %s \n", name.c_str());
+  if (size == 0 || size > sreq::kMaxHeaderBytes) return false;
+
+  mHeaderSlot = kind == BankKind::Menu || kind == BankKind::Effects ? mHeaderSlots[0].Start() : NextSwappableSlot();
+  mHeader.resize(size);
+  mHeaderRead = AsyncRead(name.c_str(), mHeader.data(), size, this);
+  return true;
+}
+
+bool BankLoader::StartBody(const ZuStr& path, const Bank& bank) {
+  const ZuStr name = WithoutDevice(path);
+  sreq::BankBlock open{.headerAddress = mHeaderSlot.value, .soundAddress = bank.soundAddress, .port = bank.port};
+  if (path.View().size() >= open.name.size()) {
+    ConsolePrintf("bank path too long. %s \n", path.c_str());
+    return false;
+  }
+  std::ranges::copy(path, open.name.begin());
+  open.size = SizeOfBankFile(name);
+  if (open.size == 0) return false;
+
+  mBody.emplace(name.c_str()).open = open;
+  ReadPiece();
+  return true;
+}
+
+void BankLoader::ReadPiece() {
+  mBody->piece.resize(std::min<uint32_t>(mBody->open.size - mBody->sent, kPieceBytes));
+  mBody->read = AsyncReadCallback(mBody->file.Descriptor(), mBody->piece.data(), mBody->piece.size(), false, this);
+}
+
+void BankLoader::OnComplete(int id, int, void*, int, AsyncStatus status) {
+  const bool failed = status != AsyncStatus::Ok;
+  const bool isHeader = id == mHeaderRead;
+  if (failed) {
+    ConsolePrintf("%s bank loading returned async error %d\n", isHeader ? "HD" : "BD", static_cast<int>(status));
+    ForgetPaths();
+  }
+  if (isHeader) {
+    mHeaderRead = 0;
+    mHeaderFailed = failed;
+    if (!failed) SoundRpc::DmaToIop(mHeaderSlot, mHeader);
+  } else {
+    mBody->read = 0;
+  }
+  // No piece is sent before its header.
+  if (mHeaderRead == 0 && mBody && mBody->read == 0) ForwardPiece();
+}
+
+void BankLoader::ForwardPiece() {
+  SendPiece(mBody->piece, mBody->open.soundAddress + mBody->sent);
+  mBody->sent += mBody->piece.size();
+  if (mBody->sent < mBody->open.size) {
+    ReadPiece();
+  } else {
+    // What an earlier bank left in the header's slot would play this body as noise.
+    if (!mHeaderFailed) mService.Call(sreq::SREQ_BANK_OPEN, mBody->open);
+    mBody.reset();
+    CallHook();
+  }
+  CallHook();
+}
+
+void BankLoader::CancelLoad() {
+  if (mHeaderRead != 0) AsyncCancel(std::exchange(mHeaderRead, 0));
+  if (mBody && mBody->read != 0) AsyncCancel(mBody->read);
+  mBody.reset();
+}
+
+void BankLoader::ForgetPaths() {
+  mBodyPath.Clear();
+  mHeaderPath.Clear();
+}
+
+void BankLoader::UnloadAll() {
+  mService.Call(sreq::SREQ_STOP);
+  for (const Bank& bank : mBanks) mService.Call(sreq::SREQ_RELEASE_BANK, bank.port);
+  mBanks.clear();
+  CancelLoad();
+  ForgetPaths();
+}
+
+void BankLoader::OnMovieChunk(const MovieChunkHeader& header, host::ByteView payload) {
+  constexpr size_t kDataOffset = 16;
+  const ZuStr tag(host::AsText(SoundRpc::BytesOf(header.tag)));
+  if (header.tag == MovieTag::SoundPage) return FlipSwapArea();
+  if (header.tag != MovieTag::SoundHeader && header.tag != MovieTag::SoundBody) {
+    return ConsolePrintf("BAD CHUNK HANDED OFF TO SNDBANK MOVIE HANDLER: %s\n", tag.c_str());
+  }
+
+  host::ByteReader in(payload);
+  const bool isHeader = header.tag == MovieTag::SoundHeader;
+  const uint32_t first = in.U32();
+  const uint32_t second = in.U32();
+  const host::ByteView data = in.Seek(kDataOffset).Take(isHeader ? first : second);
+  if (!in.Ok() || data.size() > (isHeader ? sreq::kMaxHeaderBytes : kPieceBytes)) {
+    return ConsolePrintf("sndbank movie chunk too large. %s \n", tag.c_str());
+  }
+  if (!isHeader) return SendPiece(data, mStreamAddress + first);
+
+  mPort = static_cast<int>(second);
+  ReleaseBankAt(mStreamAddress);
+  Record({mPort, mStreamAddress});
+  ForgetPaths();
+  const host::IopAddress slot = NextSwappableSlot();
+  SoundRpc::DmaToIop(slot, data);
+  mService.Call(sreq::SREQ_BANK_OPEN,
+                sreq::BankBlock{.headerAddress = slot.value, .soundAddress = mStreamAddress, .port = mPort});
+}
+
+host::IopAddress BankLoader::NextSwappableSlot() {
+  return mHeaderSlots[std::exchange(mSwappableSlot, mSwappableSlot == 1 ? 2 : 1)].Start();
+}
+
+void BankLoader::FlipSwapArea() {
+  mSwapArea ^= 1;
+  mStreamAddress = kSwapAddresses[mSwapArea];
+}
+
+void BankLoader::SendPiece(host::ByteView piece, uint32_t soundAddress) {
+  const host::IopAddress buffer = mPieceBuffers[std::exchange(mPieceBuffer, mPieceBuffer ^ 1)].Start();
+  SoundRpc::DmaToIop(buffer, piece);
+  mService.Call(sreq::SREQ_BANK_CHUNK, sreq::BankBlock{.pieceAddress = buffer.value,
+                                                       .size = static_cast<uint32_t>(piece.size()),
+                                                       .soundAddress = soundAddress,
+                                                       .port = mPort});
+}
+
+void BankLoader::ReleaseBankAt(uint32_t soundAddress) {
+  const auto bank = std::ranges::find(mBanks, soundAddress, &Bank::soundAddress);
+  if (bank == mBanks.end()) return;
+  mService.Call(sreq::SREQ_RELEASE_BANK, bank->port);
+  mBanks.erase(bank);
+}
+
+void BankLoader::Record(const Bank& bank) {
+  std::erase_if(mBanks, [&](const Bank& other) { return other.port == bank.port; });
+  mBanks.push_back(bank);
+}
+
+void BankLoader::CallHook() const {
+  if (mHook) mHook();
+}

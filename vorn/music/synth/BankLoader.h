@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "vorn/core/ZuStr.h"
+#include "vorn/media/MovieFormat.h"
+#include "vorn/music/synth/SoundDriver.h"
+#include "vorn/music/synth/SoundRpc.h"
+#include "vorn/platform/file/Async.h"
+#include "vorn/platform/file/SysFile.h"
+
+/// Brings sound banks to the sound service, from pairs of files or from the chunks of a movie, and knows which bank
+/// lies where. A header goes into a slot of the I/O processor's memory, and a body in pieces into sound memory.
+class BankLoader : private AsyncCallback {
+ public:
+  explicit BankLoader(SoundRpc& service);
+  ~BankLoader() override { CancelLoad(); }
+
+  /// Starts the reads, in place of any that are under way.
+  void Load(const ZuStr& bodyPath, const ZuStr& headerPath, int port, BankKind kind);
+  bool IsLoading() const { return mHeaderRead != 0 || mBody; }
+  void UnloadAll();
+  void SetHook(void (*hook)()) { mHook = hook; }
+
+  void OnMovieChunk(const MovieChunkHeader& header, host::ByteView payload);
+
+ private:
+  static constexpr int kPieceBytes = 8192;
+  static constexpr uint32_t kResidentAddress = 0x5010;
+  static constexpr uint32_t kSwapAddresses[2] = {0x1D6B0, 0xF2B38};
+
+  struct Bank {
+    int port;
+    uint32_t soundAddress;
+  };
+
+  struct BodyTransfer {
+    explicit BodyTransfer(const char* name) : file(name) {}
+
+    SysFile file;
+    sreq::BankBlock open;
+    uint32_t sent = 0;
+    int read = 0;  ///< 0 when the piece has arrived.
+    host::Bytes piece;
+  };
+
+  bool StartHeader(const ZuStr& path, BankKind kind);
+  bool StartBody(const ZuStr& path, const Bank& bank);
+  void ReadPiece();
+  void OnComplete(int id, int fd, void* buffer, int size, AsyncStatus status) override;
+  void ForwardPiece();
+  void CancelLoad();
+  void ForgetPaths();
+
+  host::IopAddress NextSwappableSlot();
+  void FlipSwapArea();
+  void SendPiece(host::ByteView piece, uint32_t soundAddress);
+  void ReleaseBankAt(uint32_t soundAddress);
+  void Record(const Bank& bank);
+  void CallHook() const;
+
+  SoundRpc& mService;
+  void (*mHook)() = nullptr;
+  std::vector<Bank> mBanks;
+
+  std::array<host::IopBuffer, 2> mPieceBuffers;
+  int mPieceBuffer = 0;
+  /// The first is for the menu or effects bank; level banks take the others in turn.
+  std::array<host::IopBuffer, 3> mHeaderSlots;
+  int mSwappableSlot = 1;
+  int mSwapArea = 1;
+  /// Where the movie's next bank goes.
+  uint32_t mStreamAddress = kResidentAddress;
+  int mPort = 0;
+
+  ZuStr mBodyPath, mHeaderPath;
+  host::IopAddress mHeaderSlot;
+  host::Bytes mHeader;
+  int mHeaderRead = 0;
+  bool mHeaderFailed = false;
+  std::optional<BodyTransfer> mBody;
+};

@@ -1,0 +1,68 @@
+#include "vorn/music/synth/Synth.h"
+
+#include "host/modules/synth/Midi.h"
+#include "vorn/core/msg/MusicMsgs.h"
+#include "vorn/music/muse/Source.h"
+#include "vorn/music/muse/Tasks.h"
+
+namespace {
+
+namespace midi = host::midi;
+
+class FadeTask : public TimeTask {
+ public:
+  FadeTask(Synth& synth, Sch::Clock& clock, int milliseconds)
+      : TimeTask(&clock, 100 * Sch::kMillisecond), mSynth(synth), mCurve(MakeFadeOut(true, milliseconds)) {}
+
+ private:
+  bool OnTime(Sch::Time elapsed, Sch::Time) override {
+    float level = 0;
+    const bool goesOn = mCurve->Sample((elapsed + Sch::kMillisecond / 2) / Sch::kMillisecond, level);
+    const auto volume = static_cast<uint8_t>(level * 100.0f + kRoundingError);
+    mSynth.SetAllVolumes(volume);
+    if (volume == 0) mSynth.Synth::Reset();
+    return goesOn;
+  }
+
+  /// Keeps a level of 0.9, which a float holds as a shade less, from becoming 89.
+  static constexpr float kRoundingError = 0.001f;
+
+  Synth& mSynth;
+  RefPtr<Source> mCurve;
+};
+
+}  // namespace
+
+void Synth::OnMsg(Message& message) {
+  if (const auto* event = message.As<StdMidiMsg>()) SendMidi(event->status, event->data1, event->data2);
+}
+
+void Synth::SendController(int channel, uint8_t controller, uint8_t value) {
+  SendMidi(midi::Status(midi::kControlChange, channel), controller, value);
+}
+
+void Synth::Reset() {
+  for (int channel = 0; channel < midi::kChannels; ++channel) SendController(channel, midi::kAllNotesOff, 0);
+}
+
+void Synth::AllNotesOff() {
+  for (int channel = 0; channel < kEffectsChannel; ++channel) SendController(channel, midi::kAllNotesOff, 0);
+}
+
+void Synth::Setup() {
+  for (int channel = 0; channel < midi::kChannels; ++channel) {
+    SendMidi(midi::Status(midi::kPitchBend, channel), 0, midi::kCentre);
+    SendController(channel, midi::kResetControllers, 0);
+    SendController(channel, midi::kAllNotesOff, 0);
+    SendController(channel, midi::kVolume, kUsualVolume);
+    SendController(channel, midi::kExpression, midi::kMaxValue);
+  }
+}
+
+void Synth::SetAllVolumes(uint8_t volume) {
+  for (int channel = 0; channel < midi::kChannels; ++channel) SendController(channel, midi::kVolume, volume);
+}
+
+void SynthFade::Start(Synth& synth, Sch::Clock& clock, int milliseconds) {
+  MakeRef<FadeTask>(synth, clock, milliseconds)->Start(0);
+}
