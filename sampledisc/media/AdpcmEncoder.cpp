@@ -48,7 +48,7 @@ Candidate Quantise(const Samples& samples, History history, size_t predictor, in
   return result;
 }
 
-/// A block that `standsAlone` decodes the same whatever came before it, as the start of a loop must.
+/// A block that `standsAlone` decodes the same whatever came before it, at the price of more noise.
 Candidate EncodeBlock(const Samples& samples, History history, bool standsAlone) {
   size_t predictor = 0;
   int peak = PeakResidual(samples, history, kPredictors[0]);
@@ -65,6 +65,15 @@ Candidate EncodeBlock(const Samples& samples, History history, bool standsAlone)
   return finer.squaredError < safe.squaredError ? finer : safe;
 }
 
+/// A loop's first block is reached from two places. It can be predicted only when both lead into it alike.
+bool LoopJoinsSmoothly(std::span<const int16_t> samples, size_t loopStart) {
+  constexpr int kTolerance = 128;
+  const auto alike = [&](size_t back) {
+    return std::abs(samples[loopStart - back] - samples[samples.size() - back]) <= kTolerance;
+  };
+  return loopStart == 0 || (alike(1) && alike(2));
+}
+
 }  // namespace
 
 Bytes EncodeAdpcm(std::span<const int16_t> samples, std::optional<size_t> loopStart) {
@@ -76,7 +85,8 @@ Bytes EncodeAdpcm(std::span<const int16_t> samples, std::optional<size_t> loopSt
   for (size_t at = 0; at < std::max<size_t>(samples.size(), 1); at += kBlockSamples) {
     Samples block{};
     std::copy_n(samples.begin() + at, std::min<size_t>(kBlockSamples, samples.size() - at), block.begin());
-    Candidate best = EncodeBlock(block, history, at == loopStart);
+    if (at == loopStart) history = {samples[samples.size() - 1], samples[samples.size() - 2]};
+    Candidate best = EncodeBlock(block, history, at == loopStart && !LoopJoinsSmoothly(samples, at));
     history = best.history;
 
     uint8_t& flags = best.bytes[kFlagsByte];

@@ -1,0 +1,170 @@
+#include "host/movie/PictureDecoder.h"
+
+#include <deque>
+
+#include "host/gfx/Dma.h"
+#include "host/kernel/Clock.h"
+#include "host/kernel/System.h"
+#include "host/movie/Codec.h"
+
+namespace host::movie {
+namespace {
+
+constexpr int64_t kMaxPixels = 1920 * 1152;
+/// No picture is this long, so a stream that runs on without a start code is dropped in such pieces.
+constexpr size_t kMaxUnitBytes = 4 << 20;
+
+/// Copies a square of one plane, repeating the plane's last row and column where the square overhangs it.
+uint8_t* CopySquare(const AVFrame& frame, int plane, int column, int row, uint8_t* out) {
+  const int shift = plane == 0 ? 0 : 1;
+  const int side = kMacroblockSide >> shift;
+  const int lastX = (frame.width - 1) >> shift, lastY = (frame.height - 1) >> shift;
+  const int inside = std::min(side, lastX + 1 - column * side);
+  for (int y = row * side; y < (row + 1) * side; ++y) {
+    const uint8_t* line = frame.data[plane] + std::min(y, lastY) * frame.linesize[plane];
+    out = std::fill_n(std::copy_n(line + column * side, inside, out), side - inside, line[lastX]);
+  }
+  return out;
+}
+
+size_t MacroblockBytes(PictureDecoder::Format format) {
+  return format == PictureDecoder::Format::Raw ? kRawMacroblockBytes : kRgbaMacroblockBytes;
+}
+
+void WriteMacroblocks(const AVFrame& frame, PictureDecoder::Format format, ByteSpan out) {
+  std::array<uint8_t, kRawMacroblockBytes> raw;
+  for (int column = 0; column * kMacroblockSide < frame.width; ++column) {
+    for (int row = 0; row * kMacroblockSide < frame.height; ++row) {
+      uint8_t* next = raw.data();
+      for (int plane = 0; plane < 3; ++plane) next = CopySquare(frame, plane, column, row, next);
+      if (format == PictureDecoder::Format::Raw) {
+        std::ranges::copy(raw, out.begin());
+      } else {
+        ConvertMacroblock(raw, out.first<kRgbaMacroblockBytes>());
+      }
+      out = out.subspan(MacroblockBytes(format));
+    }
+  }
+}
+
+}  // namespace
+
+struct PictureDecoder::Stream {
+  Stream() {
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MPEG2VIDEO);
+    context = MakeExactContext(codec);
+    context->max_pixels = kMaxPixels;
+    if (avcodec_open2(context.get(), codec, nullptr) < 0) Halt("libavcodec cannot decode MPEG-2 video");
+  }
+
+  CodecPtr<AVCodecContext> context;
+  CodecPtr<AVPacket> packet{av_packet_alloc()};
+  std::deque<CodecPtr<AVFrame>> pictures;  ///< decoded, in the order of showing
+  CodecPtr<AVFrame> current;
+
+  Bytes unit;  ///< the picture being gathered, with the headers before it
+  bool unitHasPicture = false;
+  TimeStamps unitStamps;
+  uint32_t lastBytes = UINT32_MAX;
+  bool ended = false;
+};
+
+PictureDecoder::PictureDecoder(Callbacks callbacks)
+    : mCallbacks(std::move(callbacks)), mStream(std::make_unique<Stream>()) {}
+
+PictureDecoder::~PictureDecoder() = default;
+
+bool PictureDecoder::GetPicture(ByteSpan macroblocks, Format format) {
+  while (mStream->pictures.empty() && !mStream->ended) PullInput();
+  if (mStream->pictures.empty()) return Fail("the stream ends without a picture");
+  mStream->current = std::move(mStream->pictures.front());
+  mStream->pictures.pop_front();
+  ++mPicturesOut;
+
+  const AVFrame& frame = *mStream->current;
+  const int width = RoundUp(frame.width, kMacroblockSide), height = RoundUp(frame.height, kMacroblockSide);
+  const size_t count = (width / kMacroblockSide) * (height / kMacroblockSide);
+  if (frame.format != AV_PIX_FMT_YUV420P) return Fail("the picture's chroma format is not 4:2:0");
+  if (count * MacroblockBytes(format) > macroblocks.size()) return Fail("the picture is too large for its buffer");
+
+  WriteMacroblocks(frame, format, macroblocks);
+  mWidth = width;
+  mHeight = height;
+  mFlags = kFrameStructure | (frame.interlaced_frame ? 0 : kProgressiveFrame);
+  mStamps = {std::max<int64_t>(frame.pts, -1), std::max<int64_t>(frame.pkt_dts, -1)};
+  return frame.decode_error_flags == 0 || Fail("the picture is damaged");
+}
+
+bool PictureDecoder::IsEnd() const { return mStream->ended && mStream->pictures.empty(); }
+
+bool PictureDecoder::ReferenceBuffersEmpty() const { return IsEnd() || (mStream->unit.empty() && mPicturesOut == 0); }
+
+void PictureDecoder::Reset() {
+  mStream = std::make_unique<Stream>();
+  mPicturesOut = 0;
+}
+
+// A quadword at a time, so that the channel's address tells the time stamp callback where the picture begins.
+void PictureDecoder::PullInput() {
+  const ByteView input = gfx::GetChannel(gfx::Channel::ToIpu).Pull(1);
+  if (input.empty()) {
+    Poll();
+    mCallbacks.noData();
+  }
+  for (uint8_t byte : input) {
+    if (!mStream->ended) TakeByte(byte);
+  }
+}
+
+void PictureDecoder::TakeByte(uint8_t byte) {
+  Stream& stream = *mStream;
+  stream.unit.push_back(byte);
+  stream.lastBytes = stream.lastBytes << 8 | byte;
+  if (stream.lastBytes >> 8 != kStartCodePrefix) {
+    if (stream.unit.size() > kMaxUnitBytes) DecodeUnit(stream.unit.size() - kStartCodeBytes);
+    return;
+  }
+
+  const bool endsPicture =
+      byte == kPictureCode || byte == kSequenceCode || byte == kGroupCode || byte == kSequenceEndCode;
+  if (endsPicture && stream.unitHasPicture) DecodeUnit(stream.unit.size() - kStartCodeBytes);
+  if (byte == kPictureCode) {
+    stream.unitHasPicture = true;
+    if (mCallbacks.timeStamp) stream.unitStamps = mCallbacks.timeStamp();
+  } else if (byte == kSequenceEndCode) {
+    avcodec_send_packet(stream.context.get(), nullptr);
+    CollectPictures();
+    stream.ended = true;
+  }
+}
+
+void PictureDecoder::DecodeUnit(size_t size) {
+  Stream& stream = *mStream;
+  AVPacket* packet = stream.packet.get();
+  if (av_new_packet(packet, static_cast<int>(size)) < 0) Halt("out of memory for a movie picture");
+  std::copy_n(stream.unit.begin(), size, packet->data);
+  if (stream.unitStamps.pts >= 0) packet->pts = stream.unitStamps.pts;
+  if (stream.unitStamps.dts >= 0) packet->dts = stream.unitStamps.dts;
+  stream.unit.erase(stream.unit.begin(), stream.unit.begin() + size);
+  stream.unitHasPicture = false;
+
+  const bool accepted = avcodec_send_packet(stream.context.get(), packet) >= 0;
+  av_packet_unref(packet);
+  if (!accepted) Fail("a damaged picture was skipped");
+  CollectPictures();
+}
+
+void PictureDecoder::CollectPictures() {
+  for (;;) {
+    CodecPtr<AVFrame> frame(av_frame_alloc());
+    if (avcodec_receive_frame(mStream->context.get(), frame.get()) < 0) return;
+    mStream->pictures.push_back(std::move(frame));
+  }
+}
+
+bool PictureDecoder::Fail(std::string_view message) const {
+  if (mCallbacks.error) mCallbacks.error(message);
+  return false;
+}
+
+}  // namespace host::movie

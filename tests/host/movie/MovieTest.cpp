@@ -1,0 +1,165 @@
+#include <gmock/gmock.h>
+
+#include "host/base/ByteReader.h"
+#include "host/gfx/Dma.h"
+#include "host/movie/PictureDecoder.h"
+#include "host/movie/Splitter.h"
+#include "sampledisc/media/MovieEncoder.h"
+#include "tests/support/Damage.h"
+#include "tests/support/TestConsole.h"
+
+namespace host::movie {
+namespace {
+
+using sampledisc::MoviePixel;
+
+constexpr int kWidth = 64, kHeight = 48, kPictures = 20;
+constexpr int kColumns = kWidth / 16, kRows = kHeight / 16;
+
+MoviePixel ColourOf(int picture, int column, int row) {
+  return {static_cast<uint8_t>(column * 70), static_cast<uint8_t>(row * 100), static_cast<uint8_t>(picture * 12)};
+}
+
+Bytes EncodeSample() {
+  return sampledisc::EncodeMovie({
+      .width = kWidth,
+      .height = kHeight,
+      .pictures = kPictures,
+      .draw =
+          [](int picture, std::span<MoviePixel> pixels) {
+            for (int i = 0; i < kWidth * kHeight; ++i) pixels[i] = ColourOf(picture, i % kWidth / 16, i / kWidth / 16);
+          },
+      .sound =
+          [](int frame) {
+            return StereoSample{static_cast<int16_t>(frame), static_cast<int16_t>(-frame)};
+          },
+  });
+}
+
+Splitter::Handler AppendTo(Bytes& bytes, size_t skip = 0) {
+  return [&bytes, skip](const StreamPacket& packet) {
+    for (size_t i = skip; i < packet.data.Size(); ++i) bytes.push_back(packet.data[i]);
+    return true;
+  };
+}
+
+/// A movie taken apart, with its video fed to a decoder in small transfers and closed by an end code.
+class Playback {
+ public:
+  explicit Playback(ByteView file) {
+    Splitter splitter;
+    splitter.AddStream(StreamType::Video, 0, AppendTo(mVideo));
+    splitter.AddStream(StreamType::Pcm, 0, AppendTo(sound, kPcmPrefixBytes));
+    consumed = splitter.Split({file});
+    mVideo.insert(mVideo.end(), {0, 0, 1, kSequenceEndCode});
+    mVideo.resize(RoundUp(mVideo.size(), mUnit.Size()));
+    gfx::GetChannel(gfx::Channel::ToIpu) = {};
+  }
+
+  Bytes sound;
+  size_t consumed;
+  int errors = 0;
+  PictureDecoder decoder{{.error = [this](std::string_view) { ++errors; }, .noData = [this] { Feed(); }}};
+
+ private:
+  void Feed() {
+    if (mFed == mVideo.size()) throw std::logic_error("the decoder reads past the end code");
+    std::copy_n(mVideo.begin() + mFed, mUnit.Size(), mUnit.Span().begin());
+    mFed += mUnit.Size();
+    gfx::DmaChannel& channel = gfx::GetChannel(gfx::Channel::ToIpu);
+    channel.control = gfx::DmaChannel::kFromMemory | gfx::DmaChannel::kRunning;
+    channel.address = gfx::ToDmaAddress(mUnit.Start());
+    channel.count = mUnit.Size() / 16;
+  }
+
+  Bytes mVideo;
+  EeBuffer mUnit{256};
+  size_t mFed = 0;
+};
+
+using MovieTest = test::ConsoleTest;
+
+TEST_F(MovieTest, EncodedMovieDecodesToItsPicturesAndSound) {
+  const Bytes file = EncodeSample();
+  EXPECT_EQ(file, EncodeSample());
+  Playback playback(file);
+  EXPECT_EQ(playback.consumed, file.size());
+
+  Bytes rgba(kColumns * kRows * kRgbaMacroblockBytes);
+  for (int picture = 0; picture < kPictures; ++picture) {
+    ASSERT_FALSE(playback.decoder.IsEnd());
+    ASSERT_TRUE(playback.decoder.GetPicture(rgba, PictureDecoder::Format::Rgba));
+    EXPECT_EQ(playback.decoder.FrameCount(), picture);
+    EXPECT_EQ(playback.decoder.ReferenceBuffersEmpty(), picture == kPictures - 1);
+    for (int block = 0; block < kColumns * kRows; ++block) {
+      const MoviePixel expected = ColourOf(picture, block / kRows, block % kRows);
+      const uint8_t* middle = &rgba[block * kRgbaMacroblockBytes + (8 * 16 + 8) * 4];
+      EXPECT_NEAR(middle[0], expected.red, 8);
+      EXPECT_NEAR(middle[1], expected.green, 8);
+      EXPECT_NEAR(middle[2], expected.blue, 8);
+    }
+  }
+  EXPECT_TRUE(playback.decoder.IsEnd());
+  EXPECT_EQ(std::pair(playback.decoder.Width(), playback.decoder.Height()), std::pair(kWidth, kHeight));
+
+  ByteReader sound(playback.sound);
+  EXPECT_EQ(sound.Seek(36).U32(), playback.sound.size() - 40);
+  EXPECT_EQ(sound.Seek(40 + 100 * 1024 + 6).I16(), 100 * 256 + 3);
+  EXPECT_EQ(sound.Seek(40 + 100 * 1024 + 512 + 6).I16(), -(100 * 256 + 3));
+}
+
+TEST_F(MovieTest, RawPicturesNeedABufferThatFits) {
+  Playback playback(EncodeSample());
+  Bytes raw(kColumns * kRows * kRawMacroblockBytes);
+  ASSERT_TRUE(playback.decoder.GetPicture(raw, PictureDecoder::Format::Raw));
+  EXPECT_THAT((std::array{raw[0], raw[256], raw[320]}), testing::ElementsAre(16, 128, 128));
+  EXPECT_FALSE(playback.decoder.GetPicture(ByteSpan(raw).subspan(1), PictureDecoder::Format::Raw));
+  EXPECT_EQ(playback.errors, 1);
+}
+
+TEST_F(MovieTest, DamagedMoviesComeToAnEnd) {
+  Bytes rgba(kColumns * kRows * kRgbaMacroblockBytes);
+  Bytes silent =
+      sampledisc::EncodeMovie({kWidth, kHeight, 6, [](int picture, auto pixels) { pixels[picture].red = 255; }});
+  test::FeedDamagedCopies(silent, [&](ByteView file) {
+    Playback playback(file);
+    while (!playback.decoder.IsEnd()) playback.decoder.GetPicture(rgba, PictureDecoder::Format::Rgba);
+  });
+}
+
+TEST(Splitter, FollowsTheWrapAndOffersARefusedPacketAgain) {
+  const Bytes stream{
+      0, 0, 1, 0xBA, 0x44, 0,  4,    0,    4, 1,    1,    0x89, 0xC3, 0xF9, 0xFF,  // a pack with one stuffing byte
+      0, 0, 1, 0xC0, 0,    2,  9,    9,                                            // another stream
+      0, 0, 1, 0xE0, 0,    11, 0x80, 0x80, 5, 0x21, 0,    3,    0,    5,    1,    2, 3,  // video, time stamp 0x8002
+      0, 0, 1, 0xBD, 0,    8,  0x80, 0,    0, 0xFF, 0xA0, 0,    0,    4,                 // sound
+      0, 0, 1, 0xB9};
+  for (size_t start = 0; start < stream.size(); ++start) {
+    Bytes ring = stream, video, sound;
+    std::rotate(ring.begin(), ring.end() - start, ring.end());
+    bool hasRoom = false;
+    Splitter splitter;
+    splitter.AddStream(StreamType::Pcm, 0, AppendTo(sound, kPcmPrefixBytes));
+    splitter.AddStream(StreamType::Video, 0, [&](const StreamPacket& packet) {
+      EXPECT_EQ(std::pair(packet.stamps.pts, packet.stamps.dts), std::pair(0x8002L, -1L));
+      return std::exchange(hasRoom, true) && AppendTo(video)(packet);
+    });
+    ASSERT_EQ(splitter.Split(RingView::Of(ring, start, stream.size())), 23);
+    EXPECT_TRUE(splitter.Refused());
+    EXPECT_EQ(splitter.Split(RingView::Of(ring, start + 23, 16)), 0);
+    EXPECT_EQ(splitter.Split(RingView::Of(ring, start + 23, stream.size() - 23)), stream.size() - 23);
+    EXPECT_EQ(video, (Bytes{1, 2, 3}));
+    EXPECT_EQ(sound, Bytes{4});
+  }
+}
+
+TEST(StillPicture, ConvertsItsMacroblocksAndRefusesAShortFrame) {
+  Bytes frame(1 + kRawMacroblockBytes, 128), rgba(kRgbaMacroblockBytes);
+  frame[1] = 235;
+  ASSERT_TRUE(DecodeStillPicture(frame, 16, 16, rgba));
+  EXPECT_THAT(Bytes(rgba.begin(), rgba.begin() + 5), testing::ElementsAre(255, 255, 255, 128, 130));
+  EXPECT_FALSE(DecodeStillPicture(frame, 32, 16, rgba));
+}
+
+}  // namespace
+}  // namespace host::movie
