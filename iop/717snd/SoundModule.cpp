@@ -1,0 +1,107 @@
+// 717snd, the sound library module: its arguments and its two services.
+
+#include <charconv>
+
+#include "host/base/ByteReader.h"
+#include "host/modules/Module.h"
+#include "host/sif/Rpc.h"
+#include "iop/717snd/Commands.h"
+
+namespace snd717 {
+namespace {
+
+constexpr size_t kRequestBytes = 4112;
+constexpr size_t kWord = sizeof(uint32_t);
+
+/// The first number in an argument, or 0.
+int NumberIn(std::string_view text) {
+  int number = 0;
+  text.remove_prefix(std::min(text.find_first_of("-0123456789"), text.size()));
+  std::from_chars(text.data(), text.data() + text.size(), number);
+  return number;
+}
+
+class SoundModule : public host::Module, public Engine {
+ public:
+  host::Residency Start(std::span<const std::string> arguments) override {
+    for (size_t i = 1; i < arguments.size(); ++i) {
+      if (!TakeArgument(arguments[i])) errors.Report(Cause::UnknownArgument, i);
+    }
+    PrintBanner();
+    if (mServes) {
+      SetReplyWord(0, kReplyMark);
+      mCommandServer.emplace(SND_RPC_COMMAND, "717snd commands", priorities.rpc, kRequestBytes,
+                             [this](uint32_t command, ByteSpan request, size_t) { return Serve(command, request); });
+      mLoaderServer.emplace(SND_RPC_LOADER, "717snd loader", priorities.rpc + 1, kLoaderRequestBytes,
+                            [this](uint32_t function, ByteSpan request, size_t) { return Load(function, request); });
+    }
+    return host::Residency::Resident;
+  }
+
+ private:
+  bool TakeArgument(std::string_view argument) {
+    const std::pair<std::string_view, int*> settings[] = {{"tick_priority", &priorities.tick},
+                                                          {"rpc_priority", &priorities.rpc},
+                                                          {"stream_priority", &priorities.stream}};
+    for (const auto& [name, value] : settings) {
+      if (!argument.starts_with(name)) continue;
+      *value = std::clamp(NumberIn(argument), 0, 127);
+      return true;
+    }
+    if (!argument.starts_with("do_rpc")) return false;
+    mServes = NumberIn(argument) == 1;
+    return true;
+  }
+
+  void PrintBanner() const {
+    const std::string rule(56, '=');
+    const int stream = priorities.stream;
+    host::Printf("\n%s\n717snd sound library, version 2.8.2\n", rule.c_str());
+    host::Printf("(build with raz library rev %d.%d.%d)\n%s\n", 2, 4, 2, rule.c_str());
+    host::Print("    Thread Priorities:\n");
+    host::Printf("                         Sound Tick = %d\n", priorities.tick);
+    host::Printf("                           Main RPC = %d\n", priorities.rpc);
+    host::Printf("                        Loading RPC = %d\n", priorities.rpc + 1);
+    host::Printf("                          Streaming = %d, %d, %d, %d\n", stream, stream + 1, stream + 2, stream + 3);
+    host::Printf("%s\n\n", rule.c_str());
+  }
+
+  ByteView Serve(uint32_t command, ByteView request) {
+    size_t word = 1;
+    const auto run = [&](uint32_t number, ByteView arguments) {
+      if (const auto result = mCommands.Run(number, arguments)) SetReplyWord(word, *result);
+      ++word;
+    };
+    if (command == SND_CMD_BATCH) {
+      host::ByteReader in(request);
+      for (size_t count = std::min<size_t>(in.U32(), kMaxBatch); count > 0; --count) {
+        const ByteView arguments = in.Take(kCommandWords * kWord);
+        run(in.U32(), arguments);
+      }
+    } else {
+      run(command, request);
+    }
+    SetReplyWord(word, kReplyMark);
+    return mReply;
+  }
+
+  // The loader's functions have the numbers and the arguments of the commands that do the same.
+  ByteView Load(uint32_t function, ByteView request) {
+    const bool served = function >= SND_LOAD_BANK_FILE && function <= SND_LOAD_DATA_MEM;
+    host::StoreScalar(mLoaderReply.data(), served ? *mCommands.Run(function, request) : 0u);
+    return mLoaderReply;
+  }
+
+  void SetReplyWord(size_t index, uint32_t value) { host::StoreScalar(&mReply[index * kWord], value); }
+
+  bool mServes = true;
+  Commands mCommands{*this};
+  std::array<uint8_t, (kMaxBatch + 2) * kWord> mReply{};
+  std::array<uint8_t, kWord> mLoaderReply{};
+  std::optional<host::RpcServer> mCommandServer, mLoaderServer;
+};
+
+const host::ModuleRegistration<SoundModule> kRegistration("717snd", "717snd_Library");
+
+}  // namespace
+}  // namespace snd717

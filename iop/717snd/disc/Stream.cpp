@@ -1,0 +1,191 @@
+#include "iop/717snd/disc/Stream.h"
+
+#include "iop/717snd/Engine.h"
+
+namespace snd717 {
+namespace {
+
+using host::adpcm::kBlockBytes;
+using host::adpcm::kBlockSamples;
+
+constexpr size_t kMaxQueuedParts = 64;
+constexpr uint32_t kMinTicksBetweenSwitches = 10;
+constexpr int kMaxGlitches = 4;
+constexpr int64_t kMaxDriftBytes = 2048;
+
+std::shared_ptr<StreamPart> LoadPart(Streamer& streamer, const Stream::Request& request, bool asPair) {
+  const std::array files{request.first, request.second};
+  return streamer.Load(std::span(files).first(asPair && request.second.sector ? 2 : 1), request.reverb);
+}
+
+}  // namespace
+
+uint32_t Stream::Play(Engine& engine, const Request& request) {
+  if (!engine.streamer.Running()) {
+    engine.errors.Report(Cause::NoStreaming);
+    return 0;
+  }
+  if (auto* ahead = engine.sounds.Find<Stream>(request.queueBehind)) {
+    if (ahead->mQueue.size() == kMaxQueuedParts) return 0;
+    ahead->mQueue.push_back(request);
+    return 1;
+  }
+  auto part = request.group >= 0 ? LoadPart(engine.streamer, request, true) : nullptr;
+  auto* stream = part ? engine.sounds.Add<Stream>(engine, request, part) : nullptr;
+  if (!stream) {
+    engine.errors.Report(Cause::NoStreamRecord);
+    return 0;
+  }
+  stream->SetPaused(request.paused);
+  if (!stream->TakeVoices(part->feeds.size())) stream->Stop(Ending::Cut);
+  return stream->Handle();
+}
+
+Stream::Stream(Engine& engine, const Request& request, std::shared_ptr<StreamPart> part)
+    : Sound(engine, Kind::Stream, {nullptr, nullptr, kMaxVolume, 0, request.group}, {request.volume, request.pan}),
+      mPart(std::move(part)),
+      mIsPair(mPart->feeds.size() == 2) {}
+
+void Stream::Serve() {
+  const Health health = CheckPart();
+  if (health == Health::Broken) {
+    host::Print(mPart.use_count() > 1 ? "Killing stream ASAP\n" : "Killing VAG stream now!\n");
+    return Stop(Ending::Cut);
+  }
+  if (health == Health::Ended) {
+    mPart.reset();
+    Preload();
+    mPart = std::move(mNextPart);
+    mPartStarted = false;
+    if (!mPart) return Stop(Ending::Release);
+  }
+  if (!mPartStarted && mPart->header && std::ranges::all_of(mPart->feeds, &Feed::Primed)) StartVoices();
+  if (mPartStarted) Preload();
+}
+
+void Stream::Stop(Ending) {
+  Sound::Stop(Ending::Release);
+  for (int voice : std::exchange(mVoiceOfChannel, {})) mEngine.voices.Free(voice);
+  mPart = mNextPart = nullptr;
+  mPartStarted = false;
+}
+
+void Stream::Preload() {
+  if (mNextPart || mQueue.empty()) return;
+  mNextPart = LoadPart(mEngine.streamer, mQueue.front(), mIsPair);
+  if (mNextPart) mQueue.pop_front();
+}
+
+bool Stream::TakeVoices(size_t count) {
+  while (mVoiceOfChannel.size() < count) {
+    const int voice = mEngine.voices.Allocate(Group(), Voices::kNeverStolen, VoiceState::Streaming);
+    if (voice < 0) return false;
+    mEngine.voices[voice].owner = this;
+    mVoices |= host::VoiceBit(voice);
+    mVoiceOfChannel.push_back(voice);
+  }
+  return true;
+}
+
+void Stream::StartVoices() {
+  if (!TakeVoices(mPart->header->channels.size())) {
+    mEngine.errors.Report(Cause::TooFewChannels, mPart->header->channels.size());
+    mPart->failed = true;
+    return;
+  }
+  auto voice = mVoiceOfChannel.begin();
+  for (Feed& feed : mPart->feeds) {
+    feed.playOffset = feed.startOffset;
+    feed.switchTick = mEngine.TickCount() - kMinTicksBetweenSwitches;
+    for (size_t channel = 0; channel < feed.channelCount; ++channel, ++voice) {
+      host::Voice& hardware = host::Sound().VoiceAt(*voice);
+      hardware.SetStartAddress(mEngine.streamer.SpuAddress(feed.firstChannel + channel, 0) + feed.startOffset);
+      hardware.SetEnvelope({});
+      hardware.SetDry(true);
+      hardware.SetReverb(mPart->reverb);
+      mEngine.voices.QueueKeyOn(*voice);
+    }
+  }
+  mPartStarted = mEverStarted = true;
+  Refresh();
+}
+
+void Stream::Refresh() {
+  if (!mPartStarted) return;
+  const StreamHeader& header = *mPart->header;
+  for (size_t channel = 0; channel < header.channels.size(); ++channel) {
+    const int voice = mVoiceOfChannel[channel];
+    VoiceRecord& record = mEngine.voices[voice];
+    const int volume = LinearVolume(mVolume, header.channels[channel].volume, kMaxVolume);
+    record.gains = mEngine.mixer.Pan(volume, mPan + header.channels[channel].pan, record.gains);
+    record.muted = Paused();
+    mEngine.voices.WriteVolume(voice);
+    host::Sound().VoiceAt(voice).SetPitch(Paused() ? 0 : header.rate * host::kUnitPitch / host::kSampleRate);
+  }
+}
+
+Stream::Health Stream::CheckPart() {
+  if (mPart->failed) return Health::Broken;
+  if (!mPartStarted) return Health::Playing;
+  std::span<const int> voices = mVoiceOfChannel;
+  for (Feed& feed : mPart->feeds) {
+    if (const Health health = CheckFeed(feed, voices.first(feed.channelCount)); health != Health::Playing)
+      return health;
+    voices = voices.subspan(feed.channelCount);
+  }
+  const int64_t drift = int64_t{BytesPlayed(mPart->feeds.front())} - BytesPlayed(mPart->feeds.back());
+  return std::abs(drift) > kMaxDriftBytes ? Break(Cause::ChannelsApart) : Health::Playing;
+}
+
+Stream::Health Stream::CheckFeed(Feed& feed, std::span<const int> voices) {
+  Streamer& streamer = mEngine.streamer;
+  const host::Voice& leader = host::Sound().VoiceAt(voices[0]);
+  if (!leader.IsSounding()) return Health::Ended;
+  const uint32_t inThis = leader.PlayAddress() - streamer.SpuAddress(feed.firstChannel, feed.playing);
+  const uint32_t inNext = leader.PlayAddress() - streamer.SpuAddress(feed.firstChannel, feed.playing + 1);
+
+  if (inThis < streamer.HalfBytes()) {
+    if (inThis < feed.playOffset) return Break(Cause::AddressWentBack);
+    feed.playOffset = inThis;
+  } else if (inNext >= streamer.HalfBytes() || feed.playing + 1 >= feed.uploaded) {
+    return Break(Cause::VoiceOutsideBuffer);
+  } else if (mEngine.TickCount() - feed.switchTick <= kMinTicksBetweenSwitches) {
+    if (++feed.glitches > kMaxGlitches) return Break(Cause::SwitchesTooClose);
+  } else {
+    ++feed.playing;
+    feed.playOffset = inNext;
+    feed.switchTick = mEngine.TickCount();
+    if (feed.read < std::min(feed.playing + 2, feed.chunks)) return Break(Cause::RefillLate);
+    streamer.Wake();
+  }
+
+  for (size_t channel = 0; channel < voices.size(); ++channel) {
+    host::Sound()
+        .VoiceAt(voices[channel])
+        .SetLoopAddress(streamer.SpuAddress(feed.firstChannel + channel, feed.uploaded - 1));
+  }
+  return Health::Playing;
+}
+
+Stream::Health Stream::Break(Cause cause) const {
+  mEngine.errors.Report(cause, Handle());
+  return Health::Broken;
+}
+
+int Stream::QueueLength() const {
+  return (!mPartStarted || Paused()) + (mNextPart != nullptr) + static_cast<int>(mQueue.size());
+}
+
+uint32_t Stream::Position() const { return mPartStarted ? TimeOf(BytesPlayed(mPart->feeds[0])) : 0; }
+
+uint32_t Stream::Length() const { return mPart->header ? TimeOf(mPart->header->dataBytes) : 0; }
+
+uint32_t Stream::BytesPlayed(const Feed& feed) const {
+  return feed.playing * mEngine.streamer.HalfBytes() + feed.playOffset - feed.startOffset;
+}
+
+uint32_t Stream::TimeOf(uint32_t bytes) const {
+  return static_cast<uint32_t>(uint64_t{bytes} / kBlockBytes * kBlockSamples * 1024 / mPart->header->rate);
+}
+
+}  // namespace snd717

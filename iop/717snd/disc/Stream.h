@@ -1,0 +1,58 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+
+#include "iop/717snd/disc/StreamPart.h"
+#include "iop/717snd/players/Sound.h"
+
+namespace snd717 {
+
+/// A long sound played from the disc. Its voices circle through buffers of two halves, and the streamer refills the
+/// half that they have left. Queued parts follow on the same voices.
+class Stream : public Sound {
+ public:
+  struct Request {
+    StreamFile first, second;  ///< a second with sector 0 is none
+    int volume = kFullScale, pan = 0, group = 0;
+    uint32_t queueBehind = 0;
+    bool paused = false, reverb = false;
+  };
+
+  /// The handle; 1 when it was queued behind another stream; 0 on failure.
+  static uint32_t Play(Engine& engine, const Request& request);
+
+  Stream(Engine& engine, const Request& request, std::shared_ptr<StreamPart> part);
+
+  void Serve() override;
+  void Stop(Ending ending) override;
+
+  bool Started() const { return mEverStarted; }
+  int QueueLength() const;
+  /// In 1024ths of a second; 0 until the header has been read.
+  uint32_t Position() const;
+  uint32_t Length() const;
+
+ private:
+  enum class Health { Playing, Ended, Broken };
+
+  void Refresh() override;
+  void OnPartEnded() override { Stop(Ending::Cut); }
+
+  bool TakeVoices(size_t count);
+  void StartVoices();
+  Health CheckPart();
+  Health CheckFeed(Feed& feed, std::span<const int> voices);
+  Health Break(Cause cause) const;
+  void Preload();
+  uint32_t BytesPlayed(const Feed& feed) const;
+  uint32_t TimeOf(uint32_t bytes) const;
+
+  std::shared_ptr<StreamPart> mPart, mNextPart;
+  std::deque<Request> mQueue;
+  std::vector<int> mVoiceOfChannel;
+  bool mIsPair;
+  bool mPartStarted = false, mEverStarted = false;
+};
+
+}  // namespace snd717

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "iop/717snd/engine/Resources.h"
+
+namespace snd717 {
+
+struct StreamFile {
+  uint32_t sector = 0;
+  uint32_t headerOffset = 0;
+};
+
+/// What a stream file's header says.
+struct StreamHeader {
+  static constexpr size_t kSlots = 16;
+  /// Of a file with one channel; its samples follow at once.
+  static constexpr uint32_t kMonoBytes = 48;
+
+  struct Channel {
+    uint8_t volume = 127, slot = 0;
+    int16_t pan = 0;
+  };
+
+  /// Nothing when it is of no known kind, or damaged.
+  static std::optional<StreamHeader> Parse(ByteView bytes);
+
+  uint32_t dataBytes = 0;  ///< of each channel
+  uint32_t rate = 0;
+  std::optional<uint32_t> interleave;  ///< only in a file that names its channels; their data begins in the next sector
+  std::vector<Channel> channels;
+};
+
+/// One file on its way from the disc to its voices, in chunks of half a buffer for each channel. Chunk n passes
+/// through half n % 2 of the channels' buffers, first in the I/O processor's memory and then in sound memory.
+struct Feed {
+  bool CanRead() const { return read < chunks && read < uploaded + 2; }
+  bool CanUpload() const { return uploaded < read && uploaded < playing + 2; }
+  /// Both halves are in sound memory, and the next chunk waits behind them.
+  bool Primed() const { return chunks > 0 && uploaded >= std::min(chunks, 2u) && read >= std::min(chunks, 3u); }
+
+  StreamFile file;
+  size_t firstChannel = 0, channelCount = 1;
+  uint32_t firstSector = 0;
+  uint32_t startOffset = 0;  ///< of the samples in chunk 0
+  uint32_t bytes = 0;        ///< of each channel, with what comes before the samples
+  uint32_t chunks = 0, read = 0, uploaded = 0, playing = 0;
+
+  uint32_t playOffset = 0;  ///< in the chunk that is playing
+  uint32_t switchTick = 0;
+  int glitches = 0;
+};
+
+/// One piece of a stream: a file, or two that play as left and right. It holds its channels for as long as it exists.
+struct StreamPart {
+  std::vector<Feed> feeds;
+  bool reverb = false;
+  std::optional<StreamHeader> header;
+  bool failed = false;
+};
+
+/// Sets the flags that take a voice from the end of a chunk to the next, or end it. A last chunk needs room for two
+/// blocks.
+void WriteLoopFlags(ByteSpan half, size_t bytes, bool isLast);
+
+}  // namespace snd717

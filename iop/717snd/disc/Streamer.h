@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+
+#include "iop/717snd/disc/StreamPart.h"
+
+namespace snd717 {
+
+class Engine;
+
+/// Keeps the streams' buffers filled: one thread reads the disc, streams before sector reads, and one uploads.
+class Streamer {
+ public:
+  explicit Streamer(Engine& engine) : mEngine(engine) {}
+
+  bool Init(uint32_t channels, uint32_t bufferBytes, bool eeReadBuffer, int priority);
+  void Shutdown();
+  bool Running() const { return static_cast<bool>(mIopBuffers); }
+
+  /// Begins to load one file or a pair; null when there are not enough free channels.
+  std::shared_ptr<StreamPart> Load(std::span<const StreamFile> files, bool reverb);
+  void StopAllStreams();
+  /// Whether nothing is being read, after waiting for that if asked to.
+  bool WaitDiscIdle(bool wait);
+  /// Has the threads look for work, once the caller has given way.
+  void Wake();
+
+  uint32_t HalfBytes() const { return mHalfBytes; }
+  uint32_t SpuAddress(size_t channel, uint32_t chunk) const { return mSpuBuffers + OffsetOf(channel, chunk); }
+  ByteSpan EeReadBuffer() const { return mEeReadBuffer.Span(); }
+
+ private:
+  /// Holds the part, and so its channels, while a thread works on it.
+  struct Job {
+    std::shared_ptr<StreamPart> part;
+    Feed* feed = nullptr;
+  };
+
+  uint32_t OffsetOf(size_t channel, uint32_t chunk) const;
+  ByteSpan IopHalves(const Feed& feed, uint32_t chunk) const;
+  Job FindJob(bool (*wanted)(const StreamPart&, const Feed&)) const;
+  Job FindRead() const;
+  void RunReader();
+  void RunUploader();
+  bool ReadDisc(StreamPart& part, uint32_t sector, ByteSpan target);
+  void ReadHeader(const std::shared_ptr<StreamPart>& part);
+  void ReadChunk(StreamPart& part, Feed& feed);
+  bool TakeChannelRun(const std::shared_ptr<StreamPart>& part, size_t count);
+  void FreeBuffers();
+
+  Engine& mEngine;
+  uint32_t mHalfBytes = 0;
+  IopBlock mIopBuffers, mEeReadBuffer;
+  uint32_t mSpuBuffers = 0;
+  std::vector<std::weak_ptr<StreamPart>> mChannels;  ///< their holders
+  Job mReading, mUploading;
+  host::WaitQueue mChanged{"the streamer"};
+  host::Event mWake;
+  host::Thread mReader, mUploader;
+};
+
+}  // namespace snd717

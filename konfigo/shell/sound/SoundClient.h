@@ -1,0 +1,60 @@
+#pragma once
+
+// konfigo's client of the sound library module. Most commands are queued and go out in batches, so that a frame costs
+// at most one call; their results come back to callbacks inside the service. For the main thread only.
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "host/memory/Memory.h"
+#include "iop/717snd/protocol.h"
+
+namespace konfigo {
+
+using SndArguments = std::initializer_list<int32_t>;
+using SndCallback = std::function<void(int32_t result)>;
+
+/// How the shell loads a module by its file name, and turns a file's name into a path.
+struct SndSystem {
+  std::function<void(std::string_view name)> loadModule;
+  std::function<std::string(std::string_view name)> filePath;
+};
+
+/// Loads the modules and starts the engine; halts when its services do not appear.
+void SndInit(SndSystem system);
+void SndTerm();
+
+/// Sends one command ahead of the queue, and waits for its result.
+int32_t snd_SendIOPCommand(snd717::Command command, SndArguments arguments = {});
+/// Queues a command of up to seven arguments. It waits only while the queue is full.
+void snd_SendIOPCommandNoWait(snd717::Command command, SndArguments arguments = {}, SndCallback callback = {});
+/// Runs the callbacks that are due and sends what is queued. True while a call is in flight.
+bool snd_FlushSoundCommands();
+void SndService();
+
+/// The bank's handle, or 0.
+int32_t snd_BankLoad(std::string_view path, uint32_t offset);
+/// The bank's slot; halts when it does not load.
+int SndLoad(std::string_view name);
+void SndLinkBanks();
+
+/// Plays a menu sound and returns SndMenuHandle, which is still -1.
+int32_t SndPlay(int bankSlot, int sound, int percent);
+/// The last menu sound: -1 until the module has answered, then its handle, and 0 once SndCheckPlaying has seen it end.
+int32_t SndMenuHandle();
+void SndCheckPlaying();
+
+/// Once; from then on the module reads the disc.
+void SndInitStreams(int channels, int bufferBytes, int discSpeed, bool readBuffer);
+void SndPlayStream(uint32_t sector, int volume, int pan, int group, SndCallback onHandle);
+
+/// Starts a read; false while another is busy. `done` runs in the service, when the module has done the reading.
+bool snd_ReadSectors(uint32_t sector, uint32_t count, host::EeAddress target, std::function<void()> done = {});
+/// Whether a read is busy: mode 1 only asks, and any other waits for its end.
+bool snd_SyncSectors(int mode);
+/// How the last read ended: 0, or a code of the SndStatusBlock.
+uint32_t SndReadError();
+
+}  // namespace konfigo

@@ -1,0 +1,244 @@
+#include <gmock/gmock.h>
+
+#include "host/base/ByteReader.h"
+#include "host/base/ByteWriter.h"
+#include "host/disc/FileService.h"
+#include "host/modules/Loader.h"
+#include "host/sif/Rpc.h"
+#include "iop/717snd/Engine.h"
+#include "konfigo/shell/sound/SoundClient.h"
+#include "sampledisc/media/AdpcmEncoder.h"
+#include "sampledisc/media/SoundLibraryFiles.h"
+#include "tests/support/Damage.h"
+#include "tests/support/Listener.h"
+#include "tests/support/TestConsole.h"
+
+namespace snd717 {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace konfigo;
+using host::Bytes;
+using test::Listen;
+using test::RunFor;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr auto Send = [](Command command, SndArguments arguments = {}) {
+  return snd_SendIOPCommand(command, arguments);
+};
+constexpr int kMidiId = 9;
+enum { kToneSound, kMidiTwice, kMultiMidi };
+
+/// A tenth of a second at 480 Hz.
+Bytes Samples() { return sampledisc::EncodeAdpcm(test::SineWave(480, 4800)); }
+
+Bytes ToneBank() {
+  return sampledisc::WriteSoundBank({.storedSounds = {{.type = SoundType::Tone},
+                                                      {.type = SoundType::Midi, .midiId = kMidiId, .loopCount = 2},
+                                                      {.type = SoundType::MultiMidi, .midiId = kMidiId}},
+                                     .toneGroups = {{.tones = {Tone{}}}}},
+                                    Samples());
+}
+
+Bytes BlockBank(std::vector<Grain> grains) {
+  Bank bank{.isBlockBank = true};
+  bank.blocks.push_back({.grains = std::move(grains)});
+  return sampledisc::WriteSoundBank(bank, Samples());
+}
+
+Grain ToneAt(int8_t centreNote) { return {.type = GrainType::Tone, .tone = {.centreNote = centreNote}}; }
+MidiBlock Track(ByteView events) { return {.id = kMidiId, .tempo = 500000, .ticksPerQuarter = 480, .events = events}; }
+
+class SoundModule : public test::ConsoleTest {
+ protected:
+  SoundModule() {
+    SndInit({[](auto name) { host::LoadModule(name); }, [](auto name) { return "host0:" + std::string(name); }});
+  }
+
+  static int32_t Load(ByteView file, bool midi = false) {
+    host::file::Save("host0:data", file);
+    Library& library = host::FindExports<Engine>()->library;
+    const int32_t handle = midi ? library.LoadMidi({"host0:data", 0}).value : snd_BankLoad("host0:data", 0);
+    Send(SND_CMD_LINK_BANKS);
+    return handle;
+  }
+  static int32_t Play(int32_t bank, int sound, int pan = 0) {
+    return Send(SND_CMD_PLAY_SOUND, {bank, sound, 1024, pan, 0, 0});
+  }
+  static bool Active(int32_t handle) { return Send(SND_CMD_SOUND_ACTIVE, {handle}) != 0; }
+  static int TicksUntilEnd(int32_t handle) {
+    const int32_t start = Send(SND_CMD_GET_TICK);
+    EXPECT_TRUE(test::RunUntil([=] { return !Active(handle); }));
+    return Send(SND_CMD_GET_TICK) - start;
+  }
+};
+
+TEST_F(SoundModule, MenuSoundPlaysEndsAndItsBankGivesBackItsMemory) {
+  const int32_t free = Send(SND_CMD_SPU_FREE_TOTAL);
+  host::file::Save("host0:menu.bnk", ToneBank());
+  const int slot = SndLoad("menu.bnk");
+  SndLinkBanks();
+  EXPECT_EQ(SndPlay(slot, kToneSound, 100), -1);
+  while (snd_FlushSoundCommands()) {
+  }
+  EXPECT_LT(SndMenuHandle(), -1);
+  EXPECT_NEAR(Listen(80ms).right.Frequency(), 480, 5);
+  EXPECT_TRUE(test::RunUntil([] { return SndCheckPlaying(), SndMenuHandle() == 0; }, 100ms));
+
+  const int32_t used = Send(SND_CMD_SPU_FREE_TOTAL), bank = Load(ToneBank());
+  Play(bank, kToneSound, 270);
+  const auto sound = Listen(50ms);
+  EXPECT_GT(sound.left.Peak(), 0.4f);
+  EXPECT_EQ(sound.right.Peak(), 0);
+  Send(SND_CMD_UNLOAD_BANK, {bank});
+  EXPECT_EQ(Send(SND_CMD_SPU_FREE_TOTAL), used);
+  EXPECT_LT(used, free);
+  EXPECT_THAT(test::HaltMessage([] { SndLoad("none"); }), HasSubstr("Can't load sound bank none"));
+}
+
+TEST_F(SoundModule, FullBatchIsFramedAndALongerQueueKeepsItsOrder) {
+  host::RpcClient client;
+  ASSERT_TRUE(client.Bind(SND_RPC_COMMAND));
+  host::ByteWriter request;
+  request.U32(128);
+  for (int i = 0; i < 128; ++i) request.Fill(28).U32(SND_CMD_GET_MASTER_VOLUME);
+  Bytes reply(130 * 4);
+  client.Call(SND_CMD_BATCH, request.View(), reply);
+  host::ByteReader words(reply);
+  for (int i = 0; i < 130; ++i) EXPECT_EQ(words.I32(), i == 0 || i == 129 ? -1 : 1024);
+
+  int answered = 0;
+  for (int i = 0; i < 300; ++i) {
+    snd_SendIOPCommandNoWait(SND_CMD_SET_MASTER_VOLUME, {1, i});
+    snd_SendIOPCommandNoWait(SND_CMD_GET_MASTER_VOLUME, {1}, [&](int32_t volume) { EXPECT_EQ(volume, answered++); });
+  }
+  while (snd_FlushSoundCommands()) {
+  }
+  EXPECT_EQ(answered, 300);
+}
+
+TEST_F(SoundModule, StereoStreamPlaysToItsEndBesideSectorReads) {
+  const Bytes music = sampledisc::WriteStereoStream(test::SineWave(300, 150000), test::SineWave(500, 150000), 32768);
+  sampledisc::DiscBuilder disc;
+  disc.Add("NA.VPK", music);
+  disc.WriteImage(Directory() / "disc.iso");
+  UseDisc(Directory() / "disc.iso");
+  const uint32_t sector = host::disc::Search("\\NA.VPK;1").value().sector;
+  const host::EeBuffer target(20 * 2048);
+  const auto read = [&](uint32_t count) {
+    EXPECT_TRUE(snd_ReadSectors(sector, count, target.Start()));
+    snd_SyncSectors(0);
+    return SndReadError();
+  };
+
+  SndInitStreams(2, 32768, 1, true);
+  int32_t stream = 0;
+  SndPlayStream(sector, 1024, 0, 1, [&](int32_t handle) { stream = handle; });
+  while (snd_FlushSoundCommands()) {
+  }
+  ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }));
+  EXPECT_EQ(Send(SND_CMD_GET_STREAM_LENGTH, {stream}), 3200);
+  while (Send(SND_CMD_GET_STREAM_REMAINING, {stream}) > 1000) {
+    EXPECT_EQ(read(20), 0);
+    EXPECT_TRUE(std::ranges::equal(target.Span(), ByteView(music).first(target.Size())));
+    const auto sound = Listen(600ms);
+    EXPECT_NEAR(sound.left.Frequency(), 300, 1);
+    EXPECT_NEAR(sound.right.Frequency(), 500, 1);
+    EXPECT_LT(sound.left.LargestStep(), 0.03f);
+  }
+  EXPECT_GT(TicksUntilEnd(stream), 0);
+  EXPECT_THAT(Text(), Not(HasSubstr("Error")));
+
+  EXPECT_EQ(read(0), kReadOfNothing);
+  Send(SND_CMD_STREAM_SHUTDOWN);
+  EXPECT_EQ(read(1), kReadUnavailable);
+  SndTerm();
+}
+
+TEST_F(SoundModule, MidiKeepsTimeAndCountsItsLoops) {
+  const int32_t bank = Load(ToneBank());
+  const Bytes events{0, 0x90, 72, 127, 10, 0xFF, 0x2F, 0};
+  Load(sampledisc::WriteMidiData(Track(events)), true);
+  // The first tick, 3 for the first round, and 2 for the second, which makes up for the rounding.
+  EXPECT_EQ(TicksUntilEnd(Play(bank, kMidiTwice)), 1 + 3 + 2);
+}
+
+TEST_F(SoundModule, MultiMidiScriptSwitchesSegmentsByARegister) {
+  const int32_t bank = Load(ToneBank());
+  const Bytes first{0, 0xF0, 0x75, 22, 3, 5, 17, 1, 0xF7, 20, 0xFF, 0x2F, 0};
+  const Bytes second{0, 0x90, 72, 127, 100, 0xF0, 0x75, 3, 1, 0xF7};
+  MidiBlock block{.isMulti = true, .id = kMidiId};
+  block.segments.push_back(Track(first));
+  block.segments.push_back(Track(second));
+  Load(sampledisc::WriteMidiData(block), true);
+  const int32_t music = Play(bank, kMultiMidi);
+  EXPECT_EQ(Play(bank, kMultiMidi), 0);
+  EXPECT_EQ(Listen(100ms).left.Peak(), 0);
+  Send(SND_CMD_SET_SOUND_REGISTER, {music, 3, 5});
+  EXPECT_NEAR(Listen(60ms).left.Frequency(), 960, 10);
+  EXPECT_LT(TicksUntilEnd(music), 30);
+}
+
+TEST_F(SoundModule, RandomPickNeverRepeatsAndACircleOfGrainsEnds) {
+  const int32_t bank = Load(BlockBank({{GrainType::RandomPick, 0, {3, 1, -1}}, ToneAt(-60), ToneAt(-48), ToneAt(-72)}));
+  std::vector<long> heard;
+  for (int i = 0; i < 20; ++i) {
+    Play(bank, 0);
+    heard.push_back(std::lround(Listen(250ms).left.Frequency() / 240));
+  }
+  EXPECT_EQ(std::ranges::adjacent_find(heard), heard.end());
+  EXPECT_EQ(std::set(heard.begin(), heard.end()), (std::set<long>{1, 2, 4}));
+  EXPECT_EQ(Play(Load(BlockBank({{GrainType::LoopStart}, {GrainType::StartChild, 0, {127}}, {GrainType::LoopEnd}})), 0),
+            0);
+}
+
+TEST_F(SoundModule, FallingVolumeRampEndsEarly) {
+  const int32_t sound = Play(Load(BlockBank({{GrainType::Nothing, 1000}})), 0);
+  Send(SND_CMD_RAMP_SOUND_VOLUME, {sound, kFadeAndStop, 60, 0});
+  EXPECT_EQ(TicksUntilEnd(sound), 43);
+}
+
+TEST_F(SoundModule, DamagedFilesFailToLoadOrPlayHarmlessly) {
+  const auto playAndUnload = [](int32_t bank, Command unload, int32_t handle) {
+    for (int sound = 0; sound < 3; ++sound) Play(bank, sound);
+    RunFor(10ms);
+    Send(unload, {handle});
+  };
+  const Grain lfo{.type = GrainType::Lfo,
+                  .lfo = {.target = LfoSettings::Target::Pan, .waveform = LfoSettings::Waveform::Sine}};
+  const int32_t free = Send(SND_CMD_SPU_FREE_TOTAL);
+  for (const Bytes& good : {ToneBank(), BlockBank({lfo, {GrainType::RandomPick, 0, {2, 1}}, ToneAt(60), ToneAt(50)})}) {
+    const ByteView samples = ByteView(good).last(Samples().size());
+    test::FeedDamagedCopies(ByteView(good).first(good.size() - samples.size()), [&](ByteView head) {
+      const int32_t bank = Load(host::ByteWriter().Append(head).Append(samples).View());
+      playAndUnload(bank, SND_CMD_UNLOAD_BANK, bank);
+    });
+  }
+  EXPECT_EQ(Send(SND_CMD_SPU_FREE_TOTAL), free);
+
+  const int32_t bank = Load(ToneBank());
+  const Bytes events{0, 0x90, 72, 127, 0, 0xB0, 7, 99, 0, 0xFF, 0x51, 3, 7, 0, 0, 1, 0xFF, 0x2F, 0};
+  test::FeedDamagedCopies(sampledisc::WriteMidiData(Track(events)),
+                          [&](ByteView file) { playAndUnload(bank, SND_CMD_UNLOAD_MIDI, Load(file, true)); });
+}
+
+TEST_F(SoundModule, EveryCommandSurvivesWildArguments) {
+  for (const int32_t value : {0, 1, -1, 3, 200, INT32_MAX, INT32_MIN}) {
+    Send(SND_CMD_INIT, {0});
+    const int32_t bank = Load(ToneBank());
+    for (uint32_t command = SND_CMD_LOAD_BANK_FILE; command < 90; ++command) {
+      for (const int32_t first : {value, Play(bank, kToneSound)}) {
+        Send(static_cast<Command>(command), {first, value, value, value, value, value, value});
+      }
+      RunFor(5ms);
+    }
+    Send(SND_CMD_SHUTDOWN);
+  }
+  Send(SND_CMD_INIT, {0});
+  Play(Load(ToneBank()), kToneSound);
+  EXPECT_GT(Listen(50ms).left.Peak(), 0.2f);
+}
+
+}  // namespace
+}  // namespace snd717
