@@ -248,6 +248,7 @@ void Insert(Slot slot, bool formatted) {
   SlotState* state = TheCards().StateOf(slot);
   if (!state || GetSettings().dataDirectory.empty()) return;
   *state = {};
+  DropFiles(slot);
   if (!CardIn(slot)) CardFolder(Folder(slot)).Reset(formatted);
 }
 

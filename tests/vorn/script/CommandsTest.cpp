@@ -1,4 +1,5 @@
 #include "host/disc/FileService.h"
+#include "host/modules/Loader.h"
 #include "tests/support/vorn/VornTest.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/time/Clock.h"
@@ -23,6 +24,7 @@ class Commands : public test::VornTest {
  protected:
   Commands() {
     StartPython("log = []\ndef note(): log.append(zu.clock('tick'))");
+    host::LoadModule("ezmidi.irx");
     TheApp().Create();
   }
   ~Commands() override { TheApp().Destroy(); }
