@@ -8,6 +8,20 @@
 #include "vorn/render/core/Profiler.h"
 #include "vorn/render/core/TransAnim.h"
 #include "vorn/render/core/View.h"
+#include "vorn/render/objects/camera/Cam.h"
+#include "vorn/render/objects/camera/Environ.h"
+#include "vorn/render/objects/effects/Blur.h"
+#include "vorn/render/objects/effects/String.h"
+#include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/material/MatAnim.h"
+#include "vorn/render/objects/material/Tex.h"
+#include "vorn/render/objects/mesh/Mesh.h"
+#include "vorn/render/objects/mesh/MeshAnim.h"
+#include "vorn/render/objects/mesh/MultiMesh.h"
+#include "vorn/render/objects/particles/ParticleSys.h"
+#include "vorn/render/objects/particles/ParticleSysAnim.h"
+#include "vorn/render/objects/text/Font.h"
+#include "vorn/render/objects/text/Text.h"
 
 namespace Rnd {
 namespace {
@@ -26,6 +40,22 @@ void Manager::Init() {
   Register<TransAnim>();
   View::Init();
   Register<Arena>();
+
+  Register<Blur>();
+  Register<Cam>();
+  Register<Mesh>();
+  Register<Text>();
+  Register<Font>();
+  Register<Environ>();
+  Register<Mat>();
+  Register<Tex>();
+  Register<MeshAnim>();
+  Register<MatAnim>();
+  Register<String>();
+  Register<ParticleSys>();
+  Register<ParticleSysAnim>();
+  Register<MultiMesh>();
+  Cam::SetCurrent(nullptr);
 }
 
 }  // namespace Rnd

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "vorn/render/objects/camera/Cam.h"
+
 namespace Rnd {
 namespace {
 
@@ -101,8 +103,8 @@ Transform Transformable::ComputeWorldXfm(const Transformable* parent) const {
 }
 
 Transform Transformable::ConstrainedXfm() const {
-  // TODO(rcore): constrain against the current camera
-  return mWorldXfm;
+  const Cam* cam = Cam::Current();
+  return cam ? ConstrainedXfm(cam->WorldXfm()) : mWorldXfm;
 }
 
 Transform Transformable::ConstrainedXfm(const Transform& camera) const {

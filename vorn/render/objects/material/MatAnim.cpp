@@ -1,0 +1,158 @@
+#include "vorn/render/objects/material/MatAnim.h"
+
+#include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/material/Tex.h"
+
+namespace Rnd {
+namespace {
+
+constexpr int kRevision = 2;
+
+void SortByFrame(std::vector<MatAnim::TexKey>& keys) {
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
+}
+
+void AppendTexKey(MatAnim::Stage& stage, Tex* tex, float frame) {
+  stage.texKeys.push_back({{stage.matAnim, tex}, frame});
+}
+
+/// Before revision 2 the textures stood at frames 0, 1, 2 and so on.
+void LoadTexKeys(Stream& in, MatAnim::Stage& stage, bool withFrames) {
+  for (int index = 0, count = ReadCount(in); index < count; ++index) {
+    Tex* tex = ReadObject<Tex>(in);
+    AppendTexKey(stage, tex, withFrames ? ReadValue<float>(in) : static_cast<float>(index));
+  }
+}
+
+void LoadStage(Stream& in, int revision, MatAnim::Stage& stage) {
+  if (revision < 2) LoadTexKeys(in, stage, false);
+  if (revision >= 1) in >> stage.transKeys >> stage.scaleKeys >> stage.rotKeys;
+  if (revision >= 2) LoadTexKeys(in, stage, true);
+}
+
+void AnimateStage(const MatAnim::Stage& keys, float frame, Mat::Stage& stage) {
+  if (const auto pos = ValueAt(keys.transKeys, frame)) stage.xfm.pos = *pos;
+  if (const auto angles = ValueAt(keys.rotKeys, frame)) stage.xfm.rot = Matrix3::FromEuler(*angles);
+  if (const auto scale = ValueAt(keys.scaleKeys, frame)) stage.xfm.rot = ScaleMatrixRows(*scale, stage.xfm.rot);
+  if (const auto at = BracketKeys(keys.texKeys, frame)) stage.SetTex(at->prev.value);
+}
+
+}  // namespace
+
+void MatAnim::Stage::AddTexKey(Tex* tex, float frame) {
+  AppendTexKey(*this, tex, frame);
+  SortByFrame(texKeys);
+}
+
+void MatAnim::Stage::RemoveTexKey(int index) { texKeys.erase(texKeys.begin() + index); }
+
+void MatAnim::Stage::SetTexKeyFrame(int index, float frame) {
+  texKeys[index].frame = frame;
+  SortByFrame(texKeys);
+}
+
+MatAnim::MatAnim(const ZuStr& name) : Object(name) {}
+
+MatAnim::~MatAnim() { NotifyDeleted(); }
+
+void MatAnim::Print(Debug& out) const {
+  Object::Print(out);
+  Animatable::Print(out);
+  if (out.DetailLevel() < 1) return;
+  PrintList(out << "[MatAnim]\nmat:" << mMat << " stages:", mStages, [&](const Stage& stage) {
+    out << " transKeys:" << stage.transKeys << " scaleKeys:" << stage.scaleKeys << " rotKeys:" << stage.rotKeys;
+    out << " texKeys:" << stage.texKeys << " matAnim:" << stage.matAnim;
+  });
+  out << "\nkeysOwner:" << KeysOwner() << " diffuseKeys:" << mColors.diffuse << "\nambientKeys" << mColors.ambient;
+  out << "\nemissiveKeys: " << mColors.emissive << "\nspecularKeys:" << mColors.specular;
+  out << "\nalphaKeys:" << mColors.alpha << "\n";
+}
+
+void MatAnim::Save(Stream& out) const {
+  Animatable::Save(out << kRevision);
+  WriteCount(out << mMat, mStages.size());
+  for (const Stage& stage : mStages) out << stage.transKeys << stage.scaleKeys << stage.rotKeys << stage.texKeys;
+  out << KeysOwner() << mColors.diffuse << mColors.ambient << mColors.emissive << mColors.specular << mColors.alpha;
+}
+
+void MatAnim::Load(Stream& in) {
+  const auto revision = ReadRevision(in, kRevision, kClassName);
+  if (!revision) return;
+  Animatable::Load(in);
+  in >> mMat;
+  mStages.clear();
+  for (int count = ReadCount(in, sizeof(int32_t)); count > 0; --count)
+    LoadStage(in, *revision, mStages.emplace_back(this));
+  MatAnim* owner = ReadObject<MatAnim>(in);
+  if (*revision >= 2) in >> mColors.diffuse >> mColors.ambient >> mColors.emissive >> mColors.specular >> mColors.alpha;
+  SetKeysOwner(owner);
+}
+
+void MatAnim::Copy(const Object* source, int flags) {
+  const auto& from = dynamic_cast<const MatAnim&>(*source);
+  Animatable::Copy(source, flags);
+  mMat = from.mMat;
+  SetKeysOwner(flags & kCopyShareKeys || !from.mKeysOwner.IsSelf() ? from.KeysOwner() : this);
+  if (mKeysOwner.IsSelf()) CopyKeys(*from.KeysOwner());
+}
+
+void MatAnim::CopyKeys(const MatAnim& source) {
+  std::vector<Stage> stages;
+  for (const Stage& from : source.mStages) {
+    Stage& stage = stages.emplace_back(this);
+    stage.transKeys = from.transKeys;
+    stage.scaleKeys = from.scaleKeys;
+    stage.rotKeys = from.rotKeys;
+    for (const TexKey& key : from.texKeys) AppendTexKey(stage, key.value, key.frame);
+  }
+  mStages = std::move(stages);
+  mColors = source.mColors;
+}
+
+void MatAnim::Replace(Object* from, Object* to) {
+  Animatable::Replace(from, to);
+  mMat.Replace(from, to);
+  if (const MatAnim* deleted = mKeysOwner.Replace(from, to)) CopyKeys(*deleted);
+  for (Stage& stage : mStages) {
+    for (TexKey& key : stage.texKeys) key.value.Replace(from, to);
+    std::erase_if(stage.texKeys, [](const TexKey& key) { return !key.value; });
+  }
+}
+
+float MatAnim::EndFrame() const {
+  const ColorLists& colors = KeysOwner()->mColors;
+  float end = std::max(0.0f, LastFrame(colors.diffuse, colors.ambient, colors.emissive, colors.specular, colors.alpha));
+  for (const Stage& stage : KeysOwner()->mStages) {
+    end = std::max(end, LastFrame(stage.transKeys, stage.scaleKeys, stage.rotKeys, stage.texKeys));
+  }
+  return end;
+}
+
+void MatAnim::UpdateFrame(float frame) {
+  if (!mMat) return;
+  for (size_t index = 0; index < std::min(Stages().size(), mMat->Stages().size()); ++index) {
+    AnimateStage(Stages()[index], frame, mMat->Stages()[index]);
+  }
+  if (const auto color = ValueAt(DiffuseKeys(), frame)) mMat->SetDiffuse(*color);
+  if (const auto color = ValueAt(AmbientKeys(), frame)) mMat->SetAmbient(*color);
+  if (const auto color = ValueAt(EmissiveKeys(), frame)) mMat->SetEmissive(*color);
+  if (const auto color = ValueAt(SpecularKeys(), frame)) mMat->SetSpecular(*color, 0);
+  if (const auto alpha = ValueAt(AlphaKeys(), frame)) mMat->SetAlpha(*alpha);
+}
+
+void MatAnim::SetMat(Mat* mat) { mMat = mat; }
+
+void MatAnim::SetKeysOwner(MatAnim* owner) {
+  mKeysOwner = owner;
+  if (mKeysOwner.IsSelf()) return;
+  mStages.clear();
+  mColors = {};
+}
+
+void MatAnim::SetNumStages(int count) {
+  std::vector<Stage>& stages = Stages();
+  while (std::ssize(stages) > std::max(count, 0)) stages.pop_back();
+  while (std::ssize(stages) < count) stages.emplace_back(KeysOwner());
+}
+
+}  // namespace Rnd

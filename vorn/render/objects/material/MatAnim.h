@@ -1,0 +1,82 @@
+#pragma once
+
+#include <vector>
+
+#include "vorn/render/core/Animatable.h"
+#include "vorn/render/objects/Keys.h"
+
+namespace Rnd {
+
+class Mat;
+class Tex;
+
+/// Animates a material's colours and alpha, and the texture and texture transform of each of its stages.
+class MatAnim : public Animatable {
+ public:
+  static constexpr char kClassName[] = "MatAnim";
+  static MatAnim* Find(const ZuStr& name) { return Manager::Find<MatAnim>(name); }
+
+  /// A texture holds up to and including the frame of the next key.
+  using TexKey = Key<Ref<Tex>>;
+
+  /// The keys of the material's stage of the same index.
+  struct Stage {
+    explicit Stage(MatAnim* owner) : matAnim(owner) {}
+
+    /// These keep the texture keys in the order of their frames.
+    void AddTexKey(Tex* tex, float frame);
+    void RemoveTexKey(int index);
+    void SetTexKeyFrame(int index, float frame);
+
+    Keys<Vector3> transKeys;
+    Keys<Vector3> scaleKeys;  ///< Without rotation keys, each update scales the last one's result again.
+    Keys<Vector3> rotKeys;    ///< Euler angles.
+    std::vector<TexKey> texKeys;
+    MatAnim* matAnim;
+  };
+
+  static constexpr int kCopyShareKeys = 0x04;
+
+  explicit MatAnim(const ZuStr& name);
+  ~MatAnim() override;
+
+  ZuStr ClassName() const override { return kClassName; }
+  void Print(Debug& out) const override;
+  void Save(Stream& out) const override;
+  void Load(Stream& in) override;
+  void Copy(const Object* source, int flags) override;
+  void Replace(Object* from, Object* to) override;
+
+  float EndFrame() const override;
+  void UpdateFrame(float frame) override;
+
+  Mat* GetMat() const { return mMat; }
+  void SetMat(Mat* mat);
+
+  /// Whose keys are played and edited. Another owner empties this animation's own.
+  MatAnim* KeysOwner() const { return mKeysOwner; }
+  void SetKeysOwner(MatAnim* owner);
+
+  std::vector<Stage>& Stages() { return KeysOwner()->mStages; }
+  void SetNumStages(int count);
+  Keys<Vector4>& DiffuseKeys() { return KeysOwner()->mColors.diffuse; }
+  Keys<Vector4>& AmbientKeys() { return KeysOwner()->mColors.ambient; }
+  Keys<Vector4>& EmissiveKeys() { return KeysOwner()->mColors.emissive; }
+  Keys<Vector4>& SpecularKeys() { return KeysOwner()->mColors.specular; }
+  Keys<float>& AlphaKeys() { return KeysOwner()->mColors.alpha; }
+
+ private:
+  struct ColorLists {
+    Keys<Vector4> diffuse, ambient, emissive, specular;
+    Keys<float> alpha;
+  };
+
+  void CopyKeys(const MatAnim& source);
+
+  std::vector<Stage> mStages;
+  ColorLists mColors;
+  Ref<Mat> mMat{this};
+  OwnerRef<MatAnim> mKeysOwner{this};
+};
+
+}  // namespace Rnd

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <vector>
+
+#include "vorn/render/core/Animatable.h"
+#include "vorn/render/objects/Keys.h"
+
+namespace Rnd {
+
+class Mesh;
+
+/// Animates the positions, texture coordinates and colours of a mesh's vertices. A key holds one value a vertex.
+class MeshAnim : public Animatable {
+ public:
+  static constexpr char kClassName[] = "MeshAnim";
+  static MeshAnim* Find(const ZuStr& name) { return Manager::Find<MeshAnim>(name); }
+
+  static constexpr int kCopyShareKeys = 0x40;
+
+  explicit MeshAnim(const ZuStr& name);
+  ~MeshAnim() override;
+
+  ZuStr ClassName() const override { return kClassName; }
+  void Print(Debug& out) const override;
+  void Save(Stream& out) const override;
+  void Load(Stream& in) override;
+  void Copy(const Object* source, int flags) override;
+  void Replace(Object* from, Object* to) override;
+
+  float EndFrame() const override;
+  void UpdateFrame(float frame) override;
+
+  Mesh* GetMesh() const { return mMesh; }
+  void SetMesh(Mesh* mesh);
+
+  /// Whose keys are played and edited. Another owner empties this animation's own.
+  MeshAnim* KeysOwner() const { return mKeysOwner; }
+  void SetKeysOwner(MeshAnim* owner);
+
+  Keys<std::vector<Vector3>>& PointKeys() { return KeysOwner()->mKeys.points; }
+  Keys<std::vector<Vector2>>& TexKeys() { return KeysOwner()->mKeys.texs; }
+  Keys<std::vector<Vector4>>& ColorKeys() { return KeysOwner()->mKeys.colors; }
+
+  /// These follow an edit of the mesh's vertices in every key that has the values concerned.
+  void MoveVert(size_t from, size_t to);
+  void DupVert(size_t index);
+  void TruncateVerts(size_t count);
+  /// Empties each list whose keys all hold the same values.
+  void DropConstantKeys();
+
+ private:
+  struct KeyLists {
+    Keys<std::vector<Vector3>> points;
+    Keys<std::vector<Vector2>> texs;
+    Keys<std::vector<Vector4>> colors;
+  };
+
+  void ForEachList(auto visit);
+
+  KeyLists mKeys;
+  Ref<Mesh> mMesh{this};
+  OwnerRef<MeshAnim> mKeysOwner{this};
+};
+
+}  // namespace Rnd

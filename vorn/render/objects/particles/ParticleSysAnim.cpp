@@ -1,0 +1,83 @@
+#include "vorn/render/objects/particles/ParticleSysAnim.h"
+
+#include "vorn/render/objects/particles/ParticleSys.h"
+
+namespace Rnd {
+namespace {
+
+constexpr int kRevision = 1;
+
+void MoveRange(Vector4& low, Vector4& high, const std::optional<Vector4>& newLow) {
+  if (!newLow) return;
+  high = *newLow + high - low;
+  low = *newLow;
+}
+
+}  // namespace
+
+ParticleSysAnim::ParticleSysAnim(const ZuStr& name) : Object(name) {}
+
+ParticleSysAnim::~ParticleSysAnim() { NotifyDeleted(); }
+
+void ParticleSysAnim::Print(Debug& out) const {
+  Object::Print(out);
+  Animatable::Print(out);
+  if (out.DetailLevel() < 1) return;
+  out << "[ParticleSysAnim]\nparticleSys:" << mParticleSys << " framesOwner:" << FramesOwner();
+  out << " emitRateRatio:" << mEmitRateRatio << "\nstartColorKeys:" << mKeys.startColor;
+  out << "\nendColorKeys:" << mKeys.endColor << "\nemitRateKeys:" << mKeys.emitRate << "\n";
+}
+
+void ParticleSysAnim::Save(Stream& out) const {
+  Animatable::Save(out << kRevision);
+  out << mParticleSys << mKeys.startColor << mKeys.endColor << mKeys.emitRate << FramesOwner() << mEmitRateRatio;
+}
+
+void ParticleSysAnim::Load(Stream& in) {
+  const auto revision = ReadRevision(in, kRevision, kClassName);
+  if (!revision) return;
+  Animatable::Load(in);
+  in >> mParticleSys >> mKeys.startColor >> mKeys.endColor >> mKeys.emitRate;
+  SetFramesOwner(ReadObject<ParticleSysAnim>(in));
+  if (*revision >= 1) in >> mEmitRateRatio;
+}
+
+void ParticleSysAnim::Copy(const Object* source, int flags) {
+  const auto& from = dynamic_cast<const ParticleSysAnim&>(*source);
+  Animatable::Copy(source, flags);
+  mParticleSys = from.mParticleSys;
+  mEmitRateRatio = from.mEmitRateRatio;
+  SetFramesOwner(flags & kCopyShareKeys || !from.mFramesOwner.IsSelf() ? from.FramesOwner() : this);
+  if (mFramesOwner.IsSelf()) mKeys = from.FramesOwner()->mKeys;
+}
+
+void ParticleSysAnim::Replace(Object* from, Object* to) {
+  Animatable::Replace(from, to);
+  mParticleSys.Replace(from, to);
+  if (const ParticleSysAnim* deleted = mFramesOwner.Replace(from, to)) mKeys = deleted->mKeys;
+}
+
+float ParticleSysAnim::EndFrame() const {
+  const KeyLists& keys = FramesOwner()->mKeys;
+  return LastFrame(keys.startColor, keys.endColor, keys.emitRate);
+}
+
+void ParticleSysAnim::UpdateFrame(float frame) {
+  if (!mParticleSys) return;
+  ParticleSys::Settings& settings = mParticleSys->GetSettings();
+  MoveRange(settings.startColorLow, settings.startColorHigh, ValueAt(StartColorKeys(), frame));
+  MoveRange(settings.endColorLow, settings.endColorHigh, ValueAt(EndColorKeys(), frame));
+  if (const auto rate = ValueAt(EmitRateKeys(), frame)) {
+    if (settings.emitRate.x != 0) mEmitRateRatio = settings.emitRate.y / settings.emitRate.x;
+    settings.emitRate = {*rate, *rate * mEmitRateRatio};
+  }
+}
+
+void ParticleSysAnim::SetParticleSys(ParticleSys* system) { mParticleSys = system; }
+
+void ParticleSysAnim::SetFramesOwner(ParticleSysAnim* owner) {
+  mFramesOwner = owner;
+  if (!mFramesOwner.IsSelf()) mKeys = {};
+}
+
+}  // namespace Rnd

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "vorn/render/core/Animatable.h"
+#include "vorn/render/objects/Keys.h"
+
+namespace Rnd {
+
+class ParticleSys;
+
+/// Animates a particle system's start colour, end colour and emit rate. The keys give the low end of each range;
+/// the high end keeps its distance from it for a colour, and its ratio to it for the rate.
+class ParticleSysAnim : public Animatable {
+ public:
+  static constexpr char kClassName[] = "ParticleSysAnim";
+  static ParticleSysAnim* Find(const ZuStr& name) { return Manager::Find<ParticleSysAnim>(name); }
+
+  static constexpr int kCopyShareKeys = 0x80;
+
+  explicit ParticleSysAnim(const ZuStr& name);
+  ~ParticleSysAnim() override;
+
+  ZuStr ClassName() const override { return kClassName; }
+  void Print(Debug& out) const override;
+  void Save(Stream& out) const override;
+  void Load(Stream& in) override;
+  void Copy(const Object* source, int flags) override;
+  void Replace(Object* from, Object* to) override;
+
+  float EndFrame() const override;
+  void UpdateFrame(float frame) override;
+
+  ParticleSys* GetParticleSys() const { return mParticleSys; }
+  void SetParticleSys(ParticleSys* system);
+
+  /// Whose keys are played and edited. Another owner empties this animation's own.
+  ParticleSysAnim* FramesOwner() const { return mFramesOwner; }
+  void SetFramesOwner(ParticleSysAnim* owner);
+
+  Keys<Vector4>& StartColorKeys() { return FramesOwner()->mKeys.startColor; }
+  Keys<Vector4>& EndColorKeys() { return FramesOwner()->mKeys.endColor; }
+  Keys<float>& EmitRateKeys() { return FramesOwner()->mKeys.emitRate; }
+
+ private:
+  struct KeyLists {
+    Keys<Vector4> startColor, endColor;
+    Keys<float> emitRate;
+  };
+
+  KeyLists mKeys;
+  float mEmitRateRatio = 0;  ///< As last measured; it serves while the low end is 0.
+  Ref<ParticleSys> mParticleSys{this};
+  OwnerRef<ParticleSysAnim> mFramesOwner{this};
+};
+
+}  // namespace Rnd

@@ -1,0 +1,162 @@
+#include "vorn/render/objects/text/Font.h"
+
+#include <algorithm>
+
+#include "host/base/Float.h"
+#include "vorn/render/image/ACanvas.h"
+#include "vorn/render/objects/EnumNames.h"
+#include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/material/Tex.h"
+
+namespace Rnd {
+namespace {
+
+constexpr int kRevision = 2;
+
+constexpr const char* kTypeNames[] = {"Default", "Builtin", "Material"};
+constexpr const char* kWeightNames[] = {"Thin", "Normal", "Bold"};
+constexpr const char* kFamilyNames[] = {"Modern", "Roman", "Swiss", "Script"};
+
+ZuStr DefaultCharSet() {
+  ZuStr charSet;
+  for (char character = ' '; character <= '~'; ++character) charSet += character;
+  return charSet;
+}
+
+/// Revision 0 had a material for each character.
+void SkipOldGlyphs(Stream& in) {
+  for (int count = ReadCount(in); count > 0; --count) {
+    ReadValue<uint8_t>(in);
+    ReadValue<ZuStr>(in);
+    ReadValue<Vector2>(in);
+  }
+}
+
+/// Where a glyph lies across its cell, in pixels. As it starts out, it fills the cell.
+struct Ink {
+  int left = 0;
+  int width = 1;
+  int cellWidth = 1;
+};
+
+Ink FindInk(const ACanvas& canvas, int row, int col, float rows, float cols) {
+  const auto edge = [](int index, int pixels, float cells) {
+    return host::ToInt(static_cast<float>(index) * static_cast<float>(pixels) / cells);
+  };
+  const ImageDesc& image = canvas.Desc();
+  const int x0 = edge(col, image.width, cols), x1 = edge(col + 1, image.width, cols);
+  const int y0 = edge(row, image.height, rows), y1 = std::min(edge(row + 1, image.height, rows), image.height);
+  const auto inked = [&](int x) {
+    for (int y = y0; y < y1; ++y) {
+      if (canvas.Get32(x, y) & kAlphaMask32) return true;
+    }
+    return false;
+  };
+  int left = x0, right = x1;
+  while (left < right && !inked(left)) ++left;
+  while (left < right && !inked(right - 1)) --right;
+  return left < right ? Ink{left - x0, right - left, x1 - x0} : Ink{0, (x1 - x0) / 4, x1 - x0};
+}
+
+}  // namespace
+
+Font::Font(const ZuStr& name) : Object(name) {}
+
+Font::~Font() { NotifyDeleted(); }
+
+void Font::Print(Debug& out) const {
+  Object::Print(out);
+  if (out.DetailLevel() < 1) return;
+  out << "[Font]\ntype:" << NameIn(kTypeNames, mType);
+  if (mType == FontType::Builtin) {
+    out << " height:" << mBuiltin.height << " weight:" << NameIn(kWeightNames, mBuiltin.weight);
+    out << "\nitalic:" << mBuiltin.italic << " family:" << NameIn(kFamilyNames, mBuiltin.family);
+    out << " name:\"" << mBuiltin.name << "\"\n";
+  } else if (mType == FontType::Material) {
+    out << " mat:" << mMat << " rows:" << mRows << " cols:" << mCols << "\nsize:" << mSize << " space:" << mSpace
+        << "\n";
+  }
+}
+
+void Font::Save(Stream& out) const {
+  out << kRevision << mType << mBuiltin.height << mBuiltin.weight << mBuiltin.italic << mBuiltin.family
+      << mBuiltin.name;
+  out << mMat << mRows << mCols << mSize << mSpace << mCharSet;
+}
+
+void Font::Load(Stream& in) {
+  const auto revision = ReadRevision(in, kRevision, kClassName);
+  if (!revision) return;
+  in >> mType >> mBuiltin.height >> mBuiltin.weight >> mBuiltin.italic >> mBuiltin.family >> mBuiltin.name;
+  if (*revision == 0) {
+    SkipOldGlyphs(in);
+  } else {
+    in >> mMat;
+    for (float* cells : {&mRows, &mCols})
+      *cells = *revision == 1 ? static_cast<float>(ReadValue<int32_t>(in)) : ReadValue<float>(in);
+    in >> mSize >> mSpace;
+  }
+  SetMaterialFont(mMat, *revision >= 2 ? ReadValue<ZuStr>(in) : DefaultCharSet(), mRows, mCols, mSize, mSpace);
+}
+
+void Font::Copy(const Object* source, int) {
+  const auto& from = dynamic_cast<const Font&>(*source);
+  mType = from.mType;
+  mBuiltin = from.mBuiltin;
+  SetMaterialFont(from.mMat, from.mCharSet, from.mRows, from.mCols, from.mSize, from.mSpace);
+}
+
+void Font::Replace(Object* from, Object* to) { mMat.Replace(from, to); }
+
+void Font::SetMaterialFont(Mat* mat, const ZuStr& charSet, float rows, float cols, float size, float space) {
+  mCharSet = charSet;
+  mRows = std::max(rows, 1.0f);
+  mCols = std::max(cols, 1.0f);
+  mSize = size;
+  mSpace = space;
+  SetMat(mat);
+}
+
+void Font::SetMat(Mat* mat) {
+  mMat = mat;
+  mGlyphTable.clear();
+}
+
+void Font::SetSize(float size) {
+  mSize = size;
+  mGlyphTable.clear();
+}
+
+Font::Glyph Font::GlyphOf(char character) {
+  if (mGlyphTable.empty()) BuildGlyphTable();
+  const auto found = mGlyphTable.find(character);
+  return found == mGlyphTable.end() ? Glyph() : found->second;
+}
+
+void Font::GlyphUV(char character, Vector2& topLeft, Vector2& bottomRight) {
+  const Glyph glyph = GlyphOf(character);
+  topLeft = {glyph.uLeft, glyph.vTop};
+  bottomRight = {glyph.uRight, glyph.vBottom};
+}
+
+void Font::BuildGlyphTable() {
+  const int perRow = host::ToInt(mCols);
+  for (int cell = 0; cell < mCharSet.Length(); ++cell)
+    mGlyphTable[mCharSet[cell]] = MeasureGlyph(cell / perRow, cell % perRow);
+}
+
+Font::Glyph Font::MeasureGlyph(int row, int col) const {
+  Tex* tex = mMat && !mMat->Stages().empty() ? mMat->Stages().front().GetTex() : nullptr;
+  if (!tex) return {};
+  Ink ink;
+  if (const ACanvas* canvas = tex->LockImage(0, Tex::Lock::Read)) {
+    ink = FindInk(*canvas, row, col, mRows, mCols);
+    tex->UnlockImage();
+  }
+  if (ink.cellWidth <= 0) return {};
+  const auto cell = static_cast<float>(ink.cellWidth);
+  const float uLeft = (col + ink.left / cell) / mCols, vTop = row / mRows;
+  return {mSize * ink.width / cell, uLeft, vTop, uLeft + ink.width / cell / mCols, vTop + 1 / mRows};
+}
+
+}  // namespace Rnd
