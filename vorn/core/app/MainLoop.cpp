@@ -5,6 +5,7 @@
 #include "vorn/music/synth/SoundDriver.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/core/Profiler.h"
+#include "vorn/render/core/RndAsyncLoader.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void MainLoop::RunFrames() {
 
 bool MainLoop::Frame() {
   GetTimeMs();  // so that the cycle counter cannot wrap unseen
-  // TODO(render): RndAsyncLoader::Poll.
+  RndAsyncLoader::Poll();
   SndBankMovieService();
   mGameManager.Update();
   return true;

@@ -21,6 +21,10 @@
 #include "vorn/render/objects/particles/ParticleSys.h"
 #include "vorn/render/objects/particles/ParticleSysAnim.h"
 #include "vorn/render/objects/text/Font.h"
+#include "vorn/render/core/LightAnim.h"
+#include "vorn/render/core/Generator.h"
+#include "vorn/render/core/Button.h"
+#include "vorn/render/objects/tunnel/Tunnel.h"
 #include "vorn/render/objects/text/Text.h"
 
 namespace Rnd {
@@ -55,6 +59,10 @@ void Manager::Init() {
   Register<ParticleSys>();
   Register<ParticleSysAnim>();
   Register<MultiMesh>();
+  Register<LightAnim>();
+  Register<Generator>();
+  Register<Button>();
+  Register<Tunnel>();
   Cam::SetCurrent(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/base/Float.h"
+#include "vorn/render/objects/Keys.h"
 
 namespace Rnd {
 namespace {
@@ -13,35 +14,20 @@ using Interp = TransAnim::Interp;
 constexpr int kRevision = 2;
 constexpr Vector3 kUp = {0, 0, 1};
 
-template <class Key>
-struct Span {
-  const Key& from;
-  const Key& to;
-  float t;
-};
-
-/// The keys around `frame`; beyond either end both are the end key. The list must not be empty.
-template <class Key>
-Span<Key> SpanAt(const std::vector<Key>& keys, float frame) {
-  if (!(frame > keys.front().frame)) return {keys.front(), keys.front(), 0};
-  if (keys.back().frame <= frame) return {keys.back(), keys.back(), 1};
-  const auto to = std::ranges::find_if(keys, [&](const Key&key) { return key.frame >= frame; }), from = to - 1;
-  return {*from, *to, (frame - from->frame) / (to->frame - from->frame)};
-}
-
+/// For these two the list must not be empty.
 Vector3 ValueAt(const std::vector<TcbKey>& keys, Interp interp, float frame) {
-  const auto [from, to, t] = SpanAt(keys, frame);
+  const auto [from, to, t] = *BracketKeys(keys, frame);
   return interp == Interp::TCB ? TcbKey::Hermite(from, to, t) : Blend(from.value, to.value, t);
 }
 
 Quat ValueAt(const std::vector<TcbRotKey>& keys, Interp interp, float frame) {
-  const auto [from, to, t] = SpanAt(keys, frame);
+  const auto [from, to, t] = *BracketKeys(keys, frame);
   return interp == Interp::TCB ? TcbRotKey::SlerpBezier(from, to, t) : Quat::Slerp(from.value, to.value, t);
 }
 
-template <class Key>
-void SortAndShape(std::vector<Key>& keys, void (Key::*shape)(const Key*, const Key*)) {
-  std::ranges::stable_sort(keys, {}, &Key::frame);
+template <class AnyKey>
+void SortAndShape(std::vector<AnyKey>& keys, void (AnyKey::*shape)(const AnyKey*, const AnyKey*)) {
+  std::ranges::stable_sort(keys, {}, &AnyKey::frame);
   if (keys.size() < 2) return;
   const size_t last = keys.size() - 1;
   for (size_t index = 1; index < last; ++index) (keys[index].*shape)(&keys[index - 1], &keys[index + 1]);
@@ -60,34 +46,34 @@ void Sort(std::vector<TcbKey>& keys) {
   keys[1].inTan = chord * (1 - keys[1].tension);
 }
 
-template <class Key>
-void WriteKeys(Stream& out, const std::vector<Key>& keys) {
+template <class AnyKey>
+void WriteKeys(Stream& out, const std::vector<AnyKey>& keys) {
   WriteCount(out, keys.size());
-  for (const Key& key : keys) {
+  for (const AnyKey& key : keys) {
     out << key.value << key.tension << key.continuity << key.bias << key.inTan << key.outTan << key.frame;
   }
 }
 
-template <class Key>
-void ReadKeys(Stream& in, std::vector<Key>& keys) {
-  keys.resize(ReadCount(in, sizeof(Key)));
-  for (Key& key : keys) {
+template <class AnyKey>
+void ReadKeys(Stream& in, std::vector<AnyKey>& keys) {
+  keys.resize(ReadCount(in, sizeof(AnyKey)));
+  for (AnyKey& key : keys) {
     in >> key.value >> key.tension >> key.continuity >> key.bias >> key.inTan >> key.outTan >> key.frame;
   }
 }
 static_assert(sizeof(TcbKey) == 52 && sizeof(TcbRotKey) == 64, "ReadKeys takes these for the stored sizes");
 
 /// Before revision 2, linear keys were stored apart, as bare values and frames.
-template <class Key>
-void ReadOldKeys(Stream& in, std::vector<Key>& keys) {
-  keys.resize(ReadCount(in, sizeof(Key::value) + sizeof(Key::frame)));
-  for (Key& key : keys) in >> key.value >> key.frame;
+template <class AnyKey>
+void ReadOldKeys(Stream& in, std::vector<AnyKey>& keys) {
+  keys.resize(ReadCount(in, sizeof(AnyKey::value) + sizeof(AnyKey::frame)));
+  for (AnyKey& key : keys) in >> key.value >> key.frame;
   Sort(keys);
 }
 
-template <class Key>
-void PrintKeys(Debug& out, const std::vector<Key>& keys) {
-  PrintList(out, keys, [&](const Key& key) { out << "(frame:" << key.frame << " value:" << key.value << ")"; }) << "\n";
+template <class AnyKey>
+void PrintKeys(Debug& out, const std::vector<AnyKey>& keys) {
+  PrintList(out, keys, [&](const AnyKey& key) { out << "(frame:" << key.frame << " value:" << key.value << ")"; }) << "\n";
 }
 
 const char* NameOf(Interp interp) { return interp == Interp::Linear ? "Linear" : interp == Interp::TCB ? "TCB" : ""; }
@@ -126,7 +112,7 @@ Vector3 TransAnim::Repeat(float& frame) const {
 
 Matrix3 TransAnim::Heading(float frame) const {
   if (TransKeys().size() < 2) return {};
-  const auto [from, to, t] = SpanAt(TransKeys(), frame);
+  const auto [from, to, t] = *BracketKeys(TransKeys(), frame);
   if (TransInterp() == Interp::TCB) return Matrix3::LookAlong(TcbKey::HermiteVelocity(from, to, t), kUp);
   return &from == &to ? Matrix3{} : Matrix3::LookAlong(to.value - from.value, kUp);
 }
@@ -198,7 +184,7 @@ void TransAnim::Load(Stream& in) {
   if (!revision) return;
   Composite::Load(in);
   in >> mTrans;
-  Keys old;
+  KeyLists old;
   if (*revision < 2) {
     ReadOldKeys(in, old.rot);
     ReadOldKeys(in, old.trans);
@@ -220,7 +206,7 @@ void TransAnim::Load(Stream& in) {
   SetFramesOwner(mFramesOwner);
 }
 
-void TransAnim::AdoptOldKeys(Keys old) {
+void TransAnim::AdoptOldKeys(KeyLists old) {
   if (RotInterp() == Interp::Linear) mKeys.rot = std::move(old.rot);
   if (TransInterp() == Interp::Linear) mKeys.trans = std::move(old.trans);
   if (ScaleInterp() == Interp::Linear) mKeys.scale = std::move(old.scale);

@@ -66,7 +66,7 @@ class TransAnim : public Composite<Animatable, Drawable> {
   void Replace(Object* from, Object* to) override;
 
  private:
-  struct Keys {
+  struct KeyLists {
     std::vector<TcbRotKey> rot;
     std::vector<TcbKey> trans;
     std::vector<TcbKey> scale;
@@ -83,11 +83,11 @@ class TransAnim : public Composite<Animatable, Drawable> {
   /// Brings `frame` into the span of the translation keys, and answers how far the repetitions have moved on.
   Vector3 Repeat(float& frame) const;
   Matrix3 Heading(float frame) const;
-  void AdoptOldKeys(Keys old);
+  void AdoptOldKeys(KeyLists old);
 
   Ref<Transformable> mTrans{this};
   OwnerRef<TransAnim> mFramesOwner{this};
-  Keys mKeys;
+  KeyLists mKeys;
   Options mOptions;
 };
 

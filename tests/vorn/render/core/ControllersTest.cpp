@@ -1,0 +1,76 @@
+// The objects that work on other objects: generators, buttons and light animations.
+
+#include "tests/vorn/render/core/Scenery.h"
+#include "vorn/render/core/Button.h"
+#include "vorn/render/core/Generator.h"
+#include "vorn/render/core/LightAnim.h"
+#include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/mesh/Mesh.h"
+
+namespace test {
+namespace {
+
+using namespace Rnd;
+using Controllers = SceneryTest;
+
+TEST_F(Controllers, AGeneratorSendsCopiesAlongItsPath) {
+  Make<Generator>("gen")->SetPath(MakePath("path", {500, 0, 0}, 500));
+  Generator::Find("gen")->SetMesh(Make<Mesh>("mesh"));
+  const host::Bytes file = SaveAll();
+  Manager::DeleteAll();
+  ASSERT_TRUE(Load(file));
+  Generator* generator = Generator::Find("gen");
+  const auto birthsAt = [&](float frame) {
+    generator->SetFrame(frame);
+    std::vector<float> births;
+    for (const auto& instance : generator->Instances()) births.push_back(instance.frameOrg);
+    return births;
+  };
+
+  EXPECT_TRUE(birthsAt(0).empty());
+  EXPECT_EQ(birthsAt(250), (std::vector<float>{200, 100, 0}));
+  Watch(generator->GetMesh());
+  generator->Draw();
+  EXPECT_EQ(mDrawn.size(), 3u);
+  EXPECT_TRUE(Near(generator->GetMesh()->WorldXfm().pos, {250, 0, 0}));
+  EXPECT_EQ(birthsAt(150), (std::vector<float>{100, 0}));
+  generator->SetRateGen(0, 0);
+  EXPECT_EQ(birthsAt(10000), (std::vector<float>{9500}));
+}
+
+TEST_F(Controllers, AButtonDressesItsMeshForItsState) {
+  auto* button = Make<Button>("button");
+  auto* mesh = Make<Mesh>("mesh");
+  auto* lit = Make<Mat>("lit");
+  button->SetMesh(mesh);
+  button->SetStateMat(Button::kHighlighted, lit);
+  button->SetStateMat(9, lit);
+  EXPECT_EQ(mesh->GetMat(), nullptr);
+  button->SetState(Button::kHighlighted);
+  EXPECT_EQ(mesh->GetMat(), lit);
+  button->SetState(9);
+  EXPECT_EQ(mesh->GetMat(), nullptr);
+
+  const host::Bytes file = SaveAll();
+  delete lit;
+  EXPECT_EQ(button->GetStateMat(Button::kHighlighted), nullptr);
+  ASSERT_TRUE(Load(file));
+  EXPECT_EQ(Names(std::array{button->GetStateMat(Button::kHighlighted)}), "lit ");
+}
+
+TEST_F(Controllers, ALightAnimationKeepsSharedKeysWhenTheirOwnerGoes) {
+  auto* owner = Make<LightAnim>("owner");
+  owner->SetLight(Make<Light>("lamp"));
+  owner->AmbientKeys() = {{{0, 0, 0, 1}, 0}, {{1, 1, 0, 1}, 10}};
+  Make<LightAnim>("user")->Copy(owner, kCopyShareLightKeys);
+  const host::Bytes file = SaveAll();
+  Manager::DeleteAll();
+  ASSERT_TRUE(Load(file));
+  delete LightAnim::Find("owner");
+  LightAnim::Find("user")->SetFrame(5);
+  EXPECT_EQ(Light::Find("lamp")->Ambient(), (Vector4{0.5f, 0.5f, 0, 1}));
+  EXPECT_EQ(Light::Find("lamp")->Diffuse(), (Vector4{1, 1, 1, 1}));
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,93 @@
+#include "tests/support/vorn/VornTest.h"
+#include "vorn/render/core/Manager.h"
+#include "vorn/render/core/RndAsyncLoader.h"
+#include "vorn/render/core/Streams.h"
+#include "vorn/render/objects/material/Tex.h"
+#include "vorn/render/objects/material/TexLevel.h"
+
+namespace test {
+namespace {
+
+using Rnd::Manager;
+
+class Loader : public VornTest {
+ protected:
+  Loader() { Manager::Init(); }
+  ~Loader() override { ZoneEnable(false); }
+
+  /// A file of these objects, given as class and name, which ends in unread bytes up to `size`.
+  static std::string FileOf(std::vector<std::pair<const char*, const char*>> objects, size_t size = 0) {
+    for (const auto& [className, name] : objects) Manager::CreateObject(className, name);
+    std::string file = SaveAll();
+    Manager::DeleteAll();
+    file.resize(std::max(size, file.size()));
+    return file;
+  }
+
+  static std::string SaveAll() {
+    Rnd::MemStream out;
+    Manager::Save(out);
+    return {out.Bytes().begin(), out.Bytes().end()};
+  }
+
+  static void UseZones() {
+    ZoneEnable(true);
+    ZoneCreate("rndfile", 660 * 1024);
+  }
+};
+
+TEST_F(Loader, OwnsWhatItsFileCreated) {
+  const std::string file = FileOf({{"Mesh", "a"}, {"Tex", "b"}, {"Mat", "c"}, {"Tex", "d"}, {"TransAnim", "e"}});
+  Mount({{"metagame/gen/x.rnd.gz", file}});
+  RndAsyncLoader first("metagame/", "x.rnd", kNoZone), second("metagame/", "x.rnd", kNoZone);
+  first.Queue();
+  first.Wait();
+  std::string order;
+  for (const Rnd::Object* object : Manager::NewObjects()) order += object->Name().View();
+  EXPECT_EQ(order, "edbca");
+  EXPECT_EQ(SaveAll(), file);
+
+  second.Queue();
+  second.Wait();
+  second.Clear();
+  EXPECT_EQ(SaveAll(), file);
+  delete Manager::Find("b");
+  first.Clear();
+  EXPECT_TRUE(Manager::Objects().empty());
+}
+
+TEST_F(Loader, CountsTheTexturesThatAreIn) {
+  Rnd::Tex::SetMipPath("");
+  for (const char* name : {"a", "b", "c"}) Rnd::Create<Rnd::Tex>(name).release()->SetImage(8, 8, 32, "p.bmp", 0, 0);
+  Mount({{"gen/x.gz", FileOf({{"Tex", "blank"}})}, {Rnd::TexLevelPath("p.bmp", 0).c_str(), "no picture"}});
+  RndAsyncLoader loader("", "x", kNoZone);
+  loader.Queue();
+  while (!Manager::Find("a")) RndAsyncLoader::Poll();
+  float progress = 0;
+  EXPECT_FALSE(loader.GetProgress(progress));
+  EXPECT_EQ(progress, 0.25f);
+}
+
+TEST_F(Loader, TakesTurnsInTheZoneAndStopsForWhatCannotLoad) {
+  Mount({{"gen/a.gz", FileOf({{"View", "a"}}, 400000)},
+         {"gen/b.gz", FileOf({{"View", "b"}}, 400000)},
+         {"gen/cut.gz", FileOf({{"View", "c"}}).substr(0, 30)},
+         {"gen/huge.gz", FileOf({}, 700000)}});
+  UseZones();
+  RndAsyncLoader a("", "a", kNoZone), b("", "b", kNoZone);
+  a.Queue();
+  b.Queue();
+  a.Wait();
+  EXPECT_TRUE(Manager::Find("a") && !Manager::Find("b"));
+  b.Wait();
+  EXPECT_TRUE(Manager::Find("b"));
+
+  for (const auto& [file, reason] : {std::pair{"cut", "couldn't load"}, {"huge", "too large"}, {"no", "couldn't find"}}) {
+    RndAsyncLoader bad("", file, kNoZone);
+    bad.Queue();
+    EXPECT_NE(HaltMessage([&] { bad.Wait(); }).find(reason), std::string::npos) << file;
+  }
+}
+
+}  // namespace
+}  // namespace test

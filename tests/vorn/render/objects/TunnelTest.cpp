@@ -1,0 +1,119 @@
+#include "tests/support/Damage.h"
+#include "tests/vorn/render/core/Scenery.h"
+#include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/tunnel/PanelGroup.h"
+
+namespace test {
+namespace {
+
+using namespace Rnd;
+
+/// Four sides and three rings, loaded from a file, along a straight path on which a tick is a unit.
+class Tunnels : public SceneryTest {
+ protected:
+  Tunnels() {
+    auto* made = Make<Tunnel>("t");
+    made->SetShape({.numSides = 4, .numRings = 3, .numLods = 2, .radius = 10});
+    made->SetPath(MakePath("path", {0, 1e5f, 0}, 1e5f));
+    made->SetLodDistances({1000, 3000, 5000});
+    made->SetNumPanelGroups(1);
+    made->GetPanelGroup(0)->SetTrans(Make("eye"));
+    made->GridCell(1, 2)->SetMatChain(Make<Mat>("mat"));
+    made->AddEvent(Make("gem"), 7, 1, 100);
+    mFile = SaveAll();
+    Manager::DeleteAll();
+    Load(mFile);
+    mTunnel = Tunnel::Find("t");
+  }
+
+  void Step(int calls, float frame) {
+    while (calls-- > 0) mTunnel->SetFrame(frame);
+  }
+
+  std::string Drawn(const char* part) {
+    for (const auto& [name, object] : Manager::Objects()) {
+      if (name.Find(part) >= 0) Watch(object);
+    }
+    mTunnel->Draw();
+    return Names(std::exchange(mDrawn, {}));
+  }
+
+  host::Bytes mFile;
+  Tunnel* mTunnel;
+};
+
+TEST_F(Tunnels, BuildARingInThreeFramesAndDrawFarToNear) {
+  Step(2, 0);
+  EXPECT_EQ(Drawn("_lat"), "");
+  Step(7, 0);
+  EXPECT_EQ(Drawn("_lat"), "[t_lat002.1] [t_lat001.1] [t_lat000.0] ");
+
+  const auto& panel = mTunnel->GridCell(0, 1)->Verts();
+  const auto& lattice = mTunnel->LatticeMesh(1)->Verts();
+  ASSERT_EQ(lattice.size(), 4u * 26);
+  EXPECT_TRUE(Near(panel[1].p, {-5.657f, 2880, -7.071f}));
+  EXPECT_TRUE(Near(panel[3].p, {5.657f, 3840 - 19.2f, -7.071f}));
+  const Vector3 endQuads[] = {lattice[15].p, panel[0].p,    lattice[26].p, panel[3].p,
+                              panel[2].p,    lattice[17].p, panel[5].p,    lattice[28].p};
+  for (int index = 0; index < 8; ++index) EXPECT_EQ(lattice[18 + index].p, endQuads[index]) << index;
+  EXPECT_TRUE(Near(mTunnel->RingXfm(-3, 50, 0.5f).pos, {7.071f, 50, 0}));
+}
+
+TEST_F(Tunnels, OverlayThreeRingsAtMost) {
+  Tunnel::PanelGroup* group = mTunnel->GetPanelGroup(0);
+  group->SetRange(10, 5, 1);
+  EXPECT_EQ(group->Count(), 3);
+  Step(9, Tunnel::RingStart(10) + 600);
+  EXPECT_EQ(Drawn("_seek"), "[[t_seek0.0].1] [[t_seek0.2].1] [[t_seek0.1].0] ");
+  const auto& first = Mesh::Find("[[t_seek0.1].0]")->Verts();
+  EXPECT_EQ(first[1].p, mTunnel->GridCell(1, 10)->Verts()[1].p);
+  EXPECT_EQ(first[2].t1, (Vector2{0, 0}));
+  EXPECT_EQ(first[3].t1, (Vector2{1, 0.5f}));
+}
+
+TEST_F(Tunnels, TurnTheEyeTheShorterWayRound) {
+  Tunnel::PanelGroup* group = mTunnel->GetPanelGroup(0);
+  group->SetSide(3);
+  Step(1, 240);
+  EXPECT_EQ(group->CurrentSide(), -0.5f);
+  Step(1, 1000);
+  EXPECT_EQ(group->CurrentSide(), 3);
+  const Transform& eye = View::Find("eye")->LocalXfm();
+  EXPECT_TRUE(Near(eye.pos, {0, 500, 0}));
+  EXPECT_TRUE(Near(eye.rot.row1, Normalize({-10, 500, 0})));
+}
+
+TEST_F(Tunnels, KeepTheirLookAndEventsAndRefuseImpossibleShapes) {
+  EXPECT_EQ(SaveAll(), mFile);
+  mTunnel->SetShape({.numSides = 0});
+  mTunnel->SetShape({.numSides = 8, .numLods = 13});
+  EXPECT_EQ(mTunnel->NumSides(), 4);
+  Step(1, 0);
+  mTunnel->SetShape({.numSides = 4, .numRings = 3, .numLods = 1});
+  Step(2, 0);
+  EXPECT_TRUE(mTunnel->IsRingBuilt(0));
+  EXPECT_EQ(mTunnel->GridCell(1, 2)->GetMat(), Mat::Find("mat"));
+
+  auto* copy = Make<Tunnel>("copy");
+  copy->Copy(mTunnel, 0);
+  delete mTunnel;
+  EXPECT_TRUE(copy->MoveEvent(7, 300));
+  EXPECT_EQ(copy->RemoveEvents(0, 300), 0);
+  delete copy->FindEvent(7);
+  EXPECT_TRUE(copy->Events().empty());
+}
+
+TEST_F(Tunnels, SurviveDamagedFiles) {
+  FeedDamagedCopies(mFile, [](host::ByteView copy) {
+    Manager::DeleteAll();
+    Load(copy);
+    Tunnel* tunnel = Tunnel::Find("t");
+    for (int frame = 0; tunnel && frame < 4; ++frame) {
+      tunnel->SetFrame(1e9f);
+      tunnel->Draw();
+    }
+  });
+}
+
+}  // namespace
+}  // namespace test
