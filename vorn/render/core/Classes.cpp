@@ -3,7 +3,10 @@
 #include <utility>
 
 #include "vorn/render/core/Arena.h"
+#include "vorn/render/core/Button.h"
+#include "vorn/render/core/Generator.h"
 #include "vorn/render/core/Light.h"
+#include "vorn/render/core/LightAnim.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/core/Profiler.h"
 #include "vorn/render/core/TransAnim.h"
@@ -21,11 +24,8 @@
 #include "vorn/render/objects/particles/ParticleSys.h"
 #include "vorn/render/objects/particles/ParticleSysAnim.h"
 #include "vorn/render/objects/text/Font.h"
-#include "vorn/render/core/LightAnim.h"
-#include "vorn/render/core/Generator.h"
-#include "vorn/render/core/Button.h"
-#include "vorn/render/objects/tunnel/Tunnel.h"
 #include "vorn/render/objects/text/Text.h"
+#include "vorn/render/objects/tunnel/Tunnel.h"
 
 namespace Rnd {
 namespace {

@@ -51,7 +51,8 @@ struct RndAsyncLoader::Service {
       if (parsed) {
         Parse(*read.loader, data, size);
       } else {
-        ConsolePrintf("ERROR reading RND file async: %s:%s!!\n", read.loader->mFolder.c_str(), read.loader->mFile.c_str());
+        ConsolePrintf("ERROR reading RND file async: %s:%s!!\n", read.loader->mFolder.c_str(),
+                      read.loader->mFile.c_str());
         read.loader->mState = State::Failed;
       }
       ZoneFree(read.buffer);

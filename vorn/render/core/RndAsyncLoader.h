@@ -16,7 +16,8 @@ class RndAsyncLoader {
  public:
   RndAsyncLoader() = default;
   /// `zone` is current while the file is parsed.
-  RndAsyncLoader(ZuStr folder, ZuStr file, int zone) : mFolder(std::move(folder)), mFile(std::move(file)), mZone(zone) {}
+  RndAsyncLoader(ZuStr folder, ZuStr file, int zone)
+      : mFolder(std::move(folder)), mFile(std::move(file)), mZone(zone) {}
   RndAsyncLoader(const RndAsyncLoader&) = delete;
   RndAsyncLoader& operator=(const RndAsyncLoader&) = delete;
   ~RndAsyncLoader() { Clear(); }

@@ -73,7 +73,8 @@ void ReadOldKeys(Stream& in, std::vector<AnyKey>& keys) {
 
 template <class AnyKey>
 void PrintKeys(Debug& out, const std::vector<AnyKey>& keys) {
-  PrintList(out, keys, [&](const AnyKey& key) { out << "(frame:" << key.frame << " value:" << key.value << ")"; }) << "\n";
+  PrintList(out, keys, [&](const AnyKey& key) { out << "(frame:" << key.frame << " value:" << key.value << ")"; })
+      << "\n";
 }
 
 const char* NameOf(Interp interp) { return interp == Interp::Linear ? "Linear" : interp == Interp::TCB ? "TCB" : ""; }

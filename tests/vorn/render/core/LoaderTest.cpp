@@ -82,7 +82,8 @@ TEST_F(Loader, TakesTurnsInTheZoneAndStopsForWhatCannotLoad) {
   b.Wait();
   EXPECT_TRUE(Manager::Find("b"));
 
-  for (const auto& [file, reason] : {std::pair{"cut", "couldn't load"}, {"huge", "too large"}, {"no", "couldn't find"}}) {
+  for (const auto& [file, reason] :
+       {std::pair{"cut", "couldn't load"}, {"huge", "too large"}, {"no", "couldn't find"}}) {
     RndAsyncLoader bad("", file, kNoZone);
     bad.Queue();
     EXPECT_NE(HaltMessage([&] { bad.Wait(); }).find(reason), std::string::npos) << file;

@@ -9,7 +9,8 @@ namespace Rnd {
 
 LodGroup::LodGroup(const ZuStr& baseName, int levels, bool internal) {
   for (int level = 0; level < levels; ++level) {
-    Mesh& mesh = *mLevels.emplace_back(Create<Mesh>(FormatZuStr(internal ? "[%s.%d]" : "%s.%d", baseName.c_str(), level)));
+    Mesh& mesh =
+        *mLevels.emplace_back(Create<Mesh>(FormatZuStr(internal ? "[%s.%d]" : "%s.%d", baseName.c_str(), level)));
     mesh.SetInternal(internal);
     mesh.SetZMode(Mesh::ZMode::ZReadWrite, Mesh::ZFunc::Less);
     mesh.SetVertsOwner(&First());

@@ -73,7 +73,8 @@ float Tunnel::PanelGroup::CurrentSide() {
 void Tunnel::PanelGroup::Place(float frame) {
   const Vector3 eye = mTunnel.PathTransform(frame + mSettings.transOffset).pos;
   const float roll = -2 * CurrentSide() * kPi / static_cast<float>(mTunnel.NumSides());
-  const Transform aim = Transform{Matrix3::FromEuler({0, roll, 0})} * mTunnel.PathTransform(frame + mSettings.aimOffset);
+  const Transform aim =
+      Transform{Matrix3::FromEuler({0, roll, 0})} * mTunnel.PathTransform(frame + mSettings.aimOffset);
   const Vector3 target = Vector3{0, 0, -mTunnel.GetShape().radius} * aim;
   if (mTrans) mTrans->SetLocalXfm({Matrix3::LookAlong(target - eye, aim.rot.row2), eye});
   if (mMesh) {

@@ -82,7 +82,8 @@ Drawable* Tunnel::FindEvent(int id) const {
 }
 
 int Tunnel::RemoveEvents(float low, float high) {
-  return static_cast<int>(mEvents.remove_if([&](const Event& event) { return low <= event.time && event.time < high; }));
+  return static_cast<int>(
+      mEvents.remove_if([&](const Event& event) { return low <= event.time && event.time < high; }));
 }
 
 void Tunnel::DrawEvent(const Event& event, EventFilter* filter, int argument) {
@@ -151,7 +152,8 @@ void Tunnel::Copy(const Object* source, int flags) {
   mHiddenRings = other.mHiddenRings;
   mLodDistances = other.mLodDistances;
   mEvents.clear();
-  for (const Event& event : other.mEvents) mEvents.push_back({{this, event.drawable}, event.time, event.id, event.data});
+  for (const Event& event : other.mEvents)
+    mEvents.push_back({{this, event.drawable}, event.time, event.id, event.data});
   SetNumPanelGroups(other.NumPanelGroups());
   for (int index = 0; index < NumPanelGroups(); ++index) mPanelGroups[index]->Copy(*other.mPanelGroups[index]);
   Rebuild(other.mShape);
