@@ -244,12 +244,13 @@ fs::path Folder(Slot slot) {
   return GetSettings().dataDirectory / ("card" + std::to_string(slot.port + 1) + behindMultitap);
 }
 
-void Insert(Slot slot, bool formatted) {
+void Insert(Slot slot, Inserted card) {
   SlotState* state = TheCards().StateOf(slot);
   if (!state || GetSettings().dataDirectory.empty()) return;
   *state = {};
   DropFiles(slot);
-  if (!CardIn(slot)) CardFolder(Folder(slot)).Reset(formatted);
+  if (card == Inserted::TheSameCard && CardIn(slot)) return;
+  CardFolder(Folder(slot)).Reset(card != Inserted::NewUnformatted);
 }
 
 void Remove(Slot slot) {

@@ -97,8 +97,14 @@ int Wait();
 // ---- For the launcher, the input file and tests
 
 std::filesystem::path Folder(Slot slot);
-/// Puts the slot's card back in, or a new one if it has none. A new data folder starts with a card in port 0.
-void Insert(Slot slot, bool formatted = true);
+/// What Insert puts in the slot.
+enum class Inserted {
+  TheSameCard,     ///< the card that was in the slot, or a new formatted one if it never had one
+  NewFormatted,    ///< a new, empty, formatted card in place of the slot's old one
+  NewUnformatted,  ///< a new, unformatted card in place of the slot's old one
+};
+/// A new data folder starts with a card in port 0. A new card replaces the slot's folder.
+void Insert(Slot slot, Inserted card = Inserted::TheSameCard);
 void Remove(Slot slot);
 
 enum class Fault { Removed, Full, Failed, ShortWrite };

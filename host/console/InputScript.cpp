@@ -136,9 +136,11 @@ Action ReadText(Words& words) {
 
 Action ReadInsert(Words& words) {
   const card::Slot slot = words.CardSlot();
-  constexpr Name<bool> kFormatted[] = {{"unformatted", false}};
-  const bool formatted = words.AtEnd() || words.OneOf("unformatted", kFormatted);
-  return {[=] { card::Insert(slot, formatted); }, [=] { card::Insert(slot); }};
+  constexpr Name<card::Inserted> kNewCards[] = {{"new", card::Inserted::NewFormatted},
+                                                {"unformatted", card::Inserted::NewUnformatted}};
+  const card::Inserted card =
+      words.AtEnd() ? card::Inserted::TheSameCard : words.OneOf("new or unformatted", kNewCards);
+  return {[=] { card::Insert(slot, card); }, [=] { card::Insert(slot); }};
 }
 
 Action ReadPull(Words& words) {
@@ -184,7 +186,8 @@ constexpr Name<EventKind> kEvents[] = {
     {"unplug", {"PAD", "", ReadUnplug}},
     {"key", {"down|up KEY", "a name or a USB usage", ReadKey}},
     {"type", {"TEXT", "on the USB keyboard", ReadText}},
-    {"insert", {"SLOT [unformatted]", "a memory card; SLOT is 1 or 2", ReadInsert}},
+    {"insert",
+     {"SLOT [new|unformatted]", "the slot's card, or a new empty one in its place; SLOT is 1 or 2", ReadInsert}},
     {"pull", {"SLOT", "", ReadPull}},
     {"tray", {"open|close", "", ReadTray}},
     {"disc", {"[FILE.iso]", "what lies in the open tray", ReadDisc}},

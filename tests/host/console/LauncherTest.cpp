@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "host/card/Card.h"
 #include "host/console/Executables.h"
 #include "host/console/InputScript.h"
 #include "host/console/Program.h"
 #include "host/disc/Drive.h"
 #include "host/gfx/Picture.h"
+#include "host/input/Keyboard.h"
 #include "host/input/Pad.h"
 #include "host/kernel/Sync.h"
 #include "sampledisc/DiscBuilder.h"
@@ -108,6 +110,56 @@ TEST_F(Launcher, InputPlaysInOrderOfTime) {
   EXPECT_EQ(pad::Read(second).value().Buttons(), 0);
   EXPECT_TRUE(disc::TrayIsOpen());
   EXPECT_EQ(test::CatchStop([] { test::RunFor(1s); }).value().reason, Stop::Reason::PowerOff);
+}
+
+TEST_F(Launcher, InputPlaysSticksKeysCardsAndDiscs) {
+  sampledisc::DiscBuilder other;
+  other.Add("OTHER.TXT", Bytes{'o'});
+  other.WriteImage(Path("other.iso"));
+  test::WriteFile(card::Folder({}) / "SAVE", "kept");
+  UseDisc(Path("disc.iso"));
+  InputScript script(
+      InputFile("0 stick 1 left 10 250\n0 key down shift\n50 key up shift\n50 type aB\n100 pull 1\n"
+                "200 insert 1\n300 insert 1 unformatted\n400 tray open\n400 disc " +
+                Path("other.iso") + "\n500 tray close"));
+  script.Start(0);
+  const pad::Socket first{};
+  pad::Open(first);
+  ASSERT_TRUE(test::RunUntil([&] { return pad::SetMainMode(first, pad::Type::Analog); }));
+  test::RunFor(20ms);
+  ASSERT_LT(Now(), 50ms);
+  const pad::Report report = pad::Read(first).value();
+  EXPECT_EQ(report.Stick(pad::Axis::LeftX), 10);
+  EXPECT_EQ(report.Stick(pad::Axis::LeftY), 250);
+  EXPECT_EQ(keyboard::Read(0).value().modifiers & keyboard::kShift, 0x02);
+  test::RunFor(50ms);
+  keyboard::SetCodeType(keyboard::CodeType::Converted);
+  std::string typed;
+  while (const auto packet = keyboard::Read(0)) {
+    if (packet->keys.empty()) break;
+    typed += static_cast<char>(packet->keys[0]);
+  }
+  EXPECT_EQ(typed, "aB");
+
+  const auto cardInfo = [] {
+    card::Info info;
+    EXPECT_TRUE(card::GetInfo({}, &info));
+    return std::pair{card::Wait(), info.formatted};
+  };
+  test::RunFor(100ms);
+  EXPECT_EQ(cardInfo().first, card::kNoCard);
+  test::RunFor(100ms);
+  EXPECT_TRUE(std::filesystem::exists(card::Folder({}) / "SAVE"));
+  EXPECT_EQ(cardInfo(), std::pair(int{card::kChanged}, true));
+  test::RunFor(100ms);
+  EXPECT_EQ(cardInfo(), std::pair(int{card::kUnformatted}, false));
+  EXPECT_FALSE(std::filesystem::exists(card::Folder({}) / "SAVE"));
+
+  EXPECT_TRUE(disc::Search("README.TXT"));
+  test::RunFor(200ms);
+  EXPECT_FALSE(disc::TrayIsOpen());
+  EXPECT_TRUE(disc::Search("OTHER.TXT"));
+  EXPECT_FALSE(disc::Search("README.TXT"));
 }
 
 TEST_F(Launcher, LaterProgramFindsWhatEarlierInputLeftBehind) {
