@@ -15,9 +15,13 @@ class Loader : public VornTest {
   Loader() { Manager::Init(); }
   ~Loader() override { ZoneEnable(false); }
 
-  /// A file of these objects, given as class and name, which ends in unread bytes up to `size`.
+  /// A file of these objects, given as class and name, which ends in unread bytes up to `size`. Textures are blank
+  /// 32-bit ones: a loaded blank texture takes the depth of the level it makes, which for depth 0 would be 16.
   static std::string FileOf(std::vector<std::pair<const char*, const char*>> objects, size_t size = 0) {
-    for (const auto& [className, name] : objects) Manager::CreateObject(className, name);
+    for (const auto& [className, name] : objects) {
+      Rnd::Object* object = Manager::CreateObject(className, name);
+      if (auto* tex = dynamic_cast<Rnd::Tex*>(object)) tex->SetImage(8, 8, 32, "", Rnd::Tex::kDefaultMipMapK, 0);
+    }
     std::string file = SaveAll();
     Manager::DeleteAll();
     file.resize(std::max(size, file.size()));
@@ -59,13 +63,21 @@ TEST_F(Loader, OwnsWhatItsFileCreated) {
 TEST_F(Loader, CountsTheTexturesThatAreIn) {
   Rnd::Tex::SetMipPath("");
   for (const char* name : {"a", "b", "c"}) Rnd::Create<Rnd::Tex>(name).release()->SetImage(8, 8, 32, "p.bmp", 0, 0);
-  Mount({{"gen/x.gz", FileOf({{"Tex", "blank"}})}, {Rnd::TexLevelPath("p.bmp", 0).c_str(), "no picture"}});
+  // A level that spans several blocks of the disc is not in the cache when the file has been parsed, so its reads
+  // are still under way at the first question. Once read, it ends its texture's load, picture or not.
+  std::string level(200000, '\0');
+  uint32_t seed = 1;
+  for (char& byte : level) byte = static_cast<char>((seed = seed * 1664525 + 1013904223) >> 24);
+  Mount({{"gen/x.gz", FileOf({{"Tex", "blank"}})}, {Rnd::TexLevelPath("p.bmp", 0).c_str(), level}});
   RndAsyncLoader loader("", "x", kNoZone);
   loader.Queue();
   while (!Manager::Find("a")) RndAsyncLoader::Poll();
   float progress = 0;
   EXPECT_FALSE(loader.GetProgress(progress));
   EXPECT_EQ(progress, 0.25f);
+  loader.Wait();
+  EXPECT_TRUE(loader.GetProgress(progress));
+  EXPECT_EQ(progress, 1.0f);
 }
 
 TEST_F(Loader, TakesTurnsInTheZoneAndStopsForWhatCannotLoad) {
