@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace host {
@@ -13,6 +14,9 @@ struct Settings {
   std::filesystem::path disc;           ///< the image in the drive; empty for none
   std::filesystem::path dataDirectory;  ///< holds the memory cards and the "host0:" folder
   std::string address = "127.0.0.1";    ///< what the console's sockets bind to
+  bool networkAdaptor = true;           ///< whether a network adaptor is plugged in
+  /// The host names that a lookup knows, with their dotted addresses. Every default is on loopback.
+  std::map<std::string, std::string> hostNames = {{"localhost", "127.0.0.1"}};
   bool headless = true;
   /// The date is fixed, and nothing else of the machine's may reach the program either.
   bool reproducible = true;
