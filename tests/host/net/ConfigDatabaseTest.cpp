@@ -1,0 +1,109 @@
+#include <gmock/gmock.h>
+
+#include "host/card/Card.h"
+#include "host/disc/FileService.h"
+#include "host/net/ConfigDatabase.h"
+#include "tests/support/TestConsole.h"
+
+namespace host::net {
+namespace {
+
+constexpr const char* kPath = "mc0:/RIRERUZI/RIRERUZI";
+
+class ConfigDatabaseTest : public test::ConsoleTest {
+ protected:
+  ConfigDatabaseTest() {
+    card::Insert({0, 0});
+    file::MakeDirectory("mc0:/RIRERUZI");
+  }
+  static void Write(const std::string& path, std::string_view text) {
+    ASSERT_EQ(file::Save(path, AsBytes(text)), 0) << path;
+  }
+};
+
+TEST_F(ConfigDatabaseTest, ReadsAHandWrittenDatabase) {
+  Write(kPath,
+        "NETCNF 1\n"
+        "dev\t1\t.DEV1\tSample/USB Ethernet\n"
+        "ifc\t1\t.IFC1\tHome\\tnet\n"
+        "env\t1\t.ENV1\tCombination2\n");
+  Write(std::string(kPath) + ".DEV1", "NETCNF ENTRY 1\ntype=1\nvendor=Sample\nproduct=USB Ethernet\n");
+  Write(std::string(kPath) + ".IFC1",
+        "NETCNF ENTRY 1\ntype=1\ndhcp=0\naddress=127.0.0.4\ndns1_address=127.0.0.1\nauth_name=a\\\\b\n");
+  Write(std::string(kPath) + ".ENV1", "NETCNF ENTRY 1\nattach_ifc=.IFC1\nattach_dev=.DEV1\n");
+
+  ConfigDatabase database{""};
+  ASSERT_EQ(ConfigDatabase::Load(kPath, database), 0);
+  EXPECT_EQ(database.Count(EntryType::Combination), 1);
+  EXPECT_EQ(database.Count(EntryType::Interface), 1);
+  ASSERT_TRUE(database.Find(EntryType::Interface, "Home\tnet"));
+  EXPECT_EQ(database.Find(EntryType::Interface, "Home\tnet")->Text("auth_name"), "a\\b");
+
+  Combination combination;
+  // An entry's own path (the database's followed by its system name) names the database too.
+  ASSERT_EQ(LoadCombination(std::string(kPath) + ".ENV1", "Combination2", combination), 0);
+  EXPECT_EQ(combination.device.Text("product"), "USB Ethernet");
+  EXPECT_FALSE(combination.DialUp());
+  const Configuration configuration = combination.ToConfiguration();
+  EXPECT_EQ(configuration.kind, InterfaceKind::Ethernet);
+  EXPECT_FALSE(configuration.dhcp);
+  EXPECT_EQ(configuration.address, MakeIpv4(127, 0, 0, 4));
+  EXPECT_EQ(configuration.nameServers, std::vector<Ipv4>{kLoopback});
+  EXPECT_EQ(LoadCombination(kPath, "Combination9", combination), kNoDatabase);
+}
+
+TEST_F(ConfigDatabaseTest, SavedChangesReadBackAndRemovedEntriesLeaveTheCard) {
+  ConfigDatabase database(kPath);
+  ConfigEntry device{.type = EntryType::Device, .userName = "Sample/Modem", .fields = {{"type", "2"}}};
+  ConfigEntry interface {
+    .type = EntryType::Interface, .userName = "Dial", .fields = {
+      {"type", "2"},
+      {"phone_numbers1", "5550100"},
+      {"chat", "\"\" AT\nOK"}
+    }
+  };
+  ASSERT_EQ(database.Add(device), 0);
+  ASSERT_EQ(database.Add(interface), 0);
+  ConfigEntry combination{.type = EntryType::Combination,
+                          .userName = "Combination1",
+                          .fields = {{"attach_ifc", interface.systemName}, {"attach_dev", device.systemName}}};
+  ASSERT_EQ(database.Add(combination), 0);
+  EXPECT_EQ(database.Add(combination), kNameTaken);
+  ConfigEntry unnamed{.type = EntryType::Device, .userName = "bad\nname"};
+  EXPECT_EQ(database.Add(unnamed), kBadName);
+  ConfigEntry spare{.type = EntryType::Device, .userName = "Spare"};
+  ASSERT_EQ(database.Add(spare), 0);
+  EXPECT_EQ(spare.systemName, ".DEV2");
+  ASSERT_EQ(database.Save(), 0);
+  EXPECT_TRUE(file::Load(std::string(kPath) + ".DEV2"));
+  ASSERT_EQ(database.Remove(EntryType::Device, "Spare"), 0);
+  ASSERT_EQ(database.Save(), 0);
+  EXPECT_FALSE(file::Load(std::string(kPath) + ".DEV2"));
+
+  Combination loaded;
+  ASSERT_EQ(LoadCombination(kPath, "Combination1", loaded), 0);
+  EXPECT_TRUE(loaded.DialUp());
+  EXPECT_EQ(loaded.interface.Text("chat"), "\"\" AT\nOK");
+  EXPECT_EQ(loaded.ToConfiguration().phoneNumbers, std::vector<std::string>{"5550100"});
+}
+
+TEST_F(ConfigDatabaseTest, DamagedFilesAreRefused) {
+  ConfigDatabase database{""};
+  EXPECT_EQ(ConfigDatabase::Load(kPath, database), kNoDatabase);
+  const char* indexes[] = {"NETCNF 2\n",
+                           "NETCNF 1\nenv\t1\t.ENV1\n",
+                           "NETCNF 1\nxyz\t1\t.ENV1\tA\n",
+                           "NETCNF 1\nenv\tone\t.ENV1\tA\n",
+                           "NETCNF 1\nenv\t1\t.IFC1\tA\n",
+                           "NETCNF 1\nenv\t1\t.ENV1\tA\n"};
+  Write(std::string(kPath) + ".IFC1", "NETCNF ENTRY 1\nBad Key=1\n");
+  for (const char* index : indexes) {
+    Write(kPath, index);
+    EXPECT_EQ(ConfigDatabase::Load(kPath, database), kDamaged) << index;
+  }
+  Write(std::string(kPath) + ".ENV1", "NETCNF ENTRY 1\nkey=trailing\\\n");
+  EXPECT_EQ(ConfigDatabase::Load(kPath, database), kDamaged);
+}
+
+}  // namespace
+}  // namespace host::net
