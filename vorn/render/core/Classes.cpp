@@ -40,30 +40,30 @@ void Manager::Init() {
   TheProfiler.RestartFrame();
   for (const auto& [slot, name] : kTimerNames) TheProfiler[slot].name = name;
 
-  Register<Light>();
-  Register<TransAnim>();
-  View::Init();
-  Register<Arena>();
-
   Register<Blur>();
   Register<Cam>();
+  Cam::SetCurrent(nullptr);
   Register<Mesh>();
   Register<Text>();
   Register<Font>();
+  Register<Light>();
   Register<Environ>();
   Register<Mat>();
   Register<Tex>();
+  // TODO(movie): "Movie" is registered here, between "Tex" and "TransAnim", once the texture movie exists.
+  Register<TransAnim>();
+  Register<LightAnim>();
   Register<MeshAnim>();
   Register<MatAnim>();
+  View::Init();
+  Register<Tunnel>();
   Register<String>();
+  Register<Generator>();
+  Register<Button>();
+  Register<Arena>();
   Register<ParticleSys>();
   Register<ParticleSysAnim>();
   Register<MultiMesh>();
-  Register<LightAnim>();
-  Register<Generator>();
-  Register<Button>();
-  Register<Tunnel>();
-  Cam::SetCurrent(nullptr);
 }
 
 }  // namespace Rnd

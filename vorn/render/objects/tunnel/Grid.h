@@ -35,4 +35,37 @@ inline void GridTexCoordsTransposed(Mesh& mesh, int base, int rows, int columns,
   for (Mesh::Vert& vert : std::span(mesh.Verts()).subspan(base, rows * columns)) std::swap(vert.t1.x, vert.t1.y);
 }
 
+/// One more each call, for the whole program.
+inline int NextTunnelCount() {
+  static int count = 0;
+  return ++count;
+}
+
+/// The straight line through two points with different x.
+struct FloatLine {
+  float slope = 0;
+  float intercept = 0;
+
+  static FloatLine Through(float x0, float y0, float x1, float y1) {
+    const float slope = (y1 - y0) / (x1 - x0);
+    return {slope, y0 - slope * x0};
+  }
+  float At(float x) const { return slope * x + intercept; }
+};
+
+/// A mesh and a value, with the squared distance from a point to the middle of the mesh's first two vertices.
+struct MeshDistance {
+  Mesh* mesh = nullptr;
+  float value = 0;
+  float distanceSquared = 0;
+
+  /// A mesh with fewer than two vertices is at the distance of the origin.
+  static MeshDistance Of(Mesh& mesh, float value, const Vector3& point) {
+    const std::vector<Mesh::Vert>& verts = mesh.Verts();
+    const Vector3 middle = verts.size() < 2 ? Vector3{} : (verts[0].p + verts[1].p) * 0.5f;
+    const Vector3 offset = point - middle;
+    return {&mesh, value, Dot(offset, offset)};
+  }
+};
+
 }  // namespace Rnd
