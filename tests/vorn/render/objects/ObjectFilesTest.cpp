@@ -1,0 +1,274 @@
+#include "host/base/ByteWriter.h"
+#include "tests/support/Damage.h"
+#include "tests/vorn/render/core/Scenery.h"
+#include "vorn/render/core/Arena.h"
+#include "vorn/render/core/Button.h"
+#include "vorn/render/core/Generator.h"
+#include "vorn/render/core/Light.h"
+#include "vorn/render/core/LightAnim.h"
+#include "vorn/render/objects/camera/Cam.h"
+#include "vorn/render/objects/camera/Environ.h"
+#include "vorn/render/objects/effects/Blur.h"
+#include "vorn/render/objects/effects/String.h"
+#include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/material/MatAnim.h"
+#include "vorn/render/objects/material/Tex.h"
+#include "vorn/render/objects/mesh/MeshAnim.h"
+#include "vorn/render/objects/mesh/MultiMesh.h"
+#include "vorn/render/objects/particles/ParticleSys.h"
+#include "vorn/render/objects/particles/ParticleSysAnim.h"
+#include "vorn/render/objects/text/Font.h"
+#include "vorn/render/objects/text/Text.h"
+#include "vorn/render/objects/tunnel/Tunnel.h"
+
+namespace test {
+namespace {
+
+using namespace Rnd;
+class ObjectFiles : public SceneryTest {
+ protected:
+  static void BuildEveryClass();
+};
+
+/// One file's frame around records that the test writes itself: every object is new and of its own class.
+host::Bytes FileOf(const std::vector<std::pair<std::string, std::string>>& objects,
+                   const std::vector<host::Bytes>& records) {
+  host::ByteWriter file;
+  file.U32(6).U32(static_cast<uint32_t>(objects.size()));
+  for (const auto& [className, name] : objects) file.TerminatedText(className).TerminatedText(name).U8(1);
+  for (const host::Bytes& record : records) file.Append(record).U32(0xDEADDEAD);
+  return file.Release();
+}
+
+host::ByteWriter& Floats(host::ByteWriter& out, std::initializer_list<float> values) {
+  for (const float value : values) out.F32(value);
+  return out;
+}
+
+/// A stage record after its blend: coordinate set 1, sphere mapping, a texture moved by (1, 2, 3), clamped.
+host::ByteWriter& StageRest(host::ByteWriter& out, const char* tex) {
+  out.I32(1).I32(1);
+  Floats(out, {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 2, 3});
+  return out.U8(1).I32(0).TerminatedText(tex);
+}
+
+/// Colours 0.1 to 0.4 (ambient), 0.5... (diffuse), 0.9... (specular) and 1.3... (emissive).
+host::ByteWriter& Colours(host::ByteWriter& out) {
+  for (float first : {0.1f, 0.5f, 0.9f, 1.3f}) Floats(out, {first, first + 0.1f, first + 0.2f, first + 0.3f});
+  return out;
+}
+
+/// A scene with an object of every class that a render file may name, each with settings of its own.
+void ObjectFiles::BuildEveryClass() {
+  auto* tex = Make<Tex>("tex");
+  tex->SetImage(16, 8, 8, "", -64, Tex::kTransparentBlack);
+  tex->Reload();
+  auto* mat = Make<Mat>("mat");
+  mat->AddStage().SetTex(tex);
+  mat->SetBlend(Mat::Blend::Add);
+  mat->SetFlat(true);
+  mat->SetSpecular({0.5f, 0.5f, 0.5f, 1}, 8);
+  auto* mesh = Make<Mesh>("mesh");
+  mesh->MakeBox(2);
+  mesh->SetMat(mat);
+  auto* font = Make<Font>("font");
+  font->SetType(Font::FontType::Material);
+  font->SetMaterialFont(mat, "AB", 1, 2, 10, 1);
+  auto* text = Make<Rnd::Text>("text");
+  text->SetFont(font);
+  text->SetText("ABBA");
+  text->SetAlignment(Rnd::Text::kCenter | Rnd::Text::kMiddle);
+  text->SetWordWrap(true);
+  auto* cam = Make<Cam>("cam");
+  cam->SetFrustum(2, 500, 1);
+  auto* light = Make<Light>("light");
+  light->SetRange(40);
+  auto* environ = Make<Environ>("environ");
+  environ->AddLight(light);
+  environ->SetAmbient({0.25f, 0.25f, 0.25f, 1});
+  auto* path = MakePath("path", {0, 0, 10}, 10);
+  auto* lightAnim = Make<LightAnim>("lightAnim");
+  lightAnim->SetLight(light);
+  lightAnim->DiffuseKeys() = {{{1, 0, 0, 1}, 0}, {{0, 1, 0, 1}, 5}};
+  auto* meshAnim = Make<MeshAnim>("meshAnim");
+  meshAnim->SetMesh(mesh);
+  meshAnim->PointKeys() = {{{{1, 2, 3}}, 0}, {{{4, 5, 6}}, 10}};
+  auto* matAnim = Make<MatAnim>("matAnim");
+  matAnim->SetMat(mat);
+  matAnim->SetNumStages(1);
+  matAnim->Stages()[0].AddTexKey(tex, 3);
+  matAnim->AlphaKeys() = {{0.5f, 2}};
+  auto* tunnel = Make<Tunnel>("tunnel");
+  tunnel->SetShape({.numSides = 3, .numRings = 2, .numLods = 1, .radius = 4});
+  tunnel->SetPath(path);
+  auto* string = Make<String>("string");
+  string->SetNumPoints(3);
+  string->SetPointPos(2, {0, 5, 0});
+  string->SetWidth(0.5f);
+  string->SetMat(mat);
+  auto* particles = Make<ParticleSys>("particles");
+  particles->SetNumParticles(20);
+  particles->SetMode(ParticleSys::Mode::Sprite);
+  particles->SetEmitRate(3, 4);
+  particles->SetMat(mat);
+  auto* particleAnim = Make<ParticleSysAnim>("particleAnim");
+  particleAnim->SetParticleSys(particles);
+  particleAnim->EmitRateKeys() = {{1, 0}, {7, 4}};
+  auto* multiMesh = Make<MultiMesh>("multiMesh");
+  multiMesh->SetMesh(mesh);
+  multiMesh->Transforms().resize(2);
+  multiMesh->Transforms().back().pos = {1, 2, 3};
+  auto* blur = Make<Blur>("blur");
+  blur->SetMesh(mesh);
+  blur->SetLength(4);
+  auto* generator = Make<Generator>("generator");
+  generator->SetPath(path);
+  generator->SetMesh(mesh);
+  generator->SetRateGen(5, 6);
+  auto* button = Make<Button>("button");
+  button->SetMesh(mesh);
+  button->SetStateMat(1, mat);
+  auto* arena = Make<Arena>("arena");
+  arena->SetNumSections(1);
+  auto* view = Make("view");
+  for (Drawable* drawable : std::initializer_list<Drawable*>{mesh, text, tunnel, string, particles, multiMesh, blur,
+                                                             generator, environ, cam}) {
+    view->AddDraw(drawable);
+  }
+  for (Animatable* anim : std::initializer_list<Animatable*>{path, lightAnim, meshAnim, matAnim, particleAnim, tunnel,
+                                                             particles, generator, arena}) {
+    view->AddAnim(anim);
+  }
+  view->AddTrans(mesh);
+}
+
+TEST_F(ObjectFiles, EveryClassComesBackAsItWasSaved) {
+  BuildEveryClass();
+  const host::Bytes file = SaveAll();
+  Manager::DeleteAll();
+  ASSERT_TRUE(Load(file));
+  EXPECT_EQ(Manager::NewObjects().size(), 22u);
+  EXPECT_EQ(SaveAll(), file);
+
+  EXPECT_EQ(Tex::Find("tex")->GetMipMapK(), -64);
+  EXPECT_EQ(Mat::Find("mat")->Stages().at(0).GetTex(), Tex::Find("tex"));
+  EXPECT_EQ(Mat::Find("mat")->GetBlend(), Mat::Blend::Add);
+  EXPECT_EQ(Mat::Find("mat")->Power(), 8);
+  EXPECT_EQ(Rnd::Text::Find("text")->PreWrapText(), "ABBA");
+  EXPECT_EQ(Rnd::Text::Find("text")->GetFont(), Font::Find("font"));
+  EXPECT_EQ(Font::Find("font")->CharSet(), "AB");
+  EXPECT_EQ(Cam::Find("cam")->NearPlane(), 2);
+  EXPECT_EQ(ParticleSys::Find("particles")->NumParticles(), 20);
+  EXPECT_EQ(ParticleSys::Find("particles")->GetSettings().mode, ParticleSys::Mode::Sprite);
+  EXPECT_EQ(MatAnim::Find("matAnim")->Stages().at(0).texKeys.at(0).frame, 3);
+  EXPECT_EQ(MultiMesh::Find("multiMesh")->Transforms().back().pos.y, 2);
+  EXPECT_EQ(String::Find("string")->NumPoints(), 3);
+  EXPECT_EQ(Blur::Find("blur")->Length(), 4);
+  EXPECT_EQ(Tunnel::Find("tunnel")->NumSides(), 3);
+  EXPECT_EQ(TakeNotices(), "");
+
+  // Every reader meets cut and flipped records, and what it accepted is then played and drawn.
+  FeedDamagedCopies(file, [](host::ByteView copy) {
+    Manager::DeleteAll();
+    Load(copy);
+    if (View* view = View::Find("view")) {
+      view->SetFrame(2);
+      view->SetFrame(4);
+      view->UpdateWorldXfm();
+      view->Draw();
+    }
+  });
+}
+
+TEST_F(ObjectFiles, ATextureRecordHoldsItsFieldsInTheirOrder) {
+  Tex::SetMipPath("levels/arena");
+  host::ByteWriter current;
+  current.U32(4).I32(64).I32(32).I32(8).TerminatedText("tex/gem.bmp").I32(Tex::kMipMaps).I32(-100);
+  const host::Bytes file = FileOf({{"Tex", "gem"}}, {current.Release()});
+  ASSERT_TRUE(Load(file));
+  const Tex* gem = Tex::Find("gem");
+  EXPECT_EQ(gem->GetWidth(), 64);
+  EXPECT_EQ(gem->GetHeight(), 32);
+  EXPECT_EQ(gem->GetBpp(), 8);
+  EXPECT_EQ(gem->GetFile(), "tex/gem.bmp");
+  EXPECT_EQ(gem->GetFlags(), Tex::kMipMaps);
+  EXPECT_EQ(gem->GetMipMapK(), -100);
+  EXPECT_EQ(SaveAll(), file);
+
+  // The first revision had 16-bit sizes and a byte after the flags; the K value stays as it was.
+  Manager::DeleteAll();
+  host::ByteWriter first;
+  first.U32(1).U16(0xFFFF).U16(8).I32(4).TerminatedText("").I32(Tex::kCubeMap).U8(1);
+  ASSERT_TRUE(Load(FileOf({{"Tex", "old"}}, {first.Release()})));
+  const Tex* old = Tex::Find("old");
+  EXPECT_EQ(old->GetWidth(), -1);
+  EXPECT_EQ(old->GetFlags(), Tex::kCubeMap);
+  EXPECT_EQ(old->GetMipMapK(), Tex::kDefaultMipMapK);
+  EXPECT_EQ(TakeNotices(), "Texture old cannot be -1 x 8\n");
+}
+
+TEST_F(ObjectFiles, AMaterialRecordHoldsItsFieldsInTheirOrder) {
+  host::ByteWriter current;
+  current.U32(7).U32(1).I32(static_cast<int>(Mat::Blend::SrcAlpha));
+  StageRest(current, "").I32(static_cast<int>(Mat::Blend::InvSrcAlpha));
+  Colours(current).U8(0).U8(1).U8(0).U8(0).U8(1).U8(0).I32(2).I32(2).U8(1).U8(1);
+  const host::Bytes file = FileOf({{"Mat", "m"}}, {current.Release()});
+  ASSERT_TRUE(Load(file));
+  Mat* mat = Mat::Find("m");
+  const Mat::Stage& stage = mat->Stages().at(0);
+  EXPECT_EQ(stage.blend, Mat::Blend::SrcAlpha);
+  EXPECT_EQ(stage.coordIndex, 1);
+  EXPECT_EQ(stage.genMode, Mat::TexGen::Sphere);
+  EXPECT_TRUE(Near(stage.xfm.pos, {1, 2, 3}));
+  EXPECT_TRUE(stage.useXfm);
+  EXPECT_EQ(stage.wrap, Mat::TexWrap::Clamp);
+  EXPECT_EQ(stage.GetTex(), nullptr);
+  EXPECT_EQ(mat->GetBlend(), Mat::Blend::InvSrcAlpha);
+  EXPECT_FLOAT_EQ(mat->Ambient().x, 0.1f);
+  EXPECT_FLOAT_EQ(mat->Diffuse().w, 0.8f);
+  EXPECT_FLOAT_EQ(mat->Specular().y, 1.0f);
+  EXPECT_FLOAT_EQ(mat->Emissive().z, 1.5f);
+  const Mat::Lighting& lighting = mat->GetLighting();
+  EXPECT_FALSE(lighting.enable);
+  EXPECT_TRUE(lighting.vertAmbient && lighting.vertEmissive && lighting.normalize);
+  EXPECT_FALSE(lighting.vertDiffuse || lighting.vertSpecular || lighting.vertAlpha);
+  EXPECT_EQ(mat->GetCull(), Mat::Cull::NoCull);
+  EXPECT_EQ(mat->MultiPass(), 2);
+  EXPECT_TRUE(mat->Flat());
+  EXPECT_EQ(SaveAll(), file);
+}
+
+TEST_F(ObjectFiles, OldMaterialsTranslateTheirBlendPairs) {
+  struct Case {
+    int first, second;
+    Mat::Blend matBlend;
+    int stageFirst;
+    Mat::Blend stageBlend;
+  };
+  // A pair without a meaning leaves the blend as it was: Add, here, or Multiply for the new stage.
+  for (const auto& [first, second, matBlend, stageFirst, stageBlend] :
+       {Case{4, 5, Mat::Blend::SrcAlpha, 5, Mat::Blend::SrcAlpha},
+        Case{6, 2, Mat::Blend::Multiply2, 3, Mat::Blend::Add},
+        Case{9, 8, Mat::Blend::InvDestAlpha, 6, Mat::Blend::InvDestAlpha},
+        Case{3, 3, Mat::Blend::Add, 7, Mat::Blend::Multiply}}) {
+    Manager::DeleteAll();
+    Make<Mat>("m")->SetBlend(Mat::Blend::Add);
+    host::ByteWriter record;
+    record.U32(1).U32(1).I32(stageFirst).I32(99);
+    StageRest(record, "").I32(first).I32(second);
+    Colours(record);
+    Floats(record, {16, 0.25f}).U8(1).U8(0).U8(0).U8(0).U8(0).U8(0).I32(1);
+    host::ByteWriter file;
+    file.U32(6).U32(1).TerminatedText("Mat").TerminatedText("m").U8(1).Append(record.Release()).U32(0xDEADDEAD);
+    ASSERT_TRUE(Load(file.Release())) << first << "," << second;
+    const Mat* mat = Mat::Find("m");
+    EXPECT_EQ(mat->GetBlend(), matBlend) << first << "," << second;
+    EXPECT_EQ(mat->Stages().at(0).blend, stageBlend) << stageFirst;
+    EXPECT_EQ(mat->Power(), 16);
+    EXPECT_EQ(mat->Alpha(), 0.25f);
+    EXPECT_EQ(mat->GetCull(), Mat::Cull::CCW);
+  }
+}
+
+}  // namespace
+}  // namespace test
