@@ -1,0 +1,120 @@
+#include "kioska/app/Boot.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "host/kernel/Clock.h"
+#include "host/kernel/System.h"
+#include "host/kernel/Thread.h"
+#include "host/memory/Memory.h"
+#include "host/modules/Loader.h"
+
+namespace kioska {
+namespace {
+
+constexpr int kPriority = 16;
+constexpr int kModuleAttempts = 10;
+constexpr std::string_view kDiscFolder = "cdrom0:\\KIOSKA\\";
+constexpr std::string_view kDiscModules = "cdrom0:\\KIOSKA\\MODULES\\";
+constexpr std::string_view kSoundServer = "tonvark.irx";
+
+struct Environment {
+  bool onHost = false;
+  bool cd = false;
+  int options = 0;
+  std::string platformModules;
+  std::string ownModules;
+  std::string dataRoot;
+} gEnv{false, false, 0, std::string(kDiscModules), std::string(kDiscModules), std::string(kDiscFolder)};
+
+std::string DiscForm(std::string_view root, std::string_view name) {
+  std::string path(root);
+  for (const char c : name) path += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  path += ";1";
+  std::ranges::replace(path, '/', '\\');
+  return path;
+}
+
+std::string Checked(std::string path) {
+  if (path.size() + 1 > kPathBufferSize) {
+    host::Printf("Error: path too long for its buffer: %s\n", path.c_str());
+    return {};
+  }
+  return path;
+}
+
+bool DiscPaths() { return !gEnv.onHost; }
+
+}  // namespace
+
+HostFolders& BootHostFolders() {
+  static HostFolders folders;
+  return folders;
+}
+
+const std::vector<BootModule>& MenuModules() {
+  static const std::vector<BootModule> modules = {
+      {"sio2man.irx"}, {"mcman.irx"},  {"mcserv.irx"},   {"padman.irx"},
+      {"libsd.irx"},   {"sdrdrv.irx"}, {"modmidi.irx"},  {"modhsyn.irx"},
+      {"modmsin.irx"}, {"dev9.irx"},   {"poweroff.irx"}, {std::string(kSoundServer), ModuleFolder::Own, {"DVD"}},
+  };
+  return modules;
+}
+
+void BootEnvInit(const std::vector<BootModule>& modules, bool cd, std::string_view image, int options) {
+  host::SetPriority(host::CurrentThread(), kPriority);
+  // What is left for the program is the free part of the main processor's memory region.
+  const host::Memory<host::Processor::Ee>& memory = host::EeMemory();
+  host::Printf("memory region: %u bytes free, largest block %u\n", memory.TotalFree(), memory.LargestFreeBlock());
+
+  gEnv.cd = cd;
+  gEnv.options = options;
+  // The disc unless the development host is asked for: the console's memory says nothing about it here.
+  gEnv.onHost = (options & kBootForceHost) && !(options & kBootForceDisc);
+  if (!gEnv.onHost) {
+    host::Print("Malloc failed - assuming disc env\n");
+    gEnv.platformModules = gEnv.ownModules = std::string(kDiscModules);
+    gEnv.dataRoot = std::string(kDiscFolder);
+    const std::string imagePath = ModulePath({std::string(image), ModuleFolder::Platform});
+    while (!host::RebootIop(imagePath)) host::Idle();
+    while (!host::IopReady()) host::Idle();
+  } else {
+    gEnv.platformModules = BootHostFolders().platformModules;
+    gEnv.ownModules = BootHostFolders().ownModules;
+    gEnv.dataRoot = (options & kBootDataOnDisc) ? std::string(kDiscFolder) : "host0:";
+  }
+
+  for (BootModule module : modules) {
+    if (module.name == kSoundServer) module.arguments = {cd ? "CD" : "DVD"};
+    const std::string path = ModulePath(module);
+    host::Printf("%s - %s\n", module.name.c_str(), path.c_str());
+    BootLoadModule(path, module.arguments);
+  }
+}
+
+std::string DataPath(std::string_view name) {
+  if (DiscPaths() || (gEnv.options & kBootDataOnDisc)) return Checked(DiscForm(gEnv.dataRoot, name));
+  return Checked(gEnv.dataRoot + std::string(name));
+}
+
+std::string ModulePath(const BootModule& module) {
+  const std::string& folder = module.folder == ModuleFolder::Own ? gEnv.ownModules : gEnv.platformModules;
+  return Checked(DiscPaths() ? DiscForm(folder, module.name) : folder + module.name);
+}
+
+bool BootLoadModule(std::string_view path, const std::vector<std::string>& arguments) {
+  for (int attempt = 0; attempt < kModuleAttempts; ++attempt) {
+    if (host::LoadModule(path, arguments) >= 0) {
+      host::Printf("module %.*s loaded\n", static_cast<int>(path.size()), path.data());
+      return true;
+    }
+  }
+  host::Printf("ERROR loading module '%.*s' - retry count exceeded\n", static_cast<int>(path.size()), path.data());
+  return false;
+}
+
+bool BootOnHost() { return gEnv.onHost; }
+bool BootMediaIsCd() { return gEnv.cd; }
+int BootOptions() { return gEnv.options; }
+
+}  // namespace kioska
