@@ -1,0 +1,206 @@
+#include <memory>
+
+#include "tests/support/vorn/VornTest.h"
+#include "tests/vorn/render/core/Scenery.h"
+#include "vorn/render/image/ACanvas.h"
+#include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/material/MatAnim.h"
+#include "vorn/render/objects/material/Tex.h"
+#include "vorn/render/objects/material/TexLevel.h"
+#include "vorn/render/objects/mesh/Mesh.h"
+#include "vorn/render/objects/particles/ParticleSys.h"
+#include "vorn/render/objects/text/Font.h"
+#include "vorn/render/objects/text/Text.h"
+
+namespace test {
+namespace {
+
+using namespace Rnd;
+
+/// A texture whose levels can be locked, as the console's can.
+class CanvasTex : public Tex {
+ public:
+  using Tex::Tex;
+
+  ACanvas* LockImage(int level, Lock) override {
+    mLocked = Mip(level) ? ACanvas::Create(*Mip(level), false) : nullptr;
+    return mLocked.get();
+  }
+  void UnlockImage() override { mLocked.reset(); }
+
+ private:
+  std::unique_ptr<ACanvas> mLocked;
+};
+
+/// An 8-bit level whose palette holds black at index 3 and white at index 7, and grey elsewhere.
+std::string PaletteLevel(int side) {
+  ImageDesc image;
+  image.InitEmpty(ImageFormat::Indexed8, side, side);
+  std::vector<uint8_t> pixels(image.size, 7);
+  image.pixels = pixels.data();
+  image.palette = std::make_shared<APalette>();
+  image.palette->colours.fill(0xFF404040);
+  image.palette->colours[3] = 0xFF000000;
+  image.palette->colours[7] = 0xFFFFFFFF;
+  image.palette->count = APalette::kSize;
+  const host::Bytes bytes = WriteTexLevel(image);
+  return {bytes.begin(), bytes.end()};
+}
+
+class Textures : public VornTest {
+ protected:
+  Textures() {
+    Manager::Init();
+    SetCreateHook<Tex, CanvasTex>();
+    Tex::SetMipPath("");
+  }
+  ~Textures() override { Manager::DeleteAll(); }
+};
+
+TEST_F(Textures, ReadTheirLevelsFromAnArchive) {
+  std::map<std::string, std::string> files;
+  for (int level = 0; level < 3; ++level)
+    files[TexLevelPath("textures/gem.bmp", level).c_str()] = PaletteLevel(64 >> level);
+  for (int level = 0; level < 2; ++level)
+    files[TexLevelPath("textures/two.bmp", level).c_str()] = PaletteLevel(64 >> level);
+  Mount(files);
+
+  const int bothKeys = Tex::kTransparentWhite | Tex::kTransparentBlack;
+  std::unique_ptr<Tex> gem = Create<Tex>("gem"), single = Create<Tex>("single"), two = Create<Tex>("two");
+  gem->SetImage(0, 0, 0, "textures/gem.bmp", 0, Tex::kMipMaps | bothKeys);
+  single->SetImage(0, 0, 0, "textures/gem.bmp", 0, 0);
+  two->SetImage(0, 0, 0, "textures/two.bmp", 0, Tex::kMipMaps);
+  for (Tex* tex : {gem.get(), single.get(), two.get()}) tex->Reload();
+  EXPECT_EQ(gem->NumMips(), 3);
+  EXPECT_EQ(single->NumMips(), 1);
+  EXPECT_FALSE(gem->Loaded());
+
+  for (Tex* tex : {gem.get(), single.get(), two.get()}) tex->WaitMips();
+  for (int level = 0; level < 3; ++level) {
+    ASSERT_TRUE(gem->Mip(level)) << level;
+    EXPECT_EQ(gem->Mip(level)->width, 64 >> level);
+    EXPECT_TRUE(gem->Mip(level)->keyed);
+    EXPECT_EQ(gem->Mip(level)->key, 3u) << "the first of black and white";
+  }
+  EXPECT_FALSE(single->Mip(0)->keyed);
+  EXPECT_EQ(gem->GetWidth(), 64);
+  EXPECT_EQ(gem->GetBpp(), 8);
+
+  int width = 0, height = 0, bpp = 0, bytes = 0;
+  ASSERT_TRUE(two->GetInfo(width, height, bpp, bytes));
+  EXPECT_EQ(std::tuple(width, height, bpp, bytes), std::tuple(64, 64, 8, 4096 + 1024 + 1024 + 1024));
+  Tex plain("plain");
+  EXPECT_FALSE(plain.GetInfo(width, height, bpp, bytes));
+}
+
+TEST_F(Textures, KeepTheirPathsRelativeToTheMipFolder) {
+  for (const auto& [path, normal] : {std::pair{"Art\\Tex\\..\\Gem.BMP", "art/gem.bmp"},
+                                     {"./a/./b", "a/b"},
+                                     {"/abs/x", "abs/x"},
+                                     {"../a", "a"},
+                                     {"a//b/", "a/b"}}) {
+    ZuStr normalised = path;
+    Tex::NormalizePath(normalised);
+    EXPECT_EQ(normalised, normal) << path;
+  }
+  Tex::SetMipPath("levels/arena");
+  for (const auto& [path, relative] :
+       {std::pair{"levels/arena/tex/gem.bmp", "tex/gem.bmp"}, {"common/gem.bmp", "../../common/gem.bmp"}}) {
+    EXPECT_EQ(Tex::RelativePath(path), relative);
+    ZuStr resolved;
+    Tex::ResolveFile(resolved, relative);
+    EXPECT_EQ(resolved, path);
+  }
+}
+
+class Surfaces : public SceneryTest {};
+
+TEST_F(Surfaces, TextsLayGlyphsOutByTheirInk) {
+  SetCreateHook<Tex, CanvasTex>();
+  Tex* sheet = Make<Tex>("sheet");
+  sheet->SetImage(20, 10, 32, "", 0, 0);
+  sheet->Reload();
+  ACanvas* canvas = sheet->LockImage(0);
+  ASSERT_TRUE(canvas);
+  canvas->SetPen32(0xFFFFFFFF);
+  canvas->FillRect({3, 2, 7, 8});
+  canvas->FillRect({12, 0, 18, 10});
+  sheet->UnlockImage();
+  auto* mat = Make<Mat>("ink");
+  mat->AddStage().SetTex(sheet);
+  auto* font = Make<Font>("font");
+  font->SetType(Font::FontType::Material);
+  font->SetMaterialFont(mat, "ab", 1, 2, 10, 1);
+
+  auto* text = Make<Rnd::Text>("text");
+  text->SetFont(font);
+  text->SetText("ab");
+  const auto corners = [&] {
+    std::vector<float> xs;
+    for (const Mesh::Vert& vert : text->GetMesh()->Verts()) xs.push_back(vert.p.x);
+    return xs;
+  };
+  EXPECT_EQ(corners(), (std::vector<float>{0, 0, 4, 4, 5, 5, 11, 11}));
+  EXPECT_EQ(text->GetMesh()->Verts()[1].p.z, -10);
+  EXPECT_FLOAT_EQ(text->GetMesh()->Verts()[0].t1.x, 0.15f);
+  EXPECT_EQ(text->CharPos(2).x, 12);
+  text->SetAlignment(Rnd::Text::kCenter | Rnd::Text::kTop);
+  EXPECT_EQ(corners().front(), -6);
+  text->SetAlignment(Rnd::Text::kRight | Rnd::Text::kTop);
+  EXPECT_EQ(corners().front(), -12);
+}
+
+TEST_F(Surfaces, TextureKeysSwitchJustAfterTheirFrame) {
+  auto* mat = Make<Mat>("mat");
+  mat->AddStage();
+  Tex *first = Make<Tex>("first"), *second = Make<Tex>("second"), *third = Make<Tex>("third");
+  auto* anim = Make<MatAnim>("anim");
+  anim->SetMat(mat);
+  anim->SetNumStages(1);
+  anim->Stages()[0].AddTexKey(third, 20);
+  anim->Stages()[0].AddTexKey(first, 0);
+  anim->Stages()[0].AddTexKey(second, 10);
+  for (const auto& [frame, shown] :
+       {std::pair{-1.0f, first}, {10.0f, first}, {10.5f, second}, {20.0f, third}, {3.0f, first}, {25.0f, third}}) {
+    anim->SetFrame(frame);
+    EXPECT_EQ(mat->Stages()[0].GetTex(), shown) << frame;
+  }
+  delete second;
+  EXPECT_EQ(anim->Stages()[0].texKeys.size(), 2u);
+  anim->SetFrame(15);
+  EXPECT_EQ(mat->Stages()[0].GetTex(), first);
+}
+
+TEST_F(Surfaces, ParticlesFillTheirPoolAndOutliveItsOwner) {
+  auto* owner = Make<ParticleSys>("owner");
+  auto* sharer = Make<ParticleSys>("sharer");
+  sharer->SetParticlesOwner(owner);
+  std::vector<int> active;
+  for (float frame : {0.0f, 1.0f, 2.0f}) {
+    owner->SetFrame(frame);
+    active.push_back(owner->NumActiveParticles());
+  }
+  EXPECT_EQ(active, (std::vector<int>{0, 10, 10}));
+  EXPECT_EQ(sharer->NumParticles(), 10);
+
+  delete owner;
+  EXPECT_EQ(sharer->ParticlesOwner(), sharer);
+  EXPECT_EQ(sharer->NumParticles(), 10);
+  EXPECT_EQ(sharer->NumActiveParticles(), 0);
+  sharer->SetFrame(0);
+  sharer->SetFrame(1);
+  EXPECT_EQ(sharer->NumActiveParticles(), 10);
+  // The links of the active list run both ways, also after freeing from the middle.
+  sharer->FreeParticle(sharer->FirstParticle()->next);
+  int walked = 0;
+  for (Particle* particle = sharer->FirstParticle(); particle; particle = particle->next, ++walked) {
+    if (particle->next) {
+      EXPECT_EQ(particle->next->prev, particle);
+    }
+  }
+  EXPECT_EQ(walked, 9);
+  EXPECT_EQ(sharer->NumActiveParticles(), 9);
+}
+
+}  // namespace
+}  // namespace test
