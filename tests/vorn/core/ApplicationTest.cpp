@@ -2,13 +2,13 @@
 
 #include "host/modules/Loader.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/vorn/QuietGameManager.h"
 #include "vorn/core/app/Archives.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/app/HandOver.h"
 #include "vorn/core/app/IopModules.h"
 #include "vorn/core/app/VornMain.h"
 #include "vorn/core/time/Clock.h"
-#include "vorn/game/GameManager.h"
 #include "vorn/render/core/Manager.h"
 
 namespace {
@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 using StartUp = test::ConsoleTest;
 
 /// Logs f for a frame, i for an input tick and m for the menus.
-struct LoggingManager : GameManager {
+struct LoggingManager : test::QuietGameManager {
   void Update() override {
     if (log.size() == 2) TheApp().StopMainLoop();
     log += 'f';

@@ -1,0 +1,310 @@
+#include "vorn/net/Packets.h"
+
+#include <algorithm>
+#include <array>
+#include <ostream>
+
+#include "vorn/core/msg/MessageRegistry.h"
+#include "vorn/core/stream/BinStream.h"
+#include "vorn/core/stream/BitStream.h"
+#include "vorn/game/Player.h"
+
+namespace {
+
+constexpr int kPlayerIdBits = 3;
+constexpr int kTrackBits = 4;
+
+/// Packs fields into `Size` bytes, least significant bit first.
+template <int Size>
+class BitGroup {
+ public:
+  BitGroup() : mStream(mBytes.data(), Size) {}
+  explicit BitGroup(IBStream& in) : mStream(mBytes.data(), Size) { in.Read(mBytes.data(), Size); }
+
+  BitGroup& Put(int32_t value, int bits) {
+    mStream.Write(static_cast<uint32_t>(value), bits);
+    return *this;
+  }
+  uint32_t Take(int bits) { return mStream.Read(bits); }
+  int32_t TakeSigned(int bits) { return mStream.ReadSigned(bits); }
+  void WriteTo(OBStream& out) const { out.Write(mBytes.data(), Size); }
+
+ private:
+  std::array<uint8_t, Size> mBytes{};
+  BitStream mStream;
+};
+
+OBStream& operator<<(OBStream& out, const PlayerRef& player) { return out << int32_t{player.Id()}; }
+IBStream& operator>>(IBStream& in, PlayerRef& player) {
+  player.SetId(in.Get<int32_t>());
+  return in;
+}
+
+const MessageRegistrar<PSJoinRequestPacket, SPJoinAcceptPacket, SPJoinDenyPacket, SCAllPlayersInfoPacket,
+                       BSLoadLevelPacket, SCLoadLevelPacket, SCStartPlayingPacket, SCGameOverPacket,
+                       SCGameAbortedPacket, SCBootPacket, UpdateScorePacket, TracksUpdatePacket, BumpPacket,
+                       NeutralizePacket, CripplePacket, AutocatchPacket, AdvanceSectionPacket, GameChatPacket,
+                       PlayerUpdatePacket, JamEffectPacket>
+    gRegistrar;
+
+}  // namespace
+
+void Packet::Print(std::ostream& out) const { out << " from:" << from << " to:" << to << ' '; }
+
+void Packet::Save(OBStream& out) const {
+  BitGroup<2>()
+      .Put(static_cast<int>(routing), 2)
+      .Put(static_cast<int>(recipient), 2)
+      .Put(from, 6)
+      .Put(to, 6)
+      .WriteTo(out);
+}
+
+void Packet::Load(IBStream& in) {
+  BitGroup<2> header(in);
+  routing = static_cast<Routing>(header.Take(2));
+  recipient = static_cast<Recipient>(header.Take(2));
+  from = header.TakeSigned(6);
+  to = header.TakeSigned(6);
+}
+
+PlayerRef::PlayerRef(Player* player) : mPlayer(player), mResolved(true), mId(player ? player->GetId() : -1) {}
+
+Player* PlayerRef::Get() const {
+  if (!mResolved) {
+    mPlayer = mId == -1 ? nullptr : Player::FindById(mId);
+    mResolved = true;
+  }
+  return mPlayer;
+}
+
+void PSJoinRequestPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  appearance.Save(out);
+  out << value;
+}
+void PSJoinRequestPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  appearance.Load(in);
+  in >> value;
+}
+
+void SPJoinAcceptPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << plid;
+  params.Save(out);
+  out << clr;
+  appearance.Save(out);
+  out << int32_t{0};
+}
+void SPJoinAcceptPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> plid;
+  params.Load(in);
+  in >> clr;
+  appearance.Load(in);
+  in.ReadCount(4);
+}
+
+void SPJoinDenyPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << reason;
+}
+void SPJoinDenyPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> reason;
+}
+
+void SCAllPlayersInfoPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << value << static_cast<int32_t>(players.size());
+  for (const auto& [slot, track] : players) out << slot << track;
+}
+void SCAllPlayersInfoPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> value;
+  players.resize(in.ReadCount(8));
+  for (auto& [slot, track] : players) in >> slot >> track;
+}
+
+template <class Self, int Id, MessageName ClassName>
+void ParamsPacket<Self, Id, ClassName>::Save(OBStream& out) const {
+  Packet::Save(out);
+  params.Save(out);
+}
+template <class Self, int Id, MessageName ClassName>
+void ParamsPacket<Self, Id, ClassName>::Load(IBStream& in) {
+  Packet::Load(in);
+  params.Load(in);
+}
+template struct ParamsPacket<BSLoadLevelPacket, 609, "BSLoadLevelPacket">;
+template struct ParamsPacket<SCLoadLevelPacket, 610, "SCLoadLevelPacket">;
+
+void SCStartPlayingPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << startTime;
+}
+void SCStartPlayingPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> startTime;
+}
+
+void SCGameOverPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << result;
+}
+void SCGameOverPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> result;
+}
+
+void SCBootPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << player;
+}
+void SCBootPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> player;
+}
+
+void UpdateScorePacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << pid << delta;
+}
+void UpdateScorePacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> pid >> delta;
+}
+
+void TracksUpdatePacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << static_cast<int32_t>(entries.size());
+  for (const Entry& entry : entries) {
+    BitGroup<3>()
+        .Put(entry.playerId, kPlayerIdBits)
+        .Put(entry.track, kTrackBits)
+        .Put(entry.order, 2)
+        .Put(entry.tag, 14)
+        .WriteTo(out);
+  }
+  out << bump;
+}
+void TracksUpdatePacket::Load(IBStream& in) {
+  Packet::Load(in);
+  entries.resize(in.ReadCount(3));
+  for (Entry& entry : entries) {
+    BitGroup<3> group(in);
+    entry.playerId = group.TakeSigned(kPlayerIdBits);
+    entry.track = group.TakeSigned(kTrackBits);
+    entry.order = static_cast<int>(group.Take(2));
+    entry.tag = static_cast<int>(group.Take(14));
+  }
+  in >> bump;
+}
+
+void BumpPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << player << tr << v;
+}
+void BumpPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> player >> tr >> v;
+}
+
+void NeutralizePacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << static_cast<int32_t>(entries.size());
+  for (const Entry& entry : entries) out << entry.player << entry.amount;
+  out << bar << len << tr;
+}
+void NeutralizePacket::Load(IBStream& in) {
+  Packet::Load(in);
+  entries.resize(in.ReadCount(8));
+  for (Entry& entry : entries) in >> entry.player >> entry.amount;
+  in >> bar >> len >> tr;
+}
+
+CripplePacket::CripplePacket(Player* player, const std::vector<Player*>& victims) : CripplePacket() {
+  this->player = PlayerRef(player);
+  for (Player* victim : victims) this->victims.push_back(victim ? victim->GetId() : -1);
+}
+void CripplePacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << player << static_cast<int32_t>(victims.size());
+  for (int victim : victims) out << victim;
+}
+void CripplePacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> player;
+  victims.resize(in.ReadCount(4));
+  for (int& victim : victims) in >> victim;
+}
+
+void AutocatchPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << player << bar << len << tr;
+}
+void AutocatchPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> player >> bar >> len >> tr;
+}
+
+void AdvanceSectionPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << value << flag;
+}
+void AdvanceSectionPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> value >> flag;
+}
+
+void GameChatPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << player << text;
+}
+void GameChatPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> player >> text;
+}
+
+void PlayerUpdatePacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  Player* who = player.Get();
+  BitGroup<4>()
+      .Put(who ? who->GetId() : player.Id(), kPlayerIdBits)
+      .Put(static_cast<int32_t>(std::clamp(reg, 0.0f, 1.0f) * 255), 8)
+      .Put(btn + 1, 2)
+      .Put(trk, kTrackBits)
+      .Put(v, 14)
+      .Put(caught, 1)
+      .WriteTo(out);
+}
+void PlayerUpdatePacket::Load(IBStream& in) {
+  Packet::Load(in);
+  BitGroup<4> group(in);
+  player.SetId(group.TakeSigned(kPlayerIdBits));
+  reg = static_cast<float>(group.Take(8)) / 255;
+  btn = static_cast<int>(group.Take(2)) - 1;
+  trk = group.TakeSigned(kTrackBits);
+  v = static_cast<int>(group.Take(14));
+  caught = group.Take(1) != 0;
+}
+
+void JamEffectPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  Player* who = player.Get();
+  BitGroup<4>()
+      .Put(b, 16)
+      .Put(tr, kTrackBits)
+      .Put(who ? who->GetId() : player.Id(), kPlayerIdBits)
+      .Put(type, 5)
+      .WriteTo(out);
+}
+void JamEffectPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  BitGroup<4> group(in);
+  b = static_cast<int>(group.Take(16));
+  tr = group.TakeSigned(kTrackBits);
+  player.SetId(group.TakeSigned(kPlayerIdBits));
+  type = group.TakeSigned(5);
+}

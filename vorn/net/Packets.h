@@ -1,0 +1,279 @@
+#pragma once
+
+// The packets that the consoles of a network game exchange. Each body begins with a 2-byte routing header; a player
+// travels as its id and is looked up when it is first used.
+
+#include <utility>
+#include <vector>
+
+#include "vorn/core/ZuStr.h"
+#include "vorn/core/msg/Message.h"
+#include "vorn/game/GameParams.h"
+#include "vorn/profile/avatar/VornAppearance.h"
+
+class Player;
+
+class Packet : public Message {
+ public:
+  enum class Routing { ToHost = 0, ToOne = 1, ToOthers = 2, ToAll = 3 };
+  enum class Recipient { NetManager = 0, GameController = 1, World = 2 };
+
+  Packet() = default;
+  Packet(Routing routing, Recipient recipient, int mode) : routing(routing), recipient(recipient), mode(mode) {}
+
+  void Print(std::ostream& out) const override;
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  Routing routing = Routing::ToOthers;
+  Recipient recipient = Recipient::NetManager;
+  int mode = 3;  ///< the transport's delivery mode; not sent
+  int from = -1;
+  int to = -1;
+};
+
+/// A player named by its id; -1 is none and -2 the null player.
+class PlayerRef {
+ public:
+  PlayerRef() = default;
+  explicit PlayerRef(Player* player);
+
+  /// Null for none and for an id that no player of the game holds.
+  Player* Get() const;
+  int Id() const { return mId; }
+  void SetId(int id) { mId = id, mPlayer = nullptr, mResolved = false; }
+
+ private:
+  mutable Player* mPlayer = nullptr;
+  mutable bool mResolved = false;
+  int mId = -1;
+};
+
+template <class Self, int Id, MessageName ClassName>
+using PacketOf = MessageOf<Self, Id, ClassName, Packet>;
+
+struct PSJoinRequestPacket : PacketOf<PSJoinRequestPacket, 600, "PSJoinRequestPacket"> {
+  PSJoinRequestPacket() : Super(Routing::ToHost, Recipient::NetManager, 3) {}
+  PSJoinRequestPacket(const VornAppearance& appearance, int value) : PSJoinRequestPacket() {
+    this->appearance = appearance, this->value = value, from = 0;
+  }
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  VornAppearance appearance;
+  int value = 0;
+};
+
+struct SPJoinAcceptPacket : PacketOf<SPJoinAcceptPacket, 601, "SPJoinAcceptPacket"> {
+  SPJoinAcceptPacket() : Super(Routing::ToOne, Recipient::NetManager, 3) {}
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  int plid = 0;
+  GameParams params;
+  ZuStr clr;
+  VornAppearance appearance;
+  // TODO(network): the list of `PlayerInfo` that the host appends.
+};
+
+struct SPJoinDenyPacket : PacketOf<SPJoinDenyPacket, 602, "SPJoinDenyPacket"> {
+  SPJoinDenyPacket() : Super(Routing::ToOne, Recipient::NetManager, 3) {}
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  int reason = 0;
+};
+
+struct SCAllPlayersInfoPacket : PacketOf<SCAllPlayersInfoPacket, 606, "SCAllPlayersInfoPacket"> {
+  SCAllPlayersInfoPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  int value = 0;                             ///< the game's seed
+  std::vector<std::pair<int, int>> players;  ///< slot and track
+};
+
+/// The parameters of the next game, to the host and from it.
+template <class Self, int Id, MessageName ClassName>
+struct ParamsPacket : PacketOf<Self, Id, ClassName> {
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  GameParams params;
+};
+
+struct BSLoadLevelPacket : ParamsPacket<BSLoadLevelPacket, 609, "BSLoadLevelPacket"> {
+  BSLoadLevelPacket() { routing = Routing::ToHost, recipient = Recipient::NetManager; }
+  explicit BSLoadLevelPacket(const GameParams& params) : BSLoadLevelPacket() { this->params = params, from = 0; }
+};
+
+struct SCLoadLevelPacket : ParamsPacket<SCLoadLevelPacket, 610, "SCLoadLevelPacket"> {
+  SCLoadLevelPacket() { routing = Routing::ToAll, recipient = Recipient::GameController; }
+};
+
+struct SCStartPlayingPacket : PacketOf<SCStartPlayingPacket, 612, "SCStartPlayingPacket"> {
+  SCStartPlayingPacket() : Super(Routing::ToAll, Recipient::GameController, 3) {}
+  explicit SCStartPlayingPacket(int startTime) : SCStartPlayingPacket() { this->startTime = startTime; }
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  int startTime = 0;  ///< on the network game's clock
+};
+
+struct SCGameOverPacket : PacketOf<SCGameOverPacket, 613, "SCGameOverPacket"> {
+  SCGameOverPacket() : Super(Routing::ToAll, Recipient::GameController, 3) {}
+  explicit SCGameOverPacket(bool result) : SCGameOverPacket() { this->result = result; }
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  bool result = false;
+};
+
+struct SCGameAbortedPacket : PacketOf<SCGameAbortedPacket, 614, "SCGameAbortedPacket"> {
+  SCGameAbortedPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+};
+
+struct SCBootPacket : PacketOf<SCBootPacket, 632, "SCBootPacket"> {
+  SCBootPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  int player = 0;  ///< the booted player's lobby value
+};
+
+struct UpdateScorePacket : PacketOf<UpdateScorePacket, 619, "UpdateScorePacket"> {
+  UpdateScorePacket() : Super(Routing::ToOthers, Recipient::World, 1) {}
+  UpdateScorePacket(int pid, int delta) : UpdateScorePacket() { this->pid = pid, this->delta = delta; }
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  int pid = 0;
+  int delta = 0;
+};
+
+struct TracksUpdatePacket : PacketOf<TracksUpdatePacket, 620, "TracksUpdatePacket"> {
+  struct Entry {
+    int playerId = 0;
+    int track = -1;
+    int order = 0;
+    int tag = 0;  ///< the low 14 bits travel
+  };
+
+  TracksUpdatePacket() : Super(Routing::ToAll, Recipient::World, 3) {}
+  TracksUpdatePacket(bool flag, bool bump) : TracksUpdatePacket() { mode = flag ? 2 : 3, this->bump = bump; }
+  void Save(OBStream& out) const override;
+  /// Fails the stream on a count that the bytes cannot hold.
+  void Load(IBStream& in) override;
+
+  std::vector<Entry> entries;
+  bool bump = false;
+};
+
+struct BumpPacket : PacketOf<BumpPacket, 621, "BumpPacket"> {
+  BumpPacket() : Super(Routing::ToHost, Recipient::World, 3) {}
+  BumpPacket(Player* player, int tag, int track) : BumpPacket() {
+    this->player = PlayerRef(player), tr = track, v = tag;
+  }
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  PlayerRef player;
+  int tr = 0;
+  int v = 0;
+};
+
+struct NeutralizePacket : PacketOf<NeutralizePacket, 622, "NeutralizePacket"> {
+  struct Entry {
+    PlayerRef player;
+    int amount = 0;
+  };
+
+  NeutralizePacket() : Super(Routing::ToOthers, Recipient::World, 3) {}
+  NeutralizePacket(int bar, int bars, int track) : NeutralizePacket() { this->bar = bar, len = bars, tr = track; }
+  void Add(Player* player, int amount) { entries.push_back({PlayerRef(player), amount}); }
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  std::vector<Entry> entries;
+  int bar = 0;
+  int len = 0;
+  int tr = 0;
+};
+
+struct CripplePacket : PacketOf<CripplePacket, 623, "CripplePacket"> {
+  CripplePacket() : Super(Routing::ToOthers, Recipient::World, 3) {}
+  CripplePacket(Player* player, const std::vector<Player*>& victims);
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  PlayerRef player;
+  std::vector<int> victims;
+};
+
+struct AutocatchPacket : PacketOf<AutocatchPacket, 624, "AutocatchPacket"> {
+  AutocatchPacket() : Super(Routing::ToOthers, Recipient::World, 3) {}
+  AutocatchPacket(Player* player, int bar, int bars, int track) : AutocatchPacket() {
+    this->player = PlayerRef(player), this->bar = bar, len = bars, tr = track;
+  }
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  PlayerRef player;
+  int bar = 0;
+  int len = 0;
+  int tr = 0;
+};
+
+struct AdvanceSectionPacket : PacketOf<AdvanceSectionPacket, 625, "AdvanceSectionPacket"> {
+  AdvanceSectionPacket() : Super(Routing::ToOthers, Recipient::World, 1) {}
+  AdvanceSectionPacket(int bar, bool held) : AdvanceSectionPacket() { value = bar, flag = held; }
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  int value = 0;      ///< the bar
+  bool flag = false;  ///< whether it was held before the toggle
+};
+
+struct GameChatPacket : PacketOf<GameChatPacket, 627, "GameChatPacket"> {
+  GameChatPacket() : Super(Routing::ToOthers, Recipient::World, 1) {}
+  GameChatPacket(Player* player, const ZuStr& text) : GameChatPacket() {
+    this->player = PlayerRef(player), this->text = text;
+  }
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  PlayerRef player;
+  ZuStr text;
+};
+
+struct PlayerUpdatePacket : PacketOf<PlayerUpdatePacket, 629, "PlayerUpdatePacket"> {
+  PlayerUpdatePacket() : Super(Routing::ToOthers, Recipient::World, 3) {}
+  PlayerUpdatePacket(bool flag, Player* player, int lane, int track, int tag, bool caught, float axis)
+      : PlayerUpdatePacket() {
+    mode = flag ? 2 : 3, this->player = PlayerRef(player), btn = lane, trk = track, v = tag, this->caught = caught,
+    reg = axis;
+  }
+  bool SameState(const PlayerUpdatePacket& other) const {
+    return reg == other.reg && btn == other.btn && trk == other.trk && v == other.v && caught == other.caught;
+  }
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  PlayerRef player;
+  float reg = 0;  ///< the axis value, 0 to 1
+  int btn = -1;   ///< the riff lane
+  int trk = -1;
+  int v = 0;  ///< the selection tag
+  bool caught = false;
+};
+
+struct JamEffectPacket : PacketOf<JamEffectPacket, 634, "JamEffectPacket"> {
+  JamEffectPacket() : Super(Routing::ToOthers, Recipient::World, 1) {}
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  int b = 0;
+  int tr = 0;
+  PlayerRef player;
+  int type = 0;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "vorn/core/ZuStr.h"
+#include "vorn/game/CampaignStats.h"
+#include "vorn/profile/avatar/VornAppearance.h"
+
+class IBStream;
+class OBStream;
+
+/// The three option flags of the global settings. Stored as three bytes: expansion, vibration, stereo.
+class GameOptions {
+ public:
+  void Write(OBStream& out) const;
+  void Read(IBStream& in);
+
+  bool operator==(const GameOptions&) const = default;
+
+  int stereo = 1;
+  int expansion = 0;
+  int vibration = 1;
+};
+
+/// One player profile: campaign progress, look and name, birthday and a few flags.
+class MetPersonaData {
+ public:
+  static constexpr int kVersion = 2;
+
+  MetPersonaData();
+  MetPersonaData(const MetPersonaData& other) { *this = other; }
+  MetPersonaData& operator=(const MetPersonaData& other);
+  virtual ~MetPersonaData() = default;
+
+  virtual void Save(OBStream& out) const;
+  virtual void Load(IBStream& in);
+  void Print(std::ostream& out) const;
+
+  const ZuStr& GetUsername() const { return appearance.GetUsername(); }
+  void SetUsername(const ZuStr& name) { appearance.SetUsername(name); }
+  MetVornAvatar& GetAvatar() { return appearance.GetAvatar(); }
+  int GetSkillStatus() const { return appearance.GetSkillStatus(); }
+  void UpdateSkillStatus();
+
+  CampaignStats campaign;
+  VornAppearance appearance;
+  ZuStr birthday = "0/0/00, 12:00";
+  int isPrefab = 0;
+  ZuStr nameCopy;
+  int playerId = 0;
+};
