@@ -5,6 +5,7 @@
 #include "sampledisc/DiscBuilder.h"
 #include "sampledisc/vorn/VornFiles.h"
 #include "sampledisc/vorn/music/Music.h"
+#include "sampledisc/vorn/scene/Scenes.h"
 
 namespace sampledisc {
 namespace {
@@ -29,6 +30,7 @@ void AddVorn(DiscBuilder& disc) {
   VornFiles files;
   files.AddSources("vorn/files");
   AddMusic(files);
+  AddLoadingScene(files);
   files.WriteTo(disc);
 }
 

@@ -1,9 +1,14 @@
 #include "tests/support/vorn/VornTest.h"
+#include "vorn/platform/file/Ark.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/core/RndAsyncLoader.h"
 #include "vorn/render/core/Streams.h"
+#include "vorn/render/core/TransAnim.h"
+#include "vorn/render/core/View.h"
+#include "vorn/render/objects/camera/Cam.h"
 #include "vorn/render/objects/material/Tex.h"
 #include "vorn/render/objects/material/TexLevel.h"
+#include "vorn/render/objects/mesh/Mesh.h"
 
 namespace test {
 namespace {
@@ -100,6 +105,33 @@ TEST_F(Loader, TakesTurnsInTheZoneAndStopsForWhatCannotLoad) {
     bad.Queue();
     EXPECT_NE(HaltMessage([&] { bad.Wait(); }).find(reason), std::string::npos) << file;
   }
+}
+
+TEST_F(Loader, ReadsTheLoadingSceneOfTheSampleDisc) {
+  MountSampleDisc();
+  ASSERT_TRUE(ArkfileOpen("vorn/ark/loading.ark"));
+  RndAsyncLoader loader("loading/", "loading.rnd", kNoZone);
+  loader.Queue();
+  loader.Wait();
+  Rnd::View* view = Rnd::View::Find("view");
+  ASSERT_TRUE(view);
+  ASSERT_FALSE(view->Draws().empty());
+  EXPECT_EQ(view->Draws()[0], Rnd::Cam::Find("loading.cam")) << "the camera is drawn first";
+
+  Rnd::Mesh* box = Rnd::Mesh::Find("box.mesh");
+  ASSERT_TRUE(box && box->GetMat());
+  EXPECT_EQ(box->Verts().size(), 8u);
+  EXPECT_GT(box->GetSphere().radius, 0);
+  EXPECT_EQ(Rnd::TransAnim::Find("box.anim")->Trans(), box);
+  view->SetFrame(30);
+  view->UpdateWorldXfm();
+  const Vector3 turned = Vector3{1, 0, 0} * box->WorldXfm().rot;
+  EXPECT_NEAR(turned.x, 0, 1e-4f);
+  EXPECT_NEAR(std::abs(turned.y), 1, 1e-4f) << "a quarter turn about z at frame 30";
+  EXPECT_NEAR(box->WorldXfm().pos.z, 1, 1e-5f);
+
+  loader.Clear();
+  EXPECT_TRUE(Manager::Objects().empty());
 }
 
 }  // namespace

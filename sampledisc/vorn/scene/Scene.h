@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sampledisc/DiscBuilder.h"
+#include "vorn/render/core/TransAnim.h"
+#include "vorn/render/core/View.h"
+#include "vorn/render/objects/camera/Cam.h"
+#include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/material/Tex.h"
+#include "vorn/render/objects/mesh/Mesh.h"
+#include "vorn/render/objects/text/Font.h"
+#include "vorn/render/objects/text/Text.h"
+
+namespace sampledisc {
+
+class VornFiles;
+
+/// One render file, built from the engine's own objects and written by the engine's own writer.
+///
+/// Object names are global, so one scene is built at a time: a scene starts with no render object in existence and
+/// deletes its objects when it goes. Every object is made with the names and owners that the game expects, the view
+/// passed to a builder takes it into its lists, and the file holds them in the order that the loader needs.
+///
+/// The game's camera looks along +y with z up, so a quad or a text faces it when it lies in the x-z plane.
+class Scene {
+ public:
+  /// The file "<folder>gen/<file>.gz" that `RndAsyncLoader(folder, file)` reads, such as ("loading/", "loading.rnd").
+  Scene(std::string folder, std::string file);
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  /// Another view can be drawn, placed and animated as a part of `parent`.
+  Rnd::View* View(const char* name, Rnd::View* parent = nullptr);
+  /// A camera at `eye`, looking along +y, with a vertical field of view in radians. It goes first into `view`'s
+  /// drawing list, so that what the view draws is seen through it.
+  Rnd::Cam* Camera(const char* name, Rnd::View* view, const Vector3& eye, float fov = 0.8f, float farPlane = 1000);
+
+  /// A texture whose pixels come from the level files of the image `file`, relative to the scene's folder.
+  Rnd::Tex* Texture(const char* name, const std::string& file, int width, int height, int bpp, int flags = 0);
+  /// Unlit, in one colour, with the texture (if any) in its one stage.
+  Rnd::Mat* Material(const char* name, const Vector4& color, Rnd::Tex* tex = nullptr,
+                     Rnd::Mat::Blend blend = Rnd::Mat::Blend::SrcAlpha);
+
+  /// A cube of `halfSize` about `pos`.
+  Rnd::Mesh* Box(const char* name, Rnd::View* view, float halfSize, Rnd::Mat* mat, const Vector3& pos = {});
+  /// A rectangle of `width` by `height` in the x-z plane about `pos`, textured from (0, 0) at its top left.
+  Rnd::Mesh* Quad(const char* name, Rnd::View* view, float width, float height, Rnd::Mat* mat, const Vector3& pos = {});
+
+  /// A font that cuts `charSet` from a grid of `rows` by `cols` cells in the first texture of `mat`.
+  Rnd::Font* Font(const char* name, Rnd::Mat* mat, const std::string& charSet, int rows, int cols, float size,
+                  float space = 0);
+  /// A line of text in the x-z plane; `align` combines the text's alignment flags.
+  Rnd::Text* Text(const char* name, Rnd::View* view, Rnd::Font* font, const std::string& text, const Vector3& pos,
+                  int align = Rnd::Text::kCenter | Rnd::Text::kMiddle);
+
+  /// Linear keys that move `target` through positions at frames, and turn it by angles in radians about an axis.
+  /// The animation plays when `view` is set to a frame.
+  Rnd::TransAnim* Keys(const char* name, Rnd::View* view, Rnd::Transformable* target,
+                       const std::vector<std::pair<float, Vector3>>& positions,
+                       const std::vector<std::pair<float, float>>& turns = {}, const Vector3& axis = {0, 0, 1});
+
+  /// The render file as the game reads it, inflated.
+  Bytes Save() const;
+  /// Adds the file, packed, to the disc.
+  void AddTo(VornFiles& files) const;
+
+ private:
+  template <class T>
+  T* Make(const char* name);
+
+  std::string mFolder;
+  std::string mFile;
+};
+
+}  // namespace sampledisc

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace sampledisc {
+
+class VornFiles;
+
+/// The view "view" of "loading/loading.rnd", which vorn shows while it starts: a backdrop, a bar and a box.
+void AddLoadingScene(VornFiles& files);
+
+}  // namespace sampledisc
