@@ -1,0 +1,124 @@
+#include "iop/kelonet/Library.h"
+
+#include "host/base/Format.h"
+#include "host/kernel/Clock.h"
+#include "host/kernel/System.h"
+
+namespace kelonet {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kIdlePriority = 9;
+constexpr host::Time kIdlePeriod = 50ms;
+
+}  // namespace
+
+uint32_t NetTick() { return static_cast<uint32_t>(host::IopClock() >> 12) / 9; }
+
+bool NetCrit::Try() {
+  const host::ThreadId self = host::CurrentThread();
+  if (mOwner == self) {
+    ++mNesting;
+    return true;
+  }
+  if (mOwner != host::ThreadId::None || !mSemaphore.TryWait()) return false;
+  mOwner = self;
+  mNesting = 1;
+  return true;
+}
+
+void NetCrit::Enter() {
+  if (Try()) return;
+  mSemaphore.Wait();
+  mOwner = host::CurrentThread();
+  mNesting = 1;
+}
+
+void NetCrit::Leave() {
+  if (mOwner != host::CurrentThread() || --mNesting > 0) return;
+  mOwner = host::ThreadId::None;
+  mSemaphore.Signal();
+}
+
+IdleList::IdleList()
+    : mThread(host::Processor::Iop, "NetLibThread", kIdlePriority, [this] {
+        for (;;) {
+          host::Delay(kIdlePeriod);
+          Call();
+        }
+      }) {}
+
+IdleList::~IdleList() { mThread.Terminate(); }
+
+bool IdleList::Add(std::function<void()> function, const void* key) {
+  if (!function || !key || mEntries.size() >= kCapacity) return false;
+  mEntries.push_back({std::move(function), key});
+  return true;
+}
+
+void IdleList::Remove(const void* key) {
+  for (Entry& entry : mEntries) {
+    if (entry.key == key) {
+      entry = {};
+      return;
+    }
+  }
+}
+
+void IdleList::Done() {
+  mLock.Enter();
+  mLock.Leave();
+}
+
+void IdleList::Call() {
+  if (!mLock.Try()) return;
+  for (size_t i = 0; i < mEntries.size();) {
+    if (!mEntries[i].function || !mEntries[i].key) {
+      mEntries[i] = std::move(mEntries.back());
+      mEntries.pop_back();
+      continue;
+    }
+    const auto function = mEntries[i].function;  // it may remove itself
+    function();
+    ++i;
+  }
+  mLock.Leave();
+}
+
+int NetCompare(std::string_view first, std::string_view second, int length) {
+  const auto at = [](std::string_view text, size_t i) -> int {
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+  };
+  for (size_t i = 0; length < 0 || i < static_cast<size_t>(length); ++i) {
+    const int a = at(first, i), b = at(second, i);
+    if (length < 0 && a == 0) return 0;
+    if (a != b) return a - b;
+    if (a == 0) return 0;
+  }
+  return 0;
+}
+
+uint16_t NetCheck16(uint16_t initial, host::ByteView data) {
+  uint32_t sum = initial;
+  for (size_t i = 0; i < data.size(); i += 2) {
+    sum += static_cast<uint32_t>(data[i]) << 8 | (i + 1 < data.size() ? data[i + 1] : 0);
+  }
+  sum = (sum & 0xFFFF) + (sum >> 16);
+  sum = (sum & 0xFFFF) + (sum >> 16);
+  return static_cast<uint16_t>(sum);
+}
+
+void NetDump(uint32_t mask, host::ByteView data) {
+  if ((mask & netlib_debug_mask) == 0) return;
+  for (size_t offset = 0; offset < data.size(); offset += 32) {
+    std::string bytes;
+    for (size_t i = offset; i < std::min(data.size(), offset + 32); ++i) {
+      bytes += host::Format("%02x", data[i]);
+      if (i - offset == 15) bytes += ' ';
+    }
+    host::Printf("%s: %s\n", host::Format("%04zx", offset).c_str(), bytes.c_str());
+  }
+}
+
+}  // namespace kelonet

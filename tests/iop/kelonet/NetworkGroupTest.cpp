@@ -1,0 +1,129 @@
+#include <gmock/gmock.h>
+
+#include "host/base/ByteReader.h"
+#include "host/card/Card.h"
+#include "host/kernel/Settings.h"
+#include "host/modules/Loader.h"
+#include "host/net/ConfigDatabase.h"
+#include "tests/iop/kelonet/Client.h"
+#include "tests/support/TestConsole.h"
+
+namespace kelonet {
+namespace {
+
+using namespace std::chrono_literals;
+using ::test::RunFor;
+namespace net = host::net;
+
+constexpr const char* kDatabase = "mc0:/RIRERUZI/RIRERUZI";
+
+/// Saves a device, an interface and a combination of them under `name`.
+void SaveCombination(net::ConfigDatabase& database, std::string name, int interfaceType) {
+  net::ConfigEntry device{.type = net::EntryType::Device,
+                          .userName = "Sample/Adaptor " + name,
+                          .fields = {{"type", std::to_string(interfaceType)}}};
+  net::ConfigEntry interface {
+    .type = net::EntryType::Interface, .userName = "Link " + name, .fields = {
+      {"type", std::to_string(interfaceType)},
+      {"dhcp", "1"}
+    }
+  };
+  ASSERT_EQ(database.Add(device), 0);
+  ASSERT_EQ(database.Add(interface), 0);
+  net::ConfigEntry combination{.type = net::EntryType::Combination,
+                               .userName = name,
+                               .fields = {{"attach_ifc", interface.systemName}, {"attach_dev", device.systemName}}};
+  ASSERT_EQ(database.Add(combination), 0);
+}
+
+class NetworkGroup : public test::KelonetTest {
+ protected:
+  NetworkGroup() {
+    host::card::Insert({0, 0});
+    net::ConfigDatabase database(kDatabase);
+    SaveCombination(database, "Home", 1);
+    SaveCombination(database, "Combination3", 1);
+    SaveCombination(database, "Dial2", 2);
+    EXPECT_EQ(database.Save(), 0);
+  }
+
+  int32_t State() { return client.Call(kNetwork, kStatus, {.arg1 = kConnection}).result; }
+  int32_t Start(std::string_view text) {
+    return client.Call(kNetwork, kNetworkStartup, {.arg2 = client.Text(text)}).result;
+  }
+  static std::string Field(host::ByteView entry, size_t offset, size_t size) {
+    const auto text = host::AsText(entry.subspan(offset, size));
+    return std::string(text.substr(0, text.find('\0')));
+  }
+
+  test::Client client;
+};
+
+TEST_F(NetworkGroup, ListsCombinationsWithADigitInTheirName) {
+  const auto list = client.Call(kNetwork, kNetworkList, {.arg2 = client.Text(kDatabase)}, 4 * kListEntrySize);
+  ASSERT_EQ(list.result, 2);
+  ASSERT_EQ(list.length, 2 * kListEntrySize);
+  const host::ByteView first = host::ByteView(list.output).first(kListEntrySize);
+  EXPECT_EQ(host::ByteReader(first).I32(), 3);
+  EXPECT_EQ(Field(first, kListDevice, kListNameSize), "Sample/Adaptor Combination3");
+  EXPECT_EQ(Field(first, kListInterface, kListNameSize), "Link Combination3");
+  EXPECT_EQ(Field(first, kListText, 128), std::string(kDatabase) + ".ENV2#Combination3");
+  EXPECT_EQ(host::ByteReader(host::ByteView(list.output).subspan(kListEntrySize)).I32(), 2);
+
+  // The room for one entry holds one.
+  EXPECT_EQ(client.Call(kNetwork, kNetworkList, {.arg2 = client.Text(kDatabase)}, kListEntrySize).result, 1);
+  EXPECT_EQ(client.Call(kNetwork, kNetworkList, {.arg2 = client.Text("mc0:/NONE/NONE")}, kListEntrySize).result, 0);
+}
+
+TEST_F(NetworkGroup, StartingBringsTheConnectionOnline) {
+  EXPECT_EQ(client.Call(kNetwork, kStatus, {.arg1 = kHostAddress}).result, 0);
+  const test::Reply list = client.Call(kNetwork, kNetworkList, {.arg2 = client.Text(kDatabase)}, kListEntrySize);
+  ASSERT_EQ(Start(Field(list.output, kListText, 128)), 0);
+  EXPECT_EQ(static_cast<uint32_t>(State()), kStateWaiting);
+  EXPECT_TRUE(::test::RunUntil([&] { return static_cast<uint32_t>(State()) == kStateOnline; }, 3s));
+  EXPECT_EQ(client.Call(kNetwork, kStatus, {.arg1 = kOnline}).result, 1);
+  EXPECT_EQ(client.Call(kNetwork, kStatus, {.arg1 = kHostAddress}).result, static_cast<int32_t>(kHostUnnamed));
+
+  const struct {
+    const char* name;
+    net::Ipv4 address;
+  } hosts[] = {{"localhost", net::kLoopback}, {"*", net::OwnAddress()}, {"nowhere.example", kHostNotFound}};
+  for (const auto& host : hosts) {
+    client.Call(kNetwork, kCreate, {.arg2 = client.Text(host.name)});
+    ASSERT_EQ(Start(std::string(kDatabase) + "#Combination3"), 0);
+    ASSERT_TRUE(::test::RunUntil([&] { return client.Call(kNetwork, kStatus, {.arg1 = kOnline}).result == 1; }, 3s));
+    int32_t address = 0;
+    EXPECT_TRUE(::test::RunUntil(
+        [&] { return (address = client.Call(kNetwork, kStatus, {.arg1 = kHostAddress}).result) != 0; }, 2s));
+    EXPECT_EQ(static_cast<uint32_t>(address), host.address) << host.name;
+  }
+  // A started interface counts as online, whatever its name lookups gave.
+  EXPECT_EQ(static_cast<uint32_t>(State()), kStateOnline);
+
+  EXPECT_EQ(client.Call(kNetwork, kNetworkShutdown).result, 0);
+  EXPECT_EQ(client.Call(kNetwork, kStatus, {.arg1 = kOnline}).result, 0);
+  EXPECT_THAT(TakeText(), testing::HasSubstr("Network shutdown\n"));
+}
+
+TEST_F(NetworkGroup, FailuresShowInTheConnectionState) {
+  EXPECT_EQ(Start("no hash here"), -1);
+  EXPECT_EQ(static_cast<uint32_t>(State()), kStateBadConfiguration);
+  EXPECT_LT(Start(std::string(kDatabase) + "#Combination9"), 0);
+  EXPECT_EQ(static_cast<uint32_t>(State()), kStateBadConfiguration);
+
+  host::GetSettings().networkAdaptor = false;
+  ASSERT_EQ(Start(std::string(kDatabase) + "#Combination3"), 0);
+  RunFor(1s);
+  EXPECT_EQ(static_cast<uint32_t>(State()), kStateWaiting);
+  RunFor(5s);
+  EXPECT_EQ(static_cast<uint32_t>(State()), kStateNoDevice);
+
+  host::GetSettings().networkAdaptor = true;
+  net::FailNextDial("BUSY");
+  ASSERT_EQ(Start(std::string(kDatabase) + "#Dial2"), 0);
+  EXPECT_TRUE(::test::RunUntil([&] { return static_cast<uint32_t>(State()) == kStateDialing; }, 1s));
+  EXPECT_TRUE(::test::RunUntil([&] { return static_cast<uint32_t>(State()) == kStateBusy; }, 3s));
+}
+
+}  // namespace
+}  // namespace kelonet

@@ -1,0 +1,132 @@
+#include <gmock/gmock.h>
+
+#include "host/base/ByteReader.h"
+#include "host/kernel/Faults.h"
+#include "host/modules/Loader.h"
+#include "host/sif/Dma.h"
+#include "iop/kelonet/Library.h"
+#include "tests/iop/kelonet/Client.h"
+#include "tests/support/TestConsole.h"
+
+namespace kelonet {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Client;
+using ::test::RunFor;
+using testing::HasSubstr;
+
+class Protocol : public test::KelonetTest {
+ protected:
+  static std::vector<uint32_t> Words(host::ByteView bytes) {
+    std::vector<uint32_t> words;
+    host::ByteReader reader(bytes);
+    while (reader.Remaining() >= 4) words.push_back(reader.U32());
+    return words;
+  }
+};
+
+TEST_F(Protocol, AnOddWakeUpGetsTheVersionAndAttachesNothing) {
+  host::EeBuffer version(64);
+  host::SendSifCommand(kWakeCommand, version.Start().value | 1);
+  RunFor(5ms);
+  EXPECT_EQ(host::AsText(version.Span().first(16)), "RPC IOP Ver 1.0 ");
+  Client client;
+  // The table lists the members by group and function, each entry naming its own position.
+  const auto table = client.CallHandler(kTableCall, {}, 64 * kMemberSize);
+  EXPECT_EQ(table.length, 64 * kMemberSize);
+  const auto words = Words(table.output);
+  int used = 0;
+  for (int i = 0; i < table.result; ++i) {
+    if (words[i * 4 + kMemberGroup] == 0) continue;
+    ++used;
+    EXPECT_EQ(words[i * 4 + kMemberIndex], static_cast<uint32_t>(i));
+  }
+  EXPECT_EQ(words[31 * 4 + kMemberGroup], kNetwork);
+  EXPECT_EQ(words[31 * 4 + kMemberFunction], kCreate);
+  EXPECT_EQ(words[0 * 4 + kMemberFunction], kDestroy);
+  EXPECT_GE(used, 6);
+  EXPECT_NE(client.Handler(kNetwork, kNetworkList), 0u);
+}
+
+TEST_F(Protocol, RequestsAreTakenInSlotAndSequenceOrder) {
+  Client client(4, 5);
+  // The first request is in slot 1, and the ring wraps to slot 0.
+  for (int round = 0; round < 6; ++round) {
+    EXPECT_EQ(client.NextSlot(), static_cast<uint32_t>((round + 1) % 4));
+    const auto reply = client.CallHandler(kTableCall, {}, 17);
+    EXPECT_EQ(reply.length, 17u);
+    EXPECT_GE(reply.result, 32);
+  }
+  // A request whose sequence word is not the expected one waits for ever.
+  const uint32_t slot = client.Place(kTableCall, {}, 4 /* expected: 2 */);
+  client.Wake();
+  RunFor(2s);
+  EXPECT_FALSE(client.Answer(slot, 4).answered);
+}
+
+TEST_F(Protocol, BadRequestsAndHeadersAreAnsweredOrRefused) {
+  {
+    Client client;
+    EXPECT_EQ(client.CallHandler(0x1234'5678, {}).result, -1);
+    // An output buffer that cannot be had fails that request alone.
+    EXPECT_EQ(client.CallHandler(kTableCall, {}, 0x7FFF'FFFF).result, -1);
+    EXPECT_GE(client.CallHandler(kTableCall, {}, 16).result, 32);
+    // A second queue is ignored while one is attached.
+    Client second;
+    RunFor(300ms);
+    EXPECT_GE(client.CallHandler(kTableCall, {}, 16).result, 32);
+  }
+  const auto refused = ::test::HaltMessage([] {
+    Client broken(4, 0);
+    const uint32_t slot = broken.Place(kTableCall, {}, 1);
+    broken.Wake();
+    RunFor(1s);
+    EXPECT_FALSE(broken.Answer(slot, 1).answered);
+  });
+  EXPECT_EQ(refused, "");
+  EXPECT_THAT(TakeText(), HasSubstr("rpc-i: refusing the queue"));
+}
+
+TEST(Library, ComparesSumsAndLocks) {
+  const struct {
+    const char* first;
+    const char* second;
+    int length;
+    bool equal;
+  } comparisons[] = {{"local", "localhost", -1, true},
+                     {"localhost", "local", -1, false},
+                     {"abc", "abd", 2, true},
+                     {"abc", "abd", 3, false},
+                     {"", "x", -1, true}};
+  for (const auto& c : comparisons) EXPECT_EQ(NetCompare(c.first, c.second, c.length) == 0, c.equal) << c.first;
+  const uint8_t word[] = {0x45, 0x00}, odd[] = {0x45};
+  EXPECT_EQ(NetCheck16(0, word), 0x4500);
+  EXPECT_EQ(NetCheck16(0, odd), 0x4500);
+  const uint8_t carry[] = {0xFF, 0xFF, 0x00, 0x02};
+  EXPECT_EQ(NetCheck16(0, carry), 0x0002);
+}
+
+class Locks : public ::test::ConsoleTest {};
+
+TEST_F(Locks, NestForTheirOwnerOnly) {
+  NetCrit lock;
+  bool otherGotIt = false;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(lock.Try());
+  host::Thread other(host::Processor::Iop, "other", 5, [&] {
+    EXPECT_FALSE(lock.Try());
+    lock.Enter();
+    otherGotIt = true;
+    lock.Leave();
+  });
+  for (int i = 0; i < 3; ++i) {
+    RunFor(1ms);
+    EXPECT_FALSE(otherGotIt);
+    lock.Leave();
+  }
+  RunFor(1ms);
+  EXPECT_TRUE(otherGotIt);
+}
+
+}  // namespace
+}  // namespace kelonet
