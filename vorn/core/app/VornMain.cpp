@@ -11,6 +11,7 @@
 #include "vorn/platform/file/Async.h"
 #include "vorn/platform/gfx/BootDisplay.h"
 #include "vorn/platform/gfx/Ps.h"
+#include "vorn/render/backend/ConsoleBackEnd.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/script/ScriptEval.h"
 
@@ -38,7 +39,7 @@ void StartUp() {
   TheDebug.SetNotifyHook(MainNotifyHook);
   TheDebug.SetAbortHook(MainAbortHook);
   Rnd::Manager::Init();
-  Ps::Device().Init(kScreenWidth, kScreenHeight, kScreenBitsPerPixel);
+  Ps::Device().Init(kScreenWidth, kScreenHeight, kScreenBitsPerPixel, std::make_unique<Rnd::ConsoleBackEnd>());
   // TODO(backend): ShowLoadingScreen, from vorn/ark/loading.ark.
 
   InitArk();

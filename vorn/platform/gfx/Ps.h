@@ -64,7 +64,7 @@ class Ps {
   Ps();
   ~Ps();
 
-  // TODO(backend): hand over the console back end.
+  /// The render engine hands in its console back end; the plain one leaves the portable classes.
   void Init(int width, int height, int bitsPerPixel,
             std::unique_ptr<PsBackEnd> backEnd = std::make_unique<PsBackEnd>());
   /// Does nothing the second time.

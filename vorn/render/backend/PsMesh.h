@@ -1,0 +1,78 @@
+#pragma once
+
+// The mesh as the console draws it. Its faces and edges are cut into batches that fit one half of the vector unit's
+// double buffer, rebuilt whenever the face set changes. Inside a frame the batches go to the microprogram; outside one
+// the vertices are transformed here and the triangles sent straight to the GS.
+
+#include <list>
+#include <span>
+#include <vector>
+
+#include "host/gfx/Quadword.h"
+#include "vorn/render/objects/mesh/Mesh.h"
+
+namespace Rnd {
+
+struct XformedVert;
+
+class PsMesh : public Mesh {
+ public:
+  /// One draw of the microprogram: the vertices it needs and their corners, as quadword offsets.
+  struct Batch {
+    /// 16-bit entries, four times a local vertex for faces and twice for edges, in whole zero-padded quadwords.
+    std::vector<host::gfx::Quadword> indices;
+    int numIndices = 0;
+    std::vector<uint16_t> vertIndices;  ///< into the vertex owner's vertices; local vertex i is entry i
+
+    int Entry(int i) const;
+  };
+  using BatchList = std::list<Batch>;
+
+  /// Room for the vertices of the direct path, and behind them for one cut polygon.
+  static constexpr int kMaxDirectVerts = 2500;
+  static constexpr int kTransformBufferSize = 2508;
+  /// What a batch may hold: 4 a vertex and 1 a face, or 2 a vertex and 1 an edge.
+  static constexpr int kFaceBudget = 315;
+  static constexpr int kEdgeBudget = 325;
+  /// A batch's count of faces or edges is sent in eight bits.
+  static constexpr int kMaxBatchPrimitives = 255;
+
+  explicit PsMesh(const ZuStr& name) : Object(name), Mesh(name) {}
+
+  static std::span<XformedVert, kTransformBufferSize> TransformBuffer();
+
+  bool DrawShowing() override;
+  void FacesChanged() override;
+  /// Also keeps the vertex colours within 0..1.
+  void LinksChanged() override;
+
+  /// The batches of the mesh's faces owner; empty when that is no console mesh.
+  static const BatchList& FaceBatchesOf(const Mesh& mesh);
+  static const BatchList& EdgeBatchesOf(const Mesh& mesh);
+  const BatchList& FaceBatches() const { return FaceBatchesOf(*this); }
+  const BatchList& EdgeBatches() const { return EdgeBatchesOf(*this); }
+
+  /// The depth registers for one material pass.
+  static void SetZState(const Mesh& mesh, int pass);
+  /// A vertex as the microprogram reads it: position, normal, colour, texture coordinates.
+  static void WriteVert(std::span<host::gfx::Quadword> out, const Vert& vert);
+
+ private:
+  static bool CameraDrawsIntoTexture();
+
+  void BuildFaceBatches();
+  void BuildEdgeBatches();
+
+  // Inside a frame.
+  void SendFaceBatches(const Transform& xfm, bool clip);
+  void SendEdgeBatches(const Transform& xfm);
+  // Outside one.
+  void DrawFacesDirect(bool clip, int transformed);
+  void DrawTriangleDirect(int a, int b, int c, bool clip);
+  void DrawEdgesDirect(bool clip, int transformed);
+
+  BatchList mFaceBatches;
+  BatchList mEdgeBatches;
+};
+
+}  // namespace Rnd
