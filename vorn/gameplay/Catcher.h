@@ -81,7 +81,6 @@ class Catcher : public GenericCatcher {
   void SeekerOff();
   void ScheduleFakeGem(Sch::Tick tick);
   void FakeGem(Sch::Tick gemTick);
-  void PlayRiff(Sch::Tick tick, int lane);
 
   Sch::TickClock& mClock;
   Sch::CmdID mCheckCmdId, mFakeGemCmdId;

@@ -73,8 +73,9 @@ class ScoreTrackGraph {
   std::unique_ptr<Quantizer> mQuantizer;
   std::unique_ptr<PhraseMgr> mPhraseMgr;
   std::unique_ptr<PhrasePlayer> mPhrasePlayer;
-  std::unique_ptr<MuseSynth> mMuse;
+  /// Before the synth, which sends it its last note-offs when it goes.
   std::unique_ptr<Mixer> mMixer;
+  std::unique_ptr<MuseSynth> mMuse;
   RefPtr<BarSequencer> mBarSequencer;
 };
 

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "tests/vorn/gameplay/GameplayTest.h"
+#include "vorn/core/stream/MemStream.h"
+#include "vorn/gameplay/GemRecord.h"
+#include "vorn/gameplay/Phrase.h"
+#include "vorn/gameplay/PhraseDatabase.h"
+
+namespace {
+
+std::vector<int> TicksOf(const Phrase& phrase) {
+  std::vector<int> ticks;
+  for (const auto& gem : phrase.Gems()) ticks.push_back(gem.tick);
+  return ticks;
+}
+
+TEST(Phrase, KeepsOneGemATickInOrderAndTogglesOnRequest) {
+  Phrase phrase;
+  EXPECT_EQ(phrase.AddGem(0, 1, 0, false), -1);
+  EXPECT_EQ(phrase.AddGem(480, 2, 0, false), -1);
+  EXPECT_EQ(phrase.AddGem(240, 3, 0, false), -1);
+  EXPECT_EQ(phrase.AddGem(240, 1, 0, false), 3);
+  EXPECT_EQ(TicksOf(phrase), (std::vector{0, 240, 480}));
+  EXPECT_EQ(phrase.AddGem(240, 1, 0, true), 1);
+  EXPECT_EQ(TicksOf(phrase), (std::vector{0, 480}));
+}
+
+TEST(Phrase, ComesBackFromItsStoredForm) {
+  test::TestPlayer owner(2);
+  Phrase phrase;
+  phrase.SetOwner(&owner);
+  phrase.AddGem(30, 3, -2, false);
+  phrase.AddMusic(10, StdMidiMsg(0x92, 60, 100));
+  phrase.AddAxisPoint(0, 1.0f);
+  phrase.AddAxisPoint(100, 0.5f);
+  phrase.SetPoints(9);
+  IOBMemStream stream;
+  Phrase::SaveOptional(stream, &phrase);
+  Phrase::SaveOptional(stream, nullptr);
+  stream.Seek(0);
+
+  const RefPtr<Phrase> loaded = Phrase::LoadOptional(stream);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(*loaded, phrase);
+  EXPECT_EQ(loaded->Gems()[0].trans, -2);
+  EXPECT_EQ(loaded->GetOwner(), &owner);
+  EXPECT_EQ(loaded->GetPoints(), 0);  // not stored
+  ASSERT_EQ(loaded->AxisPoints().size(), 2u);
+  EXPECT_EQ(loaded->AxisValueAt(50), 1.0f);
+  EXPECT_NEAR(loaded->AxisValueAt(100), 127 / 255.0f, 1e-6);
+  EXPECT_EQ(loaded->GetMusic()->GetCount(), 1);
+  EXPECT_FALSE(Phrase::LoadOptional(stream));
+  EXPECT_FALSE(stream.Fail());
+}
+
+TEST(Phrase, RefusesAStoredFormThatItCannotTrust) {
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"version 1", {'1', 1, 0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, '0'}},
+      {"version 200", {'1', 200, 0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, '0'}},
+      {"more gems than bytes", {'1', 2, 0xFF, 0xFF, 0xFF, 0x7F, 0xFE, 0xFF, 0xFF, 0xFF, '0'}},
+      {"cut short", {'1', 2, 1, 0, 0, 0, 5}},
+  };
+  for (const auto& c : cases) {
+    IOBMemStream stream(c.bytes.data(), static_cast<int>(c.bytes.size()));
+    stream.Seek(0);
+    EXPECT_FALSE(Phrase::LoadOptional(stream)) << c.what;
+    EXPECT_TRUE(stream.Fail()) << c.what;
+  }
+  // A version above 2 shares the layout; a stored owner of -1 becomes the first player.
+  test::TestPlayer first(0);
+  const std::vector<uint8_t> newer = {'1', 3, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, '0'};
+  IOBMemStream stream(newer.data(), static_cast<int>(newer.size()));
+  stream.Seek(0);
+  const RefPtr<Phrase> loaded = Phrase::LoadOptional(stream);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->GetOwner(), &first);
+}
+
+TEST(Gem, TravelsInSevenBytes) {
+  test::TestPlayer three(3);
+  const Gem gems[] = {{.id = 513, .gem = 3, .trans = -4, .bar = 16383, .track = -8, .loc = 16383, .owner = nullptr},
+                      {.id = 1, .gem = 1, .trans = 3, .bar = 12, .track = 7, .loc = 960, .owner = &three}};
+  for (const Gem& gem : gems) {
+    IOBMemStream stream;
+    SaveGem(gem, stream);
+    EXPECT_EQ(stream.Tell(), kGemWireSize);
+    stream.Seek(0);
+    const Gem read = LoadGem(stream);
+    EXPECT_EQ(std::tuple(read.id, read.gem, read.trans, read.bar, read.track, int{read.loc}),
+              std::tuple(gem.id, gem.gem, gem.trans, gem.bar, gem.track, int{gem.loc}));
+    EXPECT_EQ(read.owner, gem.owner ? gem.owner : &NullPlayer::Get());
+  }
+}
+
+class PhraseDatabaseTest : public test::GameplayTest {};
+
+TEST_F(PhraseDatabaseTest, SavesAndLoadsEveryTrackOfAJam) {
+  Build(CatchTracks(EveryBeat(8)));
+  PhraseDatabase& database = Phrases().GetDatabase();
+  database.SetOwner(&mPlayer, 3);
+  database.GetPhrase(3)->AddGem(240, 1, 0, false);
+  database.GetSectionEffect(5) = uint64_t{1} << 31;
+  IOBMemStream stream;
+  database.Save(stream);
+  EXPECT_EQ(stream.Tell(), 1 + 4 + 15 + (1 + 1 + 4 + 4 + 4 + 1) + 4 + 3 * 4);
+
+  database.Reset();
+  stream.Seek(0);
+  database.Load(stream);
+  ASSERT_FALSE(stream.Fail());
+  EXPECT_EQ(database.GetOwner(3), &mPlayer);
+  EXPECT_EQ(database.GetPhrase(3)->GemCount(), 1);
+  EXPECT_FALSE(database.GetPhrase(2));
+  EXPECT_EQ(database.GetSectionEffect(4), 0xFFFFFFFF80000000u);  // widened with its sign
+
+  database.ClearOwners();
+  EXPECT_TRUE(database.GetOwner(3)->IsNull());
+}
+
+TEST_F(PhraseDatabaseTest, RefusesDataOfALargerLevel) {
+  Build(CatchTracks(EveryBeat(8)));
+  PhraseDatabase& database = Phrases().GetDatabase();
+  database.SetOwner(&mPlayer, 3);
+  const uint8_t tooMany[] = {1, 17, 0, 0, 0};
+  IOBMemStream stream(tooMany, sizeof tooMany);
+  stream.Seek(0);
+  database.Load(stream);
+  EXPECT_TRUE(stream.Fail());
+  EXPECT_FALSE(database.GetPhrase(3));
+}
+
+}  // namespace
