@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "host/base/ByteWriter.h"
 #include "tests/support/vorn/VornTest.h"
 #include "tests/vorn/render/core/Scenery.h"
 #include "vorn/render/image/ACanvas.h"
@@ -11,6 +12,7 @@
 #include "vorn/render/objects/particles/ParticleSys.h"
 #include "vorn/render/objects/text/Font.h"
 #include "vorn/render/objects/text/Text.h"
+#include "vorn/render/objects/text/WordWrap.h"
 
 namespace test {
 namespace {
@@ -113,25 +115,32 @@ TEST_F(Textures, KeepTheirPathsRelativeToTheMipFolder) {
   }
 }
 
-class Surfaces : public SceneryTest {};
+class Surfaces : public SceneryTest {
+ protected:
+  /// A font of size 10 and space 1 whose glyphs are cut from ink: 'a' 4 wide, 'b' 6 wide, and ' ' an empty cell,
+  /// which is a quarter of its 10 pixels wide, rounded down.
+  static Font* InkFont() {
+    SetCreateHook<Tex, CanvasTex>();
+    Tex* sheet = Make<Tex>("sheet");
+    sheet->SetImage(30, 10, 32, "", 0, 0);
+    sheet->Reload();
+    ACanvas* canvas = sheet->LockImage(0);
+    canvas->SetPen32(0xFFFFFFFF);
+    canvas->FillRect({3, 2, 7, 8});
+    canvas->FillRect({12, 0, 18, 10});
+    sheet->UnlockImage();
+    auto* mat = Make<Mat>("ink");
+    mat->AddStage().SetTex(sheet);
+    auto* font = Make<Font>("font");
+    font->SetType(Font::FontType::Material);
+    font->SetMaterialFont(mat, "ab ", 1, 3, 10, 1);
+    return font;
+  }
+};
 
 TEST_F(Surfaces, TextsLayGlyphsOutByTheirInk) {
-  SetCreateHook<Tex, CanvasTex>();
-  Tex* sheet = Make<Tex>("sheet");
-  sheet->SetImage(20, 10, 32, "", 0, 0);
-  sheet->Reload();
-  ACanvas* canvas = sheet->LockImage(0);
-  ASSERT_TRUE(canvas);
-  canvas->SetPen32(0xFFFFFFFF);
-  canvas->FillRect({3, 2, 7, 8});
-  canvas->FillRect({12, 0, 18, 10});
-  sheet->UnlockImage();
-  auto* mat = Make<Mat>("ink");
-  mat->AddStage().SetTex(sheet);
-  auto* font = Make<Font>("font");
-  font->SetType(Font::FontType::Material);
-  font->SetMaterialFont(mat, "ab", 1, 2, 10, 1);
-
+  Font* font = InkFont();
+  ASSERT_EQ(font->CharWidth(' '), 2);
   auto* text = Make<Rnd::Text>("text");
   text->SetFont(font);
   text->SetText("ab");
@@ -142,12 +151,53 @@ TEST_F(Surfaces, TextsLayGlyphsOutByTheirInk) {
   };
   EXPECT_EQ(corners(), (std::vector<float>{0, 0, 4, 4, 5, 5, 11, 11}));
   EXPECT_EQ(text->GetMesh()->Verts()[1].p.z, -10);
-  EXPECT_FLOAT_EQ(text->GetMesh()->Verts()[0].t1.x, 0.15f);
+  EXPECT_FLOAT_EQ(text->GetMesh()->Verts()[0].t1.x, 0.1f);
   EXPECT_EQ(text->CharPos(2).x, 12);
   text->SetAlignment(Rnd::Text::kCenter | Rnd::Text::kTop);
   EXPECT_EQ(corners().front(), -6);
   text->SetAlignment(Rnd::Text::kRight | Rnd::Text::kTop);
   EXPECT_EQ(corners().front(), -12);
+}
+
+TEST_F(Surfaces, WrappingEndsLinesAtSpacesAndKeepsACharacterOnEach) {
+  const Rnd::WordWrap wrap14(*InkFont(), 14);
+  for (const auto& [text, width, wrapped] : {std::tuple{"aa bb", 100.0f, "aa bb"},
+                                             {"aa bb", 14.0f, "aa \nbb"},
+                                             {"aa bb", 16.0f, "aa bb"},
+                                             {"bbbb", 13.0f, "bbb\nb"},
+                                             {"ab", -1.0f, "a\nb"},
+                                             {"aa\nbb", 100.0f, "aa\nbb"},
+                                             {"a ab bb", 14.0f, "a \nab \nbb"}}) {
+    EXPECT_EQ(Rnd::WordWrap(*Font::Find("font"), width).Wrap(text), wrapped) << text << " in " << width;
+  }
+  // No limit on the length: each line of a long word keeps all but one character within the width.
+  const std::string wrapped = wrap14.Wrap(std::string(1200, 'a'));
+  EXPECT_EQ(std::ranges::count(wrapped, '\n'), 1200 / 4 - 1);
+  EXPECT_EQ(wrapped.size(), 1200u + 1200 / 4 - 1);
+}
+
+TEST_F(Surfaces, OldTextRecordsPlaceAndAlignByIndex) {
+  Font* font = InkFont();
+  for (const auto& [index, align] : {std::pair{4u, Rnd::Text::kBottom | Rnd::Text::kCenter},
+                                     {0u, Rnd::Text::kTop | Rnd::Text::kLeft},
+                                     {9u, Rnd::Text::kTop | Rnd::Text::kLeft}}) {
+    delete Rnd::Text::Find("old");
+    // Its drawable part (revision, showing, no draws), its collideable part (revision, no collides), then the font,
+    // the index of the alignment, a place on the screen and the text.
+    host::ByteWriter record;
+    record.U32(0).U32(0).U8(1).U32(0).U32(0).U32(0).TerminatedText("font").U32(index).F32(10).F32(20).TerminatedText(
+        "ab");
+    host::ByteWriter file;
+    file.U32(6).U32(1).TerminatedText("Text").TerminatedText("old").U8(1).Append(record.Release()).U32(0xDEADDEAD);
+    ASSERT_TRUE(Load(file.Release())) << index << TakeNotices();
+    const Rnd::Text* old = Rnd::Text::Find("old");
+    EXPECT_EQ(old->Alignment(), align) << index;
+    EXPECT_TRUE(Near(old->LocalXfm().pos, {10, 0, -15}));
+    EXPECT_EQ(old->PreWrapText(), "ab");
+    EXPECT_EQ(old->GetFont(), font);
+    EXPECT_FALSE(old->GetWordWrap());
+    EXPECT_EQ(old->GetMesh()->Verts().size(), 8u);
+  }
 }
 
 TEST_F(Surfaces, TextureKeysSwitchJustAfterTheirFrame) {
