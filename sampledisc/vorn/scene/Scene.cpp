@@ -3,8 +3,10 @@
 #include <stdexcept>
 
 #include "sampledisc/vorn/VornFiles.h"
+#include "sampledisc/vorn/scene/GlyphSheet.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/core/Streams.h"
+#include "vorn/render/objects/material/TexLevel.h"
 
 namespace sampledisc {
 namespace {
@@ -110,6 +112,20 @@ Rnd::Font* Scene::Font(const char* name, Rnd::Mat* mat, const std::string& charS
   return font;
 }
 
+Rnd::Font* Scene::GlyphFont(const char* name, const std::string& file, std::string_view face,
+                            const std::string& charSet, int rows, int cols, int cellPixels, float size, float space) {
+  const GlyphSheet sheet = DrawGlyphSheet(face, charSet, rows, cols, cellPixels);
+  if (Rnd::Tex::PowerOfTwo(sheet.width) < 0 || Rnd::Tex::PowerOfTwo(sheet.height) < 0)
+    throw std::logic_error(file + " is not a power of two on each side");
+  const std::string prefix = name;
+  Rnd::Tex* tex = Texture((prefix + ".tex").c_str(), file, sheet.width, sheet.height, 32);
+  ZuStr path;
+  Rnd::Tex::ResolveFile(path, file.c_str());
+  mLevels.emplace_back(Rnd::TexLevelPath(path, 0).c_str(), Level32(sheet.width, sheet.height, sheet.pixels));
+  Rnd::Mat* mat = Material((prefix + ".mat").c_str(), {1, 1, 1, 1}, tex);
+  return Font(name, mat, charSet, rows, cols, size, space);
+}
+
 Rnd::Text* Scene::Text(const char* name, Rnd::View* view, Rnd::Font* font, const std::string& text, const Vector3& pos,
                        int align) {
   auto* shown = Make<Rnd::Text>(name);
@@ -146,6 +162,9 @@ Bytes Scene::Save() const {
   return {out.Bytes().begin(), out.Bytes().end()};
 }
 
-void Scene::AddTo(VornFiles& files) const { files.Add(mFolder + "gen/" + mFile + ".gz", Save()); }
+void Scene::AddTo(VornFiles& files) const {
+  files.Add(mFolder + "gen/" + mFile + ".gz", Save());
+  for (const auto& [path, level] : mLevels) files.Add(path, level);
+}
 
 }  // namespace sampledisc

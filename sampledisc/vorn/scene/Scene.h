@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,11 @@ class Scene {
   /// A font that cuts `charSet` from a grid of `rows` by `cols` cells in the first texture of `mat`.
   Rnd::Font* Font(const char* name, Rnd::Mat* mat, const std::string& charSet, int rows, int cols, float size,
                   float space = 0);
+  /// A font whose glyphs are drawn from a DejaVu face, such as "DejaVuSans-Bold.ttf", into a texture of its own:
+  /// the image `file` in the scene's folder, of `rows` by `cols` cells of `cellPixels`, whose sides are powers of
+  /// two. Its texture and material are the font's name with ".tex" and ".mat".
+  Rnd::Font* GlyphFont(const char* name, const std::string& file, std::string_view face, const std::string& charSet,
+                       int rows, int cols, int cellPixels, float size, float space = 0);
   /// A line of text in the x-z plane; `align` combines the text's alignment flags.
   Rnd::Text* Text(const char* name, Rnd::View* view, Rnd::Font* font, const std::string& text, const Vector3& pos,
                   int align = Rnd::Text::kCenter | Rnd::Text::kMiddle);
@@ -74,6 +80,7 @@ class Scene {
 
   std::string mFolder;
   std::string mFile;
+  std::vector<std::pair<std::string, Bytes>> mLevels;  ///< The textures' level files, by path.
 };
 
 }  // namespace sampledisc

@@ -1,4 +1,5 @@
 #include "tests/support/vorn/VornTest.h"
+#include "tests/vorn/render/objects/CanvasTex.h"
 #include "vorn/platform/file/Ark.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/core/RndAsyncLoader.h"
@@ -9,6 +10,8 @@
 #include "vorn/render/objects/material/Tex.h"
 #include "vorn/render/objects/material/TexLevel.h"
 #include "vorn/render/objects/mesh/Mesh.h"
+#include "vorn/render/objects/text/Font.h"
+#include "vorn/render/objects/text/Text.h"
 
 namespace test {
 namespace {
@@ -110,6 +113,7 @@ TEST_F(Loader, TakesTurnsInTheZoneAndStopsForWhatCannotLoad) {
 TEST_F(Loader, ReadsTheLoadingSceneOfTheSampleDisc) {
   MountSampleDisc();
   ASSERT_TRUE(ArkfileOpen("vorn/ark/loading.ark"));
+  Rnd::SetCreateHook<Rnd::Tex, CanvasTex>();
   RndAsyncLoader loader("loading/", "loading.rnd", kNoZone);
   loader.Queue();
   loader.Wait();
@@ -129,6 +133,15 @@ TEST_F(Loader, ReadsTheLoadingSceneOfTheSampleDisc) {
   EXPECT_NEAR(turned.x, 0, 1e-4f);
   EXPECT_NEAR(std::abs(turned.y), 1, 1e-4f) << "a quarter turn about z at frame 30";
   EXPECT_NEAR(box->WorldXfm().pos.z, 1, 1e-5f);
+
+  // The font's glyphs are cut from ink that its texture's level file holds.
+  Rnd::Font* font = Rnd::Font::Find("loading.font");
+  ASSERT_TRUE(font);
+  EXPECT_GT(font->CharWidth('W'), font->CharWidth('i'));
+  EXPECT_GT(font->CharWidth('i'), 0);
+  const Rnd::Text* text = Rnd::Text::Find("loading.text");
+  ASSERT_TRUE(text && text->GetMesh());
+  EXPECT_EQ(text->GetMesh()->Verts().size(), 4u * 7);
 
   loader.Clear();
   EXPECT_TRUE(Manager::Objects().empty());

@@ -3,6 +3,7 @@
 #include "host/base/ByteWriter.h"
 #include "tests/support/vorn/VornTest.h"
 #include "tests/vorn/render/core/Scenery.h"
+#include "tests/vorn/render/objects/CanvasTex.h"
 #include "vorn/render/image/ACanvas.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/material/MatAnim.h"
@@ -18,21 +19,6 @@ namespace test {
 namespace {
 
 using namespace Rnd;
-
-/// A texture whose levels can be locked, as the console's can.
-class CanvasTex : public Tex {
- public:
-  using Tex::Tex;
-
-  ACanvas* LockImage(int level, Lock) override {
-    mLocked = Mip(level) ? ACanvas::Create(*Mip(level), false) : nullptr;
-    return mLocked.get();
-  }
-  void UnlockImage() override { mLocked.reset(); }
-
- private:
-  std::unique_ptr<ACanvas> mLocked;
-};
 
 /// An 8-bit level whose palette holds black at index 3 and white at index 7, and grey elsewhere.
 std::string PaletteLevel(int side) {
