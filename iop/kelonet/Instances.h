@@ -37,6 +37,10 @@ class Instances {
     const auto found = mLive.find(handle);
     return found == mLive.end() ? host::ByteSpan() : found->second.record.Span();
   }
+  /// Gives a handle its instance, for one that needs its own record to be made.
+  void Replace(uint32_t handle, std::unique_ptr<T> instance) {
+    if (const auto found = mLive.find(handle); found != mLive.end()) found->second.instance = std::move(instance);
+  }
   std::unique_ptr<T> Remove(uint32_t handle) {
     const auto found = mLive.find(handle);
     if (found == mLive.end()) return nullptr;

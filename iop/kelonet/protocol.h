@@ -158,8 +158,11 @@ enum SessionStatus : size_t {
   kSessionFill = 60,
   kSessionLastLength = 64,
   kSessionBufferSize = 68,
-  kSessionBuffer = 72,
+  kSessionBuffer = 76,
 };
+/// What a session's record holds before the part that 'stat' copies: the socket and the lock.
+inline constexpr size_t kSessionRecordHead = 16;
+inline constexpr size_t kMinSessionBuffer = 256;
 enum SessionState : uint32_t { kSessionIdle = 0, kSessionConnecting = 1, kSessionConnected = 2, kSessionLost = 3 };
 
 inline constexpr uint32_t kGameLink = Code("gmlk");
