@@ -30,11 +30,20 @@ class ConsoleScene : public VornTest {
     mPs.Init(640, 448, 32, std::make_unique<Rnd::ConsoleBackEnd>());
     mCam = Make<Rnd::Cam>("cam");
     mCam->SetFrustum(1, 1000, kHalfPi);
+    Notices().clear();
+    SetNotifyCallback(TheDebug, [](const char* text) { Notices() += text; });
   }
   ~ConsoleScene() override {
     Rnd::Manager::DeleteAll();
     mPs.Deinit();
+    SetNotifyCallback(TheDebug, nullptr);
   }
+
+  static std::string& Notices() {
+    static std::string notices;
+    return notices;
+  }
+  static std::string TakeNotices() { return std::exchange(Notices(), {}); }
 
   template <class T>
   static T* Make(const char* name) {
