@@ -116,18 +116,38 @@ void PsMesh::FacesChanged() {
   }
 }
 
+// Faces and edges that name vertices the mesh does not have are left out.
 void PsMesh::BuildFaceBatches() {
   mFaceBatches.clear();
+  mBatchedVerts = Verts().size();
+  mLeftOut = false;
   BatchBuilder builder(mFaceBatches, kFaceBudget, kFaceVertexCost);
-  for (const Face& face : Faces()) builder.Add({face.v2, face.v3, face.v1});
+  for (const Face& face : Faces()) {
+    if (!face.Fits(mBatchedVerts)) {
+      mLeftOut = true;
+      continue;
+    }
+    builder.Add({face.v2, face.v3, face.v1});
+  }
   builder.Close();
 }
 
 void PsMesh::BuildEdgeBatches() {
   mEdgeBatches.clear();
   BatchBuilder builder(mEdgeBatches, kEdgeBudget, kEdgeVertexCost);
-  for (const Edge& edge : Edges()) builder.Add({edge.v1, edge.v2});
+  for (const Edge& edge : Edges()) {
+    if (!edge.Fits(mBatchedVerts)) {
+      mLeftOut = true;
+      continue;
+    }
+    builder.Add({edge.v1, edge.v2});
+  }
   builder.Close();
+}
+
+void PsMesh::RefreshBatches() {
+  auto* owner = dynamic_cast<PsMesh*>(FacesOwner());
+  if (owner && owner->mLeftOut && owner->mBatchedVerts != owner->Verts().size()) FacesChanged();
 }
 
 void PsMesh::LinksChanged() {
@@ -188,6 +208,7 @@ bool PsMesh::DrawShowing() {
     PsCam::TransformVerts(TransformBuffer().first(verts.size()), xfm, verts, clip, &GetSphere());
   };
 
+  if (ps.FrameOpen()) RefreshBatches();
   Mat* mat = GetMat();
   if (hasFaces) {
     for (int pass = 0, more = true; more; ++pass) {

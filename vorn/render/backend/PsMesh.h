@@ -71,8 +71,13 @@ class PsMesh : public Mesh {
   void DrawTriangleDirect(int a, int b, int c, bool clip);
   void DrawEdgesDirect(bool clip, int transformed);
 
+  /// Rebuilds the batches when faces were left out of them for naming vertices that have since appeared.
+  void RefreshBatches();
+
   BatchList mFaceBatches;
   BatchList mEdgeBatches;
+  size_t mBatchedVerts = 0;  ///< the vertex count that the batches were built for
+  bool mLeftOut = false;     ///< some faces or edges named vertices beyond it
 };
 
 }  // namespace Rnd

@@ -9,6 +9,7 @@
 #include "host/gfx/Display.h"
 #include "host/gfx/Picture.h"
 #include "tests/support/vorn/VornTest.h"
+#include "vorn/core/Console.h"
 #include "vorn/platform/gfx/Ps.h"
 #include "vorn/render/backend/ConsoleBackEnd.h"
 #include "vorn/render/core/Manager.h"
@@ -74,6 +75,34 @@ class ConsoleScene : public VornTest {
     }
     mesh->AddFace(0, 1, 2);
     mesh->AddFace(0, 2, 3);
+    mesh->FacesChanged();
+    mesh->SetSphere(mesh->ComputeSphere());
+    mesh->SetMat(mat);
+    return mesh;
+  }
+
+  /// A sheet of `side` x `side` vertices facing the camera, its colours running across it.
+  static Rnd::Mesh* Sheet(const char* name, int side, const Vector3& centre, float half, Rnd::Mat* mat) {
+    auto* mesh = Make<Rnd::Mesh>(name);
+    for (int row = 0; row < side; ++row) {
+      for (int column = 0; column < side; ++column) {
+        const float u = static_cast<float>(column) / static_cast<float>(side - 1);
+        const float v = static_cast<float>(row) / static_cast<float>(side - 1);
+        Rnd::Mesh::Vert vert;
+        vert.p = centre + Vector3{(2 * u - 1) * half, 0, (1 - 2 * v) * half};
+        vert.n = {0, -1, 0};
+        vert.c = {u, v, 1 - u, 1};
+        vert.t1 = {u * 4, v * 4};
+        mesh->Verts().push_back(vert);
+      }
+    }
+    for (int row = 0; row + 1 < side; ++row) {
+      for (int column = 0; column + 1 < side; ++column) {
+        const int corner = row * side + column;
+        mesh->AddFace(corner, corner + 1, corner + side + 1);
+        mesh->AddFace(corner, corner + side + 1, corner + side);
+      }
+    }
     mesh->FacesChanged();
     mesh->SetSphere(mesh->ComputeSphere());
     mesh->SetMat(mat);
