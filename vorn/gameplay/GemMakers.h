@@ -39,4 +39,5 @@ class AxeOldGemMaker : public MsgSink, public MsgSource {
   Sch::Tick mNow = Sch::kUnsetTick;
   Phrase* mPhrase = nullptr;
   Sch::Tick mSustainStart = 0;
+  bool mSustainOpen = false;
 };

@@ -8,10 +8,12 @@
 #include "vorn/gameplay/GemMakers.h"
 #include "vorn/gameplay/JamEffectsMgr.h"
 #include "vorn/gameplay/PhraseMaker.h"
-#include "vorn/gameplay/PitchPicker.h"
 #include "vorn/gameplay/PhraseMgr.h"
 #include "vorn/gameplay/PhrasePlayer.h"
+#include "vorn/gameplay/PitchPicker.h"
 #include "vorn/gameplay/Pitcher.h"
+#include "vorn/gameplay/Scratcher.h"
+#include "vorn/gameplay/Voxer.h"
 #include "vorn/music/level/BarSequencer.h"
 #include "vorn/music/level/Quantizer.h"
 #include "vorn/music/level/TrackData.h"
@@ -42,6 +44,10 @@ std::unique_ptr<ScoreTrackGraph> ScoreTrackGraph::Create(TrackData& track, const
     case TrackMode::Pitch:
     case TrackMode::Scratch:
       return std::make_unique<PitchingSTG>(track, context);
+    case TrackMode::Vocal:
+      return std::make_unique<VoxingSTG>(track, context);
+    case TrackMode::Axe:
+      return std::make_unique<AxingSTG>(track, context);
     default:
       Fatal("Unsupported STG for track %d", track.GetNumber());
   }
@@ -149,8 +155,13 @@ void CatchingSTG::CreatePowerbarMgr() { mPhraseMgr->CreatePowerbarMgr(); }
 PitchingSTG::PitchingSTG(TrackData& track, const PlayContext& context) : ScoreTrackGraph(track, context) {
   if (track.GetMode() == TrackMode::Pitch) {
     mPitcher = MakeRef<NotePitcher>(*mPhraseMgr, *mQuantizer, *context.clock, track, context.IsGame(), true);
+  } else if (track.GetMode() == TrackMode::Scratch) {
+    mPitcher = MakeRef<Scratcher>(*mPhraseMgr, *mQuantizer, *context.clock, track, context);
   }
-  // TODO(gameplay): the scratcher, and a jam's effects.
+  if (context.IsJam()) {
+    mJamEffects = std::make_unique<JamEffectsMgr>(mTrack, track.GetChannel(), context, *mPhraseMgr, *mMuse);
+    mPhrasePlayer->SetEffectTarget(mJamEffects.get());
+  }
 }
 
 PitchingSTG::~PitchingSTG() { PitchingSTG::Stop(); }
@@ -170,17 +181,120 @@ void PitchingSTG::Connect(MsgSource& input, MsgSource* netInput, MsgSource& game
   if (mPitcher) input.AddSink(mPitcher.get());
   input.AddSink(mPhraseMgr.get());
   input.AddSink(mPhrasePlayer.get());
+  if (mJamEffects) input.AddSink(mJamEffects.get());
   if (mPitcher) {
     mPitcher->AddSink(mPhrasePlayer.get());
     mPitcher->AddSink(mMuse.get());
-    gamerTrack.AddSink(mPitcher.get());
   }
   if (netInput) netInput->AddSink(mPhraseMgr.get());
   gamerTrack.AddSink(mPhraseMgr.get());
+  if (mPitcher) gamerTrack.AddSink(mPitcher.get());
   mPhrasePlayer->AddSink(mMuse.get());
 }
 
 void PitchingSTG::AddListener(MsgSink& sink) {
   mPhraseMgr->AddSink(&sink);
   if (mPitcher) mPitcher->AddSink(&sink);
+  if (mJamEffects) mJamEffects->AddSink(&sink);
+}
+
+VoxingSTG::VoxingSTG(TrackData& track, const PlayContext& context)
+    : PitchingSTG(track, context),
+      mNewGemMaker(std::make_unique<AxeNewGemMaker>(track)),
+      mOldGemMaker(std::make_unique<AxeOldGemMaker>(track)) {
+  mPitcher = MakeRef<Voxer>(*mPhraseMgr, *mQuantizer, *context.clock, track);
+}
+
+VoxingSTG::~VoxingSTG() { Stop(); }
+
+void VoxingSTG::Connect(MsgSource& input, MsgSource* netInput, MsgSource& gamerTrack) {
+  for (MsgSink* sink : std::initializer_list<MsgSink*>{mNewGemMaker.get(), mMixer.get(), mPitcher.get(),
+                                                       mPhraseMgr.get(), mPhrasePlayer.get()}) {
+    input.AddSink(sink);
+  }
+  if (mJamEffects) input.AddSink(mJamEffects.get());
+  mPitcher->AddSink(mMuse.get());
+  mPitcher->AddSink(mNewGemMaker.get());
+  if (netInput) netInput->AddSink(mPhraseMgr.get());
+  gamerTrack.AddSink(mPhraseMgr.get());
+  gamerTrack.AddSink(mPitcher.get());
+  mPhraseMgr->AddSink(mOldGemMaker.get());
+  mPhrasePlayer->AddSink(mMuse.get());
+}
+
+void VoxingSTG::AddListener(MsgSink& sink) {
+  PitchingSTG::AddListener(sink);
+  mOldGemMaker->AddSink(&sink);
+  mNewGemMaker->AddSink(&sink);
+}
+
+AxingSTG::AxingSTG(TrackData& track, const PlayContext& context) : ScoreTrackGraph(track, context) {
+  mMuse->EnableSustain();
+  mAutoRiffer = std::make_unique<AutoRiffer>(*context.clock, *mQuantizer, track);
+  mPitchPicker = std::make_unique<PitchPicker>(track);
+  mAxisControl = std::make_unique<AxisControl>(track);
+  mOldGemMaker = std::make_unique<AxeOldGemMaker>(track);
+  mNewGemMaker = std::make_unique<AxeNewGemMaker>(track);
+  mAxePhraseMaker = std::make_unique<AxePhraseMaker>(*mPhraseMgr, *mQuantizer, track, context);
+  mMuse2 = std::make_unique<MuseSynth>(context.clock);
+  mPeriodical = std::make_unique<Periodical>(context.clock, mAxePhraseMaker.get(), Sch::kTicksPerBar);
+  mAutoRiffer->SetMusicSink(mMuse.get());
+  mAutoRiffer->SetPhraseMaker(mAxePhraseMaker.get());
+}
+
+AxingSTG::~AxingSTG() {
+  AxingSTG::Stop();
+  mPeriodical.reset();
+  mMuse2.reset();
+}
+
+void AxingSTG::SendJamSwitch(uint8_t value) {
+  constexpr uint8_t kJamController = 82;
+  if (mContext.IsJam() && mContext.synth) {
+    mContext.synth->SendMidi(MidiStatus(MidiCommand::Control, mTrackData.GetChannel()), kJamController, value);
+  }
+}
+
+void AxingSTG::Start() {
+  SendJamSwitch(127);
+  ScoreTrackGraph::Start();
+  mPeriodical->Start();
+}
+
+void AxingSTG::Stop() {
+  if (!mPeriodical) return;
+  SendJamSwitch(0);
+  mPeriodical->Stop();
+  ScoreTrackGraph::Stop();
+}
+
+void AxingSTG::Connect(MsgSource& input, MsgSource* netInput, MsgSource& gamerTrack) {
+  for (MsgSink* sink :
+       std::initializer_list<MsgSink*>{mMixer.get(), mAxePhraseMaker.get(), mNewGemMaker.get(), mAutoRiffer.get(),
+                                       mAxisControl.get(), mPitchPicker.get(), mPhraseMgr.get(), mPhrasePlayer.get()}) {
+    input.AddSink(sink);
+  }
+  mAutoRiffer->AddSink(mPitchPicker.get());
+  mAutoRiffer->AddSink(mMuse2.get());
+  mMuse2->AddSink(mPitchPicker.get());
+  mPitchPicker->AddSink(mAxePhraseMaker.get());
+  mPitchPicker->AddSink(mNewGemMaker.get());
+  mPitchPicker->AddSink(mMuse.get());
+  mPitchPicker->AddSink(mAxisControl.get());
+  mAxisControl->AddSink(mMuse2.get());
+  mAxisControl->AddSink(mAxePhraseMaker.get());
+  mPhraseMgr->AddSink(mOldGemMaker.get());
+  gamerTrack.AddSink(mPhraseMgr.get());
+  gamerTrack.AddSink(mAxePhraseMaker.get());
+  if (netInput) netInput->AddSink(mPhraseMgr.get());
+  mPhrasePlayer->AddSink(mMuse.get());
+}
+
+void AxingSTG::AddListener(MsgSink& sink) {
+  mPhraseMgr->AddSink(&sink);
+  mAxePhraseMaker->AddSink(&sink);
+  mOldGemMaker->AddSink(&sink);
+  mNewGemMaker->AddSink(&sink);
+  mAxisControl->AddSink(&sink);
+  mAutoRiffer->AddSink(&sink);
 }

@@ -1,0 +1,216 @@
+#include "tests/vorn/gameplay/GameplayTest.h"
+#include "vorn/core/msg/GameMsgs.h"
+#include "vorn/core/stream/MemStream.h"
+#include "vorn/gameplay/Effectors.h"
+#include "vorn/gameplay/PitchPicker.h"
+
+namespace {
+
+using sampledisc::MidiTrack;
+using test::GameplayTest;
+
+class Instruments : public GameplayTest {
+ protected:
+  /// A riff track that offers the same three one-note riffs in every bar.
+  static std::vector<MidiTrack> RiffTracks() {
+    constexpr uint8_t kLaneKeys[] = {60, 64, 67};
+    MidiTrack gems("t1_s:Synth"), riffs("t1_pitch", kChannel);
+    riffs.Program(0, 1);
+    for (int bar = 0; bar < 16; ++bar) {
+      for (int lane = 0; lane < 3; ++lane) {
+        gems.Note(bar * kBar + lane * kBeat, 200, kLaneKeys[lane]);
+        riffs.Note(bar * kBar + lane * kBeat, 200, kRiffKey + lane);
+      }
+    }
+    return {gems, riffs};
+  }
+  static std::vector<MidiTrack> VocalTracks() {
+    MidiTrack gems("t1_v:Voice"), voice("t1_vocal", kChannel);
+    voice.Program(0, 1);
+    for (int bar = 0; bar < 16; ++bar) {
+      gems.Note(bar * kBar, 100, 60);
+      voice.Note(bar * kBar, kBar - 10, 60);
+    }
+    return {gems, voice};
+  }
+  /// Two riffs of two beats each, which the axe loops while their buttons are held.
+  static std::vector<MidiTrack> AxeTracks() {
+    MidiTrack gems("t1_g:Axe"), axe("t1_axe", kChannel), harmony("t1_harmony");
+    gems.Note(0, 2 * kBeat, 60).Note(2 * kBeat, 2 * kBeat, 64);
+    axe.Program(0, 1).Note(0, kBeat, 50).Note(kBeat, kBeat, 52).Note(2 * kBeat, 2 * kBeat, 55);
+    for (int bar = 0; bar < 16; ++bar) harmony.Note(bar * kBar, kBeat, 48).Note(bar * kBar, kBeat, 52);
+    return {gems, axe, harmony};
+  }
+
+  bool HasGem(int bar, Sch::Tick offset, int lane) { return Phrases().HasGemAt(bar, offset, lane); }
+
+  /// The controller-46 switches of a bar's phrase, as offset and value.
+  std::vector<std::pair<int, int>> VoiceSwitches(int bar) {
+    std::vector<std::pair<int, int>> switches;
+    const Phrase* phrase = Phrases().GetPhrase(bar);
+    if (!phrase || !phrase->GetMusic()) return switches;
+    for (const auto& [tick, music] : phrase->GetMusic()->Events()) {
+      if (const auto* midi = music->As<StdMidiMsg>(); midi && midi->data1 == 46)
+        switches.push_back({tick, midi->data2});
+    }
+    return switches;
+  }
+};
+
+TEST_F(Instruments, ALoopedNoteGoesIntoEveryMatchingBarOfTheSectionAndIsSaved) {
+  Build(RiffTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Jam);
+  mPlayer.loopMode = 1;
+  const Sch::Tick press = 10 * kBar + kBeat;  // bar 2 of the section of bars 8 to 15
+  Press(press, 1);
+  const auto* pitched = mView.Last<PitchMsg>();
+  ASSERT_TRUE(pitched);
+  EXPECT_EQ(pitched->time, press);
+  for (int bar = 8; bar < 16; ++bar) EXPECT_EQ(HasGem(bar, kBeat, 1), bar % 2 == 0) << bar;
+  EXPECT_FALSE(HasGem(6, kBeat, 1));
+
+  IOBMemStream saved;
+  Phrases().GetDatabase().Save(saved);
+  Phrases().GetDatabase().Reset();
+  EXPECT_FALSE(HasGem(12, kBeat, 1));
+  saved.Seek(0);
+  Phrases().GetDatabase().Load(saved);
+  ASSERT_FALSE(saved.Fail());
+  for (const int bar : {8, 10, 12, 14}) EXPECT_TRUE(HasGem(bar, kBeat, 1)) << bar;
+  EXPECT_EQ(Phrases().GetOwner(14), &mPlayer);
+}
+
+TEST_F(Instruments, PressingAHeldGemAgainTakesItOutAndAScoredGameNeedsFreestyle) {
+  Build(RiffTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Jam);
+  Press(kBar, 0);
+  EXPECT_TRUE(HasGem(1, 0, 0));
+  const size_t pitches = mView.All<PitchMsg>().size();
+  Press(kBar + 30, 0);  // the same grid point: ignored
+  Press(kBar + 2 * kBeat - 2, 0);
+  Press(kBar + 4 * kBeat, 2);
+  Press(kBar + 4 * kBeat + 120, 2);  // lane 2 at the next sixteenth
+  EXPECT_EQ(mView.All<PitchMsg>().size(), pitches + 3);
+
+  Build(RiffTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Game);
+  Press(kBar, 0);
+  EXPECT_FALSE(HasGem(1, 0, 0));
+  mPlayer.freestyle = true;
+  Press(2 * kBar, 0);
+  EXPECT_TRUE(HasGem(2, 0, 0));
+  const auto* claimed = mView.Last<PhraseCapturedMsg>();
+  ASSERT_TRUE(claimed);
+  EXPECT_EQ(claimed->phraseStart, 2);
+  mPlayer.freestyle = false;
+}
+
+TEST_F(Instruments, AVoiceHeldAcrossABarLineIsClosedAndOpenedAgain) {
+  Build(VocalTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Jam);
+  ASSERT_EQ(mTrack->GetMode(), TrackMode::Vocal);
+  Press(4 * kBar + 960, 0);
+  At(5 * kBar + 480, [this] { mInput.Send(StopRiffMsg(5 * kBar + 480, 0, &mPlayer, 0)); });
+  RunTo(6 * kBar + 10);
+  using Switches = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(VoiceSwitches(4), (Switches{{960, 0}, {1919, 127}}));
+  EXPECT_EQ(VoiceSwitches(5), (Switches{{0, 0}, {480, 127}}));
+  EXPECT_EQ(Phrases().GetOwner(5), &mPlayer);
+  EXPECT_FALSE(mView.Last<AxeButtonMsg>()->pressed);
+}
+
+TEST_F(Instruments, AHeldAxeButtonLoopsItsRiffAndRecordsTheBar) {
+  Build(AxeTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Game);
+  ASSERT_EQ(mTrack->GetMode(), TrackMode::Axe);
+  mPlayer.freestyle = true;
+  Press(kBar + 100, 0);
+  At(2 * kBar + 60, [this] { mInput.Send(StopRiffMsg(2 * kBar + 60, 0, &mPlayer, 0)); });
+  RunTo(3 * kBar);
+  // The riff is two beats long: it starts at the press and again on its grid.
+  EXPECT_EQ(mView.All<MultiMuseMsg>().size(), 3u);
+  const auto buttons = mView.All<AxeButtonMsg>();
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_TRUE(buttons[0]->pressed);
+  EXPECT_FALSE(buttons[1]->pressed);
+  EXPECT_EQ(Phrases().GetOwner(1), &mPlayer);
+  ASSERT_TRUE(Phrases().GetPhrase(1)->GetMusic());
+  EXPECT_FALSE(mView.All<DurGemMsg>().empty());
+  // The notes were bent onto the chord of 48 and 52.
+  int notes = 0;
+  for (const auto& heard : mSynth.heard) {
+    if ((heard[1] & 0xF0) == 0x90 && (heard[1] & 0x0F) == kChannel && heard[3] > 0) {
+      EXPECT_TRUE(heard[2] == 48 || heard[2] == 52) << heard[2];
+      ++notes;
+    }
+  }
+  EXPECT_GE(notes, 4);
+  mPlayer.freestyle = false;
+}
+
+TEST(PitchPicker, SnapsNotesOntoTheChord) {
+  const Harmony chord = {60, 64, 67};
+  const struct { int note, snapped; } cases[] = {{62, 60}, {63, 64}, {60, 60}, {66, 67}, {80, 67}, {10, 60}};
+  for (const auto& c : cases) EXPECT_EQ(HarmonySnap(chord, c.note), c.snapped) << c.note;
+  EXPECT_EQ(HarmonySnap({}, 33), 33);
+  int low, high;
+  HarmonyRange({}, low, high);
+  EXPECT_EQ(std::pair(low, high), std::pair(20, 120));
+}
+
+class Effects : public GameplayTest {
+ protected:
+  struct Controllers : MsgSink {
+    explicit Controllers(const Sch::TickClock& clock) : clock(clock) {}
+    void OnMsg(Message& message) override {
+      if (const auto* midi = message.As<StdMidiMsg>()) heard.push_back({clock.GetTick(), midi->data1, midi->data2});
+    }
+    const Sch::TickClock& clock;
+    std::vector<std::array<int, 3>> heard;
+  };
+};
+
+TEST_F(Effects, AStutterGatesTheTrackOnEveryHalfPeriod) {
+  ScriptExecString("current_level.fx_stt = [480, 40]");
+  const auto stutter = CreateEffector(static_cast<PowerupType>(7), kChannel, 0, mClock);
+  Controllers heard(mClock);
+  stutter->AddSink(&heard);
+  stutter->SetActive(true);
+  RunTo(1000);
+  stutter->SetActive(false);
+  using Heard = std::vector<std::array<int, 3>>;
+  EXPECT_EQ(heard.heard, (Heard{{0, 48, 127},
+                                {0, 80, 127},
+                                {240, 48, 40},
+                                {480, 48, 127},
+                                {720, 48, 40},
+                                {960, 48, 127},
+                                {1000, 48, 127},
+                                {1000, 80, 0}}));
+}
+
+TEST_F(Effects, SwitchesSendOnlyChangesButTheFirst) {
+  const struct {
+    int type;
+    std::vector<std::array<int, 2>> sent;  // controller, value: on, on again, off
+  } cases[] = {{5, {{47, 60}, {47, 127}}},
+               {8, {{82, 127}, {82, 0}}},
+               {9, {{83, 127}, {83, 0}}},
+               {10, {{81, 127}, {81, 0}}},
+               {11, {}}};
+  for (const auto& c : cases) {
+    const auto effector = CreateEffector(static_cast<PowerupType>(c.type), kChannel, 0, mClock);
+    ASSERT_TRUE(effector);
+    Controllers heard(mClock);
+    effector->AddSink(&heard);
+    effector->SetActive(true);
+    effector->SetActive(true);
+    effector->SetActive(false);
+    std::vector<std::array<int, 2>> sent;
+    for (const auto& h : heard.heard) sent.push_back({h[1], h[2]});
+    EXPECT_EQ(sent, c.sent) << c.type;
+  }
+  const auto wah = CreateEffector(static_cast<PowerupType>(6), kChannel, 0, mClock);
+  Controllers heard(mClock);
+  wah->AddSink(&heard);
+  wah->SetActive(false);
+  EXPECT_EQ(heard.heard, (std::vector<std::array<int, 3>>{{0, 81, 0}}));
+  EXPECT_FALSE(CreateEffector(static_cast<PowerupType>(3), kChannel, 0, mClock));
+}
+
+}  // namespace
