@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 
+#include "sampledisc/Brovik.h"
 #include "sampledisc/DiscBuilder.h"
 #include "sampledisc/vorn/Vorn.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     sampledisc::DiscBuilder disc;
     disc.Add("system.cnf", "BOOT2 = cdrom0:\\KIOSKA\\KIOSKA.ELF;1\n");
     sampledisc::AddVorn(disc);
+    sampledisc::AddBrovik(disc);
     disc.WriteImage(argv[1]);
   } catch (const std::exception& error) {
     std::cerr << "make-sample-disc: " << error.what() << '\n';
