@@ -8,11 +8,14 @@
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/app/HandOver.h"
 #include "vorn/core/app/IopModules.h"
+#include "vorn/platform/file/Ark.h"
 #include "vorn/platform/file/Async.h"
 #include "vorn/platform/gfx/BootDisplay.h"
 #include "vorn/platform/gfx/Ps.h"
 #include "vorn/render/backend/ConsoleBackEnd.h"
 #include "vorn/render/core/Manager.h"
+#include "vorn/render/core/RndAsyncLoader.h"
+#include "vorn/render/core/View.h"
 #include "vorn/script/ScriptEval.h"
 
 namespace {
@@ -28,6 +31,37 @@ void MainNotifyHook(const char* text) { ConsoleStream() << text; }
 
 void MainAbortHook() { Fatal("%s", TheDebug.LastNotice().c_str()); }
 
+constexpr const char* kLoadingArk = "vorn/ark/loading.ark";
+constexpr int kDotsPerLine = 64;
+
+void PrintProgressDot() {
+  static int dots = 0;
+  ConsoleStream() << (++dots % kDotsPerLine == 0 ? ".\n" : ".");
+}
+
+/// It owns the loading scene's objects, which stay in the manager until vorn shuts down.
+std::unique_ptr<RndAsyncLoader>& LoadingScene() {
+  static std::unique_ptr<RndAsyncLoader> loader;
+  return loader;
+}
+
+/// Shows the view "view" of the loading scene until the menus draw their first frame.
+void ShowLoadingScreen() {
+  auto& loader = LoadingScene();
+  loader = std::make_unique<RndAsyncLoader>("loading/", "loading.rnd", ZoneGetCurrent());
+  loader->Queue();
+  float progress = 0;
+  while (!loader->GetProgress(progress)) {
+    PrintProgressDot();
+    RndAsyncLoader::Poll();
+  }
+  if (auto* view = Rnd::Manager::Find<Rnd::View>("view")) {
+    Ps::Device().SwapBuffers();
+    view->Draw();
+    Ps::Device().EndFrame(true);
+  }
+}
+
 void StartUp() {
   ZoneEnable(true);
   ConfigSetDefaults();
@@ -40,7 +74,9 @@ void StartUp() {
   TheDebug.SetAbortHook(MainAbortHook);
   Rnd::Manager::Init();
   Ps::Device().Init(kScreenWidth, kScreenHeight, kScreenBitsPerPixel, std::make_unique<Rnd::ConsoleBackEnd>());
-  // TODO(backend): ShowLoadingScreen, from vorn/ark/loading.ark.
+  if (ConfigUseArkFiles() && !ArkfileOpen(kLoadingArk)) Fatal("Can't open loading.ark arkfile!\n");
+  ShowLoadingScreen();
+  if (ConfigUseArkFiles()) ArkfileClose(kLoadingArk);
 
   InitArk();
   LoadIopModules();
@@ -49,6 +85,7 @@ void StartUp() {
 
 void ShutDown() {
   CloseArk();
+  LoadingScene().reset();
   Ps::Device().Deinit();
 }
 
