@@ -270,5 +270,30 @@ TEST_F(ObjectFiles, OldMaterialsTranslateTheirBlendPairs) {
   }
 }
 
+TEST_F(ObjectFiles, OldMaterialAnimationsListTheirTexturesOneAFrame) {
+  for (const char* name : {"a", "b", "c"}) Make<Tex>(name);
+  Make<Mat>("m")->AddStage();
+  for (const uint32_t revision : {0u, 1u}) {
+    delete MatAnim::Find("anim");
+    // The animatable part (revision, no filters, no children), the material, one stage, the keys' owner.
+    host::ByteWriter record;
+    record.U32(revision).U32(0).U32(0).U32(0).TerminatedText("m").U32(1);
+    record.U32(3).TerminatedText("a").TerminatedText("b").TerminatedText("c");
+    if (revision == 1) record.U32(0).U32(0).U32(0);
+    record.TerminatedText("anim");
+    ASSERT_TRUE(Load(FileOf({{"MatAnim", "anim"}}, {record.Release()}))) << revision << TakeNotices();
+    MatAnim* anim = MatAnim::Find("anim");
+    EXPECT_EQ(anim->GetMat(), Mat::Find("m"));
+    const std::vector<MatAnim::TexKey>& keys = anim->Stages().at(0).texKeys;
+    ASSERT_EQ(keys.size(), 3u) << revision;
+    for (int index = 0; index < 3; ++index) {
+      EXPECT_EQ(keys[index].frame, static_cast<float>(index));
+      EXPECT_EQ(keys[index].value.Get(), Manager::Find(std::string(1, static_cast<char>('a' + index)).c_str()));
+    }
+    anim->SetFrame(1.5f);
+    EXPECT_EQ(Mat::Find("m")->Stages()[0].GetTex(), Tex::Find("b"));
+  }
+}
+
 }  // namespace
 }  // namespace test
