@@ -65,10 +65,9 @@ Rnd::Tex* Scene::Texture(const char* name, const std::string& file, int width, i
 
 Rnd::Mat* Scene::Material(const char* name, const Vector4& color, Rnd::Tex* tex, Rnd::Mat::Blend blend) {
   auto* mat = Make<Rnd::Mat>(name);
-  Rnd::Mat::Lighting unlit;
-  unlit.enable = false;
-  mat->SetLighting(unlit);
-  mat->SetDiffuse(color);
+  // Lit by its emissive colour alone: an unlit surface would show its vertices' colours instead.
+  mat->SetAmbient({0, 0, 0, 1});
+  mat->SetDiffuse({0, 0, 0, 1});
   mat->SetAlpha(color.w);
   mat->SetEmissive(color);
   mat->SetBlend(blend);

@@ -56,6 +56,7 @@ void ShowLoadingScreen() {
     RndAsyncLoader::Poll();
   }
   if (auto* view = Rnd::Manager::Find<Rnd::View>("view")) {
+    view->UpdateWorldXfm();
     Ps::Device().SwapBuffers();
     view->Draw();
     Ps::Device().EndFrame(true);
