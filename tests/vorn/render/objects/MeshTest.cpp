@@ -196,5 +196,21 @@ TEST_F(Meshes, StringsBuildRibbonsThatFoldAtARightAngle) {
   EXPECT_EQ(string->NumPoints(), 0);
 }
 
+TEST_F(Meshes, StringsInLinePairsGiveAnOddLastPointNoVertices) {
+  DefaultCamera();
+  auto* string = Make<String>("pairs");
+  string->SetLinePairs(true);
+  string->SetNumPoints(5);
+  EXPECT_EQ(string->GetMesh()->Verts().size(), 16u);
+  EXPECT_EQ(string->PointVerts(4).count, 0);
+  string->SetPointColor(4, {1, 0, 0, 1});
+  for (int index = 0; index < 5; ++index) string->SetPointPos(index, {static_cast<float>(index), 10, 0});
+  string->SetPointPos(1, {1, -5, 0});
+  string->Draw();
+  for (const Mesh::Vert& vert : string->GetMesh()->Verts()) {
+    EXPECT_TRUE(std::isfinite(vert.p.x) && std::isfinite(vert.p.z));
+  }
+}
+
 }  // namespace
 }  // namespace test

@@ -103,6 +103,21 @@ TEST_F(Tunnels, KeepTheirLookAndEventsAndRefuseImpossibleShapes) {
   EXPECT_TRUE(copy->Events().empty());
 }
 
+TEST_F(Tunnels, WithoutRingsHoldNothingToHitOrOverlay) {
+  mTunnel->SetShape({.numSides = 4, .numRings = 0, .numLods = 2, .radius = 10});
+  EXPECT_EQ(mTunnel->GridCell(0, 0), nullptr);
+  EXPECT_EQ(mTunnel->LatticeMesh(-3), nullptr);
+  mTunnel->SetNumPanelGroups(2);
+  mTunnel->GetPanelGroup(1)->SetRange(-5, 3, -1);
+  EXPECT_EQ(mTunnel->GetPanelGroup(-1), nullptr);
+  mTunnel->SetLatticeSideColor(-1, -7, {1, 0, 0, 1});
+  Step(3, 5);
+  mTunnel->Draw();
+  HitList hits;
+  mTunnel->Collide({{0, 5, -20}, {0, 5, 20}}, hits);
+  EXPECT_TRUE(hits.empty());
+}
+
 TEST_F(Tunnels, SurviveDamagedFiles) {
   FeedDamagedCopies(mFile, [](host::ByteView copy) {
     Manager::DeleteAll();
