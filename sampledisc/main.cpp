@@ -5,6 +5,7 @@
 
 #include "sampledisc/Brovik.h"
 #include "sampledisc/DiscBuilder.h"
+#include "sampledisc/kioska/Kioska.h"
 #include "sampledisc/vorn/Vorn.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   try {
     sampledisc::DiscBuilder disc;
     disc.Add("system.cnf", "BOOT2 = cdrom0:\\KIOSKA\\KIOSKA.ELF;1\n");
+    sampledisc::AddKioska(disc);
     sampledisc::AddVorn(disc);
     sampledisc::AddBrovik(disc);
     disc.WriteImage(argv[1]);

@@ -1,0 +1,120 @@
+#include "kioska/app/SoundManager.h"
+
+#include <cstring>
+#include <vector>
+
+#include "host/base/ByteWriter.h"
+#include "host/kernel/Clock.h"
+#include "host/kernel/System.h"
+#include "host/sif/Dma.h"
+#include "kioska/app/Boot.h"
+
+namespace kioska {
+namespace {
+
+namespace tv = host::tonvark;
+
+constexpr uint32_t kMidiBufferSize = 16384;
+constexpr int kMaxTag = 126;
+constexpr uint8_t kNoteOn = 0x90;
+constexpr uint8_t kTaggedNote = 0xFD;
+constexpr uint8_t kTaggedNoteKind = 16;
+/// The stop wrapper's count of a million, as console time.
+constexpr host::Time kStopWait = std::chrono::milliseconds(4);
+
+SoundManager* gSoundManager = nullptr;
+
+}  // namespace
+
+SoundManager::SoundManager() {
+  if (!mClient.Bind(tv::kService)) {
+    host::Print("error: razSifBindRpc \n");
+    host::Print("SoundMan init error!\n");
+    return;
+  }
+  mBound = true;
+  mMidiBuffer = {SndCall(tv::kInit, {kMidiBufferSize})};
+  host::Printf("TONVARK_INIT 0x%x\n", mMidiBuffer.value);
+  if (!mMidiBuffer) host::Print("razMSIn_Init Error\n");
+  Put({0xC0, 0});
+  Flush();
+}
+
+SoundManager::~SoundManager() {
+  if (mBound) SndCall(tv::kShutDown, host::ByteView{});
+}
+
+uint32_t SoundManager::SndCall(uint32_t command, host::ByteView payload) {
+  if (!mBound) return 0;
+  std::array<uint8_t, 4> reply{};
+  if (!mClient.Call(command, payload, reply)) return 0;
+  return payload.empty() ? 0 : host::LoadScalar<uint32_t>(reply.data());
+}
+
+uint32_t SoundManager::SndCall(uint32_t command, std::initializer_list<uint32_t> words) {
+  host::ByteWriter out;
+  for (const uint32_t word : words) out.U32(word);
+  return SndCall(command, out.View());
+}
+
+uint32_t SoundManager::SndLoadBank(std::string_view name) {
+  std::string path = DataPath(name);
+  if (!BootOnHost()) {
+    path = path.substr(0, path.find(';'));
+    host::Printf("Trimmed: %s\n", path.c_str());
+  }
+  host::Bytes payload(path.begin(), path.end());
+  payload.push_back(0);
+  return SndCall(tv::kLoadBank, payload);
+}
+
+int SoundManager::WavStreamOpen(int stream, std::string_view path) {
+  host::ByteWriter out;
+  out.U32(static_cast<uint32_t>(stream)).Text(path).U8(0);
+  return static_cast<int>(SndCall(tv::kStreamOpen, out.View()));
+}
+
+void SoundManager::WavStreamStop(int stream) {
+  SndCall(tv::kStreamMode, {uint32_t(stream), tv::kStop});
+  host::Delay(kStopWait);
+}
+
+int SoundManager::SndMidiNote(bool midi, int channel, int note, int velocity, bool tagged) {
+  if (!midi) {
+    SndCall(tv::kNote, {0, uint32_t(channel), uint32_t(note), uint32_t(velocity)});
+    return 0;
+  }
+  int result = 0;
+  if (tagged) {
+    mTag = mTag + 1 > kMaxTag ? 1 : mTag + 1;
+    Put({kTaggedNote, kTaggedNoteKind, channel, note, mTag, velocity, 0});
+    result = mTag;
+  } else {
+    Put({kNoteOn | (channel & 15), note & 127, velocity & 127});
+  }
+  Flush();
+  return result;
+}
+
+void SoundManager::Put(std::initializer_list<int> bytes) {
+  constexpr size_t kRoom = tv::MidiBlockHeader::kBlockSize - tv::MidiBlockHeader::kSize;
+  if (mCount + bytes.size() > kRoom) Flush();
+  for (const int byte : bytes) mBlock[tv::MidiBlockHeader::kSize + mCount++] = static_cast<uint8_t>(byte);
+  mWaiting = 1;
+}
+
+void SoundManager::Flush() {
+  if (!mWaiting || !mMidiBuffer) return;
+  host::StoreScalar(mBlock.data(), mCount);
+  host::StoreScalar(mBlock.data() + 4, mWaiting);
+  host::DmaId id = host::DmaId::None;
+  while ((id = host::SendToIop(mMidiBuffer, mBlock)) == host::DmaId::None) host::Idle();
+  host::WaitDma(id);
+  mWaiting = 0;
+  mCount = 0;
+}
+
+SoundManager* TheSoundManager() { return gSoundManager; }
+void SetSoundManager(SoundManager* manager) { gSoundManager = manager; }
+
+}  // namespace kioska

@@ -1,0 +1,67 @@
+#pragma once
+
+// The client of the menu's sound server: the sound bank, the looping wave stream of the menu music, and notes, which
+// travel as MIDI messages in a 256-byte block sent to the server's MIDI buffer.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "host/memory/Memory.h"
+#include "host/modules/tonvark/TonvarkProtocol.h"
+#include "host/sif/Rpc.h"
+
+namespace kioska {
+
+inline constexpr int kMusicStream = 1;
+
+class SoundManager {
+ public:
+  /// Binds the server and opens its MIDI input; without a server the manager stays silent.
+  SoundManager();
+  /// Tells the server to shut down.
+  ~SoundManager();
+  SoundManager(const SoundManager&) = delete;
+  SoundManager& operator=(const SoundManager&) = delete;
+
+  bool Bound() const { return mBound; }
+
+  /// Sends one command and answers the reply word (0 without a server).
+  uint32_t SndCall(uint32_t command, host::ByteView payload);
+  uint32_t SndCall(uint32_t command, std::initializer_list<uint32_t> words);
+
+  /// The data path of `name`, less its version on the disc; answers the bank handle.
+  uint32_t SndLoadBank(std::string_view name);
+  /// Without `midi`, a note command; with it, a MIDI message, tagged (1 to 126, which it answers) or not.
+  int SndMidiNote(bool midi, int channel, int note, int velocity, bool tagged);
+  void SndMidiNoteOff(bool midi, int channel, int note) { SndMidiNote(midi, channel, note, 0, false); }
+
+  int WavStreamOpen(int stream, std::string_view path);
+  void WavStreamPlay(int stream) { SndCall(host::tonvark::kStreamMode, {uint32_t(stream), host::tonvark::kPlay}); }
+  void WavStreamPause(int stream) { SndCall(host::tonvark::kStreamMode, {uint32_t(stream), host::tonvark::kPause}); }
+  /// Waits a moment after the call, which gives the server time to stop.
+  void WavStreamStop(int stream);
+  uint32_t WavStreamStatus(int stream) { return SndCall(host::tonvark::kStreamStatus, {uint32_t(stream)}); }
+  void WavStreamVolume(int stream, int volume) {
+    SndCall(host::tonvark::kStreamVolume, {uint32_t(stream), uint32_t(volume)});
+  }
+  void SndSetting(uint32_t a, uint32_t b) { SndCall(host::tonvark::kMasterSetting, {a, b}); }
+
+ private:
+  void Put(std::initializer_list<int> bytes);
+  void Flush();
+
+  host::RpcClient mClient;
+  bool mBound = false;
+  host::IopAddress mMidiBuffer;
+  std::array<uint8_t, host::tonvark::MidiBlockHeader::kBlockSize> mBlock{};
+  uint32_t mWaiting = 0;
+  uint32_t mCount = 0;
+  int mTag = 0;
+};
+
+/// The program's one manager, null outside the menu phase.
+SoundManager* TheSoundManager();
+void SetSoundManager(SoundManager* manager);
+
+}  // namespace kioska

@@ -1,0 +1,283 @@
+#include "sampledisc/kioska/Kioska.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "host/base/ByteWriter.h"
+#include "host/modules/synth/SoundBank.h"
+#include "kioska/app/FfArchive.h"
+#include "kioska/res/ResMan.h"
+#include "sampledisc/Sources.h"
+#include "sampledisc/kioska/Canvas.h"
+#include "sampledisc/kioska/MenuFont.h"
+#include "sampledisc/music/BankBuilder.h"
+#include "sampledisc/music/Song.h"
+
+namespace sampledisc {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 448;
+constexpr const char* kFace = "DejaVuSans-Bold.ttf";
+constexpr const char* kBodyFace = "DejaVuSans.ttf";
+
+constexpr std::string_view kModules[] = {"sio2man", "mcman",   "mcserv",  "padman", "libsd",    "sdrdrv",
+                                         "modmidi", "modhsyn", "modmsin", "dev9",   "poweroff", "tonvark"};
+
+using Member = std::pair<std::string, host::Bytes>;
+using Resource = std::pair<kioska::ResTag, host::Bytes>;
+
+Resource Named(std::string_view name, kioska::ResType type, host::Bytes data) {
+  return {kioska::ResTag{.hash = kioska::ResNameHash(name), .type = type}, std::move(data)};
+}
+
+Resource Picture(std::string_view name, const Canvas& canvas) {
+  return Named(name, kioska::ResType::Texture, canvas.Tga(true));
+}
+
+Resource TextResource(std::string_view name) {
+  const std::string text = ReadSource("kioska/texts/" + std::string(name) + ".txt");
+  return Named(name, kioska::ResType::Text, host::Bytes(text.begin(), text.end()));
+}
+
+void AddSet(std::vector<Member>& members, const std::string& name, const std::vector<Resource>& resources) {
+  kioska::ResSetBytes set = kioska::WriteResourceSet(resources);
+  members.emplace_back(name + ".tbl", std::move(set.table));
+  members.emplace_back(name + ".dat", std::move(set.data));
+}
+
+/// A label on a transparent ground, as wide as it needs.
+Canvas Label(const Typeface& face, std::string_view text, Rgba colour, int padding = 6) {
+  const int width = face.Width(Utf32(text)) + 2 * padding;
+  Canvas canvas(std::min(width, 256), face.Ascender() + face.Descender() + 2 * padding);
+  canvas.Text(face, text, padding, padding + face.Ascender(), colour);
+  return canvas;
+}
+
+// ---- Pictures
+
+Canvas Ground() {
+  Canvas canvas(kWidth, kHeight);
+  canvas.VerticalGradient({0.07f, 0.08f, 0.19f}, palette::kGround);
+  for (int i = 0; i < 9; ++i) {
+    canvas.Glow(80.0f + i * 70, 430, 140, 60, {0.25f, 0.10f + 0.05f * (i % 3), 0.45f, 0.18f});
+  }
+  return canvas;
+}
+
+struct ChoicePanel {
+  const char* title;
+  const char* line;
+  int x, y, width, height;
+  Rgba colour;
+};
+constexpr ChoicePanel kPanels[] = {
+    {"Network", "Set up", 197, 157, 180, 150, palette::kCyan},
+    {"Demos", "Play", 387, 176, 180, 112, palette::kMagenta},
+    {"Help", "Watch", 9, 176, 180, 112, palette::kYellow},
+};
+
+Canvas MainBackground() {
+  Canvas canvas = Ground();
+  const Typeface title(kFace, 40), heading(kFace, 24), body(kBodyFace, 16);
+  canvas.CentredText(title, "SAMPLE DISC", 82, palette::kWhite);
+  canvas.CentredText(body, "Five demos, a game and a network set-up", 112, palette::kMuted);
+  for (const ChoicePanel& panel : kPanels) {
+    canvas.RoundRect(panel.x + 6, panel.y + 6, panel.x + panel.width - 6, panel.y + panel.height - 6, 12,
+                     palette::kPanel);
+    Rgba edge = panel.colour;
+    edge.a = 0.35f;
+    canvas.RoundRect(panel.x + 6, panel.y + 6, panel.x + panel.width - 6, panel.y + panel.height - 6, 12, edge, 2);
+    const int centre = panel.x + panel.width / 2;
+    const int titleWidth = heading.Width(Utf32(panel.title));
+    canvas.Text(heading, panel.title, centre - titleWidth / 2, panel.y + panel.height / 2 + 4, panel.colour);
+    const int lineWidth = body.Width(Utf32(panel.line));
+    canvas.Text(body, panel.line, centre - lineWidth / 2, panel.y + panel.height / 2 + 28, palette::kMuted);
+  }
+  canvas.CentredText(body, "\u25C0 \u25B6  choose        \u2715  select", 380, palette::kMuted);
+  return canvas;
+}
+
+Canvas ChoiceHighlight(const ChoicePanel& panel) {
+  Canvas canvas(panel.width, panel.height);
+  Rgba glow = panel.colour;
+  glow.a = 0.35f;
+  canvas.RoundRect(1, 1, panel.width - 1, panel.height - 1, 16, glow, 5);
+  canvas.RoundRect(5, 5, panel.width - 5, panel.height - 5, 12, panel.colour, 3);
+  return canvas;
+}
+
+Canvas DemosBackground() {
+  Canvas canvas = Ground();
+  for (int i = 0; i < 6; ++i) {
+    const float t = i - 2.5f;
+    const int x = 96 + static_cast<int>(9 * t * t), y = 224 + static_cast<int>(50 * t);
+    canvas.RoundRect(x + 22, y - 20, 600, y + 20, 10, {0.12f, 0.14f, 0.28f, 0.7f});
+  }
+  return canvas;
+}
+
+struct Logo {
+  const char* name;
+  const char* title;
+  Rgba colour;
+};
+constexpr Logo kLogos[] = {
+    {"vornatica", "Vornatica", palette::kCyan},  {"tidewalk", "Tidewalk", palette::kLime},
+    {"gloamcat", "Gloamcat", palette::kOrange},  {"zephyr", "Zephyr Run", palette::kYellow},
+    {"brovik", "Brovik Cup", palette::kMagenta}, {"mossmarch", "Moss March", {0.6f, 0.8f, 1.0f, 1.0f}},
+};
+
+Canvas ControlsPage(const std::string& game, int page) {
+  Canvas canvas = Ground();
+  const Typeface title(kFace, 30), heading(kFace, 20), body(kBodyFace, 18);
+  canvas.CentredText(title, game + " - Controls", 60, palette::kWhite);
+  // A controller.
+  canvas.RoundRect(170, 120, 470, 280, 60, palette::kPanel);
+  canvas.RoundRect(170, 120, 470, 280, 60, palette::kMuted, 2);
+  canvas.Disc(390, 170, 12, palette::kLime, 3);
+  canvas.Disc(420, 200, 12, palette::kOrange, 3);
+  canvas.Disc(390, 230, 12, palette::kCyan, 3);
+  canvas.Disc(360, 200, 12, palette::kMagenta, 3);
+  canvas.RoundRect(230, 190, 290, 210, 4, palette::kMuted);
+  canvas.RoundRect(250, 170, 270, 230, 4, palette::kMuted);
+  const char* lines[2][3] = {{"\u2715  catch a gem", "\u25CB  use a powerup", "\u25B2\u25BC  change track"},
+                             {"START  pause", "\u25B3  back in the menus", "L1 R1  turn the tunnel"}};
+  for (int i = 0; i < 3; ++i) canvas.CentredText(body, lines[page][i], 320 + 26 * i, palette::kWhite);
+  canvas.CentredText(heading,
+                     page == 0 ? "\u25B6  next page      \u2715  start" : "\u25C0  previous page      \u2715  start",
+                     420, palette::kMuted);
+  return canvas;
+}
+
+std::vector<Resource> LoadResources() {
+  const Typeface face(kFace, 22);
+  Canvas loading(208, 36);
+  loading.CentredText(face, "LOADING", 27, palette::kCyan);
+  Canvas arrow(24, 36);
+  arrow.Triangle(20, 8, 20, 28, 4, 18, palette::kMagenta);
+  return {Named("morvel", kioska::ResType::Font, MenuFontFile()), Picture("loading", loading),
+          Picture("loadingarrow", arrow), TextResource("legal")};
+}
+
+std::vector<Resource> MenuResources() {
+  std::vector<Resource> resources;
+  const char* choiceNames[] = {"isp", "demos", "help"};
+  for (int i = 0; i < 3; ++i) resources.push_back(Picture(choiceNames[i], ChoiceHighlight(kPanels[i])));
+  const Typeface logoFace(kFace, 26), title(kFace, 34), body(kBodyFace, 17);
+  for (const Logo& logo : kLogos) resources.push_back(Picture(logo.name, Label(logoFace, logo.title, logo.colour)));
+
+  Canvas tray(32, 32);
+  tray.Triangle(16, 4, 28, 18, 4, 18, palette::kWhite);
+  tray.RoundRect(4, 22, 28, 28, 1, palette::kWhite);
+  resources.push_back(Picture("trayopen", tray));
+  resources.push_back(Picture("demos title", Label(title, "DEMOS", palette::kWhite)));
+  Canvas nav(256, 30);
+  nav.CentredText(body, "\u25B2\u25BC choose   \u2715 start   \u25B3 back", 21, palette::kMuted);
+  resources.push_back(Picture("nav", nav));
+  Canvas off(20, 20);
+  off.Disc(10, 10, 6, palette::kMuted, 2);
+  resources.push_back(Picture("off ball", off));
+  Canvas on(24, 24);
+  on.Disc(12, 12, 9, palette::kWhite);
+  on.Disc(12, 12, 5, palette::kCyan);
+  resources.push_back(Picture("on ball", on));
+  Canvas titleGlow(64, 32);
+  titleGlow.Glow(32, 16, 32, 16, palette::kCyan);
+  resources.push_back(Picture("title hilite", titleGlow));
+  Canvas ballGlow(64, 64);
+  ballGlow.Glow(32, 32, 32, 32, palette::kCyan);
+  resources.push_back(Picture("ball hilite", ballGlow));
+
+  for (const char* text : {"legal2", "vorn0", "vorn1", "vorn2", "vorn3", "vorn4", "vorn5", "brovik0"}) {
+    resources.push_back(TextResource(text));
+  }
+  return resources;
+}
+
+host::Bytes AppTable() {
+  const kioska::AppInfo apps[] = {
+      {"setup", R"(cdrom0:\KONFIGO\KONFIGO.ELF;1)", kioska::AppKind::Program},
+      {"vornatica", R"(cdrom0:\VORN\VORN.ELF;1)", kioska::AppKind::Program},
+      {"brovik", R"(cdrom0:\BROVIK\BROVIK.ELF;1)", kioska::AppKind::Program},
+      {"testsuite", R"(cdrom0:\TESTSUIT\TSTSUITE.ELF;1)", kioska::AppKind::Program},
+      {"tidewalk", R"(cdrom0:\TIDEWALK\TIDEWALK.ELF;1)", kioska::AppKind::Program},
+      {"gloamcat", "movies/net.pss", kioska::AppKind::Movie},
+      {"zephyr", R"(cdrom0:\ZEPHYR\ZEPHYR.ELF;1)", kioska::AppKind::Program},
+      {"mossmarch", R"(cdrom0:\MOSSMAR\MOSSMAR.ELF;1)", kioska::AppKind::Program},
+      {},
+  };
+  host::Bytes out;
+  for (const kioska::AppInfo& app : apps) app.Write(out);
+  return out;
+}
+
+host::Bytes MenuArchive() {
+  std::vector<Member> members;
+  members.emplace_back("AppInfo", AppTable());
+  AddSet(members, "load_res", LoadResources());
+  AddSet(members, "menu_res", MenuResources());
+  members.emplace_back("mainBg", MainBackground().Tga(false));
+  members.emplace_back("demoBg", DemosBackground().Tga(false));
+  for (int page = 0; page < 2; ++page) {
+    members.emplace_back("vornatica_control" + std::to_string(page), ControlsPage("Vornatica", page).Tga(false));
+  }
+  return kioska::FfWrite(members);
+}
+
+// ---- Sound
+
+// clang-format off
+Song MenuMusic() {
+  using enum Instrument;
+  using enum Voicing;
+  return {104, 45, "023578A", 10, {"0354", "0354"}, {{"Loop", 4, false}}, {
+      {"Pad", Pad, Chords, 1, {"0---------------", ""}},
+      {"Bell", Bell, Figure, 3, {"0..4..7.4..2....", ""}},
+      {"Bass", RoundBass, Figure, 0, {"0...0.0...4.7.4.", ""}},
+      {"Drums", Kit, Drums, 0, {"k...s..kk.k.s... / h.h.h.h.h.h.h.o.", ""}}},
+      {}};
+}
+// clang-format on
+
+host::Bytes Wave(const StereoSignal& music) {
+  const auto sample = [](float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767)); };
+  const uint32_t frames = static_cast<uint32_t>(std::min(music.left.size(), music.right.size()));
+  host::ByteWriter out;
+  out.Text("RIFF").U32(36 + frames * 4).Text("WAVE");
+  out.Text("fmt ").U32(16).U16(1).U16(2).U32(48000).U32(48000 * 4).U16(4).U16(16);
+  out.Text("data").U32(frames * 4);
+  for (uint32_t i = 0; i < frames; ++i) out.I16(sample(music.left[i])).I16(sample(music.right[i]));
+  return out.Release();
+}
+
+host::Bytes ClickBank() {
+  constexpr int kRate = 48000;
+  Signal click(kRate / 25);
+  for (size_t i = 0; i < click.size(); ++i) {
+    const double t = double(i) / kRate;
+    click[i] = 0.55f * Decay(t, 0.012) * (SineWave(1760 * t) + 0.4f * SineWave(2640 * t));
+  }
+  host::BankZone zone{.lowKey = 0, .highKey = 127, .rootKey = 70, .sampleRate = kRate, .volume = 110};
+  zone.envelope = host::Envelope::FromTimes(0.0f, 0.05f, 0.0f, 0.02f);
+  BankBuilder bank;
+  bank.Add(0, Patch(zone, click));
+  host::Bytes out = bank.Header().Write();
+  out.insert(out.end(), bank.Body().begin(), bank.Body().end());
+  return out;
+}
+
+}  // namespace
+
+void AddKioska(DiscBuilder& disc) {
+  constexpr std::string_view kStandIn = "This file stands for a program or module that is built into the console.\n";
+  disc.Add("kioska/kioska.elf", kStandIn);
+  for (const std::string_view module : kModules) disc.Add("kioska/modules/" + std::string(module) + ".irx", kStandIn);
+  disc.Add("kioska/modules/ioprp243.img", kStandIn);
+  disc.Add("kioska/data/menu.ff", MenuArchive());
+  disc.Add("kioska/data/hs.wav", Wave(RenderSong(MenuMusic())));
+  disc.Add("kioska/data/nsetup", ClickBank());
+}
+
+}  // namespace sampledisc
