@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <utility>
 
 #include "host/console/Executables.h"
@@ -136,6 +137,9 @@ void Machine::HandOver(const Stop& stop) {
   const Executable* next = ExecutableAt(stop.text);
   if (!next) {
     ReportError(stop.text + " is not a program that this console runs; back to the menu.");
+    next = &kMenu;
+  } else if (!std::filesystem::exists(ExecutableDirectory() / next->name)) {
+    ReportError(std::string(next->name) + " has not been built; back to the menu.");
     next = &kMenu;
   }
   mOptions.boot = next->name;

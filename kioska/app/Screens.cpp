@@ -33,6 +33,11 @@ constexpr int kTrayOpen = 1;
 constexpr const char* kMenuFont = "morvel";
 constexpr const char* kIntroMovie = "movies/net.pss";
 constexpr const char* kHelpMovie = "movies/hlp.pss";
+constexpr const char* kTrayText =
+    "^S1.0 1.0 The disc tray has been opened.\nPress the   button on the DoriZovevud 2\n"
+    "to close the disc tray and try to continue.";
+constexpr int kTrayTextY = 180;
+constexpr int kTraySize = 24;
 
 struct TestRecord {
   int up, down, left, right;
@@ -420,19 +425,26 @@ int TrayOpenScreen(ProcState*, Proc*, int message) {
   int result = 0;
   if (CommonMessage(message, "TrayOpen\n", result)) return result;
   switch (message) {
-    case kProcDraw:
-      if (txFont* font = Menu().font) {
-        font->DrawCentered(
-            "^S1.0 1.0 The disc tray has been opened.\nPress the   button on the DoriZovevud 2\n"
-            "to close the disc tray and try to continue.",
-            180);
-      }
-      if (Sprite* tray = Menu().trayOpen.get()) {
-        tray->SetLoc(192, 203);
-        tray->SetSize(24, 24);
-        tray->Draw(1.0f, 1.0f);
-      }
+    case kProcDraw: {
+      txFont* font = Menu().font;
+      Sprite* tray = Menu().trayOpen.get();
+      if (!font) return 0;
+      font->DrawCentered(kTrayText, kTrayTextY);
+      if (!tray) return 0;
+      // The picture goes into the gap of three spaces, wherever the font puts it.
+      const LineMetrics first = font->MeasureLine(kTrayText);
+      const std::string_view second = std::string_view(kTrayText).substr(first.characters);
+      const LineMetrics line = font->MeasureLine(second);
+      const LineMetrics before = font->MeasureLine(second.substr(0, second.find("   ")));
+      const int left = (GsScreenWidth() - 1 - static_cast<int>(line.width)) >> 1;
+      const int gap = static_cast<int>(3 * font->GetParams()->gapS);
+      tray->SetLoc(left + static_cast<int>(before.width) + (gap - kTraySize) / 2,
+                   kTrayTextY + static_cast<int>(first.height) + (static_cast<int>(line.height) - kTraySize) / 2 - 2);
+      tray->SetSize(kTraySize, kTraySize);
+      tray->SetZ(font->GetParams()->z);
+      tray->Draw(1.0f, 1.0f);
       return 0;
+    }
     case kProcStep:
       return GetTrayStatus() == kTrayOpen ? kProcContinue : kProcDone;
     default:

@@ -165,14 +165,14 @@ std::vector<Resource> MenuResources() {
   std::vector<Resource> resources;
   const char* choiceNames[] = {"isp", "demos", "help"};
   for (int i = 0; i < 3; ++i) resources.push_back(Picture(choiceNames[i], ChoiceHighlight(kPanels[i])));
-  const Typeface logoFace(kFace, 26), title(kFace, 34), body(kBodyFace, 17);
-  for (const Logo& logo : kLogos) resources.push_back(Picture(logo.name, Label(logoFace, logo.title, logo.colour)));
+  const Typeface logoFace(kFace, 24), title(kFace, 28), body(kBodyFace, 17);
+  for (const Logo& logo : kLogos) resources.push_back(Picture(logo.name, Label(logoFace, logo.title, logo.colour, 4)));
 
   Canvas tray(32, 32);
   tray.Triangle(16, 4, 28, 18, 4, 18, palette::kWhite);
   tray.RoundRect(4, 22, 28, 28, 1, palette::kWhite);
   resources.push_back(Picture("trayopen", tray));
-  resources.push_back(Picture("demos title", Label(title, "DEMOS", palette::kWhite)));
+  resources.push_back(Picture("demos title", Label(title, "DEMOS", palette::kWhite, 2)));
   Canvas nav(256, 30);
   nav.CentredText(body, "\u25B2\u25BC choose   \u2715 start   \u25B3 back", 21, palette::kMuted);
   resources.push_back(Picture("nav", nav));
@@ -183,8 +183,9 @@ std::vector<Resource> MenuResources() {
   on.Disc(12, 12, 9, palette::kWhite);
   on.Disc(12, 12, 5, palette::kCyan);
   resources.push_back(Picture("on ball", on));
+  // Stretched to six times a logo's height, so its glow lies in the middle sixth.
   Canvas titleGlow(64, 32);
-  titleGlow.Glow(32, 16, 32, 16, palette::kCyan);
+  titleGlow.Glow(32, 16, 32, 3.5f, palette::kCyan);
   resources.push_back(Picture("title hilite", titleGlow));
   Canvas ballGlow(64, 64);
   ballGlow.Glow(32, 32, 32, 32, palette::kCyan);
