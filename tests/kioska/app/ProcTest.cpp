@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "host/disc/Drive.h"
+#include "host/kernel/Interrupts.h"
+#include "kioska/app/Fade.h"
+#include "kioska/app/Pad.h"
+#include "kioska/app/Proc.h"
+#include "tests/kioska/Fixtures.h"
+
+namespace kioska {
+namespace {
+
+/// What the procs of a test were told, in order.
+std::vector<std::string> gHeard;
+
+template <int kStepResult, char kName>
+int Recorder(ProcState*, Proc* slot, int message) {
+  if (message == kProcStep) {
+    gHeard.push_back(std::string(1, kName) + " step " + std::to_string(slot->runCount));
+    return kStepResult;
+  }
+  if (message != kProcDraw) gHeard.push_back(std::string(1, kName) + " " + std::to_string(message));
+  return 0;
+}
+
+/// Steps on twice, then ends.
+int Twice(ProcState*, Proc* slot, int message) {
+  if (message == kProcEnter) gHeard.push_back("t 0");
+  if (message == kProcExit) gHeard.push_back("t 3");
+  return message == kProcStep && slot->runCount >= 2 ? kProcDone : kProcContinue;
+}
+
+class ProcRing : public test::kioska::MenuDisplay {
+ protected:
+  void SetUp() override {
+    MenuDisplay::SetUp();
+    gHeard.clear();
+    ProcInit();
+  }
+};
+
+TEST_F(ProcRing, EndsAStateWhoseProcsAllIdleAfterOneFrame) {
+  ProcAdd(Recorder<kProcIdle, 'a'>);
+  ProcAdd(Recorder<kProcIdle, 'b'>);
+  ProcRun();
+  EXPECT_EQ(gHeard, (std::vector<std::string>{"a 0", "b 0", "a step 0", "b step 0", "a 3", "b 3"}));
+}
+
+TEST_F(ProcRing, CarriesTheOtherProcsIntoTheNextStateWithoutANewEnter) {
+  ProcAdd(Recorder<kProcPassOn, 'a'>);
+  ProcAdd(Twice);
+  ProcNewState(Recorder<kProcIdle, 'n'>);
+  ProcRun();
+  // The carried proc keeps its run count and keeps the new state alive until it ends.
+  EXPECT_EQ(gHeard,
+            (std::vector<std::string>{"a 0", "t 0", "a step 0", "a 3", "n 0", "n step 0", "n step 0", "t 3", "n 3"}));
+}
+
+TEST_F(ProcRing, TellsEveryProcOnceWhenTheTrayOpensAndCloses) {
+  ProcAdd(Twice);
+  ProcAdd(Recorder<kProcContinue, 'r'>);
+  // Two frames with the tray open; it closes before the third, and the state ends after the fourth.
+  ProcAdd([](ProcState*, Proc* slot, int message) -> int {
+    if (message == kProcStep && slot->runCount == 1) host::disc::CloseTray();
+    return message == kProcStep && slot->runCount >= 3 ? kProcEndState : kProcContinue;
+  });
+  ProcNewState(Recorder<kProcIdle, 'x'>);
+  host::disc::OpenTray();
+  ProcRun();
+  const auto count = [](const std::string& what) { return std::ranges::count(gHeard, what); };
+  EXPECT_EQ(count("r 9"), 1);
+  EXPECT_EQ(count("r 10"), 1);
+  EXPECT_EQ(count("x 9"), 0);
+}
+
+TEST_F(ProcRing, RefusesASixteenthState) {
+  for (int i = 0; i < 15; ++i) ASSERT_NE(ProcNewState(Recorder<kProcIdle, 's'>), nullptr) << i;
+  TakeText();
+  EXPECT_EQ(ProcNewState(Recorder<kProcIdle, 's'>), nullptr);
+  EXPECT_EQ(TakeText(), "Error: proc table full.\n");
+  for (int i = 0; i < 6; ++i) ProcAdd(Recorder<kProcIdle, 'f'>);
+  EXPECT_NE(ProcAdd(Recorder<kProcIdle, 'f'>), nullptr);
+  EXPECT_EQ(ProcAdd(Recorder<kProcIdle, 'f'>), nullptr);
+}
+
+TEST_F(ProcRing, CountsTimeInFields) {
+  for (int i = 0; i < 120; ++i) host::WaitVBlank();
+  EXPECT_FLOAT_EQ(GetTimeSec(), 2.0f);
+}
+
+TEST_F(ProcRing, FadesRampTheirAlphaAndEndTheirState) {
+  const FadeRecord fade{.start = 10.0f, .duration = 0.2f, .fromAlpha = 0, .toAlpha = 128};
+  EXPECT_EQ(FadeAlphaAt(fade, 10.1f), 64);
+  EXPECT_EQ(FadeAlphaAt(fade, 10.0f), 0);
+  EXPECT_EQ(FadeAlphaAt(fade, 11.0f), 128);
+
+  static std::vector<std::pair<bool, int>> callbacks;
+  callbacks.clear();
+  FadeStart(
+      0, 0, 0, 0, kOpaque, true,
+      [](ProcState* state, Proc* slot, int message) {
+        callbacks.emplace_back(state == nullptr && slot == nullptr, message);
+        return 0;
+      },
+      42, nullptr, 0.2f);
+  const float start = GetTimeSec();
+  ProcRun();
+  const float took = GetTimeSec() - start;
+  EXPECT_GE(took, 0.2f);
+  EXPECT_LT(took, 0.3f);
+  EXPECT_EQ(callbacks, (std::vector<std::pair<bool, int>>{{true, 42}}));
+}
+
+}  // namespace
+}  // namespace kioska

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host/kernel/Thread.h"
+#include "host/modules/Loader.h"
+#include "host/modules/tonvark/TonvarkProtocol.h"
+#include "host/sif/Rpc.h"
+#include "host/sound/Sound.h"
+#include "kioska/app/Proc.h"
+#include "kioska/app/SoundManager.h"
+#include "kioska/app/Workers.h"
+#include "tests/support/TestConsole.h"
+
+namespace kioska {
+namespace {
+
+namespace tv = host::tonvark;
+
+/// A sound server that remembers the calls and gives its MIDI buffer out.
+class FakeServer {
+ public:
+  FakeServer()
+      : midi(tv::MidiBlockHeader::kBlockSize),
+        server(tv::kService, "fake sound server", 40, 512,
+               [this](uint32_t command, host::ByteSpan buffer, size_t size) {
+                 calls.emplace_back(command, host::Bytes(buffer.begin(), buffer.begin() + size));
+                 host::StoreScalar(buffer.data(), command == tv::kInit ? midi.Start().value : 0u);
+                 return buffer.first(4);
+               }) {}
+
+  /// The last block of MIDI messages.
+  host::Bytes Messages() const {
+    const host::ByteSpan block = midi.Span();
+    const uint32_t count = host::LoadScalar<uint32_t>(block.data());
+    return {block.begin() + tv::MidiBlockHeader::kSize, block.begin() + tv::MidiBlockHeader::kSize + count};
+  }
+
+  host::IopBuffer midi;
+  std::vector<std::pair<uint32_t, host::Bytes>> calls;
+  host::RpcServer server;
+};
+
+class SoundClient : public test::ConsoleTest {};
+
+TEST_F(SoundClient, SendsNotesAsMidiMessagesAndTagsThemFromOneTo126) {
+  FakeServer fake;
+  SoundManager sound;
+  ASSERT_TRUE(sound.Bound());
+  EXPECT_NE(TakeText().find("TONVARK_INIT 0x"), std::string::npos);
+  EXPECT_EQ(fake.Messages(), (host::Bytes{0xC0, 0}));
+
+  sound.SndMidiNote(true, 3, 200, 255, false);
+  EXPECT_EQ(fake.Messages(), (host::Bytes{0x93, 0x48, 0x7F}));
+
+  EXPECT_EQ(sound.SndMidiNote(true, 0, 60, 100, true), 1);
+  EXPECT_EQ(fake.Messages(), (host::Bytes{0xFD, 16, 0, 60, 1, 100, 0}));
+  for (int tag = 2; tag <= 126; ++tag) ASSERT_EQ(sound.SndMidiNote(true, 0, 60, 100, true), tag);
+  EXPECT_EQ(sound.SndMidiNote(true, 0, 60, 100, true), 1);
+}
+
+TEST_F(SoundClient, LoadsTheBankByItsDiscPathWithoutItsVersion) {
+  FakeServer fake;
+  SoundManager sound;
+  sound.SndLoadBank("data/nsetup");
+  ASSERT_EQ(fake.calls.back().first, tv::kLoadBank);
+  const std::string path(R"(cdrom0:\KIOSKA\DATA\NSETUP)");
+  host::Bytes expected(path.begin(), path.end());
+  expected.push_back(0);
+  EXPECT_EQ(fake.calls.back().second, expected);
+  EXPECT_NE(TakeText().find("Trimmed: " + path), std::string::npos);
+}
+
+TEST_F(SoundClient, GoesOnSilentlyWithoutAServer) {
+  SoundManager sound;
+  EXPECT_FALSE(sound.Bound());
+  EXPECT_NE(TakeText().find("SoundMan init error!"), std::string::npos);
+  EXPECT_EQ(sound.WavStreamStatus(kMusicStream), 0u);
+  EXPECT_EQ(sound.SndMidiNote(true, 0, 70, 100, false), 0);
+}
+
+/// The loudness of what the speakers got, from 0 to 1.
+class Speakers {
+ public:
+  Speakers() {
+    host::SetSoundOutput([this](std::span<const host::StereoSample> samples) {
+      for (const host::StereoSample& s : samples) {
+        sum += double(s.left) * s.left + double(s.right) * s.right;
+        count += 2;
+      }
+    });
+  }
+  ~Speakers() { host::SetSoundOutput({}); }
+  double TakeLoudness() {
+    const double rms = count ? std::sqrt(sum / count) / 32768 : 0;
+    sum = 0, count = 0;
+    return rms;
+  }
+
+ private:
+  double sum = 0;
+  size_t count = 0;
+};
+
+TEST_F(SoundClient, PlaysPausesAndResumesTheMenuMusicFromTheDisc) {
+  UseSampleDisc();
+  ASSERT_GT(host::LoadModule(R"(cdrom0:\KIOSKA\MODULES\TONVARK.IRX;1)", {"DVD"}), 0);
+  SoundManager sound;
+  SetSoundManager(&sound);
+  ProcInit();
+  ResetMenuWorkers();
+  Speakers speakers;
+  host::Thread music(host::Processor::Ee, "music", 16, MenuMusicThread);
+
+  MusicPlay();
+  test::RunFor(std::chrono::milliseconds(300));
+  speakers.TakeLoudness();
+  test::RunFor(std::chrono::seconds(1));
+  EXPECT_EQ(MusicState(), 1);
+  EXPECT_GT(speakers.TakeLoudness(), 0.02);
+
+  MusicStop(false);
+  test::RunFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(MusicState(), 0);
+  speakers.TakeLoudness();
+  test::RunFor(std::chrono::milliseconds(300));
+  EXPECT_LT(speakers.TakeLoudness(), 0.002);
+
+  MusicPlay();
+  test::RunFor(std::chrono::milliseconds(600));
+  EXPECT_GT(speakers.TakeLoudness(), 0.02);
+  const std::string text = TakeText();
+  size_t opened = 0;
+  for (size_t at = 0; (at = text.find("WavStreamOpen returned", at)) != std::string::npos; ++at) ++opened;
+  EXPECT_EQ(opened, 1u) << "a pause keeps the stream open";
+  music.Terminate();
+  SetSoundManager(nullptr);
+}
+
+}  // namespace
+}  // namespace kioska

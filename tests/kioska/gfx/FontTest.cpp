@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "host/base/ByteWriter.h"
+#include "kioska/gfx/Font.h"
+#include "tests/kioska/Fixtures.h"
+#include "tests/support/Damage.h"
+
+namespace kioska {
+namespace {
+
+constexpr int kFirst = 'A';
+constexpr int kCharacters = '^' - 'A' + 1;
+constexpr int kSymbols = 18;
+
+/// A version-3 font written byte by byte: A and B are 4 x 8 white boxes, '^' is one too, C and the rest are missing;
+/// symbol 0 (the button base) is 6 x 8 and symbol 4 is 4 x 8.
+host::Bytes FontFile(int version = 3) {
+  host::ByteWriter out;
+  out.Text("FONT").I32(version).I32(kFirst).I32(kCharacters).I32(kSymbols);
+  out.U32(24 + (kCharacters + kSymbols) * 8);
+  for (int i = 0; i < kCharacters + kSymbols; ++i) {
+    const int c = kFirst + i;
+    if (c == 'A' || c == 'B' || c == '^') {
+      out.U16(static_cast<uint16_t>(4 * (c - 'A') % 16)).U16(0).U16(4).U16(8);
+    } else if (i == kCharacters) {
+      out.U16(16).U16(0).U16(6).U16(8);
+    } else if (i == kCharacters + 4) {
+      out.U16(24).U16(0).U16(4).U16(8);
+    } else {
+      out.U16(0).U16(0).U16(0).U16(0);
+    }
+  }
+  out.Append(test::kioska::Tga(3, 0, 32, 8, 8, host::Bytes(32 * 8, 255)));
+  return out.Release();
+}
+
+class Fonts : public test::kioska::MenuDisplay {
+ protected:
+  void SetUp() override {
+    MenuDisplay::SetUp();
+    font = std::make_unique<txFont>(FontFile(), resources.get());
+    ASSERT_TRUE(font->Loaded());
+  }
+  std::unique_ptr<txFont> font;
+};
+
+TEST_F(Fonts, RefuseFilesThatAreNoFontsOfTheirVersion) {
+  txFont probe(host::ByteView{}, resources.get());
+  EXPECT_EQ(probe.Load(FontFile(4), resources.get()), 4);
+  host::Bytes unsigned_ = FontFile();
+  unsigned_[3] = 'X';
+  EXPECT_EQ(probe.Load(unsigned_, resources.get()), -1);
+  host::Bytes wrongOffset = FontFile();
+  wrongOffset[20] = 0x10;  // the image would start inside the glyph table
+  EXPECT_EQ(probe.Load(wrongOffset, resources.get()), -2);
+  EXPECT_FALSE(probe.Loaded());
+  test::FeedDamagedCopies(FontFile(), [&](host::ByteView bytes) {
+    txFont damaged(bytes, resources.get());
+    damaged.Draw("AB^BRU A\n^S2 2 B", 10, 10);
+  });
+}
+
+TEST_F(Fonts, MeasureLinesWithGapsScalesAndEscapes) {
+  const struct {
+    const char* text;
+    float width;
+    int characters;
+    int lineFeeds;
+  } cases[] = {
+      {"AB", 4 + 4 + 4, 2, 0},
+      {"A\nB", 4, 2, 1},
+      {"A B", 4 + 14 + 4, 3, 0},
+      {"^S2.0 2.0 AB", (4 + 4 + 4) * 2, 12, 0},
+      {"^^", 4, 2, 0},
+      {"ACA", 4 + 4 + 4, 3, 0},
+      {"^BRU A", 6 + 4 + 4, 6, 0},
+      {"A^FB", 4, 3, 1},
+      {"A^S1.0", 4, 6, 0},
+      {"^C1 2", 0, 5, 0},
+  };
+  font->Draw("", 0, 0);  // a drawing call sets the working parameters up
+  for (const auto& c : cases) {
+    const LineMetrics line = font->MeasureLine(c.text);
+    EXPECT_FLOAT_EQ(line.width, c.width) << c.text;
+    EXPECT_EQ(line.characters, c.characters) << c.text;
+    EXPECT_EQ(line.lineFeeds, c.lineFeeds) << c.text;
+  }
+  EXPECT_FLOAT_EQ(font->MeasureLine("^S1.0 3.0 A").height, (8 + 5) * 3.0f);
+}
+
+TEST_F(Fonts, DrawLinesBelowEachOtherAndStartEachCallFromTheBaseScale) {
+  font->SetColor(0x80, 0x80, 0x80, 0x80);
+  font->Draw("A\nB", 100, 100);
+  EXPECT_EQ(font->LastGlyphCount(), 2);
+  EXPECT_NE(DrawnPixel(101, 104) & 0xFFFFFF, 0u);
+  EXPECT_NE(DrawnPixel(101, 100 + 13 + 4) & 0xFFFFFF, 0u);
+  EXPECT_EQ(DrawnPixel(101, 100 + 10) & 0xFFFFFF, 0u);
+
+  font->Draw("^S3.0 3.0 A", 200, 100);
+  EXPECT_NE(DrawnPixel(210, 120) & 0xFFFFFF, 0u);
+  font->Draw("A", 300, 100);
+  EXPECT_EQ(DrawnPixel(310, 104) & 0xFFFFFF, 0u);
+}
+
+TEST_F(Fonts, DrawButtonsAsABlackBaseUnderAColouredSymbol) {
+  font->Draw("^BRU A", 100, 100);
+  EXPECT_EQ(font->LastGlyphCount(), 3);
+  const uint32_t symbol = DrawnPixel(102, 104);  // the symbol is centred on the 6-wide base
+  EXPECT_GT(symbol >> 8 & 0xFF, 0xC0u);
+  EXPECT_LT(symbol & 0xFF, 0x40u);
+  EXPECT_EQ(DrawnPixel(100, 104) & 0xFFFFFF, 0u);  // the base, black
+}
+
+TEST_F(Fonts, SendGlyphsInBatchesAndSkipWhatLiesOffScreen) {
+  const struct {
+    std::string text;
+    int x;
+    int glyphs;
+    int batches;
+  } cases[] = {
+      {std::string(81, 'A'), 0, 81, 1},
+      {std::string(82, 'A'), 0, 82, 2},
+      {std::string(163, 'A'), 0, 163, 2},
+      {std::string(164, 'A'), 0, 164, 3},
+      {"     ", 0, 0, 0},
+      {"A", 700, 1, 1},
+      {"A", 701, 0, 0},
+  };
+  for (const auto& c : cases) {
+    // One line per glyph keeps every one on the screen.
+    std::string lines;
+    for (const char ch : c.text) lines += std::string(1, ch) + "\n";
+    font->SetScale(0.01f, 0.01f);
+    font->Draw(c.text.size() == 1 || c.text[0] == ' ' ? c.text : lines, c.x, 0);
+    EXPECT_EQ(font->LastGlyphCount(), c.glyphs) << c.text.size() << " at " << c.x;
+    EXPECT_EQ(font->LastBatchCount(), c.batches) << c.text.size() << " at " << c.x;
+  }
+}
+
+TEST_F(Fonts, StopEscapesAtTheEndOfTheText) {
+  for (const char* text : {"^", "A^S", "A^S1.0", "^C1 2", "^B", "^BR", "^M", "^A", "^F", "^J^J^J"}) {
+    font->Draw(text, 10, 10);
+    font->DrawCentered(text, 10);
+  }
+  SUCCEED() << "every call returned";
+  font->Draw("A^FB", 100, 100);
+  EXPECT_EQ(font->LastGlyphCount(), 2);
+}
+
+}  // namespace
+}  // namespace kioska
