@@ -191,6 +191,14 @@ std::vector<Resource> MenuResources() {
   ballGlow.Glow(32, 32, 32, 32, palette::kCyan);
   resources.push_back(Picture("ball hilite", ballGlow));
 
+  // The test page's one record: the help movie.
+  Canvas view(256, 160);
+  view.RoundRect(4, 4, 252, 156, 14, palette::kPanel);
+  view.RoundRect(4, 4, 252, 156, 14, palette::kYellow, 2);
+  view.CentredText(title, "Help movie", 70, palette::kYellow);
+  view.CentredText(body, "\u2715 play    \u25B3 back", 118, palette::kMuted);
+  resources.push_back(Picture("view", view));
+
   for (const char* text : {"legal2", "vorn0", "vorn1", "vorn2", "vorn3", "vorn4", "vorn5", "brovik0"}) {
     resources.push_back(TextResource(text));
   }

@@ -14,7 +14,7 @@ std::vector<std::string> Returned(const std::string& exitResult, const std::stri
   return {kMenuPath, "cdrom0:\\VORN\\VORN.ELF;1", "2", "1", "1", "30", "600", "0", "100", "0", exitResult, current};
 }
 
-TEST(LaunchArgs, CountsFewerThanTwelveArgumentsAsAFirstStart) {
+TEST(MenuLaunchArgs, CountsFewerThanTwelveArgumentsAsAFirstStart) {
   for (const size_t count : {1u, 4u, 5u, 11u}) {
     std::vector<std::string> arguments = Returned("3", "1");
     arguments.resize(count);
@@ -25,7 +25,7 @@ TEST(LaunchArgs, CountsFewerThanTwelveArgumentsAsAFirstStart) {
   EXPECT_EQ(LaunchArgs::Parse({kMenuPath}, true).mediatype, 0);
 }
 
-TEST(LaunchArgs, ReadsAReturningProgramsValuesAndPassesThemOn) {
+TEST(MenuLaunchArgs, ReadsAReturningProgramsValuesAndPassesThemOn) {
   const LaunchArgs args = LaunchArgs::Parse(Returned("102", "5"), false);
   EXPECT_FALSE(args.firstTime);
   EXPECT_EQ(args.exitWhy, 102);
@@ -34,7 +34,7 @@ TEST(LaunchArgs, ReadsAReturningProgramsValuesAndPassesThemOn) {
   EXPECT_EQ(LaunchArgs::Parse(Returned("three", "x"), false).exitWhy, 0);
 }
 
-TEST(Iter, WrapsClampsOrLeavesItsValueFree) {
+TEST(MenuIter, WrapsClampsOrLeavesItsValueFree) {
   Iter wrap(5);
   wrap = 5;
   EXPECT_EQ(++wrap, 0);
@@ -56,12 +56,12 @@ TEST(Iter, WrapsClampsOrLeavesItsValueFree) {
   EXPECT_EQ(free = 42, 42);
 }
 
-TEST(Text, EndsItsCopyEvenWhenTheDataDoesNot) {
+TEST(MenuText, EndsItsCopyEvenWhenTheDataDoesNot) {
   const uint8_t bytes[] = {'a', 'b', 'c', 'd', 'e', 'f'};
   EXPECT_STREQ(Text(host::ByteView(bytes, 5)).GetText(), "abcde");
 }
 
-class Archive : public test::ConsoleTest {
+class MenuArchive : public test::ConsoleTest {
  protected:
   void Write(const host::Bytes& bytes) {
     std::filesystem::create_directories(Directory() / "host");
@@ -71,7 +71,7 @@ class Archive : public test::ConsoleTest {
   }
 };
 
-TEST_F(Archive, FindsTheFirstMemberOfANameOverThirtyTwoCharacters) {
+TEST_F(MenuArchive, FindsTheFirstMemberOfANameOverThirtyTwoCharacters) {
   const std::string longName(32, 'n');
   Write(FfWrite({{"same", host::Bytes(3000, 1)}, {"same", host::Bytes(10, 2)}, {longName, host::Bytes{7}}}));
   ASSERT_TRUE(FfMount("host0:a.ff"));
@@ -85,7 +85,7 @@ TEST_F(Archive, FindsTheFirstMemberOfANameOverThirtyTwoCharacters) {
   FfUnmount();
 }
 
-TEST_F(Archive, RefusesADirectoryThatDoesNotFitItsFile) {
+TEST_F(MenuArchive, RefusesADirectoryThatDoesNotFitItsFile) {
   const host::Bytes good = FfWrite({{"a", host::Bytes(100, 1)}, {"b", host::Bytes(5000, 2)}});
   host::Bytes huge = good;
   huge[3] = 0x7F;  // two billion entries
@@ -106,7 +106,7 @@ TEST_F(Archive, RefusesADirectoryThatDoesNotFitItsFile) {
       60);
 }
 
-TEST(DataPath, BuildsDiscPathsInCapitalsWithAVersion) {
+TEST(MenuDataPath, BuildsDiscPathsInCapitalsWithAVersion) {
   EXPECT_EQ(DataPath("data/hs.wav"), "cdrom0:\\KIOSKA\\DATA\\HS.WAV;1");
   EXPECT_EQ(ModulePath({"tonvark.irx", ModuleFolder::Own}), "cdrom0:\\KIOSKA\\MODULES\\TONVARK.IRX;1");
   EXPECT_EQ(DataPath(std::string(300, 'x')), "");

@@ -10,7 +10,7 @@ namespace {
 
 namespace pad = host::pad;
 
-class Controller : public test::ConsoleTest {
+class MenuController : public test::ConsoleTest {
  protected:
   void SetUp() override { PadInit(); }
   void TearDown() override { PadClose(); }
@@ -23,7 +23,7 @@ class Controller : public test::ConsoleTest {
   }
 };
 
-TEST_F(Controller, SwitchesADigitalPadToAnalogAndIsReadyAfterSixtyStableFrames) {
+TEST_F(MenuController, SwitchesADigitalPadToAnalogAndIsReadyAfterSixtyStableFrames) {
   Frame(5);
   EXPECT_EQ(pad::CurrentType({0, 0}), pad::Type::Analog);
   int frames = 0;
@@ -41,7 +41,7 @@ TEST_F(Controller, SwitchesADigitalPadToAnalogAndIsReadyAfterSixtyStableFrames) 
   EXPECT_GE(frames, 60);
 }
 
-TEST_F(Controller, GivesOneEdgeAPressAndNothingBelowTheFocus) {
+TEST_F(MenuController, GivesOneEdgeAPressAndNothingBelowTheFocus) {
   Frame(80);
   pad::SetButtons(0, pad::kCross, true);
   Frame();
@@ -61,7 +61,7 @@ TEST_F(Controller, GivesOneEdgeAPressAndNothingBelowTheFocus) {
   EXPECT_EQ(PadFocusLower(0), 0);
 }
 
-TEST_F(Controller, ReadsSticksWithADeadZone) {
+TEST_F(MenuController, ReadsSticksWithADeadZone) {
   Frame(80);
   pad::SetStick(0, pad::Axis::RightX, 150);
   pad::SetStick(0, pad::Axis::RightY, 200);

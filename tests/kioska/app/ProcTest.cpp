@@ -30,7 +30,7 @@ int Twice(ProcState*, Proc* slot, int message) {
   return message == kProcStep && slot->runCount >= 2 ? kProcDone : kProcContinue;
 }
 
-class ProcRing : public test::kioska::MenuDisplay {
+class MenuProcRing : public test::kioska::MenuDisplay {
  protected:
   void SetUp() override {
     MenuDisplay::SetUp();
@@ -39,14 +39,14 @@ class ProcRing : public test::kioska::MenuDisplay {
   }
 };
 
-TEST_F(ProcRing, EndsAStateWhoseProcsAllIdleAfterOneFrame) {
+TEST_F(MenuProcRing, EndsAStateWhoseProcsAllIdleAfterOneFrame) {
   ProcAdd(Recorder<kProcIdle, 'a'>);
   ProcAdd(Recorder<kProcIdle, 'b'>);
   ProcRun();
   EXPECT_EQ(gHeard, (std::vector<std::string>{"a 0", "b 0", "a step 0", "b step 0", "a 3", "b 3"}));
 }
 
-TEST_F(ProcRing, CarriesTheOtherProcsIntoTheNextStateWithoutANewEnter) {
+TEST_F(MenuProcRing, CarriesTheOtherProcsIntoTheNextStateWithoutANewEnter) {
   ProcAdd(Recorder<kProcPassOn, 'a'>);
   ProcAdd(Twice);
   ProcNewState(Recorder<kProcIdle, 'n'>);
@@ -56,7 +56,7 @@ TEST_F(ProcRing, CarriesTheOtherProcsIntoTheNextStateWithoutANewEnter) {
             (std::vector<std::string>{"a 0", "t 0", "a step 0", "a 3", "n 0", "n step 0", "n step 0", "t 3", "n 3"}));
 }
 
-TEST_F(ProcRing, TellsEveryProcOnceWhenTheTrayOpensAndCloses) {
+TEST_F(MenuProcRing, TellsEveryProcOnceWhenTheTrayOpensAndCloses) {
   ProcAdd(Twice);
   ProcAdd(Recorder<kProcContinue, 'r'>);
   // Two frames with the tray open; it closes before the third, and the state ends after the fourth.
@@ -73,7 +73,7 @@ TEST_F(ProcRing, TellsEveryProcOnceWhenTheTrayOpensAndCloses) {
   EXPECT_EQ(count("x 9"), 0);
 }
 
-TEST_F(ProcRing, RefusesASixteenthState) {
+TEST_F(MenuProcRing, RefusesASixteenthState) {
   for (int i = 0; i < 15; ++i) ASSERT_NE(ProcNewState(Recorder<kProcIdle, 's'>), nullptr) << i;
   TakeText();
   EXPECT_EQ(ProcNewState(Recorder<kProcIdle, 's'>), nullptr);
@@ -83,12 +83,12 @@ TEST_F(ProcRing, RefusesASixteenthState) {
   EXPECT_EQ(ProcAdd(Recorder<kProcIdle, 'f'>), nullptr);
 }
 
-TEST_F(ProcRing, CountsTimeInFields) {
+TEST_F(MenuProcRing, CountsTimeInFields) {
   for (int i = 0; i < 120; ++i) host::WaitVBlank();
   EXPECT_FLOAT_EQ(GetTimeSec(), 2.0f);
 }
 
-TEST_F(ProcRing, FadesRampTheirAlphaAndEndTheirState) {
+TEST_F(MenuProcRing, FadesRampTheirAlphaAndEndTheirState) {
   const FadeRecord fade{.start = 10.0f, .duration = 0.2f, .fromAlpha = 0, .toAlpha = 128};
   EXPECT_EQ(FadeAlphaAt(fade, 10.1f), 64);
   EXPECT_EQ(FadeAlphaAt(fade, 10.0f), 0);

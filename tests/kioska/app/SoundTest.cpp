@@ -41,9 +41,9 @@ class FakeServer {
   host::RpcServer server;
 };
 
-class SoundClient : public test::ConsoleTest {};
+class MenuSoundClient : public test::ConsoleTest {};
 
-TEST_F(SoundClient, SendsNotesAsMidiMessagesAndTagsThemFromOneTo126) {
+TEST_F(MenuSoundClient, SendsNotesAsMidiMessagesAndTagsThemFromOneTo126) {
   FakeServer fake;
   SoundManager sound;
   ASSERT_TRUE(sound.Bound());
@@ -59,7 +59,7 @@ TEST_F(SoundClient, SendsNotesAsMidiMessagesAndTagsThemFromOneTo126) {
   EXPECT_EQ(sound.SndMidiNote(true, 0, 60, 100, true), 1);
 }
 
-TEST_F(SoundClient, LoadsTheBankByItsDiscPathWithoutItsVersion) {
+TEST_F(MenuSoundClient, LoadsTheBankByItsDiscPathWithoutItsVersion) {
   FakeServer fake;
   SoundManager sound;
   sound.SndLoadBank("data/nsetup");
@@ -71,7 +71,7 @@ TEST_F(SoundClient, LoadsTheBankByItsDiscPathWithoutItsVersion) {
   EXPECT_NE(TakeText().find("Trimmed: " + path), std::string::npos);
 }
 
-TEST_F(SoundClient, GoesOnSilentlyWithoutAServer) {
+TEST_F(MenuSoundClient, GoesOnSilentlyWithoutAServer) {
   SoundManager sound;
   EXPECT_FALSE(sound.Bound());
   EXPECT_NE(TakeText().find("SoundMan init error!"), std::string::npos);
@@ -102,7 +102,7 @@ class Speakers {
   size_t count = 0;
 };
 
-TEST_F(SoundClient, PlaysPausesAndResumesTheMenuMusicFromTheDisc) {
+TEST_F(MenuSoundClient, PlaysPausesAndResumesTheMenuMusicFromTheDisc) {
   UseSampleDisc();
   ASSERT_GT(host::LoadModule(R"(cdrom0:\KIOSKA\MODULES\TONVARK.IRX;1)", {"DVD"}), 0);
   SoundManager sound;

@@ -34,7 +34,7 @@ host::Bytes FontFile(int version = 3) {
   return out.Release();
 }
 
-class Fonts : public test::kioska::MenuDisplay {
+class MenuFonts : public test::kioska::MenuDisplay {
  protected:
   void SetUp() override {
     MenuDisplay::SetUp();
@@ -44,7 +44,7 @@ class Fonts : public test::kioska::MenuDisplay {
   std::unique_ptr<txFont> font;
 };
 
-TEST_F(Fonts, RefuseFilesThatAreNoFontsOfTheirVersion) {
+TEST_F(MenuFonts, RefuseFilesThatAreNoFontsOfTheirVersion) {
   txFont probe(host::ByteView{}, resources.get());
   EXPECT_EQ(probe.Load(FontFile(4), resources.get()), 4);
   host::Bytes unsigned_ = FontFile();
@@ -60,7 +60,7 @@ TEST_F(Fonts, RefuseFilesThatAreNoFontsOfTheirVersion) {
   });
 }
 
-TEST_F(Fonts, MeasureLinesWithGapsScalesAndEscapes) {
+TEST_F(MenuFonts, MeasureLinesWithGapsScalesAndEscapes) {
   const struct {
     const char* text;
     float width;
@@ -88,7 +88,7 @@ TEST_F(Fonts, MeasureLinesWithGapsScalesAndEscapes) {
   EXPECT_FLOAT_EQ(font->MeasureLine("^S1.0 3.0 A").height, (8 + 5) * 3.0f);
 }
 
-TEST_F(Fonts, DrawLinesBelowEachOtherAndStartEachCallFromTheBaseScale) {
+TEST_F(MenuFonts, DrawLinesBelowEachOtherAndStartEachCallFromTheBaseScale) {
   font->SetColor(0x80, 0x80, 0x80, 0x80);
   font->Draw("A\nB", 100, 100);
   EXPECT_EQ(font->LastGlyphCount(), 2);
@@ -102,7 +102,7 @@ TEST_F(Fonts, DrawLinesBelowEachOtherAndStartEachCallFromTheBaseScale) {
   EXPECT_EQ(DrawnPixel(310, 104) & 0xFFFFFF, 0u);
 }
 
-TEST_F(Fonts, DrawButtonsAsABlackBaseUnderAColouredSymbol) {
+TEST_F(MenuFonts, DrawButtonsAsABlackBaseUnderAColouredSymbol) {
   font->Draw("^BRU A", 100, 100);
   EXPECT_EQ(font->LastGlyphCount(), 3);
   const uint32_t symbol = DrawnPixel(102, 104);  // the symbol is centred on the 6-wide base
@@ -111,7 +111,7 @@ TEST_F(Fonts, DrawButtonsAsABlackBaseUnderAColouredSymbol) {
   EXPECT_EQ(DrawnPixel(100, 104) & 0xFFFFFF, 0u);  // the base, black
 }
 
-TEST_F(Fonts, SendGlyphsInBatchesAndSkipWhatLiesOffScreen) {
+TEST_F(MenuFonts, SendGlyphsInBatchesAndSkipWhatLiesOffScreen) {
   const struct {
     std::string text;
     int x;
@@ -137,7 +137,7 @@ TEST_F(Fonts, SendGlyphsInBatchesAndSkipWhatLiesOffScreen) {
   }
 }
 
-TEST_F(Fonts, StopEscapesAtTheEndOfTheText) {
+TEST_F(MenuFonts, StopEscapesAtTheEndOfTheText) {
   for (const char* text : {"^", "A^S", "A^S1.0", "^C1 2", "^B", "^BR", "^M", "^A", "^F", "^J^J^J"}) {
     font->Draw(text, 10, 10);
     font->DrawCentered(text, 10);

@@ -6,7 +6,7 @@
 namespace kioska {
 namespace {
 
-class Vram : public test::ConsoleTest {
+class MenuVram : public test::ConsoleTest {
  protected:
   void SetUp() override { VramReset(); }
   static char KindAt(int page) { return "NSW?"[VramEntry(page) & 3]; }
@@ -14,7 +14,7 @@ class Vram : public test::ConsoleTest {
   static int High(int page) { return VramEntry(page) >> 9 & 0x7F; }
 };
 
-TEST_F(Vram, PutsTheDisplayBuffersFirstAndFontsIntoTheDepthBuffersHighBytes) {
+TEST_F(MenuVram, PutsTheDisplayBuffersFirstAndFontsIntoTheDepthBuffersHighBytes) {
   EXPECT_EQ(VramAlloc(640, 448, VramType::Ct32).tbp, 0);
   EXPECT_EQ(VramAlloc(640, 448, VramType::Ct32).tbp, 4480);
   EXPECT_EQ(VramAlloc(640, 448, VramType::Ct24).tbp, 8960);
@@ -39,7 +39,7 @@ TEST_F(Vram, PutsTheDisplayBuffersFirstAndFontsIntoTheDepthBuffersHighBytes) {
   EXPECT_EQ(KindAt(280), 'N');
 }
 
-TEST_F(Vram, FallsBackToWholePagesWhenNoHighBytesAreFree) {
+TEST_F(MenuVram, FallsBackToWholePagesWhenNoHighBytesAreFree) {
   const VramBlock block = VramAlloc(256, 256, VramType::T8H);
   EXPECT_EQ(block.format, VramFormat::T8);
   EXPECT_EQ(block.tbp, 0);
@@ -47,7 +47,7 @@ TEST_F(Vram, FallsBackToWholePagesWhenNoHighBytesAreFree) {
   EXPECT_EQ(Low(0), 8);  // 256 / 128 x 256 / 64
 }
 
-TEST_F(Vram, WritesLongRunsAsChunksAndFreesThemWhole) {
+TEST_F(MenuVram, WritesLongRunsAsChunksAndFreesThemWhole) {
   VramAlloc(64, 32 * 250, VramType::Ct32);
   EXPECT_EQ(Low(0), 101);
   EXPECT_EQ(Low(100), 101);
@@ -59,7 +59,7 @@ TEST_F(Vram, WritesLongRunsAsChunksAndFreesThemWhole) {
   for (int page = 0; page < 250; ++page) ASSERT_EQ(VramEntry(page), 0) << page;
 }
 
-TEST_F(Vram, ReportsNoRoomAsPage512) {
+TEST_F(MenuVram, ReportsNoRoomAsPage512) {
   VramAlloc(64, 32 * 500, VramType::Ct32);
   const VramBlock block = VramAlloc(64, 32 * 20, VramType::Ct32);
   EXPECT_EQ(block.tbp, kVramNoRoom);

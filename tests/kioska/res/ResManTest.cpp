@@ -11,13 +11,13 @@
 namespace kioska {
 namespace {
 
-class Resources : public test::kioska::MenuDisplay {};
+class MenuResources : public test::kioska::MenuDisplay {};
 
 std::pair<ResTag, host::Bytes> Named(std::string_view name, ResType type, std::string_view data) {
   return {ResTag{.hash = ResNameHash(name), .type = type}, host::Bytes(data.begin(), data.end())};
 }
 
-TEST(ResNameHash, FoldsCaseAndReadsThirtyCharacters) {
+TEST(MenuResNameHash, FoldsCaseAndReadsThirtyCharacters) {
   EXPECT_EQ(ResNameHash("MainBg"), ResNameHash("mainbg"));
   EXPECT_NE(ResNameHash("mainBg"), ResNameHash("demoBg"));
   const std::string thirty(30, 'x');
@@ -29,7 +29,7 @@ TEST(ResNameHash, FoldsCaseAndReadsThirtyCharacters) {
   EXPECT_NE(ResNameHash("a\xE9"), ResNameHash("a\x69"));
 }
 
-TEST_F(Resources, LoadsASetAndFindsEachKindByName) {
+TEST_F(MenuResources, LoadsASetAndFindsEachKindByName) {
   const ResSetBytes set = WriteResourceSet({
       Named("legal", ResType::Text, "Hello"),
       Named("legal", ResType::Model, "not a model"),
@@ -47,7 +47,7 @@ TEST_F(Resources, LoadsASetAndFindsEachKindByName) {
   EXPECT_EQ(resources->GetText("legal"), nullptr);
 }
 
-TEST_F(Resources, RefuseADamagedSetWhole) {
+TEST_F(MenuResources, RefuseADamagedSetWhole) {
   const ResSetBytes set = WriteResourceSet({Named("a", ResType::Text, "abc"), Named("b", ResType::Text, "def")});
   const host::ByteView table(set.table);
   EXPECT_EQ(resources->LoadFromMemory(table.first(table.size() - 16), set.data), -1);  // no end record
@@ -61,7 +61,7 @@ TEST_F(Resources, RefuseADamagedSetWhole) {
   });
 }
 
-TEST_F(Resources, ReadTheApplicationTableAndClampTheCurrentOne) {
+TEST_F(MenuResources, ReadTheApplicationTableAndClampTheCurrentOne) {
   host::Bytes table;
   for (const char* name : {"setup", "vornatica", "brovik", "testsuite"})
     AppInfo{name, "cdrom0:\\X.ELF;1", AppKind::Program}.Write(table);

@@ -12,14 +12,14 @@ namespace {
 using test::kioska::SolidTga;
 using test::kioska::Tga;
 
-class Textures : public test::kioska::MenuDisplay {};
+class MenuTextures : public test::kioska::MenuDisplay {};
 
 /// TEX0_1 of a true-colour texture without mip levels: the third entry, after TEXFLUSH and CLAMP_1.
 host::gfx::Tex0 Tex0Of(const MapRes& texture) {
   return host::gfx::Unpack<host::gfx::Tex0>(host::gfx::QuadwordsAt(texture.FlushTag(), 5)[3].Low());
 }
 
-TEST_F(Textures, ConvertsTrueColourAndHalvesAlpha) {
+TEST_F(MenuTextures, ConvertsTrueColourAndHalvesAlpha) {
   const TexRes texture(SolidTga(2, 2, {0x10, 0x20, 0x30, 0xFF}), nullptr, 0, resources.get());
   ASSERT_TRUE(texture.HasChain());
   const host::ByteSpan pixel = host::BytesAt(texture.PicAddr(), 4);
@@ -29,7 +29,7 @@ TEST_F(Textures, ConvertsTrueColourAndHalvesAlpha) {
   EXPECT_EQ(pixel[3], 0x7F);
 }
 
-TEST_F(Textures, SizesTheirRegistersFromTheImage) {
+TEST_F(MenuTextures, SizesTheirRegistersFromTheImage) {
   const TexRes plain(SolidTga(100, 60, {1, 2, 3, 4}), nullptr, 0, resources.get());
   const host::gfx::Tex0 tex0 = Tex0Of(plain);
   EXPECT_EQ(tex0.tbw, 2);
@@ -45,7 +45,7 @@ TEST_F(Textures, SizesTheirRegistersFromTheImage) {
   EXPECT_EQ(tex1.k, 3);
 }
 
-TEST_F(Textures, SwizzlesColourMappedIndicesAndMakesBlackTransparent) {
+TEST_F(MenuTextures, SwizzlesColourMappedIndicesAndMakesBlackTransparent) {
   host::Bytes body(256 * 3, 0x40);
   body[0] = body[1] = body[2] = 0;  // entry 0 is black
   body.push_back(8);
@@ -60,7 +60,7 @@ TEST_F(Textures, SwizzlesColourMappedIndicesAndMakesBlackTransparent) {
   EXPECT_EQ(palette[7], 0x7F);
 }
 
-TEST_F(Textures, RefuseImagesTheyCannotHold) {
+TEST_F(MenuTextures, RefuseImagesTheyCannotHold) {
   const struct {
     const char* what;
     host::Bytes image;
@@ -83,7 +83,7 @@ TEST_F(Textures, RefuseImagesTheyCannotHold) {
   }
 }
 
-TEST_F(Textures, ReadFramesOneAfterAnotherWithAndWithoutFooters) {
+TEST_F(MenuTextures, ReadFramesOneAfterAnotherWithAndWithoutFooters) {
   for (const bool footers : {false, true}) {
     host::Bytes data;
     for (const int side : {4, 8, 2}) {
@@ -108,7 +108,7 @@ TEST_F(Textures, ReadFramesOneAfterAnotherWithAndWithoutFooters) {
   }
 }
 
-TEST_F(Textures, ASpriteDrawsItsTextureStretchedAndMirrored) {
+TEST_F(MenuTextures, ASpriteDrawsItsTextureStretchedAndMirrored) {
   // Left half red, right half green, two by one.
   const host::Bytes image = Tga(2, 0, 2, 1, 32, host::Bytes{0, 0, 255, 255, 0, 255, 0, 255});
   TexRes texture(image, nullptr, 0, resources.get());
@@ -133,7 +133,7 @@ TEST_F(Textures, ASpriteDrawsItsTextureStretchedAndMirrored) {
   EXPECT_EQ(sprite.SetDrawInf(5), 0);
 }
 
-TEST_F(Textures, SurviveDamagedImages) {
+TEST_F(MenuTextures, SurviveDamagedImages) {
   test::FeedDamagedCopies(SolidTga(8, 8, {1, 2, 3, 4}), [&](host::ByteView bytes) {
     TexRes texture(bytes, nullptr, 0, resources.get());
     texture.Upload();

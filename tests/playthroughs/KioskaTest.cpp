@@ -1,0 +1,110 @@
+// The disc menu, played headless on the sample disc.
+
+#include <gtest/gtest.h>
+
+#include "tests/support/Playthrough.h"
+
+namespace {
+
+using test::Area;
+using test::LitShare;
+
+/// The arguments with which a program comes back: its path, the six values, "100", "0", its result and the index of
+/// the application that ended.
+std::vector<std::string> ReturnFrom(const std::string& path, int result, int application) {
+  return {"--", path, "0", "0", "0", "60", "900", "1", "100", "0", std::to_string(result), std::to_string(application)};
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+/// Where the main menu's choices and the demos page's balls lie.
+constexpr Area kNetworkPanel{220, 200, 130, 60};
+constexpr Area kFirstBall{146, 93, 12, 12};
+constexpr Area kSecondBall{110, 143, 12, 12};
+
+TEST(playthrough, kioska) {
+  {
+    // A cold boot: the legal screens, the intro (which this disc lacks), then the menu; CROSS starts application 0.
+    test::Playthrough run("kioska", "boot");
+    run.Shoot(1500, "legal").Shoot(4500, "legal-still").Shoot(7000, "legal2");
+    run.Tap(8000, "cross").Shoot(10500, "menu").Tap(11000, "cross");
+    ASSERT_EQ(run.Run(13000), 0) << run.Errors();
+    const std::string text = run.Text();
+    EXPECT_TRUE(Has(text, "MenuInit: FirstTime = 1, CurApp = 0, ExitWhy = 0.")) << text;
+    EXPECT_LT(text.find("LoadGlobalData complete."), text.find("l8r..."));
+    EXPECT_TRUE(Has(text,
+                    "    language = 0\n      aspect = 0\n    playmode = 0\n to_inactive = 60\n"
+                    " to_gameplay = 900\n   mediatype = 1\nLaunch sector 0\n"))
+        << text;
+    EXPECT_GT(LitShare(run.Shot("legal")), 0.05);
+    EXPECT_LT(test::ChangedShare(run.Shot("legal"), run.Shot("legal-still")), 0.01);
+    EXPECT_GT(test::ChangedShare(run.Shot("legal"), run.Shot("legal2")), 0.2);
+    EXPECT_GT(LitShare(run.Shot("menu"), kNetworkPanel), 0.05);
+    EXPECT_GT(run.Loudness(10000, 10900), 0.01) << "the menu music plays";
+  }
+  {
+    // The help movie's result plays that movie (skipped when the disc has none) and returns to the game's logo.
+    test::Playthrough run("kioska", "help");
+    run.Options(ReturnFrom(R"(cdrom0:\VORN\VORN.ELF;1)", 102, 1)).Shoot(3000, "demos");
+    ASSERT_EQ(run.Run(3500), 0) << run.Errors();
+    const std::string text = run.Text();
+    EXPECT_TRUE(Has(text, "MenuInit: FirstTime = 0, CurApp = 1, ExitWhy = 102.")) << text;
+    EXPECT_TRUE(Has(text, R"(MOVIES\HLP.PSS)")) << text;
+    // The selected logo's ball is a filled disc, the others rings.
+    const double selected = LitShare(run.Shot("demos"), kFirstBall);
+    EXPECT_GT(selected, 0.9);
+    EXPECT_GT(selected, LitShare(run.Shot("demos"), kSecondBall) + 0.2);
+  }
+  {
+    // The test program's result starts it at once, without the menu; it is not ours, so the menu comes back on its
+    // page.
+    test::Playthrough run("kioska", "test-program");
+    run.Options(ReturnFrom(R"(cdrom0:\VORN\VORN.ELF;1)", 101, 1)).Shoot(3000, "test");
+    ASSERT_EQ(run.Run(3500), 0) << run.Errors();
+    const std::string text = run.Text();
+    const size_t launch = text.find("Launch sector 0");
+    ASSERT_NE(launch, std::string::npos) << text;
+    EXPECT_FALSE(Has(text.substr(0, launch), "mounted")) << "the archive is never opened";
+    EXPECT_TRUE(Has(run.Errors(), R"(TSTSUITE.ELF;1 is not a program)")) << run.Errors();
+    EXPECT_TRUE(Has(text, "MenuInit: FirstTime = 0, CurApp = 3, ExitWhy = 100.")) << text;
+  }
+  {
+    // The pages: demos, the six pages of terms, two controls pages, and back to the demos after 30 idle seconds.
+    // Then the tray and a replugged controller.
+    test::Playthrough run("kioska", "pages");
+    run.Options(ReturnFrom(R"(cdrom0:\KONFIGO\KONFIGO.ELF;1)", 5, 0));
+    // Each step comes `after` milliseconds behind the one before.
+    int t = 2500;
+    const auto shoot = [&](int after, const char* name) { run.Shoot(t += after, name); };
+    const auto tap = [&](int after, const char* button) { run.Tap(t += after, button); };
+    const auto event = [&](int after, const char* what) { run.At(t += after, what); };
+    shoot(0, "main");
+    tap(200, "right"), tap(300, "cross"), shoot(1200, "demos-page");
+    tap(200, "down"), shoot(400, "demos-down"), tap(200, "up"), tap(300, "cross"), shoot(1200, "terms0");
+    for (int page = 1; page <= 5; ++page) tap(400, "cross");
+    shoot(600, "terms5"), tap(200, "cross"), shoot(1500, "controls0");
+    tap(200, "right"), shoot(1500, "controls1");
+    shoot(31000, "demos-again"), tap(200, "triangle"), shoot(1200, "main-again");
+    event(200, "tray open"), shoot(1000, "tray"), event(200, "tray close"), shoot(1500, "main-tray");
+    event(200, "unplug 1"), shoot(1000, "no-pad"), event(200, "plug 1"), shoot(2500, "main-pad");
+    ASSERT_EQ(run.Run(t + 200), 0) << run.Errors();
+
+    const auto differ = [&](const char* a, const char* b) { return test::ChangedShare(run.Shot(a), run.Shot(b)); };
+    EXPECT_GT(differ("main", "demos-page"), 0.1);
+    EXPECT_GT(differ("demos-page", "demos-down"), 0.002);
+    EXPECT_GT(differ("demos-page", "terms0"), 0.1);
+    EXPECT_GT(differ("terms0", "terms5"), 0.02);
+    EXPECT_GT(differ("terms5", "controls0"), 0.1);
+    EXPECT_GT(differ("controls0", "controls1"), 0.01);
+    EXPECT_LT(differ("demos-page", "demos-again"), 0.01) << "30 idle seconds lead back";
+    // Back on the main menu, with the demos' choice highlighted now.
+    EXPECT_GT(differ("main", "main-again"), 0.005);
+    EXPECT_LT(differ("main", "main-again"), 0.1);
+    EXPECT_GT(differ("main-again", "tray"), 0.1);
+    EXPECT_LT(differ("main-again", "main-tray"), 0.01);
+    EXPECT_GT(differ("main-again", "no-pad"), 0.1);
+    EXPECT_LT(differ("main-again", "main-pad"), 0.01);
+  }
+}
+
+}  // namespace
