@@ -1,8 +1,11 @@
 #include "vorn/render/objects/mesh/Matching.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 
 #include "vorn/core/Console.h"
+#include "vorn/platform/file/SysFile.h"
 
 namespace {
 
@@ -152,4 +155,53 @@ int MatchCount(const MatchGraphU& graphU) {
 void MatchPrint(const MatchGraphV& graphV) {
   ConsolePrintf("printing status...\n");
   for (int v = 1; v <= graphV.Count(); ++v) ConsolePrintf("v%d %d\n", v, graphV.mates[v]);
+}
+
+namespace {
+
+std::string& ProblemFolder() {
+  static std::string folder = "host0:match/";
+  return folder;
+}
+
+bool IsSpace(char character) { return std::isspace(static_cast<unsigned char>(character)) != 0; }
+
+}  // namespace
+
+void MatchSetProblemFolder(std::string folder) { ProblemFolder() = std::move(folder); }
+
+std::optional<std::string> MatchOpenProblem(std::string_view name) {
+  const std::string plain(name);
+  for (const std::string& path : {plain, plain + ".max", ProblemFolder() + plain, ProblemFolder() + plain + ".max"}) {
+    if (const auto contents = SysLoadFile(path.c_str())) return std::string(contents->begin(), contents->end());
+  }
+  return std::nullopt;
+}
+
+void MatchTokens::SkipSpace() {
+  while (!AtEnd() && IsSpace(mText[mPosition])) ++mPosition;
+}
+
+void MatchTokens::SkipLine() {
+  const size_t end = mText.find('\n', mPosition);
+  mPosition = end == std::string::npos ? mText.size() : end + 1;
+}
+
+std::string MatchTokens::Word() {
+  SkipSpace();
+  const size_t start = mPosition;
+  while (!AtEnd() && !IsSpace(mText[mPosition])) ++mPosition;
+  return mText.substr(start, mPosition - start);
+}
+
+std::optional<int> MatchTokens::Integer() {
+  SkipSpace();
+  size_t start = mPosition;
+  if (!AtEnd() && mText[start] == '+') ++start;
+  int value = 0;
+  const char* end = mText.data() + mText.size();
+  const auto [stop, error] = std::from_chars(mText.data() + start, end, value);
+  if (error != std::errc()) return std::nullopt;
+  mPosition = static_cast<size_t>(stop - mText.data());
+  return value;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 /// Maximum bipartite matching, with which a flat-shaded mesh gives each group of faces a vertex of its own.
@@ -49,3 +52,29 @@ int MatchCount(const MatchGraphU& graphU);
 
 /// Prints the mate of every V vertex.
 void MatchPrint(const MatchGraphV& graphV);
+
+// Problem files in the max-flow text format, for trying the solver by hand.
+
+/// Where `MatchOpenProblem` looks after the current folder; "host0:match/" until set.
+void MatchSetProblemFolder(std::string folder);
+/// The text of the first file of `name`, `name` + ".max", and both in the problem folder, that can be read.
+std::optional<std::string> MatchOpenProblem(std::string_view name);
+
+/// The words and numbers of a problem file, in order.
+class MatchTokens {
+ public:
+  explicit MatchTokens(std::string text) : mText(std::move(text)) {}
+
+  bool AtEnd() const { return mPosition >= mText.size(); }
+  void SkipSpace();
+  /// Past the next line break.
+  void SkipLine();
+  /// The characters up to the next white space, after any white space before them. Empty at the end.
+  std::string Word();
+  /// A decimal number with an optional sign, after any white space; nothing, and nothing taken, when there is none.
+  std::optional<int> Integer();
+
+ private:
+  std::string mText;
+  size_t mPosition = 0;
+};
