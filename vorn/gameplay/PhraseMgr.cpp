@@ -11,6 +11,8 @@
 #include "vorn/gameplay/Powerbar.h"
 #include "vorn/music/level/TrackData.h"
 #include "vorn/music/muse/TickObj.h"
+#include "vorn/music/playmap/PlayMap.h"
+#include "vorn/net/Packets.h"
 #include "vorn/script/ScriptEval.h"
 
 class PhraseMgr::PlayCmd : public Sch::Command {
@@ -143,7 +145,10 @@ void PhraseMgr::RefreshOccurrences(int songBar, int from, bool clear) {
 void PhraseMgr::AddGem(int gem, int trans, int bar, Sch::Tick loc, Player* owner, bool relay) {
   mContext.MarkEdited();
   if (relay && mNetRelay) {
-    // TODO(net): hand {0, gem, trans, bar, track, loc, owner} to the network gem relay.
+    // TODO(network): through the world's gem relay, which batches a frame's gems and numbers them.
+    AddGemPacket packet;
+    packet.Add({.gem = gem, .trans = trans, .bar = bar, .track = mTrack, .loc = loc, .owner = owner});
+    mNetRelay->Receive(packet);
   }
   const int songBar = Normalize(bar);
   if (!mDatabase->GetPhraseAt(songBar)) SetOwner(owner, bar, 0, false);
@@ -175,9 +180,7 @@ void PhraseMgr::ShowLevelGemAgain(int bar, Sch::Tick loc, int playedGem, bool to
 
 void PhraseMgr::SetOwner(Player* player, int bar, int points, bool relay) {
   if (!player) player = Nobody();
-  if (relay && mNetRelay) {
-    // TODO(net): SetOwnerPacket {player, its id, track, bar, points}.
-  }
+  if (relay && mNetRelay) mNetRelay->Receive(SetOwnerPacket(player, bar, points, mTrack));
   const int start = Normalize(bar);
   int songBar = start;
   // A map whose links never come back to the start must still end.
@@ -194,9 +197,7 @@ void PhraseMgr::SetOwner(Player* player, int bar, int points, bool relay) {
 
 void PhraseMgr::DeletePhrase(int bar, bool linked, bool relay) {
   mContext.MarkEdited();
-  if (relay && mNetRelay) {
-    // TODO(net): DeletePhrasePacket {track, bar, linked}.
-  }
+  if (relay && mNetRelay) mNetRelay->Receive(DeletePhrasePacket(bar, linked, mTrack));
   const Sch::Tick now = mContext.clock->GetTick();
   if (BarOfTick(now) == bar && mPhrasePlayer) mPhrasePlayer->Silence(now);
   const int start = Normalize(bar);
@@ -213,9 +214,7 @@ void PhraseMgr::DeletePhrase(int bar, bool linked, bool relay) {
 
 void PhraseMgr::SetPhrase(Phrase* phrase, int bar, bool refresh, bool relay) {
   mContext.MarkEdited();
-  if (relay && mNetRelay) {
-    // TODO(net): SetPhrasePacket {track, bar, phrase}.
-  }
+  if (relay && mNetRelay) mNetRelay->Receive(SetPhrasePacket(phrase, bar, mTrack));
   const int songBar = Normalize(bar);
   Player* old = mDatabase->GetOwner(songBar);
   mDatabase->SetPhraseAt(phrase, songBar);
@@ -297,12 +296,30 @@ void PhraseMgr::SendScratchRun(int bar, const Phrase& phrase) {
   }
 }
 
+bool PhraseMgr::IsPlausibleBar(int bar) const {
+  return bar >= 0 && bar <= GetPlayMap().ArrangedLength() + GetPlayMap().PlayLength();
+}
+
 void PhraseMgr::OnMsg(Message& message) {
-  // TODO(net): SetPhrasePacket, DeletePhrasePacket and SetOwnerPacket from the other consoles.
+  // What comes from the other consoles names bars and players that must be checked first.
   Dispatch(
       message,
+      [&](const SetPhrasePacket& packet) {
+        if (packet.tr == mTrack && packet.phrase && IsPlausibleBar(packet.b)) {
+          SetPhrase(packet.phrase.get(), packet.b, false, false);
+        }
+      },
+      [&](const DeletePhrasePacket& packet) {
+        if (packet.tr == mTrack && IsPlausibleBar(packet.b)) DeletePhrase(packet.b, packet.links, false);
+      },
+      [&](const SetOwnerPacket& packet) {
+        if (packet.tr != mTrack || !IsPlausibleBar(packet.b)) return;
+        if (Player* owner = packet.owner.Get()) SetOwner(owner, packet.b, packet.pts, false);
+      },
       [&](const AddGemMsg& add) {
-        if (add.gem.track == mTrack) AddGem(add.gem.gem, add.gem.trans, add.gem.bar, add.gem.loc, add.gem.owner, false);
+        if (add.gem.track == mTrack && add.gem.owner && IsPlausibleBar(add.gem.bar)) {
+          AddGem(add.gem.gem, add.gem.trans, add.gem.bar, add.gem.loc, add.gem.owner, false);
+        }
       },
       [&](const InvalidateTrackMsg& invalidate) {
         if (invalidate.track != mTrack) return;

@@ -80,6 +80,8 @@ class PhraseMgr : public MsgSink, public MsgSource {
   void PostPlay(int bar);
   void ShowLevelGemAgain(int bar, Sch::Tick loc, int playedGem, bool toggled);
   int Normalize(int bar);
+  /// Bars from the network must lie in the play, or not far beyond it.
+  bool IsPlausibleBar(int bar) const;
 
   const PlayContext& mContext;
   PhrasePlayer* mPhrasePlayer = nullptr;

@@ -8,6 +8,8 @@
 #include "vorn/core/stream/BinStream.h"
 #include "vorn/core/stream/BitStream.h"
 #include "vorn/game/Player.h"
+#include "vorn/gameplay/GemRecord.h"
+#include "vorn/gameplay/Phrase.h"
 
 namespace {
 
@@ -40,11 +42,11 @@ IBStream& operator>>(IBStream& in, PlayerRef& player) {
   return in;
 }
 
-const MessageRegistrar<PSJoinRequestPacket, SPJoinAcceptPacket, SPJoinDenyPacket, SCAllPlayersInfoPacket,
-                       BSLoadLevelPacket, SCLoadLevelPacket, SCStartPlayingPacket, SCGameOverPacket,
-                       SCGameAbortedPacket, SCBootPacket, UpdateScorePacket, TracksUpdatePacket, BumpPacket,
-                       NeutralizePacket, CripplePacket, AutocatchPacket, AdvanceSectionPacket, GameChatPacket,
-                       PlayerUpdatePacket, JamEffectPacket>
+const MessageRegistrar<
+    PSJoinRequestPacket, SPJoinAcceptPacket, SPJoinDenyPacket, SCAllPlayersInfoPacket, BSLoadLevelPacket,
+    SCLoadLevelPacket, SCStartPlayingPacket, SCGameOverPacket, SCGameAbortedPacket, SCBootPacket, UpdateScorePacket,
+    TracksUpdatePacket, BumpPacket, AddGemPacket, SetPhrasePacket, DeletePhrasePacket, SetOwnerPacket, NeutralizePacket,
+    CripplePacket, AutocatchPacket, AdvanceSectionPacket, GameChatPacket, PlayerUpdatePacket, JamEffectPacket>
     gRegistrar;
 
 }  // namespace
@@ -209,6 +211,98 @@ void BumpPacket::Save(OBStream& out) const {
 void BumpPacket::Load(IBStream& in) {
   Packet::Load(in);
   in >> player >> tr >> v;
+}
+
+void AddGemPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  out << '(';
+  for (const Gem& gem : gems) {
+    PrintGem(gem, out);
+    out << ' ';
+  }
+  out << ')';
+}
+void AddGemPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << static_cast<int32_t>(gems.size());
+  for (const Gem& gem : gems) SaveGem(gem, out);
+}
+void AddGemPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  gems.resize(in.ReadCount(kGemWireSize));
+  for (Gem& gem : gems) gem = LoadGem(in);
+}
+
+SetPhrasePacket::SetPhrasePacket() : Super(Routing::ToOthers, Recipient::World, 3) {}
+SetPhrasePacket::SetPhrasePacket(Phrase* phrase, int bar, int track) : SetPhrasePacket() {
+  this->phrase = phrase, b = bar, tr = track;
+}
+SetPhrasePacket::~SetPhrasePacket() = default;
+SetPhrasePacket::SetPhrasePacket(const SetPhrasePacket& other) = default;
+SetPhrasePacket& SetPhrasePacket::operator=(const SetPhrasePacket& other) = default;
+void SetPhrasePacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  out << "tr:" << tr << " b:" << b << ' ';
+  if (phrase) {
+    out << *phrase;
+  } else {
+    out << "[empty]";
+  }
+}
+void SetPhrasePacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << int32_t{tr} << int32_t{b};
+  Phrase::SaveOptional(out, phrase.get());
+}
+void SetPhrasePacket::Load(IBStream& in) {
+  Packet::Load(in);
+  tr = in.Get<int32_t>();
+  b = in.Get<int32_t>();
+  phrase = Phrase::LoadOptional(in);
+}
+
+void DeletePhrasePacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  out << "tr:" << tr << " b:" << b << " links:" << links;
+}
+void DeletePhrasePacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  BitGroup<3>().Put(tr, kTrackBits).Put(b, 16).Put(links, 1).WriteTo(out);
+}
+void DeletePhrasePacket::Load(IBStream& in) {
+  Packet::Load(in);
+  BitGroup<3> group(in);
+  tr = group.TakeSigned(kTrackBits);
+  b = static_cast<int>(group.Take(16));
+  links = group.Take(1) != 0;
+}
+
+void SetOwnerPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  if (Player* who = owner.Get()) {
+    out << *who;
+  } else {
+    out << "[no-player]";
+  }
+  out << " tr:" << tr << " b:" << b << " pts:" << pts;
+}
+void SetOwnerPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  Player* who = owner.Get();
+  BitGroup<4>()
+      .Put(who ? who->GetId() : owner.Id(), kPlayerIdBits)
+      .Put(tr, kTrackBits)
+      .Put(b, 16)
+      .Put(pts, 9)
+      .WriteTo(out);
+}
+void SetOwnerPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  BitGroup<4> group(in);
+  owner.SetId(group.TakeSigned(kPlayerIdBits));
+  tr = group.TakeSigned(kTrackBits);
+  b = static_cast<int>(group.Take(16));
+  pts = group.TakeSigned(9);
 }
 
 void NeutralizePacket::Save(OBStream& out) const {

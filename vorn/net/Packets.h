@@ -6,11 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "vorn/core/Attachment.h"
 #include "vorn/core/ZuStr.h"
+#include "vorn/core/msg/Gem.h"
 #include "vorn/core/msg/Message.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/profile/avatar/VornAppearance.h"
 
+class Phrase;
 class Player;
 
 class Packet : public Message {
@@ -180,6 +183,63 @@ struct BumpPacket : PacketOf<BumpPacket, 621, "BumpPacket"> {
   PlayerRef player;
   int tr = 0;
   int v = 0;
+};
+
+/// The gems that a console's players placed in one time window.
+struct AddGemPacket : PacketOf<AddGemPacket, 615, "AddGemPacket"> {
+  AddGemPacket() : Super(Routing::ToOthers, Recipient::World, 2) {}
+  void Add(const Gem& gem) { gems.push_back(gem); }
+  void Print(std::ostream& out) const override;
+  void Save(OBStream& out) const override;
+  /// A count beyond the data fails the stream.
+  void Load(IBStream& in) override;
+
+  std::vector<Gem> gems;
+};
+
+/// A whole phrase for a bar. The packet holds a reference to it; a damaged one loads as none.
+struct SetPhrasePacket : PacketOf<SetPhrasePacket, 616, "SetPhrasePacket"> {
+  SetPhrasePacket();
+  SetPhrasePacket(Phrase* phrase, int bar, int track);
+  ~SetPhrasePacket() override;
+  SetPhrasePacket(const SetPhrasePacket& other);
+  SetPhrasePacket& operator=(const SetPhrasePacket& other);
+  void Print(std::ostream& out) const override;
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  int tr = 0;
+  int b = 0;
+  RefPtr<Phrase> phrase;
+};
+
+struct DeletePhrasePacket : PacketOf<DeletePhrasePacket, 617, "DeletePhrasePacket"> {
+  DeletePhrasePacket() : Super(Routing::ToOthers, Recipient::World, 3) {}
+  DeletePhrasePacket(int bar, bool links, int track) : DeletePhrasePacket() {
+    b = bar, this->links = links, tr = track;
+  }
+  void Print(std::ostream& out) const override;
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  int tr = 0;
+  int b = 0;
+  bool links = false;
+};
+
+struct SetOwnerPacket : PacketOf<SetOwnerPacket, 618, "SetOwnerPacket"> {
+  SetOwnerPacket() : Super(Routing::ToOthers, Recipient::World, 3) {}
+  SetOwnerPacket(Player* owner, int bar, int points, int track) : SetOwnerPacket() {
+    this->owner = PlayerRef(owner), b = bar, pts = points, tr = track;
+  }
+  void Print(std::ostream& out) const override;
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  PlayerRef owner;
+  int tr = 0;
+  int b = 0;
+  int pts = 0;
 };
 
 struct NeutralizePacket : PacketOf<NeutralizePacket, 622, "NeutralizePacket"> {

@@ -1,0 +1,76 @@
+#include "tests/vorn/gameplay/GameplayTest.h"
+#include "vorn/core/stream/MemStream.h"
+#include "vorn/gameplay/Phrase.h"
+#include "vorn/net/Packets.h"
+
+namespace {
+
+using test::GameplayTest;
+
+template <class T>
+T RoundTrip(const T& packet) {
+  IOBMemStream stream;
+  packet.Save(stream);
+  stream.Seek(0);
+  T read;
+  read.Load(stream);
+  EXPECT_FALSE(stream.Fail());
+  EXPECT_EQ(stream.Remaining(), 0);
+  return read;
+}
+
+class Network : public GameplayTest {};
+
+TEST_F(Network, ACaptureGoesToTheOtherConsolesAndComesBackWhole) {
+  Build(CatchTracks(EveryBeat(8)), PlayContext::Mode::Net);
+  test::Recorder relay;
+  mGraph->SetNetRelay(&relay);
+  for (int tick = 0; tick < kBar; tick += kBeat) ASSERT_TRUE(Press(tick));
+  const auto* sent = relay.Last<SetOwnerPacket>();
+  ASSERT_TRUE(sent);
+  const SetOwnerPacket read = RoundTrip(*sent);
+  EXPECT_EQ(std::tuple(read.owner.Get(), read.b, read.tr, read.pts), std::tuple(&mPlayer, 0, 0, mTrack->Points(0)));
+
+  const DeletePhrasePacket deleted = RoundTrip(DeletePhrasePacket(300, true, -3));
+  EXPECT_EQ(std::tuple(deleted.b, deleted.links, deleted.tr), std::tuple(300, true, -3));
+  AddGemPacket gems;
+  gems.Add({.gem = 2, .trans = -1, .bar = 7, .track = 3, .loc = 240, .owner = &mPlayer});
+  const AddGemPacket readGems = RoundTrip(gems);
+  ASSERT_EQ(readGems.gems.size(), 1u);
+  EXPECT_EQ(std::tuple(readGems.gems[0].gem, readGems.gems[0].bar, readGems.gems[0].owner), std::tuple(2, 7, &mPlayer));
+}
+
+TEST_F(Network, PhrasesFromThePeersAreCheckedBeforeTheyAreStored) {
+  Build(CatchTracks(EveryBeat(8)), PlayContext::Mode::Net);
+  auto phrase = MakeRef<Phrase>();
+  phrase->SetOwner(&mPlayer);
+  phrase->AddGem(0, 1, 0, false);
+  const SetPhrasePacket good = RoundTrip(SetPhrasePacket(phrase.get(), 5, 0));
+  ASSERT_TRUE(good.phrase);
+
+  const struct {
+    const char* what;
+    int bar;
+    bool withPhrase;
+  } refused[] = {{"no phrase", 5, false}, {"negative bar", -1, true}, {"far beyond the play", 100000, true}};
+  for (const auto& c : refused) {
+    SetPhrasePacket packet(c.withPhrase ? phrase.get() : nullptr, c.bar, 0);
+    Phrases().OnMsg(packet);
+  }
+  for (int bar = 0; bar < 16; ++bar) EXPECT_FALSE(Phrases().GetPhrase(bar)) << bar;
+
+  SetPhrasePacket packet = good;
+  Phrases().OnMsg(packet);
+  ASSERT_TRUE(Phrases().GetPhrase(5));
+  EXPECT_EQ(Phrases().GetOwner(5), &mPlayer);
+  EXPECT_TRUE(Phrases().HasGemAt(5, 0, 1));
+
+  SetOwnerPacket stranger(nullptr, 6, 3, 0);  // names no player of the game
+  Phrases().OnMsg(stranger);
+  EXPECT_FALSE(Phrases().GetPhrase(6));
+  DeletePhrasePacket gone(5, false, 0);
+  Phrases().OnMsg(gone);
+  EXPECT_FALSE(Phrases().GetPhrase(5));
+}
+
+}  // namespace
