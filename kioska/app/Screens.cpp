@@ -229,11 +229,12 @@ int LoadGlobalData(ProcState*, Proc* slot, int message) {
       record.start = GetTimeSec();
       if (!loadedResources) {
         loadedResources = true;
-        TheResMan()->Load("load_res");
+        if (TheResMan()->Load("load_res") < 0)
+          host::Halt("The menu archive's resource set load_res is missing or damaged.");
         menu.loading = MakeSprite("loading");
         menu.loadingArrow = MakeSprite("loadingarrow");
         menu.font = TheResMan()->GetFont(kMenuFont);
-        if (!menu.font) host::Print("Error: the menu font is missing\n");
+        if (!menu.font || !menu.font->Loaded()) host::Halt("The menu font morvel is missing or damaged.");
       }
       GsSetClearColor(0, 0, 0);
       SetFlipPeriod(2);

@@ -121,7 +121,8 @@ void MenuLoadThread() {
       sound->SndSetting(kFullMusicVolume, 0);
     }
     LoadAppInfo();
-    TheResMan()->Load("menu_res");
+    if (TheResMan()->Load("menu_res") < 0)
+      host::Halt("The menu archive's resource set menu_res is missing or damaged.");
     menu.MakeTrayOpen();
     menu.mainBg.assign(size_t(GsScreenWidth()) * GsScreenHeight() * 3, 0);
     menu.demoBg.assign(menu.mainBg.size(), 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/kernel/Faults.h"
 #include "kioska/app/Boot.h"
 #include "kioska/app/FfArchive.h"
 #include "kioska/app/Launcher.h"
@@ -110,6 +111,25 @@ TEST(MenuDataPath, BuildsDiscPathsInCapitalsWithAVersion) {
   EXPECT_EQ(DataPath("data/hs.wav"), "cdrom0:\\KIOSKA\\DATA\\HS.WAV;1");
   EXPECT_EQ(ModulePath({"tonvark.irx", ModuleFolder::Own}), "cdrom0:\\KIOSKA\\MODULES\\TONVARK.IRX;1");
   EXPECT_EQ(DataPath(std::string(300, 'x')), "");
+}
+
+class MenuBoot : public test::ConsoleTest {};
+
+TEST_F(MenuBoot, RetriesAModuleTenTimesAndGivesTheSoundServerItsMedia) {
+  host::InjectFault(host::FaultSite::ModuleLoad, 1, 3);
+  EXPECT_TRUE(BootLoadModule("cdrom0:\\KIOSKA\\MODULES\\DEV9.IRX;1", {}));
+  std::string text = TakeText();
+  EXPECT_EQ(text, "module cdrom0:\\KIOSKA\\MODULES\\DEV9.IRX;1 loaded\n");
+  host::InjectFault(host::FaultSite::ModuleLoad, 1, 10);
+  EXPECT_FALSE(BootLoadModule("cdrom0:\\KIOSKA\\MODULES\\MCMAN.IRX;1", {}));
+  EXPECT_NE(TakeText().find("retry count exceeded"), std::string::npos);
+
+  UseSampleDisc();
+  BootEnvInit(MenuModules(), true, "ioprp243.img", 0);
+  text = TakeText();
+  EXPECT_NE(text.find("tonvark.irx - cdrom0:\\KIOSKA\\MODULES\\TONVARK.IRX;1"), std::string::npos) << text;
+  EXPECT_TRUE(BootMediaIsCd());
+  EXPECT_FALSE(BootOnHost());
 }
 
 }  // namespace
