@@ -295,5 +295,66 @@ TEST_F(ObjectFiles, OldMaterialAnimationsListTheirTexturesOneAFrame) {
   }
 }
 
+TEST_F(ObjectFiles, FontRecordsOfEveryRevision) {
+  Mat* mat = Make<Mat>("m");
+  const auto head = [](host::ByteWriter& out, uint32_t revision) -> host::ByteWriter& {
+    // Material, height 14, bold, italic, Swiss, "face".
+    return out.U32(revision).I32(2).I32(14).I32(2).U8(1).I32(2).TerminatedText("face");
+  };
+  host::ByteWriter current;
+  Floats(head(current, 2).TerminatedText("m"), {4, 8, 10, 1}).TerminatedText("xyz");
+  const host::Bytes record = current.Release();
+  const host::Bytes file = FileOf({{"Font", "f"}}, {record});
+  ASSERT_TRUE(Load(file));
+  Font* font = Font::Find("f");
+  EXPECT_EQ(font->GetType(), Font::FontType::Material);
+  const Font::Builtin& builtin = font->GetBuiltin();
+  EXPECT_EQ(std::tuple(builtin.height, builtin.weight, builtin.italic, builtin.family, builtin.name),
+            std::tuple(14, Font::Weight::Bold, true, Font::Family::Swiss, ZuStr("face")));
+  EXPECT_EQ(font->GetMat(), mat);
+  EXPECT_EQ(std::tuple(font->Rows(), font->Cols(), font->Size(), font->Space()), std::tuple(4.0f, 8.0f, 10.0f, 1.0f));
+  EXPECT_EQ(font->CharSet(), "xyz");
+  Rnd::MemStream saved;
+  font->Save(saved);
+  EXPECT_EQ(host::Bytes(saved.Bytes().begin(), saved.Bytes().end()), record);
+
+  // Revision 1 counted cells in integers, and knew only the printable characters; no cell is narrower than one.
+  host::ByteWriter first;
+  Floats(head(first, 1).TerminatedText("m").I32(0).I32(3), {12, 2});
+  ASSERT_TRUE(Load(FileOf({{"Font", "f"}}, {first.Release()})));
+  EXPECT_EQ(std::tuple(font->Rows(), font->Cols(), font->Size(), font->Space()), std::tuple(1.0f, 3.0f, 12.0f, 2.0f));
+  EXPECT_EQ(font->CharSet().Length(), '~' - ' ' + 1);
+
+  // Revision 0 had a material for each character, which is passed over; what it lacks stays as it was.
+  host::ByteWriter zero;
+  head(zero, 0).U32(2).U8('a').TerminatedText("old").U32(0).U32(0).U8('b').TerminatedText("").U32(0).U32(0);
+  ASSERT_TRUE(Load(FileOf({{"Font", "f"}}, {zero.Release()}))) << TakeNotices();
+  EXPECT_EQ(font->GetMat(), mat);
+  EXPECT_EQ(std::tuple(font->Cols(), font->Size()), std::tuple(3.0f, 12.0f));
+}
+
+TEST_F(ObjectFiles, BlurRecordsGainedFalloffAndText) {
+  Mesh* mesh = Make<Mesh>("mesh");
+  Make<Rnd::Text>("text");
+  // The drawable part (revision, showing, no draws), then the mesh, length and rate.
+  const auto head = [](host::ByteWriter& out, uint32_t revision) -> host::ByteWriter& {
+    return out.U32(revision).U32(0).U8(1).U32(0).TerminatedText("mesh").I32(6).I32(2);
+  };
+  host::ByteWriter current;
+  head(current, 2).F32(0.5f).TerminatedText("text");
+  const host::Bytes file = FileOf({{"Blur", "b"}}, {current.Release()});
+  ASSERT_TRUE(Load(file));
+  Blur* blur = Blur::Find("b");
+  EXPECT_EQ(std::tuple(blur->Length(), blur->Rate(), blur->Falloff()), std::tuple(6, 2, 0.5f));
+  EXPECT_EQ(blur->GetMesh(), mesh);
+  EXPECT_EQ(blur->GetText(), Rnd::Text::Find("text"));
+
+  host::ByteWriter zero;
+  head(zero, 0);
+  ASSERT_TRUE(Load(FileOf({{"Blur", "b"}}, {zero.Release()})));
+  EXPECT_EQ(blur->Falloff(), 0.5f) << "a field that the revision lacks keeps its value";
+  EXPECT_EQ(blur->GetText(), Rnd::Text::Find("text"));
+}
+
 }  // namespace
 }  // namespace test
