@@ -41,6 +41,14 @@ TEST_F(ConsoleMesh, BatchesKeepFacesWholeAndWithinTheirBudget) {
   }
 }
 
+TEST_F(ConsoleMesh, ACopyKeepsVertexColoursWithinRange) {
+  Rnd::Mesh* source = Square("source", {}, 1, nullptr, {1.5f, -0.2f, 0.5f, 2});
+  auto* copy = Make<Rnd::Mesh>("copy");
+  copy->Copy(source, 0);
+  ASSERT_EQ(copy->Verts().size(), 4u);
+  EXPECT_EQ(copy->Verts()[0].c, (Vector4{1, 0, 0.5f, 1}));
+}
+
 TEST_F(ConsoleMesh, ABigTexturedSheetAndALitOneLookAlikeInsideAndOutsideAFrame) {
   auto* sun = Make<Rnd::Light>("sun");
   sun->SetColors({0.2f, 0.2f, 0.2f, 1}, {0.8f, 0.8f, 0.8f, 1}, {});

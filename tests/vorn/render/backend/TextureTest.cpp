@@ -3,8 +3,10 @@
 #include "host/gfx/Graphics.h"
 #include "tests/vorn/render/backend/ConsoleScene.h"
 #include "vorn/core/Console.h"
+#include "vorn/platform/file/Async.h"
 #include "vorn/platform/gfx/VramMgr.h"
 #include "vorn/render/backend/PsTex.h"
+#include "vorn/render/image/Rle.h"
 #include "vorn/render/objects/material/TexLevel.h"
 
 namespace test {
@@ -121,6 +123,48 @@ TEST_F(ConsoleTexture, LevelsAreCheckedAndBlanked) {
       EXPECT_EQ(level.pixels[0], 1);
     }
   }
+}
+
+TEST_F(ConsoleTexture, RunLengthLevelsGoUpWholeAndAFailedLevelEndsTheChain) {
+  // Left half the key, which is black; right half green; entry 0, which stale bytes would show, red.
+  ImageDesc plain;
+  plain.Init(nullptr, ImageFormat::Indexed8, false, 16, 16);
+  for (int y = 0; y < 16; ++y) std::fill_n(plain.Row(y), 16, y < 8 ? 5 : 1);
+  std::vector<uint8_t> stream = RleEncode(plain);
+  ImageDesc packed;
+  packed.Init(stream.data(), ImageFormat::Indexed8Rle, false, 16, 16);
+  packed.size = static_cast<int>(stream.size());
+  packed.palette = std::make_shared<APalette>();
+  const uint32_t colours[] = {0xFF0000FF, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF000000};
+  packed.palette->SetEntries(colours, 0, 6);
+  const host::Bytes level = Rnd::WriteTexLevel(packed);
+  Mount({{Rnd::TexLevelPath("rle.bmp", 0).c_str(), {level.begin(), level.end()}},
+         {Rnd::TexLevelPath("gap.bmp", 0).c_str(), LevelFile(ImageFormat::Indexed8, 64, 1, kLevelColours)},
+         {Rnd::TexLevelPath("gap.bmp", 1).c_str(), "not a level"},
+         {Rnd::TexLevelPath("gap.bmp", 2).c_str(), LevelFile(ImageFormat::Indexed8, 16, 1, kLevelColours)}});
+
+  auto* rle = Make<Rnd::Tex>("rle");
+  rle->SetImage(16, 16, 8, "rle.bmp", 0, Rnd::Tex::kTransparentBlack);
+  rle->Reload();
+  mCam->AddDraw(Square("square", {0, 10, 0}, 4, PlainMat("rlemat", rle)));
+  const gfx::Picture picture = Draw(true, "rle");
+  EXPECT_TRUE(Near(picture.At(320, 150), 0)) << std::hex << picture.At(320, 150);
+  EXPECT_TRUE(Near(picture.At(320, 300), 0x00FE00)) << std::hex << picture.At(320, 300);
+
+  auto* gap = Make<Rnd::Tex>("gap");
+  gap->SetImage(64, 64, 8, "gap.bmp", 0, Rnd::Tex::kMipMaps);
+  gap->Reload();
+  auto& console = dynamic_cast<Rnd::PsTex&>(*gap);
+  // The failed read is reported first; the level after it is collected by the next poll.
+  bool bound = false;
+  for (int tries = 0; tries < 100 && !bound; ++tries) {
+    bound = console.Select(0);
+    AsyncService();
+  }
+  EXPECT_TRUE(bound);
+  EXPECT_EQ(console.UsableLevels(), 1);
+  EXPECT_EQ(gfx::Unpack<gfx::Tex1>(console.Tex1()).mxl, 0);
+  EXPECT_THAT(Text(), testing::HasSubstr("RestoreSurfaces(gap), mipmap 1 has no bm!"));
 }
 
 TEST_F(ConsoleTexture, AlphaIsHalvedToTheHardwaresFullAndRenderTargetsAreCentred) {
