@@ -356,5 +356,38 @@ TEST_F(ObjectFiles, BlurRecordsGainedFalloffAndText) {
   EXPECT_EQ(blur->GetText(), Rnd::Text::Find("text"));
 }
 
+TEST_F(ObjectFiles, ParticleRecordsOfTheFirstRevisionAndPlanesOfAnyScale) {
+  Make<Mat>("m");
+  auto* system = Make<ParticleSys>("p");
+  system->SetLineLength(0);
+  system->SetCollide(true);
+  // No interface parts; life, start box, speed, pitch, yaw, rate, size and four colours; one plane that is passed
+  // over; force, material, mode and the size of the pool.
+  host::ByteWriter zero;
+  zero.U32(0);
+  Floats(zero, {50, 60, 0, 0, 0, 1, 1, 1, 2, 3, 0, 0, 0, 0, 7, 8, 1, 2});
+  for (int colour = 0; colour < 4; ++colour) Floats(zero, {0.5f, 0.5f, 0.5f, 1});
+  zero.U32(1);
+  Floats(zero, {0, 0, 0, 0, 0, 1, 0, 0, -0.1f}).TerminatedText("m").I32(2).U32(30);
+  ASSERT_TRUE(Load(FileOf({{"ParticleSys", "p"}}, {zero.Release()}))) << TakeNotices();
+  const ParticleSys::Settings& settings = system->GetSettings();
+  EXPECT_EQ(settings.life.y, 60);
+  EXPECT_EQ(settings.emitRate.x, 7);
+  EXPECT_EQ(settings.mode, ParticleSys::Mode::Sprite);
+  EXPECT_EQ(settings.force.z, -0.1f);
+  EXPECT_EQ(system->GetMat(), Mat::Find("m"));
+  EXPECT_EQ(system->NumParticles(), 30);
+  EXPECT_TRUE(settings.collide) << "the first revisions had no collision of their own";
+  EXPECT_EQ(system->LineLength(), 0);
+
+  // A plane is stored as a point on it and its normal, so a normal that is not of unit length scales its distance.
+  system->SetCollidePlane({0, 0, 2, -4});
+  const host::Bytes file = SaveAll();
+  Manager::DeleteAll();
+  ASSERT_TRUE(Load(file));
+  const Plane& plane = ParticleSys::Find("p")->GetSettings().collidePlane;
+  EXPECT_EQ(std::tuple(plane.a, plane.b, plane.c, plane.d), std::tuple(0.0f, 0.0f, 2.0f, -16.0f));
+}
+
 }  // namespace
 }  // namespace test
