@@ -49,24 +49,45 @@ TEST_F(ConsoleMesh, ACopyKeepsVertexColoursWithinRange) {
   EXPECT_EQ(copy->Verts()[0].c, (Vector4{1, 0, 0.5f, 1}));
 }
 
-TEST_F(ConsoleMesh, ABigTexturedSheetAndALitOneLookAlikeInsideAndOutsideAFrame) {
-  auto* sun = Make<Rnd::Light>("sun");
-  sun->SetColors({0.2f, 0.2f, 0.2f, 1}, {0.8f, 0.8f, 0.8f, 1}, {});
-  sun->SetLocalRot(Matrix3::FromEuler({Radians(-30), 0, Radians(20)}));
+TEST_F(ConsoleMesh, BigTwoPassAndLitSheetsLookAlikeInsideAndOutsideAFrame) {
+  auto* light = Make<Rnd::Light>("light");
+  light->SetColors({0.2f, 0.2f, 0.2f, 1}, {0.8f, 0.8f, 0.8f, 1}, {});
   auto* environ = Make<Rnd::Environ>("env");
-  environ->AddLight(sun);
+  environ->AddLight(light);
   mCam->AddDraw(environ);
-  mCam->AddDraw(Sheet("textured", 24, {-6, 20, 0}, 5, PlainMat("checkered", Checker("c", 32, 4, 0x2040F0, 0xF0F0F0))));
+  // The second pass adds the texture again, moved by half a square.
+  Rnd::Tex* checker = Checker("c", 32, 4, 0x2040F0, 0x606060);
+  Rnd::Mat* twoPass = PlainMat("twopass", checker);
+  Rnd::Mat::Stage& moved = twoPass->AddStage();
+  moved.SetTex(checker);
+  moved.blend = Rnd::Mat::Blend::SrcAlphaAdd;
+  moved.useXfm = true;
+  moved.xfm.pos = {0.0625f, 0, 0};
+  mCam->AddDraw(Sheet("textured", 24, {-6, 20, 0}, 5, twoPass));
   auto* lit = Make<Rnd::Mat>("lit");
   lit->SetLighting({.vertDiffuse = true});
   lit->SetAmbient({1, 1, 1, 1});
   lit->SetBlend(Rnd::Mat::Blend::Src);
   mCam->AddDraw(Sheet("shaded", 6, {6, 20, 0}, 5, lit));
-  const gfx::Picture inFrame = Draw(true, "sheets"), direct = Draw(false, "sheets");
-  const auto [covered, different] = Compare(inFrame, direct);
-  EXPECT_GT(covered, 40'000);
-  EXPECT_LT(different, covered / 100);
-  EXPECT_GT(mPs.FrameStats().litVerts, 0);
+
+  const struct {
+    Rnd::Light::Type type;
+    Transform place;
+    const char* shot;
+  } cases[] = {
+      {Rnd::Light::Type::Directional, {Matrix3::FromEuler({Radians(-30), 0, Radians(20)}), {}}, "sheets-sun"},
+      {Rnd::Light::Type::Point, {Matrix3{}, {9, 14, 3}}, "sheets-lamp"},
+  };
+  for (const auto& c : cases) {
+    light->SetType(c.type);
+    light->SetRange(12);
+    light->SetLocalXfm(c.place);
+    const gfx::Picture inFrame = Draw(true, c.shot), direct = Draw(false, c.shot);
+    const auto [covered, different] = Compare(inFrame, direct);
+    EXPECT_GT(covered, 40'000) << c.shot;
+    EXPECT_LT(different, covered / 100) << c.shot;
+    EXPECT_GT(mPs.FrameStats().litVerts, 0) << c.shot;
+  }
 }
 
 TEST_F(ConsoleMesh, DepthSettingsAndEdgesAreDrawnOnBothPaths) {
