@@ -10,6 +10,10 @@ using sampledisc::MidiTrack;
 using test::GameplayTest;
 
 class Instruments : public GameplayTest {
+ public:
+  static std::vector<MidiTrack> RiffTracksForEffects() { return RiffTracks(); }
+  static std::vector<MidiTrack> AxeTracksForAxis() { return AxeTracks(); }
+
  protected:
   /// A riff track that offers the same three one-note riffs in every bar.
   static std::vector<MidiTrack> RiffTracks() {
@@ -211,6 +215,109 @@ TEST_F(Effects, SwitchesSendOnlyChangesButTheFirst) {
   wah->SetActive(false);
   EXPECT_EQ(heard.heard, (std::vector<std::array<int, 3>>{{0, 81, 0}}));
   EXPECT_FALSE(CreateEffector(static_cast<PowerupType>(3), kChannel, 0, mClock));
+}
+
+class JamEffects : public test::GameplayTest {
+ protected:
+  bool HeardController(Sch::Tick tick, int controller, int value) {
+    return std::ranges::any_of(mSynth.heard, [&](const test::Heard& heard) {
+      return heard[0] == tick && heard[1] == (0xB0 | kChannel) && heard[2] == controller && heard[3] == value;
+    });
+  }
+  void Toggle(int bar, int type, int track = 0) {
+    mInput.Send(JamEffectMsg(bar, track, static_cast<PowerupType>(type), &mPlayer));
+  }
+};
+
+TEST_F(JamEffects, APowerupFlipsTheSectionsEffectAndEachBarAppliesItsOwn) {
+  Build(Instruments::RiffTracksForEffects(), PlayContext::Mode::Solo, PlayContext::Kind::Jam);
+  int edits = 0;
+  mContext.markEdited = [&] { ++edits; };
+  Toggle(2, 9);
+  ASSERT_EQ(mView.All<RemixFXMsg>().size(), 1u);
+  EXPECT_TRUE(mView.Last<RemixFXMsg>()->on);
+  EXPECT_TRUE(HeardController(0, 83, 127));
+  EXPECT_EQ(edits, 1);
+  Toggle(1, 11);  // ghost notes are no edit, and make no sound
+  EXPECT_EQ(edits, 1);
+  EXPECT_EQ(mView.All<RemixFXMsg>().size(), 2u);
+  Toggle(1, 10);  // the level offers no such effect
+  Toggle(1, 9, 3);
+  EXPECT_EQ(mView.All<RemixFXMsg>().size(), 2u);
+
+  // The next section has no effect switched on.
+  RunTo(4 * kBar + 1);
+  EXPECT_TRUE(HeardController(4 * kBar, 83, 0));
+  EXPECT_EQ(Phrases().GetSectionEffect(0), (uint64_t{1} << 9) | (uint64_t{1} << 11));
+  Toggle(3, 9);
+  EXPECT_FALSE(mView.Last<RemixFXMsg>()->on);
+  EXPECT_EQ(Phrases().GetSectionEffect(0), uint64_t{1} << 11);
+}
+
+class Scratching : public test::GameplayTest {
+ protected:
+  static std::vector<MidiTrack> ScratchTracks() {
+    MidiTrack gems("t1_f:Scratch"), riffs("t1_scratch", kChannel);
+    riffs.Program(0, 1);
+    for (int lane = 0; lane < 3; ++lane) {
+      gems.Note(lane * kBeat, kBeat, 60 + 4 * lane - (lane == 2));
+      riffs.Note(lane * kBeat, kBeat - 8, kRiffKey + lane);
+    }
+    return {gems, riffs};
+  }
+  void Stick(Sch::Tick tick, float value) {
+    At(tick, [=, this] { mInput.Send(AxisRegisterMsg(tick, &mPlayer, value, 0)); });
+    RunTo(tick + 1);
+  }
+  std::vector<int> HeardKeys() {
+    std::vector<int> keys;
+    for (const auto& heard : mSynth.heard) {
+      if (heard[1] == (0x90 | kChannel) && heard[3] > 0) keys.push_back(heard[2]);
+    }
+    return keys;
+  }
+};
+
+TEST_F(Scratching, EachSwingOfTheStickBendsTheHeldLanesRiff) {
+  Build(ScratchTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Game);
+  ASSERT_EQ(mTrack->GetMode(), TrackMode::Scratch);
+  mPlayer.freestyle = true;
+  Press(kBar + 10, 0);
+  EXPECT_TRUE(mView.Last<PitchMsg>());
+  EXPECT_TRUE(mView.All<DurGemMsg>().empty());  // a plain press draws no line
+  Stick(kBar + 100, 0.0f);                      // a long swing up: +3
+  Stick(kBar + 150, 0.0f);                      // held there: nothing
+  Stick(kBar + 200, 0.5f);                      // back in the middle
+  Stick(kBar + 250, 1.0f);                      // a long swing down: -1, which bends the last gem
+  const auto lines = mView.All<DurGemMsg>();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]->start, kBar + 100);
+  EXPECT_EQ(lines[0]->end, kBar + 160);
+  EXPECT_FLOAT_EQ(lines[0]->endHeight, 0.1f);
+  EXPECT_EQ(lines[1]->start, kBar + 160);  // starts where the last one ended
+  EXPECT_FLOAT_EQ(lines[1]->startHeight, 0.1f);
+  EXPECT_FLOAT_EQ(lines[1]->endHeight, 0.9f);
+  const Phrase* phrase = Phrases().GetPhrase(1);
+  ASSERT_TRUE(phrase);
+  ASSERT_EQ(phrase->GemCount(), 3);
+  EXPECT_EQ(phrase->Gems()[1].trans, 3);
+  EXPECT_EQ(phrase->Gems()[2].trans, -1);
+  EXPECT_THAT(HeardKeys(), testing::ElementsAre(kRiffKey, kRiffKey + 3, kRiffKey - 1));
+}
+
+TEST_F(Scratching, TheAxisControlRemembersEachPlayersHeight) {
+  Build(Instruments::AxeTracksForAxis(), PlayContext::Mode::Local, PlayContext::Kind::Game);
+  test::TestPlayer second(1);
+  mView.heard.clear();
+  mInput.Send(AxisRegisterMsg(10, &second, 0.25f, 5));  // on another track: remembered, not shown
+  EXPECT_TRUE(mView.All<NowBarMsg>().empty());
+  mInput.Send(TrackSelectMsg(20, &second, 0, 1, 0));
+  const auto* shown = mView.Last<NowBarMsg>();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->player, &second);
+  EXPECT_FLOAT_EQ(shown->height, 0.75f);
+  mInput.Send(TrackSelectMsg(30, &NullPlayer::Get(), 0, 1, 0));
+  EXPECT_EQ(mView.Last<NowBarMsg>(), shown);
 }
 
 }  // namespace
