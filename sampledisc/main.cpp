@@ -6,6 +6,7 @@
 #include "sampledisc/Brovik.h"
 #include "sampledisc/DiscBuilder.h"
 #include "sampledisc/kioska/Kioska.h"
+#include "sampledisc/konfigo/KonfigoFiles.h"
 #include "sampledisc/vorn/Vorn.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     sampledisc::AddKioska(disc);
     sampledisc::AddVorn(disc);
     sampledisc::AddBrovik(disc);
+    sampledisc::AddKonfigo(disc);
     disc.WriteImage(argv[1]);
   } catch (const std::exception& error) {
     std::cerr << "make-sample-disc: " << error.what() << '\n';
