@@ -1,0 +1,41 @@
+#pragma once
+
+// What the on-screen keyboard's keys do to the text being edited: characters go through the focused field's mask,
+// BACK deletes, "<" and ">" move the cursor, ENTER, UP and DOWN ask the page runner to move on or back.
+
+#include <array>
+#include <string>
+
+#include "konfigo/shell/osk/Osk.h"
+
+namespace konfigo {
+
+inline constexpr int kSymbolCharset = 7;
+inline constexpr int kTableLines = 10;
+
+struct OskEntryState {
+  std::array<std::string, kTableLines> table;
+  int tableIndex = 0;
+  int tableCursor = 0;
+  std::array<bool, kTableLines> tableUsed{};
+  std::string pickedLine;
+  int pickedIndex = 0;
+  int charset = 0, previousCharset = 0;
+  int enterMode = 0;
+  bool enterSeen = false;
+  std::string suggestion;
+  bool suggestSpace = false;
+};
+
+OskEntryState& OskEntry();
+
+/// The key hook: always 0.
+int OskKeyInput(int button, int key, OskKey* record);
+/// The word that ends at the cursor; empty when the cursor is inside the line.
+std::string OskCurrentWord();
+/// With `accept`, appends the waiting completion; otherwise stores `text` less its last character as it.
+int OskSuggest(const char* text, int accept);
+/// A frame of the pressed keys' way back to rest.
+void OskRelaxKeys();
+
+}  // namespace konfigo

@@ -1,0 +1,260 @@
+#include "konfigo/shell/app/System.h"
+
+#include <cctype>
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include "host/disc/Drive.h"
+#include "host/disc/FileService.h"
+#include "host/kernel/Clock.h"
+#include "host/kernel/Device.h"
+#include "host/kernel/System.h"
+#include "host/modules/Loader.h"
+#include "konfigo/shell/data/BigArchive.h"
+#include "konfigo/shell/gfx/Font.h"
+#include "konfigo/shell/gfx/Gfx.h"
+#include "konfigo/shell/gfx/Textures.h"
+#include "konfigo/shell/input/Keyboard.h"
+#include "konfigo/shell/input/Pad.h"
+#include "konfigo/shell/sound/SoundClient.h"
+
+namespace konfigo {
+namespace {
+
+constexpr std::string_view kHostModuleFolder = "host0:/usr/local/raz/iop/modules/";
+constexpr std::string_view kBigPrefix = "big0:";
+constexpr size_t kSector = 2048;
+
+std::string Upper(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return result;
+}
+
+/// Within every 32 indexes, the second and third groups of 8 trade places.
+void FillPaletteOrder(std::array<uint8_t, 256>& order) {
+  for (int i = 0; i < 256; ++i) {
+    const int group = i & 0x18;
+    const int swapped = group == 0x08 ? 0x10 : group == 0x10 ? 0x08 : group;
+    order[i] = static_cast<uint8_t>((i & ~0x18) | swapped);
+  }
+}
+
+void FillTables(SystemState& state) {
+  for (int i = 0; i < kTableSize; ++i) {
+    const double angle = i * 2 * std::numbers::pi / kTableSize;
+    state.sine[i] = static_cast<int16_t>(std::trunc(std::sin(angle) * 16384));
+    state.cosine[i] = static_cast<int16_t>(std::trunc(std::cos(angle) * 16384));
+  }
+}
+
+std::mt19937& Random() {
+  struct Generator {
+    std::mt19937 engine{1};
+  };
+  return host::Device<Generator>().engine;
+}
+
+}  // namespace
+
+SystemState& System() { return host::Device<SystemState>(); }
+
+void ShellHalt(std::string_view message) {
+  host::Print(message);
+  host::Halt(message);
+}
+
+void SystemInit(bool discMode, int mediaMode, std::string_view archiveName, bool noReboot, std::string_view discFolder,
+                int padArgument) {
+  SystemState& state = System();
+  state.discMode = discMode;
+  state.mediaMode = mediaMode;
+  state.noReboot = noReboot;
+  state.discFolder = std::string(discFolder);
+  state.moduleFolder = discFolder.empty() ? "cdrom0:\\IRX\\" : "cdrom0:\\" + state.discFolder + "\\IRX\\";
+  state.consoleId = "0000000000000000";
+  FillPaletteOrder(state.paletteOrder);
+  FillTables(state);
+  if (discMode) host::disc::WaitReady();
+  if (!noReboot) IopReboot();
+
+  ArchiveInit(archiveName);
+  GfxInit();
+  FontInit();
+  KbInit();
+  PadInit(padArgument);
+  // The error module must be there before the sound module starts.
+  if (discMode) QivLoadModule("717ERR.irx", {}, true);
+  SndInit({[](std::string_view name) { QivLoadModule(name, {}, true); },
+           [](std::string_view name) { return FilePath(name); }});
+  TexInit();
+}
+
+void IopReboot() {
+  const SystemState& state = System();
+  const std::string image =
+      state.discMode ? state.moduleFolder + "IOPRP242.IMG;1" : std::string(kHostModuleFolder) + "ioprp242.img";
+  host::Printf("1: %s\n", image.c_str());
+  host::Print("2\n");
+  while (!host::RebootIop(image)) host::Idle();
+  while (!host::IopReady()) host::Idle();
+  host::Print("3\n4\n5\n6\n7\n");
+  if (state.discMode) host::disc::WaitReady();
+}
+
+void SystemLateInit() {
+  TexLateInit();
+  SndLinkBanks();
+  GfxStart();
+}
+
+void SystemShutdown() {
+  GfxShutdown();
+  PadShutdown();
+  SndTerm();
+}
+
+void SystemInput() {
+  SndService();
+  KbUpdate();
+  PadUpdate();
+}
+
+void SystemFrameBegin() {
+  SndCheckPlaying();
+  GfxBeginFrame();
+}
+
+void SystemFrameEnd() {
+  FontFlush();
+  if (Gfx().showTiming) GfxShowTiming();
+  SndService();
+  GfxEndFrame();
+  ++System().frameCount;
+}
+
+int QivLoadModule(std::string_view name, std::vector<std::string> arguments, bool haltOnFailure) {
+  const SystemState& state = System();
+  const std::string path =
+      state.discMode ? state.moduleFolder + Upper(name) + ";1" : std::string(kHostModuleFolder) + std::string(name);
+  const int result = host::LoadModule(path, std::move(arguments));
+  const std::string text(name);
+  if (result >= 0) {
+    host::Printf("QivLoadModule(): Loaded IRX --------------------------------------- %s\n", text.c_str());
+  } else if (haltOnFailure) {
+    ShellHalt("QivLoadModule(): Can't load " + path + "\n");
+  } else {
+    host::Printf("QivLoadModule(): FAILED IRX --------------------------------------- %s\n", text.c_str());
+  }
+  return result;
+}
+
+std::string FilePath(std::string_view name) {
+  const SystemState& state = System();
+  if (!state.discMode) return "host0:~/" + std::string(name);
+  std::string file = Upper(name);
+  std::ranges::replace(file, '/', '\\');
+  return state.discFolder.empty() ? "cdrom0:\\" + file + ";1" : "cdrom0:\\" + state.discFolder + "\\" + file + ";1";
+}
+
+int FileOpen(std::string_view name, int mode) {
+  TrayCheck();
+  const std::string path = FilePath(name);
+  const int descriptor = host::file::Open(path, mode);
+  if (descriptor < 0) {
+    host::Printf("FileOpen(): Can't open %s\n", path.c_str());
+    return -1;
+  }
+  return descriptor;
+}
+
+int FileRead(int descriptor, host::ByteSpan buffer) {
+  TrayCheck();
+  return host::file::Read(descriptor, buffer);
+}
+
+int FileSeek(int descriptor, int offset, int whence) {
+  TrayCheck();
+  return host::file::Seek(descriptor, offset, static_cast<host::file::Origin>(whence));
+}
+
+void FileClose(int descriptor) { host::file::Close(descriptor); }
+
+namespace {
+
+/// The size of an open file, leaving it at its start.
+int FileSize(int descriptor) {
+  const int size = FileSeek(descriptor, 0, static_cast<int>(host::file::Origin::End));
+  FileSeek(descriptor, 0, static_cast<int>(host::file::Origin::Start));
+  return size;
+}
+
+}  // namespace
+
+std::optional<size_t> FileLoad(std::string_view name, host::ByteSpan buffer) {
+  TrayCheck();
+  if (const auto member = BigPrefix(name)) return BigLoad(buffer, *member);
+  const int descriptor = FileOpen(name, host::file::kRead);
+  if (descriptor < 0) return std::nullopt;
+  const int size = FileSize(descriptor);
+  std::optional<size_t> result;
+  if (size >= 0 && static_cast<size_t>(size) <= buffer.size() &&
+      FileRead(descriptor, buffer.first(static_cast<size_t>(size))) == size) {
+    result = static_cast<size_t>(size);
+  } else {
+    host::Printf("FileLoad(): Can't load %s\n", std::string(name).c_str());
+  }
+  FileClose(descriptor);
+  return result;
+}
+
+std::optional<host::EeBuffer> FileMalloc(std::string_view name, size_t* size) {
+  TrayCheck();
+  if (const auto member = BigPrefix(name)) return BigMalloc(*member, size);
+  const int descriptor = FileOpen(name, host::file::kRead);
+  if (descriptor < 0) return std::nullopt;
+  const int length = FileSize(descriptor);
+  host::EeBuffer buffer(host::RoundUp(static_cast<size_t>(std::max(length, 1)), kSector));
+  if (!buffer) ShellHalt("FileMalloc(): Can't malloc " + std::string(name) + "\n");
+  const bool read = length >= 0 && FileRead(descriptor, buffer.Span().first(static_cast<size_t>(length))) == length;
+  FileClose(descriptor);
+  if (!read) return std::nullopt;
+  if (size) *size = static_cast<size_t>(length);
+  return buffer;
+}
+
+void TrayCheck() {
+  const SystemState& state = System();
+  if (!state.discMode) return;
+  if (host::disc::TakeTrayChange() && host::disc::TrayIsOpen() && state.trayCallback) state.trayCallback();
+}
+
+void ArchiveInit(std::string_view name) {
+  if (!name.empty()) BigInit(name);
+}
+
+std::optional<std::string_view> BigPrefix(std::string_view name) {
+  if (name.size() < kBigPrefix.size()) return std::nullopt;
+  const std::string_view head = name.substr(0, kBigPrefix.size());
+  if (head != kBigPrefix && head != "BIG0:") return std::nullopt;
+  return name.substr(kBigPrefix.size());
+}
+
+int RandomBelow(int n) {
+  if (n == -1) return 0;
+  return static_cast<int>(Random()() % 0x7FFFFFFF) % n;
+}
+
+bool StrReplaceAll(std::string& text, std::string_view find, std::string_view replacement, size_t capacity) {
+  if (find.empty() || replacement.find(find) != std::string_view::npos) return false;
+  std::string result = text;
+  for (size_t at = result.find(find); at != std::string::npos; at = result.find(find)) {
+    result.replace(at, find.size(), replacement);
+    if (result.size() >= capacity) return false;
+  }
+  text = std::move(result);
+  return true;
+}
+
+}  // namespace konfigo

@@ -1,0 +1,37 @@
+#pragma once
+
+// The drawing primitives: each is one packet of a fixed size. Coordinates are screen pixels; colours 0 to 255, where
+// an alpha of 255 is opaque and a textured colour of 255 leaves the texel as it is.
+
+#include <array>
+
+#include "host/gfx/Quadword.h"
+
+namespace konfigo {
+
+/// Rows of a 4 x 4 matrix that takes column vectors.
+using Matrix4 = std::array<std::array<float, 4>, 4>;
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+void GfxLine(int x0, int y0, int x1, int y1, int r, int g, int b, int a);
+/// The outline halves its alpha once more than GfxLine does, and its bottom line is a pixel longer.
+void GfxFrameRect(int x, int y, int w, int h, int r, int g, int b, int a);
+void GfxRect(int x, int y, int w, int h, int r, int g, int b, int a);
+void GfxTriangle(int x0, int y0, int x1, int y1, int x2, int y2, int r, int g, int b, int a);
+/// Blend modes: 1 adds, 2 subtracts, others blend over.
+void GfxDrawTexture(int texture, int x, int y, int r, int g, int b, int a, int blend);
+void GfxDrawTextureSlice(int texture, int x, int y, int u0, int u1, int r, int g, int b, int a, int blend);
+void GfxDrawTextureScaled(int texture, int x, int y, int w, int h, int r, int g, int b, int a, int blend);
+/// Draws nothing for a texture without a coded picture stream.
+void GfxDrawAnimatedTexture(int texture, int frame, int x, int y, int r, int g, int b, int a, int blend);
+
+/// Six faces from the corner (x, y, z) with edges `size` long, the third scaled by `depth`, through `matrix` and a
+/// perspective divide, then moved by the screen position.
+void GfxDrawCube(std::array<float, 3> corner, const Matrix4& matrix, int screenX, int screenY, float size,
+                 const std::array<Rgb, 6>& faces, int alpha, float depth);
+void GfxDrawCubeEdges(std::array<float, 3> corner, const Matrix4& matrix, int screenX, int screenY, float size,
+                      Rgb colour, int alpha, float depth);
+
+}  // namespace konfigo

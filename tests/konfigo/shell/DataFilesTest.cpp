@@ -1,0 +1,152 @@
+#include <gmock/gmock.h>
+
+#include <map>
+
+#include "host/base/ByteWriter.h"
+#include "host/disc/Drive.h"
+#include "konfigo/shell/app/System.h"
+#include "konfigo/shell/data/BigArchive.h"
+#include "konfigo/shell/gfx/Textures.h"
+#include "sampledisc/konfigo/BigWriter.h"
+#include "sampledisc/konfigo/ImageFiles.h"
+#include "tests/support/TestConsole.h"
+
+namespace konfigo {
+namespace {
+
+using host::Bytes;
+using testing::HasSubstr;
+
+class DataFiles : public test::ConsoleTest {
+ protected:
+  /// A disc whose KONFIGO folder holds these files; the shell reads it from the disc.
+  void UseFiles(const std::map<std::string, Bytes>& files) {
+    sampledisc::DiscBuilder disc;
+    for (const auto& [name, contents] : files) disc.Add("konfigo/" + name, contents);
+    disc.WriteImage(Directory() / "disc.iso");
+    UseDisc(Directory() / "disc.iso");
+    System().discMode = true;
+    System().discFolder = "KONFIGO";
+    for (int i = 0; i < 256; ++i) System().paletteOrder[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+  }
+
+  static Bytes Archive(const std::map<std::string, Bytes>& members) {
+    sampledisc::BigWriter writer;
+    for (const auto& [name, contents] : members) writer.Add(name, contents);
+    return writer.Write();
+  }
+};
+
+TEST(BigArchive, HashesNormalisedNames) {
+  EXPECT_EQ(BigNameHash(""), 0xDEADBEEFu);
+  EXPECT_EQ(BigNormaliseName("art/x.gif"), "ART\\X.GIF");
+  EXPECT_NE(BigNameHash("ART\\X.GIF"), BigNameHash("ART\\Y.GIF"));
+}
+
+TEST(BigArchive, WriterRefusesNamesThatShareAHash) {
+  std::map<uint32_t, std::string> seen;
+  std::pair<std::string, std::string> twins;
+  for (int i = 0; twins.first.empty(); ++i) {
+    const std::string name = "N" + std::to_string(i);
+    const auto [at, added] = seen.try_emplace(BigNameHash(BigNormaliseName(name)), name);
+    if (!added) twins = {at->second, name};
+  }
+  sampledisc::BigWriter writer;
+  writer.Add(twins.first, {1});
+  EXPECT_THROW(writer.Add(twins.second, {2}), std::runtime_error);
+}
+
+TEST_F(DataFiles, MembersAreFoundByEitherSpellingAndReadInWholeSectors) {
+  Bytes large(2049);
+  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<uint8_t>(i * 7);
+  UseFiles({{"dat.big", Archive({{"art/a.bmp", {1, 2, 3}}, {"pops/large.bin", large}})}});
+  BigInit("dat.big");
+  EXPECT_THAT(TakeText(), HasSubstr("BigInit(): number of files = 2"));
+
+  host::EeBuffer buffer(4096);
+  EXPECT_EQ(BigLoad(buffer.Span(), "ART\\A.BMP"), 3u);
+  EXPECT_EQ(buffer.Span()[2], 3);
+  size_t size = 0;
+  const auto member = BigMalloc("pops/large.bin", &size);
+  ASSERT_TRUE(member);
+  EXPECT_EQ(size, 2049u);
+  EXPECT_EQ(member->Size(), 4096u);
+  EXPECT_TRUE(std::equal(large.begin(), large.end(), member->Span().begin()));
+
+  EXPECT_FALSE(BigLoad(buffer.Span(), "art/missing.bmp"));
+  EXPECT_THAT(TakeText(), HasSubstr("File NOT FOUND - ART\\MISSING.BMP"));
+  host::EeBuffer small(2048);
+  EXPECT_FALSE(BigLoad(small.Span(), "pops/large.bin")) << "two sectors do not fit one";
+}
+
+TEST_F(DataFiles, HandWrittenArchiveOfOneMember) {
+  host::ByteWriter file;
+  file.Text("hello").Fill(2048 - 5);
+  file.U32(5 << 1).U32(BigNameHash("HI")).U32(0).Fill(2048 - 12);
+  file.Fill(2036).U32(1).U32(1).U32(1);
+  UseFiles({{"dat.big", file.Release()}});
+  BigInit("dat.big");
+  host::EeBuffer buffer(2048);
+  ASSERT_EQ(BigLoad(buffer.Span(), "hi"), 5u);
+  EXPECT_EQ(host::AsText(buffer.Span().first(5)), "hello");
+}
+
+TEST_F(DataFiles, DamagedDirectoriesStopTheProgram) {
+  host::ByteWriter tooMany;
+  tooMany.Fill(2048).Fill(2036).U32(1).U32(0).U32(200);
+  UseFiles({{"dat.big", tooMany.Release()}});
+  EXPECT_THAT(test::HaltMessage([] { BigInit("dat.big"); }), HasSubstr("NOT ENOUGH ROOM FOR RESOURCE DIRECTORY"));
+  EXPECT_THAT(test::HaltMessage([] { BigInit("none.big"); }), HasSubstr("BigInit(): Can't open"));
+}
+
+TEST_F(DataFiles, PicturesAreStoredTopRowFirstRedFirst) {
+  // A 4 x 2 BMP: the bottom row is blue, the top row red, written bottom up as blue, green, red.
+  host::ByteWriter bmp;
+  bmp.U8('B').U8('M').U32(54 + 24).U32(0).U32(54).U32(40).I32(4).I32(2).U16(1).U16(24).U32(0).U32(24);
+  bmp.Fill(16);
+  for (int i = 0; i < 4; ++i) bmp.U8(255).U8(0).U8(0);
+  for (int i = 0; i < 4; ++i) bmp.U8(0).U8(0).U8(255);
+  // A 2 x 1 GIF87a with two palette entries, black and white: one white pixel, one black.
+  const Bytes gif = {'G', 'I',  'F', '8', '7', 'a', 2, 0, 1, 0, 0x80, 0, 0, 0,    0,    0, 255, 255,
+                     255, 0x2C, 0,   0,   0,   0,   2, 0, 1, 0, 0,    2, 2, 0x0C, 0x0A, 0, 0x3B};
+  sampledisc::Canvas canvas(8, 3);
+  canvas.Rect(0, 0, 8, 3, {255, 0, 0});
+  UseFiles({{"dat.big", Archive({{"a.bmp", bmp.Release()}, {"b.gif", gif}, {"c.gif", sampledisc::WriteGif(canvas)}})}});
+  BigInit("dat.big");
+  TexInit();
+
+  const Texture& picture = TexGet(TexLoadBMP("big0:a.bmp"));
+  const host::ByteSpan pixels = picture.pixels->Span();
+  EXPECT_EQ((std::vector<int>{pixels[0], pixels[1], pixels[2]}), (std::vector<int>{255, 0, 0}));
+  EXPECT_EQ((std::vector<int>{pixels[12], pixels[13], pixels[14]}), (std::vector<int>{0, 0, 255}));
+
+  const Texture& small = TexGet(TexLoadGIF("big0:b.gif"));
+  EXPECT_EQ(small.depth, 8);
+  EXPECT_EQ(small.pixels->Span()[0], 1);
+  EXPECT_EQ(small.pixels->Span()[1], 0);
+  const host::ByteSpan palette = small.palette->Span();
+  EXPECT_EQ(palette[3], 0) << "black is transparent";
+  EXPECT_EQ((std::vector<int>{palette[4], palette[5], palette[6], palette[7]}), (std::vector<int>{255, 255, 255, 128}));
+
+  const Texture& written = TexGet(TexLoadGIF("big0:c.gif"));
+  ASSERT_EQ(written.width, 8);
+  const int red = written.pixels->Span()[23];
+  EXPECT_EQ(written.palette->Span()[static_cast<size_t>(System().paletteOrder[red] * 4)], 255);
+
+  EXPECT_THAT(test::HaltMessage([] { TexLoadBMP("big0:missing.bmp"); }), HasSubstr("missing.bmp"));
+}
+
+TEST(GifDecode, RefusesFilesOutsideTheAcceptedKind) {
+  const Bytes base = {'G', 'I',  'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0,    0,    0, 255, 255,
+                      255, 0x2C, 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 0x4C, 0x01, 0, 0x3B};
+  EXPECT_FALSE(GifDecode(base, true)) << "89a without its extension";
+  Bytes aspect = base;
+  aspect[3 + 0] = '8', aspect[4] = '7', aspect[12] = 49;
+  EXPECT_FALSE(GifDecode(aspect, true));
+  Bytes truncated(base.begin(), base.begin() + 20);
+  truncated[4] = '7';
+  EXPECT_FALSE(GifDecode(truncated, true));
+}
+
+}  // namespace
+}  // namespace konfigo
