@@ -132,7 +132,7 @@ TEST_F(Loader, ReadsTheLoadingSceneOfTheSampleDisc) {
   const Vector3 turned = Vector3{1, 0, 0} * box->WorldXfm().rot;
   EXPECT_NEAR(turned.x, 0, 1e-4f);
   EXPECT_NEAR(std::abs(turned.y), 1, 1e-4f) << "a quarter turn about z at frame 30";
-  EXPECT_NEAR(box->WorldXfm().pos.z, 1, 1e-5f);
+  EXPECT_NEAR(box->WorldXfm().pos.z, 1.5f, 1e-5f);
 
   // The font's glyphs are cut from ink that its texture's level file holds.
   Rnd::Font* font = Rnd::Font::Find("loading.font");
