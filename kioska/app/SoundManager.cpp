@@ -19,6 +19,8 @@ constexpr int kMaxTag = 126;
 constexpr uint8_t kNoteOn = 0x90;
 constexpr uint8_t kTaggedNote = 0xFD;
 constexpr uint8_t kTaggedNoteKind = 16;
+constexpr uint8_t kCustom = 0xFD;
+constexpr uint8_t kCustomShort = 0xF9;
 /// The stop wrapper's count of a million, as console time.
 constexpr host::Time kStopWait = std::chrono::milliseconds(4);
 
@@ -94,6 +96,25 @@ int SoundManager::SndMidiNote(bool midi, int channel, int note, int velocity, bo
   }
   Flush();
   return result;
+}
+
+void SoundManager::SndMidiCustom(int send, int kind, int a, int b, int c, int d) {
+  if (send != 1 || kind < 0 || kind > 2) return;
+  if (kind == 2) {
+    Put({kCustom, kind, a, b, c, d & 0xFF, d >> 8 & 0xFF});
+  } else {
+    Put({kCustom, kind, a, b, c, d, 0});
+  }
+  Flush();
+}
+
+void SoundManager::SndMidiCustomShort(int send, int kind, int a, int b) {
+  if (send != 1 || kind < 0 || kind > 2) return;
+  if (kind == 2) {
+    Put({kCustomShort, kind, a, b & 0xFF, b >> 8 & 0xFF});
+  } else {
+    Put({kCustomShort, kind, a, b, 0});
+  }
 }
 
 void SoundManager::Put(std::initializer_list<int> bytes) {

@@ -35,6 +35,10 @@ class SoundManager {
   /// Without `midi`, a note command; with it, a MIDI message, tagged (1 to 126, which it answers) or not.
   int SndMidiNote(bool midi, int channel, int note, int velocity, bool tagged);
   void SndMidiNoteOff(bool midi, int channel, int note) { SndMidiNote(midi, channel, note, 0, false); }
+  /// The server's own messages, sent only when `send` is 1: 0xFD ones (kinds 0 to 2) go out at once, 0xF9 ones (kinds
+  /// 0 to 2) with the next flush. Kind 2 carries its last value as two bytes, low first.
+  void SndMidiCustom(int send, int kind, int a, int b, int c, int d);
+  void SndMidiCustomShort(int send, int kind, int a, int b);
 
   int WavStreamOpen(int stream, std::string_view path);
   void WavStreamPlay(int stream) { SndCall(host::tonvark::kStreamMode, {uint32_t(stream), host::tonvark::kPlay}); }

@@ -57,6 +57,12 @@ TEST_F(MenuSoundClient, SendsNotesAsMidiMessagesAndTagsThemFromOneTo126) {
   EXPECT_EQ(fake.Messages(), (host::Bytes{0xFD, 16, 0, 60, 1, 100, 0}));
   for (int tag = 2; tag <= 126; ++tag) ASSERT_EQ(sound.SndMidiNote(true, 0, 60, 100, true), tag);
   EXPECT_EQ(sound.SndMidiNote(true, 0, 60, 100, true), 1);
+
+  // The server's own messages wait for a flush when short, and split their last value in kind 2.
+  sound.SndMidiCustomShort(1, 2, 5, 0x1234);
+  sound.SndMidiCustomShort(0, 0, 1, 1);
+  sound.SndMidiCustom(1, 2, 1, 2, 3, 0x0456);
+  EXPECT_EQ(fake.Messages(), (host::Bytes{0xF9, 2, 5, 0x34, 0x12, 0xFD, 2, 1, 2, 3, 0x56, 0x04}));
 }
 
 TEST_F(MenuSoundClient, LoadsTheBankByItsDiscPathWithoutItsVersion) {
