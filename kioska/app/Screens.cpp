@@ -27,6 +27,7 @@ using namespace host::gfx;
 namespace {
 
 constexpr float kLegalSeconds = 5.0f;
+constexpr float kPadSettleSeconds = 3.0f;
 constexpr float kPushedAway = 100.0f;
 constexpr int kClickChannel = 0, kClickNote = 70, kClickVelocity = 100;
 constexpr int kTrayOpen = 1;
@@ -257,7 +258,9 @@ int LoadGlobalData(ProcState*, Proc* slot, int message) {
       if (record.arrow >= 201) record.arrow = 0;
       return 0;
     case kProcStep:
-      return MenuLoaded() ? kProcDone : kProcContinue;
+      // A controller that is still settling after the hand-over would otherwise flash the no-controller screen.
+      if (!MenuLoaded() || (!PadReady() && GetTimeSec() - record.start < kPadSettleSeconds)) return kProcContinue;
+      return kProcDone;
     case kProcExit:
       host::Print("LoadGlobalData complete.\n");
       gLoadThread.reset();

@@ -74,7 +74,7 @@ TEST(playthrough, kioska) {
     test::Playthrough run("kioska", "pages");
     run.Options(ReturnFrom(R"(cdrom0:\KONFIGO\KONFIGO.ELF;1)", 5, 0));
     // Each step comes `after` milliseconds behind the one before.
-    int t = 2500;
+    int t = 4000;
     const auto shoot = [&](int after, const char* name) { run.Shoot(t += after, name); };
     const auto tap = [&](int after, const char* button) { run.Tap(t += after, button); };
     const auto event = [&](int after, const char* what) { run.At(t += after, what); };

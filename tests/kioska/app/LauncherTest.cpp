@@ -67,7 +67,7 @@ class MenuArchive : public test::ConsoleTest {
   void Write(const host::Bytes& bytes) {
     std::filesystem::create_directories(Directory() / "host");
     std::FILE* file = std::fopen((Directory() / "host" / "a.ff").c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
   }
 };
