@@ -1,0 +1,87 @@
+#include "tests/vorn/render/core/Scenery.h"
+#include "vorn/render/objects/particles/ParticleSys.h"
+
+namespace test {
+namespace {
+
+using namespace Rnd;
+
+class Particles : public SceneryTest {
+ protected:
+  /// A system of fixed values: every particle lives `life` frames and leaves the emitter at speed 1.
+  static ParticleSys* Steady(const char* name, float rate, float life = 100, int pool = 10) {
+    auto* system = Make<ParticleSys>(name);
+    system->SetNumParticles(pool);
+    system->SetEmitRate(rate, rate);
+    system->SetLife(life, life);
+    return system;
+  }
+
+  static int ActiveAfter(ParticleSys* system, std::initializer_list<float> frames) {
+    for (const float frame : frames) system->SetFrame(frame);
+    return system->NumActiveParticles();
+  }
+};
+
+TEST_F(Particles, EmitWhatTheirRateOwesAndDropWhatThePoolCannotHold) {
+  EXPECT_EQ(ActiveAfter(Steady("half", 0.5f), {0, 1, 2, 3}), 1) << "a fraction carries over";
+  EXPECT_EQ(ActiveAfter(Steady("again", 10), {0, 1, 1}), 10) << "the same frame twice emits nothing";
+  ParticleSys* flood = Steady("flood", 20);
+  EXPECT_EQ(ActiveAfter(flood, {0, 1}), 10);
+  flood->FreeAllParticles();
+  EXPECT_EQ(ActiveAfter(flood, {1.25f}), 5) << "what the full pool could not hold was not owed any more";
+  EXPECT_EQ(ActiveAfter(flood, {150}), 10) << "the dead make room for the newborn in the same step";
+  EXPECT_EQ(flood->FirstParticle()->birthFrame, 150);
+  EXPECT_EQ(ActiveAfter(Steady("back", 10), {0, 1, 0.5f}), 0) << "a step back frees those born later";
+}
+
+TEST_F(Particles, LiveTheirLifeAndFadeToTheirEndColour) {
+  ParticleSys* system = Steady("life", 1, 100, 1);
+  system->SetEndColor({1, 1, 1, 0}, {1, 1, 1, 0});
+  system->SetFrame(0);
+  system->SetFrame(1);
+  const Particle* particle = system->FirstParticle();
+  ASSERT_TRUE(particle);
+  EXPECT_FLOAT_EQ(particle->colVel.w, -0.01f);
+  system->SetFrame(100.5f);
+  EXPECT_EQ(system->NumActiveParticles(), 1);
+  EXPECT_NEAR(particle->col.w, 1 - 0.01f * 99.5f, 1e-5f);
+  system->SetFrame(101);
+  EXPECT_EQ(system->NumActiveParticles(), 0);
+}
+
+TEST_F(Particles, LeaveByPitchAndYawAndBounceOffTheirPlane) {
+  struct Case {
+    float pitch, yaw;
+    Vector3 direction;
+  };
+  for (const auto& [pitch, yaw, direction] :
+       {Case{kHalfPi, 0, {0, 0, 1}}, Case{0, 0, {0, 1, 0}}, Case{0, kHalfPi, {-1, 0, 0}}}) {
+    delete ParticleSys::Find("aim");
+    ParticleSys* system = Steady("aim", 1, 100, 1);
+    system->SetPitch(pitch, pitch);
+    system->SetYaw(yaw, yaw);
+    system->SetFrame(0);
+    system->SetFrame(1);
+    ASSERT_TRUE(system->FirstParticle());
+    EXPECT_TRUE(Near(system->FirstParticle()->vel, direction)) << pitch << " " << yaw;
+  }
+
+  ParticleSys* falling = Steady("falling", 1, 100, 1);
+  falling->SetPos({0, 0, 1}, {0, 0, 1});
+  falling->SetSpeed(0, 0);
+  falling->SetForce({0, 0, -0.5f});
+  falling->SetCollide(true);
+  falling->SetFrame(0);
+  falling->SetFrame(1);
+  std::vector<float> heights;
+  for (float frame = 2; frame <= 5; ++frame) {
+    falling->SetFrame(frame);
+    heights.push_back(falling->FirstParticle()->pos.z);
+  }
+  // It gathers speed, would pass through the plane, is put back where it was with its speed turned up, and rises.
+  EXPECT_EQ(heights, (std::vector<float>{1, 0.5f, 0.5f, 1}));
+}
+
+}  // namespace
+}  // namespace test
