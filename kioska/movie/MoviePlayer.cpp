@@ -1,0 +1,456 @@
+// The movie player: the calling thread reads the file and splits it, a decode thread decodes pictures into five slots,
+// and the vertical blank shows them, each picture over two fields. Display and sound start together once five
+// pictures wait and the sound side is primed, or once the input has ended.
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/gfx/Graphics.h"
+#include "host/kernel/Interrupts.h"
+#include "host/kernel/System.h"
+#include "host/kernel/Thread.h"
+#include "host/movie/PictureDecoder.h"
+#include "host/sound/RemoteSound.h"
+#include "kioska/app/Pad.h"
+#include "kioska/app/Proc.h"
+#include "kioska/gfx/Gs.h"
+#include "kioska/movie/AudioOut.h"
+#include "kioska/movie/FrameUpload.h"
+#include "kioska/movie/IpuInputRing.h"
+#include "kioska/movie/Movie.h"
+#include "kioska/movie/StreamInput.h"
+#include "kioska/vu/Vu1Stream.h"
+
+namespace kioska {
+namespace {
+
+using host::movie::PictureDecoder;
+using host::movie::StreamPacket;
+
+constexpr int kSlots = 5;
+constexpr int kPriority = 16;
+constexpr uint32_t kIpuUnits = 256;
+constexpr uint32_t kTimeStamps = 512;
+constexpr uint32_t kReadSize = 65536;
+constexpr int kFieldWidth = 720, kFieldHeight = 240;
+constexpr uint32_t kClearColour = 0x80000000;
+/// Buttons act only from this picture on, so that a movie is seen for a moment before it can be skipped.
+constexpr int kSkippablePicture = 11;
+/// How often an open is tried before the movie is given up.
+constexpr int kOpenAttempts = 10;
+constexpr int kVSyncsAfterClose = 4;
+/// Passes of the main loop in which the splitter found no room before the display starts regardless.
+constexpr int kStalledPasses = 200;
+/// The sound is always decoded and played.
+constexpr bool kAudioSwitch = true;
+constexpr std::array<uint8_t, 4> kSequenceEnd = {0, 0, 1, host::movie::kSequenceEndCode};
+
+enum class DecoderState : int { Running = 0, StopRequested = 1, InputEnded = 2, Finished = 3 };
+enum class EntryState : int { Shown = 0, FirstField = 1, Decoded = 2 };
+
+struct PictureEntry {
+  EntryState state = EntryState::Shown;
+  host::EeBuffer packet;
+};
+
+/// Pictures waiting to be shown. The decode thread adds with interrupts held; the GS interrupt releases.
+struct PictureQueue {
+  host::EeBuffer pictures{kSlots * kSlotBytes};
+  std::array<PictureEntry, kSlots> entries;
+  int write = 0;
+  int count = 0;
+
+  PictureEntry& Oldest() { return entries[(write - count + kSlots) % kSlots]; }
+  host::EeAddress Slot(int index) const { return pictures.Start() + static_cast<uint32_t>(index) * kSlotBytes; }
+};
+
+/// Shared with the interrupt handlers.
+struct DisplayVariables {
+  bool running = false;
+  int64_t blanks = 0;
+  bool releasePending = false;
+  int field = 0;
+  int underflows = 0;
+};
+
+struct Player {
+  MovieDisplay display;
+  PictureQueue queue;
+  DisplayVariables shown;
+  FieldMode fieldMode = FieldMode::Progressive;
+  DecoderState state = DecoderState::Running;
+  bool packetsBuilt = false;
+  std::string lastError;  ///< the decoder's last complaint
+
+  std::unique_ptr<IpuInputRing> ring;
+  std::unique_ptr<PictureDecoder> decoder;
+  std::unique_ptr<ConversionChains> chains;
+  std::unique_ptr<AudioOut> audio;
+  DemuxRing demux;
+  StrFile file;
+  host::movie::Splitter splitter;
+
+  host::Thread idleThread, decodeThread;
+  host::InterruptHandler gsHandler;
+  DisplayState savedDisplay = DisplayState::None;
+};
+
+Player* gPlayer = nullptr;
+int gDumpCounter = 0;
+
+void Report(std::string_view message) {
+  host::Printf("[ Error ] %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
+// ---- Display pacing
+
+void DisplayStart(Player& player, int field) {
+  while (host::WaitVBlank() == field) {
+  }
+  player.shown.underflows = 0;
+  player.shown.running = true;
+  player.shown.blanks = 0;
+}
+
+/// Lets every queued picture be shown first.
+void DisplayStop(Player& player) {
+  while (player.shown.running && player.queue.count != 0) host::Idle();
+  player.shown.running = false;
+  player.shown.underflows = 0;
+}
+
+void GsHandler(Player& player) {
+  host::gfx::ClearFinishEvent();
+  if (player.shown.releasePending) {
+    if (player.queue.count >= 1) --player.queue.count;
+    player.shown.releasePending = false;
+  }
+}
+
+void VBlankStep(Player& player) {
+  player.shown.field = host::CurrentField();
+  if (!player.shown.running) return;
+  ++player.shown.blanks;
+  if (player.queue.count == 0) {
+    ++player.shown.underflows;
+    return;
+  }
+  PictureEntry& entry = player.queue.Oldest();
+  if (player.shown.field == 1 && entry.state == EntryState::Decoded) {
+    MovieSetField(player.display, 1);
+    player.chains->Select(player.fieldMode, 0, 0, 0);
+    MovieKick(entry.packet.Start());
+    entry.state = EntryState::FirstField;
+  } else if (player.shown.field == 0 && entry.state == EntryState::FirstField) {
+    MovieSetField(player.display, 0);
+    player.chains->Select(player.fieldMode, 1, 0, 512 * ((player.display.height + 31) / 32));
+    MovieKick(entry.packet.Start());
+    entry.state = EntryState::Shown;
+    player.shown.releasePending = true;
+  }
+}
+
+// ---- Stream callbacks
+
+bool TakeVideo(Player& player, const StreamPacket& packet) {
+  if (packet.data.Size() == 0) return true;
+  IpuInputRing& ring = *player.ring;
+  const RingArea area = ring.FreeArea();
+  const uint32_t copied = CopyWrapped({area.first, area.firstSize}, {area.second, area.secondSize}, packet.data);
+  if (copied > 0) {
+    const auto position = static_cast<uint32_t>(area.first - host::BytesAt(ring.Data(), ring.Size()).data());
+    if (!ring.PutTimeStamp({packet.stamps.pts, packet.stamps.dts, position, copied})) Report("pts buffer overflow\n");
+  }
+  ring.Commit(copied);
+  return copied > 0;
+}
+
+bool TakeSound(Player& player, const StreamPacket& packet) {
+  const host::movie::RingView data = packet.data.Sub(host::movie::kPcmPrefixBytes);
+  if (data.Size() == 0) return true;
+  AudioOut& audio = *player.audio;
+  const RingArea area = audio.FreeArea();
+  const uint32_t copied = CopyWrapped({area.first, area.firstSize}, {area.second, area.secondSize}, data);
+  audio.Commit(copied);
+  return copied > 0;
+}
+
+// ---- Decoding
+
+FieldMode FieldModeOf(uint64_t flags) {
+  if ((flags & PictureDecoder::kFrameStructure) != PictureDecoder::kFrameStructure) return FieldMode::FieldPicture;
+  return flags & (PictureDecoder::kProgressiveFrame | PictureDecoder::kProgressiveFrame << 1) ? FieldMode::Progressive
+                                                                                              : FieldMode::Interlaced;
+}
+
+/// Builds every slot's packet for the size of the first picture; false when it does not fit.
+bool BuildPackets(Player& player) {
+  const int width = player.decoder->Width(), height = player.decoder->Height();
+  for (int slot = 0; slot < kSlots; ++slot) {
+    PictureEntry& entry = player.queue.entries[slot];
+    const auto packet = host::gfx::QuadwordsAt(entry.packet.Start(), entry.packet.Size() / host::gfx::kQuadwordSize);
+    if (BuildPicturePacket(packet, player.queue.Slot(slot), width, height, player.chains->SetupChain()) == 0) {
+      return false;
+    }
+  }
+  return player.packetsBuilt = true;
+}
+
+int DecodeLoop(Player& player) {
+  PictureQueue& queue = player.queue;
+  for (;;) {
+    if (player.decoder->IsEnd()) {
+      player.decoder->Reset();
+      return 1;
+    }
+    if (player.state == DecoderState::StopRequested) {
+      host::Print("decode thread: aborted\n");
+      player.decoder->Reset();
+      return -1;
+    }
+    while (queue.count == kSlots) host::Idle();
+    player.ring->AddDma();
+
+    const host::ByteSpan slot = host::BytesAt(queue.Slot(queue.write), kSlotBytes);
+    const bool decoded = player.decoder->GetPicture(slot, PictureDecoder::Format::Raw);
+    if (!decoded) {
+      if (player.decoder->IsEnd()) continue;
+      Report("razMpegGetPicture() decode error");
+      if (player.lastError != "the picture is damaged") {
+        // Nothing was written: the picture is larger than a slot, or of a kind that cannot be shown.
+        Report("the movie's pictures cannot be shown; stopping it");
+        player.state = DecoderState::StopRequested;
+        continue;
+      }
+    }
+    player.fieldMode = FieldModeOf(player.decoder->Flags());
+    if (!player.packetsBuilt && !BuildPackets(player)) {
+      Report("the movie's pictures are larger than 720 x 480; stopping it");
+      player.state = DecoderState::StopRequested;
+      continue;
+    }
+    {
+      host::InterruptLock lock;
+      queue.entries[queue.write].state = EntryState::Decoded;
+      ++queue.count;
+      queue.write = (queue.write + 1) % kSlots;
+    }
+    host::Idle();
+  }
+}
+
+void DecodeThread(Player& player) {
+  player.decoder = std::make_unique<PictureDecoder>(PictureDecoder::Callbacks{
+      .error =
+          [&player](std::string_view message) {
+            player.lastError = message;
+            host::Printf("%.*s\n", static_cast<int>(message.size()), message.data());
+          },
+      .noData =
+          [&player] {
+            host::Idle();
+            player.ring->AddDma();
+          },
+      .timeStamp = [&player] { return player.ring->GetTimeStamp(); },
+  });
+  player.ring->Reset();
+  player.queue.write = player.queue.count = 0;
+  DecodeLoop(player);
+  while (player.queue.count != 0) host::Idle();
+  player.state = DecoderState::Finished;
+}
+
+// ---- Life cycle
+
+bool Open(Player& player, std::string_view path) {
+  player.demux.Reset();
+  player.state = DecoderState::Running;
+  player.ring = std::make_unique<IpuInputRing>(kIpuUnits, kTimeStamps);
+  player.chains = std::make_unique<ConversionChains>();
+
+  host::remote_sound::Init();
+  player.audio = std::make_unique<AudioOut>();
+
+  player.splitter.AddStream(host::movie::StreamType::Video, 0,
+                            [&player](const StreamPacket& packet) { return TakeVideo(player, packet); });
+  if (kAudioSwitch) {
+    player.splitter.AddStream(host::movie::StreamType::Pcm, 0,
+                              [&player](const StreamPacket& packet) { return TakeSound(player, packet); });
+  }
+  for (PictureEntry& entry : player.queue.entries) {
+    entry.packet = host::EeBuffer(PicturePacketBytes());
+    entry.state = EntryState::Shown;
+  }
+  if (!player.queue.pictures) host::Halt("no memory for the movie's pictures");
+  player.queue.write = player.queue.count = 0;
+
+  player.idleThread = host::Thread(host::Processor::Ee, "MovieIdleThread", kPriority, [] {
+    for (;;) host::Idle();
+  });
+  player.decodeThread =
+      host::Thread(host::Processor::Ee, "MovieDecodeThread", kPriority, [&player] { DecodeThread(player); });
+
+  bool opened = false;
+  for (int attempt = 0; attempt < kOpenAttempts && !(opened = player.file.Open(path)); ++attempt) {
+    host::Printf("Can't open file %.*s\n", static_cast<int>(path.size()), path.data());
+    host::WaitVBlank();
+  }
+  if (!opened) return false;
+
+  player.savedDisplay = GetDisplayState();
+  SetDisplayState(DisplayState::Movie);
+  host::gfx::ClearFinishEvent();
+  player.gsHandler = host::InterruptHandler(host::Interrupt::Graphics, [&player] { GsHandler(player); });
+  host::gfx::EnableFinishInterrupt(true);
+  return true;
+}
+
+/// Acts on the buttons' edges once enough of the movie has been seen.
+void ReadButtons(Player& player, int mode, MovieOutcome& outcome, bool& paused) {
+  PadUpdate();
+  if (player.decoder == nullptr || player.decoder->FrameCount() < kSkippablePicture) return;
+  const auto stop = [&](MovieOutcome why) {
+    outcome = why;
+    if (player.state == DecoderState::Running) player.state = DecoderState::StopRequested;
+  };
+  const bool square = PadPressed(kPadSquare, 0);
+  if (mode & kMovieSquareDumps && square) {
+    stop(MovieOutcome::Square);
+    // TODO(menu): write both fields to "host0:video%d.tga" once the video-memory dump is in.
+    ++gDumpCounter;
+  }
+  if (mode & kMovieSquarePauses && square) {
+    paused = !paused;
+    if (paused) {
+      DisplayStop(player);
+      if (kAudioSwitch) player.audio->Pause();
+    } else {
+      DisplayStart(player, 1);
+      if (kAudioSwitch) player.audio->Start();
+    }
+    return;
+  }
+  if (paused) return;
+  if (PadPressed(kPadCross, 0)) {
+    stop(MovieOutcome::Cross);
+  } else if (mode & kMovieTriangleStops && PadPressed(kPadTriangle, 0)) {
+    stop(MovieOutcome::Triangle);
+  }
+}
+
+/// Writes the sequence end code and pads the last unit; false while the ring has no room for it.
+bool EndInput(Player& player) {
+  IpuInputRing& ring = *player.ring;
+  const RingArea area = ring.FreeArea();
+  const host::movie::RingView end{kSequenceEnd, {}};
+  if (CopyWrapped({area.first, area.firstSize}, {area.second, area.secondSize}, end) == 0) return false;
+  ring.Commit(static_cast<uint32_t>(kSequenceEnd.size()));
+  ring.Pad();
+  if (player.state == DecoderState::Running) player.state = DecoderState::InputEnded;
+  return true;
+}
+
+MovieOutcome Run(Player& player, int mode) {
+  int64_t demuxLeft = player.file.Size(), readLeft = player.file.Size();
+  bool paused = false, displayStarted = false;
+  int stalledPasses = 0;
+  MovieOutcome outcome = MovieOutcome::Ended;
+  const auto startDisplay = [&] {
+    DisplayStart(player, 1);
+    if (kAudioSwitch) player.audio->Start();
+    displayStarted = true;
+  };
+
+  for (;;) {
+    if (!paused && (demuxLeft < 5 || player.state == DecoderState::Finished)) break;
+    ReadButtons(player, mode, outcome, paused);
+
+    uint8_t* writePointer = nullptr;
+    const uint32_t free = player.demux.FreeSpace(&writePointer);
+    if (readLeft > 0 && free >= kReadSize) {
+      const uint32_t toEnd = DemuxRing::kSize - static_cast<uint32_t>(writePointer - player.demux.Whole().data());
+      const uint32_t read = player.file.Read(writePointer, std::min(kReadSize, toEnd));
+      if (read == 0) {
+        Report("the movie file cannot be read to its end");
+        readLeft = 0;
+      }
+      readLeft -= read;
+      player.demux.Commit(read);
+    }
+    host::Idle();
+
+    if (player.demux.Count() > 0) {
+      const size_t consumed = player.splitter.Split(player.demux.Data());
+      demuxLeft -= static_cast<int64_t>(consumed);
+      player.demux.Consume(static_cast<uint32_t>(consumed));
+      stalledPasses = consumed == 0 && player.splitter.Refused() ? stalledPasses + 1 : 0;
+      if (consumed == 0 && !player.splitter.Refused() && readLeft <= 0) {
+        Report("the movie ends inside a packet");
+        demuxLeft = 0;
+      }
+    }
+    if (kAudioSwitch) player.audio->Pump();
+
+    // Once the buffers are full and stay so, only showing and playing can make room.
+    const bool ready = player.queue.count == kSlots && (!kAudioSwitch || player.audio->Primed());
+    if (!displayStarted && (ready || stalledPasses >= kStalledPasses)) startDisplay();
+  }
+  // Movies with fewer pictures than slots, or without sound, start here.
+  if (!displayStarted) startDisplay();
+
+  while (player.state != DecoderState::Finished && !EndInput(player)) host::Idle();
+  while (player.state != DecoderState::Finished &&
+         !(player.ring->Count() == 0 && player.decoder && player.decoder->ReferenceBuffersEmpty())) {
+    host::Idle();
+  }
+  DisplayStop(player);
+  if (kAudioSwitch) player.audio->Stop();
+  return outcome;
+}
+
+void Close(Player& player, bool opened) {
+  player.decodeThread.Terminate();
+  player.idleThread.Terminate();
+  host::gfx::EnableFinishInterrupt(false);
+  player.gsHandler.Remove();
+
+  host::gfx::ResetGraphics();
+  host::gfx::PutDisplay(GsRecord().display[GsFrontIndex()]);
+  GsClearVram(0, 0, 0, 0);
+  if (opened) SetDisplayState(player.savedDisplay);
+  for (int i = 0; i < kVSyncsAfterClose; ++i) host::WaitVBlank();
+
+  player.ring.reset();
+  player.decoder.reset();
+  player.audio.reset();
+  player.file.Close();
+}
+
+}  // namespace
+
+MovieOutcome MoviePlay(std::string_view path, int mode) {
+  auto player = std::make_unique<Player>();
+  gPlayer = player.get();
+  MovieGsSetup(player->display, kFieldWidth, kFieldHeight);
+  MovieGsClear(player->display, kClearColour);
+
+  const bool opened = Open(*player, path);
+  const MovieOutcome outcome = opened ? Run(*player, mode) : MovieOutcome::Ended;
+  Close(*player, opened);
+  gPlayer = nullptr;
+  player.reset();
+  Vu1Start();
+  return outcome;
+}
+
+int MovieVBlankStep(int) {
+  if (gPlayer) VBlankStep(*gPlayer);
+  return 0;
+}
+
+int MovieStartup() { return 0; }
+int MovieShutdown() { return 0; }
+
+}  // namespace kioska

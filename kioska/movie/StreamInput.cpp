@@ -1,0 +1,160 @@
+#include "kioska/movie/StreamInput.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "host/disc/FileService.h"
+#include "host/kernel/System.h"
+
+namespace kioska {
+namespace {
+
+constexpr std::string_view kDiscDevice = "cdrom0";
+constexpr std::string_view kHostDevice = "host0";
+
+}  // namespace
+
+StreamName MakeStreamName(std::string_view path) {
+  const size_t colon = path.find(':');
+  if (colon == std::string_view::npos) return {false, std::string(kHostDevice) + ":" + std::string(path)};
+  const std::string_view device = path.substr(0, colon);
+  std::string rest(path.substr(colon + 1));
+  if (device != kDiscDevice) return {false, std::string(device) + ":" + rest};
+
+  for (char& c : rest) c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (path.find(';') == std::string_view::npos) rest += ";1";
+  return {true, rest};
+}
+
+bool StrFile::Open(std::string_view path) {
+  Close();
+  mBouncePosition = kSectorSize;
+  mDelivered = 0;
+  const StreamName name = MakeStreamName(path);
+  mDisc = name.disc;
+  host::Printf("file: %s\n", name.name.c_str());
+
+  if (mDisc) {
+    host::disc::WaitReady();
+    const auto extent = host::disc::Search(name.name);
+    if (!extent) {
+      host::Printf("Cannot open '%s'(razCdSearchFile)\n", name.name.c_str());
+      return false;
+    }
+    host::Printf("found <%s>\n", name.name.c_str());
+    mSize = extent->size;
+    host::disc::WaitIdle();
+    host::disc::StartSeek(extent->sector);
+    host::Printf("seek issued\n");
+    host::disc::WaitIdle();
+    host::Printf("preseek done\n");
+    mStream.emplace(extent->sector);
+    host::Printf("started streaming...\n");
+    host::Printf("status ok\n");
+    mOpen = true;
+    return true;
+  }
+
+  mDescriptor = host::file::Open(name.name, host::file::kRead);
+  if (mDescriptor < 0) {
+    host::Printf("Cannot open '%s'(razOpen)\n", name.name.c_str());
+    return false;
+  }
+  const int size = host::file::Seek(mDescriptor, 0, host::file::Origin::End);
+  if (size < 0) {
+    host::Printf("razLseek() fails (%s): %d\n", name.name.c_str(), size);
+    host::file::Close(std::exchange(mDescriptor, -1));
+    return false;
+  }
+  if (host::file::Seek(mDescriptor, 0, host::file::Origin::Start) < 0) {
+    host::Printf("razLseek() fails (%s)\n", name.name.c_str());
+    host::file::Close(std::exchange(mDescriptor, -1));
+    return false;
+  }
+  mSize = static_cast<uint32_t>(size);
+  mOpen = true;
+  return true;
+}
+
+uint32_t StrFile::Read(uint8_t* destination, uint32_t count) {
+  if (!mOpen) return 0;
+  count = std::min(count, mSize - mDelivered);
+  uint32_t delivered = 0;
+  if (mDisc) {
+    delivered = ReadDisc(destination, count);
+  } else {
+    const int read = host::file::Read(mDescriptor, {destination, count});
+    delivered = read > 0 ? static_cast<uint32_t>(read) : 0;
+  }
+  mDelivered += delivered;
+  return delivered;
+}
+
+uint32_t StrFile::ReadDisc(uint8_t* destination, uint32_t count) {
+  uint32_t delivered = 0;
+  const uint32_t held = std::min(count, kSectorSize - mBouncePosition);
+  std::memcpy(destination, mBounce.data() + mBouncePosition, held);
+  mBouncePosition += held;
+  delivered += held;
+
+  const uint32_t sectors = (count - delivered) / kSectorSize;
+  if (sectors > 0) {
+    const uint32_t read = mStream->Read({destination + delivered, sectors * kSectorSize});
+    delivered += read * kSectorSize;
+    if (read < sectors) return delivered;
+  }
+
+  const uint32_t rest = count - delivered;
+  if (rest > 0) {
+    if (mStream->Read(mBounce) != 1) return delivered;
+    std::memcpy(destination + delivered, mBounce.data(), rest);
+    mBouncePosition = rest;
+    delivered += rest;
+  }
+  return delivered;
+}
+
+void StrFile::Close() {
+  if (!mOpen) return;
+  mOpen = false;
+  if (mDisc) {
+    mStream.reset();
+  } else {
+    host::file::Close(std::exchange(mDescriptor, -1));
+  }
+}
+
+uint32_t DemuxRing::FreeSpace(uint8_t** writePointer) {
+  *writePointer = mData.data() + mWrite;
+  return kSize - mCount;
+}
+
+void DemuxRing::Commit(uint32_t size) {
+  size = std::min(size, kSize - mCount);
+  mCount += size;
+  mWrite = (mWrite + size) % kSize;
+}
+
+host::movie::RingView DemuxRing::Data() const {
+  return host::movie::RingView::Of(mData, (mWrite + kSize - mCount) % kSize, mCount);
+}
+
+void DemuxRing::Consume(uint32_t size) { mCount -= std::min(size, mCount); }
+
+uint32_t CopyWrapped(host::ByteSpan first, host::ByteSpan second, const host::movie::RingView& source) {
+  const size_t total = source.Size();
+  if (first.size() + second.size() < total) return 0;
+  size_t done = 0;
+  for (host::ByteView part : {source.first, source.second}) {
+    while (!part.empty()) {
+      const host::ByteSpan target = done < first.size() ? first.subspan(done) : second.subspan(done - first.size());
+      const size_t piece = std::min(part.size(), target.size());
+      std::memcpy(target.data(), part.data(), piece);
+      part = part.subspan(piece);
+      done += piece;
+    }
+  }
+  return static_cast<uint32_t>(total);
+}
+
+}  // namespace kioska

@@ -1,0 +1,148 @@
+#include "kioska/vu/Vu1.h"
+
+#include <cmath>
+
+#include "host/gfx/Dma.h"
+#include "host/gfx/Packet.h"
+#include "host/gfx/VectorUnit.h"
+#include "host/kernel/System.h"
+#include "kioska/vu/Commands.h"
+
+namespace kioska {
+
+using host::gfx::Matrix;
+using host::gfx::Quadword;
+using host::gfx::Vector;
+namespace vif = host::gfx::vif;
+
+namespace {
+
+constexpr int kMaxUpload = 255;
+constexpr float kAmbientW = 128.0f;
+constexpr uint32_t kDeadPattern = 0xDEADDEAD;
+
+struct Lights {
+  Matrix colours;
+  Matrix directions;
+  std::array<Vector, 3> given{};
+} gLights;
+
+Quadword ToQuadword(const Vector& v) { return Quadword::OfFloats(v.x, v.y, v.z, v.w); }
+
+float& Component(Vector& v, int index) { return index == 0 ? v.x : index == 1 ? v.y : index == 2 ? v.z : v.w; }
+
+}  // namespace
+
+void Vu1Init() {
+  // The start-up program does nothing of its own: the stream's interpreter arrives with Vu1Start.
+  host::gfx::VectorUnit& unit = host::gfx::GetVectorUnit();
+  host::EeBuffer chain(2 * host::gfx::kQuadwordSize);
+  const auto quadwords = host::gfx::QuadwordsAt(chain.Start(), 2);
+  const uint64_t program = unit.Define([](host::gfx::VectorUnit&) {});
+  quadwords[0] = host::gfx::DmaTag{.id = host::gfx::DmaTagId::End, .qwc = 1}.Encode(vif::kNop, vif::Mpg(1, 0));
+  quadwords[1] = Quadword::OfHalves(program, 0);
+  host::gfx::SendChain(host::gfx::Channel::Vif1, chain.Start(), host::gfx::TagTransfer::On);
+
+  host::gfx::QuadwordsAt(host::kScratchpad, 1)[0] =
+      host::gfx::DmaTag{.id = host::gfx::DmaTagId::End}.Encode(vif::Base(0), vif::Offset(256));
+  host::gfx::SendChain(host::gfx::Channel::Vif1, host::kScratchpad, host::gfx::TagTransfer::On);
+}
+
+void Vu1Upload(std::span<const Quadword> source, int address) {
+  const int count = static_cast<int>(source.size());
+  if (count < 1 || count > kMaxUpload) host::Halt("a VU1 upload takes 1 to 255 quadwords");
+  const auto packet = host::gfx::QuadwordsAt(host::kScratchpad, count + 1);
+  packet[0] = host::gfx::DmaTag{.id = host::gfx::DmaTagId::End, .qwc = count}.Encode(
+      vif::StCycl(4, 4), vif::Unpack(vif::Format::V4_32, count, address));
+  std::copy(source.begin(), source.end(), packet.begin() + 1);
+  host::gfx::SendChain(host::gfx::Channel::Vif1, host::kScratchpad, host::gfx::TagTransfer::On);
+}
+
+void Vu1UploadMatrix(const Matrix& matrix, int address) {
+  const std::array<Quadword, 4> rows = {ToQuadword(matrix[0]), ToQuadword(matrix[1]), ToQuadword(matrix[2]),
+                                        ToQuadword(matrix[3])};
+  Vu1Upload(rows, address);
+}
+
+void LightsInit() {
+  gLights = {};
+  for (int light = 0; light < 3; ++light) LightSetColor(light, 0, 0, 0);
+  LightSetColor(kAmbientLight, 100, 100, 100);
+  LightSetDir(0, 0, 0, 0);
+  LightSetDir(1, 0, 1, 0);
+  LightSetDir(2, 0, 0, 0);
+  gLights.colours[kAmbientLight].w = kAmbientW;
+  LightsUpload();
+}
+
+void LightsShutdown() {}
+
+void LightSetColor(int light, float red, float green, float blue) {
+  Vector& row = gLights.colours[light & 3];
+  row = {red, green, blue, row.w};
+}
+
+void LightSetDir(int light, float x, float y, float z) {
+  if (light < 0 || light > 2) return;
+  Vector direction = host::gfx::Normalised({x, y, z, 0});
+  direction.w = 1.0f;
+  gLights.directions[light] = direction;
+  gLights.given[light] = direction;
+}
+
+void LightsUpload() {
+  Vu1UploadMatrix(gLights.directions, vu1::kLightDirections);
+  Vu1UploadMatrix(gLights.colours, vu1::kLightColours);
+}
+
+void LightsTransform(const Matrix& transform) {
+  const Matrix inverse = host::gfx::RigidInverse(transform);
+  for (int light = 0; light < 3; ++light) {
+    const Vector given = gLights.given[light];
+    const Vector turned = host::gfx::Normalised(Vector{given.x, given.y, given.z, 0} * inverse);
+    const float components[3] = {turned.x, turned.y, turned.z};
+    for (int row = 0; row < 3; ++row) Component(gLights.directions[row], light) = components[row];
+  }
+  Vu1UploadMatrix(gLights.directions, vu1::kLightDirections);
+}
+
+Vector LightGetColor(int light) {
+  const Vector& row = gLights.colours[light & 3];
+  return {row.x, row.y, row.z, 0};
+}
+
+Vector LightGetDir(int light) {
+  const Vector& row = gLights.directions[light & 3];
+  return {row.x, row.y, row.z, 0};
+}
+
+void DumpQwords(std::span<const Quadword> quadwords) {
+  for (const Quadword& quadword : quadwords) {
+    host::Printf("  %p = 0x%.8x, 0x%.8x, 0x%.8x, 0x%.8x\n", static_cast<const void*>(&quadword), quadword.word[0],
+                 quadword.word[1], quadword.word[2], quadword.word[3]);
+  }
+}
+
+void Vu1DumpMem() {
+  host::gfx::VectorUnit& unit = host::gfx::GetVectorUnit();
+  for (int address = 0; address < host::gfx::VectorUnit::kDataSize; ++address) {
+    const Quadword& q = unit[address];
+    host::Printf("VU1Mem %4x: %08x %08x %08x %08x\n", address, q.word[0], q.word[1], q.word[2], q.word[3]);
+  }
+}
+
+std::string Vu1PrintFloat(uint32_t bits) {
+  char text[64];
+  if (bits == kDeadPattern) {
+    std::snprintf(text, sizeof text, "---DEAD--- ");
+  } else {
+    const float value = std::bit_cast<float>(bits);
+    const float magnitude = std::fabs(value);
+    const bool exponent = magnitude >= 10000.0f || (magnitude > 0 && magnitude < 0.001f);
+    std::snprintf(text, sizeof text, exponent ? "%10.5e " : "%10.5f ", static_cast<double>(value));
+  }
+  host::Print(text);
+  return text;
+}
+
+}  // namespace kioska

@@ -1,0 +1,169 @@
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "host/disc/FileService.h"
+#include "host/gfx/Display.h"
+#include "host/input/Pad.h"
+#include "host/kernel/Thread.h"
+#include "host/sound/Sound.h"
+#include "kioska/app/Pad.h"
+#include "kioska/app/Proc.h"
+#include "kioska/gfx/Gs.h"
+#include "kioska/movie/Movie.h"
+#include "sampledisc/media/MovieEncoder.h"
+#include "tests/support/Damage.h"
+#include "tests/support/TestConsole.h"
+
+namespace kioska {
+namespace {
+
+using namespace std::chrono_literals;
+using sampledisc::MoviePixel;
+
+constexpr int kWidth = 128, kHeight = 96;
+constexpr double kToneHz = 440;
+constexpr int kToneAmplitude = 8000;
+
+/// The left half white, the right half red, and a tone.
+host::Bytes SampleMovie(int pictures) {
+  return sampledisc::EncodeMovie({
+      .width = kWidth,
+      .height = kHeight,
+      .pictures = pictures,
+      .draw =
+          [](int, std::span<MoviePixel> pixels) {
+            for (int i = 0; i < kWidth * kHeight; ++i) {
+              pixels[i] = i % kWidth < kWidth / 2 ? MoviePixel{255, 255, 255} : MoviePixel{230, 20, 20};
+            }
+          },
+      .sound =
+          [](int frame) {
+            const auto value =
+                static_cast<int16_t>(kToneAmplitude * std::sin(2 * std::numbers::pi * kToneHz * frame / 48000));
+            return host::StereoSample{value, value};
+          },
+  });
+}
+
+class MoviePlayerTest : public test::ConsoleTest {
+ protected:
+  void SetUp() override {
+    host::SetPriority(host::CurrentThread(), 16);
+    host::pad::Plug(0);
+    ProcInit();
+    PadInit();
+    GsInit(640, 448);
+    host::SetSoundOutput([this](std::span<const host::StereoSample> samples) {
+      heard.insert(heard.end(), samples.begin(), samples.end());
+    });
+  }
+  void TearDown() override { host::SetSoundOutput({}); }
+
+  void Store(const host::Bytes& movie) { ASSERT_EQ(host::file::Save("host0:movie.pss", movie), 0); }
+
+  /// Plays the stored movie while a watcher looks at the screen and presses CROSS at `crossAt`.
+  MovieOutcome Play(std::optional<host::Time> crossAt = std::nullopt) {
+    host::Thread watcher(host::Processor::Ee, "watcher", 8, [&] {
+      const host::Time start = host::Now();
+      for (;;) {
+        host::Delay(20ms);
+        const host::gfx::Picture screen = host::gfx::CaptureScreen();
+        if (screen.pixels[10 * screen.width + 10] == 0xFFFFFF) whiteSeenAt = whiteSeenAt.value_or(host::Now() - start);
+        if (!shot && whiteSeenAt) shot = screen;
+        if (crossAt && host::Now() - start >= *crossAt) {
+          host::pad::SetButtons(0, host::pad::kCross, true);
+          crossAt.reset();
+        }
+      }
+    });
+    const MovieOutcome outcome = MoviePlay("host0:movie.pss", 0);
+    watcher.Terminate();
+    host::pad::SetButtons(0, host::pad::kCross, false);
+    return outcome;
+  }
+
+  std::vector<host::StereoSample> heard;
+  std::optional<host::Time> whiteSeenAt;
+  std::optional<host::gfx::Picture> shot;
+};
+
+TEST_F(MoviePlayerTest, PicturesAndSoundReachTheOutputsAndTheMenuDrawsAfterwards) {
+  Store(SampleMovie(30));
+  const host::Time start = host::Now();
+  EXPECT_EQ(Play(), MovieOutcome::Ended);
+  const double seconds = std::chrono::duration<double>(host::Now() - start).count();
+  EXPECT_GT(seconds, 1.0);
+  EXPECT_LT(seconds, 2.0);
+
+  // The movie's 128 x 96 pixels lie in the buffer from (0, 8) on; the display shows it from (40, 16) on.
+  ASSERT_TRUE(shot.has_value());
+  const auto pixel = [&](int x, int y) { return shot->pixels[y * shot->width + x]; };
+  EXPECT_EQ(pixel(10, 10), 0xFFFFFFu);
+  const uint32_t red = pixel(60, 40);
+  EXPECT_GT(red & 0xFF, 200u) << std::hex << red;
+  EXPECT_LT(red >> 8 & 0xFF, 50u) << std::hex << red;
+  EXPECT_EQ(pixel(200, 40), 0u) << "beyond the picture";
+
+  // The tone: its level and its pitch, counted by rising zero crossings.
+  size_t first = 0;
+  while (first < heard.size() && heard[first].left == 0) ++first;
+  ASSERT_GT(heard.size(), first + 24000) << "half a second of sound";
+  int peak = 0, crossings = 0;
+  for (size_t i = first + 1; i < first + 24000; ++i) {
+    peak = std::max(peak, std::abs(static_cast<int>(heard[i].left)));
+    crossings += heard[i - 1].left < 0 && heard[i].left >= 0;
+  }
+  EXPECT_NEAR(peak, kToneAmplitude, kToneAmplitude / 10);
+  EXPECT_NEAR(crossings, kToneHz / 2, 3);
+
+  // The menu's own display and drawing are back.
+  GsSetClearColor(0, 0, 60);
+  GsFlip();
+  GsDrawRect(100, 100, 200, 200, 0, 255, 200, 0, 128);
+  GsFlip();
+  const host::gfx::Picture menu = host::gfx::CaptureScreen();
+  EXPECT_EQ(std::pair(menu.width, menu.height), std::pair(640, 448));
+  EXPECT_EQ(menu.pixels[150 * 640 + 150], 0x00C8FFu);
+  EXPECT_EQ(menu.pixels[20 * 640 + 20], 0x3C0000u);
+}
+
+TEST_F(MoviePlayerTest, CrossStopsAMovieOnlyFromItsEleventhPicture) {
+  Store(SampleMovie(60));
+  const struct {
+    host::Time crossAt;
+    MovieOutcome outcome;
+  } cases[] = {{10ms, MovieOutcome::Ended}, {900ms, MovieOutcome::Cross}};
+  for (const auto& c : cases) {
+    const host::Time start = host::Now();
+    EXPECT_EQ(Play(c.crossAt), c.outcome);
+    const double seconds = std::chrono::duration<double>(host::Now() - start).count();
+    EXPECT_EQ(seconds > 2.0, c.outcome == MovieOutcome::Ended) << seconds;
+  }
+}
+
+TEST_F(MoviePlayerTest, MoviesWithoutSoundOrWithFewPicturesStillEnd) {
+  const host::Bytes silent = sampledisc::EncodeMovie({kWidth, kHeight, 3, [](int, auto pixels) {
+                                                        std::ranges::fill(pixels, MoviePixel{255, 255, 255});
+                                                      }});
+  Store(silent);
+  EXPECT_EQ(Play(), MovieOutcome::Ended);
+  EXPECT_TRUE(whiteSeenAt.has_value());
+}
+
+TEST_F(MoviePlayerTest, DamagedMoviesEndWithoutHarm) {
+  test::FeedDamagedCopies(
+      SampleMovie(12),
+      [&](host::ByteView movie) {
+        Store(host::Bytes(movie.begin(), movie.end()));
+        Play();
+      },
+      12);
+  // A file that is not there is given up after its tries.
+  EXPECT_EQ(MoviePlay("host0:none.pss", 0), MovieOutcome::Ended);
+  EXPECT_THAT(Text(), testing::HasSubstr("Can't open file host0:none.pss"));
+}
+
+}  // namespace
+}  // namespace kioska

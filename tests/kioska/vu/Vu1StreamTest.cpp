@@ -1,0 +1,195 @@
+#include <gmock/gmock.h>
+
+#include "host/gfx/DoubleBuffer.h"
+#include "host/gfx/Graphics.h"
+#include "host/gfx/Packet.h"
+#include "host/gfx/VectorUnit.h"
+#include "kioska/vu/Commands.h"
+#include "kioska/vu/Vu1.h"
+#include "kioska/vu/Vu1Stream.h"
+#include "tests/support/TestConsole.h"
+
+namespace kioska {
+namespace {
+
+using host::gfx::DmaTag;
+using host::gfx::DmaTagId;
+using host::gfx::Matrix;
+using host::gfx::Quadword;
+using host::gfx::Vector;
+namespace vif = host::gfx::vif;
+
+using Vu1StreamTest = test::ConsoleTest;
+
+/// A run of the chain: its tag, and the VIF codes and blocks it carries.
+struct ChainRun {
+  DmaTagId tag;
+  std::vector<uint32_t> calls;  ///< MSCAL and MSCNT codes, in order
+  std::vector<int> blocks;      ///< quadwords of each unpack
+};
+
+std::vector<ChainRun> Walk(std::span<const Quadword> chain) {
+  std::vector<ChainRun> runs;
+  size_t at = 0;
+  while (at < chain.size()) {
+    const auto tag = host::gfx::Unpack<DmaTag>(chain[at].Low());
+    ChainRun run{tag.id};
+    const auto code = [&](uint32_t word) {
+      if (word == vif::MsCal(0) || word == vif::kMsCnt) run.calls.push_back(word);
+      if (word >> 24 == 0x6C) run.blocks.push_back(word >> 16 & 0xFF);
+    };
+    code(chain[at].word[2]);
+    code(chain[at].word[3]);
+    // Every block after the first begins with a quadword of codes.
+    for (size_t next = at + 1, end = at + 1 + tag.qwc; !run.blocks.empty() && next < end;) {
+      next += run.blocks.back();
+      if (next < end) {
+        code(chain[next].word[2]);
+        code(chain[next].word[3]);
+        ++next;
+      }
+    }
+    runs.push_back(run);
+    at += 1 + tag.qwc;
+    if (tag.id == DmaTagId::End) break;
+  }
+  return runs;
+}
+
+TEST_F(Vu1StreamTest, BatchesBlocksAndRunsFollowTheirLimits) {
+  Vu1Stream stream(4096);
+  stream.Finish();
+  ASSERT_EQ(stream.Size(), 1u) << "only the end tag";
+
+  stream.Reset();
+  int output = 0;
+  for (int k = 0; k < 13; ++k) output = stream.TexTri(0, 1, 2);
+  EXPECT_EQ(output, 1 + 13 * 9);
+  EXPECT_EQ(stream.OutputIndex(), 0);
+  EXPECT_EQ(stream.TexTri(0, 1, 2), 10) << "the fourteenth opens a new batch";
+  EXPECT_EQ(stream.OutputIndex(), 1);
+  stream.SpecTri(0, 1, 2);
+  EXPECT_EQ(stream.Batch(), BatchKind::SecondContext);
+  EXPECT_EQ(stream.OutputIndex(), 2);
+  // Enough vertices for several input blocks.
+  const float position[3] = {1, 2, 3}, normal[3] = {0, 0, 1}, st[8] = {};
+  for (int k = 0; k < 150; ++k) stream.TexVert(position, normal, st, k % 30);
+  stream.EndWithCnt();
+  for (int k = 0; k < 3; ++k) stream.TexTri(0, 1, 2);
+  stream.Finish();
+
+  const std::vector<ChainRun> runs = Walk(stream.Written());
+  // Two runs of blocks, each closed by a tag that carries the call of its last block.
+  ASSERT_EQ(runs.size(), 4u);
+  const DmaTagId tags[] = {DmaTagId::Cnt, DmaTagId::Cnt, DmaTagId::Cnt, DmaTagId::End};
+  size_t blocks = 0, calls = 0;
+  for (size_t k = 0; k < runs.size(); ++k) {
+    EXPECT_EQ(runs[k].tag, tags[k]) << k;
+    for (int block : runs[k].blocks) EXPECT_LE(block, 127);
+    blocks += runs[k].blocks.size();
+    calls += runs[k].calls.size();
+  }
+  EXPECT_GE(runs[0].blocks.size(), 3u);
+  EXPECT_TRUE(runs[1].blocks.empty());
+  EXPECT_EQ(calls, blocks) << "one call a block";
+  EXPECT_EQ(runs[0].calls.front(), vif::MsCal(0));
+  EXPECT_THAT(std::vector(runs[0].calls.begin() + 1, runs[0].calls.end()), testing::Each(vif::kMsCnt));
+
+  // A stream that follows another never calls the program afresh.
+  Vu1Stream next(256);
+  next.Reset(&stream);
+  next.TexTri(0, 1, 2);
+  next.Finish();
+  for (const ChainRun& run : Walk(next.Written())) EXPECT_THAT(run.calls, testing::Each(vif::kMsCnt));
+}
+
+/// Screen pixels to the GS window, and pixels to a clip volume of the 640 x 448 screen.
+void UploadMatrices() {
+  Matrix screen;
+  screen[2] = {0, 0, 0, 0};
+  screen[3] = {2048 - 320, 2048 - 224, 1000, 1};
+  Matrix clip;
+  clip[0] = {1.0f / 320, 0, 0, 0};
+  clip[1] = {0, 1.0f / 224, 0, 0};
+  clip[2] = {0, 0, 0, 0};
+  clip[3] = {-1, -1, 0, 1};
+  Vu1UploadMatrix(screen, vu1::kScreenMatrix);
+  Vu1UploadMatrix(clip, vu1::kClipMatrix);
+}
+
+TEST_F(Vu1StreamTest, TrianglesDrawInOneBatchAndOneWithAClippedVertexIsDropped) {
+  const host::gfx::DrawEnvironment draw = host::gfx::DrawEnvironment::Default({.width = 640, .height = 448});
+  draw.Put();
+  std::array<Quadword, 8> clear;
+  host::gfx::PacketWriter packet(clear);
+  packet.OpenGif(host::gfx::GifTag::Writes()).Add(draw.ClearWrites({0, 0, 40, 0})).CloseGif();
+  host::gfx::SendToGif(packet.Written());
+  // A 16 x 16 texture of one colour, drawn as it is.
+  constexpr int kTextureBlock = 0x3000;
+  std::vector<uint32_t> texels(16 * 16, 0x8000C0E0);
+  host::gfx::UploadImage({.block = kTextureBlock, .bufferWidth = 1, .width = 16, .height = 16},
+                         {reinterpret_cast<const uint8_t*>(texels.data()), texels.size() * 4});
+  host::gfx::SendToGif(std::array{
+      host::gfx::GifTag::Writes(1, true).Encode(),
+      host::gfx::AddressData(
+          host::gfx::Reg::Tex0_1,
+          host::gfx::Tex0{.tbp0 = kTextureBlock, .tbw = 1, .tw = 4, .th = 4, .tfx = host::gfx::TexFunction::Decal})});
+
+  Vu1Init();
+  LightsInit();
+  Vu1Start();
+  UploadMatrices();
+  SetVu1Vector(0, 0, 0, 0, 128);
+
+  Vu1Stream stream(2048);
+  stream.SetMatrices(Matrix{}, Matrix{});
+  // A strip of thirteen triangles along y 96 to 128, and one reaching past the right edge.
+  const float normal[3] = {0, 0, 1}, st[8] = {0.5f, 0, 0, 0, 0.5f};
+  for (int k = 0; k < 15; ++k) {
+    const float position[3] = {static_cast<float>(32 + 32 * (k / 2)), k % 2 ? 128.0f : 96.0f, 0};
+    stream.TexVert(position, normal, st, k);
+  }
+  for (int k = 0; k < 13; ++k) stream.TexTri(k, k + 1, k + 2);
+  const float outside[3][3] = {{512, 256, 0}, {576, 320, 0}, {704, 256, 0}};
+  for (int k = 0; k < 3; ++k) stream.TexVert(outside[k], normal, st, 20 + k);
+  stream.TexTri(20, 21, 22);
+  stream.Finish();
+  stream.Kick();
+
+  host::gfx::VectorUnit& unit = host::gfx::GetVectorUnit();
+  EXPECT_EQ(unit[vu1::kOutputBuffers[0]].word[0] & 0xFFFF, 0x8000u | 13) << "one packet of thirteen";
+  EXPECT_EQ(unit[vu1::kOutputBuffers[1]].word[0] & 0xFFFF, 0x8000u | 0) << "the clipped triangle is not in it";
+
+  host::gfx::FinishDrawing();
+  std::vector<uint32_t> frame(640 * 448);
+  host::gfx::ReadImage({.block = 0, .bufferWidth = 10, .width = 640, .height = 448},
+                       {reinterpret_cast<uint8_t*>(frame.data()), frame.size() * 4});
+  const auto at = [&](int x, int y) { return frame[y * 640 + x] & 0xFFFFFF; };
+  EXPECT_EQ(at(40, 120), 0x00C0E0u);
+  EXPECT_EQ(at(230, 100), 0x00C0E0u);
+  EXPECT_EQ(at(560, 280), 0x280000u) << "dropped";
+  EXPECT_EQ(at(40, 60), 0x280000u);
+  int drawn = 0;
+  for (uint32_t pixel : frame) drawn += (pixel & 0xFFFFFF) == 0x00C0E0;
+  EXPECT_NEAR(drawn, 13 * 32 * 32 / 2, 200) << "the strip's area";
+}
+
+TEST_F(Vu1StreamTest, LightsStartWithOnlyTheAmbientLight) {
+  Vu1Init();
+  LightsInit();
+  host::gfx::VectorUnit& unit = host::gfx::GetVectorUnit();
+  EXPECT_EQ(unit[1015], Quadword::OfFloats(100, 100, 100, 128));
+  EXPECT_EQ(unit[1017], Quadword::OfFloats(0, 1, 0, 1));
+  EXPECT_EQ(unit[1012], Quadword::OfFloats(0, 0, 0, 0));
+  LightSetDir(1, 0, 2, 0);
+  LightSetDir(2, 3, 0, 4);
+  LightsUpload();
+  EXPECT_EQ(unit[1017], Quadword::OfFloats(0, 1, 0, 1));
+  EXPECT_EQ(unit[1018], Quadword::OfFloats(0.6f, 0, 0.8f, 1));
+  EXPECT_EQ(Vu1PrintFloat(0x461C4000), "1.00000e+04 ");
+  EXPECT_EQ(Vu1PrintFloat(0x3F800000), "   1.00000 ");
+  EXPECT_EQ(Vu1PrintFloat(0xDEADDEAD), "---DEAD--- ");
+}
+
+}  // namespace
+}  // namespace kioska
