@@ -212,5 +212,96 @@ TEST_F(Meshes, StringsInLinePairsGiveAnOddLastPointNoVertices) {
   }
 }
 
+TEST_F(Meshes, OptimizeMergesByPlaceTextureAndColourAndDropsWhatRepeats) {
+  const auto mesh = [](const char* name, std::vector<Mesh::Vert> verts) {
+    Mesh* made = Make<Mesh>(name);
+    made->Verts() = std::move(verts);
+    return made;
+  };
+  const Vector4 red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+
+  // A textured material keeps vertices apart that differ in texture coordinates.
+  auto* textured = Make<Mat>("textured");
+  textured->AddStage();
+  Mesh* seam = mesh("seam", {{.p = {0, 0, 0}}, {.p = {1, 0, 0}}, {.p = {0, 1, 0}}, {.p = {0, 0, 0}, .t1 = {1, 0}}});
+  seam->AddFace(0, 1, 2);
+  seam->AddFace(3, 1, 2);
+  seam->SetMat(textured);
+  seam->Optimize(false);
+  EXPECT_EQ(seam->Verts().size(), 4u);
+
+  // A vertex used by edges alone joins a face's vertex of another colour; a face made degenerate by merging, and
+  // one repeated the other way round, go.
+  Mesh* messy = mesh(
+      "messy", {{.p = {0, 0, 0}}, {.p = {1, 0, 0}}, {.p = {0, 1, 0}}, {.p = {1, 0, 0}, .c = red}, {.p = {1, 0, 0}}});
+  messy->AddFace(0, 1, 2);
+  messy->AddFace(0, 4, 1);
+  messy->AddFace(2, 1, 0);
+  messy->Edges().push_back({3, 0});
+  messy->Optimize(false);
+  EXPECT_EQ(messy->Verts().size(), 3u);
+  EXPECT_EQ(messy->Faces(), (std::vector<Mesh::Face>{{0, 1, 2}}));
+  EXPECT_EQ(messy->Edges(), (std::vector<Mesh::Edge>{{1, 0}}));
+
+  // Under a flat material a face takes the average of its corners, or its first corner's colour.
+  auto* flat = Make<Mat>("flat");
+  flat->SetFlat(true);
+  for (const bool average : {true, false}) {
+    Mesh* face = mesh(average ? "averaged" : "first",
+                      {{.p = {0, 0, 0}, .c = red}, {.p = {1, 0, 0}, .c = green}, {.p = {0, 1, 0}, .c = blue}});
+    face->AddFace(0, 1, 2);
+    face->SetMat(flat);
+    face->Optimize(average);
+    const Vector4& first = face->Verts()[face->Faces()[0].v1].c;
+    if (average) {
+      EXPECT_EQ(std::tuple(first.x, first.y, first.z), std::tuple(0.33333334f, 0.33333334f, 0.33333334f));
+    } else {
+      EXPECT_EQ(std::tuple(first.x, first.y, first.z), std::tuple(1.0f, 0.0f, 0.0f));
+    }
+  }
+}
+
+TEST_F(Meshes, OptimizeKeepsAnimationsInStepAndDropsTheirStillKeys) {
+  Mesh* mesh = TwoTriangles("animated", {1, 1, 0});
+  auto* anim = Make<MeshAnim>("anim");
+  anim->SetMesh(mesh);
+  std::vector<Vector3> points;
+  std::vector<Vector4> colors;
+  for (const Mesh::Vert& vert : mesh->Verts()) {
+    points.push_back(vert.p);
+    colors.push_back({vert.p.x, vert.p.y, 0, 1});
+  }
+  anim->PointKeys() = {{points, 0}, {points, 10}};
+  anim->ColorKeys() = {{colors, 0}, {std::vector<Vector4>(6), 10}};
+  mesh->Optimize(false);
+  EXPECT_EQ(mesh->Verts().size(), 4u);
+  EXPECT_TRUE(anim->PointKeys().empty()) << "keys that never move the vertices";
+  ASSERT_EQ(anim->ColorKeys().size(), 2u);
+  for (const auto& key : anim->ColorKeys()) EXPECT_EQ(key.value.size(), 4u);
+  EXPECT_EQ(anim->ColorKeys()[0].value[3].x, 1) << "the last vertex kept is (1, 1, 0)";
+}
+
+TEST_F(Meshes, BoxesAndNormalsFollowTheirLayout) {
+  auto* box = Make<Mesh>("box");
+  box->MakeBox(1);
+  ASSERT_EQ(box->Verts().size(), 8u);
+  EXPECT_TRUE(Near(box->Verts()[0].p, {-1, 1, -1}));
+  EXPECT_TRUE(Near(box->Verts()[6].p, {1, -1, 1}));
+  ASSERT_EQ(box->Faces().size(), 12u);
+  EXPECT_EQ(box->Faces().front(), (Mesh::Face{0, 3, 1}));
+  EXPECT_EQ(box->Faces().back(), (Mesh::Face{0, 7, 3}));
+  ASSERT_EQ(box->Edges().size(), 12u);
+  EXPECT_EQ(box->Edges().back(), (Mesh::Edge{3, 7}));
+
+  Mesh* plain = TwoTriangles("plain", {1, 1, 0});
+  plain->ComputeNormals(false);
+  const Vector3 up = plain->Verts()[0].n;
+  EXPECT_TRUE(Near(up, {0, 0, 1}));
+  plain->SetLocalXfm({{{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {}});
+  plain->UpdateWorldXfm();
+  plain->ComputeNormals(false);
+  EXPECT_TRUE(Near(plain->Verts()[0].n, up * -1)) << "a mirrored mesh turns its normals round";
+}
+
 }  // namespace
 }  // namespace test
