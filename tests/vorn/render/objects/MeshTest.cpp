@@ -4,6 +4,7 @@
 #include "vorn/render/objects/camera/Cam.h"
 #include "vorn/render/objects/effects/String.h"
 #include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/material/Tex.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/mesh/MeshAnim.h"
 
@@ -301,6 +302,37 @@ TEST_F(Meshes, BoxesAndNormalsFollowTheirLayout) {
   plain->UpdateWorldXfm();
   plain->ComputeNormals(false);
   EXPECT_TRUE(Near(plain->Verts()[0].n, up * -1)) << "a mirrored mesh turns its normals round";
+}
+
+TEST_F(Meshes, CamerasProjectToTheirViewportAndFollowTheirTarget) {
+  Cam* cam = DefaultCamera();
+  EXPECT_NEAR(cam->WorldToScreen({1, 1, 0}).x, 1, 1e-3f) << "the right edge";
+  EXPECT_NEAR(cam->WorldToScreen({0, 1, 0.75f}).y, 0, 1e-3f) << "the top edge";
+  for (const auto& [nearPlane, farPlane, stored] : {std::tuple{2.0f, 1000.0f, 2.0f}, {0.05f, 100.0f, 0.1f}}) {
+    cam->SetFrustum(nearPlane, farPlane, 1);
+    EXPECT_FLOAT_EQ(cam->NearPlane(), stored);
+  }
+
+  auto* target = Make<Tex>("target");
+  target->SetImage(512, 256, 32, "", 0, 0);
+  target->Reload();
+  cam->SetTargetTex(target);
+  EXPECT_EQ(cam->YRatio(), 0.5f);
+  delete target;
+  EXPECT_EQ(cam->TargetTex(), nullptr);
+  EXPECT_EQ(cam->YRatio(), 0.5f);
+
+  // The screen rectangle's edge is outside it; a hidden camera is never hit.
+  cam->SetScreenRect({0.25f, 0.25f, 0.5f, 0.5f});
+  HitList hits;
+  for (const Vector2& point : {Vector2{0.25f, 0.5f}, Vector2{0.5f, 0.5f}}) cam->CollideScreen(point, hits);
+  EXPECT_EQ(hits.size(), 1u);
+  cam->SetShowing(false);
+  cam->CollideScreen({0.5f, 0.5f}, hits);
+  EXPECT_EQ(hits.size(), 1u);
+
+  delete cam;
+  EXPECT_EQ(Cam::Current(), nullptr);
 }
 
 }  // namespace
