@@ -3,7 +3,6 @@
 namespace kelonet {
 
 // TODO(kelonet): the groups that are not built yet register nothing.
-std::unique_ptr<Group> MakePingGroup() { return nullptr; }
 std::unique_ptr<Group> MakeGameLinkGroup() { return nullptr; }
 std::unique_ptr<Group> MakeGameUtilGroup() { return nullptr; }
 
