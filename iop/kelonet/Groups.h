@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "iop/kelonet/Advertiser.h"
+#include "iop/kelonet/Links.h"
 #include "iop/kelonet/Rpc.h"
 #include "iop/kelonet/Sockets.h"
 
@@ -15,6 +17,8 @@ struct Services {
   Rpc& rpc;
   SocketLayer& sockets;
   IdleList& idle;
+  LinkFactory& links;
+  AdvertiserHolder& advertiser;
 };
 
 class Group {

@@ -14,7 +14,8 @@ class Kelonet : public host::Module {
     mRpc = std::make_unique<Rpc>();
     mIdle = std::make_unique<IdleList>();
     mSockets = std::make_unique<SocketLayer>(*mIdle);
-    mServices = std::make_unique<Services>(Services{*mRpc, *mSockets, *mIdle});
+    mLinks = std::make_unique<LinkFactory>(*mSockets);
+    mServices = std::make_unique<Services>(Services{*mRpc, *mSockets, *mIdle, *mLinks, mAdvertiser});
     for (auto make :
          {MakeNetworkGroup, MakeHttpGroup, MakePingGroup, MakeSessionGroup, MakeGameLinkGroup, MakeGameUtilGroup}) {
       if (auto group = make()) {
@@ -27,6 +28,8 @@ class Kelonet : public host::Module {
 
   ~Kelonet() override {
     mGroups.clear();
+    mLinks.reset();
+    mAdvertiser.advertiser.reset();
     mSockets.reset();
     mIdle.reset();
     mRpc.reset();
@@ -36,6 +39,8 @@ class Kelonet : public host::Module {
   std::unique_ptr<Rpc> mRpc;
   std::unique_ptr<IdleList> mIdle;
   std::unique_ptr<SocketLayer> mSockets;
+  std::unique_ptr<LinkFactory> mLinks;
+  AdvertiserHolder mAdvertiser;
   std::unique_ptr<Services> mServices;
   std::vector<std::unique_ptr<Group>> mGroups;
 };

@@ -4,7 +4,9 @@
 
 #include "host/base/ByteReader.h"
 #include "host/base/ByteWriter.h"
+#include "host/card/Card.h"
 #include "host/modules/Loader.h"
+#include "host/net/ConfigDatabase.h"
 #include "host/sif/Dma.h"
 #include "tests/support/TestConsole.h"
 
@@ -120,6 +122,82 @@ uint32_t Client::Text(std::string_view text) {
   host::Bytes bytes(text.begin(), text.end());
   bytes.push_back(0);
   return Block(bytes);
+}
+
+bool StartNetwork(Client& client) {
+  namespace net = host::net;
+  host::card::Insert({0, 0});
+  constexpr const char* kDatabase = "mc0:/RIRERUZI/RIRERUZI";
+  net::ConfigDatabase database(kDatabase);
+  net::ConfigEntry device{.type = net::EntryType::Device, .userName = "Sample/Adaptor", .fields = {{"type", "1"}}};
+  net::ConfigEntry interface {
+    .type = net::EntryType::Interface, .userName = "Home", .fields = { {"type", "1"} }
+  };
+  if (database.Add(device) < 0 || database.Add(interface) < 0) return false;
+  net::ConfigEntry combination{.type = net::EntryType::Combination,
+                               .userName = "Combination1",
+                               .fields = {{"attach_ifc", interface.systemName}, {"attach_dev", device.systemName}}};
+  if (database.Add(combination) < 0 || database.Save() < 0) return false;
+  const std::string text = std::string(kDatabase) + "#Combination1";
+  if (client.Call(kNetwork, kNetworkStartup, {.arg2 = client.Text(text)}).result != 0) return false;
+  return ::test::RunUntil(
+      [&] {
+        return static_cast<uint32_t>(client.Call(kNetwork, kStatus, {.arg1 = kConnection}).result) == kStateOnline;
+      },
+      5s);
+}
+
+GameLinkClient::GameLinkClient(Client& client, uint32_t link) : mClient(client), mPush(1024) {
+  mHandle = static_cast<uint32_t>(client.Call(kGameLink, kCreate, {.arg0 = link, .arg1 = 4096}).result);
+}
+
+int32_t GameLinkClient::Send(const std::vector<GamePacket>& packets) {
+  host::ByteWriter records;
+  for (const GamePacket& packet : packets) {
+    const size_t start = records.Position();
+    const size_t stride = (packet.payload.size() + 23) & ~size_t{3};
+    records.U16(static_cast<uint16_t>(stride)).U8(packet.kind).U8(static_cast<uint8_t>(packet.payload.size()));
+    records.Append(packet.payload).Fill(start + stride - records.Position());
+  }
+  const host::Bytes bytes = records.Release();
+  return mClient
+      .Call(kGameLink, kSend,
+            {.arg0 = mHandle, .arg2 = mClient.Block(bytes), .arg3 = static_cast<uint32_t>(bytes.size())})
+      .result;
+}
+
+void GameLinkClient::Arm() {
+  std::ranges::fill(mPush.Span(), 0);
+  mClient.Call(kGameLink, kReceive, {.arg0 = mHandle, .arg1 = mPush.Start().value});
+  mArmed = true;
+}
+
+std::vector<GamePacket> GameLinkClient::Take() {
+  if (!mArmed) Arm();
+  std::vector<GamePacket> packets;
+  host::ByteReader header(mPush.Span().first(kPushHeaderSize));
+  const uint32_t trailer = header.U32();
+  header.Skip(4);
+  header.Skip(4);
+  const uint32_t length = header.U32();
+  const uint32_t start = mPush.Start().value;
+  if (trailer == 0 || trailer - start + kPushHeaderSize > mPush.Size()) return packets;
+  // A push is whole once its trailer points back at its header.
+  if (host::LoadScalar<uint32_t>(&mPush.Span()[trailer - start]) != start) return packets;
+  host::ByteReader records(mPush.Span().subspan(kPushHeaderSize, length));
+  while (records.Remaining() >= kGamePacketHeader) {
+    const size_t begin = records.Position();
+    const uint16_t size = records.U16();
+    GamePacket packet{.kind = records.U8()};
+    const uint8_t payload = records.U8();
+    const host::ByteView bytes = records.Take(payload);
+    packet.payload.assign(bytes.begin(), bytes.end());
+    if (!records.Ok() || size < kGamePacketHeader) break;
+    packets.push_back(std::move(packet));
+    records.Seek(begin + size);
+  }
+  Arm();
+  return packets;
 }
 
 KelonetTest::KelonetTest() { EXPECT_GT(host::LoadModule("cdrom0:\\IRX\\KELONET.IRX"), 0); }

@@ -63,6 +63,37 @@ class Client {
   uint32_t mSequence = 1;
 };
 
+/// Saves a combination on the first card and brings the network up with it; false when it does not come online.
+bool StartNetwork(Client& client);
+
+/// A game packet as the game link carries it.
+struct GamePacket {
+  uint8_t kind = 0;
+  host::Bytes payload;
+  bool operator==(const GamePacket&) const = default;
+};
+
+/// The client's side of a game link: records to send, and pushes of received ones into its memory.
+class GameLinkClient {
+ public:
+  /// Over a link that 'gmut' 'comp' gave.
+  GameLinkClient(Client& client, uint32_t link);
+  uint32_t Handle() const { return mHandle; }
+
+  /// Lays the packets out as send records and sends them; the result of 'send'.
+  int32_t Send(const std::vector<GamePacket>& packets);
+  /// The packets of the pushes that have arrived, arming the next push as each is taken.
+  std::vector<GamePacket> Take();
+
+ private:
+  void Arm();
+
+  Client& mClient;
+  uint32_t mHandle = 0;
+  host::EeBuffer mPush;
+  bool mArmed = false;
+};
+
 /// A console with kelonet loaded.
 class KelonetTest : public ::test::ConsoleTest {
  protected:

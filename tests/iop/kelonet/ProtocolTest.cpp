@@ -42,10 +42,15 @@ TEST_F(Protocol, AnOddWakeUpGetsTheVersionAndAttachesNothing) {
     ++used;
     EXPECT_EQ(words[i * 4 + kMemberIndex], static_cast<uint32_t>(i));
   }
+  EXPECT_EQ(table.result, 64);
+  EXPECT_EQ(used, 38);
+  // A grown table puts its first new member last; later ones fill the free entries from the start.
   EXPECT_EQ(words[31 * 4 + kMemberGroup], kNetwork);
   EXPECT_EQ(words[31 * 4 + kMemberFunction], kCreate);
   EXPECT_EQ(words[0 * 4 + kMemberFunction], kDestroy);
-  EXPECT_GE(used, 6);
+  EXPECT_EQ(words[63 * 4 + kMemberGroup], kGameUtil);
+  EXPECT_EQ(words[63 * 4 + kMemberFunction], kStatus);
+  EXPECT_EQ(words[32 * 4 + kMemberFunction], kGameUtilTable);
   EXPECT_NE(client.Handler(kNetwork, kNetworkList), 0u);
 }
 

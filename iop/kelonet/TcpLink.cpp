@@ -1,0 +1,246 @@
+// The TCP link: packets framed by a 16-bit length on one TCP connection, which orders and acknowledges them itself,
+// and a keep-alive of an empty packet.
+
+#include "host/base/ByteWriter.h"
+#include "iop/kelonet/Links.h"
+
+namespace kelonet {
+namespace {
+
+constexpr size_t kLengthSize = 2;
+constexpr uint32_t kEventPeriod = 100;
+constexpr int32_t kKeepAliveTime = 50;
+constexpr int kBacklog = 5;
+
+enum State { kIdle = 1, kConnecting = 2, kListening = 3, kOpen = 4, kClosed = 5 };
+
+struct Packet {
+  uint32_t tick = 0;
+  host::Bytes payload;
+};
+
+class TcpLink : public CommLink {
+ public:
+  TcpLink(SocketLayer& sockets, int maximumPacket, int inputPackets, int outputPackets)
+      : mSockets(sockets),
+        mMaximum(static_cast<size_t>(std::clamp(maximumPacket, 0, 0x7FFF))),
+        mInputCapacity(std::max(inputPackets, 1)),
+        mOutputCapacity(std::max(outputPackets, 1)) {
+    typeName = "TCP";
+  }
+  ~TcpLink() override { CloseSocket(); }
+
+  int Resolve(std::string_view text, std::string& result) override {
+    if (!text.empty() && std::string_view("internet").starts_with(text)) return 0;
+    return CommLink::Resolve(text, result);
+  }
+
+  int Listen(std::string_view text) override {
+    if (mState != kIdle || mSocket) return kLinkWrongState;
+    const auto address = ParseLinkAddress(text);
+    if (!address) return kLinkBadAddress;
+    Reset();
+    mSocket = mSockets.Open(SocketType::Stream);
+    if (!mSocket) return kLinkNoSocket;
+    if (mSockets.Bind(*mSocket, Sockaddr::Inet(0, address->port)) < 0 || mSockets.Listen(*mSocket, kBacklog) < 0) {
+      CloseSocket();
+      return kLinkBindFailed;
+    }
+    InstallCallback();
+    mState = kListening;
+    return 0;
+  }
+
+  int Connect(std::string_view text) override {
+    if (mState != kIdle || mSocket) return kLinkWrongState;
+    const auto address = ParseLinkAddress(text);
+    if (!address || !address->hasAddress) return kLinkBadAddress;
+    Reset();
+    mSocket = mSockets.Open(SocketType::Stream);
+    if (!mSocket) return kLinkNoSocket;
+    mSockets.Connect(*mSocket, Sockaddr::Inet(address->address, address->port));
+    InstallCallback();
+    mState = kConnecting;
+    return 0;
+  }
+
+  int Unlisten() override { return Unconnect(); }
+  int Unconnect() override {
+    CloseSocket();
+    mState = kIdle;
+    return 0;
+  }
+
+  int SetCallback(Callback callback) override {
+    mCallback = std::move(callback);
+    mFlags |= kLinkCallbackSet;
+    return 0;
+  }
+
+  int Status() override {
+    switch (mState) {
+      case kIdle:
+      case kClosed:
+        return kLinkIdle;
+      case kConnecting:
+      case kListening:
+        return kLinkPending;
+      case kOpen:
+        return kLinkOpen;
+      default:
+        return kLinkBroken;
+    }
+  }
+
+  int Send(host::ByteView payload) override {
+    if (mState != kOpen) return kLinkWrongState;
+    if (mOutput.size() >= mOutputCapacity) return 0;
+    if (payload.empty()) return static_cast<int>(mOutput.size()) + 1;
+    if (payload.size() > mMaximum + 2) return kLinkTooLong;
+    mOutput.push_back({NetTick(), host::Bytes(payload.begin(), payload.end())});
+    Event();
+    return std::max(static_cast<int>(mOutput.size()), 1);
+  }
+
+  int Peek(host::ByteSpan buffer, uint32_t* tick) override { return Take(buffer, tick, false); }
+  int Recv(host::ByteSpan buffer, uint32_t* tick) override { return Take(buffer, tick, true); }
+  int Queued() const override { return static_cast<int>(mOutput.size()); }
+
+ private:
+  void Reset() {
+    mInput.clear();
+    mOutput.clear();
+    mSending = -1;
+    mReceived = 0;
+    mLastSend = NetTick() - 5000;
+  }
+
+  void InstallCallback() {
+    mSockets.SetCallback(*mSocket, kCallOnReceive, kEventPeriod, [this](Socket&) { Event(); });
+    mSockets.Recvfrom(*mSocket, {}, nullptr);  // sets the receive thread going
+  }
+
+  void CloseSocket() {
+    if (mSocket) mSockets.Close(mSocket);
+    mSocket = nullptr;
+  }
+
+  int Take(host::ByteSpan buffer, uint32_t* tick, bool remove) {
+    if (mInput.empty()) return kLinkNothing;
+    const Packet& packet = mInput.front();
+    std::copy_n(packet.payload.begin(), std::min(buffer.size(), packet.payload.size()), buffer.begin());
+    if (tick) *tick = packet.tick;
+    const int size = static_cast<int>(packet.payload.size());
+    if (remove) mInput.pop_front();
+    return size;
+  }
+
+  /// Reads until a part is complete; false when nothing more is waiting or the stream failed.
+  bool ReadInto(host::ByteSpan part) {
+    while (mPartFill < part.size()) {
+      const int result = mSockets.Recvfrom(*mSocket, part.subspan(mPartFill), nullptr);
+      if (result == 0) return false;
+      if (result < 0) {
+        if (result == -2) Lose();
+        return false;
+      }
+      if (mReceived == 0 && mPartFill == 0) mPacketTick = NetTick();
+      mLastReceive = NetTick();
+      mPartFill += result;
+    }
+    return true;
+  }
+
+  void Lose() {
+    mState = kClosed;
+    CloseSocket();
+  }
+
+  void Receive() {
+    while (mSocket && mInput.size() < mInputCapacity) {
+      if (mReceived == 0) {
+        if (!ReadInto(mLengthBytes)) return;
+        const int16_t length = host::LoadScalar<int16_t>(mLengthBytes.data());
+        mPartFill = 0;
+        // A length that no record holds cannot be read into one.
+        if (length < 0 || static_cast<size_t>(length) > mMaximum + 2) return Lose();
+        if (length == 0) continue;  // a keep-alive
+        mPayload.assign(length, 0);
+        mReceived = length;
+      }
+      if (!ReadInto(mPayload)) return;
+      mPartFill = 0;
+      mReceived = 0;
+      mInput.push_back({mPacketTick, mPayload});
+      if (receiveHook) receiveHook(*this, mPayload, mPacketTick);
+      mFlags |= kLinkData;
+    }
+  }
+
+  void Transmit() {
+    for (;;) {
+      if (mSending < 0) {
+        if (mOutput.empty()) return;
+        mSending = 0;
+        mFrame.clear();
+        host::ByteWriter frame;
+        frame.U16(static_cast<uint16_t>(mOutput.front().payload.size())).Append(mOutput.front().payload);
+        mFrame = frame.Release();
+        if (sendHook) sendHook(*this, mOutput.front().payload);
+      }
+      const int result = mSockets.Sendto(*mSocket, host::ByteView(mFrame).subspan(mSending), nullptr);
+      if (result <= 0) return;
+      mLastSend = NetTick();
+      mSending += result;
+      if (static_cast<size_t>(mSending) < mFrame.size()) continue;
+      mOutput.pop_front();
+      mSending = -1;
+    }
+  }
+
+  void Event() {
+    if (mNesting > 0) return;
+    ++mNesting;
+    if (mState == kConnecting && mSocket && mSockets.Info(*mSocket, kInfoPeer, nullptr) == 0) mState = kOpen;
+    if (mState == kOpen && mSocket) Receive();
+    if (mState == kOpen && mSocket) {
+      if (mSending < 0 && mOutput.empty() && static_cast<int32_t>(NetTick() - mLastSend) > kKeepAliveTime) {
+        mOutput.push_back({NetTick(), {}});
+      }
+      Transmit();
+    }
+    if (mFlags != 0 && mCallback) {
+      const uint32_t flags = std::exchange(mFlags, 0);
+      const Callback callback = mCallback;
+      callback(*this, flags);
+    }
+    --mNesting;
+  }
+
+  SocketLayer& mSockets;
+  Socket* mSocket = nullptr;
+  int mState = kIdle;
+  size_t mMaximum;
+  size_t mInputCapacity, mOutputCapacity;
+  std::deque<Packet> mInput, mOutput;
+  int mSending = -1;
+  host::Bytes mFrame;
+  std::array<uint8_t, kLengthSize> mLengthBytes{};
+  host::Bytes mPayload;
+  size_t mPartFill = 0;
+  int mReceived = 0;
+  uint32_t mPacketTick = 0;
+  uint32_t mLastSend = 0, mLastReceive = 0;
+  int mNesting = 0;
+  uint32_t mFlags = 0;
+  Callback mCallback;
+};
+
+}  // namespace
+
+uint32_t LinkFactory::MakeTcp(int maximumPacket, int inputPackets, int outputPackets) {
+  constexpr size_t kRecordSize = 480;
+  return mLinks.Add(std::make_unique<TcpLink>(mSockets, maximumPacket, inputPackets, outputPackets), kRecordSize);
+}
+
+}  // namespace kelonet
