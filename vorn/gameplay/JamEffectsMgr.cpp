@@ -49,7 +49,7 @@ Effector* JamEffectsMgr::FindEffector(PowerupType type) const {
 }
 
 void JamEffectsMgr::OnJamEffect(const JamEffectMsg& effect) {
-  if (effect.track != mTrack) return;
+  if (effect.track != mTrack || !mPhraseMgr.IsPlausibleBar(effect.bar)) return;
   // A packet or a level may name an effect that this track does not have.
   Effector* effector = FindEffector(effect.type);
   if (!effector) return;

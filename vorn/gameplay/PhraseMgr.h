@@ -47,6 +47,8 @@ class PhraseMgr : public MsgSink, public MsgSource {
   bool HasGemAt(int bar, Sch::Tick tick, int gem);
   bool PhrasesEqual(int a, int b);
   static int BarOfTick(Sch::Tick tick) { return tick / kTicksPerBar; }
+  /// Bars that come from other consoles must lie in the play, or not far beyond it.
+  bool IsPlausibleBar(int bar) const;
   static Sch::Tick TickOfBar(int bar);
 
   int GetTicksPerBar() const { return kTicksPerBar; }
@@ -80,8 +82,6 @@ class PhraseMgr : public MsgSink, public MsgSource {
   void PostPlay(int bar);
   void ShowLevelGemAgain(int bar, Sch::Tick loc, int playedGem, bool toggled);
   int Normalize(int bar);
-  /// Bars from the network must lie in the play, or not far beyond it.
-  bool IsPlausibleBar(int bar) const;
 
   const PlayContext& mContext;
   PhrasePlayer* mPhrasePlayer = nullptr;
