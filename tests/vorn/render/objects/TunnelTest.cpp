@@ -103,6 +103,20 @@ TEST_F(Tunnels, KeepTheirLookAndEventsAndRefuseImpossibleShapes) {
   EXPECT_TRUE(copy->Events().empty());
 }
 
+TEST_F(Tunnels, LayTheirCrossSectionAndLevels) {
+  EXPECT_EQ(mTunnel->GridCell(0, 0)->Verts().size(), 6u) << "two rows of three columns";
+  EXPECT_EQ(mTunnel->LatticeMesh(0)->Verts().size(), 4u * 26);
+  const Mesh& panel = *mTunnel->GridCell(0, 0);
+  EXPECT_EQ(panel.Faces().size(), 4u);
+  ASSERT_TRUE(panel.Next());
+  EXPECT_EQ(panel.Next()->Faces().size(), 2u);
+
+  mTunnel->SetShape({.numSides = 3, .numRings = 1, .numLods = 1, .radius = 1});
+  EXPECT_TRUE(Near(mTunnel->SidePoint(0, 0), {-0.8660254f, 0, -0.5f}));
+  EXPECT_TRUE(Near(mTunnel->SidePoint(1, 0), {0.8660254f, 0, -0.5f}));
+  EXPECT_TRUE(Near(mTunnel->SidePoint(-1, 0.5f), mTunnel->SidePoint(2, 0.5f)));
+}
+
 TEST_F(Tunnels, WithoutRingsHoldNothingToHitOrOverlay) {
   mTunnel->SetShape({.numSides = 4, .numRings = 0, .numLods = 2, .radius = 10});
   EXPECT_EQ(mTunnel->GridCell(0, 0), nullptr);
