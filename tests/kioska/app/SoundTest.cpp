@@ -143,5 +143,22 @@ TEST_F(MenuSoundClient, PlaysPausesAndResumesTheMenuMusicFromTheDisc) {
   SetSoundManager(nullptr);
 }
 
+TEST_F(MenuSoundClient, ClicksWithTheDiscsSoundBank) {
+  UseSampleDisc();
+  ASSERT_GT(host::LoadModule(R"(cdrom0:\KIOSKA\MODULES\TONVARK.IRX;1)", {"DVD"}), 0);
+  SoundManager sound;
+  EXPECT_EQ(sound.SndLoadBank("data/nsetup"), 1u);
+  Speakers speakers;
+  test::RunFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(speakers.TakeLoudness(), 0.0);
+  sound.SndMidiNote(true, 0, 70, 100, false);
+  test::RunFor(std::chrono::milliseconds(30));
+  EXPECT_GT(speakers.TakeLoudness(), 0.01);
+  test::RunFor(std::chrono::milliseconds(300));
+  speakers.TakeLoudness();
+  test::RunFor(std::chrono::milliseconds(50));
+  EXPECT_LT(speakers.TakeLoudness(), 0.001) << "a click is short";
+}
+
 }  // namespace
 }  // namespace kioska
