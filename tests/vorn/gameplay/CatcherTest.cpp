@@ -1,6 +1,7 @@
 #include "tests/vorn/gameplay/GameplayTest.h"
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/TrackMsgs.h"
+#include "vorn/gameplay/Catcher.h"
 
 namespace {
 
@@ -151,6 +152,39 @@ TEST_F(Catcher, PressesOfAnotherPlayerOrOnOwnedBarsNeverCount) {
   EXPECT_FALSE(Press(kBar));
   EXPECT_EQ(mView.Last<CatchMsg>()->time, kBar);
   for (const auto* muffed : mPlayer.told.All<PhraseMuffedMsg>()) EXPECT_NE(muffed->time, kBar);
+}
+
+}  // namespace
+
+namespace {
+
+class Graphs : public test::GameplayTest {};
+
+TEST_F(Graphs, TheCatchWindowFollowsTheTempoAndTracksExportInTurn) {
+  const struct {
+    uint32_t usPerBeat;
+    Sch::Tick slop;
+  } cases[] = {{500'000, 97}, {250'000, 193}};
+  for (const auto& c : cases) {
+    mClock.SetTempoMap(MakeRef<Sch::TempoMap>(c.usPerBeat));
+    Build(CatchTracks(EveryBeat(8)));
+    const auto& catcher = dynamic_cast<const ::Catcher&>(dynamic_cast<CatchingSTG&>(*mGraph).GetCatcher());
+    EXPECT_EQ(catcher.GetSlop(), c.slop) << c.usPerBeat;
+  }
+  mClock.SetTempoMap(nullptr);
+
+  // Track 0 shows bar 1 + 8 at 120 ticks into bar 1.
+  Build(CatchTracks(EveryBeat(16)));
+  RunTo(kBar + 119);
+  const auto shown = [&] {
+    for (const auto* status : mView.All<BarStatusMsg>()) {
+      if (status->bar == 9) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(shown());
+  RunTo(kBar + 121);
+  EXPECT_TRUE(shown());
 }
 
 }  // namespace
