@@ -147,6 +147,23 @@ TEST_F(Instruments, AHeldAxeButtonLoopsItsRiffAndRecordsTheBar) {
   mPlayer.freestyle = false;
 }
 
+TEST_F(Instruments, ReleasingOneOfTwoAxeButtonsSwitchesToTheOthersRiff) {
+  Build(AxeTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Game);
+  Press(kBar + 100, 0);  // not in freestyle: nothing plays
+  EXPECT_TRUE(mView.All<MultiMuseMsg>().empty());
+  mPlayer.freestyle = true;
+  Press(kBar + 200, 0);
+  Press(kBar + 300, 1);
+  At(kBar + 400, [this] { mInput.Send(StopRiffMsg(kBar + 400, 1, &mPlayer, 0)); });
+  RunTo(kBar + 401);
+  const auto riffs = mView.All<MultiMuseMsg>();
+  ASSERT_EQ(riffs.size(), 3u);
+  EXPECT_EQ(riffs[1]->phrase.get(), mTrack->RiffAt(kBar, 1));
+  EXPECT_EQ(riffs[2]->phrase.get(), mTrack->RiffAt(kBar, 0));
+  EXPECT_TRUE(mView.Last<AxeButtonMsg>()->pressed);
+  mPlayer.freestyle = false;
+}
+
 TEST(PitchPicker, SnapsNotesOntoTheChord) {
   const Harmony chord = {60, 64, 67};
   const struct { int note, snapped; } cases[] = {{62, 60}, {63, 64}, {60, 60}, {66, 67}, {80, 67}, {10, 60}};
