@@ -389,5 +389,48 @@ TEST_F(ObjectFiles, ParticleRecordsOfTheFirstRevisionAndPlanesOfAnyScale) {
   EXPECT_EQ(std::tuple(plane.a, plane.b, plane.c, plane.d), std::tuple(0.0f, 0.0f, 2.0f, -16.0f));
 }
 
+TEST_F(ObjectFiles, EnvironmentsNameTheirLightsAndKeepAnEmptyPlace) {
+  auto* lamp = Make<Light>("lamp");
+  const Environ fresh("fresh");
+  EXPECT_TRUE(fresh.Lights().empty());
+  EXPECT_EQ(fresh.Ambient().w, 0);
+  EXPECT_EQ(std::tuple(fresh.GetFog().start, fresh.GetFog().end, fresh.GetFog().mode),
+            std::tuple(0.0f, 1.0f, Environ::FogMode::None));
+
+  // The drawable part (revision, showing, no draws), two lights of which one is gone, ambient, then the fog.
+  host::ByteWriter record;
+  record.U32(0).U32(0).U8(1).U32(0).U32(2).TerminatedText("lamp").TerminatedText("gone");
+  Floats(record, {0.1f, 0.2f, 0.3f, 1, 10, 110, 0.5f, 0.9f, 0.8f, 0.7f, 1}).I32(6);
+  const host::Bytes written = record.Release();
+  ASSERT_TRUE(Load(FileOf({{"Environ", "env"}}, {written})));
+  Environ* environ = Environ::Find("env");
+  ASSERT_EQ(environ->Lights().size(), 2u);
+  EXPECT_EQ(environ->Lights()[0], lamp);
+  EXPECT_EQ(environ->Lights()[1], nullptr);
+  EXPECT_EQ(std::tuple(environ->GetFog().end, environ->GetFog().mode),
+            std::tuple(110.0f, Environ::FogMode::PixelLinear));
+  Rnd::MemStream saved;
+  environ->Save(saved);
+  host::Bytes expected = written;
+  const auto gone = std::ranges::search(expected, std::string_view("gone"));
+  expected.erase(gone.begin(), gone.end());
+  EXPECT_EQ(host::Bytes(saved.Bytes().begin(), saved.Bytes().end()), expected) << "an empty place is an empty name";
+
+  auto* copy = Make<Environ>("copy");
+  auto* own = Make<Light>("own");
+  copy->AddLight(own);
+  copy->Copy(environ, Environ::kCopyKeepLights);
+  ASSERT_EQ(copy->Lights().size(), 1u);
+  EXPECT_EQ(copy->Lights()[0], own);
+  EXPECT_EQ(copy->GetFog().end, 110);
+
+  delete lamp;
+  EXPECT_TRUE(environ->Lights().empty()) << "the deleted light and the empty place both go";
+  environ->Draw();
+  EXPECT_EQ(Environ::Current(), environ);
+  delete environ;
+  EXPECT_EQ(Environ::Current(), nullptr);
+}
+
 }  // namespace
 }  // namespace test
