@@ -1,0 +1,176 @@
+#include <gmock/gmock.h>
+
+#include "host/base/ByteReader.h"
+#include "host/base/ByteWriter.h"
+#include "host/net/Network.h"
+#include "iop/kelonet/Links.h"
+#include "tests/support/TestConsole.h"
+
+namespace kelonet {
+namespace {
+
+using namespace std::chrono_literals;
+namespace net = host::net;
+
+/// The layers below the links, without the request ring.
+class Links : public ::test::ConsoleTest {
+ protected:
+  Links() : sockets(idle), links(sockets) {}
+
+  IdleList idle;
+  SocketLayer sockets;
+  LinkFactory links;
+};
+
+struct Datagram {
+  uint32_t sequence = 0, acknowledgement = 0;
+  host::Bytes payload;
+  uint32_t at = 0;
+};
+
+/// The far end of a UDP link, speaking its datagrams by hand.
+class UdpPeer {
+ public:
+  UdpPeer() : mSocket(net::Open(net::Kind::Datagram)) {}
+  ~UdpPeer() { net::Close(mSocket); }
+  uint16_t Port() const { return net::Info(mSocket)->local.port; }
+
+  std::optional<Datagram> Next(host::Time limit = 2s) {
+    if (net::Wait(mSocket, net::Condition::Readable, limit) != 0) return std::nullopt;
+    host::Bytes buffer(600);
+    const int size = net::Receive(mSocket, buffer, &mLinkEnd);
+    if (size < 8) return std::nullopt;
+    host::ByteReader words(buffer);
+    Datagram datagram{words.U32(), words.U32()};
+    datagram.payload.assign(buffer.begin() + 8, buffer.begin() + size);
+    datagram.at = NetTick();
+    return datagram;
+  }
+  /// The next datagram that is no keep-alive or acknowledgement alone.
+  std::optional<Datagram> NextWith(uint32_t sequence) {
+    for (int i = 0; i < 50; ++i) {
+      auto datagram = Next();
+      if (!datagram || datagram->sequence == sequence) return datagram;
+    }
+    return std::nullopt;
+  }
+  void Send(uint32_t sequence, uint32_t acknowledgement, host::ByteView payload = {}) {
+    host::ByteWriter datagram;
+    datagram.U32(sequence).U32(acknowledgement).Append(payload);
+    net::SendTo(mSocket, datagram.View(), mLinkEnd);
+  }
+  void SendRaw(host::ByteView bytes) { net::SendTo(mSocket, bytes, mLinkEnd); }
+
+ private:
+  int mSocket;
+  net::Endpoint mLinkEnd;
+};
+
+host::Bytes BytesOf(std::string_view text) { return host::Bytes(text.begin(), text.end()); }
+
+TEST_F(Links, UdpLinkOpensCombinesAndAsksForWhatItMissed) {
+  UdpPeer peer;
+  CommLink* link = links.Find(links.MakeUdp(250, 32, 32));
+  ASSERT_TRUE(link);
+  link->SetCallback([](CommLink&, uint32_t) {});
+  ASSERT_EQ(link->Connect("127.0.0.1:" + std::to_string(peer.Port())), 0);
+  EXPECT_EQ(link->Status(), kLinkPending);
+  // Unanswered, the request comes again about every second.
+  const auto first = peer.NextWith(1), second = peer.NextWith(1);
+  ASSERT_TRUE(first && second);
+  EXPECT_NEAR(static_cast<int>(second->at - first->at), 1000, 200);
+  EXPECT_NE(first->acknowledgement, 0u);
+  EXPECT_EQ(first->acknowledgement, second->acknowledgement);
+  peer.Send(2, first->acknowledgement);
+  ASSERT_TRUE(::test::RunUntil([&] { return link->Status() == kLinkOpen; }, 2s));
+
+  // 0x20000067: packet 103, carrying 102 and 101, oldest last with its length.
+  host::ByteWriter combined;
+  combined.Text("third").Text("second").U8(6).Text("first").U8(5);
+  peer.Send(0x2000'0067, 100, combined.View());
+  host::Bytes buffer(64);
+  for (const char* expected : {"first", "second", "third"}) {
+    ASSERT_TRUE(::test::RunUntil([&] { return link->Peek(buffer, nullptr) > 0; }, 2s)) << expected;
+    const int size = link->Recv(buffer, nullptr);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + size), expected);
+  }
+  // Ahead of the expected 104: a resend request, and nothing delivered. Too short or badly combined: dropped.
+  peer.Send(105, 100, BytesOf("fifth"));
+  const auto resend = peer.NextWith(4);
+  ASSERT_TRUE(resend);
+  EXPECT_EQ(resend->acknowledgement, 104u);
+  peer.SendRaw(BytesOf("abc"));
+  peer.Send(0x3000'0068, 100, BytesOf("x\x09"));
+  ::test::RunFor(300ms);
+  EXPECT_EQ(link->Recv(buffer, nullptr), kLinkNothing);
+
+  for (const char* text : {"one", "two", "three"}) EXPECT_GT(link->Send(BytesOf(text)), 0);
+  EXPECT_EQ(link->Send({}), 4);
+  std::optional<Datagram> data;
+  for (int i = 0; i < 20 && (!data || data->payload.empty()); ++i) data = peer.NextWith(101);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->payload, BytesOf("one"));
+  EXPECT_EQ(data->acknowledgement, 103u);
+}
+
+TEST_F(Links, TcpLinkFramesPacketsAndKeepsTheLineAlive) {
+  const int listener = net::Open(net::Kind::Stream);
+  net::Listen(listener);
+  CommLink* link = links.Find(links.MakeTcp(400, 8, 8));
+  ASSERT_TRUE(link);
+  std::string untouched = "untouched";
+  EXPECT_EQ(link->Resolve("inter", untouched), 0);
+  EXPECT_EQ(untouched, "untouched");
+  ASSERT_EQ(link->Connect("127.0.0.1:" + std::to_string(net::Info(listener)->local.port)), 0);
+  ASSERT_EQ(net::Wait(listener, net::Condition::Readable, 2s), 0);
+  const int server = net::Accept(listener);
+  ASSERT_TRUE(::test::RunUntil([&] { return link->Status() == kLinkOpen; }, 2s));
+
+  const auto read = [&](size_t size) {
+    host::Bytes bytes;
+    while (bytes.size() < size && net::Wait(server, net::Condition::Readable, 2s) == 0) {
+      host::Bytes buffer(size - bytes.size());
+      const int got = net::Receive(server, buffer);
+      if (got <= 0) break;
+      bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + got);
+    }
+    return bytes;
+  };
+  // Idle, it sends empty packets.
+  EXPECT_EQ(read(4), (host::Bytes{0, 0, 0, 0}));
+  host::Bytes packet(300, 0x5A);
+  EXPECT_GT(link->Send(packet), 0);
+  host::Bytes framed;
+  for (int i = 0; i < 20 && (framed.size() < 2 || framed[0] == 0); ++i) {
+    framed = read(2);
+    if (framed == host::Bytes{0x2C, 0x01}) break;
+  }
+  EXPECT_EQ(framed, (host::Bytes{0x2C, 0x01}));
+  EXPECT_EQ(read(300), packet);
+
+  // A packet that comes in pieces is delivered once, whole, with the time of its first bytes.
+  const uint8_t frame[] = {5, 0, 'h', 'e', 'l', 'l', 'o'};
+  const uint32_t start = NetTick();
+  net::Send(server, host::ByteView(frame).first(1));
+  ::test::RunFor(200ms);
+  net::Send(server, host::ByteView(frame).subspan(1, 3));
+  ::test::RunFor(200ms);
+  net::Send(server, host::ByteView(frame).subspan(4));
+  host::Bytes buffer(16);
+  uint32_t tick = 0;
+  ASSERT_TRUE(::test::RunUntil([&] { return link->Peek(buffer, &tick) > 0; }, 2s));
+  EXPECT_EQ(link->Recv(buffer, nullptr), 5);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 5), "hello");
+  EXPECT_LT(tick - start, 150u);
+  EXPECT_EQ(link->Recv(buffer, nullptr), kLinkNothing);
+
+  // A length that no record holds ends the link.
+  const uint8_t wild[] = {0xFF, 0xFF};
+  net::Send(server, wild);
+  EXPECT_TRUE(::test::RunUntil([&] { return link->Status() == kLinkIdle; }, 2s));
+  net::Close(server);
+  net::Close(listener);
+}
+
+}  // namespace
+}  // namespace kelonet
