@@ -1,0 +1,88 @@
+#include <gmock/gmock.h>
+
+#include "host/base/ByteWriter.h"
+#include "host/kernel/Settings.h"
+#include "host/net/Network.h"
+#include "tests/iop/kelonet/Client.h"
+
+namespace kelonet {
+namespace {
+
+using namespace std::chrono_literals;
+namespace net = host::net;
+
+/// An advertisement as another console broadcasts it.
+host::Bytes Advertisement(std::string_view kind, std::string_view name, std::string_view address, uint8_t interval) {
+  host::Bytes packet(224);
+  host::ByteWriter writer(packet);
+  writer.U8(0x67).U8(0x45).U8(0x41).U8(interval).U32(0x0102'0304);
+  writer.Seek(8).FixedText(kind, 32).FixedText(name, 32).Fill(32).FixedText(address, 120);
+  return packet;
+}
+
+class Advertising : public test::KelonetTest {
+ protected:
+  Advertising() {
+    EXPECT_TRUE(test::StartNetwork(client));
+    util = static_cast<uint32_t>(client.Call(kGameUtil, kCreate).result);
+  }
+  std::string Query(std::string_view kind, int32_t* lines = nullptr) {
+    const auto reply = client.Call(kGameUtil, kGameUtilQuery,
+                                   {.arg0 = util, .arg2 = client.Text(kind), .arg3 = uint32_t(kind.size())}, 512);
+    if (lines) *lines = reply.result;
+    return reply.length ? std::string(reply.output.begin(), reply.output.end() - 1) : "";
+  }
+  uint32_t Locate(std::string_view name) {
+    return static_cast<uint32_t>(
+        client
+            .Call(kGameUtil, kGameUtilLocate, {.arg0 = util, .arg2 = client.Text(name), .arg3 = uint32_t(name.size())})
+            .result);
+  }
+
+  test::Client client;
+  uint32_t util = 0;
+};
+
+TEST_F(Advertising, HearsOtherConsolesAndNotItself) {
+  client.Call(kGameUtil, kGameUtilAdvert, {.arg0 = util, .arg2 = client.Text("Race\tLobby 1")});
+  ::test::RunFor(500ms);
+  // Its own advertisement comes back to it, marked as its own.
+  EXPECT_EQ(Locate("Lobby 1"), 0u);
+  EXPECT_EQ(Query("Race"), "");
+
+  // Another console, on 127.0.0.7.
+  const std::string own = host::GetSettings().address;
+  host::GetSettings().address = "127.0.0.7";
+  const int other = net::Open(net::Kind::Datagram, 9999);
+  host::GetSettings().address = own;
+  ASSERT_GT(other, 0);
+  const net::Endpoint everyone{net::kLimitedBroadcast, 9999};
+  net::SendTo(other, Advertisement("Race", "Lobby 7", "TCP:~1:1024\tUDP:~1:1024~2junk\tbad", 5), everyone);
+  net::SendTo(other, host::ByteView(Advertisement("Race", "Short", "TCP:~1:1", 5)).first(100), everyone);
+  net::SendTo(other, Advertisement("Kart", "Elsewhere", "TCP:~1:2000", 5), everyone);
+  ASSERT_TRUE(::test::RunUntil([&] { return Locate("Lobby 7") != 0; }, 2s));
+  EXPECT_EQ(Locate("Lobby 7"), net::MakeIpv4(127, 0, 0, 7));
+  int32_t lines = 0;
+  EXPECT_EQ(Query("Race", &lines), "Lobby 7\t\tTCP:127.0.0.7:1024\nLobby 7\t\tUDP:127.0.0.7:1024\n");
+  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(Locate("Short"), 0u);  // under 224 bytes: no advertisement
+
+  // A query makes every own announcement go out within a second.
+  net::SendTo(other, Advertisement("?", "", "", 0), everyone);
+  bool heard = false;
+  for (int i = 0; i < 20 && !heard; ++i) {
+    host::Bytes packet(300);
+    if (net::Wait(other, net::Condition::Readable, 1200ms) != 0) break;
+    const int size = net::Receive(other, packet);
+    heard = size == 224 && std::string(packet.begin() + 40, packet.begin() + 47) == "Lobby 1";
+  }
+  EXPECT_TRUE(heard);
+
+  // A withdrawal is an empty address, which ends the entry.
+  net::SendTo(other, Advertisement("Race", "Lobby 7", "", 5), everyone);
+  EXPECT_TRUE(::test::RunUntil([&] { return Locate("Lobby 7") == 0; }, 2s));
+  net::Close(other);
+}
+
+}  // namespace
+}  // namespace kelonet
