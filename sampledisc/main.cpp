@@ -6,6 +6,7 @@
 #include "sampledisc/Brovik.h"
 #include "sampledisc/DiscBuilder.h"
 #include "sampledisc/kioska/Kioska.h"
+#include "sampledisc/kioska/Movies.h"
 #include "sampledisc/konfigo/KonfigoFiles.h"
 #include "sampledisc/vorn/Vorn.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     sampledisc::DiscBuilder disc;
     disc.Add("system.cnf", "BOOT2 = cdrom0:\\KIOSKA\\KIOSKA.ELF;1\n");
     sampledisc::AddKioska(disc);
+    sampledisc::AddKioskaMovies(disc);
     sampledisc::AddVorn(disc);
     sampledisc::AddBrovik(disc);
     sampledisc::AddKonfigo(disc);

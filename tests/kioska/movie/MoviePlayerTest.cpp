@@ -152,6 +152,33 @@ TEST_F(MoviePlayerTest, MoviesWithoutSoundOrWithFewPicturesStillEnd) {
   EXPECT_TRUE(whiteSeenAt.has_value());
 }
 
+TEST_F(MoviePlayerTest, TheDiscsMoviesPlayWithPicturesAndSound) {
+  UseSampleDisc();
+  for (const char* path : {"cdrom0:\\MOVIES\\NET.PSS;1", "cdrom0:\\movies/hlp.pss"}) {
+    heard.clear();
+    std::vector<host::gfx::Picture> screens;
+    host::Thread watcher(host::Processor::Ee, "watcher", 8, [&] {
+      for (;;) {
+        host::Delay(500ms);
+        screens.push_back(host::gfx::CaptureScreen());
+      }
+    });
+    EXPECT_EQ(MoviePlay(path, 0), MovieOutcome::Ended) << path;
+    watcher.Terminate();
+    ASSERT_GE(screens.size(), 4u) << path;
+    // In the middle of the movie the picture fills the screen with more than the dark ground.
+    const host::gfx::Picture& middle = screens[2];
+    EXPECT_EQ(std::pair(middle.width, middle.height), std::pair(640, 448));
+    int bright = 0;
+    for (uint32_t pixel : middle.pixels) bright += (pixel & 0xFF) > 200 && (pixel >> 8 & 0xFF) > 200;
+    EXPECT_GT(bright, 2000) << path;
+    int peak = 0;
+    for (const host::StereoSample& sample : heard) peak = std::max(peak, std::abs(static_cast<int>(sample.left)));
+    EXPECT_GT(peak, 3000) << path;
+    EXPECT_LT(peak, 32000) << path;
+  }
+}
+
 TEST_F(MoviePlayerTest, DamagedMoviesEndWithoutHarm) {
   test::FeedDamagedCopies(
       SampleMovie(12),
