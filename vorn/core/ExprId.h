@@ -66,6 +66,7 @@ enum class ExprId {
   MakeArenaCurrent = 635,
   ArenaDirectory = 636,
   StageBeatval = 637,
+  LevelKnown = 638,
 
   // The current level
   Horizon = 702,

@@ -62,6 +62,7 @@ constexpr struct {
     {ExprId::MakeArenaCurrent, "arena_list['%s'].make_current()"},
     {ExprId::ArenaDirectory, "current_arena.directory_name"},
     {ExprId::StageBeatval, "get_stage_beatval(%d, %d)"},
+    {ExprId::LevelKnown, "'%s' in level_list"},
     {ExprId::Horizon, "current_level.get_horizon()"},
     {ExprId::LevelArtist, "level_list['%s'].get_artist()"},
     {ExprId::LevelGenre, "level_list['%s'].get_genre()"},

@@ -84,4 +84,5 @@ class NoteFinder : public MsgSink {
  private:
   bool mFound = false;
   Sch::Tick mThreshold = Sch::kUnsetTick;
+  Sch::Tick mEventTick = 0;  ///< in the bar, of the event being scanned
 };

@@ -30,6 +30,7 @@ class NetTrackArbiter;
 class OBStream;
 class PhraseDatabase;
 class PlayMap;
+struct PlayContext;
 class Player;
 class Rand;
 class Renderer;
@@ -179,5 +180,6 @@ class GrooveWorld : public MsgSink, public RawController, public ScriptSong, pub
   ZuStr mRemixName;
   int mResult = 1;
   std::unique_ptr<Rand> mRand;
+  std::unique_ptr<PlayContext> mPlayContext;
   bool mBuilt = false;
 };

@@ -40,6 +40,9 @@ class LocalPlayer : public Player {
   int GetPlayMode() const override { return mPlayMode; }
   bool ClaimBar(int bar) override;
 
+  /// The world gives each of its players its powerups before the game starts.
+  void SetPowerups(std::unique_ptr<PowerupCollectionI> collection, std::unique_ptr<PowerupPlacer> placer);
+
   /// Jam games only.
   void SetLoopMode(int mode, Sch::Tick tick);
   void SetGhostMode(int mode);

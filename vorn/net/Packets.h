@@ -337,3 +337,12 @@ struct JamEffectPacket : PacketOf<JamEffectPacket, 634, "JamEffectPacket"> {
   PlayerRef player;
   int type = 0;
 };
+
+/// The lobby connection's result, for the game manager and the menus.
+struct LSConnectResultMsg : MessageOf<LSConnectResultMsg, 650, "LSConnectResultMsg"> {
+  LSConnectResultMsg() = default;
+  LSConnectResultMsg(int result, int detail) : result(result), detail(detail) {}
+
+  int result = 0;
+  int detail = 0;
+};

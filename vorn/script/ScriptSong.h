@@ -6,7 +6,6 @@ class TickClock;
 
 /// What script commands need of the running game. The game's world is one of these, and the commands find it for as
 /// long as it exists.
-// TODO(game): derive GrooveWorld from this class.
 class ScriptSong {
  public:
   ScriptSong() { sCurrent = this; }

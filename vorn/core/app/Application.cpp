@@ -1,6 +1,8 @@
 #include "vorn/core/app/Application.h"
 
 #include "vorn/core/ExprTable.h"
+#include "vorn/game/GameManager.h"
+#include "vorn/game/GameManagerImpl.h"
 #include "vorn/script/PyShell.h"
 #include "vorn/script/ScriptEval.h"
 
@@ -13,9 +15,10 @@ Globals& TheApp() {
 int Application::Run() {
   RegisterExprStrings();
   PyShell::Create();
-  Create();  // TODO(game): with the factory of GameManagerImpl.
+  Create(GameManagerImpl::Create);
   ScriptExec(ExprId::Autoexec);
-  // TODO(menus): LoadMemcardIcon, CreateMetaGameWorld, and the internet connection manager with its sink.
+  // TODO(menus): LoadMemcardIcon, and the internet connection manager with its sink.
+  GetGameManager()->CreateMetaGameWorld();
   RunMainLoop();
   return 1;
 }

@@ -7,6 +7,8 @@
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/core/time/Clock.h"
 #include "vorn/game/GameManager.h"
+#include "vorn/game/GameParams.h"
+#include "vorn/game/GrooveWorld.h"
 #include "vorn/music/synth/Dz2HardSynth.h"
 #include "vorn/script/ScriptEval.h"
 
@@ -73,4 +75,25 @@ IOBPreallocMemStream* Globals::ResetMemStream() {
 
 void Globals::ReadServerFile() {
   mServer = ParseServerFile(host::AsText(SysLoadFile("vorn/server.txt").value_or(host::Bytes())));
+}
+
+GrooveWorld* Globals::GetWorld() const { return mGameManager ? mGameManager->GetWorld() : nullptr; }
+
+Sch::TickClock* Globals::GetGameClock() const { return GetWorld() ? &GetWorld()->GetClock() : nullptr; }
+
+LevelData* Globals::GetLevelData() const { return GetWorld() ? GetWorld()->GetLevelData() : nullptr; }
+
+PlayMap* Globals::GetPlayMap() const { return GetWorld() ? GetWorld()->GetPlayMap() : nullptr; }
+
+NetManager* Globals::GetNetManager() const { return mGameManager ? mGameManager->GetNetManager() : nullptr; }
+
+int Globals::GetPlayMode() const { return mGameManager ? mGameManager->GetPlayMode() : 0; }
+
+int Globals::GetGameKind() const { return mGameManager ? mGameManager->GetGameKind() : 0; }
+
+int Globals::GetJukeboxMode() const { return mGameManager ? mGameManager->GetGameParams()->jukeboxmode : 0; }
+
+int Globals::GetTempo() const {
+  const Sch::TickClock* clock = GetGameClock();
+  return static_cast<int>(clock ? clock->GetTempoMap().GetTempo() : Sch::TempoMap::kDefaultTempo);
 }

@@ -5,17 +5,21 @@
 #include "vorn/core/app/ServerFile.h"
 
 class GameManager;
+class GrooveWorld;
 class IOBPreallocMemStream;
+class LevelData;
+class NetManager;
+class PlayMap;
 class MainLoop;
 class MsgSink;
 class Synth;
 namespace Sch {
 class Clock;
 class Scheduler;
+class TickClock;
 }  // namespace Sch
 
 /// The program's singletons. They exist from `Create` to `Destroy`; outside that span the accessors answer null.
-// TODO(game): the accessors that forward to the game manager and its world (GetWorld, GetGameClock, GetTempo, ...).
 class Globals {
  public:
   Globals();
@@ -35,6 +39,18 @@ class Globals {
   void StopMainLoop();
 
   GameManager* GetGameManager() const { return mGameManager.get(); }
+  /// What the game manager and its running world hold. Without a world these answer null, and the game's tempo
+  /// is the default one.
+  GrooveWorld* GetWorld() const;
+  Sch::TickClock* GetGameClock() const;
+  LevelData* GetLevelData() const;
+  PlayMap* GetPlayMap() const;
+  NetManager* GetNetManager() const;
+  int GetPlayMode() const;
+  int GetGameKind() const;
+  int GetJukeboxMode() const;
+  /// Microseconds per beat of the game clock at tick 0.
+  int GetTempo() const;
   Synth* GetSynth() const { return mSynth.get(); }
   Sch::Scheduler* GetScheduler() const { return mScheduler.get(); }
   /// A clock that runs with the scheduler's time.

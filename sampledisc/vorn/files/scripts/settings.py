@@ -2,8 +2,22 @@
 
 
 def skip_metagame():
-    """Whether to start a game at once, without the menus."""
-    return False
+    """Whether to start games from default_game_params, without the menus."""
+    return True
+
+
+# The game that cross starts when the menus are skipped: level, ruleset, difficulty, players and arena.
+default_game_params = ['neon', 'game', 1, 1, 'grid']
+
+
+def choose_random_recording():
+    """The recording that the idle menus replay."""
+    return 'rec.bin'
+
+
+def do_cheat(name, pad):
+    """A hidden code was entered on a pad (0 to 3). This disc has no codes that change anything."""
+    pass
 
 
 def show_timers():

@@ -1,0 +1,36 @@
+#include "vorn/menu/MetaGameWorld.h"
+
+#include "vorn/core/ExprId.h"
+#include "vorn/core/msg/InputMsgs.h"
+#include "vorn/game/CheatDetector.h"
+#include "vorn/menu/MetNullRenderer.h"
+#include "vorn/script/ScriptEval.h"
+
+MetaGameWorld::MetaGameWorld() {
+  CreateRenderer();
+  mCheats = std::make_unique<InputCheatDetectorMet>();
+}
+
+MetaGameWorld::~MetaGameWorld() {
+  mCheats.reset();
+  mRenderer.reset();
+}
+
+void MetaGameWorld::CreateRenderer() {
+  // TODO(menus): the menu renderer when the scripts do not skip the menus; the script-driven one stands in for it.
+  ScriptEvalBool(ExprId::SkipMetagame);
+  mRenderer = std::make_unique<MetNullRenderer>();
+}
+
+void MetaGameWorld::SuspendMenus() {
+  if (mRenderer) mRenderer->SuspendMenus();
+}
+
+void MetaGameWorld::StartMenus() {
+  if (mRenderer) mRenderer->StartMenus();
+}
+
+void MetaGameWorld::OnControllerEvent(InputDevice device, int port, int button, float value) {
+  mCheats->OnControllerEvent(device, port, button, value);
+  if (mRenderer) mRenderer->Receive(RawControllerMsg(0, ControllerEvent{device, port, button, value}));
+}
