@@ -27,9 +27,10 @@ Sch::TickClock* GameClock() {
 /// Runs `step` on the manager that is current when it executes, if any.
 void PostAt(Sch::Tick tick, const char* name, std::function<void(ForceFeedbackMgr&)> step) {
   if (Sch::TickClock* clock = GameClock()) {
-    clock->PostAtTick(Sch::MakeCommand(name, [step = std::move(step)] {
-                        if (gCurrent) step(*gCurrent);
-                      }),
+    clock->PostAtTick(Sch::MakeCommand(name,
+                                       [step = std::move(step)] {
+                                         if (gCurrent) step(*gCurrent);
+                                       }),
                       ClampTick(tick));
   }
 }

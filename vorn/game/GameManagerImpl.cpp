@@ -42,7 +42,11 @@ class DoGameSystemPlayCmd : public Sch::Command {
   void Execute() override {
     if (GameManager* manager = TheApp().GetGameManager()) manager->StartGame();
   }
-  void Print(std::ostream& out) const override { out << "{" << "DoGameSystemPlayCmd" << "}"; }
+  void Print(std::ostream& out) const override {
+    out << "{"
+        << "DoGameSystemPlayCmd"
+        << "}";
+  }
 };
 
 const Sch::CommandRegistrar<DoGameSystemPlayCmd> gPlayCmd;

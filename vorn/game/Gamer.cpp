@@ -6,8 +6,8 @@
 #include "vorn/core/ExprId.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/GameMsgs.h"
-#include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/core/msg/InputMsgs.h"
+#include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/core/msg/TrackMsgs.h"
 #include "vorn/game/EnableMgr.h"
 #include "vorn/game/ForceFeedbackMgr.h"
@@ -115,8 +115,8 @@ void Gamer::SetScoreTrackGraphs(const std::vector<std::unique_ptr<ScoreTrackGrap
 
 void Gamer::SetBackingPlayers(const std::vector<std::unique_ptr<TrackMusicPlayer>>* players) {
   mBackingPlayers = players;
-  mBackingEnable = std::make_unique<GameEnableMgr>(ExprId::BackingTrackCriteria, static_cast<int>(players->size()),
-                                                   this, true);
+  mBackingEnable =
+      std::make_unique<GameEnableMgr>(ExprId::BackingTrackCriteria, static_cast<int>(players->size()), this, true);
 }
 
 void Gamer::Start() { ScheduleBar(0); }

@@ -27,8 +27,8 @@ int DefaultLobbyPort() {
 // TODO(menus): the on-screen keyboard's table, from the text table.
 const std::vector<ZuStr>& DefaultChatMacros() {
   static const std::vector<ZuStr> macros = {
-      "Hi!",           "Good game!",      "Nice catch!",   "Ready?",       "Let's go!",    "One more?",
-      "Wait for me.", "I'm ready.",      "Thanks!",       "Sorry!",       "Well played.", "Bye!",
+      "Hi!",          "Good game!", "Nice catch!", "Ready?", "Let's go!",    "One more?",
+      "Wait for me.", "I'm ready.", "Thanks!",     "Sorry!", "Well played.", "Bye!",
   };
   return macros;
 }

@@ -496,8 +496,8 @@ void GrooveWorld::GameOver(EndReason reason, int result, bool restart) {
     mClock->Stop();
   }
   mForceFeedback->StopAll();
-  PostOnTimer(MakeRef<FuncCmd>(this, &GrooveWorld::EndSequence), Sch::Time{fade + kEndSequenceDelayMs} * Sch::kMillisecond,
-              false);
+  PostOnTimer(MakeRef<FuncCmd>(this, &GrooveWorld::EndSequence),
+              Sch::Time{fade + kEndSequenceDelayMs} * Sch::kMillisecond, false);
 }
 
 void GrooveWorld::EndSequence() {
@@ -592,8 +592,7 @@ void GrooveWorld::OnMsg(Message& message) {
           SendToDelayer(neutralized);
         }
       },
-      [&](CripplePacket& packet) { SendToDelayer(packet); },
-      [&](GameChatPacket& packet) { SendToDelayer(packet); },
+      [&](CripplePacket& packet) { SendToDelayer(packet); }, [&](GameChatPacket& packet) { SendToDelayer(packet); },
       [&](AdvanceSectionPacket& packet) {
         if (mGamer) mGamer->Receive(packet);
       },

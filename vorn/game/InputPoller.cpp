@@ -4,9 +4,9 @@
 #include "vorn/core/BootConfig.h"
 #include "vorn/core/ExprId.h"
 #include "vorn/core/msg/GameMsgs.h"
+#include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/game/GameManager.h"
 #include "vorn/game/GrooveWorld.h"
-#include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/platform/input/PadHandle.h"
 #include "vorn/platform/input/UsbKeyboard.h"
 #include "vorn/script/ScriptEval.h"
@@ -22,10 +22,9 @@ constexpr int kDebugCallButton = 7;  // L1
 
 /// The bit of the button word that each button number follows, from button 1 on.
 constexpr std::array<uint16_t, kButtons> kButtonBits = {
-    host::pad::kTriangle, host::pad::kCircle, host::pad::kCross, host::pad::kSquare, host::pad::kL2,
-    host::pad::kR2,       host::pad::kL1,     host::pad::kR1,    host::pad::kSelect, host::pad::kStart,
-    host::pad::kR3,       host::pad::kL3,     host::pad::kUp,    host::pad::kRight,  host::pad::kDown,
-    host::pad::kLeft,
+    host::pad::kTriangle, host::pad::kCircle, host::pad::kCross,  host::pad::kSquare, host::pad::kL2, host::pad::kR2,
+    host::pad::kL1,       host::pad::kR1,     host::pad::kSelect, host::pad::kStart,  host::pad::kR3, host::pad::kL3,
+    host::pad::kUp,       host::pad::kRight,  host::pad::kDown,   host::pad::kLeft,
 };
 
 constexpr int kPort1Slots = 4;

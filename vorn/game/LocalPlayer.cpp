@@ -1,9 +1,9 @@
 #include "vorn/game/LocalPlayer.h"
 
+#include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/InputMsgs.h"
 #include "vorn/core/msg/TrackMsgs.h"
-#include "vorn/core/app/Globals.h"
 #include "vorn/game/GameManager.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/game/GrooveWorld.h"

@@ -15,7 +15,11 @@ void ControllerCmd::Execute() {
   if (GrooveWorld* world = GrooveWorld::Get()) world->PostRawController(mEvent);
 }
 
-void ControllerCmd::Print(std::ostream& out) const { out << "{" << "ControllerCmd" << "}"; }
+void ControllerCmd::Print(std::ostream& out) const {
+  out << "{"
+      << "ControllerCmd"
+      << "}";
+}
 
 void ControllerCmd::Save(OBStream& out) const {
   out.Write(kOpen, sizeof kOpen);

@@ -47,7 +47,8 @@ class ExitCmd : public Sch::Command {
   static constexpr int kId = 7;
 
   ExitCmd() = default;
-  ExitCmd(GrooveWorld::EndReason reason, int result, bool restart) : mReason(reason), mResult(result), mRestart(restart) {}
+  ExitCmd(GrooveWorld::EndReason reason, int result, bool restart)
+      : mReason(reason), mResult(result), mRestart(restart) {}
 
   int GetId() const override { return kId; }
   void Execute() override;

@@ -34,8 +34,8 @@ constexpr std::array<Action, ControllerMap::kActions> kActionTable = {{
 }};
 
 constexpr std::array<int, ControllerMap::kRows> kRowActions = {4, 5, 6, 7, 8, 9, 10, 12, 14};
-constexpr std::array<int, 10> kChoiceInputs = {4, 1, 2, 3, 7, 5, 8, 6, ControllerMap::kLeftStick,
-                                               ControllerMap::kRightStick};
+constexpr std::array<int, 10> kChoiceInputs = {
+    4, 1, 2, 3, 7, 5, 8, 6, ControllerMap::kLeftStick, ControllerMap::kRightStick};
 
 enum ActionIndex { kAxisEffect = 11, kRegister = 12, kPowerupX = 13, kPowerupY = 14, kPowerupButton = 15 };
 

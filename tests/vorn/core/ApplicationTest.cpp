@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "host/kernel/Clock.h"
+#include "host/kernel/Interrupts.h"
+#include "host/kernel/System.h"
 #include "host/modules/Loader.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/vorn/QuietGameManager.h"
@@ -123,15 +126,17 @@ TEST_F(StartUp, ModulesLoadOnceAndArchivesCloseUntilNoneIsLeft) {
   EXPECT_TRUE(CloseArk());
 }
 
-TEST_F(StartUp, TheProgramBootsFromTheSampleDiscAndReturnsToTheMenu) {
+TEST_F(StartUp, TheProgramBootsFromTheSampleDiscAndRunsFramesUntilSwitchedOff) {
   UseSampleDisc();
   std::vector<std::string> words = {"vorn", "1", "0", "0", "0", "0", "0", "100", "0", "100", "2"};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
 
+  host::Alarm power;
+  power.After(5s, host::PressPowerButton);
   const auto stop = test::CatchStop([&] { VornMain(static_cast<int>(argv.size()), argv.data()); });
-  ASSERT_EQ(stop->reason, host::Stop::Reason::Execute) << stop->text;
-  EXPECT_EQ(stop->arguments.at(9), "3");
+  ASSERT_EQ(stop->reason, host::Stop::Reason::PowerOff) << stop->text;
+  EXPECT_GE(host::Now(), 5s);
   EXPECT_THAT(Text(), testing::HasSubstr("VORN session beginning"));
   EXPECT_THAT(Text(), testing::Not(testing::HasSubstr("ERROR")));
   EXPECT_EQ(TheApp().GetServerPort(), 2000);

@@ -50,7 +50,9 @@ TEST_F(Script, RunsTheSampleDiscsStartUpScriptInItsZone) {
   ScriptExec(ExprId::OnHealth, -3);
   ScriptExec(ExprId::OnMiss);
   EXPECT_EQ(Eval("hits"), "[-3]");
-  EXPECT_FALSE(ScriptEvalBool(ExprId::SkipMetagame));
+  // Until the menus exist, games start from the default parameters.
+  EXPECT_TRUE(ScriptEvalBool(ExprId::SkipMetagame));
+  EXPECT_EQ(Eval("len(default_game_params)"), "5");
 }
 
 TEST_F(Script, ConvertsResultsAndStopsOnTheWrongKind) {
