@@ -126,17 +126,19 @@ TEST_F(StartUp, ModulesLoadOnceAndArchivesCloseUntilNoneIsLeft) {
   EXPECT_TRUE(CloseArk());
 }
 
-TEST_F(StartUp, TheProgramBootsFromTheSampleDiscAndRunsFramesUntilSwitchedOff) {
+TEST_F(StartUp, TheProgramBootsFromTheSampleDiscRunsFramesAndReturnsToTheMenu) {
   UseSampleDisc();
   std::vector<std::string> words = {"vorn", "1", "0", "0", "0", "0", "0", "100", "0", "100", "2"};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
 
-  host::Alarm power;
-  power.After(5s, host::PressPowerButton);
+  // The menus would quit after a while; here the loop is told to stop.
+  host::Alarm quit;
+  quit.After(5s, [] { TheApp().StopMainLoop(); });
   const auto stop = test::CatchStop([&] { VornMain(static_cast<int>(argv.size()), argv.data()); });
-  ASSERT_EQ(stop->reason, host::Stop::Reason::PowerOff) << stop->text;
+  ASSERT_EQ(stop->reason, host::Stop::Reason::Execute) << stop->text;
   EXPECT_GE(host::Now(), 5s);
+  EXPECT_EQ(stop->arguments.at(9), "3");
   EXPECT_THAT(Text(), testing::HasSubstr("VORN session beginning"));
   EXPECT_THAT(Text(), testing::Not(testing::HasSubstr("ERROR")));
   EXPECT_EQ(TheApp().GetServerPort(), 2000);
