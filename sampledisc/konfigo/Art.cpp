@@ -141,7 +141,7 @@ Canvas Pill(std::string_view text, int width, int height, int textSize) {
 Canvas FrameArt() {
   Canvas c(640, 448);
   c.VerticalGradient(0, 0, 640, 10, {40, 120, 200}, {20, 50, 120});
-  c.Line(24, 70, 616, 70, 2, {60, 170, 190});
+  c.Line(24, 78, 616, 78, 2, {60, 170, 190});
   c.Line(24, 352, 616, 352, 2, {60, 170, 190});
   c.VerticalGradient(0, 436, 640, 12, {20, 50, 120}, {40, 120, 200});
   for (int i = 0; i < 6; ++i) c.Disc(28.0f + 10 * i, 40, 3, i % 2 ? kTeal : kBlue);
@@ -164,7 +164,6 @@ Canvas MainMenuArt() {
   c.Disc(150, 250, 22, {200, 240, 255});
   c.Text("NETWORK", 40, 90, 40, kWhite);
   c.Text("SETUP", 44, 128, 30, kTeal);
-  for (const int y : {151, 261, 356}) c.RoundRect(440, static_cast<float>(y - 30), 178, 40, 10, {24, 40, 100});
   return c;
 }
 
@@ -212,13 +211,14 @@ Canvas Slide(int number) {
       "Fasten its screws.",      "Connect the power again.", "Plug in the cable.",
       "Switch the console on.",  "Connect the phone line.",  "Connect the broadband line."};
   Canvas c(320, 224, kGround);
-  c.VerticalGradient(0, 0, 320, 224, {16, 30, 86}, {6, 10, 34});
-  c.RoundRect(40, 70, 150, 90, 10, {60, 70, 110});
-  c.RoundRect(56, 120, 60, 24, 4, number >= 2 ? kTeal : Colour{30, 36, 60});
-  c.Line(190, 132, 280, 132, 4, number >= 5 ? kGold : Colour{50, 60, 90});
-  c.Disc(282, 132, 8, number >= 5 ? kGold : Colour{50, 60, 90});
-  c.Text("Step " + std::to_string(number + 1), 20, 36, 22, kWhite);
-  c.Text(kTexts[number], 20, 200, 15, kTeal);
+  // Slides are shown at half their brightness.
+  c.VerticalGradient(0, 0, 320, 224, {30, 56, 160}, {12, 20, 68});
+  c.RoundRect(40, 70, 150, 90, 10, {120, 140, 220});
+  c.RoundRect(56, 120, 60, 24, 4, number >= 2 ? kGreen : Colour{60, 72, 120});
+  c.Line(190, 132, 280, 132, 4, number >= 5 ? kGold : Colour{100, 120, 180});
+  c.Disc(282, 132, 8, number >= 5 ? kGold : Colour{100, 120, 180});
+  c.Text("Step " + std::to_string(number + 1), 20, 36, 22, {255, 255, 255});
+  c.Text(kTexts[number], 20, 200, 15, {160, 255, 255});
   return c;
 }
 
@@ -285,9 +285,10 @@ void AddArt(BigWriter& archive) {
   Put(archive, "menu/menu1.bmp", Part(menu, 0, 256, 512, 192));
   Put(archive, "menu/menu2.bmp", Part(menu, 512, 0, 128, 256));
   Put(archive, "menu/menu3.bmp", Part(menu, 512, 256, 128, 192));
-  Put(archive, "menu/line/line01.gif", FocusLine(360));
-  Put(archive, "menu/line/line02.gif", FocusLine(280));
-  Put(archive, "menu/line/line03.gif", FocusLine(160));
+  // Each line ends short of its button's caption, which is right-aligned at x = 594.
+  Put(archive, "menu/line/line01.gif", FocusLine(292));
+  Put(archive, "menu/line/line02.gif", FocusLine(228));
+  Put(archive, "menu/line/line03.gif", FocusLine(104));
   for (int i = 0; i < 9; ++i) Put(archive, "slides/slide" + std::to_string(i + 1) + ".bmp", Slide(i));
 
   Put(archive, "loading/loading.raw", LoadingLabel());

@@ -13,6 +13,7 @@
 #include "konfigo/shell/menu/Menu.h"
 #include "konfigo/shell/osk/Osk.h"
 #include "konfigo/shell/sound/SoundClient.h"
+#include "tests/konfigo/shell/KonfigoConsole.h"
 #include "tests/support/Listener.h"
 #include "tests/support/Playthrough.h"
 #include "tests/support/TestConsole.h"
@@ -22,72 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::HasSubstr;
-namespace pad = host::pad;
-
-constexpr host::card::Slot kSlot1{0, 0};
-constexpr int kTestPage = 130;
-
-/// A stream handle: neither none nor asked for.
-bool MusicPlays() { return Shell().musicHandle != 0 && Shell().musicHandle != -1; }
-
-/// konfigo booted on the sample disc as the disc menu starts it, run frame by frame.
-class Konfigo : public test::ConsoleTest {
- protected:
-  enum class Card { Formatted, Unformatted, None };
-
-  void Boot(Card card = Card::Formatted, int freeKb = host::card::kCapacityKb) {
-    UseSampleDisc();
-    if (card != Card::None) {
-      host::card::Insert(
-          kSlot1, card == Card::Formatted ? host::card::Inserted::NewFormatted : host::card::Inserted::NewUnformatted);
-    }
-    if (freeKb < host::card::kCapacityKb) {
-      std::ofstream filler(host::card::Folder(kSlot1) / "filler", std::ios::binary);
-      filler.seekp(static_cast<std::streamoff>(host::card::kCapacityKb - freeKb) * 1024 - 1);
-      filler.put(0);
-    }
-    std::vector<std::string> arguments = {
-        "cdrom0:\\KONFIGO\\KONFIGO.ELF;1", "0", "1", "0", "0", "0", "1", "100", "0", "100", "2"};
-    std::vector<char*> pointers;
-    for (std::string& argument : arguments) pointers.push_back(argument.data());
-    MainStartUp(static_cast<int>(pointers.size()), pointers.data());
-  }
-
-  /// False once konfigo wants to end.
-  bool Frames(int count) {
-    for (int i = 0; i < count; ++i) {
-      if (!MainFrame(mFrame++)) return false;
-    }
-    return true;
-  }
-
-  bool FramesUntilPage(int page, int limit = 200) {
-    for (int i = 0; i < limit; ++i) {
-      if (Menu().current == page && !MenuInTransition()) return true;
-      Frames(1);
-    }
-    return false;
-  }
-
-  void Tap(uint16_t button) {
-    pad::SetButtons(0, button, true);
-    Frames(1);
-    pad::SetButtons(0, button, false);
-    Frames(1);
-  }
-
-  /// Runs until konfigo hands over, and returns the arguments it gave the disc menu.
-  std::vector<std::string> HandOver() {
-    const auto stop = test::CatchStop([this] {
-      if (!Frames(10)) MainExit();
-    });
-    EXPECT_TRUE(stop && stop->reason == host::Stop::Reason::Execute);
-    EXPECT_EQ(stop ? stop->text : "", "cdrom0:\\KIOSKA\\KIOSKA.ELF;1");
-    return stop ? stop->arguments : std::vector<std::string>{};
-  }
-
-  int mFrame = 0;
-};
 
 TEST_F(Konfigo, ReachesTheRegistrationSplashDrawingTextOverMusic) {
   Boot();

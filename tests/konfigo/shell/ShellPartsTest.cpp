@@ -1,0 +1,264 @@
+#include <gmock/gmock.h>
+
+#include "host/input/Keyboard.h"
+#include "host/kernel/Interrupts.h"
+#include "konfigo/setup/OskKeyInput.h"
+#include "konfigo/shell/gfx/Draw.h"
+#include "konfigo/shell/gfx/Font.h"
+#include "konfigo/shell/gfx/Gfx.h"
+#include "konfigo/shell/input/Keyboard.h"
+#include "konfigo/shell/input/Pad.h"
+#include "konfigo/shell/osk/Osk.h"
+#include "tests/konfigo/shell/KonfigoConsole.h"
+
+namespace konfigo {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+class GfxRing : public test::ConsoleTest {};
+
+TEST_F(GfxRing, APacketCommittedWhileTheFlipRunsStillGoes) {
+  GfxInit();
+  GfxStart();
+  GfxEndFrame();
+  host::WaitVBlank();
+  ASSERT_TRUE(Gfx().flipPacket) << "the flip packet has not ended yet";
+  GfxRect(0, 0, 10, 10, 255, 255, 255, 255);
+  EXPECT_TRUE(test::RunUntil([] { return Gfx().sendSlot == Gfx().writeSlot; }, std::chrono::seconds(1)))
+      << "the next packet would wait for it for ever";
+}
+
+std::string Layout(int keys, bool withEnter) {
+  std::string text = "0\n4\n0\n0\n0\n0\nname\nname\n";
+  for (int i = 0; i < keys; ++i) {
+    const char code = withEnter && i == 0 ? static_cast<char>(kKeyEnterCode) : static_cast<char>('a' + i % 26);
+    text += "1\n2\n0\n1.3\n1.2\n0\n0\n0\n0\n0\n" + std::string(1, code) + "\na\na\na\na\nA\n";
+  }
+  return text;
+}
+
+TEST(OskLayout, StopsAtItsLimitsAndNeedsEnter) {
+  OskLayout layout;
+  EXPECT_TRUE(OskParseLayout(Layout(3, true), layout));
+  EXPECT_EQ(layout.keys.size(), 3u);
+  EXPECT_EQ(layout.keys[1].code, 'b');
+  EXPECT_FLOAT_EQ(layout.keys[1].width, 1.3f);
+  EXPECT_EQ(layout.origin[1], 4);
+  EXPECT_TRUE(OskParseLayout(Layout(120, true), layout));
+  EXPECT_EQ(layout.keys.size(), 100u);
+  EXPECT_FALSE(OskParseLayout(Layout(5, false), layout));
+  EXPECT_TRUE(layout.keys.empty());
+  EXPECT_FALSE(OskParseLayout("0\n0\n", layout));
+}
+
+class ShellPage : public Konfigo {
+ protected:
+  void SetUp() override {
+    Boot();
+    ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
+  }
+
+  void Enter(int page) {
+    Menu().building = 0;
+    MenuGoto(page, false, true);
+    ASSERT_TRUE(FramesUntilPage(page));
+  }
+};
+
+TEST_F(ShellPage, FontsMeasureTheLastLine) {
+  FontSetSize(0, 24);
+  const int a = FontGetWidth("ab", 0);
+  EXPECT_GT(a, 0);
+  EXPECT_EQ(FontGetWidth("xyz\nab", 0), a);
+  EXPECT_EQ(FontGetWidth("", 0), 0);
+  EXPECT_EQ(FontGetWidth("ab", 0, 48), 2 * a);
+  EXPECT_EQ(FontGetTextHeight("ab", 0), 0);
+  EXPECT_EQ(FontGetTextHeight("a\nb\n", 0), 2 * FontGetHeight(0));
+  EXPECT_THAT(test::HaltMessage([] { FontSetSize(7, 24); }), HasSubstr("FontSetSize() error: Illegal style!"));
+}
+
+TEST_F(ShellPage, PageTextsAndHelpNumbersAreChecked) {
+  MenuCreate(kTestPage, "Limits", "HELP", "", "", "");
+  EXPECT_EQ(MenuStr(std::string(511, 'a'), 10, 10, Align::Left).text.size(), 511u);
+  EXPECT_THAT(test::HaltMessage([] { MenuStr(std::string(512, 'a'), 10, 10, Align::Left); }),
+              HasSubstr("string is 1 character(s) longer than 511"));
+  EXPECT_THAT(test::HaltMessage([] { MenuHelp(2, "two", 0, 0, Align::Left); }),
+              HasSubstr("MenuHelp() error: illegal help number for menu 130."));
+}
+
+TEST_F(ShellPage, HelpPanelsPageWithinTheirChain) {
+  MenuCreate(kTestPage, "Help", "HELP", "", "", "");
+  for (int i = 0; i < 3; ++i) MenuHelp(i, "panel " + std::to_string(i), 40, 60, Align::Left);
+  MenuAddButton("one", 100, 100, Align::Left, 0, {});
+  Enter(kTestPage);
+  Tap(pad::kSelect);
+  EXPECT_GT(Menu().overlay.helpState, 0);
+  EXPECT_EQ(MenuCurrentPage().currentHelp, 0);
+  Tap(pad::kLeft);
+  EXPECT_EQ(MenuCurrentPage().currentHelp, 0);
+  Tap(pad::kRight);
+  Tap(pad::kRight);
+  Tap(pad::kRight);
+  EXPECT_EQ(MenuCurrentPage().currentHelp, 2);
+  Tap(pad::kTriangle);
+  EXPECT_EQ(Menu().overlay.helpState, 0);
+  MenuGoto(kPageMainMenu, false, false);
+  Frames(kTransitionFrames);
+  Tap(pad::kSelect);
+  EXPECT_EQ(Menu().overlay.helpState, 0) << "the main menu has no help";
+}
+
+TEST_F(ShellPage, TwoColumnsMoveByAColumnAndWrap) {
+  MenuCreate(kTestPage, "Columns", "", "", "", "");
+  MenuBuildingPage().columns = 2;
+  TButton& first = MenuAddButton("0", 100, 100, Align::Left, 0, {});
+  MenuAddButton("1", 100, 140, Align::Left, 0, {});
+  TButton& third = MenuAddButton("2", 300, 100, Align::Left, 0, {});
+  Enter(kTestPage);
+  ASSERT_TRUE(first.focused);
+  Tap(pad::kLeft);
+  EXPECT_TRUE(third.focused);
+  Tap(pad::kRight);
+  EXPECT_TRUE(first.focused);
+}
+
+TEST_F(ShellPage, TheFirstEnabledControlTakesTheFocusAndIconsToggle) {
+  MenuCreate(kTestPage, "Focus", "", "", "", "");
+  auto& disabled = Make<TButton>("off");
+  disabled.disabled = true;
+  AddChild(*MenuBuildingPage().panel, disabled);
+  TButton& box = MenuAddButton("box", 100, 100, Align::Left, 0, {});
+  box.SetIcon(-30, -16, MenuArt().check, MenuArt().uncheck);
+  Enter(kTestPage);
+  EXPECT_FALSE(disabled.focused);
+  ASSERT_TRUE(box.focused);
+  Tap(pad::kSquare);
+  EXPECT_EQ(box.iconState, 1);
+  host::keyboard::Type(" ");
+  Frames(3);
+  EXPECT_EQ(box.iconState, 0);
+}
+
+TEST_F(ShellPage, ListsPageToTheirLastPage) {
+  MenuCreate(kTestPage, "List", "", "", "", "");
+  TPagingListBox& list = MenuAddListBox(60, 80, 500, 145, 0, {});
+  ASSERT_EQ(list.rows, 5);
+  for (int i = 0; i < 30; ++i) list.AddItem("line " + std::to_string(i));
+  list.AddItem(std::string(600, 'x'));
+  Enter(kTestPage);
+  for (int i = 0; i < 6; ++i) Tap(pad::kRight);
+  EXPECT_EQ(list.top, 30);
+  EXPECT_EQ(list.Line(30).size(), 511u);
+  Tap(pad::kDown);
+  EXPECT_EQ(list.cursor, 30) << "the last line";
+  Tap(pad::kLeft);
+  EXPECT_EQ(list.top, 25);
+}
+
+TEST_F(ShellPage, PadReportsAPressOnceAndTheStickEvery15Frames) {
+  pad::SetButtons(0, pad::kCircle, true);
+  Frames(1);
+  EXPECT_TRUE(PadButtons(pad::kCircle));
+  Frames(1);
+  EXPECT_FALSE(PadButtons(pad::kCircle));
+  EXPECT_TRUE(PadButtonsDown(pad::kCircle));
+  pad::SetButtons(0, pad::kCircle, false);
+  pad::SetStick(0, pad::Axis::LeftY, 0);
+  int up = 0, left = 0;
+  for (int i = 0; i < 30; ++i) {
+    Frames(1);
+    up += PadStickUp();
+  }
+  EXPECT_EQ(up, 2);
+  pad::SetStick(0, pad::Axis::LeftY, 128);
+  for (const auto& [value, moves] : {std::pair{64, false}, {63, true}}) {
+    pad::SetStick(0, pad::Axis::LeftX, static_cast<uint8_t>(value));
+    Frames(1);
+    EXPECT_EQ(PadStickLeftNow(), moves) << value;
+    left += PadStickLeftNow();
+  }
+  EXPECT_EQ(left, 1);
+}
+
+TEST_F(ShellPage, KeyboardTranslatesShiftAndCapsLock) {
+  std::string typed;
+  const auto keep = [&typed] {
+    if (const uint16_t key = KbGetKey(0)) typed += static_cast<char>(key);
+  };
+  host::keyboard::SetKey(0xE1, true);
+  host::keyboard::SetKey(45, true);
+  Frames(1);
+  keep();
+  host::keyboard::SetKey(45, false);
+  host::keyboard::SetKey(0xE1, false);
+  Frames(1);
+  EXPECT_EQ(typed, "_");
+  EXPECT_THAT(Text(), HasSubstr("KbUpdate(): new keyboard 0 connected"));
+  EXPECT_THAT(Text(), Not(HasSubstr("'_'"))) << "key codes stay out of the console";
+}
+
+TEST_F(ShellPage, OnScreenKeysRepeatAndShiftActsOnce) {
+  MenuCreate(kTestPage, "Keys", "", "", "", "");
+  TEdit& field = MenuAddEdit("Name", 200, 150, 300, "firstname");
+  MenuBuildingPage().screen->keyboardLayout = 1;
+  Enter(kTestPage);
+  Frames(20);
+  const auto focus = [](int code) {
+    for (OskKey& key : OskCurrentLayout().keys) {
+      if (key.code == code) Osk().focus = &key;
+    }
+  };
+  focus(kKeyShiftLeft);
+  Tap(pad::kCross);
+  focus('a');
+  Tap(pad::kCross);
+  Tap(pad::kCross);
+  EXPECT_EQ(field.Value(), "Aa");
+
+  pad::SetButtons(0, pad::kCross, true);
+  Frames(36 + 12);
+  pad::SetButtons(0, pad::kCross, false);
+  Frames(1);
+  EXPECT_EQ(field.Value(), "Aaaaa") << "one, then after 36 frames one every 6";
+}
+
+TEST_F(ShellPage, KeyEntryKeepsTheLineWithinItsLimits) {
+  OskText& line = OskLine();
+  line.line = std::string(254, 'x');
+  line.cursor = 254;
+  OskKeyInput(0, 'a', nullptr);
+  EXPECT_EQ(line.line.size(), 254u);
+  line.line = "ab";
+  line.cursor = 2;
+  OskEntry().charset = kSymbolCharset;
+  OskEntry().previousCharset = 1;
+  OskKeyInput(0, 'c', nullptr);
+  EXPECT_EQ(line.line, "ab<S>c");
+  EXPECT_EQ(OskEntry().charset, 1);
+  OskKeyInput(0, kKeyDown, nullptr);
+  EXPECT_EQ(Menu().advance, 1);
+  OskSuggest("word\n", 0);
+  EXPECT_EQ(OskEntry().suggestion, "word");
+  line.line = "go ";
+  line.cursor = 3;
+  EXPECT_EQ(OskCurrentWord(), "");
+  OskSuggest(nullptr, 1);
+  EXPECT_EQ(line.line, "go word");
+}
+
+class ShortStart : public Konfigo {};
+
+TEST_F(ShortStart, HandsBackTheResultEvenWithoutArguments) {
+  mArguments.resize(1);
+  Boot();
+  ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
+  Shell().exitConfirmed = true;
+  const std::vector<std::string> arguments = HandOver();
+  ASSERT_EQ(arguments.size(), 10u);
+  EXPECT_EQ(arguments[9], "5");
+}
+
+}  // namespace
+}  // namespace konfigo
