@@ -83,6 +83,32 @@ TEST_F(Textures, ReadTheirLevelsFromAnArchive) {
   EXPECT_FALSE(plain.GetInfo(width, height, bpp, bytes));
 }
 
+TEST_F(Textures, ReadAtMostSevenLevelsAndMayChangeWhileReading) {
+  std::map<std::string, std::string> files;
+  for (int level = 0; level < 9; ++level) files[TexLevelPath("deep.bmp", level).c_str()] = PaletteLevel(256 >> level);
+  // Larger than a block of the disc, so that its read is still under way when the texture changes.
+  files[TexLevelPath("slow.bmp", 0).c_str()] = PaletteLevel(512);
+  Mount(files);
+
+  std::unique_ptr<Tex> deep = Create<Tex>("deep");
+  deep->SetImage(0, 0, 0, "deep.bmp", 0, Tex::kMipMaps);
+  deep->Reload();
+  EXPECT_EQ(deep->NumMips(), 7);
+  deep->WaitMips();
+  EXPECT_EQ(deep->Mip(6)->width, 4);
+
+  std::unique_ptr<Tex> changing = Create<Tex>("changing");
+  changing->SetImage(0, 0, 0, "slow.bmp", 0, 0);
+  changing->Reload();
+  EXPECT_FALSE(changing->Loaded());
+  changing->SetImage(0, 0, 0, "deep.bmp", 0, 0);
+  changing->Reload();
+  changing->WaitMips();
+  ASSERT_TRUE(changing->Mip(0));
+  EXPECT_EQ(changing->Mip(0)->width, 256);
+  EXPECT_EQ(changing->NumMips(), 1);
+}
+
 TEST_F(Textures, KeepTheirPathsRelativeToTheMipFolder) {
   for (const auto& [path, normal] : {std::pair{"Art\\Tex\\..\\Gem.BMP", "art/gem.bmp"},
                                      {"./a/./b", "a/b"},
