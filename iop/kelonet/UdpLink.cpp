@@ -284,7 +284,7 @@ int UdpLink::Connect0(Socket* socket, const Sockaddr& peer) {
 
 int UdpLink::Unconnect() {
   if (mState == kListening) {
-    mSocket = nullptr;  // its reference only; another link may share the socket
+    DropSocket();  // closed only when no other link shares it
   } else if (mSocket) {
     if (mState == kOpen) SendControl(kDisconnect, mIdent);
     DropSocket();
