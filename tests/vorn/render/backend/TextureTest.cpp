@@ -167,6 +167,35 @@ TEST_F(ConsoleTexture, RunLengthLevelsGoUpWholeAndAFailedLevelEndsTheChain) {
   EXPECT_THAT(Text(), testing::HasSubstr("RestoreSurfaces(gap), mipmap 1 has no bm!"));
 }
 
+TEST_F(ConsoleTexture, ACameraDrawsIntoATextureThatAnotherShows) {
+  auto* target = Make<Rnd::Tex>("target");
+  target->SetImage(128, 128, 32, "", 0, 0);
+  target->Reload();
+  auto* into = Make<Rnd::Cam>("into");
+  into->SetTargetTex(target);
+  EXPECT_EQ(into->YRatio(), 1);
+  into->AddDraw(Square("red", {-5, 10, 0}, 5, PlainMat("redmat"), {1, 0, 0, 1}));
+  mCam->AddDraw(Square("screen", {0, 10, 0}, 4, PlainMat("screenmat", target)));
+  into->UpdateWorldXfm();
+  mCam->UpdateWorldXfm();
+
+  // The first frame shows the texture's own blank level, which its first binding uploads.
+  gfx::Picture picture;
+  for (int frame = 0; frame < 2; ++frame) {
+    mPs.SwapBuffers();
+    mPs.BeginFrame();
+    into->Draw();
+    mCam->Draw();
+    mPs.CloseTags();
+    mPs.EndFrame(true);
+    picture = gfx::CaptureScreen();
+  }
+  // The left half of the texture is red and its right half black; the screen's scissor is back.
+  EXPECT_TRUE(Near(picture.At(260, 224), 0x0000FE)) << std::hex << picture.At(260, 224);
+  EXPECT_TRUE(Near(picture.At(380, 224), 0)) << std::hex << picture.At(380, 224);
+  EXPECT_EQ(gfx::Unpack<gfx::Scissor>(mPs.CachedReg(gfx::Reg::Scissor_1)).x1, 639);
+}
+
 TEST_F(ConsoleTexture, AlphaIsHalvedToTheHardwaresFullAndRenderTargetsAreCentred) {
   std::array<uint32_t, 4> alphas{};
   const uint32_t given[] = {0x00FFFFFF, 0x7FFFFFFF, 0x01FFFFFF, 0xFFFFFFFF};
