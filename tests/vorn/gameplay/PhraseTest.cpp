@@ -2,6 +2,7 @@
 
 #include "tests/vorn/gameplay/GameplayTest.h"
 #include "vorn/core/stream/MemStream.h"
+#include "vorn/gameplay/GemMakers.h"
 #include "vorn/gameplay/GemRecord.h"
 #include "vorn/gameplay/Phrase.h"
 #include "vorn/gameplay/PhraseDatabase.h"
@@ -130,6 +131,51 @@ TEST_F(PhraseDatabaseTest, RefusesDataOfALargerLevel) {
   database.Load(stream);
   EXPECT_TRUE(stream.Fail());
   EXPECT_FALSE(database.GetPhrase(3));
+}
+
+}  // namespace
+
+namespace {
+
+class GemMakers : public test::GameplayTest {};
+
+TEST_F(GemMakers, StoredMusicIsShownAsDurationGems) {
+  Build(CatchTracks(EveryBeat(2)));
+  AxeOldGemMaker maker(*mTrack);
+  test::Recorder shown;
+  maker.AddSink(&shown);
+  Phrase phrase;
+  phrase.SetOwner(&mPlayer);
+  phrase.AddAxisPoint(0, 1.0f);
+  phrase.AddMusic(100, NoteMsg(60, 100, 100, 0));
+  phrase.AddMusic(300, NoteMsg(62, 100, 200, 0));
+  phrase.AddMusic(500, StdMidiMsg(0xB0, 46, 0));
+  phrase.AddMusic(900, StdMidiMsg(0xB0, 46, 127));
+  PhraseMsg message(&phrase, 2, 0);
+  maker.OnMsg(message);
+  const auto gems = shown.All<DurGemMsg>();
+  ASSERT_EQ(gems.size(), 3u);
+  EXPECT_EQ(gems[0]->start, 2 * kBar + 100);
+  EXPECT_EQ(gems[0]->end, 2 * kBar + 160);
+  EXPECT_EQ(gems[1]->end - gems[1]->start, 140);
+  EXPECT_FLOAT_EQ(gems[0]->startHeight, 0.8f);
+  EXPECT_EQ(gems[2]->start, 2 * kBar + 500);
+  EXPECT_EQ(gems[2]->end, 2 * kBar + 900);
+  EXPECT_EQ(gems[2]->player, &mPlayer);
+
+  Phrase late;
+  late.AddMusic(1000, NoteMsg(60, 100, 30000, 0));
+  shown.heard.clear();
+  PhraseMsg lateMessage(&late, Sch::Tick::kMaxFinite / kBar, 0);
+  maker.OnMsg(lateMessage);
+  ASSERT_EQ(shown.All<DurGemMsg>().size(), 1u);
+  EXPECT_EQ(shown.Last<DurGemMsg>()->end, Sch::Tick::kMaxFinite);
+
+  Phrase silent;
+  shown.heard.clear();
+  PhraseMsg silentMessage(&silent, 1, 0);
+  maker.OnMsg(silentMessage);
+  EXPECT_TRUE(shown.heard.empty());
 }
 
 }  // namespace
