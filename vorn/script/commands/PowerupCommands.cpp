@@ -1,0 +1,37 @@
+// The scripts' way to hand out and select powerups in a running game.
+
+#include "vorn/core/msg/TrackMsgs.h"
+#include "vorn/game/GrooveWorld.h"
+#include "vorn/game/LocalPlayer.h"
+#include "vorn/gameplay/Powerups.h"
+#include "vorn/script/ZuModule.h"
+
+namespace {
+
+/// As if the first player on that controller had caught the powerup on the powerbar.
+void AddPowerup(const ZuArgs& args) {
+  args.Require(2, "required args: int:player-num, int:powerup-type");
+  const int controller = args.Int(0);
+  const int type = args.Int(1);
+  GrooveWorld* world = GrooveWorld::Get();
+  if (!world) return;
+  for (Player* player : world->GetPlayers()) {
+    if (player->GetController() != controller) continue;
+    player->Receive(CaughtPowerbarMsg(static_cast<PowerupType>(type), player));
+    return;
+  }
+}
+
+/// A jam's collection only; a game's holds one powerup and has nothing to select.
+void SelectPowerup(const ZuArgs& args) {
+  args.Require(1, "wrong # args for select_powerup");
+  const int slot = args.Int(0);
+  GrooveWorld* world = GrooveWorld::Get();
+  if (!world || world->GetLocalPlayers().empty()) return;
+  if (auto* jam = dynamic_cast<PowerupCollection*>(world->GetLocalPlayers().front()->GetPowerups())) jam->Select(slot);
+}
+
+const ZuCommand kAddPowerup("add_powerup", AddPowerup);
+const ZuCommand kSelectPowerup("select_powerup", SelectPowerup);
+
+}  // namespace
