@@ -46,8 +46,11 @@ class BatchBuilder {
     batch.vertIndices = mVerts;
     batch.numIndices = static_cast<int>(mEntries.size());
     batch.indices.assign((mEntries.size() + kEntriesPerQuadword - 1) / kEntriesPerQuadword, Quadword{});
-    auto* halves = reinterpret_cast<uint16_t*>(batch.indices.data());
-    std::ranges::copy(mEntries, halves);
+    // Two entries a word, the first in the low half, as the unpack reads them.
+    for (size_t i = 0; i < mEntries.size(); ++i) {
+      uint32_t& word = batch.indices[i / kEntriesPerQuadword].word[i % kEntriesPerQuadword / 2];
+      word |= uint32_t{mEntries[i]} << (i % 2 * 16);
+    }
     Reset();
   }
 
@@ -90,7 +93,9 @@ class BatchBuilder {
 
 }  // namespace
 
-int PsMesh::Batch::Entry(int i) const { return reinterpret_cast<const uint16_t*>(indices.data())[i]; }
+int PsMesh::Batch::Entry(int i) const {
+  return static_cast<int>(indices[i / kEntriesPerQuadword].word[i % kEntriesPerQuadword / 2] >> (i % 2 * 16) & 0xFFFF);
+}
 
 std::span<XformedVert, PsMesh::kTransformBufferSize> PsMesh::TransformBuffer() {
   static std::array<XformedVert, kTransformBufferSize> buffer{};
