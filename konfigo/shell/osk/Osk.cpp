@@ -27,7 +27,7 @@ constexpr int kCooldown = 15;
 constexpr int kRepeatHold = 30, kRepeatEvery = 6;
 constexpr int kStickPush = 65;
 constexpr int kHiddenOffset = -150, kHideBelow = -139;
-constexpr int kLabelSize = 18;
+constexpr int kLabelSize = 18, kSmallestLabel = 12;
 constexpr std::array<uint16_t, 4> kDirections = {pad::kUp, pad::kDown, pad::kLeft, pad::kRight};
 
 struct Colour {
@@ -230,7 +230,12 @@ void DrawKey(const OskState& osk, const OskLayout& layout, const Matrix4& base, 
   const int centreX = (corners[0][0] + corners[3][0]) / 32 - kOffsetX;
   const int centreY = (corners[0][1] + corners[3][1]) / 32 - kOffsetY;
   FontSetRGBA(0, 255, 255, 255, 128);
-  FontSetSize(0, kLabelSize);
+  // Long labels shrink until they fit their key.
+  const int keyWidth = (corners[3][0] - corners[0][0]) / 16;
+  int size = kLabelSize;
+  for (FontSetSize(0, size); size > kSmallestLabel && FontGetWidth(label, 0) > keyWidth - 4; FontSetSize(0, size)) {
+    size -= 2;
+  }
   const int line = FontGetHeight(0);
   FontDrawStr(label, centreX - FontGetWidth(label, 0) / 2, centreY + line / 2 - 1, 0, kOwnMargin, false, false);
 }

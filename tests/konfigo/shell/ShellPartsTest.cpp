@@ -3,6 +3,7 @@
 #include "host/input/Keyboard.h"
 #include "host/kernel/Interrupts.h"
 #include "konfigo/setup/OskKeyInput.h"
+#include "konfigo/shell/app/System.h"
 #include "konfigo/shell/gfx/Draw.h"
 #include "konfigo/shell/gfx/Font.h"
 #include "konfigo/shell/gfx/Gfx.h"
@@ -76,6 +77,17 @@ TEST_F(ShellPage, FontsMeasureTheLastLine) {
   EXPECT_EQ(FontGetWidth("ab", 0, 48), 2 * a);
   EXPECT_EQ(FontGetTextHeight("ab", 0), 0);
   EXPECT_EQ(FontGetTextHeight("a\nb\n", 0), 2 * FontGetHeight(0));
+  EXPECT_EQ(FontGetWidth("a\x05\x01"
+                         "b",
+                         0),
+            FontGetWidth("ab", 0))
+      << "control codes have no glyph";
+  GfxBeginFrame();
+  FontDrawStr(
+      "a\x05\x01"
+      "b\xAE",
+      100, 100, 0, kOwnMargin, false, true);
+  GfxEndFrame();
   EXPECT_THAT(test::HaltMessage([] { FontSetSize(7, 24); }), HasSubstr("FontSetSize() error: Illegal style!"));
 }
 
@@ -246,6 +258,25 @@ TEST_F(ShellPage, KeyEntryKeepsTheLineWithinItsLimits) {
   EXPECT_EQ(OskCurrentWord(), "");
   OskSuggest(nullptr, 1);
   EXPECT_EQ(line.line, "go word");
+}
+
+class SystemServices : public test::ConsoleTest {};
+
+TEST_F(SystemServices, NamesBecomeDiscPathsAndReplacementsStayBounded) {
+  System().discMode = true;
+  System().discFolder = "KONFIGO";
+  EXPECT_EQ(FilePath("art/x.gif"), "cdrom0:\\KONFIGO\\ART\\X.GIF;1");
+  System().discFolder.clear();
+  EXPECT_EQ(FilePath("font/a.fnt"), "cdrom0:\\FONT\\A.FNT;1");
+  EXPECT_EQ(BigPrefix("BIG0:art/x.gif"), "art/x.gif");
+  EXPECT_FALSE(BigPrefix("Big0:art/x.gif"));
+
+  std::string text = "a-b-c";
+  EXPECT_TRUE(StrReplaceAll(text, "-", ", "));
+  EXPECT_EQ(text, "a, b, c");
+  std::string full(600, '-');
+  EXPECT_FALSE(StrReplaceAll(full, "-", "++"));
+  EXPECT_EQ(full, std::string(600, '-')) << "a text that would not fit stays as it was";
 }
 
 class ShortStart : public Konfigo {};
