@@ -1,6 +1,7 @@
 #include "tests/vorn/gameplay/GameplayTest.h"
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/TrackMsgs.h"
+#include "vorn/game/LocalPlayer.h"
 #include "vorn/gameplay/Catcher.h"
 
 namespace {
@@ -185,6 +186,33 @@ TEST_F(Graphs, TheCatchWindowFollowsTheTempoAndTracksExportInTurn) {
   EXPECT_FALSE(shown());
   RunTo(kBar + 121);
   EXPECT_TRUE(shown());
+}
+
+}  // namespace
+
+namespace {
+
+class WithTheRules : public test::GameplayTest {};
+
+TEST_F(WithTheRules, TheNextAdjacentPhraseScoresDouble) {
+  ScriptExecString("current_level._boundaries = [2, 4, 8, 16]; current_level.section_names = ['a', 'b', 'c', 'd']");
+  Build(CatchTracks(EveryBeat(8)));
+  LocalPlayer player(1, 1, "first", "first", &mClock, 0);
+  player.SetPoints(0, 1000);
+  mGraph->AddListener(player);
+  mInput.Send(TrackSelectMsg(0, &player, 0, 0, 0));
+  const auto press = [&](Sch::Tick tick) { At(tick, [&, tick] { mInput.Send(PitchRiffMsg(tick, 0, &player, 0)); }); };
+  for (int tick = 0; tick < 4 * kBar; tick += kBeat) press(tick);
+  RunTo(4 * kBar);
+  const auto captures = mView.All<SectionCapturedMsg>();
+  ASSERT_EQ(captures.size(), 2u);
+  const auto phrases = mView.All<PhraseCapturedMsg>();
+  ASSERT_EQ(phrases.size(), 2u);
+  EXPECT_EQ(phrases[0]->points, mTrack->Points(0) + mTrack->Points(1));
+  EXPECT_EQ(phrases[1]->points, 2 * (mTrack->Points(2) + mTrack->Points(3)));
+  EXPECT_EQ(player.GetPoints(), phrases[0]->points + phrases[1]->points);
+  mGraph->Stop();
+  mGraph.reset();
 }
 
 }  // namespace
