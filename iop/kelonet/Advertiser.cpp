@@ -2,6 +2,7 @@
 
 #include "host/base/ByteReader.h"
 #include "host/base/ByteWriter.h"
+#include "host/kernel/System.h"
 
 namespace kelonet {
 namespace {
@@ -36,6 +37,7 @@ std::unique_ptr<Advertiser> Advertiser::Make(SocketLayer& sockets, int entries) 
   if (!advertiser->mSocket) return nullptr;
   if (sockets.Bind(*advertiser->mSocket, Sockaddr::Inet(0, kAdvertisingPort)) < 0 ||
       advertiser->mSocket->endpoint < 0) {
+    host::Printf("CommAdvt: cannot bind port %d\n", kAdvertisingPort);
     return nullptr;
   }
   Advertiser* raw = advertiser.get();
