@@ -123,6 +123,12 @@ class Tonvark : public Module {
         Sound().Core(kStreamCore).SetInputVolume({level, level});
         return 0;
       }
+      case kMasterSetting: {
+        const uint32_t volume = std::min(words.U32(), kMaxVolume);
+        const int level = static_cast<int>(int64_t{volume} * kFullVolume / kMaxVolume);
+        for (int core = 0; core < kSoundCores; ++core) Sound().Core(core).SetMasterVolume({level, level});
+        return 0;
+      }
       default:
         return 0;
     }

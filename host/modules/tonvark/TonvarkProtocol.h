@@ -18,8 +18,8 @@ enum Command : uint32_t {
   kStreamOpen = 176,  ///< {stream} and a path with its terminator: answers 0, or a negative error
   kStreamMode = 192,  ///< {stream, StreamMode}
   kStreamStatus = 208,
-  kStreamVolume = 224,  ///< {stream, 0 to 4095}
-  kMasterSetting = 240,
+  kStreamVolume = 224,   ///< {stream, 0 to 4095}
+  kMasterSetting = 240,  ///< {volume 0 to 4095, 0}: the master volume of both cores
 };
 
 enum StreamMode : uint32_t { kPlay = 0, kPause = 1, kStop = 2 };
