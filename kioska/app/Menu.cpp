@@ -15,6 +15,8 @@
 #include "kioska/gfx/Gs.h"
 #include "kioska/movie/Movie.h"
 #include "kioska/res/ResMan.h"
+#include "kioska/vu/Model.h"
+#include "kioska/vu/Vu1.h"
 
 namespace kioska {
 namespace {
@@ -29,6 +31,9 @@ void MenuPhase(bool firstTime, int exitWhy) {
   ProcInit();
   PadInit();
   GsInit(kScreenWidth, kScreenHeight);
+  Vu1Init();
+  LightsInit();
+  RegisterModels();
   if (!FfMount(DataPath("data/menu.ff"))) host::Halt("The menu archive data/menu.ff is missing or damaged.");
   auto sound = std::make_unique<SoundManager>();
   SetSoundManager(sound.get());
@@ -47,6 +52,7 @@ void MenuPhase(bool firstTime, int exitWhy) {
   SetResMan(nullptr);
   resources.reset();
   MovieShutdown();
+  LightsShutdown();
   SetSoundManager(nullptr);
   sound.reset();
   FfUnmount();

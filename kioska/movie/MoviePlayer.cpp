@@ -13,6 +13,7 @@
 #include "host/kernel/Thread.h"
 #include "host/movie/PictureDecoder.h"
 #include "host/sound/RemoteSound.h"
+#include "kioska/app/Fade.h"
 #include "kioska/app/Pad.h"
 #include "kioska/app/Proc.h"
 #include "kioska/gfx/Gs.h"
@@ -318,8 +319,7 @@ void ReadButtons(Player& player, int mode, MovieOutcome& outcome, bool& paused) 
   const bool square = PadPressed(kPadSquare, 0);
   if (mode & kMovieSquareDumps && square) {
     stop(MovieOutcome::Square);
-    // TODO(menu): write both fields to "host0:video%d.tga" once the video-memory dump is in.
-    ++gDumpCounter;
+    VramDumpInterlaced("host0:video" + std::to_string(gDumpCounter++) + ".tga");
   }
   if (mode & kMovieSquarePauses && square) {
     paused = !paused;

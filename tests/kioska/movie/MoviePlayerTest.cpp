@@ -64,7 +64,8 @@ class MoviePlayerTest : public test::ConsoleTest {
   void Store(const host::Bytes& movie) { ASSERT_EQ(host::file::Save("host0:movie.pss", movie), 0); }
 
   /// Plays the stored movie while a watcher looks at the screen and presses CROSS at `crossAt`.
-  MovieOutcome Play(std::optional<host::Time> crossAt = std::nullopt) {
+  MovieOutcome Play(std::optional<host::Time> crossAt = std::nullopt, uint16_t button = host::pad::kCross,
+                    int mode = 0) {
     host::Thread watcher(host::Processor::Ee, "watcher", 8, [&] {
       const host::Time start = host::Now();
       for (;;) {
@@ -73,14 +74,14 @@ class MoviePlayerTest : public test::ConsoleTest {
         if (screen.pixels[10 * screen.width + 10] == 0xFFFFFF) whiteSeenAt = whiteSeenAt.value_or(host::Now() - start);
         if (!shot && whiteSeenAt) shot = screen;
         if (crossAt && host::Now() - start >= *crossAt) {
-          host::pad::SetButtons(0, host::pad::kCross, true);
+          host::pad::SetButtons(0, button, true);
           crossAt.reset();
         }
       }
     });
-    const MovieOutcome outcome = MoviePlay("host0:movie.pss", 0);
+    const MovieOutcome outcome = MoviePlay("host0:movie.pss", mode);
     watcher.Terminate();
-    host::pad::SetButtons(0, host::pad::kCross, false);
+    host::pad::SetButtons(0, button, false);
     return outcome;
   }
 
@@ -129,18 +130,30 @@ TEST_F(MoviePlayerTest, PicturesAndSoundReachTheOutputsAndTheMenuDrawsAfterwards
   EXPECT_EQ(menu.pixels[20 * 640 + 20], 0x3C0000u);
 }
 
-TEST_F(MoviePlayerTest, CrossStopsAMovieOnlyFromItsEleventhPicture) {
+TEST_F(MoviePlayerTest, ButtonsStopAMovieOnlyFromItsEleventhPicture) {
   Store(SampleMovie(60));
   const struct {
-    host::Time crossAt;
+    host::Time pressAt;
+    uint16_t button;
+    int mode;
     MovieOutcome outcome;
-  } cases[] = {{10ms, MovieOutcome::Ended}, {900ms, MovieOutcome::Cross}};
+  } cases[] = {
+      {10ms, host::pad::kCross, 0, MovieOutcome::Ended},
+      {900ms, host::pad::kCross, 0, MovieOutcome::Cross},
+      {900ms, host::pad::kTriangle, 0, MovieOutcome::Ended},
+      {900ms, host::pad::kTriangle, kMovieTriangleStops, MovieOutcome::Triangle},
+      {900ms, host::pad::kSquare, kMovieSquareDumps, MovieOutcome::Square},
+  };
   for (const auto& c : cases) {
     const host::Time start = host::Now();
-    EXPECT_EQ(Play(c.crossAt), c.outcome);
+    EXPECT_EQ(Play(c.pressAt, c.button, c.mode), c.outcome) << c.button;
     const double seconds = std::chrono::duration<double>(host::Now() - start).count();
     EXPECT_EQ(seconds > 2.0, c.outcome == MovieOutcome::Ended) << seconds;
   }
+  // SQUARE in the dump mode saved both fields.
+  const std::optional<host::Bytes> dump = host::file::Load("host0:video0.tga");
+  ASSERT_TRUE(dump.has_value());
+  EXPECT_EQ(dump->size(), 18 + 640 * 480 * 4 + 18u);
 }
 
 TEST_F(MoviePlayerTest, MoviesWithoutSoundOrWithFewPicturesStillEnd) {
