@@ -5,6 +5,7 @@
 #include "kioska/app/Fade.h"
 #include "kioska/app/Pad.h"
 #include "kioska/app/Proc.h"
+#include "kioska/app/Screens.h"
 #include "tests/kioska/Fixtures.h"
 
 namespace kioska {
@@ -81,6 +82,13 @@ TEST_F(MenuProcRing, RefusesASixteenthState) {
   for (int i = 0; i < 6; ++i) ProcAdd(Recorder<kProcIdle, 'f'>);
   EXPECT_NE(ProcAdd(Recorder<kProcIdle, 'f'>), nullptr);
   EXPECT_EQ(ProcAdd(Recorder<kProcIdle, 'f'>), nullptr);
+}
+
+TEST_F(MenuProcRing, RefusesAMovieNameLongerThanItsScreenTakes) {
+  EXPECT_TRUE(MovieScreenStart(std::string(kMovieNameSize, 'm'), true));
+  TakeText();
+  EXPECT_FALSE(MovieScreenStart(std::string(kMovieNameSize + 1, 'm'), true));
+  EXPECT_NE(TakeText().find("movie name too long"), std::string::npos);
 }
 
 TEST_F(MenuProcRing, CountsTimeInFields) {
