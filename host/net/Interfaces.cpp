@@ -30,8 +30,8 @@ void Start(const Configuration& configuration) {
   status.state = InterfaceState::Started;
   status.flags |= kUp | kRunning;
   status.address = configuration.address.value_or(OwnAddress());
-  status.netmask = kLoopbackMask;
-  status.broadcast = kLoopbackBroadcast;
+  status.netmask = kSubnetMask;
+  status.broadcast = SubnetBroadcast();
   status.nameServers = configuration.nameServers;
   if (status.nameServers.empty() && (configuration.dhcp || configuration.kind == InterfaceKind::DialUp)) {
     status.nameServers = {kLoopback};

@@ -8,8 +8,9 @@
 // machine's socket is ready.
 //
 // The adaptor, its interface and the echo (ICMP) replies are simulated: raw sockets need privileges. An interface
-// exists only after Configure, and only when the adaptor is plugged in (Settings::networkAdaptor). A broadcast goes
-// to the same port of each of the first kBroadcastReach loopback addresses, the sender's own included.
+// exists only after Configure, and only when the adaptor is plugged in (Settings::networkAdaptor). The local network
+// is the sender's 24-bit subnet: a broadcast goes to the same port of the first kBroadcastReach addresses in it, the
+// sender's own included, so that 127.0.0.2 and 127.0.0.3 hear each other, and 127.5.6.2 neither of them.
 //
 // Results of 0 or more are success; failures are negative Errors. FaultSite::Network strikes these operations: Open,
 // Connect, Listen, a Send or SendTo, an Accept or Receive that takes something, a LookUp and an echo request. A struck
@@ -39,10 +40,9 @@ constexpr Ipv4 MakeIpv4(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
 inline constexpr Ipv4 kAnyAddress = 0;
 inline constexpr Ipv4 kLimitedBroadcast = 0xFFFF'FFFF;
 inline constexpr Ipv4 kLoopback = MakeIpv4(127, 0, 0, 1);
-/// What the simulated interface answers for its net mask and broadcast address.
-inline constexpr Ipv4 kLoopbackMask = MakeIpv4(255, 0, 0, 0);
-inline constexpr Ipv4 kLoopbackBroadcast = MakeIpv4(127, 255, 255, 255);
-/// A broadcast reaches 127.0.0.1 to 127.0.0.kBroadcastReach.
+/// The simulated interface's net mask.
+inline constexpr Ipv4 kSubnetMask = MakeIpv4(255, 255, 255, 0);
+/// A broadcast reaches hosts 1 to kBroadcastReach of the sender's subnet.
 inline constexpr int kBroadcastReach = 16;
 
 /// Exactly four decimal parts of at most 255, with three dots and nothing else.
@@ -51,6 +51,8 @@ std::optional<Ipv4> ParseIpv4(std::string_view text);
 std::string Ipv4Text(Ipv4 address);
 /// The console's own address, from Settings::address.
 Ipv4 OwnAddress();
+/// The broadcast address of the console's subnet.
+inline Ipv4 SubnetBroadcast() { return OwnAddress() | ~kSubnetMask; }
 
 struct Endpoint {
   Ipv4 address = kAnyAddress;
@@ -102,7 +104,7 @@ int ShutDownSending(int socket);
 /// The number of bytes taken: a stream may take fewer than given, and kWouldBlock means none. A datagram socket
 /// sends one datagram to its connected peer. Sending to a stream whose peer has gone gives kRefused.
 int Send(int socket, ByteView data);
-/// One datagram (or echo request) to `to`; kLimitedBroadcast and kLoopbackBroadcast broadcast it.
+/// One datagram (or echo request) to `to`; kLimitedBroadcast and SubnetBroadcast() broadcast it.
 int SendTo(int socket, ByteView data, Endpoint to);
 /// A stream gives what it holds, at most `buffer.size()` bytes, and kClosed after the peer's end. A datagram socket
 /// gives one datagram, whose bytes beyond the buffer are lost. kWouldBlock when there is nothing.

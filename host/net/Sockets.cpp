@@ -91,7 +91,7 @@ void Settle(SocketRecord& record) {
   if (const auto peer = PeerEndpoint(record.fd)) record.peer = *peer;
 }
 
-bool IsBroadcast(Ipv4 address) { return address == kLimitedBroadcast || address == kLoopbackBroadcast; }
+bool IsBroadcast(Ipv4 address) { return address == kLimitedBroadcast || address == SubnetBroadcast(); }
 bool IsLoopback(Ipv4 address) { return address >> 24 == 127; }
 
 uint16_t Checksum(ByteView bytes) {
@@ -143,7 +143,8 @@ int SendDatagram(SocketRecord& record, ByteView data, Endpoint to) {
                     reinterpret_cast<const sockaddr*>(&address), sizeof address);
   };
   if (IsBroadcast(to.address)) {
-    for (int host = 1; host <= kBroadcastReach; ++host) sendOne({MakeIpv4(127, 0, 0, host), to.port});
+    const Ipv4 subnet = OwnAddress() & kSubnetMask;
+    for (int host = 1; host <= kBroadcastReach; ++host) sendOne({subnet | static_cast<Ipv4>(host), to.port});
     return static_cast<int>(data.size());
   }
   return sendOne(to) < 0 ? ErrorOf(errno) : static_cast<int>(data.size());

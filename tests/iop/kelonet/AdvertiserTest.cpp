@@ -23,6 +23,7 @@ host::Bytes Advertisement(std::string_view kind, std::string_view name, std::str
 class Advertising : public test::KelonetTest {
  protected:
   Advertising() {
+    host::GetSettings().address = test::PrivateAddress(1);
     EXPECT_TRUE(test::StartNetwork(client));
     util = static_cast<uint32_t>(client.Call(kGameUtil, kCreate).result);
   }
@@ -50,9 +51,9 @@ TEST_F(Advertising, HearsOtherConsolesAndNotItself) {
   EXPECT_EQ(Locate("Lobby 1"), 0u);
   EXPECT_EQ(Query("Race"), "");
 
-  // Another console, on 127.0.0.7.
-  const std::string own = host::GetSettings().address;
-  host::GetSettings().address = "127.0.0.7";
+  // Another console, host 7 of the subnet.
+  const std::string own = host::GetSettings().address, seventh = test::PrivateAddress(7);
+  host::GetSettings().address = seventh;
   const int other = net::Open(net::Kind::Datagram, 9999);
   host::GetSettings().address = own;
   ASSERT_GT(other, 0);
@@ -61,9 +62,9 @@ TEST_F(Advertising, HearsOtherConsolesAndNotItself) {
   net::SendTo(other, host::ByteView(Advertisement("Race", "Short", "TCP:~1:1", 5)).first(100), everyone);
   net::SendTo(other, Advertisement("Kart", "Elsewhere", "TCP:~1:2000", 5), everyone);
   ASSERT_TRUE(::test::RunUntil([&] { return Locate("Lobby 7") != 0; }, 2s));
-  EXPECT_EQ(Locate("Lobby 7"), net::MakeIpv4(127, 0, 0, 7));
+  EXPECT_EQ(Locate("Lobby 7"), *net::ParseIpv4(seventh));
   int32_t lines = 0;
-  EXPECT_EQ(Query("Race", &lines), "Lobby 7\t\tTCP:127.0.0.7:1024\nLobby 7\t\tUDP:127.0.0.7:1024\n");
+  EXPECT_EQ(Query("Race", &lines), "Lobby 7\t\tTCP:" + seventh + ":1024\nLobby 7\t\tUDP:" + seventh + ":1024\n");
   EXPECT_EQ(lines, 2);
   EXPECT_EQ(Locate("Short"), 0u);  // under 224 bytes: no advertisement
 

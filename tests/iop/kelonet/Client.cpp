@@ -1,6 +1,7 @@
 #include "tests/iop/kelonet/Client.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "host/base/ByteReader.h"
 #include "host/base/ByteWriter.h"
@@ -122,6 +123,12 @@ uint32_t Client::Text(std::string_view text) {
   host::Bytes bytes(text.begin(), text.end());
   bytes.push_back(0);
   return Block(bytes);
+}
+
+std::string PrivateAddress(int host) {
+  const unsigned process = static_cast<unsigned>(getpid());
+  return "127." + std::to_string(1 + process % 250) + "." + std::to_string(process / 250 % 256) + "." +
+         std::to_string(host);
 }
 
 bool StartNetwork(Client& client) {

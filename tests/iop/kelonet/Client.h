@@ -63,6 +63,10 @@ class Client {
   uint32_t mSequence = 1;
 };
 
+/// Host `host` of a subnet of loopback of this process's own, such as "127.38.201.2": tests that take the fixed
+/// ports of the protocol must not meet those that run at the same time in other processes.
+std::string PrivateAddress(int host);
+
 /// Saves a combination on the first card and brings the network up with it; false when it does not come online.
 bool StartNetwork(Client& client);
 

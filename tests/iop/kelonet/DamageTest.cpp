@@ -3,6 +3,7 @@
 #include <random>
 
 #include "host/base/ByteWriter.h"
+#include "host/kernel/Settings.h"
 #include "host/net/Network.h"
 #include "iop/kelonet/Links.h"
 #include "tests/iop/kelonet/Client.h"
@@ -22,6 +23,7 @@ bool ReachesOut(uint32_t group, uint32_t function) {
 class Requests : public test::KelonetTest {};
 
 TEST_F(Requests, RandomOnesAreAllAnswered) {
+  host::GetSettings().address = test::PrivateAddress(1);
   test::Client client;
   std::mt19937 random(16);
   const auto table = client.CallHandler(kTableCall, {}, 64 * kMemberSize);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include "host/base/ByteReader.h"
+#include "host/base/Format.h"
 #include "host/kernel/Faults.h"
 #include "host/kernel/Settings.h"
 #include "host/net/Network.h"
@@ -19,13 +20,13 @@ namespace {
 using namespace std::chrono_literals;
 namespace net = host::net;
 
-/// The second console, on 127.0.0.3.
+/// The second console, host 3 of the test's subnet.
 class Peer {
  public:
   Peer(const std::filesystem::path& data, int packets) : mLog(data / "peer.log") {
     std::filesystem::create_directories(data);
-    std::vector<std::string> words = {::test::ProgramPath("kelonet_peer").string(), "127.0.0.3", data.string(),
-                                      std::to_string(packets)};
+    std::vector<std::string> words = {::test::ProgramPath("kelonet_peer").string(), test::PrivateAddress(3),
+                                      data.string(), std::to_string(packets)};
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -66,7 +67,7 @@ class GameLink : public test::KelonetTest {};
 
 TEST_F(GameLink, TwoConsolesFindEachOtherByNameAndKeepPacketsInOrder) {
   constexpr int kPackets = 40;
-  host::GetSettings().address = "127.0.0.2";
+  host::GetSettings().address = test::PrivateAddress(2);
   Peer peer(Directory() / "peer", kPackets);
   test::Client client;
   ASSERT_TRUE(test::StartNetwork(client));
@@ -80,7 +81,7 @@ TEST_F(GameLink, TwoConsolesFindEachOtherByNameAndKeepPacketsInOrder) {
   // The console with the higher address listens.
   EXPECT_EQ(client.Call(kGameUtil, kStatus, {.arg0 = util, .arg1 = kRoleJoin}).result, 1);
   EXPECT_EQ(static_cast<uint32_t>(client.Call(kGameUtil, kStatus, {.arg0 = util, .arg1 = kHostIp}).result),
-            net::MakeIpv4(127, 0, 0, 3));
+            *net::ParseIpv4(test::PrivateAddress(3)));
 
   test::GameLinkClient game(client, link);
   ASSERT_NE(game.Handle(), 0u);
@@ -116,6 +117,9 @@ TEST_F(GameLink, TwoConsolesFindEachOtherByNameAndKeepPacketsInOrder) {
       30s));
   EXPECT_EQ(received, sent);
   EXPECT_EQ(peer.Wait(20s), 0) << peer.Log();
+  // Both consoles name the same host.
+  EXPECT_THAT(peer.Log(),
+              testing::HasSubstr(host::Format("peer: linked, host %08x", *net::ParseIpv4(test::PrivateAddress(3)))));
 }
 
 }  // namespace

@@ -172,5 +172,49 @@ TEST_F(Links, TcpLinkFramesPacketsAndKeepsTheLineAlive) {
   net::Close(listener);
 }
 
+TEST_F(Links, SocketsLookUpDottedTextAtOnceAndReportTheirEnds) {
+  const auto dotted = sockets.StartLookup("10.0.0.1", 100);
+  ASSERT_TRUE(dotted);
+  EXPECT_EQ(dotted->Done(), Lookup::Found);
+  EXPECT_EQ(dotted->address, 10u << 24 | 1);
+  EXPECT_EQ(sockets.StartLookup("10.0.0.256", 100)->Done(), Lookup::Malformed);
+  EXPECT_FALSE(sockets.StartLookup("localhost", -1));
+  const auto named = sockets.StartLookup("localhost", 100);
+  EXPECT_TRUE(::test::RunUntil([&] { return named->Done() != Lookup::Pending; }));
+  EXPECT_EQ(named->address, net::kLoopback);
+
+  // A datagram socket bound to port 0 has no endpoint.
+  Socket* unbound = sockets.Open(SocketType::Datagram);
+  sockets.Bind(*unbound, Sockaddr::Inet(0, 0));
+  host::Bytes buffer(16);
+  EXPECT_EQ(sockets.Recvfrom(*unbound, buffer, nullptr), -1);
+  EXPECT_EQ(sockets.Info(*unbound, kInfoState, nullptr), -1);
+
+  // A stream's end shows as -2.
+  const int listener = net::Open(net::Kind::Stream);
+  net::Listen(listener);
+  Socket* stream = sockets.Open(SocketType::Stream);
+  sockets.Connect(*stream, Sockaddr::Inet(net::kLoopback, net::Info(listener)->local.port));
+  ASSERT_EQ(net::Wait(listener, net::Condition::Readable, 2s), 0);
+  const int server = net::Accept(listener);
+  EXPECT_TRUE(::test::RunUntil([&] { return sockets.Info(*stream, kInfoState, nullptr) == 1; }, 2s));
+  net::Send(server, host::AsBytes("ab"));
+  net::Close(server);
+  std::string got;
+  int result = 0;
+  EXPECT_TRUE(::test::RunUntil(
+      [&] {
+        result = sockets.Recvfrom(*stream, buffer, nullptr);
+        if (result > 0) got.append(buffer.begin(), buffer.begin() + result);
+        return result < 0;
+      },
+      2s));
+  EXPECT_EQ(got, "ab");
+  EXPECT_EQ(result, -2);
+  sockets.Close(stream);
+  sockets.Close(unbound);
+  net::Close(listener);
+}
+
 }  // namespace
 }  // namespace kelonet
