@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "vorn/core/Console.h"
 #include "vorn/core/stream/BinStream.h"
 #include "vorn/game/Player.h"
 
@@ -95,6 +96,7 @@ void Phrase::Load(IBStream& in) {
   const auto version = in.Get<int8_t>();
   if (version < kVersion) {
     // Only versions from 2 on share this layout; anything else is damage, which must not stop the game.
+    ConsolePrintf("Error reading phrase. Unknown version# %d\n", version);
     in.SetFail();
     return;
   }

@@ -12,15 +12,18 @@ constexpr int kAxisSpan = 1024;
 
 }  // namespace
 
-void FindRange(const MultiMuse& phrase, int& low, int& high) {
-  low = 127;
-  high = 0;
-  for (const auto& event : phrase.Events()) {
-    if (const auto* note = event.value->As<NoteMsg>()) {
-      low = std::min<int>(low, note->pitch);
-      high = std::max<int>(high, note->pitch);
-    }
+void RiffRangeFinder::OnMsg(Message& message) {
+  if (const auto* note = message.As<NoteMsg>()) {
+    low = std::min<int>(low, note->pitch);
+    high = std::max<int>(high, note->pitch);
   }
+}
+
+void FindRange(const MultiMuse& phrase, int& low, int& high) {
+  RiffRangeFinder finder;
+  for (const auto& event : phrase.Events()) finder.OnMsg(*event.value);
+  low = finder.low;
+  high = finder.high;
 }
 
 void HarmonyRange(const Harmony& harmony, int& low, int& high) {

@@ -8,7 +8,16 @@
 
 class MultiMuse;
 
-/// The lowest and highest note of a phrase's `NoteMsg`s; 127 and 0 when it has none.
+/// Measures the lowest and highest note of the `NoteMsg`s it hears; 127 and 0 while it has heard none.
+class RiffRangeFinder : public MsgSink {
+ public:
+  void OnMsg(Message& message) override;
+
+  int low = 127;
+  int high = 0;
+};
+
+/// The range of a phrase's notes, as a fresh finder measures it.
 void FindRange(const MultiMuse& phrase, int& low, int& high);
 /// The first and last note; 20 and 120 for an empty chord.
 void HarmonyRange(const Harmony& harmony, int& low, int& high);

@@ -164,6 +164,19 @@ TEST_F(Instruments, ReleasingOneOfTwoAxeButtonsSwitchesToTheOthersRiff) {
   mPlayer.freestyle = false;
 }
 
+TEST_F(Instruments, TheStickSlidesARiffAcrossTheChord) {
+  Build(AxeTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Game);
+  PitchPicker picker(*mTrack);
+  // The chord is 48 and 52, the riff's range 60 to 60 until one is announced: the stick's middle moves 60 by -9.
+  EXPECT_EQ(picker.PickPitch(kBar, 60), 52);
+  EXPECT_EQ(picker.PickPitch(kBar, 56), 48);
+  int low, high;
+  FindRange(*mTrack->RiffAt(kBar, 1), low, high);
+  EXPECT_EQ(std::pair(low, high), std::pair(55, 55));
+  FindRange(MultiMuse(), low, high);
+  EXPECT_EQ(std::pair(low, high), std::pair(127, 0));
+}
+
 TEST(PitchPicker, SnapsNotesOntoTheChord) {
   const Harmony chord = {60, 64, 67};
   const struct { int note, snapped; } cases[] = {{62, 60}, {63, 64}, {60, 60}, {66, 67}, {80, 67}, {10, 60}};
