@@ -27,15 +27,25 @@ class Konfigo : public test::ConsoleTest {
  protected:
   enum class Card { Formatted, Unformatted, None };
 
-  void Boot(Card card = Card::Formatted, int freeKb = host::card::kCapacityKb) {
+  /// `savedFiles` are card paths of one folder and one file each, made before konfigo starts; the rest of the card
+  /// is filled until `freeKb` are left.
+  void Boot(Card card = Card::Formatted, int freeKb = host::card::kCapacityKb,
+            const std::vector<std::string>& savedFiles = {}) {
     UseSampleDisc();
     if (card != Card::None) {
       host::card::Insert(
           kSlot1, card == Card::Formatted ? host::card::Inserted::NewFormatted : host::card::Inserted::NewUnformatted);
     }
+    int usedKb = 0;
+    for (const std::string& path : savedFiles) {
+      const auto file = host::card::Folder(kSlot1) / path.substr(1);
+      std::filesystem::create_directories(file.parent_path());
+      std::ofstream(file, std::ios::binary).put(1);
+      usedKb += 2;
+    }
     if (freeKb < host::card::kCapacityKb) {
       std::ofstream filler(host::card::Folder(kSlot1) / "filler", std::ios::binary);
-      filler.seekp(static_cast<std::streamoff>(host::card::kCapacityKb - freeKb) * 1024 - 1);
+      filler.seekp(static_cast<std::streamoff>(host::card::kCapacityKb - freeKb - usedKb) * 1024 - 1);
       filler.put(0);
     }
     std::vector<std::string> arguments = mArguments;

@@ -13,6 +13,7 @@
 #include "konfigo/shell/menu/Menu.h"
 #include "konfigo/shell/osk/Osk.h"
 #include "konfigo/shell/sound/SoundClient.h"
+#include "sampledisc/DiscBuilder.h"
 #include "tests/konfigo/shell/KonfigoConsole.h"
 #include "tests/support/Listener.h"
 #include "tests/support/Playthrough.h"
@@ -50,6 +51,27 @@ TEST_F(Konfigo, CardCheckChoosesThePage) {
     host::card::Remove(kSlot1);
     Boot(c.card, c.card == Card::Formatted ? c.freeKb : host::card::kCapacityKb);
     EXPECT_TRUE(FramesUntilPage(c.page, 60)) << c.page << " but " << Menu().current;
+  }
+}
+
+TEST_F(Konfigo, SavedFilesChooseThePageAndTheSpaceNeeded) {
+  const std::string config = "/RIRERUZI/RIRERUZI", registration = "/BAQZRT-52847SUD1/RPDATA";
+  const struct {
+    std::vector<std::string> files;
+    int freeKb;
+    int page;
+    bool chat;
+  } cases[] = {{{registration}, 53, kPageSetupSplash, false},
+               {{registration}, 52, kPageCardFull, false},
+               {{config}, 85, kPageRegistrationSplash, true},
+               {{config, registration}, 1, kPageSetupSplash, true}};
+  for (const auto& c : cases) {
+    host::ResetConsole();
+    mFrame = 0;
+    Boot(Card::Formatted, c.freeKb, c.files);
+    EXPECT_TRUE(FramesUntilPage(c.page, 60)) << c.page << " but " << Menu().current;
+    EXPECT_EQ(MenuPageNumber(kPageMainMenu).buttons.at(2)->visible, c.chat ? 1 : 0);
+    EXPECT_EQ(MenuPageNumber(kPageMainHelp).buttons.at(2)->visible, c.chat ? 1 : 0);
   }
 }
 
@@ -159,6 +181,25 @@ TEST_F(Konfigo, OpeningTheTrayStopsTheMusicUntilTheDiscIsBack) {
   Frames(10);
   EXPECT_TRUE(MusicPlays());
   EXPECT_GT(test::Listen(1s).left.Rms(), 0.02);
+
+  // Another disc in the tray: konfigo waits for its own.
+  const std::filesystem::path other = Directory() / "other.iso";
+  sampledisc::DiscBuilder disc;
+  disc.Add("readme.txt", "another disc\n");
+  disc.WriteImage(other);
+  host::disc::OpenTray();
+  host::Schedule(500ms, [other] {
+    host::disc::Swap(other);
+    host::disc::CloseTray();
+  });
+  host::Schedule(3s, [] { host::disc::OpenTray(); });
+  host::Schedule(3500ms, [] {
+    host::disc::Swap(test::SampleDiscPath());
+    host::disc::CloseTray();
+  });
+  Frames(1);
+  EXPECT_THAT(TakeText(), HasSubstr("no cd or wrong cd\nsetup cd back in"));
+  EXPECT_TRUE(Frames(5));
 }
 
 }  // namespace

@@ -169,6 +169,64 @@ TEST_F(ShellPage, ListsPageToTheirLastPage) {
   EXPECT_EQ(list.top, 25);
 }
 
+TEST_F(ShellPage, FieldsCompleteOrRefuseTheirEntryWhenLeft) {
+  MenuCreate(kTestPage, "Fields", "", "", "", "");
+  TEdit& date = MenuAddEdit("Date", 200, 100, 160, "dob");
+  date.SetDateMask();
+  TEdit& optional = MenuAddEdit("Phone", 200, 140, 205, "phone");
+  optional.SetPhoneOptionalAreaMask();
+  TEdit& phone = MenuAddEdit("Phone", 200, 180, 205, "phone2");
+  phone.SetPhoneMask();
+  TEdit& name = MenuAddEdit("Name", 200, 220, 200, "firstname");
+  const struct {
+    TEdit& field;
+    std::string value;
+    bool refused;
+    std::string after;
+  } cases[] = {{date, "12/  /    ", false, "12/01/2001"},
+               {date, "  /  /    ", false, "  /  /    "},
+               {optional, "(   )555-1234", false, "(   )555-1234"},
+               {phone, "(   )555-1234", true, "(   )555-1234"},
+               {phone, "(212)555-1234", false, "(212)555-1234"},
+               {name, "   ", true, "   "},
+               {name, "Ann", false, "Ann"}};
+  for (const auto& c : cases) {
+    c.field.Value() = c.value;
+    EXPECT_EQ(c.field.Validate(), c.refused) << c.value;
+    EXPECT_EQ(c.field.Value(), c.after);
+  }
+}
+
+TEST_F(ShellPage, EnterMovesThroughTheFieldsAndContinuesFromTheLast) {
+  MenuCreate(kTestPage, "Form", "", "", "", "");
+  TEdit& first = MenuAddEdit("First", 200, 100, 200, "firstname");
+  TEdit& second = MenuAddEdit("Second", 200, 140, 200, "city");
+  MenuBuildingPage().continueTarget = kPageMainMenu;
+  Enter(kTestPage);
+  ASSERT_TRUE(first.editing);
+  host::keyboard::Type("ab\n");
+  Frames(6);
+  EXPECT_EQ(first.Value(), "ab");
+  EXPECT_TRUE(second.focused && second.editing);
+  host::keyboard::Type("cd\n");
+  Frames(6);
+  EXPECT_EQ(second.Value(), "cd");
+  EXPECT_TRUE(FramesUntilPage(kPageMainMenu));
+}
+
+TEST_F(ShellPage, PopupsOpenForThePageAndCloseWithSelect) {
+  MenuCreate(kTestPage, "Popup", "", "", "", "");
+  MenuPopup(0, "A hint.", 40, 60, Align::Left);
+  EXPECT_THAT(test::HaltMessage([] { MenuPopup(0, std::string(256, 'a'), 0, 0, Align::Left); }),
+              HasSubstr("MenuPopup() error: string is 1 longer than 255 characters."));
+  Enter(kTestPage);
+  MenuOpenPopup();
+  Frames(2);
+  EXPECT_GT(Menu().overlay.popupState, 8);
+  Tap(pad::kSelect);
+  EXPECT_EQ(Menu().overlay.popupState, 0);
+}
+
 TEST_F(ShellPage, PadReportsAPressOnceAndTheStickEvery15Frames) {
   pad::SetButtons(0, pad::kCircle, true);
   Frames(1);
