@@ -1,7 +1,10 @@
 #include "konfigo/shell/app/Main.h"
 
+#include "host/base/ByteWriter.h"
 #include "host/disc/Drive.h"
+#include "host/disc/FileService.h"
 #include "host/gfx/Display.h"
+#include "host/gfx/Graphics.h"
 #include "host/input/Pad.h"
 #include "host/kernel/Device.h"
 #include "host/kernel/Interrupts.h"
@@ -257,6 +260,28 @@ void LoadingEnd() {
   loading.handler.Remove();
 }
 
+void SaveScreenshot(std::string_view name) {
+  const std::string path = "host0:~/screenshots/" + std::string(name) + ".tga";
+  const int file = host::file::Open(path, host::file::kWrite | host::file::kCreate | host::file::kTruncate);
+  if (file < 0) return;
+  host::Printf("filename opened = %s    fp = %d\n", path.c_str(), file);
+  // The buffer on the screen now, whichever of the two that is.
+  const GfxState& gfx = Gfx();
+  host::Bytes pixels(size_t{kScreenWidth} * kScreenHeight * 4);
+  ReadImage({.block = static_cast<int>(gfx.config.displayAddress[static_cast<size_t>(gfx.displayIndex)] / 64),
+             .bufferWidth = kScreenWidth / 64,
+             .width = kScreenWidth,
+             .height = kScreenHeight},
+            pixels);
+  for (size_t i = 0; i < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
+  host::ByteWriter header;
+  header.U8(3).U8(0).U8(2).Fill(5).U16(0).U16(0).U16(kScreenWidth).U16(kScreenHeight).U8(32).U8(0x28).Text("tga");
+  host::file::Write(file, header.View());
+  host::file::Write(file, pixels);
+  host::file::Close(file);
+  host::Print("file closed\n");
+}
+
 void MainStartUp(int argc, char** argv) {
   ParseLaunchArgs(argc, argv);
   ShellState& shell = Shell();
@@ -299,6 +324,7 @@ bool MainFrame(int frame) {
   SystemFrameBegin();
   MenuDraw();
   SystemFrameEnd();
+  if (PadButtons(pad::kR2)) SaveScreenshot("screen" + std::to_string(Menu().current));
   return !(shell.exitChat || shell.exitTestNetwork || shell.exitConfirmed || shell.exitHelpVideo);
 }
 

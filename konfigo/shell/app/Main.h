@@ -55,6 +55,8 @@ bool MainCheckPad();
 void LoadingBegin();
 void LoadingEnd();
 void SleepMs(int ms);
+/// Writes the picture on the screen to the development host, as a 640 x 448 TGA file.
+void SaveScreenshot(std::string_view name);
 
 /// The start-up and the loop, for tests that drive them frame by frame.
 void MainStartUp(int argc, char** argv);

@@ -111,6 +111,15 @@ TEST_F(Konfigo, HelpVideoHandsBackWith102) {
   EXPECT_EQ(HandOver().at(9), "102");
 }
 
+TEST_F(Konfigo, R2SavesTheScreenOnTheDevelopmentHost) {
+  Boot();
+  ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
+  Tap(pad::kR2);
+  const auto file = Directory() / "host" / "~" / "screenshots" / "screen100.tga";
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(std::filesystem::file_size(file), 18u + 3 + 640 * 448 * 4);
+}
+
 TEST_F(Konfigo, PageChangeTakes32FramesAndDropsASecondGoto) {
   Boot();
   ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
