@@ -218,6 +218,27 @@ TEST_F(Effects, AStutterGatesTheTrackOnEveryHalfPeriod) {
                                 {1000, 80, 0}}));
 }
 
+TEST_F(Effects, AWahSweepsTheFilterWhileItIsOn) {
+  const auto wah = CreateEffector(static_cast<PowerupType>(6), kChannel, 0, mClock);  // up to 120, over 1920 ticks
+  Controllers heard(mClock);
+  wah->AddSink(&heard);
+  wah->SetActive(true);
+  RunTo(1000);
+  wah->SetActive(false);
+  RunTo(1200);
+  std::vector<int> ticks, values;
+  for (const auto& [tick, controller, value] : heard.heard) {
+    if (controller != 74) continue;
+    ticks.push_back(tick);
+    values.push_back(value);
+  }
+  ASSERT_EQ(ticks.size(), 17u);
+  for (size_t i = 0; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], 60 * static_cast<int>(i));
+  EXPECT_TRUE(std::ranges::all_of(values, [](int value) { return value >= 0 && value <= 120; }));
+  EXPECT_NE(values.front(), values[8]);
+  EXPECT_EQ(heard.heard.back(), (std::array<int, 3>{1000, 81, 0}));
+}
+
 TEST_F(Effects, SwitchesSendOnlyChangesButTheFirst) {
   const struct {
     int type;
