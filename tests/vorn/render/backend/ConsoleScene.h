@@ -21,7 +21,7 @@
 namespace test {
 
 /// The graphics device with the console back end, a camera at the origin looking along +y with a 90 degree view,
-/// and helpers to build and draw scenes under it. VORN_TEST_SHOTS names a folder for the screenshots.
+/// and the means to build and draw scenes under it. VORN_TEST_SHOTS names a folder for the screenshots.
 class ConsoleScene : public VornTest {
  protected:
   static constexpr uint32_t kBlack = 0;
