@@ -57,6 +57,18 @@ TEST_F(Http, FetchesALargeBodyFromPythonsServer) {
     EXPECT_EQ(Info(kHttpCode), 200);
     EXPECT_EQ(Info(kHttpBodyLength), 10'000);
   }
+  // Unread, a large body waits for 'data'; in mode 4 what does not fit is dropped and the fetch ends.
+  ASSERT_EQ(Get(url), 0);
+  ::test::RunFor(1s);
+  EXPECT_EQ(Info(kHttpDone), 0);
+  ASSERT_EQ(Get(url, kHttpDrain), 0);
+  EXPECT_TRUE(::test::RunUntil([&] { return Info(kHttpDone) != 0; }, 10s));
+  EXPECT_EQ(Info(kHttpDone), 1);
+  host::Bytes kept;
+  EXPECT_TRUE(::test::RunUntil([&] { return Data(kept) < 0; }, 5s));
+  EXPECT_LT(kept.size(), file.size());
+  EXPECT_TRUE(std::equal(kept.begin(), kept.end(), file.begin()));
+
   ASSERT_EQ(Get("http://localhost:" + std::to_string(server.Port()) + "/missing", kHttpHead), 0);
   EXPECT_TRUE(::test::RunUntil([&] { return Info(kHttpDone) != 0; }, 10s));
   EXPECT_EQ(Info(kHttpCode), 404);
