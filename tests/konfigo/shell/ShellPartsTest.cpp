@@ -7,6 +7,7 @@
 #include "konfigo/shell/gfx/Draw.h"
 #include "konfigo/shell/gfx/Font.h"
 #include "konfigo/shell/gfx/Gfx.h"
+#include "konfigo/shell/gfx/Textures.h"
 #include "konfigo/shell/input/Keyboard.h"
 #include "konfigo/shell/input/Pad.h"
 #include "konfigo/shell/osk/Osk.h"
@@ -29,6 +30,38 @@ TEST_F(GfxRing, APacketCommittedWhileTheFlipRunsStillGoes) {
   GfxRect(0, 0, 10, 10, 255, 255, 255, 255);
   EXPECT_TRUE(test::RunUntil([] { return Gfx().sendSlot == Gfx().writeSlot; }, std::chrono::seconds(1)))
       << "the next packet would wait for it for ever";
+}
+
+TEST_F(GfxRing, LaysOutVideoMemoryAndRefusesUnknownFormats) {
+  GfxConfig config;
+  ASSERT_TRUE(GfxSetup(config, 1000));
+  EXPECT_EQ(config.displayAddress[0], 0u);
+  EXPECT_EQ(config.drawAddress[0], 140u * 2048);
+  EXPECT_EQ(config.depthAddress, 280u * 2048);
+  EXPECT_EQ(config.wordsUsed * 4, 2867200u);
+  EXPECT_FALSE(config.copyMode);
+  EXPECT_EQ(Gfx().display[0].display1.magh, 3);
+  EXPECT_EQ(Gfx().display[0].display1.dw, 2559);
+
+  GfxConfig mixed{.displayFormat = PixelFormat::Ct16};
+  ASSERT_TRUE(GfxSetup(mixed, 1000));
+  EXPECT_TRUE(mixed.copyMode && mixed.ditherOnCopy);
+  GfxConfig narrow{.displayWidth = 512, .drawWidth = 512};
+  ASSERT_TRUE(GfxSetup(narrow, 1000));
+  EXPECT_EQ(Gfx().display[0].display1.magh, 4);
+
+  GfxConfig unknown{.depthFormat = '7'};
+  EXPECT_FALSE(GfxSetup(unknown, 1000));
+  EXPECT_EQ(unknown.wordsUsed, 0u) << "left as it was";
+}
+
+TEST_F(GfxRing, TheTextureTableHolds2048) {
+  EXPECT_EQ(TexBufWidth(65), 128);
+  EXPECT_EQ(TexSizeLog2(448), 9);
+  EXPECT_EQ(TexSizeLog2(2048), 10);
+  for (int i = 0; i < kMaxTextures; ++i) TexRegister(nullptr, 1, 1, 24, nullptr);
+  EXPECT_THAT(test::HaltMessage([] { TexRegister(nullptr, 1, 1, 24, nullptr); }),
+              HasSubstr("maximum number of textures (2048) reached"));
 }
 
 std::string Layout(int keys, bool withEnter) {
