@@ -113,6 +113,46 @@ TEST_F(Links, UdpLinkOpensCombinesAndAsksForWhatItMissed) {
   EXPECT_EQ(data->acknowledgement, 103u);
 }
 
+TEST_F(Links, UdpListenerAnswersEachRequestAndHoldsBackBeyondItsWindow) {
+  CommLink* link = links.Find(links.MakeUdp(250, 32, 32));
+  link->SetCallback([](CommLink&, uint32_t) {});
+  const int probe = net::Open(net::Kind::Datagram);
+  const uint16_t port = net::Info(probe)->local.port;  // a free port
+  net::Close(probe);
+  ASSERT_EQ(link->Listen(":" + std::to_string(port)), 0);
+  const int caller = net::Open(net::Kind::Datagram);
+  const net::Endpoint listener{net::OwnAddress(), port};
+  host::ByteWriter request;
+  request.U32(1).U32(0x1234);
+  for (int i = 0; i < 2; ++i) net::SendTo(caller, request.View(), listener);
+  int accepted = 0;
+  for (int i = 0; i < 10 && accepted < 2; ++i) {
+    if (net::Wait(caller, net::Condition::Readable, 1s) != 0) break;
+    host::Bytes buffer(600);
+    const int size = net::Receive(caller, buffer);
+    if (size == 8 && host::LoadScalar<uint32_t>(buffer.data()) == 2) ++accepted;
+  }
+  EXPECT_EQ(accepted, 2);
+  EXPECT_EQ(link->Status(), kLinkOpen);
+
+  // 17 packets of 128 bytes: 2048 bytes go out unacknowledged, and the last only after a quarter of a second.
+  for (int i = 0; i < 17; ++i) EXPECT_GT(link->Send(host::Bytes(128, static_cast<uint8_t>(i))), 0);
+  const auto newest = [&](host::Time during) {
+    uint32_t highest = 0;
+    const host::Time end = host::Now() + during;
+    while (host::Now() < end) {
+      if (net::Wait(caller, net::Condition::Readable, end - host::Now()) != 0) break;
+      host::Bytes buffer(600);
+      if (net::Receive(caller, buffer) >= 8)
+        highest = std::max(highest, host::LoadScalar<uint32_t>(buffer.data()) & 0x0FFF'FFFF);
+    }
+    return highest;
+  };
+  EXPECT_EQ(newest(200ms), 116u);
+  EXPECT_EQ(newest(400ms), 117u);
+  net::Close(caller);
+}
+
 TEST_F(Links, TcpLinkFramesPacketsAndKeepsTheLineAlive) {
   const int listener = net::Open(net::Kind::Stream);
   net::Listen(listener);
