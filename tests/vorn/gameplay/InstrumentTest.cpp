@@ -164,6 +164,39 @@ TEST_F(Instruments, ReleasingOneOfTwoAxeButtonsSwitchesToTheOthersRiff) {
   mPlayer.freestyle = false;
 }
 
+TEST_F(Instruments, AShortAxeRiffStillMovesOnAndAButtonWithoutARiffStops) {
+  MidiTrack gems("t1_g:Axe"), axe("t1_axe", kChannel);
+  gems.Note(0, 10, 60);  // a riff of ten ticks, for lane 0 only
+  axe.Program(0, 1).Note(0, 8, 50);
+  Build({gems, axe}, PlayContext::Mode::Solo, PlayContext::Kind::Game);
+  struct Starts : MsgSink {
+    explicit Starts(const Sch::TickClock& clock) : clock(clock) {}
+    void OnMsg(Message& message) override {
+      if (message.Is<MultiMuseMsg>()) ticks.push_back(clock.GetTick());
+    }
+    const Sch::TickClock& clock;
+    std::vector<Sch::Tick> ticks;
+  } riffStarts(mClock);
+  mGraph->AddListener(riffStarts);
+  mPlayer.freestyle = true;
+  Press(kBar + 100, 0);
+  RunTo(kBar + 200);
+  const std::vector<Sch::Tick>& starts = riffStarts.ticks;
+  ASSERT_GE(starts.size(), 9u);
+  EXPECT_TRUE(std::ranges::adjacent_find(starts, std::greater_equal<>()) == starts.end());  // always later
+
+  // Lane 1 has no riff: when lane 0 is released while 1 is held, the riffing ends.
+  mInput.Send(PitchRiffMsg(kBar + 201, 1, &mPlayer, 0));
+  mInput.Send(StopRiffMsg(kBar + 202, 0, &mPlayer, 0));
+  const size_t count = mView.All<MultiMuseMsg>().size();
+  RunTo(kBar + 300);
+  EXPECT_EQ(mView.All<MultiMuseMsg>().size(), count);
+  EXPECT_FALSE(mView.Last<AxeButtonMsg>()->pressed);
+  mPlayer.freestyle = false;
+  mGraph->Stop();
+  mGraph.reset();
+}
+
 TEST_F(Instruments, TheStickSlidesARiffAcrossTheChord) {
   Build(AxeTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Game);
   PitchPicker picker(*mTrack);
