@@ -1,5 +1,6 @@
 #include "konfigo/shell/menu/Widgets.h"
 
+#include <cmath>
 #include <vector>
 
 #include "host/input/Pad.h"
@@ -405,8 +406,37 @@ int TCube::Input() {
   return 1;
 }
 
+namespace {
+
+Matrix4 Times(const Matrix4& a, const Matrix4& b) {
+  Matrix4 result{};
+  for (size_t i = 0; i < 4; ++i) {
+    for (size_t j = 0; j < 4; ++j) {
+      for (size_t k = 0; k < 4; ++k) result[i][j] += a[i][k] * b[k][j];
+    }
+  }
+  return result;
+}
+
+/// The view of a cube that turns about its own centre by `degrees`.
+Matrix4 TurnedView(const Matrix4& view, std::array<float, 3> centre, float degrees) {
+  const float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+  const float c2 = std::cos(a / 2), s2 = std::sin(a / 2);
+  const Matrix4 turn = Times(Matrix4{{{c, 0, s, 0}, {0, 1, 0, 0}, {-s, 0, c, 0}, {0, 0, 0, 1}}},
+                             Matrix4{{{1, 0, 0, 0}, {0, c2, -s2, 0}, {0, s2, c2, 0}, {0, 0, 0, 1}}});
+  const Matrix4 to{{{1, 0, 0, centre[0]}, {0, 1, 0, centre[1]}, {0, 0, 1, centre[2]}, {0, 0, 0, 1}}};
+  const Matrix4 back{{{1, 0, 0, -centre[0]}, {0, 1, 0, -centre[1]}, {0, 0, 1, -centre[2]}, {0, 0, 0, 1}}};
+  return Times(Times(Times(view, to), turn), back);
+}
+
+}  // namespace
+
 void TCube::Draw(float, float) {
-  const Matrix4& view = Store().view;
+  const auto middle = [this](const std::array<float, 4>& at) {
+    return std::array<float, 3>{at[0] - kScreenWidth / 2 + size / 2, at[1] - kScreenHeight / 2 + size / 2,
+                                at[2] + size / 2};
+  };
+  const Matrix4 view = TurnedView(Store().view, middle(position), static_cast<float>(Menu().drawFrames) * turnRate);
   const std::array<Rgb, 6> faces = {shades[0], shades[1], shades[1], shades[2], shades[2], shades[3]};
   const auto corner = [](const std::array<float, 4>& at) {
     return std::array<float, 3>{at[0] - kScreenWidth / 2, at[1] - kScreenHeight / 2, at[2]};
