@@ -26,6 +26,14 @@ constexpr std::string_view kHostModuleFolder = "host0:/usr/local/raz/iop/modules
 constexpr std::string_view kBigPrefix = "big0:";
 constexpr size_t kSector = 2048;
 
+/// Built in place: g++ 12 sees a false overflow in `std::string + const char*` here.
+std::string Join(std::string_view head, std::string_view tail) {
+  std::string joined;
+  joined.reserve(head.size() + tail.size());
+  joined.append(head).append(tail);
+  return joined;
+}
+
 std::string Upper(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -94,7 +102,7 @@ void SystemInit(bool discMode, int mediaMode, std::string_view archiveName, bool
 void IopReboot() {
   const SystemState& state = System();
   const std::string image =
-      state.discMode ? state.moduleFolder + "IOPRP242.IMG;1" : std::string(kHostModuleFolder) + "ioprp242.img";
+      state.discMode ? Join(state.moduleFolder, "IOPRP242.IMG;1") : Join(kHostModuleFolder, "ioprp242.img");
   host::Printf("1: %s\n", image.c_str());
   host::Print("2\n");
   while (!host::RebootIop(image)) host::Idle();
