@@ -95,7 +95,9 @@ void Voxer::FinishPhrase(int bar) {
   if (mSinging) Switch(AddTicks(TickOf(bar), Sch::kTicksPerBar - 1), Sch::kTicksPerBar - 1, kMuted);
   mPhraseMgr.SetPhrase(mPhrase.get(), mPhraseBar, false, true);
   mPhrase.reset();
-  if (mSinging) {
+  // A voice held over the bar line goes on in the next bar, if the player may sing there; if not, the bar tick mutes
+  // it without a phrase, which would take the bar from its owner.
+  if (mSinging && CanEdit(bar + 1)) {
     const Sch::Tick next = TickOf(bar + 1);
     StartPhrase(next);
     Switch(next, 0, kOpen);
@@ -111,8 +113,7 @@ bool Voxer::OnTick(Sch::Tick tick) {
   // The player may not sing in this bar.
   mHeld = 0;
   mSinging = false;
-  StartPhrase(tick);
-  Switch(tick, tick % Sch::kTicksPerBar, kMuted);
+  Send(StdMidiMsg(tick, MidiStatus(MidiCommand::Control, mChannel), kMuteController, kMuted));
   if (!mPlayer->IsNull()) {
     Send(AxeButtonMsg(false, false, mPlayer));
     mPlayer->SetRiffTrack(-1);

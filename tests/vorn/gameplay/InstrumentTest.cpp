@@ -119,6 +119,24 @@ TEST_F(Instruments, AVoiceHeldAcrossABarLineIsClosedAndOpenedAgain) {
   EXPECT_FALSE(mView.Last<AxeButtonMsg>()->pressed);
 }
 
+TEST_F(Instruments, AVoiceIsMutedWhereAnotherPlayerOwnsTheBar) {
+  Build(VocalTracks(), PlayContext::Mode::Local, PlayContext::Kind::Jam);
+  test::TestPlayer other(1);
+  Phrases().SetOwner(&other, 6, 0, false);
+  Press(5 * kBar + 960, 0);
+  RunTo(6 * kBar + 10);
+  using Switches = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(VoiceSwitches(5), (Switches{{960, 0}, {1919, 127}}));
+  EXPECT_EQ(Phrases().GetOwner(6), &other);
+  EXPECT_FALSE(mView.Last<AxeButtonMsg>()->pressed);
+  const auto* muted = mView.Last<StdMidiMsg>();
+  ASSERT_TRUE(muted);
+  EXPECT_EQ(std::tuple(int{muted->time}, int{muted->data1}, int{muted->data2}), std::tuple(6 * kBar, 46, 127));
+  // The other player keeps the bar.
+  RunTo(7 * kBar + 10);
+  EXPECT_EQ(Phrases().GetOwner(6), &other);
+}
+
 TEST_F(Instruments, AHeldAxeButtonLoopsItsRiffAndRecordsTheBar) {
   Build(AxeTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Game);
   ASSERT_EQ(mTrack->GetMode(), TrackMode::Axe);
