@@ -63,7 +63,11 @@ ZuStr RecordingSummary(const GameParams& params, int playMode) {
 }
 
 GameRecorder::~GameRecorder() {
-  if (mStream) TheApp().GetScheduler()->StopRecording();
+  // A posted end mark must not run on a recorder that is gone.
+  if (Sch::Scheduler* scheduler = TheApp().GetScheduler()) {
+    scheduler->Cancel(mEndCommand);
+    if (mStream) scheduler->StopRecording();
+  }
 }
 
 void GameRecorder::WriteHeader(OBStream& out, const GameManager& manager, int playMode, const GameParams& params) {
@@ -86,8 +90,8 @@ bool GameRecorder::Start(int playMode, const GameParams& params) {
 
 void GameRecorder::PostEnd() {
   if (!mStream) return;
-  Sch::CmdID id;
-  TheApp().GetTimer()->PostInWithId(MakeRef<EndRecordingCmd>(this), 0, id, true);
+  mEndCommand = Sch::CmdID();
+  TheApp().GetTimer()->PostInWithId(MakeRef<EndRecordingCmd>(this), 0, mEndCommand, true);
 }
 
 void GameRecorder::End() {

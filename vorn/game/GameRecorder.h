@@ -31,6 +31,7 @@ class GameRecorder {
  private:
   GameManager& mOwner;
   std::unique_ptr<OBFileStream> mStream;
+  Sch::CmdID mEndCommand;
 };
 
 /// Rebuilds a recorded game and lets the scheduler feed its commands back.

@@ -104,6 +104,8 @@ class GrooveWorld : public MsgSink, public RawController, public ScriptSong, pub
   Renderer* GetRenderer() const { return mRenderer.get(); }
   MuseSynth* GetMuse() const { return mMuse.get(); }
   Gamer* GetGamer() const { return mGamer.get(); }
+  /// The play view hears the game through it.
+  Delayer* GetDelayer() const { return mDelayer.get(); }
   InputMap* GetInputMap() const { return mInputMap.get(); }
   TrackSelector* GetTrackSelector() const { return mTrackSelector.get(); }
   int GetNumGraphs() const { return static_cast<int>(mGraphs.size()); }

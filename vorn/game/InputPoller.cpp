@@ -112,12 +112,14 @@ bool InputPollerDZ2::ReadSlot(int slot) {
   const int number = mControllerNumbers[slot];
   int buttons = 0;
   std::array<int8_t, kAxes> axes{};
+  // A pad that answers nothing yet while it is there is still being set up; any kind is a ready pad.
+  if (kind == PadKind::None && mPads[slot]->PadIsConnected()) {
+    mAnyPadSettingUp = true;
+    return true;
+  }
   if (kind == PadKind::None) {
     if (number == 0) return true;
     MaybePauseFor(number);
-  } else if (kind == PadKind::Digital) {
-    mAnyPadSettingUp = true;
-    return true;
   } else {
     if (number == 0) return false;
     buttons = static_cast<int>(input.buttons & 0xFFFF);

@@ -1,0 +1,268 @@
+#include <gmock/gmock.h>
+
+#include <chrono>
+
+#include "host/input/Pad.h"
+#include "host/kernel/Clock.h"
+#include "host/modules/Loader.h"
+#include "tests/support/vorn/VornTest.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/msg/GameMsgs.h"
+#include "vorn/core/msg/InputMsgs.h"
+#include "vorn/core/msg/SessionMsgs.h"
+#include "vorn/core/time/Scheduler.h"
+#include "vorn/game/GameManagerImpl.h"
+#include "vorn/game/GrooveWorld.h"
+#include "vorn/game/InputMap.h"
+#include "vorn/game/InputPoller.h"
+#include "vorn/game/Player.h"
+#include "vorn/menu/MetaGameWorld.h"
+#include "vorn/music/synth/SoundDriver.h"
+#include "vorn/playview/Delayer.h"
+#include "vorn/profile/avatar/MetPersonaData.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A message as it arrived: its type, the game clock's tick and the console time in milliseconds.
+struct Heard {
+  int type;
+  int tick;
+  int64_t ms;
+  std::unique_ptr<Message> message;
+};
+
+struct Listener : MsgSink {
+  void OnMsg(Message& message) override {
+    GrooveWorld* world = GrooveWorld::Get();
+    heard.push_back({message.TypeId(), world ? static_cast<int>(world->GetClock().GetTick()) : 0, host::Now() / 1ms,
+                     message.Clone()});
+  }
+  const Heard* Find(int type) const {
+    for (const Heard& h : heard)
+      if (h.type == type) return &h;
+    return nullptr;
+  }
+  std::vector<const Heard*> All(int type) const {
+    std::vector<const Heard*> found;
+    for (const Heard& h : heard)
+      if (h.type == type) found.push_back(&h);
+    return found;
+  }
+  std::vector<Heard> heard;
+};
+
+/// The program's game manager on the sample disc, driven the way the main loop drives it, with nothing drawn.
+class GameFlow : public test::VornTest {
+ protected:
+  GameFlow() {
+    MountSampleDisc();
+    StartPython();
+    host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
+    TheApp().Create(GameManagerImpl::Create);
+    Manager().CreateMetaGameWorld();
+    Manager().SetMenusActive(false);
+  }
+  ~GameFlow() override { TheApp().Destroy(); }
+
+  static GameManagerImpl& Manager() { return static_cast<GameManagerImpl&>(*TheApp().GetGameManager()); }
+  static GrooveWorld* World() { return Manager().GetWorld(); }
+
+  void StartSolo(const char* level = "neon", int players = 1) {
+    GameParams params;
+    params.level = level;
+    params.arena = "grid";
+    params.kind = static_cast<int>(GameKind::Game);
+    params.difficulty = 1;
+    Manager().ClearPersonas();
+    for (int i = 0; i < players; ++i) Manager().AddPersona(MetPersonaData());
+    Manager().SetGameParams(params);
+    Manager().SetPlayMode(players == 1 ? 1 : 2);
+    Manager().PostMsg(BeginGameLocalMsg());
+    Frame();
+    ASSERT_NE(World(), nullptr);
+    World()->GetDelayer()->AddSink(&mView);
+  }
+
+  /// Input and the scheduler every 4 ms, a frame every 16 ms.
+  void Step() {
+    test::RunFor(4ms);
+    Manager().TimedUpdate(0);
+    TheApp().GetScheduler()->Poll();
+    SoundDriverUpdate();
+    if (++mSteps % 4 == 0) Frame();
+  }
+  void Frame() { Manager().Update(); }
+  void RunFor(std::chrono::milliseconds duration) {
+    for (auto end = host::Now() + duration; host::Now() < end;) Step();
+  }
+  /// Runs until the world's clock reaches the tick, or the world is gone.
+  void RunToTick(int tick) {
+    while (World() && World()->GetClock().GetTick() < tick) Step();
+  }
+  void RunUntilEnded(std::chrono::seconds limit = 120s) {
+    for (auto end = host::Now() + limit; World() && host::Now() < end;) Step();
+  }
+
+  Listener mView;
+  int mSteps = 0;
+};
+
+TEST_F(GameFlow, CountInOpensInputHalfAStepEarlyAndTheRulesRunAtTheBarsEnds) {
+  StartSolo();
+  GrooveWorld& world = *World();
+  RunFor(40ms);
+  EXPECT_LE(world.GetClock().GetTick(), -7600);
+  Listener input;
+  world.GetInputMap()->AddSink(&input);
+  const auto press = [&] {
+    world.GetInputMap()->Receive(
+        RawControllerMsg(world.GetClock().GetTick(), ControllerEvent{InputDevice::Joy, 1, 14, 0.99f}));
+  };
+  RunToTick(-70);
+  press();
+  EXPECT_EQ(input.heard.size(), 0u) << "input is closed during the count-in";
+  RunToTick(-50);
+  press();
+  EXPECT_EQ(input.heard.size(), 1u);
+
+  RunToTick(2000);
+  const auto juice = mView.All(JuiceAmountMsg::kTypeId);
+  ASSERT_GE(juice.size(), 3u);
+  // The start announces the juice; the rules of bar 0 and bar 1 each take one.
+  EXPECT_LT(juice[0]->tick, 0);
+  EXPECT_GE(juice[1]->tick, 0);
+  EXPECT_LE(juice[1]->tick, 4);
+  EXPECT_GE(juice[2]->tick, 1916);
+  EXPECT_LE(juice[2]->tick, 1920);
+  EXPECT_EQ(world.GetPlayers().front()->GetJuice(), 8);
+}
+
+TEST_F(GameFlow, AnIdleSoloPlayerLosesAtBarNineAndTheMenusReturn) {
+  StartSolo();
+  const Player& player = *World()->GetPlayers().front();
+  EXPECT_EQ(player.GetJuice(), 10);
+  RunUntilEnded();
+  ASSERT_EQ(World(), nullptr);
+
+  const Heard* win = mView.Find(WinMsg::kTypeId);
+  ASSERT_NE(win, nullptr);
+  EXPECT_TRUE(win->message->As<WinMsg>()->winners.empty());
+  EXPECT_EQ(win->tick / 1920, 8) << "the rules of bar 9 run in the last tick of bar 8";
+  const Heard* fade = nullptr;
+  for (const Heard* h : mView.All(FadeGameMsg::kTypeId))
+    if (!h->message->As<FadeGameMsg>()->fadeIn) fade = h;
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(fade->message->As<FadeGameMsg>()->milliseconds, 3500);
+
+  GameStats& stats = *Manager().GetGameStats();
+  EXPECT_FALSE(stats.IsWon());
+  EXPECT_GT(stats.GetPercentDone(), 0);
+  EXPECT_LT(stats.GetPercentDone(), 1);
+  EXPECT_EQ(Manager().GetLastResult(), 1);
+  EXPECT_EQ(Manager().GetInputPoller()->AnyButtonPressed(), false);
+}
+
+TEST_F(GameFlow, TheEndSequenceFollowsTheFadeAndAnotherGameCanStart) {
+  StartSolo();
+  RunToTick(4000);
+  World()->RequestGameOver();
+  const int64_t askedMs = host::Now() / 1ms;
+  int64_t endedMs = 0;
+  while (World()) {
+    Step();
+    endedMs = host::Now() / 1ms;
+  }
+  // A 3000 ms fade, 600 ms more to the end sequence, and the next frame deletes the world.
+  EXPECT_GE(endedMs - askedMs, 3600);
+  EXPECT_LE(endedMs - askedMs, 3700);
+  StartSolo();
+  EXPECT_NE(World(), nullptr);
+}
+
+TEST_F(GameFlow, PauseHoldsTheMusicAndResumeGoesOnAtTheSameTick) {
+  StartSolo();
+  RunToTick(3000);
+  host::pad::Unplug(0);
+  RunFor(100ms);
+  EXPECT_TRUE(Manager().IsPaused());
+  const int pausedAt = World()->GetClock().GetTick();
+  RunFor(2s);
+  EXPECT_EQ(World()->GetClock().GetTick(), pausedAt);
+  host::pad::Plug(0);
+  RunFor(2s);
+  EXPECT_TRUE(Manager().IsPaused()) << "a pause waits for the menus to end it";
+
+  Manager().PostMsg(UnpauseGameSystemMsg());
+  Frame();
+  EXPECT_FALSE(Manager().IsPaused());
+  RunFor(20ms);
+  EXPECT_GE(World()->GetClock().GetTick(), pausedAt);
+  EXPECT_LE(World()->GetClock().GetTick(), pausedAt + 40);
+}
+
+TEST_F(GameFlow, RestartCutsTheMusicAndStartsTheSameGameWithoutMenus) {
+  StartSolo();
+  RunToTick(3000);
+  GrooveWorld* first = World();
+  first->RestartGame();
+  const Heard* fade = nullptr;
+  for (const Heard* h : mView.All(FadeGameMsg::kTypeId))
+    if (!h->message->As<FadeGameMsg>()->fadeIn) fade = h;
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(fade->message->As<FadeGameMsg>()->milliseconds, 1500);
+  RunFor(1700ms);
+  ASSERT_NE(World(), nullptr);
+  EXPECT_EQ(World()->GetState(), GrooveWorld::State::Playing) << "the new game has started";
+  EXPECT_LT(World()->GetClock().GetTick(), 0) << "and counts in again";
+}
+
+TEST_F(GameFlow, ARefusedLevelBuildsNoWorld) {
+  GameParams params;
+  params.level = "nowhere'); import os; ('";
+  params.kind = 1;
+  Manager().SetGameParams(params);
+  Manager().SetPlayMode(1);
+  Manager().AddPersona(MetPersonaData());
+  Manager().PostMsg(BeginGameLocalMsg());
+  Frame();
+  EXPECT_EQ(World(), nullptr);
+  EXPECT_THAT(Text(), testing::HasSubstr("There is no level"));
+}
+
+TEST_F(GameFlow, ARecordedGameReplaysTheSameInput) {
+  Manager().StartRecording();
+  StartSolo();
+  Listener first;
+  World()->GetInputMap()->AddSink(&first);
+  RunToTick(1000);
+  host::pad::SetButtons(0, host::pad::kCross, true);
+  RunFor(50ms);
+  host::pad::SetButtons(0, host::pad::kCross, false);
+  RunFor(300ms);
+  host::pad::SetButtons(0, host::pad::kL1, true);
+  RunFor(50ms);
+  host::pad::SetButtons(0, host::pad::kL1, false);
+  RunToTick(6000);
+  World()->RequestGameOver();
+  RunUntilEnded();
+  const int points = Manager().GetGameStats()->GetPoints(0);
+  ASSERT_GE(first.heard.size(), 2u);
+
+  Manager().StartPlayback("rec.bin", false);
+  ASSERT_NE(World(), nullptr);
+  EXPECT_TRUE(Manager().IsPlayingBack());
+  Listener second;
+  World()->GetInputMap()->AddSink(&second);
+  RunUntilEnded();
+  EXPECT_FALSE(Manager().IsPlayingBack());
+  ASSERT_EQ(second.heard.size(), first.heard.size());
+  for (size_t i = 0; i < first.heard.size(); ++i) {
+    EXPECT_EQ(second.heard[i].type, first.heard[i].type) << i;
+    EXPECT_EQ(second.heard[i].tick, first.heard[i].tick) << i;
+  }
+  EXPECT_EQ(Manager().GetGameStats()->GetPoints(0), points);
+}
+
+}  // namespace

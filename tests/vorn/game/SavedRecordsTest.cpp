@@ -1,0 +1,314 @@
+#include <gmock/gmock.h>
+
+#include <string>
+
+#include "host/modules/Loader.h"
+#include "tests/support/vorn/VornTest.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/msg/InputMsgs.h"
+#include "vorn/core/msg/MusicMsgs.h"
+#include "vorn/core/msg/TrackMsgs.h"
+#include "vorn/core/stream/MemStream.h"
+#include "vorn/core/time/Scheduler.h"
+#include "vorn/game/CampaignStats.h"
+#include "vorn/game/CheatDetector.h"
+#include "vorn/game/EnableMgr.h"
+#include "vorn/game/GlobalSettings.h"
+#include "vorn/game/InputMap.h"
+#include "vorn/game/JukeboxPlayList.h"
+#include "vorn/game/Player.h"
+#include "vorn/game/RemixIndex.h"
+#include "vorn/game/TrackSelector.h"
+#include "vorn/menu/ControllerMap.h"
+#include "vorn/script/ScriptEval.h"
+
+namespace {
+
+std::string BytesOf(const auto& record) {
+  IOBMemStream stream;
+  record.Save(stream);
+  return std::string(reinterpret_cast<const char*>(stream.View().data()), stream.View().size());
+}
+
+/// Loads `bytes` into `record`; true when the stream did not fail.
+bool LoadInto(auto& record, const std::string& bytes) {
+  IOBMemStream stream(bytes.data(), static_cast<int>(bytes.size()));
+  stream.Seek(0);
+  record.Load(stream);
+  return !stream.Fail();
+}
+
+std::string Int(int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
+std::string Str(const std::string& text) { return Int(static_cast<int32_t>(text.size())) + text; }
+
+struct Heard : MsgSink {
+  void OnMsg(Message& message) override { messages.push_back(message.Clone()); }
+  std::vector<std::unique_ptr<Message>> messages;
+};
+
+class Settings : public test::VornTest {
+ protected:
+  Settings() { StartPython("def get_album_num(): return 3\n"); }
+};
+
+TEST_F(Settings, RoundTripAndEveryOlderVersion) {
+  GlobalSettings saved;
+  saved.netIPAddress = "10.0.0.2";
+  saved.netPort = "4000";
+  saved.controllerConfigs[2].Assign(0, 3);
+  saved.options.vibration = 0;
+  saved.chatMacros = {"go", "wait"};
+  saved.tutorialComplete = true;
+  GlobalSettings loaded;
+  ASSERT_TRUE(LoadInto(loaded, BytesOf(saved)));
+  EXPECT_EQ(loaded.netIPAddress, "10.0.0.2");
+  EXPECT_EQ(loaded.netPort, "4000");
+  EXPECT_EQ(loaded.controllerConfigs, saved.controllerConfigs);
+  EXPECT_EQ(loaded.options, saved.options);
+  EXPECT_EQ(loaded.chatMacros, saved.chatMacros);
+  EXPECT_TRUE(loaded.tutorialComplete);
+
+  // Version 0: one configuration (an old one, read past), a dropped port and dropped macros.
+  const std::string oldMap = Int(3) + Int(2) + Int(9) + Int(9);
+  const std::string v0 =
+      Int(0) + Str("1.2.3.4") + Str("99") + oldMap + std::string("\0\1\1", 3) + Int(1) + Int(5) + Str("hello");
+  GlobalSettings older;
+  older.tutorialComplete = true;
+  older.chatMacros = {"kept"};
+  ASSERT_TRUE(LoadInto(older, v0));
+  EXPECT_EQ(older.netIPAddress, "1.2.3.4");
+  EXPECT_EQ(older.netPort, std::to_string(DefaultLobbyPort()));
+  EXPECT_EQ(older.controllerConfigs[0], ControllerMap());
+  EXPECT_EQ(older.chatMacros, std::vector<ZuStr>{"kept"});
+  EXPECT_TRUE(older.tutorialComplete);
+
+  // A macro count that the bytes cannot hold fails the stream instead of growing the table.
+  std::string damaged = BytesOf(saved);
+  const size_t macros = damaged.find(std::string("\x02\0\0\0\x02\0\0\0go", 10));
+  ASSERT_NE(macros, std::string::npos);
+  damaged.replace(macros, 4, Int(1 << 30));
+  GlobalSettings bad;
+  EXPECT_FALSE(LoadInto(bad, damaged));
+  EXPECT_LT(bad.chatMacros.size(), 100u);
+}
+
+TEST(ControllerMap, SticksMoveTogetherAndOldFormsAreReadPast) {
+  ControllerMap map;
+  EXPECT_EQ(map[4], 7);
+  map.Assign(7, 9);  // the expression stick to the right stick
+  EXPECT_EQ(map[11], 103);
+  EXPECT_EQ(map[13], 100);
+  EXPECT_EQ(map[15], 12);
+  map.Assign(8, 9);  // the effects stick to the right stick: back to the first arrangement
+  EXPECT_EQ(map[11], 101);
+  EXPECT_EQ(ControllerMap::InputChoice(102), 9);
+  EXPECT_EQ(ControllerMap::ActionCode(17), 0);
+
+  ControllerMap kept;
+  kept.Assign(0, 0);
+  const std::string old = Int(3) + Int(2) + Int(1) + Int(2) + "tail";
+  IOBMemStream stream(old.data(), static_cast<int>(old.size()));
+  stream.Seek(0);
+  const ControllerMap before = kept;
+  kept.Load(stream);
+  EXPECT_EQ(kept, before);
+  EXPECT_EQ(stream.Remaining(), 4);
+}
+
+class Campaign : public test::VornTest {
+ protected:
+  Campaign() { StartPython("def get_stage_beatval(stage, difficulty): return 0\ndef get_levels(): return []\n"); }
+};
+
+TEST_F(Campaign, StoresScoresInTheirFormAndKeepsThreeSkills) {
+  LevelStats level("neon", 1);
+  level.skills[1].completed = true;
+  level.skills[1].bestScore = 70000;
+  const std::string bytes = BytesOf(level);
+  EXPECT_EQ(bytes.size(), 1 + 8 + 1 + 3 * 4u);
+  EXPECT_EQ(bytes.substr(bytes.size() - 8, 4), std::string("\x02\x01\xFF\xFF", 4))
+      << "a best score beyond the form is kept at its most";
+
+  // A version-1 form with a single result still gives a record of three.
+  CampaignStats stats;
+  const std::string v1 =
+      Int(1) + Int(1) + Int(0) + Str("neon") + Int(2) + Int(1) + Int(0) + std::string("\1", 1) + Int(1234);
+  ASSERT_TRUE(LoadInto(stats, v1));
+  ASSERT_EQ(stats.GetLevels().size(), 1u);
+  EXPECT_EQ(stats.GetLevels()[0].skills.size(), 3u);
+  EXPECT_EQ(stats.GetLevels()[0].stage, 2);
+  EXPECT_EQ(stats.GetLevels()[0].skills[0].bestScore, 1234);
+  EXPECT_EQ(stats.GetHighScore(0, "neon"), 1234);
+  EXPECT_TRUE(stats.IsLevelCompleted(0, "neon"));
+  EXPECT_FALSE(stats.IsLevelCompleted(0, "elsewhere"));
+
+  CampaignStats reloaded;
+  ASSERT_TRUE(LoadInto(reloaded, BytesOf(stats)));
+  EXPECT_EQ(reloaded.GetHighScore(0, "neon"), 1234);
+  EXPECT_FALSE(LoadInto(reloaded, Int(2) + Int(1 << 28)));
+}
+
+TEST(RemixIndex, HasItsSizesAndTerminatesWhatItReads) {
+  RemixIndex index;
+  EXPECT_EQ(BytesOf(index).size(), 8u);
+
+  RemixIndexElement record;
+  record.albumNum = 7;
+  EXPECT_EQ(BytesOf(record).size(), 89u);
+
+  // A version-1 record without terminators: its names are cut to their fields, and no album follows.
+  const std::string v1 = Int(1) + std::string(32, 'L') + std::string(32, 'R') + std::string(8, 'F') +
+                         std::string("\1", 1) + Str("today") + Int(0);
+  index.elements.resize(3);
+  ASSERT_TRUE(LoadInto(index, Int(1) + Int(1) + v1));
+  ASSERT_EQ(index.elements.size(), 1u);
+  const RemixIndexElement& loaded = index.elements[0];
+  EXPECT_EQ(loaded.LevelName(), std::string(31, 'L'));
+  EXPECT_EQ(loaded.FileName(), std::string(7, 'F'));
+  EXPECT_EQ(loaded.albumNum, 0);
+  EXPECT_EQ(loaded.date, "today");
+  const std::string again = BytesOf(loaded);
+  EXPECT_EQ(again.substr(0, 4), Int(2));
+  EXPECT_EQ(again.substr(again.size() - 4), Int(0));
+
+  RemixIndex bad;
+  EXPECT_FALSE(LoadInto(bad, Int(1) + Int(1000)));
+  EXPECT_FALSE(LoadInto(bad, Int(1) + Int(1) + Int(2) + std::string(73, 'x') + Int(999) + "ab"));
+}
+
+TEST(JukeboxPlayList, SavesItsEntriesAndIgnoresPositionsOutside) {
+  JukeboxPlayList list;
+  EXPECT_EQ(BytesOf(list).size(), 8u);
+  list.Append({"neon", "abc", "f", "", 1});
+  EXPECT_EQ(BytesOf(list).size(), 16u);
+  EXPECT_EQ(BytesOf(list).back(), '\1');
+  list.Append({"neon", "second", "g", "", 0});
+  list.Append({"neon", "third", "h", "", 0});
+  EXPECT_FALSE(list.GetSong(3));
+  EXPECT_FALSE(list.GetSong(-1));
+  list.RemoveAt(3);
+  EXPECT_EQ(list.Size(), 3);
+  list.RemoveMissing([](const JukeboxPlayList::Entry& entry) { return entry.name != "second"; });
+  ASSERT_EQ(list.Size(), 2);
+  EXPECT_EQ(list.GetSong(1)->name, "third");
+
+  JukeboxPlayList loaded;
+  ASSERT_TRUE(LoadInto(loaded, BytesOf(list)));
+  EXPECT_EQ(loaded.GetSong(0)->name, "abc");
+  EXPECT_TRUE(loaded.GetSong(0)->onDisc);
+  EXPECT_TRUE(LoadInto(loaded, Int(0) + Int(5)));
+  EXPECT_EQ(loaded.Size(), 2) << "a version below 1 changes nothing";
+}
+
+TEST(InputMap, KeysDirectionsAndTheLaterMappingOfAButton) {
+  Player player(0, "green", "someone");
+  struct Local : Player {
+    using Player::Player;
+    int GetController() const override { return 0; }
+  } local(1, "purple", "someone");
+  std::vector<Player*> players{&player, &local};
+  InputMap map(TheApp(), players);
+  Heard heard;
+  map.AddSink(&heard);
+  map.AddBinding(InputDevice::Joy, 1, 3, 0, InputAction::RotateLeft, 0);
+  map.AddBinding(InputDevice::Joy, 1, 3, 0, InputAction::RotateRight, 0);
+  map.AddBinding(InputDevice::Joy, 1, 102, 0, InputAction::PowerupX, 0);
+
+  auto raw = [&](InputDevice device, int button, float value) {
+    map.Receive(RawControllerMsg(5, ControllerEvent{device, 1, button, value}));
+  };
+  raw(InputDevice::Key, 3, 0.99f);
+  raw(InputDevice::Joy, 3, 0.0f);
+  ASSERT_EQ(heard.messages.size(), 1u);
+  EXPECT_TRUE(heard.messages[0]->Is<RotRightMsg>());
+  EXPECT_EQ(heard.messages[0]->As<RotRightMsg>()->player, &local);
+
+  heard.messages.clear();
+  for (float value : {0.5f, 0.7f, 0.79f, 0.81f, 1.0f, 0.76f, 0.74f, 0.22f, 0.1f}) raw(InputDevice::Joy, 102, value);
+  std::vector<int> directions;
+  for (auto& message : heard.messages) directions.push_back(message->As<AxisXPowMsg>()->value);
+  EXPECT_EQ(directions, (std::vector<int>{1, 0, -1}));
+
+  map.DisableAll();
+  raw(InputDevice::Joy, 3, 0.99f);
+  EXPECT_EQ(heard.messages.size(), 3u);
+}
+
+TEST(TrackSelector, QueuesPlayersOnTracksAndBumpsToTheFront) {
+  struct Local : Player {
+    Local(int id, int track) : Player(id, "p", "p"), track(track) {}
+    int GetController() const override { return GetId(); }
+    int GetTrack() const override { return track; }
+    int track;
+  } a(0, -1), b(1, -1), c(2, -1);
+  TrackSelector selector({&a, &b, &c}, false);
+  Heard heard;
+  selector.AddSink(&heard);
+  for (Player* p : {static_cast<Player*>(&a), static_cast<Player*>(&b), static_cast<Player*>(&c)})
+    selector.Rotate(p, 1);
+  EXPECT_EQ(selector.FindRecord(&c)->order, 2);
+  EXPECT_FALSE(selector.SelectTrack(&b, 0, 9));
+
+  heard.messages.clear();
+  EXPECT_TRUE(selector.Bump(&c, 1));
+  EXPECT_EQ(selector.FindRecord(&c)->order, 0);
+  EXPECT_EQ(selector.FindRecord(&a)->order, 1);
+  EXPECT_EQ(selector.FindRecord(&b)->order, 2);
+  const auto* deployed = heard.messages.back()->As<DeployedPowerupMsg>();
+  ASSERT_NE(deployed, nullptr);
+  EXPECT_EQ(deployed->victim, &a);
+  EXPECT_FALSE(selector.Bump(&c, 2));
+
+  selector.Rotate(&a, -1);
+  EXPECT_EQ(selector.FindRecord(&a)->track, 7);
+  EXPECT_EQ(selector.FindRecord(&b)->order, 1);
+  selector.SelectTrack(&c, -1, 0);
+  selector.SelectTrack(&b, -1, 0);
+  const auto* emptied = heard.messages.back()->As<TrackSelectMsg>();
+  ASSERT_NE(emptied, nullptr);
+  EXPECT_EQ(emptied->player, &b);
+  const auto* before = heard.messages[heard.messages.size() - 2]->As<TrackSelectMsg>();
+  ASSERT_NE(before, nullptr);
+  EXPECT_TRUE(before->player->IsNull()) << "the last player off track 0 empties it";
+  EXPECT_EQ(before->track, 0);
+}
+
+TEST(NoteFinder, ANoteFromTheBarBeforeCountsWhenItSoundsIntoThisOne) {
+  const struct {
+    int duration;
+    bool found;
+  } cases[] = {{960, true}, {480, false}};
+  for (const auto& c : cases) {
+    MuseEvents bar;
+    bar.push_back({1440, std::make_unique<NoteMsg>(60, 100, c.duration, 1)});
+    NoteFinder finder;
+    finder.Scan(bar, Sch::kTicksPerBar);
+    EXPECT_EQ(finder.Found(), c.found) << c.duration;
+  }
+}
+
+class Codes : public test::VornTest {};
+
+TEST_F(Codes, ACodeCountsOnlyWithQuickPresses) {
+  StartPython("entered = []\ndef do_cheat(name, pad): entered.append((name, pad))\n");
+  host::LoadModule("ezmidi.irx");
+  TheApp().Create();
+  InputCheatDetectorMet detector;
+  const std::vector<int>& code = InputCheatDetector::MenuCodes()[3].buttons;
+  auto enter = [&](int port, std::chrono::milliseconds gap) {
+    for (int button : code) {
+      test::RunFor(gap);
+      TheApp().GetScheduler()->Poll();
+      detector.OnControllerEvent(InputDevice::Joy, port, button, 0.99f);
+      detector.OnControllerEvent(InputDevice::Joy, port, button, 0.0f);
+    }
+  };
+  enter(2, std::chrono::milliseconds(800));
+  EXPECT_EQ(Eval("entered"), "[]");
+  detector.OnControllerEvent(InputDevice::Joy, 2, 1, 0.99f);
+  enter(2, std::chrono::milliseconds(100));
+  EXPECT_EQ(Eval("entered"), "[('expansionpacktoggle', 1)]");
+  TheApp().Destroy();
+}
+
+}  // namespace
