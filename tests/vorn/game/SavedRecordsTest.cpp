@@ -20,6 +20,7 @@
 #include "vorn/game/RemixIndex.h"
 #include "vorn/game/TrackSelector.h"
 #include "vorn/menu/ControllerMap.h"
+#include "vorn/menu/MetSessionTable.h"
 #include "vorn/script/ScriptEval.h"
 
 namespace {
@@ -117,7 +118,10 @@ TEST(ControllerMap, SticksMoveTogetherAndOldFormsAreReadPast) {
 
 class Campaign : public test::VornTest {
  protected:
-  Campaign() { StartPython("def get_stage_beatval(stage, difficulty): return 0\ndef get_levels(): return []\n"); }
+  Campaign() {
+    StartPython("def get_stage_beatval(stage, difficulty): return 0\ndef get_levels(): return []\n");
+    MetSessionTable::FillStages();
+  }
 };
 
 TEST_F(Campaign, StoresScoresInTheirFormAndKeepsThreeSkills) {
