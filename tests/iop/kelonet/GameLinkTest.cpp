@@ -124,3 +124,68 @@ TEST_F(GameLink, TwoConsolesFindEachOtherByNameAndKeepPacketsInOrder) {
 
 }  // namespace
 }  // namespace kelonet
+
+namespace kelonet {
+namespace {
+
+/// Two game links of one console, joined by two UDP links on its own address.
+class LocalGameLinks : public test::KelonetTest {
+ protected:
+  LocalGameLinks() {
+    const int probe = net::Open(net::Kind::Datagram);
+    const std::string port = std::to_string(net::Info(probe)->local.port);
+    net::Close(probe);
+    for (int i = 0; i < 2; ++i) utils[i] = static_cast<uint32_t>(client.Call(kGameUtil, kCreate).result);
+    client.Call(kGameUtil, kConnect, {.arg0 = utils[0], .arg1 = kListen, .arg2 = client.Text(":" + port)});
+    client.Call(kGameUtil, kConnect,
+                {.arg0 = utils[1], .arg1 = kJoin, .arg2 = client.Text(net::Ipv4Text(net::OwnAddress()) + ":" + port)});
+    EXPECT_TRUE(::test::RunUntil(
+        [&] {
+          for (int i = 0; i < 2; ++i) {
+            if (!links[i])
+              links[i] = static_cast<uint32_t>(client.Call(kGameUtil, kGameUtilComplete, {.arg0 = utils[i]}).result);
+          }
+          return links[0] && links[1];
+        },
+        5s));
+  }
+  /// The packets that reach one side within `during`.
+  static std::vector<test::GamePacket> Arrivals(test::GameLinkClient& game, host::Time during) {
+    std::vector<test::GamePacket> packets;
+    const host::Time end = host::Now() + during;
+    while (host::Now() < end) {
+      for (auto& packet : game.Take()) packets.push_back(std::move(packet));
+      ::test::RunFor(10ms);
+    }
+    return packets;
+  }
+  uint32_t Latency(test::GameLinkClient& game) {
+    const auto status = client.Call(kGameLink, kStatus, {.arg0 = game.Handle()}, kGameLinkStatusSize);
+    return host::LoadScalar<uint32_t>(&status.output[4]);
+  }
+
+  test::Client client;
+  uint32_t utils[2] = {}, links[2] = {};
+};
+
+TEST_F(LocalGameLinks, EchoesAreNeverDeliveredAndADisconnectEndsTheLink) {
+  test::GameLinkClient first(client, links[0]), second(client, links[1]);
+  const uint8_t echo[] = {3, 0};
+  EXPECT_GT(first.Send({{kEcho, host::Bytes(std::begin(echo), std::end(echo))}, {9, {'h', 'i'}}}), 0);
+  const auto arrived = Arrivals(second, 1s);
+  ASSERT_EQ(arrived.size(), 1u);
+  EXPECT_EQ(arrived[0], (test::GamePacket{9, {'h', 'i'}}));
+  EXPECT_TRUE(Arrivals(first, 300ms).empty());
+  // Idle links exchange trailers, from which each side measures the two-way time: well under the first 200 ms.
+  ::test::RunFor(2s);
+  EXPECT_LT(Latency(first), 200u);
+  EXPECT_LT(Latency(second), 200u);
+
+  // A disconnect is not sent: it ends the sender's own link.
+  EXPECT_GT(first.Send({{kDisconnect, {}}}), 0);
+  first.Send({{9, {'x'}}});  // kept in the send buffer, with no link to take it
+  EXPECT_TRUE(Arrivals(second, 500ms).empty());
+}
+
+}  // namespace
+}  // namespace kelonet
