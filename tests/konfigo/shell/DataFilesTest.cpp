@@ -7,8 +7,11 @@
 #include "konfigo/shell/app/System.h"
 #include "konfigo/shell/data/BigArchive.h"
 #include "konfigo/shell/gfx/Textures.h"
+#include "konfigo/shell/osk/Osk.h"
 #include "sampledisc/konfigo/BigWriter.h"
 #include "sampledisc/konfigo/ImageFiles.h"
+#include "sampledisc/konfigo/KonfigoFiles.h"
+#include "tests/support/Damage.h"
 #include "tests/support/TestConsole.h"
 
 namespace konfigo {
@@ -146,6 +149,23 @@ TEST(GifDecode, RefusesFilesOutsideTheAcceptedKind) {
   Bytes truncated(base.begin(), base.begin() + 20);
   truncated[4] = '7';
   EXPECT_FALSE(GifDecode(truncated, true));
+}
+
+TEST_F(DataFiles, DamagedPicturesAndLayoutsAreRefusedWithoutHarm) {
+  sampledisc::Canvas canvas(24, 10);
+  canvas.Disc(12, 5, 4, {200, 100, 50});
+  const Bytes gif = sampledisc::WriteGif(canvas);
+  ASSERT_TRUE(GifDecode(gif, true));
+  test::FeedDamagedCopies(gif, [](host::ByteView copy) { GifDecode(copy, true); });
+
+  const Bytes layout = sampledisc::WriteNumpadLayout();
+  OskLayout parsed;
+  ASSERT_TRUE(OskParseLayout(host::AsText(layout), parsed));
+  test::FeedDamagedCopies(layout, [&parsed](host::ByteView copy) {
+    if (OskParseLayout(host::AsText(copy), parsed)) {
+      EXPECT_TRUE(parsed.HasEnter());
+    }
+  });
 }
 
 }  // namespace
