@@ -16,7 +16,7 @@ namespace {
 
 ForceFeedbackMgr* gCurrent = nullptr;
 
-constexpr int kManyPlayers = 3;
+constexpr int kTooManyForVibration = 3;
 constexpr Sch::Time kLeadNs = 90'000'000;
 
 Sch::TickClock* GameClock() {
@@ -73,7 +73,7 @@ void ForceFeedbackMgr::LoadSettings() {
 
 void ForceFeedbackMgr::SetControllerCount(int count) {
   mControllers.resize(std::max(count, 0));
-  if (count >= kManyPlayers) {
+  if (count >= kTooManyForVibration) {
     SetFlag(kManyPlayers, true);
   } else {
     mFlags &= ~kManyPlayers;

@@ -11,12 +11,14 @@
 #include "vorn/core/msg/InputMsgs.h"
 #include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/core/time/Scheduler.h"
+#include "vorn/game/ForceFeedbackMgr.h"
 #include "vorn/game/GameManagerImpl.h"
 #include "vorn/game/GrooveWorld.h"
 #include "vorn/game/InputMap.h"
 #include "vorn/game/InputPoller.h"
 #include "vorn/game/Player.h"
 #include "vorn/menu/MetaGameWorld.h"
+#include "vorn/music/playmap/PlayMap.h"
 #include "vorn/music/synth/SoundDriver.h"
 #include "vorn/playview/Delayer.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
@@ -263,6 +265,49 @@ TEST_F(GameFlow, ARecordedGameReplaysTheSameInput) {
     EXPECT_EQ(second.heard[i].tick, first.heard[i].tick) << i;
   }
   EXPECT_EQ(Manager().GetGameStats()->GetPoints(0), points);
+}
+
+TEST_F(GameFlow, AMultiplayerGameEndsFourBarsAfterTheSongWithEveryoneWhoScoredBest) {
+  host::pad::Plug(1);
+  RunFor(200ms);
+  StartSolo("neon", 2);
+  EXPECT_EQ(World()->GetNumLocalPlayers(), 2);
+  const int endBar = World()->GetPlayMap()->ArrangedLength();
+  RunUntilEnded(300s);
+  ASSERT_EQ(World(), nullptr);
+  const Heard* win = mView.Find(WinMsg::kTypeId);
+  ASSERT_NE(win, nullptr);
+  EXPECT_EQ(win->message->As<WinMsg>()->winners.size(), 2u) << "nobody scored, so both win";
+  EXPECT_EQ((win->tick + 1) / 1920, endBar);
+  const Heard* over = mView.Find(GameOverMsg::kTypeId);
+  ASSERT_NE(over, nullptr);
+  EXPECT_EQ((over->tick + 1) / 1920, endBar + 4);
+}
+
+TEST_F(GameFlow, AVibrationPatternPulsesOnTheGameClockAndFreesTheController) {
+  StartSolo();
+  RunToTick(1000);
+  ForceFeedbackMgr& feedback = *World()->GetForceFeedback();
+  ASSERT_EQ(feedback.GetFlags(), 0);
+  const int start = World()->GetClock().GetTick();
+  // The sample disc's autocatch pattern: small motor on, four pulses of 60 ticks, 120 apart.
+  feedback.PlayPattern(0, ForceFeedbackMgr::kAutocatch);
+  std::vector<std::pair<int, bool>> seen;
+  while (World()->GetClock().GetTick() < start + 500) {
+    Step();
+    seen.emplace_back(World()->GetClock().GetTick() - start, host::pad::GetRumble(0).small);
+  }
+  for (const auto& [offset, on] : seen) {
+    const int phase = offset % 120;
+    if (offset < 470 && phase > 8 && phase < 52) {
+      EXPECT_TRUE(on) << offset;
+    } else if (offset < 470 && phase > 68 && phase < 112) {
+      EXPECT_FALSE(on) << offset;
+    }
+  }
+  feedback.SetEnabled(false);
+  EXPECT_FALSE(host::pad::GetRumble(0).small);
+  EXPECT_EQ(feedback.GetFlags(), ForceFeedbackMgr::kSwitchedOff);
 }
 
 }  // namespace
