@@ -165,6 +165,18 @@ TEST_F(Instruments, AHeldAxeButtonLoopsItsRiffAndRecordsTheBar) {
   mPlayer.freestyle = false;
 }
 
+TEST_F(Instruments, ARiffThatRingsIntoAnotherPlayersBarLeavesItAlone) {
+  Build(AxeTracks(), PlayContext::Mode::Local, PlayContext::Kind::Jam);
+  test::TestPlayer other(1);
+  Phrases().SetOwner(&other, 2, 0, false);
+  mPlayer.freestyle = true;
+  Press(2 * kBar - 400, 0);  // the riff's second note falls in bar 2
+  RunTo(4 * kBar);
+  EXPECT_EQ(Phrases().GetOwner(1), &mPlayer);
+  EXPECT_EQ(Phrases().GetOwner(2), &other);
+  mPlayer.freestyle = false;
+}
+
 TEST_F(Instruments, ReleasingOneOfTwoAxeButtonsSwitchesToTheOthersRiff) {
   Build(AxeTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Game);
   Press(kBar + 100, 0);  // not in freestyle: nothing plays
