@@ -235,8 +235,8 @@ Bytes HelpMovie() {
 }
 
 void AddKioskaMovies(DiscBuilder& disc) {
-  disc.Add("movies/net.pss", NetMovie());
-  disc.Add("movies/hlp.pss", HelpMovie());
+  disc.Add("kioska/movies/net.pss", NetMovie());
+  disc.Add("kioska/movies/hlp.pss", HelpMovie());
 }
 
 }  // namespace sampledisc

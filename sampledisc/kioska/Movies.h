@@ -8,7 +8,7 @@ namespace sampledisc {
 Bytes NetMovie();
 Bytes HelpMovie();
 
-/// Adds them as movies/net.pss and movies/hlp.pss.
+/// Adds them as kioska/movies/net.pss and kioska/movies/hlp.pss, where the menu looks for its movies.
 void AddKioskaMovies(DiscBuilder& disc);
 
 }  // namespace sampledisc

@@ -24,11 +24,11 @@ constexpr Area kSecondBall{110, 143, 12, 12};
 
 TEST(playthrough, kioska) {
   {
-    // A cold boot: the legal screens, the intro (which this disc lacks), then the menu; CROSS starts application 0.
+    // A cold boot: the legal screens, the intro movie, then the menu; CROSS starts application 0.
     test::Playthrough run("kioska", "boot");
     run.Shoot(1500, "legal").Shoot(4500, "legal-still").Shoot(7000, "legal2");
     // The intro, when the disc has one, lasts a few seconds.
-    run.Tap(8000, "cross").Shoot(12500, "menu").Tap(13000, "cross");
+    run.Tap(8000, "cross").Shoot(9300, "intro").Shoot(12500, "menu").Tap(13000, "cross");
     ASSERT_EQ(run.Run(15000), 0) << run.Errors();
     const std::string text = run.Text();
     EXPECT_TRUE(Has(text, "MenuInit: FirstTime = 1, CurApp = 0, ExitWhy = 0.")) << text;
@@ -40,6 +40,9 @@ TEST(playthrough, kioska) {
     EXPECT_GT(LitShare(run.Shot("legal")), 0.05);
     EXPECT_LT(test::ChangedShare(run.Shot("legal"), run.Shot("legal-still")), 0.01);
     EXPECT_GT(test::ChangedShare(run.Shot("legal"), run.Shot("legal2")), 0.2);
+    EXPECT_GT(LitShare(run.Shot("intro")), 0.02);
+    EXPECT_GT(test::ChangedShare(run.Shot("intro"), run.Shot("menu")), 0.1);
+    EXPECT_GT(run.Loudness(8300, 9300), 0.01) << "the intro's sound plays";
     EXPECT_GT(LitShare(run.Shot("menu"), kNetworkPanel), 0.05);
     EXPECT_GT(run.Loudness(12000, 12900), 0.01) << "the menu music plays";
   }

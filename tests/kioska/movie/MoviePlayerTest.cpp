@@ -167,7 +167,7 @@ TEST_F(MoviePlayerTest, MoviesWithoutSoundOrWithFewPicturesStillEnd) {
 
 TEST_F(MoviePlayerTest, TheDiscsMoviesPlayWithPicturesAndSound) {
   UseSampleDisc();
-  for (const char* path : {"cdrom0:\\MOVIES\\NET.PSS;1", "cdrom0:\\movies/hlp.pss"}) {
+  for (const char* path : {"cdrom0:\\KIOSKA\\MOVIES\\NET.PSS;1", "cdrom0:\\kioska\\movies/hlp.pss"}) {
     heard.clear();
     std::vector<host::gfx::Picture> screens;
     host::Thread watcher(host::Processor::Ee, "watcher", 8, [&] {
