@@ -18,6 +18,8 @@
 #include "vorn/game/InputPoller.h"
 #include "vorn/game/Player.h"
 #include "vorn/menu/MetaGameWorld.h"
+#include "vorn/music/level/LevelData.h"
+#include "vorn/music/level/TrackData.h"
 #include "vorn/music/playmap/PlayMap.h"
 #include "vorn/music/synth/SoundDriver.h"
 #include "vorn/playview/Delayer.h"
@@ -233,23 +235,29 @@ TEST_F(GameFlow, ARefusedLevelBuildsNoWorld) {
   EXPECT_THAT(Text(), testing::HasSubstr("There is no level"));
 }
 
-TEST_F(GameFlow, ARecordedGameReplaysTheSameInput) {
+TEST_F(GameFlow, ARecordedGameReplaysTheSameInputAndPoints) {
   Manager().StartRecording();
   StartSolo();
   Listener first;
   World()->GetInputMap()->AddSink(&first);
-  RunToTick(1000);
-  host::pad::SetButtons(0, host::pad::kCross, true);
-  RunFor(50ms);
-  host::pad::SetButtons(0, host::pad::kCross, false);
-  RunFor(300ms);
-  host::pad::SetButtons(0, host::pad::kL1, true);
-  RunFor(50ms);
-  host::pad::SetButtons(0, host::pad::kL1, false);
-  RunToTick(6000);
+  const Player& player = *World()->GetPlayers().front();
+  const TrackData& track = *World()->GetLevelData()->GetTrack(player.GetTrack());
+  // Play the gems of the first bars, a few ticks early, with the first button of each lane.
+  constexpr uint16_t kLaneButtons[] = {host::pad::kL1, host::pad::kR1, host::pad::kR2};
+  for (int bar = 0; bar < 6; ++bar) {
+    for (const TrackGem& gem : track.GemsAt(bar)) {
+      if (gem.value < 0 || gem.value > 2) continue;
+      RunToTick(bar * 1920 + gem.tick - 4);
+      host::pad::SetButtons(0, kLaneButtons[gem.value], true);
+      RunFor(20ms);
+      host::pad::SetButtons(0, kLaneButtons[gem.value], false);
+    }
+  }
+  RunToTick(6 * 1920);
+  const int points = World()->GetPlayers().front()->GetPoints();
+  EXPECT_GT(points, 0) << "caught gems score";
   World()->RequestGameOver();
   RunUntilEnded();
-  const int points = Manager().GetGameStats()->GetPoints(0);
   ASSERT_GE(first.heard.size(), 2u);
 
   Manager().StartPlayback("rec.bin", false);
@@ -257,6 +265,9 @@ TEST_F(GameFlow, ARecordedGameReplaysTheSameInput) {
   EXPECT_TRUE(Manager().IsPlayingBack());
   Listener second;
   World()->GetInputMap()->AddSink(&second);
+  RunToTick(6 * 1920);
+  ASSERT_NE(World(), nullptr);
+  EXPECT_EQ(World()->GetPlayers().front()->GetPoints(), points);
   RunUntilEnded();
   EXPECT_FALSE(Manager().IsPlayingBack());
   ASSERT_EQ(second.heard.size(), first.heard.size());
@@ -264,7 +275,6 @@ TEST_F(GameFlow, ARecordedGameReplaysTheSameInput) {
     EXPECT_EQ(second.heard[i].type, first.heard[i].type) << i;
     EXPECT_EQ(second.heard[i].tick, first.heard[i].tick) << i;
   }
-  EXPECT_EQ(Manager().GetGameStats()->GetPoints(0), points);
 }
 
 TEST_F(GameFlow, AMultiplayerGameEndsFourBarsAfterTheSongWithEveryoneWhoScoredBest) {
