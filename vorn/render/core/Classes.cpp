@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "vorn/media/Movie.h"
 #include "vorn/render/core/Arena.h"
 #include "vorn/render/core/Button.h"
 #include "vorn/render/core/Generator.h"
@@ -50,7 +51,7 @@ void Manager::Init() {
   Register<Environ>();
   Register<Mat>();
   Register<Tex>();
-  // TODO(movie): "Movie" is registered here, between "Tex" and "TransAnim", once the texture movie exists.
+  Register<Movie>();
   Register<TransAnim>();
   Register<LightAnim>();
   Register<MeshAnim>();
