@@ -97,7 +97,8 @@ void SPJoinAcceptPacket::Save(OBStream& out) const {
   params.Save(out);
   out << clr;
   appearance.Save(out);
-  out << int32_t{0};
+  out << static_cast<int32_t>(players.size());
+  for (const PlayerInfo& info : players) info.Save(out);
 }
 void SPJoinAcceptPacket::Load(IBStream& in) {
   Packet::Load(in);
@@ -105,7 +106,9 @@ void SPJoinAcceptPacket::Load(IBStream& in) {
   params.Load(in);
   in >> clr;
   appearance.Load(in);
-  in.ReadCount(4);
+  // A player's record takes at least its numbers, an empty name and an empty appearance.
+  players.resize(in.ReadCount(4 * 6 + 1 + 4 + 4 + 1 + 4));
+  for (PlayerInfo& info : players) info.Load(in);
 }
 
 void SPJoinDenyPacket::Save(OBStream& out) const {

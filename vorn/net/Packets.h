@@ -11,11 +11,10 @@
 #include "vorn/core/msg/Gem.h"
 #include "vorn/core/msg/Message.h"
 #include "vorn/game/GameParams.h"
+#include "vorn/game/Player.h"
 #include "vorn/profile/avatar/VornAppearance.h"
 
 class Phrase;
-class Player;
-
 class Packet : public Message {
  public:
   enum class Routing { ToHost = 0, ToOne = 1, ToOthers = 2, ToAll = 3 };
@@ -76,7 +75,9 @@ struct SPJoinAcceptPacket : PacketOf<SPJoinAcceptPacket, 601, "SPJoinAcceptPacke
   GameParams params;
   ZuStr clr;
   VornAppearance appearance;
-  // TODO(network): the list of `PlayerInfo` that the host appends.
+  std::vector<PlayerInfo> players;
+
+  void AddPlayerInfo(const PlayerInfo& info) { players.push_back(info); }
 };
 
 struct SPJoinDenyPacket : PacketOf<SPJoinDenyPacket, 602, "SPJoinDenyPacket"> {

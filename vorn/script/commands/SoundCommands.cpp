@@ -1,6 +1,12 @@
 // The scripts' direct way to the synthesiser.
 
+#include <algorithm>
+
 #include "host/modules/synth/Midi.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/game/GrooveWorld.h"
+#include "vorn/gameplay/ScoreTrackGraph.h"
+#include "vorn/music/level/TrackData.h"
 #include "vorn/music/synth/SoundDriver.h"
 #include "vorn/music/synth/SoundEffects.h"
 #include "vorn/music/synth/Synth.h"
@@ -36,6 +42,18 @@ const ZuCommand kSynthCmd("synth_cmd", [](const ZuArgs& args) {
   if (GetSoundSynth()) SynthInfo(request);
 });
 
-// TODO(game): "set_volume", which needs the running world's tracks.
+/// The volume of a running game's track. A track that the game does not have is left alone.
+void SetVolume(const ZuStr& kind, int track, int volume) {
+  if (kind != "score" && kind != "bg") return;
+  GrooveWorld* world = TheApp().GetWorld();
+  Synth* synth = GetSoundSynth();
+  if (!world || !synth || track < 0 || track >= world->GetNumGraphs()) return;
+  const uint8_t channel = world->GetGraph(track)->GetTrackData().GetChannel();
+  // A value beyond a data byte would read as a status byte in the MIDI stream.
+  synth->SendMidi(midi::Status(midi::kControlChange, channel), midi::kVolume,
+                  static_cast<uint8_t>(std::clamp(volume, 0, 127)));
+}
+
+const ZuCommand kSetVolume("set_volume", "requires 3 args", SetVolume);
 
 }  // namespace
