@@ -455,6 +455,7 @@ void Stack::OnIopReboot() {
   interface.reset();
   handlers.clear();
   nextDialFailure.clear();
+  automaticMode = false;
   Rearm();
 }
 

@@ -72,6 +72,7 @@ class Stack {
   std::map<int, EventHandler> handlers;
   int lastHandler = 0;
   std::string nextDialFailure;
+  bool automaticMode = false;
 
  private:
   using Steady = std::chrono::steady_clock;
