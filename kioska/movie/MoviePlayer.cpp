@@ -74,6 +74,7 @@ struct DisplayVariables {
   bool releasePending = false;
   int field = 0;
   int underflows = 0;
+  int64_t released = 0;  ///< pictures shown and given back
 };
 
 struct Player {
@@ -115,9 +116,15 @@ void DisplayStart(Player& player, int field) {
   player.shown.blanks = 0;
 }
 
-/// Lets every queued picture be shown first.
-void DisplayStop(Player& player) {
-  while (player.shown.running && player.queue.count != 0) host::Idle();
+enum class Drain { Queued, All };
+
+/// Lets the pictures queued now, or all, be shown first. (For a pause only those queued now: the decoder goes on
+/// filling the slots meanwhile, so waiting for an empty queue would show all that is buffered before it took effect.)
+void DisplayStop(Player& player, Drain drain) {
+  const int64_t shown = player.shown.released + player.queue.count;
+  while (player.shown.running && player.queue.count != 0 && (drain == Drain::All || player.shown.released < shown)) {
+    host::Idle();
+  }
   player.shown.running = false;
   player.shown.underflows = 0;
 }
@@ -126,6 +133,7 @@ void GsHandler(Player& player) {
   host::gfx::ClearFinishEvent();
   if (player.shown.releasePending) {
     if (player.queue.count >= 1) --player.queue.count;
+    ++player.shown.released;
     player.shown.releasePending = false;
   }
 }
@@ -324,7 +332,7 @@ void ReadButtons(Player& player, int mode, MovieOutcome& outcome, bool& paused) 
   if (mode & kMovieSquarePauses && square) {
     paused = !paused;
     if (paused) {
-      DisplayStop(player);
+      DisplayStop(player, Drain::Queued);
       if (kAudioSwitch) player.audio->Pause();
     } else {
       DisplayStart(player, 1);
@@ -405,7 +413,7 @@ MovieOutcome Run(Player& player, int mode) {
          !(player.ring->Count() == 0 && player.decoder && player.decoder->ReferenceBuffersEmpty())) {
     host::Idle();
   }
-  DisplayStop(player);
+  DisplayStop(player, Drain::All);
   if (kAudioSwitch) player.audio->Stop();
   return outcome;
 }

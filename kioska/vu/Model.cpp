@@ -125,17 +125,17 @@ Model::Model(std::string_view member) {
   }
   mData = host::EeBuffer(std::max<size_t>(data->size(), 1));
   mSize = data->size();
-  std::memcpy(mData.Span().data(), data->data(), mSize);
+  std::ranges::copy(*data, mData.Span().begin());
   Load(true);
 }
 
 Model::Model(host::ByteView data) : mData(std::max<size_t>(data.size(), 1)), mSize(data.size()) {
-  std::memcpy(mData.Span().data(), data.data(), mSize);
+  std::ranges::copy(data, mData.Span().begin());
   Load(true);
 }
 
 Model::Model(const Model& other) : Resource(), mData(std::max<size_t>(other.mSize, 1)), mSize(other.mSize) {
-  std::memcpy(mData.Span().data(), other.Data().data(), mSize);
+  std::ranges::copy(other.Data(), mData.Span().begin());
   Load(false);
 }
 

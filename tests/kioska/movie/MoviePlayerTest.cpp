@@ -26,17 +26,19 @@ constexpr int kWidth = 128, kHeight = 96;
 constexpr double kToneHz = 440;
 constexpr int kToneAmplitude = 8000;
 
-/// The left half white, the right half red, and a tone.
+/// The left half white, the right half red above a band that brightens picture by picture, and a tone.
 host::Bytes SampleMovie(int pictures) {
   return sampledisc::EncodeMovie({
       .width = kWidth,
       .height = kHeight,
       .pictures = pictures,
       .draw =
-          [](int, std::span<MoviePixel> pixels) {
+          [](int picture, std::span<MoviePixel> pixels) {
             for (int i = 0; i < kWidth * kHeight; ++i) {
               pixels[i] = i % kWidth < kWidth / 2 ? MoviePixel{255, 255, 255} : MoviePixel{230, 20, 20};
             }
+            const auto band = static_cast<uint8_t>(std::min(255, 4 * picture));
+            std::fill(pixels.end() - kWidth * 16, pixels.end(), MoviePixel{band, band, band});
           },
       .sound =
           [](int frame) {
@@ -63,20 +65,19 @@ class MoviePlayerTest : public test::ConsoleTest {
 
   void Store(const host::Bytes& movie) { ASSERT_EQ(host::file::Save("host0:movie.pss", movie), 0); }
 
-  /// Plays the stored movie while a watcher looks at the screen and presses CROSS at `crossAt`.
-  MovieOutcome Play(std::optional<host::Time> crossAt = std::nullopt, uint16_t button = host::pad::kCross,
-                    int mode = 0) {
+  /// Plays the stored movie while a watcher looks at the screen every 20 ms and taps `button` at each of `presses`.
+  MovieOutcome Play(std::vector<host::Time> presses = {}, uint16_t button = host::pad::kCross, int mode = 0) {
     host::Thread watcher(host::Processor::Ee, "watcher", 8, [&] {
       const host::Time start = host::Now();
-      for (;;) {
+      for (size_t next = 0;;) {
         host::Delay(20ms);
         const host::gfx::Picture screen = host::gfx::CaptureScreen();
+        // The band lies in buffer lines 8 + 40 to 8 + 47, which the screen shows from line 2 x (48 - 16) on.
+        bands.emplace_back(host::Now() - start, screen.pixels[70 * screen.width + 10] & 0xFF);
         if (screen.pixels[10 * screen.width + 10] == 0xFFFFFF) whiteSeenAt = whiteSeenAt.value_or(host::Now() - start);
         if (!shot && whiteSeenAt) shot = screen;
-        if (crossAt && host::Now() - start >= *crossAt) {
-          host::pad::SetButtons(0, button, true);
-          crossAt.reset();
-        }
+        host::pad::SetButtons(0, button, next < presses.size() && host::Now() - start >= presses[next]);
+        if (next < presses.size() && host::Now() - start >= presses[next] + 40ms) ++next;
       }
     });
     const MovieOutcome outcome = MoviePlay("host0:movie.pss", mode);
@@ -88,6 +89,7 @@ class MoviePlayerTest : public test::ConsoleTest {
   std::vector<host::StereoSample> heard;
   std::optional<host::Time> whiteSeenAt;
   std::optional<host::gfx::Picture> shot;
+  std::vector<std::pair<host::Time, uint32_t>> bands;  ///< the band's brightness on the screen, by time
 };
 
 TEST_F(MoviePlayerTest, PicturesAndSoundReachTheOutputsAndTheMenuDrawsAfterwards) {
@@ -130,23 +132,27 @@ TEST_F(MoviePlayerTest, PicturesAndSoundReachTheOutputsAndTheMenuDrawsAfterwards
   EXPECT_EQ(menu.pixels[20 * 640 + 20], 0x3C0000u);
 }
 
-TEST_F(MoviePlayerTest, ButtonsStopAMovieOnlyFromItsEleventhPicture) {
+TEST_F(MoviePlayerTest, ButtonsStopAMovieOnlyFromItsEleventhPictureAndWhenTheFocusAllows) {
   Store(SampleMovie(60));
   const struct {
     host::Time pressAt;
     uint16_t button;
     int mode;
+    int focus;
     MovieOutcome outcome;
   } cases[] = {
-      {10ms, host::pad::kCross, 0, MovieOutcome::Ended},
-      {900ms, host::pad::kCross, 0, MovieOutcome::Cross},
-      {900ms, host::pad::kTriangle, 0, MovieOutcome::Ended},
-      {900ms, host::pad::kTriangle, kMovieTriangleStops, MovieOutcome::Triangle},
-      {900ms, host::pad::kSquare, kMovieSquareDumps, MovieOutcome::Square},
+      {10ms, host::pad::kCross, 0, 0, MovieOutcome::Ended},
+      {900ms, host::pad::kCross, 0, 0, MovieOutcome::Cross},
+      {900ms, host::pad::kCross, 0, 1, MovieOutcome::Ended},
+      {900ms, host::pad::kTriangle, 0, 0, MovieOutcome::Ended},
+      {900ms, host::pad::kTriangle, kMovieTriangleStops, 0, MovieOutcome::Triangle},
+      {900ms, host::pad::kSquare, kMovieSquareDumps, 0, MovieOutcome::Square},
   };
   for (const auto& c : cases) {
+    PadFocusRaise(c.focus);
     const host::Time start = host::Now();
-    EXPECT_EQ(Play(c.pressAt, c.button, c.mode), c.outcome) << c.button;
+    EXPECT_EQ(Play({c.pressAt}, c.button, c.mode), c.outcome) << c.button;
+    PadFocusLower(0);
     const double seconds = std::chrono::duration<double>(host::Now() - start).count();
     EXPECT_EQ(seconds > 2.0, c.outcome == MovieOutcome::Ended) << seconds;
   }
@@ -154,6 +160,20 @@ TEST_F(MoviePlayerTest, ButtonsStopAMovieOnlyFromItsEleventhPicture) {
   const std::optional<host::Bytes> dump = host::file::Load("host0:video0.tga");
   ASSERT_TRUE(dump.has_value());
   EXPECT_EQ(dump->size(), 18 + 640 * 480 * 4 + 18u);
+}
+
+TEST_F(MoviePlayerTest, SquarePausesPictureAndSoundAndResumes) {
+  Store(SampleMovie(60));
+  const host::Time start = host::Now();
+  EXPECT_EQ(Play({900ms, 1700ms}, host::pad::kSquare, kMovieSquarePauses), MovieOutcome::Ended);
+  EXPECT_GT(std::chrono::duration<double>(host::Now() - start).count(), 2.6) << "the pause lasted 0.8 s";
+  // While paused the band stands still, before and after it moves on.
+  const auto bandAt = [&](host::Time t) {
+    return std::ranges::find_if(bands, [&](const auto& entry) { return entry.first >= t; })->second;
+  };
+  EXPECT_EQ(bandAt(1200ms), bandAt(1600ms));
+  EXPECT_LT(bandAt(500ms), bandAt(850ms));
+  EXPECT_LT(bandAt(1900ms), bandAt(2300ms));
 }
 
 TEST_F(MoviePlayerTest, MoviesWithoutSoundOrWithFewPicturesStillEnd) {
