@@ -26,4 +26,16 @@ TEST(playthrough, vorn) {
   EXPECT_GT(ColourShare(shot, kBar), 0.02);
 }
 
+TEST(playthrough, vorn_game) {
+  // Cross starts the scripts' default game, a solo game of the first song. Nobody plays, so it is lost and ends.
+  test::Playthrough run("vorn", "game");
+  run.Tap(1000, "cross");
+  ASSERT_EQ(run.Run(60000), 0) << run.Errors();
+  EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
+  // Four bars of count-in and ten of the song at 120 beats a minute, then the three-second fade.
+  EXPECT_GT(run.Loudness(3000, 8000), 0.02) << "the count-in";
+  EXPECT_GT(run.Loudness(10000, 26000), 0.02) << "the music";
+  EXPECT_LT(run.Loudness(33000, 60000), 0.001) << "silence after the game";
+}
+
 }  // namespace
