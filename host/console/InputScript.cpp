@@ -123,7 +123,11 @@ Action ReadKey(Words& words) {
   const bool held = words.OneOf("down or up", kUpOrDown);
   const bool numeric = words.Peek() >= '0' && words.Peek() <= '9';
   const uint8_t usage = numeric ? words.Byte("a USB usage") : words.OneOf("a key", kKeys);
-  return {[=] { keyboard::SetKey(usage, held); }, ConnectKeyboard};
+  return {[=] { keyboard::SetKey(usage, held); },
+          [=] {
+            ConnectKeyboard();
+            keyboard::HoldKey(usage, held);
+          }};
 }
 
 Action ReadText(Words& words) {

@@ -130,11 +130,17 @@ void SetConnected(bool connected) {
 void SetKey(uint8_t usage, bool held) {
   Keyboard& device = Device<Keyboard>();
   device.connected |= held;
+  if (held && usage < kFirstModifier) device.Queue({usage, device.modifiers});
+  HoldKey(usage, held);
+}
+
+void HoldKey(uint8_t usage, bool held) {
+  Keyboard& device = Device<Keyboard>();
+  device.connected |= held;
   if (usage >= kFirstModifier) {
     const int bit = 1 << (usage & 7);
     device.modifiers = static_cast<uint8_t>(held ? device.modifiers | bit : device.modifiers & ~bit);
   } else if (held) {
-    device.Queue({usage, device.modifiers});
     device.held = LedOf(usage) ? 0 : usage;
     device.heldReads = 0;
   } else if (device.held == usage) {

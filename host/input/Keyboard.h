@@ -53,6 +53,8 @@ uint16_t Convert(uint16_t usage, uint8_t modifiers, uint8_t leds);
 void SetConnected(bool connected);
 /// Presses or releases a key by its USB usage; 0xE0 to 0xE7 are the modifiers. A press connects the keyboard.
 void SetKey(uint8_t usage, bool held);
+/// The same without the keystroke: a key that a new program finds held repeats, but is not typed again.
+void HoldKey(uint8_t usage, bool held);
 /// Connects the keyboard and queues the keystrokes of `text`. False when no key gives one of its characters.
 bool Type(std::string_view text);
 

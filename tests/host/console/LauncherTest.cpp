@@ -163,9 +163,16 @@ TEST_F(Launcher, InputPlaysSticksKeysCardsAndDiscs) {
 }
 
 TEST_F(Launcher, LaterProgramFindsWhatEarlierInputLeftBehind) {
-  InputScript script(InputFile("0 plug 3\n1 shot " + Path("again.png") + "\n2 power\n3 unplug 3"));
-  script.Start(3);
+  InputScript script(
+      InputFile("0 plug 3\n0 key down shift\n0 key down 4\n1 shot " + Path("again.png") + "\n2 power\n3 unplug 3"));
+  script.Start(5);
   EXPECT_TRUE(pad::IsPlugged(2));
+  // The held key is still held, so it repeats with shift; but it was typed to the earlier program.
+  keyboard::SetRepeat(3, 1);
+  const auto keys = [] { return keyboard::Read(0).value().keys; };
+  EXPECT_EQ(keyboard::Read(0).value().modifiers, 0x02);
+  EXPECT_THAT(keys(), testing::IsEmpty());
+  EXPECT_THAT(keys(), testing::ElementsAre(0x04));
   test::RunFor(1s);
   EXPECT_FALSE(pad::IsPlugged(2));
   EXPECT_FALSE(std::filesystem::exists(Path("again.png")));
