@@ -18,6 +18,8 @@ add_compile_options(-Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # g++ 12 raises these inside its own std::string, std::vector and std::optional.
   add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-stringop-overread)
+  # And this one at -O2, for strings joined with `+`.
+  add_compile_options($<$<CONFIG:Release>:-Wno-array-bounds>)
 endif()
 include_directories(${PROJECT_SOURCE_DIR})
 
