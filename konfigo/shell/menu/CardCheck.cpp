@@ -200,14 +200,14 @@ void MCFormatFrame() {
   MenuPage& page = MenuCurrentPage();
   switch (static_cast<FormatStep>(page.entryState)) {
     case FormatStep::Ask:
-      if (card::GetInfo(Current(), nullptr)) page.entryState = static_cast<int>(FormatStep::Answer);
+      if (card::GetInfo(Current(), &Card().info)) page.entryState = static_cast<int>(FormatStep::Answer);
       break;
     case FormatStep::Answer: {
       const auto answer = card::Poll();
       if (!answer) break;
-      if (*answer < card::kUnformatted) {
+      if (NoUsableCard(*answer, Card().info)) {
         MenuGoto(kPageNoCard, true, true);
-      } else if (*answer != card::kUnformatted) {
+      } else if (Card().info.formatted) {
         MenuGoto(kPageFormatFailed, true, true);
       } else {
         MCFormat();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/base/Bytes.h"
+#include "host/card/Card.h"
 
 namespace konfigo {
 
@@ -21,6 +22,7 @@ struct CardState {
   int port = 0, slot = 0;
   bool formatPending = false;
   int frames = 0;
+  host::card::Info info;  ///< of the request that page 243 makes
 };
 
 CardState& Card();

@@ -87,6 +87,17 @@ TEST_F(Konfigo, FormattingAnUnformattedCardContinues) {
   EXPECT_TRUE(info.formatted);
 }
 
+TEST_F(Konfigo, FormattingACardThatIsFormattedAlreadyFails) {
+  Boot(Card::Unformatted);
+  ASSERT_TRUE(FramesUntilPage(kPageUnformatted, 60));
+  host::card::Insert(kSlot1, host::card::Inserted::NewFormatted);
+  Tap(pad::kDown);
+  Tap(pad::kCross);
+  EXPECT_TRUE(FramesUntilPage(kPageFormatFailed, 200));
+  Tap(pad::kCross);
+  EXPECT_TRUE(FramesUntilPage(kPageRegistrationSplash, 200)) << "CONTINUE checks the card again";
+}
+
 TEST_F(Konfigo, StartThenCrossHandsBackToTheMenuWithFive) {
   Boot();
   ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
