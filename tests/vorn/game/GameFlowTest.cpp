@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <cstring>
 
 #include "host/input/Pad.h"
 #include "host/kernel/Clock.h"
@@ -10,6 +11,7 @@
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/InputMsgs.h"
 #include "vorn/core/msg/SessionMsgs.h"
+#include "vorn/core/stream/MemStream.h"
 #include "vorn/core/time/Scheduler.h"
 #include "vorn/game/ForceFeedbackMgr.h"
 #include "vorn/game/GameManagerImpl.h"
@@ -73,12 +75,13 @@ class GameFlow : public test::VornTest {
   static GameManagerImpl& Manager() { return static_cast<GameManagerImpl&>(*TheApp().GetGameManager()); }
   static GrooveWorld* World() { return Manager().GetWorld(); }
 
-  void StartSolo(const char* level = "neon", int players = 1) {
+  void StartSolo(const char* level = "neon", int players = 1, GameKind kind = GameKind::Game, bool jukebox = false) {
     GameParams params;
     params.level = level;
     params.arena = "grid";
-    params.kind = static_cast<int>(GameKind::Game);
+    params.kind = static_cast<int>(kind);
     params.difficulty = 1;
+    params.jukeboxmode = jukebox;
     Manager().ClearPersonas();
     for (int i = 0; i < players; ++i) Manager().AddPersona(MetPersonaData());
     Manager().SetGameParams(params);
@@ -162,8 +165,7 @@ TEST_F(GameFlow, AnIdleSoloPlayerLosesAtBarNineAndTheMenusReturn) {
 
   GameStats& stats = *Manager().GetGameStats();
   EXPECT_FALSE(stats.IsWon());
-  EXPECT_GT(stats.GetPercentDone(), 0);
-  EXPECT_LT(stats.GetPercentDone(), 1);
+  EXPECT_FLOAT_EQ(stats.GetPercentDone(), 9.0f / 32) << "lost at bar 9 of 32";
   EXPECT_EQ(Manager().GetLastResult(), 1);
   EXPECT_EQ(Manager().GetInputPoller()->AnyButtonPressed(), false);
 }
@@ -220,6 +222,51 @@ TEST_F(GameFlow, RestartCutsTheMusicAndStartsTheSameGameWithoutMenus) {
   ASSERT_NE(World(), nullptr);
   EXPECT_EQ(World()->GetState(), GrooveWorld::State::Playing) << "the new game has started";
   EXPECT_LT(World()->GetClock().GetTick(), 0) << "and counts in again";
+}
+
+TEST_F(GameFlow, TheStartButtonEndsAJukeboxSongWithALongFade) {
+  StartSolo("neon", 1, GameKind::Game, true);
+  RunToTick(2000);
+  host::pad::SetButtons(0, host::pad::kStart, true);
+  RunFor(50ms);
+  host::pad::SetButtons(0, host::pad::kStart, false);
+  EXPECT_FALSE(Manager().IsPaused());
+  RunUntilEnded();
+  ASSERT_EQ(World(), nullptr);
+  const Heard* fade = nullptr;
+  for (const Heard* h : mView.All(FadeGameMsg::kTypeId))
+    if (!h->message->As<FadeGameMsg>()->fadeIn) fade = h;
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(fade->message->As<FadeGameMsg>()->milliseconds, 5500);
+}
+
+TEST_F(GameFlow, TheTutorialNeverOpensTheInputByItself) {
+  StartSolo("tutorial");
+  Listener input;
+  World()->GetInputMap()->AddSink(&input);
+  RunToTick(400);
+  World()->GetInputMap()->Receive(
+      RawControllerMsg(World()->GetClock().GetTick(), ControllerEvent{InputDevice::Joy, 1, 14, 0.99f}));
+  EXPECT_TRUE(input.heard.empty());
+  EXPECT_TRUE(World()->IsTutorial());
+}
+
+TEST_F(GameFlow, AJamIsKeptInTheSharedStreamWhenItEnds) {
+  StartSolo("neon", 1, GameKind::Jam);
+  RunToTick(3000);
+  World()->RequestGameOver();
+  RunUntilEnded();
+  ASSERT_EQ(World(), nullptr);
+  IOBPreallocMemStream& stream = *TheApp().GetMemStream();
+  ASSERT_GT(stream.Size(), 70);
+  const uint8_t* bytes = stream.Data();
+  int32_t length = 0;
+  std::memcpy(&length, bytes, 4);
+  EXPECT_EQ(length, stream.Size());
+  EXPECT_EQ(bytes[4], 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 5)), "neon");
+  EXPECT_EQ(bytes[5 + 32], 0) << "the remix screens name it";
+  EXPECT_EQ(bytes[5 + 64], 1);
 }
 
 TEST_F(GameFlow, ARefusedLevelBuildsNoWorld) {
@@ -282,7 +329,7 @@ TEST_F(GameFlow, AMultiplayerGameEndsFourBarsAfterTheSongWithEveryoneWhoScoredBe
   RunFor(200ms);
   StartSolo("neon", 2);
   EXPECT_EQ(World()->GetNumLocalPlayers(), 2);
-  const int endBar = World()->GetPlayMap()->ArrangedLength();
+  const int endBar = World()->GetPlayMap()->PlayLength();
   RunUntilEnded(300s);
   ASSERT_EQ(World(), nullptr);
   const Heard* win = mView.Find(WinMsg::kTypeId);
