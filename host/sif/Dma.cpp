@@ -17,9 +17,21 @@ struct CommandTable {
 };
 
 struct WatchTable {
-  void OnIopReboot() { watchers.clear(); }
+  void OnIopReboot() {
+    watchers.clear();
+    areas.clear();
+    flushWatchers.clear();
+  }
+
+  struct Area {
+    uint32_t size;
+    std::function<void()> arrived;
+  };
 
   std::map<IopAddress, std::function<void()>> watchers;
+  std::map<IopAddress, Area> areas;
+  std::map<int, std::function<void()>> flushWatchers;
+  int lastFlushWatcher = 0;
 };
 
 void NoteArrival(EeAddress) {}
@@ -27,6 +39,14 @@ void NoteArrival(EeAddress) {}
 void NoteArrival(IopAddress address) {
   const auto& watchers = Device<WatchTable>().watchers;
   if (const auto found = watchers.find(address); found != watchers.end() && found->second) found->second();
+  auto& areas = Device<WatchTable>().areas;
+  if (auto found = areas.upper_bound(address); found != areas.begin()) {
+    --found;
+    if (address - found->first < found->second.size) {
+      const auto arrived = found->second.arrived;  // it may unwatch itself
+      arrived();
+    }
+  }
 }
 
 DmaId Enqueue(std::function<void()> arrive) {
@@ -70,6 +90,33 @@ void WaitDma(DmaId id) {
 void WatchIopTransfers(IopAddress target, std::function<void()> arrived) {
   Device<WatchTable>().watchers[target] = std::move(arrived);
 }
+
+void WatchIopArea(IopAddress start, uint32_t size, std::function<void()> arrived) {
+  Device<WatchTable>().areas[start] = {size, std::move(arrived)};
+}
+
+void UnwatchIopArea(IopAddress start) { Device<WatchTable>().areas.erase(start); }
+
+void FlushDataCache() {
+  // A watcher may add or remove others.
+  std::vector<int> handles;
+  for (const auto& [handle, flushed] : Device<WatchTable>().flushWatchers) handles.push_back(handle);
+  for (const int handle : handles) {
+    auto& watchers = Device<WatchTable>().flushWatchers;
+    if (const auto found = watchers.find(handle); found != watchers.end()) {
+      const auto flushed = found->second;
+      flushed();
+    }
+  }
+}
+
+int WatchDataCacheFlush(std::function<void()> flushed) {
+  WatchTable& table = Device<WatchTable>();
+  table.flushWatchers.emplace(++table.lastFlushWatcher, std::move(flushed));
+  return table.lastFlushWatcher;
+}
+
+void UnwatchDataCacheFlush(int handle) { Device<WatchTable>().flushWatchers.erase(handle); }
 
 void SetSifCommandHandler(uint32_t command, std::function<void(uint32_t option)> handler) {
   Device<CommandTable>().handlers[command] = std::move(handler);

@@ -27,6 +27,18 @@ void WaitDma(DmaId id);
 /// function ends that. It must not wait.
 void WatchIopTransfers(IopAddress target, std::function<void()> arrived);
 
+/// Calls `arrived` whenever a transfer to the `size` bytes from `start` has arrived, until the I/O processor reboots or
+/// UnwatchIopArea. It must not wait.
+void WatchIopArea(IopAddress start, uint32_t size, std::function<void()> arrived);
+void UnwatchIopArea(IopAddress start);
+
+/// Writes the main processor's data cache back and invalidates it, so that it reads what devices wrote. A device
+/// that shares main memory with it catches up here, through WatchDataCacheFlush.
+void FlushDataCache();
+/// Until the I/O processor reboots; returns a handle for UnwatchDataCacheFlush. It must not wait.
+int WatchDataCacheFlush(std::function<void()> flushed);
+void UnwatchDataCacheFlush(int handle);
+
 /// Sets the I/O processor's interrupt handler for a command number, until it reboots; an empty one removes it.
 void SetSifCommandHandler(uint32_t command, std::function<void(uint32_t option)> handler);
 /// Sends a command with its option word to the I/O processor. Without a handler it is lost.
