@@ -95,7 +95,7 @@ void Gs::Write(Reg reg, uint64_t value) {
 
 void Gs::AddVertex(uint64_t position, bool draw) {
   const PrimType type = mRegisters.Get<Prim>(Reg::Prim).type;
-  if (type == PrimType::None) return;
+  if (type == PrimType::None) return ReportOnce("primitive type 7 is undefined");
   const Assembly& assembly = kAssemblies[static_cast<int>(type)];
 
   mVertices[mVertexCount++] = {position, mRegisters[Reg::Rgbaq], mRegisters[Reg::St], mRegisters[Reg::Uv], mFog};

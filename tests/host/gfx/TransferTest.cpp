@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <random>
 
 #include "host/gfx/Dma.h"
@@ -179,6 +180,34 @@ TEST_F(Transfer, DamagedChainsAreReportedOnce) {
     EXPECT_THAT(TakeText(), HasSubstr(report));
     SendChain(Channel::Gif, kScratchpad);
     EXPECT_EQ(TakeText(), "");
+  }
+}
+
+TEST_F(Transfer, UnknownRegistersCodesAndFormatsAreReportedOnceByName) {
+  const struct {
+    std::function<void()> send;
+    const char* report;
+  } cases[] = {
+      {[] { Set(Reg(0x0B), 1); }, "unknown register 0x0B"},
+      {[] { SendToVif({0x7F00'0000}); }, "unknown VIF code 0x7F"},
+      {[] {
+         Set(Reg::Prim, uint64_t{7});
+         At(1, 1);
+       },
+       "primitive type 7 is undefined"},
+      {[] {
+         Set(Reg::Tex0_1, Tex0{.tbp0 = kTextureBlock, .tbw = 1, .psm = Psm(0x3F), .tw = 4, .th = 4});
+         Blit(4, 4);
+       },
+       "unknown texture format 0x3F"},
+  };
+  for (const auto& c : cases) {
+    c.send();
+    FinishDrawing();
+    EXPECT_EQ(TakeText(), std::string("graphics: ") + c.report + "\n");
+    c.send();
+    FinishDrawing();
+    EXPECT_EQ(TakeText(), "") << c.report;
   }
 }
 
