@@ -350,6 +350,7 @@ void GrooveWorld::WirePlayers() {
     player->AddSink(mGamer.get());
     player->AddSink(mTrackSelector.get());
     if (mNetOut) player->AddSink(mNetOut);
+    // Until the play view has its renderer, a player's news reaches the view through the delayer.
     player->AddSink(mDelayer.get());
   }
 }

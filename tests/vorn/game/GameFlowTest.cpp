@@ -15,6 +15,7 @@
 #include "vorn/core/time/Scheduler.h"
 #include "vorn/game/ForceFeedbackMgr.h"
 #include "vorn/game/GameManagerImpl.h"
+#include "vorn/game/GameRecorder.h"
 #include "vorn/game/GrooveWorld.h"
 #include "vorn/game/InputMap.h"
 #include "vorn/game/InputPoller.h"
@@ -322,6 +323,29 @@ TEST_F(GameFlow, ARecordedGameReplaysTheSameInputAndPoints) {
     EXPECT_EQ(second.heard[i].type, first.heard[i].type) << i;
     EXPECT_EQ(second.heard[i].tick, first.heard[i].tick) << i;
   }
+}
+
+TEST_F(GameFlow, RecordingsNameTheirGameAndRefuseWrongStarts) {
+  GameParams params;
+  params.level = "neon";
+  const struct {
+    int kind, difficulty, playMode;
+    const char* summary;
+  } cases[] = {{2, 2, 1, "neon (solo jam hard)\n"},
+               {1, 0, 0, "neon (net game easy)\n"},
+               {1, 1, 2, "neon (local game medium)\n"}};
+  for (const auto& c : cases) {
+    params.kind = c.kind;
+    params.difficulty = c.difficulty;
+    EXPECT_EQ(RecordingSummary(params, c.playMode), c.summary);
+  }
+  Manager().StartRecording();
+  EXPECT_THAT(test::HaltMessage([] { Manager().StartRecording(); }),
+              testing::HasSubstr("Recording already in progress"));
+  Manager().StartPlayback("missing.bin", false);
+  EXPECT_EQ(World(), nullptr);
+  EXPECT_FALSE(Manager().IsPlayingBack());
+  EXPECT_THAT(Text(), testing::HasSubstr("Cannot read the recording missing.bin"));
 }
 
 TEST_F(GameFlow, AMultiplayerGameEndsFourBarsAfterTheSongWithEveryoneWhoScoredBest) {
