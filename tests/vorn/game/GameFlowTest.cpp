@@ -307,6 +307,8 @@ TEST_F(GameFlow, ARecordedGameReplaysTheSameInputAndPoints) {
   World()->RequestGameOver();
   RunUntilEnded();
   ASSERT_GE(first.heard.size(), 2u);
+  RunFor(20ms);  // the end mark closes the file
+  EXPECT_THAT(Eval("zu.rec_info('host0:rec.bin')"), testing::HasSubstr("Details below: \nneon (solo game medium)\n"));
 
   Manager().StartPlayback("rec.bin", false);
   ASSERT_NE(World(), nullptr);
