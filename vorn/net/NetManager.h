@@ -29,6 +29,9 @@ class NetManager : public MsgSink {
   enum class ClientStatus { Joined = 2, Launching = 3, Loaded = 4, Playing = 5, Ended = 6 };
 
   static std::unique_ptr<NetManager> Create(const VornAppearance& appearance, const ZuStr& endpoint);
+  /// Who makes the managers that `Create` gives.
+  using Factory = std::unique_ptr<NetManager> (*)(const VornAppearance& appearance, const ZuStr& endpoint);
+  static void SetFactory(Factory factory);
 
   /// Once; the manager then asks the game manager to delete it.
   virtual void Shutdown() = 0;

@@ -1,0 +1,178 @@
+#include <gmock/gmock.h>
+
+#include <chrono>
+
+#include "host/kernel/Clock.h"
+#include "host/modules/Loader.h"
+#include "tests/support/vorn/VornTest.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/msg/MenuMsgs.h"
+#include "vorn/core/msg/SessionMsgs.h"
+#include "vorn/core/time/Scheduler.h"
+#include "vorn/game/GameManagerImpl.h"
+#include "vorn/game/GrooveWorld.h"
+#include "vorn/game/LocalPlayer.h"
+#include "vorn/music/synth/SoundDriver.h"
+#include "vorn/net/NetManager.h"
+#include "vorn/net/Packets.h"
+#include "vorn/profile/avatar/MetPersonaData.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using State = GameManager::NetState;
+
+/// A network manager with one game of two players, of which this console's is player 1.
+class FakeNet : public NetManager {
+ public:
+  static inline FakeNet* current = nullptr;
+
+  FakeNet() {
+    current = this;
+    players = {{0, "host", VornAppearance(), 0}, {1, "me", VornAppearance(), 1}};
+  }
+  ~FakeNet() override { current = nullptr; }
+
+  void OnMsg(Message&) override {}
+  void Shutdown() override { TheApp().GetGameManager()->RequestNetExit(); }
+  void Update() override {}
+  void StartRemixSharing() override {}
+  void EndOfGame() override { ++gamesEnded; }
+  MsgSink* GameOutput() override { return &sent; }
+  MsgSource* GameInput() override { return &received; }
+  bool HasNetGame() const override { return true; }
+  void ReportLevelLoaded(int) override {}
+  void SetOption(int) override {}
+  void SetGameParams(const GameParams&) override {}
+  void ForwardHostUpdate() override {}
+  const std::vector<NetPlayerEntry>& GetPlayers() const override { return players; }
+  int GetMyPlayerId() const override { return 1; }
+  int GetLocalLobbyValue() const override { return 77; }
+  void Host() override {}
+  void Join() override {}
+  void WorldDestroyed() override {}
+  void SetClientStatus(ClientStatus status) override { statuses.push_back(static_cast<int>(status)); }
+  int GetGameClockMs() const override { return static_cast<int>(host::Now() / 1ms); }
+  bool IsHost() const override { return false; }
+
+  struct Sent : MsgSink {
+    void OnMsg(Message& message) override { ids.push_back(message.TypeId()); }
+    std::vector<int> ids;
+  } sent;
+  MsgSource received;
+  std::vector<NetPlayerEntry> players;
+  std::vector<int> statuses;
+  int gamesEnded = 0;
+};
+
+class NetworkFlow : public test::VornTest {
+ protected:
+  NetworkFlow() {
+    MountSampleDisc();
+    StartPython();
+    host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
+    NetManager::SetFactory(
+        [](const VornAppearance&, const ZuStr&) -> std::unique_ptr<NetManager> { return std::make_unique<FakeNet>(); });
+    TheApp().Create(GameManagerImpl::Create);
+    Manager().CreateMetaGameWorld();
+    Manager().SetMenusActive(false);
+    Manager().AddPersona(MetPersonaData());
+    Manager().CreateNetManager("127.0.0.1:1");
+    Manager().SetPlayMode(static_cast<int>(PlayMode::Net));
+  }
+  ~NetworkFlow() override {
+    TheApp().Destroy();
+    NetManager::SetFactory(nullptr);
+  }
+
+  static GameManagerImpl& Manager() { return static_cast<GameManagerImpl&>(*TheApp().GetGameManager()); }
+  static GrooveWorld* World() { return Manager().GetWorld(); }
+
+  void Post(const Message& message) {
+    Manager().PostMsg(message);
+    Manager().Update();
+  }
+  void Step() {
+    test::RunFor(4ms);
+    Manager().TimedUpdate(0);
+    TheApp().GetScheduler()->Poll();
+    SoundDriverUpdate();
+    if (++mSteps % 4 == 0) Manager().Update();
+  }
+  /// Joins the host's game and loads its level, up to the wait for the start.
+  void JoinAndLaunch() {
+    Manager().EnterNetGame(false);
+    Post(GSConnectResultMsg(0));
+    ASSERT_EQ(Manager().GetNetState(), State::JoinRequested);
+    SPJoinAcceptPacket accept;
+    accept.params.level = "neon";
+    accept.params.arena = "grid";
+    accept.params.kind = static_cast<int>(GameKind::Game);
+    Post(accept);
+    ASSERT_EQ(Manager().GetNetState(), State::GameRoom);
+    ASSERT_NE(World(), nullptr);
+    Manager().StartNetLaunch();
+    Manager().LaunchNetGame();
+    ASSERT_EQ(Manager().GetNetState(), State::WaitingForStart);
+  }
+
+  int mSteps = 0;
+};
+
+TEST_F(NetworkFlow, AFailedConnectionGoesBackToTheLobby) {
+  ASSERT_EQ(Manager().GetNetState(), State::ManagerCreated);
+  Manager().EnterNetGame(false);
+  EXPECT_EQ(Manager().GetNetState(), State::Entering);
+  Post(GSConnectResultMsg(1));
+  EXPECT_EQ(Manager().GetNetState(), State::Lobby);
+  EXPECT_FALSE(Manager().IsNetHost());
+  Post(GSConnectResultMsg(0));
+  EXPECT_EQ(Manager().GetNetState(), State::Lobby) << "a result outside the entering state is ignored";
+}
+
+TEST_F(NetworkFlow, AClientJoinsLoadsTheHostsLevelAndStartsAtTheHostsTime) {
+  JoinAndLaunch();
+  EXPECT_THAT(FakeNet::current->sent.ids, testing::Contains(PSJoinRequestPacket::kTypeId));
+  ASSERT_EQ(World()->GetNumPlayers(), 2);
+  EXPECT_EQ(World()->GetNumLocalPlayers(), 1);
+  EXPECT_EQ(World()->GetLocalPlayers().front()->GetId(), 1);
+  EXPECT_TRUE(World()->GetPlayer(0)->IsRemote());
+
+  Post(SCStartPlayingPacket(FakeNet::current->GetGameClockMs() + 200));
+  EXPECT_EQ(Manager().GetNetState(), State::Playing);
+  Post(SCStartPlayingPacket(0));
+  for (int i = 0; i < 40; ++i) Step();
+  EXPECT_FALSE(World()->IsPlaying()) << "the start waits for the host's time";
+  for (int i = 0; i < 20; ++i) Step();
+  EXPECT_TRUE(World()->IsPlaying());
+  EXPECT_THAT(FakeNet::current->statuses, testing::ElementsAre(2, 3, 4, 5));
+}
+
+TEST_F(NetworkFlow, AKilledConnectionWhileWaitingStartsAndEndsTheGameAndLeavesIt) {
+  JoinAndLaunch();
+  Post(KillGameConnectionMsg(true));
+  for (int i = 0; i < 3000 && World(); ++i) Step();
+  EXPECT_EQ(World(), nullptr);
+  EXPECT_EQ(Manager().GetLastResult(), 0);
+  EXPECT_EQ(Manager().GetNetState(), State::Lobby);
+  EXPECT_EQ(FakeNet::current->gamesEnded, 0) << "a game that was left is not reported as ended";
+}
+
+TEST_F(NetworkFlow, ABootOfThisConsoleEndsItsGame) {
+  JoinAndLaunch();
+  Post(SCStartPlayingPacket(0));
+  for (int i = 0; i < 20; ++i) Step();
+  ASSERT_TRUE(World()->IsPlaying());
+  SCBootPacket other;
+  other.player = 5;
+  Post(other);
+  EXPECT_TRUE(World()->IsPlaying()) << "another console's boot is the network game's business";
+  SCBootPacket me;
+  me.player = 77;
+  Post(me);
+  for (int i = 0; i < 3000 && World(); ++i) Step();
+  EXPECT_EQ(World(), nullptr);
+  EXPECT_EQ(Manager().GetNetState(), State::Lobby);
+}
+
+}  // namespace
