@@ -11,11 +11,14 @@
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/InputMsgs.h"
 #include "vorn/core/msg/SessionMsgs.h"
+#include "vorn/core/msg/TrackMsgs.h"
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/core/time/Scheduler.h"
+#include "vorn/game/EnableMgr.h"
 #include "vorn/game/ForceFeedbackMgr.h"
 #include "vorn/game/GameManagerImpl.h"
 #include "vorn/game/GameRecorder.h"
+#include "vorn/game/Gamer.h"
 #include "vorn/game/GrooveWorld.h"
 #include "vorn/game/InputMap.h"
 #include "vorn/game/InputPoller.h"
@@ -268,6 +271,33 @@ TEST_F(GameFlow, AJamIsKeptInTheSharedStreamWhenItEnds) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 5)), "neon");
   EXPECT_EQ(bytes[5 + 32], 0) << "the remix screens name it";
   EXPECT_EQ(bytes[5 + 64], 1);
+}
+
+TEST_F(GameFlow, InAGameTheFreeInstrumentsOpenOnlyForTheirSpans) {
+  StartSolo();
+  LevelData& level = *World()->GetLevelData();
+  int gemTrack = -1, freeTrack = -1;
+  for (int t = 0; t < level.GetNumTracks(); ++t) {
+    (level.GetTrack(t)->GetMode() == TrackMode::Catch ? gemTrack : freeTrack) = t;
+  }
+  ASSERT_GE(gemTrack, 0);
+  ASSERT_GE(freeTrack, 0);
+  EnableMgr& enables = *World()->GetGamer()->GetTrackEnableMgr();
+  Listener invalidated;
+  World()->GetGamer()->GetTrackSource(freeTrack)->AddSink(&invalidated);
+  EXPECT_TRUE(enables.IsTrackEnabled(gemTrack, 5));
+  EXPECT_FALSE(enables.IsTrackEnabled(freeTrack, 5));
+  enables.EnableUntil(freeTrack, 5, 12);
+  EXPECT_TRUE(enables.IsTrackEnabled(freeTrack, 11));
+  EXPECT_FALSE(enables.IsTrackEnabled(freeTrack, 12));
+  ASSERT_EQ(invalidated.heard.size(), 1u);
+  const auto* whole = invalidated.heard[0].message->As<InvalidateTrackMsg>();
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->firstBar, 0);
+  EXPECT_EQ(whole->track, freeTrack);
+  enables.EnableUntil(freeTrack, 0, -1);
+  EXPECT_TRUE(enables.IsTrackEnabled(freeTrack, 5000));
+  EXPECT_FALSE(enables.IsTrackEnabled(8, 0)) << "no level has a ninth track";
 }
 
 TEST_F(GameFlow, ARefusedLevelBuildsNoWorld) {
