@@ -31,6 +31,9 @@ void AddVorn(DiscBuilder& disc) {
   files.AddSources("vorn/files");
   AddMusic(files);
   AddLoadingScene(files);
+  AddTunnelScenes(files);
+  AddLevelScenes(files);
+  AddHudScene(files);
   files.WriteTo(disc);
 }
 

@@ -255,7 +255,8 @@ void GrooveWorld::Build() {
   BuildGraphs();
   if (Manager().GetGameParams()->loadinggame) LoadSavedRemix();
   mGamer->SetScoreTrackGraphs(&mGraphs);
-  // TODO(playview): the play view's renderer, fed through the delayer and by every player.
+  mRenderer = std::make_unique<Renderer>();
+  mDelayer->AddSink(mRenderer.get());
   WirePlayers();
   if (ScriptEvalBool(ExprId::UseBankSwapping)) SndBankMovieStart(ScriptEvalString(ExprId::SoundbankMovie).c_str());
   mClock->SetTick(ClampTick(-int64_t{ScriptEvalInt(ExprId::IntroLength)}));
@@ -564,6 +565,8 @@ void GrooveWorld::Unbuild() {
   mTrackSelector.reset();
   mInputMap.reset();
   mJoiner.reset();
+  if (mDelayer && mRenderer) mDelayer->RemoveSink(mRenderer.get());
+  mRenderer.reset();
   mDelayer.reset();
   mGamer.reset();
   mControlPlayer.reset();

@@ -100,7 +100,7 @@ class GrooveWorld : public MsgSink, public RawController, public ScriptSong, pub
   int NormalizeBar(int bar) const override;
   LevelData* GetLevelData() const;
   PlayMap* GetPlayMap() const;
-  /// Null: the play view is not part of this program yet.
+  /// The play view while the game is built; null otherwise.
   Renderer* GetRenderer() const { return mRenderer.get(); }
   MuseSynth* GetMuse() const { return mMuse.get(); }
   Gamer* GetGamer() const { return mGamer.get(); }

@@ -75,7 +75,7 @@ void MetNullRenderer::ReadGame() {
 }
 
 void MetNullRenderer::Draw() {
-  if (mStartRequested && Renderer::CommonLoadProgress() >= 1 && Renderer::LevelLoadProgress() >= 1) {
+  if (mStartRequested && Renderer::CommonLoadProgress(nullptr) && Renderer::LevelLoadProgress(nullptr)) {
     Manager().ClearPersonas();
     for (int i = 0; i < mPlayerCount; ++i) {
       MetPersonaData persona;

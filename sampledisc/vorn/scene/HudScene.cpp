@@ -1,0 +1,306 @@
+#include <cmath>
+#include <string>
+
+#include "sampledisc/vorn/scene/Scene.h"
+#include "sampledisc/vorn/scene/Scenes.h"
+#include "vorn/render/core/Manager.h"
+#include "vorn/render/objects/camera/Environ.h"
+#include "vorn/render/objects/material/MatAnim.h"
+
+namespace sampledisc {
+namespace {
+
+/// The HUD camera looks from far away through a narrow angle, so that the HUD lies flat: the screen, 640 by 448,
+/// spans ±kHalfWidth by ±kHalfHeight on the plane y = 0.
+constexpr float kEyeDistance = 1333;
+constexpr float kFov = 0.08f;
+constexpr float kHalfWidth = 53.35f;
+constexpr float kHalfHeight = kHalfWidth * 448 / 640;
+/// Texts stand a little in front of their panels.
+constexpr float kFront = -1;
+
+constexpr int kLayouts[] = {1, 2, 4};
+constexpr int kTagSlots = 4;
+constexpr int kFxEntries = 6;
+constexpr const char* kColours[] = {"green", "red", "yellow", "purple", "null"};
+
+const Vector4 kPanel{0.03f, 0.06f, 0.14f, 0.62f};
+const Vector4 kAccent{0.25f, 0.85f, 1, 1};
+const Vector4 kWhite{1, 1, 1, 1};
+
+std::string Printable() {
+  std::string text;
+  for (char c = ' '; c <= '~'; ++c) text += c;
+  return text;
+}
+
+std::string Name(int layout, const char* what, int slot = -1, const char* suffix = "") {
+  std::string name = "HUD" + std::to_string(layout) + " " + what;
+  if (slot >= 0) name += std::to_string(slot);
+  return name + suffix;
+}
+
+/// A player's part of the screen, as fractions: left, top, width, height.
+struct Area {
+  float x, y, w, h;
+
+  /// The point at fractions (u, v) of the area, on the HUD plane.
+  Vector3 At(float u, float v, float depth = 0) const {
+    return {((x + u * w) - 0.5f) * 2 * kHalfWidth, depth, (0.5f - (y + v * h)) * 2 * kHalfHeight};
+  }
+};
+
+Area SlotArea(int layout, int slot) {
+  if (layout == 1) return {0, 0, 1, 1};
+  if (layout == 2) return {0, 0.5f * static_cast<float>(slot), 1, 0.5f};
+  return {0.5f * static_cast<float>(slot % 2), 0.5f * static_cast<float>(slot / 2), 0.5f, 0.5f};
+}
+
+float LayoutScale(int layout) { return layout == 1 ? 1.0f : layout == 2 ? 0.72f : 0.56f; }
+
+class HudBuilder {
+ public:
+  explicit HudBuilder(Scene& scene) : mScene(scene) {}
+
+  void Build() {
+    mRoot = mScene.View("hud.view");
+    mCam = mScene.Camera("hud.cam", nullptr, {0, -kEyeDistance, 0}, kFov, 2 * kEyeDistance);
+    mRoot->AddTrans(mCam);
+    mEnv = Rnd::Create<Rnd::Environ>("hud.env").release();
+    MakeFonts();
+    MakeMaterials();
+    MakeShared();
+    for (int layout : kLayouts) MakeLayout(layout);
+  }
+
+ private:
+  /// A quad of the HUD, drawn by `drawer` and placed by `placer`.
+  Rnd::Mesh* Panel(const std::string& name, Rnd::Drawable* drawer, Rnd::Transformable* placer, float width,
+                   float height, Rnd::Mat* mat, const Vector3& pos) {
+    Rnd::Mesh* mesh = mScene.Quad(name.c_str(), nullptr, width, height, mat, pos);
+    if (drawer) drawer->AddDraw(mesh);
+    if (placer) placer->AddTrans(mesh);
+    return mesh;
+  }
+
+  Rnd::Text* Label(const std::string& name, Rnd::Drawable* drawer, Rnd::Transformable* placer, Rnd::Font* font,
+                   const std::string& text, const Vector3& pos, int align = Rnd::Text::kCenter | Rnd::Text::kMiddle) {
+    Rnd::Text* label = mScene.Text(name.c_str(), nullptr, font, text, {pos.x, kFront, pos.z}, align);
+    if (drawer) drawer->AddDraw(label);
+    if (placer) placer->AddTrans(label);
+    return label;
+  }
+
+  void MakeFonts() {
+    const std::string chars = Printable();
+    mBig = mScene.GlyphFont("HUD big.font", "hud_big.bmp", "DejaVuSans-Bold.ttf", chars, 8, 16, 32, 5);
+    mSmall = mScene.GlyphFont("HUD small.font", "hud_small.bmp", "DejaVuSans-Bold.ttf", chars, 8, 16, 16, 2.4f);
+    mSmallTex = Rnd::Manager::Find<Rnd::Tex>("HUD small.font.tex");
+    mBigTex = Rnd::Manager::Find<Rnd::Tex>("HUD big.font.tex");
+    auto glyphs = [&](const char* name, const Vector4& colour, Rnd::Tex* tex, float size) {
+      Rnd::Mat* mat = mScene.Material((std::string(name) + ".mat").c_str(), colour, tex);
+      return mScene.Font(name, mat, chars, 8, 16, size);
+    };
+    mFxOnFont = glyphs("HUD fx_on.font", {1, 0.95f, 0.4f, 1}, mSmallTex, 2.2f);
+    mFxOffFont = glyphs("HUD fx_off.font", {0.55f, 0.6f, 0.7f, 1}, mSmallTex, 2.2f);
+    mMessageFont = glyphs("HUD message.font", {1, 1, 1, 1}, mBigTex, 5);
+  }
+
+  void MakeMaterials() {
+    mPanelMat = mScene.Material("HUD panel.mat", kPanel);
+    mAccentMat = mScene.Material("HUD accent.mat", kAccent);
+    mScene.Material("HUD fx_on.mat", {0.85f, 0.45f, 0.05f, 0.9f});
+    mFxOff = mScene.Material("HUD fx_off.mat", {0.12f, 0.16f, 0.25f, 0.75f});
+    mScene.Material("HUD ptstmp.mat", {0.6f, 0.9f, 1, 1});
+    mScene.Material("HUD ptstmphot.mat", {1, 0.5f, 0.1f, 1});
+    static const Vector4 kScoreColours[] = {
+        {0.4f, 1, 0.4f, 1}, {1, 0.4f, 0.4f, 1}, {1, 1, 0.35f, 1}, {0.8f, 0.45f, 1, 1}, {0.9f, 0.9f, 0.9f, 1}};
+    for (int i = 0; i < 5; ++i) {
+      mScene.Material(("HUD score font " + std::string(kColours[i]) + ".mat").c_str(), kScoreColours[i], mSmallTex);
+    }
+    for (int i = 0; i < kTagSlots; ++i) {
+      Rnd::Mat* mat = mScene.Material(("HUD vorn" + std::to_string(i) + ".mat").c_str(), {0, 1, 1, 1});
+      // The first stage is the icon's face, the second the player's name.
+      mat->AddStage();
+      mat->AddStage();
+    }
+    auto* pulse = Rnd::Create<Rnd::MatAnim>("HUD vorn pulse.mnm").release();
+    pulse->AlphaKeys() = {{1.0f, 0}, {0.35f, 160}, {1.0f, 480}};
+    mFrameMat = mScene.Material("HUD frame.mat", {0.5f, 0.8f, 1, 0.35f});
+    mEnergyMat = mScene.Material("HUD energy.mat", {0.2f, 1, 0.55f, 0.95f});
+    mPulseMat = mScene.Material("HUD score pulse.mat", {1, 0.85f, 0.2f, 0.55f});
+  }
+
+  /// What every layout shares hangs under "hud.env", which each layout draws last.
+  void MakeShared() {
+    Rnd::Mat* black = mScene.Material("HUD screen rect.mat", {0, 0, 0, 1});
+    Rnd::Mat::Lighting unlit;
+    unlit.enable = false;
+    black->SetLighting(unlit);
+    Panel("HUD screen rect", mEnv, mRoot, 2 * kHalfWidth + 20, 2 * kHalfHeight + 20, black, {0, -3, 0});
+    Rnd::Text* gen = Label("HUD genmsg.txt", mEnv, mRoot, mSmall, "", {0, 0, -24});
+    gen->SetShowing(false);
+    Rnd::Text* win = Label("HUD winmsg.txt", mEnv, mRoot, mMessageFont, "", {0, 0, 4});
+    MessageAnim("HUD winmsg.tnm", win, {0, kFront, 4});
+
+    static constexpr const char* kIcons[] = {"auto", "neut", "bump", "crip", "free", "mult"};
+    static constexpr const char* kLetters[] = {"A", "N", "B", "C", "F", "x2"};
+    static const Vector4 kIconColours[] = {{0.2f, 0.8f, 0.3f, 1}, {0.3f, 0.5f, 1, 1}, {1, 0.6f, 0.1f, 1},
+                                           {0.9f, 0.2f, 0.3f, 1}, {0.8f, 0.3f, 1, 1}, {1, 0.9f, 0.2f, 1}};
+    for (int i = 0; i < 6; ++i) {
+      Rnd::Mat* mat = mScene.Material(("HUD pup " + std::string(kIcons[i]) + ".mat").c_str(), kIconColours[i]);
+      for (int slot = 0; slot < kTagSlots; ++slot) {
+        const std::string name = "HUD pup " + std::string(kIcons[i]) + std::to_string(slot);
+        Rnd::View* icon = mScene.View((name + ".view").c_str());
+        Panel(name + ".mesh", icon, icon, 6, 6, mat, {0, -0.3f, 0});
+        Label(name + ".txt", icon, icon, mSmall, kLetters[i], {0, 0, 0});
+      }
+    }
+  }
+
+  /// Grows in over 250 ms, holds at frame 250 and shrinks away by 500.
+  void MessageAnim(const char* name, Rnd::Transformable* target, const Vector3& pos) {
+    Rnd::TransAnim* anim = mScene.Keys(name, nullptr, target, {{0, pos}, {500, pos}});
+    anim->ScaleKeys() = {{{0.3f, 1, 0.3f}, 0}, {{1.15f, 1, 1.15f}, 160}, {{1, 1, 1}, 250}, {{0.01f, 1, 0.01f}, 500}};
+    anim->SortScaleKeys();
+  }
+
+  void MakeLayout(int layout) {
+    Rnd::View* view = mScene.View(("hud" + std::to_string(layout) + ".view").c_str(), mRoot);
+    view->AddScaleOffset(1, 0);
+    view->AddDrawFirst(mCam);
+    mScene.View(Name(layout, "assembly.view").c_str());
+    if (layout == 1) MakeEnergy(view);
+    Panel(Name(layout, "score pulse.mesh"), view, view, 19, 6, mPulseMat, {0, 1, 0});
+    for (int slot = 0; slot < layout; ++slot) MakePlayer(view, layout, slot);
+    for (int slot = 0; slot < kTagSlots; ++slot) MakeTag(view, layout, slot);
+    view->AddDraw(mEnv);
+  }
+
+  void MakeEnergy(Rnd::View* view) {
+    const Area area = SlotArea(1, 0);
+    const Vector3 left = area.At(0.04f, 0.935f);
+    constexpr float kWidth = 30, kHeight = 2.2f;
+    Rnd::Mesh* frame = Panel("HUD1 energy.mesh", view, view, kWidth + 1.2f, kHeight + 1.2f, mPanelMat,
+                             {left.x + kWidth / 2, 0.5f, left.z});
+    Label("HUD1 energy.txt", frame, view, mSmall, "ENERGY", {left.x, 0, left.z + 3},
+          Rnd::Text::kLeft | Rnd::Text::kBottom);
+    Rnd::Mesh* bar = Panel("HUD1 energy bar.mesh", frame, view, kWidth, kHeight, mEnergyMat, left);
+    // The bar grows from its left end.
+    for (auto& vert : bar->Verts()) vert.p.x += kWidth / 2;
+    bar->SetSphere(bar->ComputeSphere());
+    Rnd::TransAnim* fill = mScene.Keys("HUD1 energy bar.msnm", nullptr, bar, {{0, left}, {100, left}});
+    fill->ScaleKeys() = {{{0.001f, 1, 1}, 0}, {{1, 1, 1}, 100}};
+    fill->SortScaleKeys();
+  }
+
+  void MakePlayer(Rnd::View* view, int layout, int slot) {
+    const Area area = SlotArea(layout, slot);
+    const float k = LayoutScale(layout);
+
+    Rnd::Mesh* track =
+        Panel(Name(layout, "track", slot, ".mesh"), view, view, 24 * k, 4.6f * k, mPanelMat, area.At(0.5f, 0.06f));
+    Label(Name(layout, "track", slot, ".txt"), track, view, mSmall, "", area.At(0.5f, 0.06f));
+    Panel(Name(layout, "loop", slot, ".mesh"), view, view, 24 * k, 0.5f * k, mAccentMat,
+          area.At(0.5f, 0.06f) + Vector3{0, 0, -2.6f * k});
+    Panel(Name(layout, "loopwires", slot, ".mesh"), view, view, 26 * k, 6 * k, mFrameMat, area.At(0.5f, 0.06f, 0.5f));
+
+    const std::string message = Name(layout, "textmsg", slot);
+    Rnd::Text* text = Label(message + ".txt", view, view, mMessageFont, "", area.At(0.5f, 0.4f));
+    MessageAnim((message + ".tnm").c_str(), text, text->LocalXfm().pos);
+
+    Rnd::Text* points = Label(Name(layout, "pts", slot, ".txt"), view, view, mMessageFont, "", area.At(0.84f, 0.5f));
+    (void)points;
+    Label(Name(layout, "ptsmult", slot, ".txt"), view, view, mSmall, "", area.At(0.84f, 0.6f));
+    MakePointsExit(view, layout, slot, area);
+
+    Rnd::Text* count =
+        Label(Name(layout, "countdown", slot, ".txt"), view, view, mMessageFont, "", area.At(0.5f, 0.7f));
+    Rnd::TransAnim* pop =
+        mScene.Keys(Name(layout, "countdown", slot, ".tnm").c_str(), nullptr, count, {{0, count->LocalXfm().pos}});
+    pop->ScaleKeys() = {{{2.2f, 1, 2.2f}, 0}, {{1, 1, 1}, 240}};
+    pop->SortScaleKeys();
+
+    Rnd::Mesh* frame =
+        Panel(Name(layout, "pup", slot, ".mesh"), view, view, 9 * k, 9 * k, mFrameMat, area.At(0.9f, 0.84f, 0.5f));
+    Rnd::View* holder = mScene.View(Name(layout, "pup", slot, ".view").c_str());
+    holder->SetLocalPos(area.At(0.9f, 0.84f));
+    frame->AddDraw(holder);
+    view->AddTrans(holder);
+
+    Rnd::Mesh* wires =
+        Panel(Name(layout, "fxwires", slot, ".mesh"), view, view, 17 * k, 27 * k, mPanelMat, area.At(0.1f, 0.5f, 0.5f));
+    for (int e = 0; e < kFxEntries; ++e) {
+      const Vector3 pos = area.At(0.1f, 0.5f) + Vector3{0, 0, (10.5f - 4.2f * static_cast<float>(e)) * k};
+      const std::string entry = Name(layout, "fx", slot) + std::to_string(e);
+      Rnd::Mesh* mesh = Panel(entry + ".mesh", wires, view, 15 * k, 3.6f * k, mFxOff, pos);
+      Label(entry + ".txt", mesh, view, mFxOffFont, "", pos);
+    }
+  }
+
+  /// The points fly from their place up to the player's score and shrink on the way.
+  void MakePointsExit(Rnd::View* view, int layout, int slot, const Area& area) {
+    const std::string name = Name(layout, "pts_exit", slot);
+    Rnd::View* exit = mScene.View((name + ".view").c_str());
+    view->AddDraw(exit);
+    view->AddTrans(exit);
+    Label(name + ".txt", exit, exit, mMessageFont, "", {0, 0, 0});
+    const Vector3 from = area.At(0.84f, 0.5f);
+    const Vector3 to = area.At(0.86f, 0.05f);
+    Rnd::TransAnim* fly =
+        mScene.Keys((name + ".tnm").c_str(), nullptr, exit, {{0, from}, {100, to}, {200, from}, {300, to}});
+    fly->ScaleKeys() = {{{1.6f, 1, 1.6f}, 0}, {{0.4f, 1, 0.4f}, 100}, {{1, 1, 1}, 200}, {{0.4f, 1, 0.4f}, 300}};
+    fly->SortScaleKeys();
+    exit->AddAnim(fly);
+  }
+
+  void MakeTag(Rnd::View* view, int layout, int slot) {
+    const float k = LayoutScale(layout);
+    Vector3 pos;
+    if (slot < layout) {
+      pos = SlotArea(layout, slot).At(0.86f, 0.06f);
+    } else {
+      pos = SlotArea(1, 0).At(0.86f, 0.06f + 0.08f * static_cast<float>(slot));
+    }
+    const float kk = slot < layout ? k : 0.8f;
+    Rnd::Mesh* score = Panel(Name(layout, "score", slot, ".mesh"), view, view, 17 * kk, 4.6f * kk, mPanelMat, pos);
+    const std::string fontName = Name(layout, "score", slot, ".font");
+    Rnd::Mat* fontMat = Rnd::Manager::Find<Rnd::Mat>("HUD score font null.mat");
+    Rnd::Font* font = mScene.Font(fontName.c_str(), fontMat, Printable(), 8, 16, 3 * kk);
+    Label(Name(layout, "score", slot, ".txt"), score, view, font, "0", pos + Vector3{7.5f * kk, 0, 0},
+          Rnd::Text::kRight | Rnd::Text::kMiddle);
+    const Vector3 icon = pos + Vector3{-6 * kk, 0, 0};
+    Rnd::Mesh* avatar = Panel(Name(layout, "vorn", slot, ".mesh"), view, view, 3.2f * kk, 3.2f * kk,
+                              Rnd::Manager::Find<Rnd::Mat>("HUD vorn0.mat"), icon + Vector3{0, -0.5f, 0});
+    mScene.Keys(Name(layout, "vorn", slot, ".tnm").c_str(), nullptr, avatar,
+                {{-6000, icon + Vector3{14, -0.5f, 0}}, {-3000, icon + Vector3{0, -0.5f, 0}}});
+  }
+
+  Scene& mScene;
+  Rnd::View* mRoot = nullptr;
+  Rnd::Cam* mCam = nullptr;
+  Rnd::Environ* mEnv = nullptr;
+  Rnd::Font* mBig = nullptr;
+  Rnd::Font* mSmall = nullptr;
+  Rnd::Font* mFxOnFont = nullptr;
+  Rnd::Font* mFxOffFont = nullptr;
+  Rnd::Font* mMessageFont = nullptr;
+  Rnd::Tex* mSmallTex = nullptr;
+  Rnd::Tex* mBigTex = nullptr;
+  Rnd::Mat* mPanelMat = nullptr;
+  Rnd::Mat* mAccentMat = nullptr;
+  Rnd::Mat* mFxOff = nullptr;
+  Rnd::Mat* mFrameMat = nullptr;
+  Rnd::Mat* mEnergyMat = nullptr;
+  Rnd::Mat* mPulseMat = nullptr;
+};
+
+}  // namespace
+
+void AddHudScene(VornFiles& files) {
+  Scene scene("hud/", "hud.rnd");
+  HudBuilder(scene).Build();
+  scene.AddTo(files);
+}
+
+}  // namespace sampledisc

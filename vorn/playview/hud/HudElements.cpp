@@ -1,0 +1,378 @@
+#include "vorn/playview/hud/HudElements.h"
+
+#include <cmath>
+#include <string>
+
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/time/Timer.h"
+#include "vorn/game/GameParams.h"
+#include "vorn/game/Player.h"
+#include "vorn/playview/AnimFilters.h"
+#include "vorn/playview/hud/HudFind.h"
+#include "vorn/playview/hud/HudTexts.h"
+#include "vorn/playview/tunnel/TnlColours.h"
+#include "vorn/render/core/TransAnim.h"
+#include "vorn/render/core/View.h"
+#include "vorn/render/objects/effects/Blur.h"
+#include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/material/MatAnim.h"
+#include "vorn/render/objects/mesh/Mesh.h"
+#include "vorn/render/objects/text/Font.h"
+#include "vorn/render/objects/text/Text.h"
+
+namespace {
+
+char gPrefix[8] = "HUD1";
+
+constexpr float kIdle = 1e9f;
+constexpr float kEnterMs = 250;
+constexpr float kScoreDelayMs = 600;
+constexpr float kLowEnergy = 0.2f;
+constexpr float kNoEnergy = 0.01f;
+constexpr int kBlinkTicks = 240;
+constexpr int kTicksPerBar = 1920;
+constexpr int kTicksPerBeat = 480;
+constexpr float kPulseLead = 80;
+constexpr float kIntroTicks = 500;
+constexpr float kExitRestFrame = 100;
+
+const char* Name(const char* format, int number) { return MakeString(format, HudPrefix(), number); }
+
+void SetShowing(Rnd::Drawable* drawable, bool showing) {
+  if (drawable) drawable->SetShowing(showing);
+}
+
+void SetFrame(Rnd::Animatable* anim, float frame) {
+  if (anim) anim->SetFrame(frame);
+}
+
+ZuStr Number(int value) { return ZuStr(std::to_string(value).c_str()); }
+
+bool InGame() { return TheApp().GetGameKind() == static_cast<int>(GameKind::Game); }
+
+}  // namespace
+
+const char* HudPrefix() { return gPrefix; }
+
+void SetHudPrefix(int layout) { std::snprintf(gPrefix, sizeof gPrefix, "HUD%d", layout); }
+
+ZuStr FxName(int kind) {
+  static constexpr int kTexts[] = {1407, 1405, 1406, 1403, 1404, 1408, 1409, 1410, 1411, 1412, 1413, 1414, 1415};
+  if (kind < 0 || kind >= static_cast<int>(std::size(kTexts))) return "";
+  return HudText(kTexts[kind]);
+}
+
+HudEnergy::HudEnergy() {
+  const bool solo = InGame() && TheApp().GetPlayMode() == static_cast<int>(PlayMode::Solo);
+  SetShowing(HudFind<Rnd::Mesh>("HUD1 energy.mesh"), solo);
+  mBar = HudFind<Rnd::Mesh>("HUD1 energy bar.mesh");
+  mBarAnim = HudFind<Rnd::Animatable>("HUD1 energy bar.msnm");
+  for (int i = 0; i < 100; ++i) Update(-1);
+}
+
+void HudEnergy::Update(float tick) {
+  SetFrame(mBarAnim, mValue * 100);
+  bool shown = true;
+  if (static_cast<double>(mValue) < kNoEnergy) {
+    shown = false;
+  } else if (mValue < kLowEnergy) {
+    shown = static_cast<int>(tick) % kBlinkTicks < kBlinkTicks / 2;
+  }
+  SetShowing(mBar, shown);
+}
+
+HudTextMsg::HudTextMsg(const ZuStr& name) {
+  mBlur = HudFindOptional<Rnd::Blur>((name + ".blur").c_str());
+  mText = HudFind<Rnd::Text>((name + ".txt").c_str());
+  mAnim = HudFind<Rnd::TransAnim>((name + ".tnm").c_str());
+  mFont = mText ? mText->GetFont() : nullptr;
+  mBaseSize = mFont ? mFont->Size() : 0;
+  SetShowing(mText, false);
+  SetShowing(mBlur, true);
+}
+
+HudTextMsg::~HudTextMsg() {
+  if (mFont && Rnd::Manager::HasObject(mFont)) mFont->SetSize(mBaseSize);
+}
+
+void HudTextMsg::Show(const ZuStr& text, float size, float holdMs) {
+  if (mBusy || !mText) return;
+  if (mBlur) mBlur->ClearTrail();
+  if (mFont) mFont->SetSize(mBaseSize * size);
+  mText->SetText(text);
+  mText->SetShowing(true);
+  mHold = holdMs;
+  mStart = kIdle;
+  SetFrame(mAnim, 0);
+}
+
+void HudTextMsg::Update(float ms) {
+  if (mStart == 0) return;
+  if (mStart == kIdle) mStart = ms;
+  const float t = ms - mStart;
+  SetFrame(mAnim, t < kEnterMs ? t : t < mHold ? kEnterMs : t - mHold + kEnterMs);
+  if (t - mHold > kEnterMs) {
+    mBusy = false;
+    mStart = 0;
+    SetShowing(mText, false);
+  }
+}
+
+void HudTextMsg::Hide() {
+  SetShowing(mText, false);
+  mBusy = false;
+}
+
+bool HudTextMsg::Showing() const { return mText && mText->Showing(); }
+
+void HudTextMsg::Pin() {
+  if (Showing()) mBusy = true;
+}
+
+HudTrack::HudTrack(int slot) {
+  mMesh = HudFind<Rnd::Mesh>(Name("%s track%d.mesh", slot));
+  mText = HudFind<Rnd::Text>(Name("%s track%d.txt", slot));
+  SetShowing(mMesh, true);
+}
+
+HudPoints::HudPoints(int slot) {
+  mExitBlur = HudFindOptional<Rnd::Blur>(Name("%s pts_exit%d.blur", slot));
+  mExitView = HudFind<Rnd::View>(Name("%s pts_exit%d.view", slot));
+  mExitText = HudFind<Rnd::Text>(Name("%s pts_exit%d.txt", slot));
+  mText = HudFind<Rnd::Text>(Name("%s pts%d.txt", slot));
+  mMultText = HudFind<Rnd::Text>(Name("%s ptsmult%d.txt", slot));
+  mColdMat = HudFind<Rnd::Mat>("HUD ptstmp.mat");
+  mHotMat = HudFind<Rnd::Mat>("HUD ptstmphot.mat");
+  if (mExitView) {
+    mExit.SetAnim(mExitView);
+    mExit.Play(kExitRestFrame, kExitRestFrame);
+  }
+  SetShowing(mText, false);
+  SetShowing(mMultText, false);
+}
+
+void HudPoints::Update(float ms) {
+  const bool running = mExitView && mExit.Update(ms);
+  SetShowing(mExitView, running);
+  if (mText) {
+    const float s = 0.5f + 0.5f * mScale;
+    mText->SetLocalRot(Matrix3{{s, 0, 0}, {0, 1, 0}, {0, 0, s}});
+    const float c = 0.5f + 0.5f * mHeat;
+    mText->SetColor({c, c, c, 1});
+  }
+  if (Rnd::Mat* mat = mHot ? mHotMat : mColdMat; mat && mMultText) mMultText->SetColor(mat->Emissive());
+  mHeat -= 0.2f;
+  if (mHeat < 0) mHeat = 0;
+  mScale -= 0.05f;
+  if (mScale < mMinScale) mScale = mMinScale;
+}
+
+void HudPoints::SetPoints(int points) {
+  mPoints = points;
+  if (mText) {
+    mText->SetText(Number(points));
+    mText->SetShowing(true);
+  }
+  mHeat = 0;
+  mShowing = true;
+  mMinScale = 0;
+}
+
+void HudPoints::SetMultiplier(int multiplier) {
+  mMultiplier = multiplier;
+  if (!mMultText) return;
+  mMultText->SetText(HudTextWithNumber(hudtext::kMultiplierFormat, multiplier));
+  mMultText->SetShowing(multiplier >= 2);
+}
+
+void HudPoints::SetProgress(int index, int count) {
+  if (index + 1 >= count) return;
+  mHeat = 1;
+  mMinScale = static_cast<float>(index) / static_cast<float>(count);
+  mScale = mMinScale + 0.25f;
+}
+
+void HudPoints::ShowExit(int value) {
+  SetShowing(mText, false);
+  mShowing = false;
+  mHeat = 1;
+  mMinScale = 0;
+  if (mExitText) mExitText->SetText(Number(value));
+  if (mExitView) mExit.Play(0, kExitRestFrame);
+  if (mExitBlur) mExitBlur->ClearTrail();
+}
+
+void HudPoints::Cash() {
+  if (mShowing) {
+    if (mExitText) mExitText->SetText(Number(mPoints));
+    if (mExitView) mExit.Play(200, 300);
+    if (mExitBlur) mExitBlur->ClearTrail();
+  }
+  SetShowing(mText, false);
+  mShowing = false;
+  mMinScale = 0;
+}
+
+HudCountdown::HudCountdown(int slot, int endBar, bool disabled) : mEnd(endBar), mDisabled(disabled) {
+  mAnim = HudFind<Rnd::TransAnim>(Name("%s countdown%d.tnm", slot));
+  mText = HudFind<Rnd::Text>(Name("%s countdown%d.txt", slot));
+  mBlur = HudFindOptional<Rnd::Blur>(Name("%s countdown%d.blur", slot));
+  SetShowing(Shown(), false);
+}
+
+Rnd::Drawable* HudCountdown::Shown() const {
+  if (mBlur) return mBlur;
+  return mText;
+}
+
+void HudCountdown::Update(float tick) {
+  if (mDisabled) return;
+  const int bar = static_cast<int>((tick + 100) / kTicksPerBar);
+  const int remaining = mEnd - bar;
+  const bool show = remaining >= 1 && remaining <= 9;
+  SetShowing(Shown(), show);
+  if (!show) return;
+  if (remaining != mShown) {
+    mShown = remaining;
+    if (mText) mText->SetText(Number(remaining));
+    mStart = tick;
+  }
+  SetFrame(mAnim, tick - mStart);
+}
+
+HudScore::HudScore(Player& player, int slot) {
+  mMesh = HudFind<Rnd::Mesh>(Name("%s score%d.mesh", slot));
+  mText = HudFind<Rnd::Text>(Name("%s score%d.txt", slot));
+  Rnd::Font* font = HudFind<Rnd::Font>(Name("%s score%d.font", slot));
+  Rnd::Mat* mat = HudFind<Rnd::Mat>(MakeString("HUD score font %s.mat", player.GetName().c_str()));
+  if (font && mat) font->SetMat(mat);
+  SetShowing(mMesh, InGame());
+}
+
+void HudScore::SetScore(int points) {
+  mScore = points;
+  mTime = -1;
+}
+
+void HudScore::Update(float ms) {
+  if (mTime == kIdle) return;
+  if (mTime == -1) mTime = ms;
+  if (ms - mTime > kScoreDelayMs) {
+    if (mText) mText->SetText(Number(mScore));
+    mTime = kIdle;
+  }
+}
+
+HudAvatar::HudAvatar(Player& player, int slot) {
+  mPulseAnim = HudFind<Rnd::MatAnim>("HUD vorn pulse.mnm");
+  mIntro = HudFind<Rnd::TransAnim>(Name("%s vorn%d.tnm", slot));
+  mMat = HudFind<Rnd::Mat>(MakeString("HUD vorn%d.mat", player.GetId()));
+  mMesh = HudFind<Rnd::Mesh>(Name("%s vorn%d.mesh", slot));
+  if (mMat) {
+    mMat->SetEmissive(ColourFromName(player.GetName()));
+    // TODO(profile): the second stage shows the player's name texture once the profiles make one.
+  }
+  if (mMesh && mMat) mMesh->SetMat(mMat);
+  SetShowing(mMesh, !TheApp().GetJukeboxMode());
+}
+
+void HudAvatar::Update(float tick) {
+  if (tick < kIntroTicks) SetFrame(mIntro, tick);
+  if (!mPulse) return;
+  mPulseBeat = static_cast<int>((tick + kPulseLead) / kTicksPerBeat);
+  if (auto* anim = dynamic_cast<Rnd::MatAnim*>(mPulseAnim)) {
+    anim->SetMat(mMat);
+    anim->SetFrame(tick + kPulseLead - static_cast<float>(mPulseBeat * kTicksPerBeat));
+  }
+}
+
+HudScreenRect::HudScreenRect() {
+  mMesh = HudFind<Rnd::Mesh>("HUD screen rect");
+  if (mMesh) {
+    mMesh->SetShowing(true);
+    mMesh->SetVertColors({0, 0, 0, 1});
+  }
+}
+
+void HudScreenRect::Start(float durationMs, bool fromBlack) {
+  mStart = static_cast<float>(GetTimeMs());
+  mRate = 1 / std::max(durationMs, 1.0f);
+  mFromBlack = fromBlack;
+}
+
+void HudScreenRect::Update() {
+  const float now = static_cast<float>(GetTimeMs());
+  if (now < mStart) return;
+  float f = (now - mStart) * mRate;
+  if (f > 1) {
+    f = 1;
+    mStart = kIdle;
+  }
+  if (!mMesh) return;
+  mMesh->SetVertColors({0, 0, 0, mFromBlack ? 1 - f : f});
+  mMesh->SetShowing(true);
+}
+
+HudWinMsg::HudWinMsg(int gemDifficulty) : mDifficulty(gemDifficulty) {
+  mGenMsg = HudFind<Rnd::Text>("HUD genmsg.txt");
+  SetShowing(mGenMsg, false);
+}
+
+HudPowerups::HudPowerups(int slot) {
+  static constexpr const char* kIcons[] = {"neut", "crip", "free", "auto", "bump", "mult"};
+  for (int i = 0; i < 6; ++i) mIcons[i] = HudFind<Rnd::View>(MakeString("HUD pup %s%d.view", kIcons[i], slot));
+  SetShowing(HudFind<Rnd::Mesh>(Name("%s pup%d.mesh", slot)), InGame());
+  mSlot = HudFind<Rnd::View>(Name("%s pup%d.view", slot));
+  Show(-1);
+}
+
+void HudPowerups::Show(int kind) {
+  if (!mSlot) return;
+  mSlot->ClearDraws();
+  mSlot->ClearAnims();
+  mSlot->ClearTrans();
+  const int icon = kind >= 0 && kind <= 4 ? kind : kind == 12 ? 5 : -1;
+  if (icon < 0 || !mIcons[icon]) return;
+  mIcons[icon]->SetShowing(true);
+  AddToView(*mSlot, *mIcons[icon]);
+}
+
+HudFx::HudFx(int slot, const std::vector<int>& kinds) {
+  mOnMat = HudFind<Rnd::Mat>("HUD fx_on.mat");
+  mOffMat = HudFind<Rnd::Mat>("HUD fx_off.mat");
+  mOnFont = HudFind<Rnd::Font>("HUD fx_on.font");
+  mOffFont = HudFind<Rnd::Font>("HUD fx_off.font");
+  for (size_t e = 0; e < kinds.size(); ++e) {
+    Entry entry;
+    entry.mMesh = HudFind<Rnd::Mesh>(MakeString("%s fx%d%d.mesh", HudPrefix(), slot, static_cast<int>(e)));
+    entry.mText = HudFind<Rnd::Text>(MakeString("%s fx%d%d.txt", HudPrefix(), slot, static_cast<int>(e)));
+    entry.mKind = kinds[e];
+    if (entry.mText) entry.mText->SetText(FxName(entry.mKind));
+    if (entry.mMesh && mOffMat) entry.mMesh->SetMat(mOffMat);
+    mEntries.push_back(entry);
+  }
+  SetShowing(HudFind<Rnd::Mesh>(Name("%s fxwires%d.mesh", slot)),
+             TheApp().GetGameKind() == static_cast<int>(GameKind::Jam));
+}
+
+void HudFx::SetStates(uint64_t mask) {
+  constexpr int kGuides = 11;
+  for (Entry& entry : mEntries) {
+    // A negative kind from the level's script is no effect at all.
+    if (entry.mKind == kGuides || !entry.mMesh) continue;
+    const bool on = entry.mKind >= 0 && ((mask >> (entry.mKind % 64)) & 1) != 0;
+    if (Rnd::Mat* mat = on ? mOnMat : mOffMat) entry.mMesh->SetMat(mat);
+  }
+}
+
+void HudFx::SetState(int kind, bool on) {
+  for (Entry& entry : mEntries)
+    if (entry.mKind == kind && entry.mMesh)
+      if (Rnd::Mat* mat = on ? mOnMat : mOffMat) entry.mMesh->SetMat(mat);
+}
+
+void HudFx::SetChosen(int kind) {
+  for (Entry& entry : mEntries)
+    if (entry.mText)
+      if (Rnd::Font* font = entry.mKind == kind ? mOnFont : mOffFont) entry.mText->SetFont(font);
+}

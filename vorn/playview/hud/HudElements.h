@@ -1,0 +1,195 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "vorn/core/ZuStr.h"
+#include "vorn/playview/hud/Ramp.h"
+
+class Player;
+namespace Rnd {
+class Animatable;
+class Blur;
+class Drawable;
+class Font;
+class Mat;
+class Mesh;
+class Text;
+class TransAnim;
+class View;
+}  // namespace Rnd
+
+/// The HUD's pictures and texts, each found by name in the HUD's render file when the game starts. An element whose
+/// object is missing was reported then and leaves that object alone from then on.
+///
+/// Times: `tick` is music time, negative in the count-in; `ms` is music time in milliseconds.
+
+/// The fill of the solo player's energy, which blinks when it runs low.
+struct HudEnergy {
+  HudEnergy();
+  void SetValue(float fraction) { mValue = fraction; }
+  void Update(float tick);
+
+  Rnd::Animatable* mBarAnim = nullptr;
+  Rnd::Mesh* mBar = nullptr;
+  float mValue = 0;
+};
+
+/// A text that pops up, holds and goes again along its animation.
+struct HudTextMsg {
+  explicit HudTextMsg(const ZuStr& name);
+  ~HudTextMsg();
+  HudTextMsg(const HudTextMsg&) = delete;
+  HudTextMsg& operator=(const HudTextMsg&) = delete;
+
+  /// Nothing while the message is pinned.
+  void Show(const ZuStr& text, float size, float holdMs);
+  void Update(float ms);
+  void Hide();
+  /// A message that shows now is kept until it has run out.
+  void Pin();
+  bool Showing() const;
+
+  Rnd::Blur* mBlur = nullptr;
+  Rnd::Font* mFont = nullptr;
+  Rnd::Text* mText = nullptr;
+  Rnd::TransAnim* mAnim = nullptr;
+  float mStart = 0;
+  float mBaseSize = 0;
+  float mHold = 0;
+  bool mBusy = false;
+};
+
+/// The label of the selected track.
+struct HudTrack {
+  explicit HudTrack(int slot);
+  Rnd::Mesh* mMesh = nullptr;
+  Rnd::Text* mText = nullptr;
+};
+
+/// The points of the phrase being caught, which grow and glow with each gem and fly out when it is captured.
+struct HudPoints {
+  explicit HudPoints(int slot);
+  void Update(float ms);
+  void SetPoints(int points);
+  void SetMultiplier(int multiplier);
+  void SetProgress(int index, int count);
+  void ShowExit(int value);
+  void Cash();
+
+  float mHeat = 0;
+  float mScale = 0;
+  float mMinScale = 0;
+  int mMultiplier = 1;
+  int mPoints = 0;
+  bool mShowing = false;
+  bool mHot = false;
+  Rnd::View* mExitView = nullptr;
+  Rnd::Text* mExitText = nullptr;
+  Rnd::Blur* mExitBlur = nullptr;
+  Rnd::Text* mText = nullptr;
+  Rnd::Text* mMultText = nullptr;
+  Rnd::Mat* mColdMat = nullptr;
+  Rnd::Mat* mHotMat = nullptr;
+  FramePlayer mExit;
+};
+
+/// The number of bars left, over the last nine bars of the song.
+struct HudCountdown {
+  HudCountdown(int slot, int endBar, bool disabled);
+  void Update(float tick);
+  /// What shows the number: its trail, or the text itself where it has none.
+  Rnd::Drawable* Shown() const;
+
+  int mEnd = 0;
+  int mShown = -123;
+  float mStart = 1e9f;
+  Rnd::TransAnim* mAnim = nullptr;
+  Rnd::Text* mText = nullptr;
+  Rnd::Blur* mBlur = nullptr;
+  bool mDisabled = false;
+};
+
+/// A player's score, written 600 ms after it changes.
+struct HudScore {
+  HudScore(Player& player, int slot);
+  void SetScore(int points);
+  void Update(float ms);
+
+  Rnd::Mesh* mMesh = nullptr;
+  Rnd::Text* mText = nullptr;
+  float mTime = -100000.0f;
+  int mScore = 0;
+};
+
+/// A player's icon in the player's colour, which pulses on the beat while the player leads or glows with energy.
+struct HudAvatar {
+  HudAvatar(Player& player, int slot);
+  void SetPulse(bool on) { mPulse = on; }
+  void Update(float tick);
+
+  Rnd::TransAnim* mIntro = nullptr;
+  Rnd::Mesh* mMesh = nullptr;
+  Rnd::Animatable* mPulseAnim = nullptr;
+  Rnd::Mat* mMat = nullptr;
+  bool mPulse = false;
+  int mPulseBeat = -100;
+};
+
+/// The full-screen black fade at the start and the end of the game, on the system's clock.
+struct HudScreenRect {
+  HudScreenRect();
+  void Start(float durationMs, bool fromBlack);
+  void Update();
+
+  float mStart = 1e9f;
+  float mRate = 1;
+  Rnd::Mesh* mMesh = nullptr;
+  bool mFromBlack = false;
+};
+
+/// The closing sequence of a solo game that was won to the end.
+struct HudWinMsg {
+  explicit HudWinMsg(int gemDifficulty);
+  void Start() { mState = 1; }
+  void Update(float ms);
+
+  float mTime = 1e9f;
+  int mState = 0;
+  int mDifficulty = 0;
+  HudTextMsg mText{"HUD winmsg"};
+  Rnd::Text* mGenMsg = nullptr;
+};
+
+/// The powerup the player holds, shown as its icon.
+struct HudPowerups {
+  explicit HudPowerups(int slot);
+  /// −1 and unknown kinds empty the slot.
+  void Show(int kind);
+
+  Rnd::View* mIcons[6] = {};
+  Rnd::View* mSlot = nullptr;
+};
+
+/// The row of effects or powerups of the level, each lit while it is on.
+struct HudFx {
+  explicit HudFx(int slot, const std::vector<int>& kinds);
+  /// A bit for each kind; the ghost notes keep their own state.
+  void SetStates(uint64_t mask);
+  void SetState(int kind, bool on);
+  void SetChosen(int kind);
+
+  struct Entry {
+    Rnd::Mesh* mMesh = nullptr;
+    Rnd::Text* mText = nullptr;
+    int mKind = -1;
+  };
+  Rnd::Mat* mOnMat = nullptr;
+  Rnd::Mat* mOffMat = nullptr;
+  Rnd::Font* mOnFont = nullptr;
+  Rnd::Font* mOffFont = nullptr;
+  std::vector<Entry> mEntries;
+};
+
+/// The name of a powerup or effect kind; empty for an unknown one.
+ZuStr FxName(int kind);

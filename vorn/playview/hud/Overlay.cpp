@@ -1,0 +1,462 @@
+#include "vorn/playview/hud/Overlay.h"
+
+#include <algorithm>
+
+#include "vorn/core/ExprId.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/msg/GameMsgs.h"
+#include "vorn/core/msg/InputMsgs.h"
+#include "vorn/core/msg/SessionMsgs.h"
+#include "vorn/core/msg/TrackMsgs.h"
+#include "vorn/game/GameManager.h"
+#include "vorn/game/GameParams.h"
+#include "vorn/game/GrooveWorld.h"
+#include "vorn/game/Player.h"
+#include "vorn/music/level/LevelData.h"
+#include "vorn/music/level/TrackData.h"
+#include "vorn/music/playmap/PlayMap.h"
+#include "vorn/platform/gfx/Ps.h"
+#include "vorn/playview/AnimFilters.h"
+#include "vorn/playview/Renderer.h"
+#include "vorn/playview/hud/HudFind.h"
+#include "vorn/playview/hud/HudTexts.h"
+#include "vorn/render/core/View.h"
+#include "vorn/render/objects/mesh/Mesh.h"
+#include "vorn/render/objects/text/Text.h"
+#include "vorn/script/ScriptEval.h"
+
+namespace {
+
+Overlay* gOverlay = nullptr;
+
+constexpr int kTracks = 8;
+constexpr float kTicksPerBar = 1920;
+constexpr float kHoldMs = 1500;
+constexpr float kSmallText = 0.8f;
+constexpr int kMissesBeforeHint = 3;
+constexpr float kPulseEnergy = 0.85f;
+constexpr float kWinSize = 2;
+constexpr float kWinHoldMs = 3000;
+
+Ps::Box FullScreen() { return {0, 0, 1, 1}; }
+
+/// The label of a track: its instrument, or its mode where the mode has a word of its own.
+ZuStr TrackLabel(const TrackData* track) {
+  if (!track) return "";
+  switch (track->GetMode()) {
+    case TrackMode::Axe:
+      return HudText(hudtext::kAxe);
+    case TrackMode::Scratch:
+      return HudText(hudtext::kScratch);
+    case TrackMode::Vocal:
+      return HudText(1428);
+    default:
+      break;
+  }
+  const int kind = static_cast<int>(track->GetInstrumentCode());
+  return kind >= 0 && kind <= 5 ? HudText(hudtext::kDrums + kind) : ZuStr("");
+}
+
+int PlayMapEnd() {
+  PlayMap* map = TheApp().GetPlayMap();
+  return map ? map->PlayLength() : 0;
+}
+
+}  // namespace
+
+Overlay* Overlay::Get() { return gOverlay; }
+
+HudPlayer::HudPlayer(Player& player, int slot, int mapEnd, bool countdownOff, const std::vector<int>& fxKinds)
+    : mPowerups(slot),
+      mTextMsg(MakeString("%s textmsg%d", HudPrefix(), slot)),
+      mTrack(slot),
+      mFx(slot, fxKinds),
+      mPoints(slot),
+      mCountdown(slot, mapEnd, countdownOff),
+      mPlayer(&player) {}
+
+void HudPlayer::Update(float tick, float ms) {
+  mEnergy.Update(tick);
+  mTextMsg.Update(ms);
+  mPoints.Update(ms);
+  mCountdown.Update(tick);
+}
+
+HudCommon::HudCommon(int gemDifficulty) : mWinMsg(gemDifficulty) {
+  mGenMsg = mWinMsg.mGenMsg;
+  mAssembly = HudFind<Rnd::Animatable>(MakeString("%s assembly.view", HudPrefix()));
+  if (mAssembly) mAssembly->SetFrame(0);
+  mAssemblyRamp.SetRange(0, 100, 480);
+  mLabelSwap = HudFindOptional<Rnd::Animatable>("HUD1 label swap.tnm");
+  if (mLabelSwap) mLabelSwap->SetFrame(0);
+  mLabelSwapRamp.SetRange(100, 200, 480);
+  mScorePulse = HudFind<Rnd::Mesh>(MakeString("%s score pulse.mesh", HudPrefix()));
+  if (mScorePulse) mScorePulse->SetShowing(false);
+}
+
+void HudCommon::Update(float tick, float ms) {
+  mScreenRect.Update();
+  if (mAssemblyRamp.Update(ms) && mAssembly) mAssembly->SetFrame(mAssemblyRamp.Value());
+  if (mLabelSwapRamp.Update(ms) && mLabelSwap) mLabelSwap->SetFrame(mLabelSwapRamp.Value());
+  mWinMsg.Update(ms);
+  UpdateCountIn(tick);
+}
+
+void HudCommon::UpdateCountIn(float tick) {
+  if (tick > 0 || tick == mCountIn) return;
+  mCountIn = tick;
+  Ps::Fade& fade = Ps::Device().FadeSettings();
+  if (tick > -2000) {
+    fade.on = false;
+    return;
+  }
+  fade.on = true;
+  fade.area = FullScreen();
+  if (tick > -5500) {
+    const float f = (tick + 5500) / 3500;
+    fade.amount = (1 - f) * 0.6f;
+    fade.inset = static_cast<int>((1 - f) * 100);
+  } else {
+    fade.amount = 0.6f;
+    fade.inset = 75;
+  }
+}
+
+void HudWinMsg::Update(float ms) {
+  if (mState == 0) return;
+  mText.Update(ms);
+  switch (mState) {
+    case 1: {
+      mTime = ms;
+      Ps::Fade& fade = Ps::Device().FadeSettings();
+      fade.area = FullScreen();
+      fade.amount = 0.9f;
+      fade.inset = 100;
+      const int text = mDifficulty >= 0 && mDifficulty <= 2 ? hudtext::kTrueVorn + mDifficulty : 1420;
+      mText.Show(HudText(text), 2.5f, 8000);
+      mState = 2;
+      break;
+    }
+    case 2:
+    case 3:
+      if (ms - mTime > 10000) {
+        mTime = ms;
+        if (mState == 2) {
+          mText.Show(HudText(hudtext::kThanks), 2.0f, 8000);
+        } else {
+          mText.Show(HudText(hudtext::kHopeYouEnjoyed), 1.7f, 8000);
+        }
+        ++mState;
+      }
+      break;
+    case 4:
+      if (ms - mTime > 8000) {
+        if (mGenMsg) {
+          mGenMsg->SetText(HudText(hudtext::kPressStartToExit));
+          mGenMsg->SetShowing(true);
+        }
+        mState = 5;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+Overlay::Overlay(Renderer* renderer) : mRenderer(renderer) {
+  Globals& app = TheApp();
+  mIsTutorial = ScriptEvalBool(ExprId::IsTutorial);
+  mPlayMode = app.GetPlayMode();
+  mGameKind = app.GetGameKind();
+  mMapEnd = PlayMapEnd();
+  mMsPerTick = static_cast<float>(app.GetTempo() / 480000.0);
+  GameManager* manager = app.GetGameManager();
+  mGemDifficulty = manager ? manager->GetDifficulty() : 0;
+  GrooveWorld* world = app.GetWorld();
+  std::vector<Player*> players;
+  if (world) players = world->GetPlayers();
+
+  const int locals = static_cast<int>(
+      std::count_if(players.begin(), players.end(), [](Player* p) { return p->GetController() != -1; }));
+  mLayout = locals == 3 ? 4 : std::clamp(locals, 1, 4);
+  SetHudPrefix(mLayout);
+  ChooseLayout();
+
+  std::vector<int> fxKinds;
+  ScriptEvalIntList(fxKinds, ExprId::MfdPowerups);
+  const bool countdownOff = !IsGame() || mIsTutorial;
+  int slot = 0;
+  for (Player* player : players) {
+    if (player->GetController() == -1) continue;
+    mPlayerHuds.push_back(std::make_unique<HudPlayer>(*player, slot, mMapEnd, countdownOff, fxKinds));
+    mPlayerTags.push_back(std::make_unique<HudTag>(*player, slot));
+    ++slot;
+  }
+  for (Player* player : players)
+    if (player->GetController() == -1) mPlayerTags.push_back(std::make_unique<HudTag>(*player, slot++));
+  mCommon = std::make_unique<HudCommon>(mGemDifficulty);
+
+  LevelData* level = app.GetLevelData();
+  for (int i = 0; i < kTracks; ++i) {
+    TrackData* track = level && i < level->GetNumTracks() ? level->GetTrack(i) : nullptr;
+    mTrackNames.push_back(TrackLabel(track));
+    mTrackModes.push_back(track ? static_cast<int>(track->GetMode()) : 0);
+  }
+  if (app.GetJukeboxMode()) {
+    if (mCommon->mGenMsg) {
+      mCommon->mGenMsg->SetText(HudText(hudtext::kJukebox));
+      mCommon->mGenMsg->SetShowing(true);
+    }
+    mCommon->mAssemblyRamp.SetTargetNear(0);
+  } else {
+    mCommon->mAssemblyRamp.SetTarget(1);
+  }
+  mCommon->mLabelSwapRamp.SetTargetNear(0);
+  if (IsJam())
+    for (auto& tag : mPlayerTags) tag->mAvatar.SetPulse(true);
+  gOverlay = this;
+}
+
+Overlay::~Overlay() {
+  gOverlay = nullptr;
+  Ps::Device().FadeSettings().on = false;
+}
+
+void Overlay::ChooseLayout() {
+  Rnd::View* hud = HudFind<Rnd::View>("hud.view");
+  if (!hud) return;
+  for (const char* name : {"hud1.view", "hud2.view", "hud4.view"})
+    if (Rnd::View* layout = HudFind<Rnd::View>(name)) RemoveFromView(*hud, *layout);
+  Rnd::View* layout = HudFind<Rnd::View>(MakeString("hud%d.view", mLayout));
+  if (!layout) return;
+  AddToView(*hud, *layout);
+  SetAnimSpeed(*layout, mMsPerTick);
+  if (Rnd::View* test = HudFindOptional<Rnd::View>(MakeString("%s test.anim", HudPrefix())))
+    RemoveFromView(*layout, *test);
+  for (const auto& child : layout->Draws()) {
+    Rnd::Drawable* drawable = child.Get();
+    if (!(drawable->Name() == "hud.cam") && !(drawable->Name() == "hud.env")) drawable->SetShowing(false);
+  }
+}
+
+bool Overlay::IsGame() const { return mGameKind == static_cast<int>(GameKind::Game); }
+bool Overlay::IsJam() const { return mGameKind == static_cast<int>(GameKind::Jam); }
+bool Overlay::IsSolo() const { return mPlayMode == static_cast<int>(PlayMode::Solo); }
+bool Overlay::InPlay() const { return mRenderer && mRenderer->GetTick() < static_cast<float>(mMapEnd) * kTicksPerBar; }
+
+HudPlayer* Overlay::FindHudPlayer(const Player* player) const {
+  for (const auto& hud : mPlayerHuds)
+    if (hud->mPlayer == player) return hud.get();
+  return nullptr;
+}
+
+HudTag* Overlay::FindHudTag(const Player* player) const {
+  for (const auto& tag : mPlayerTags)
+    if (tag->mPlayer == player) return tag.get();
+  return nullptr;
+}
+
+void Overlay::ShowText(Player* player, const ZuStr& text, float size) {
+  if (HudPlayer* hud = FindHudPlayer(player)) hud->mTextMsg.Show(text, size, kHoldMs);
+}
+
+void Overlay::ShowTextToAll(const ZuStr& text, float size) {
+  for (auto& hud : mPlayerHuds) hud->mTextMsg.Show(text, size, kHoldMs);
+}
+
+void Overlay::OnMsg(Message& message) {
+  Dispatch(
+      message, [&](const TrackSelectMsg& m) { OnTrackSelect(m.track, m.player); },
+      [&](const GameOverMsg&) {
+        if (mIsTutorial) ScriptExec(ExprId::OnGameOver);
+      },
+      [&](const WinMsg& m) { OnWin(m.winners); },
+      [&](const ChoosePowerupMsg& m) {
+        HudPlayer* hud = FindHudPlayer(m.player);
+        if (!hud) return;
+        const int kind = static_cast<int>(m.type);
+        if (IsGame()) {
+          hud->mPowerups.Show(kind);
+        } else {
+          hud->mFx.SetChosen(kind);
+        }
+        if (mIsTutorial) ScriptExec(ExprId::OnChoosePowerup, kind);
+      },
+      [&](const CaughtPowerbarMsg& m) {
+        ShowText(m.player, FxName(static_cast<int>(m.type)) + HudText(hudtext::kCaptured));
+      },
+      [&](const DeployedPowerupMsg& m) {
+        if (!IsGame() || !FindHudPlayer(m.player)) return;
+        ShowText(m.player, FxName(static_cast<int>(m.type)) + HudText(hudtext::kDeployed));
+        if (m.type == PowerupType::Bumper) ShowText(m.victim, HudText(hudtext::kBumped));
+      },
+      [&](const PointAmountMsg& m) {
+        if (HudTag* tag = FindHudTag(m.player)) tag->mScore.SetScore(m.Points());
+      },
+      [&](const JuiceAmountMsg& m) {
+        if (!IsSolo() || !IsGame()) return;
+        HudPlayer* hud = FindHudPlayer(m.player);
+        if (!hud) return;
+        const float fraction = m.Fill();
+        hud->mEnergy.SetValue(fraction);
+        if (HudTag* tag = FindHudTag(m.player)) tag->mAvatar.SetPulse(fraction > kPulseEnergy);
+      },
+      [&](const PhraseCapturedMsg& m) {
+        if (mIsTutorial) {
+          ScriptExec(ExprId::OnPhraseCapture, static_cast<unsigned>(m.track));
+        } else if (IsGame() && InPlay() && m.points != 0) {
+          if (HudPlayer* hud = FindHudPlayer(m.player)) hud->mPoints.ShowExit(m.points);
+        }
+      },
+      [&](const TextMsg& m) {
+        if (!mPlayerHuds.empty()) mPlayerHuds.front()->mTextMsg.Show(m.text, 1, kHoldMs);
+      },
+      [&](const ShowEraseEffectMsg& m) {
+        ShowText(m.player, HudText(m.endBar - m.firstBar < 2 ? hudtext::kBarErased : hudtext::kTrackErased));
+      },
+      [&](const CatchMsg& m) {
+        if (IsGame() && InPlay()) OnCatch(static_cast<int>(m.time), m.track, m.hit, m.player, m.gemIndex, m.gemCount);
+      },
+      [&](const PhraseMuffedMsg& m) {
+        if (!IsGame() || mIsTutorial) return;
+        if (HudPlayer* hud = FindHudPlayer(m.player)) hud->mPoints.Cash();
+      },
+      [&](const BeginPhraseCatchMsg& m) {
+        if (!IsGame() || !InPlay() || mIsTutorial || m.points == 0) return;
+        if (HudPlayer* hud = FindHudPlayer(m.player)) {
+          hud->mPoints.SetPoints(m.points);
+          hud->mPoints.SetMultiplier(m.multiplier);
+        }
+      },
+      [&](const FadeGameMsg& m) {
+        mCommon->mScreenRect.Start(static_cast<float>(m.milliseconds), m.fadeIn);
+        if (!m.fadeIn && mCommon->mGenMsg) mCommon->mGenMsg->SetShowing(false);
+      },
+      [&](const PlayersTrackNeutralizedMsg& m) {
+        ShowText(m.player, HudTextWithNumber(hudtext::kNeutralized, m.points));
+      },
+      [&](const MultiplierStateMsg& m) {
+        if (mIsTutorial || !InPlay()) return;
+        if (HudPlayer* hud = FindHudPlayer(m.player)) {
+          hud->mPoints.SetMultiplier(m.level + m.bonus);
+          hud->mPoints.mHot = m.bonus != 0;
+        }
+      },
+      [&](const PowerupFailedMsg& m) {
+        static constexpr int kTexts[] = {hudtext::kNeutralizerFailed, hudtext::kCripplerFailed,
+                                         hudtext::kFreestylerFailed, hudtext::kAutocatcherFailed,
+                                         hudtext::kBumperFailed};
+        const int kind = static_cast<int>(m.type);
+        ShowText(m.player, kind >= 0 && kind < 5 ? HudText(kTexts[kind]) : ZuStr(""), kSmallText);
+      });
+  // TODO(playview): loop, section, playback, ghost and jam-effect messages, and the chat of network jams.
+}
+
+void Overlay::OnTrackSelect(int track, Player* player) {
+  if (track < -1 || track >= kTracks) return;
+  if (HudPlayer* hud = FindHudPlayer(player); hud && track != -1) {
+    if (hud->mTrack.mText) hud->mTrack.mText->SetText(mTrackNames[track]);
+    hud->mSelectedTrack = track;
+    if (mRenderer && track < mRenderer->NumTracks()) {
+      const int bar = static_cast<int>(mRenderer->GetTick() / kTicksPerBar);
+      hud->mFx.SetStates(mRenderer->GetBarCell(track, bar)->effect);
+    }
+    if (!mIsTutorial) hud->mPoints.Cash();
+  }
+  if (track != -1) return;
+  HudTag* tag = FindHudTag(player);
+  if (!tag) return;
+  if (tag->mAvatar.mMesh) tag->mAvatar.mMesh->SetShowing(false);
+  if (tag->mScore.mMesh) tag->mScore.mMesh->SetShowing(false);
+  ShowTextToAll(player->GetName() + "\nHAS ABORTED", kSmallText);
+}
+
+void Overlay::OnWin(const std::vector<Player*>& winners) {
+  for (auto& hud : mPlayerHuds) hud->mPoints.SetMultiplier(1);
+  if (GetPlayWinSequence() && IsSolo() && !winners.empty()) {
+    mCommon->mWinMsg.Start();
+    return;
+  }
+  const ZuStr separator = mPlayerHuds.size() < 2 ? " " : "\n";
+  for (auto& hud : mPlayerHuds) {
+    const bool won = std::find(winners.begin(), winners.end(), hud->mPlayer) != winners.end();
+    ZuStr text;
+    if (won) {
+      text = HudText(hudtext::kYou) + separator + HudText(hudtext::kWin);
+    } else if (IsSolo()) {
+      text = HudText(hudtext::kGame) + separator + HudText(hudtext::kOver);
+    } else {
+      text = HudText(hudtext::kYou) + separator + HudText(hudtext::kLose);
+    }
+    hud->mTextMsg.Show(text, kWinSize, kWinHoldMs);
+    if (won && IsSolo() && mCommon->mGenMsg) {
+      mCommon->mGenMsg->SetText(HudText(hudtext::kFreestyle));
+      mCommon->mGenMsg->SetShowing(true);
+    }
+    hud->mTextMsg.Pin();
+  }
+}
+
+void Overlay::OnCatch(int tick, int track, bool hit, Player* player, int index, int count) {
+  HudPlayer* hud = FindHudPlayer(player);
+  if (!hud) return;
+  if (!mIsTutorial && count != 0) hud->mPoints.SetProgress(index, count);
+  if (!IsSolo() || mIsTutorial || mGemDifficulty >= 2) return;
+  if (hit) {
+    hud->mMisses = 0;
+    return;
+  }
+  if (!mRenderer || track < 0 || track >= mRenderer->NumTracks()) return;
+  const BarCell& cell = *mRenderer->GetBarCell(track, static_cast<int>(static_cast<float>(tick) / kTicksPerBar));
+  if (cell.enabled && cell.owner && cell.owner->IsNull()) {
+    hud->mMisses = 0;
+  } else if (++hud->mMisses >= kMissesBeforeHint) {
+    hud->mTextMsg.Show(HudText(hudtext::kRotate), 1, kHoldMs);
+    hud->mMisses = 0;
+  }
+}
+
+void Overlay::Update(float tick) {
+  const int bar = static_cast<int>(tick / kTicksPerBar);
+  const bool newBar = bar != mLastBar;
+  mLastBar = bar;
+  const float ms = tick * mMsPerTick;
+  for (auto& tag : mPlayerTags) {
+    tag->mAvatar.Update(tick);
+    tag->mScore.Update(ms);
+  }
+  for (auto& hud : mPlayerHuds) {
+    hud->Update(tick, ms);
+    if (newBar && mRenderer && hud->mSelectedTrack < mRenderer->NumTracks())
+      hud->mFx.SetStates(mRenderer->GetBarCell(hud->mSelectedTrack, mLastBar)->effect);
+  }
+  mCommon->Update(tick, ms);
+}
+
+void Overlay::Draw() {
+  HudWinMsg& win = mCommon->mWinMsg;
+  if (win.mState == 0) return;
+  Ps::Device().DrawFade();
+  if (win.mText.mText) win.mText.mText->DrawShowing();
+  if (win.mGenMsg) win.mGenMsg->Draw();
+}
+
+void Overlay::OnBarEffect(int track, int bar, uint64_t effect) {
+  if (bar != mLastBar) return;
+  for (auto& hud : mPlayerHuds)
+    if (hud->mSelectedTrack == track) hud->mFx.SetStates(effect);
+}
+
+void Overlay::OnLeaderChange(Player* from, Player* to) {
+  if (HudTag* tag = to ? FindHudTag(to) : nullptr) {
+    // The pulse sits on the leader's score.
+    if (mCommon->mScorePulse && tag->mScore.mMesh) {
+      mCommon->mScorePulse->SetLocalXfm(tag->mScore.mMesh->LocalXfm());
+      mCommon->mScorePulse->SetShowing(true);
+    }
+  } else if (mCommon->mScorePulse) {
+    mCommon->mScorePulse->SetShowing(false);
+  }
+  if (HudTag* tag = from ? FindHudTag(from) : nullptr) tag->mAvatar.SetPulse(false);
+  if (HudTag* tag = to ? FindHudTag(to) : nullptr) tag->mAvatar.SetPulse(true);
+}
