@@ -62,8 +62,10 @@ Renderer::Renderer() : mClock(TheApp().GetGameClock()) {
 
   const Rnd::Environ* outer = Require<Rnd::Environ>("outer.env");
   Ps& device = Ps::Device();
-  device.Vram().Clear(true);
-  device.SetClearColor(outer->FogColor());
+  if (device.IsOpen()) {
+    device.Vram().Clear(true);
+    device.SetClearColor(outer->FogColor());
+  }
   FindViews();
   mShowTimers = ScriptEvalBool(ExprId::ShowTimers);
   mShowStats = ScriptEvalBool(ExprId::ShowStats);

@@ -29,7 +29,9 @@
 #include "vorn/music/playmap/PlayMap.h"
 #include "vorn/music/synth/SoundDriver.h"
 #include "vorn/playview/Delayer.h"
+#include "vorn/playview/Renderer.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
+#include "vorn/render/core/Manager.h"
 
 namespace {
 
@@ -68,6 +70,7 @@ class GameFlow : public test::VornTest {
  protected:
   GameFlow() {
     MountSampleDisc();
+    Rnd::Manager::Init();
     StartPython();
     host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
     TheApp().Create(GameManagerImpl::Create);
@@ -90,6 +93,9 @@ class GameFlow : public test::VornTest {
     for (int i = 0; i < players; ++i) Manager().AddPersona(MetPersonaData());
     Manager().SetGameParams(params);
     Manager().SetPlayMode(players == 1 ? 1 : 2);
+    // The menus ask for the play view's files before a game, as the loading screen does.
+    Renderer::LoadCommon();
+    Renderer::LoadLevel(params);
     Manager().PostMsg(BeginGameLocalMsg());
     Frame();
     ASSERT_NE(World(), nullptr);

@@ -69,6 +69,8 @@ class Ps {
             std::unique_ptr<PsBackEnd> backEnd = std::make_unique<PsBackEnd>());
   /// Does nothing the second time.
   void Deinit();
+  /// Once Init has run.
+  bool IsOpen() const { return mVram != nullptr; }
   /// Before a cutscene; ResetDevice follows it.
   void Suspend();
   void ResetDevice();
