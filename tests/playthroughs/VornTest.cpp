@@ -15,7 +15,7 @@ constexpr uint32_t kBackdrop = 0x300808, kBox = 0xE0C848, kBar = 0x1898E0;
 constexpr Area kTop{0, 0, 640, 40};
 
 TEST(playthrough, vorn) {
-  // Without a game vorn shows its loading scene and hands back to the menu.
+  // vorn shows its loading scene while it starts.
   test::Playthrough run("vorn", "loading");
   run.Shoot(100, "loading");
   ASSERT_EQ(run.Run(1000), 0) << run.Errors();
