@@ -34,7 +34,8 @@ struct Stroke {
 };
 
 struct Keyboard {
-  void OnIopReboot() { *this = {.connected = connected}; }
+  /// The keys that are held stay held.
+  void OnIopReboot() { *this = {.connected = connected, .modifiers = modifiers, .held = held}; }
 
   void Queue(Stroke stroke) {
     if (typed.size() < kQueueLimit) typed.push_back(stroke);

@@ -8,6 +8,7 @@
 #include "host/gfx/Picture.h"
 #include "host/input/Keyboard.h"
 #include "host/input/Pad.h"
+#include "host/kernel/Device.h"
 #include "host/kernel/Sync.h"
 #include "sampledisc/DiscBuilder.h"
 #include "tests/support/TestConsole.h"
@@ -167,7 +168,9 @@ TEST_F(Launcher, LaterProgramFindsWhatEarlierInputLeftBehind) {
       InputFile("0 plug 3\n0 key down shift\n0 key down 4\n1 shot " + Path("again.png") + "\n2 power\n3 unplug 3"));
   script.Start(5);
   EXPECT_TRUE(pad::IsPlugged(2));
-  // The held key is still held, so it repeats with shift; but it was typed to the earlier program.
+  // The held key is still held, also when the program restarts the I/O processor, so it repeats with shift; but it
+  // was typed to the earlier program.
+  ResetIop();
   keyboard::SetRepeat(3, 1);
   const auto keys = [] { return keyboard::Read(0).value().keys; };
   EXPECT_EQ(keyboard::Read(0).value().modifiers, 0x02);
