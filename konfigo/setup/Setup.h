@@ -5,15 +5,9 @@
 
 #include <cstdint>
 
+#include "konfigo/setup/netcnf/NetCnfManager.h"
+
 namespace konfigo {
-
-/// The network configuration manager's record, as far as the shell reads it.
-struct NetCnfManager {
-  int connect_state = 0;  ///< 0 idle, 1 connecting, 2 started, -1 failed, -2 no device
-  int cnf_on_card = 0;    ///< 1 once the start-up check finds a saved configuration
-};
-
-NetCnfManager& NetManager();
 
 /// Loads the network modules, binds the configuration interface and raises the main thread to priority 127.
 void NetModulesStart();

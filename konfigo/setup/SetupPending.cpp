@@ -10,21 +10,9 @@
 namespace konfigo {
 namespace {
 
-constexpr int kMainThreadPriority = 127;
 constexpr int kRegistrationSurveyPage = 112;
 
 }  // namespace
-
-NetCnfManager& NetManager() { return host::Device<NetCnfManager>(); }
-
-// TODO(setup): load the network modules and bind the configuration interface.
-void NetModulesStart() { host::SetPriority(host::CurrentThread(), kMainThreadPriority); }
-
-// TODO(setup): interface events and the configuration tasks.
-void NetPollEvents() {}
-
-// TODO(setup): "/KONFIGO/IP.TXT" on memory card 2.
-void NetLoadServerFile() {}
 
 // TODO(setup): the registration upload server.
 void NetPutInitServers() {}

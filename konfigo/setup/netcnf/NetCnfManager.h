@@ -1,0 +1,108 @@
+#pragma once
+
+// konfigo's one record of what it knows of the network configuration database: the three lists of saved entries,
+// the names of the setting being edited, the records loaded and written, and the small tasks that talk to the
+// configuration interface. Each task is a state machine that a start operation sets going and NetPollEvents advances
+// one step a frame while the interface is idle; the wizard polls the state until it reaches its final value. Only one
+// task may run at a time.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/memory/Memory.h"
+#include "konfigo/setup/netcnf/NetIf.h"
+
+namespace konfigo {
+
+/// The default device mask: the memory card and the development host.
+inline constexpr uint32_t kDefaultDeviceMask = host::netcnf::kMaskCard | host::netcnf::kMaskHost;
+
+enum SaveError : int { kSaveNoSpace = -2, kSaveOther = -3, kSaveModuleFailed = -4 };
+inline constexpr int kSaveDone = -2;
+inline constexpr int kTaskFailed = -1;
+inline constexpr int kDeleteAllDone = -2;
+
+struct NetCnfManager {
+  // Registration server, from the server file.
+  int server_file_loaded = 0;
+  uint32_t server_address = 0;
+  int server_port = 0;
+
+  int env_kind = kKindCard, ifc_kind = kKindCard, dev_kind = kKindCard;
+  std::string env_usr_name, ifc_usr_name, dev_usr_name, ifc_old_name, dev_old_name;
+  int new_combination = 0;
+
+  std::vector<NetCnfListEntry> env_list, ifc_list, dev_list;
+  int env_menu_max = 0, ifc_menu_max = 0, dev_menu_max = 0;
+  uint32_t device_mask = kDefaultDeviceMask;
+  int list_error_kind = 0;
+
+  NetCnfData last_data, temp_data, temp_data2, loaded_data;
+
+  int viewer_init = 0;
+  int save_step = 0;
+  int save_error = 0;
+  int card_check_state = 0, card_check_result = 0;
+  int env_test_max = 0;
+  int delete_flag = 0;
+  int net_dev_delete_flag = 0, net_ifc_delete_flag = 0, net_env_delete_flag = 0;
+  int delete_index = 0;
+  int attach_scan_state = 0, attach_scan_index = 0;
+  /// The device that each listed combination attaches, one a combination.
+  std::vector<std::string> attach_dev_list;
+  std::string current_dev;
+  int devtodel = 0;
+  int load_env_state = 0;
+  uint32_t save_iop_buffer = 0;
+  host::DmaId save_dma_id = host::DmaId::None;
+
+  // Connection and hardware state.
+  int connect_state = 0;  ///< 0 idle, 1 connecting, 2 started, -1 failed, -2 no device
+  int cnf_on_card = 0;    ///< 1 a database is on the card, 2 a combination is loaded, 3 the wizard took it
+  int first_connect = 1;
+  int stopped = 0;
+  int net_connect = 0;
+  int pending_event = 0;
+  int hw_state = 0;
+
+  // Where the module writes list answers.
+  host::EeBuffer list_buffer;
+  host::EeBuffer record_buffer{NetCnfData::kSize};
+};
+
+NetCnfManager& NetManager();
+
+void NetListUpdateStart();
+void NetSaveStart();
+int NetSaveState();
+void NetCardCheckStart();
+void Net_Delete_All();
+void NetDeleteDevStart(int index);
+void NetDeleteIfcStart(int index);
+void NetDeleteEnvStart(int index);
+int NetDeleteDevState();
+int NetDeleteIfcState();
+int NetDeleteEnvState();
+void NetAttachScanStart();
+int NetAttachScanState();
+/// How many listed combinations attach `current_dev`.
+int NetCountDevUsers();
+void NetLoadEnvStart();
+int NetLoadEnvState();
+void NetSetEnvName(std::string_view name);
+void NetSetIfcName(std::string_view name);
+
+/// Translates between a user name and a file name through a list: whichever of the two matches an entry of `kind`
+/// fills the other. The index, or -1.
+int NetTranslateName(std::string& fileName, std::string& userName, const std::vector<NetCnfListEntry>& list, int kind);
+/// Whether a listed entry of `env_kind` has that user name.
+bool Check4Exist(std::string_view name, const std::vector<NetCnfListEntry>& list);
+
+/// Parses "a.b.c.d:port"; a missing part counts 0.
+void NetParseServerText(std::string_view text, uint32_t& address, int& port);
+
+/// The tasks' steps in their fixed order, run by NetPollEvents while the interface is idle.
+void NetRunTasks();
+
+}  // namespace konfigo

@@ -1,0 +1,168 @@
+#include <gmock/gmock.h>
+
+#include "host/modules/Loader.h"
+#include "host/net/ConfigDatabase.h"
+#include "host/net/Network.h"
+#include "konfigo/setup/Setup.h"
+#include "tests/support/TestConsole.h"
+
+namespace konfigo {
+namespace {
+
+using host::netcnf::kAttachDev;
+using testing::ElementsAre;
+using testing::Field;
+
+class NetManagerTasks : public test::ConsoleTest {
+ protected:
+  void SetUp() override {
+    ASSERT_GT(host::LoadModule("cdrom0:\\KONFIGO\\IRX\\IFNETCNF.IRX;1"), 0);
+    NetInterface().Bind();
+  }
+
+  /// Runs frames until `done`; false after ten seconds of frames.
+  bool Pump(const std::function<bool()>& done) {
+    return test::RunUntil([&] {
+      NetPollEvents();
+      return done();
+    });
+  }
+
+  bool ListAll() {
+    NetListUpdateStart();
+    return Pump([] { return NetManager().viewer_init == 0 && !NetInterface().Busy(); });
+  }
+
+  int Save(std::string_view env, std::string_view ifc, std::string_view dev, bool fresh) {
+    NetCnfManager& m = NetManager();
+    NetDataClear(m.last_data);
+    NetDataClear(m.temp_data);
+    m.last_data.dhcp = 1;
+    m.last_data.connection_type = host::netcnf::kConnectionAdaptor;
+    NetSetEnvName(env);
+    NetSetIfcName(ifc);
+    m.dev_usr_name = m.dev_old_name = dev;
+    m.new_combination = fresh;
+    NetSaveStart();
+    EXPECT_TRUE(Pump([] { return NetSaveState() <= 0; }));
+    return NetSaveState();
+  }
+
+  static std::vector<const host::net::ConfigEntry*> Saved(host::net::EntryType type) {
+    static host::net::ConfigDatabase database{kCardDatabase};
+    database = host::net::ConfigDatabase{kCardDatabase};
+    if (host::net::ConfigDatabase::Load(kCardDatabase, database) < 0) return {};
+    return database.List(type);
+  }
+};
+
+TEST_F(NetManagerTasks, SavesANewSettingAsThreeEntriesAndEditsThemWhenSavedAgain) {
+  ASSERT_EQ(Save("Combination1", "Home", "Sample/Network Adaptor", true), kSaveDone);
+  ASSERT_EQ(Saved(host::net::EntryType::Device).size(), 1u);
+  ASSERT_EQ(Saved(host::net::EntryType::Interface).size(), 1u);
+  host::net::Combination combination;
+  ASSERT_EQ(host::net::LoadCombination(kCardDatabase, "Combination1", combination), 0);
+  EXPECT_EQ(combination.interface.userName, "Home");
+  EXPECT_EQ(combination.device.userName, "Sample/Network Adaptor");
+  EXPECT_TRUE(combination.ToConfiguration().dhcp);
+
+  // Saved again, the combination keeps the entries it attaches, whatever names the wizard set meanwhile.
+  ASSERT_EQ(Save("Combination1", "Renamed", "Other/Device", false), kSaveDone);
+  EXPECT_THAT(Saved(host::net::EntryType::Interface),
+              ElementsAre(testing::Pointee(Field(&host::net::ConfigEntry::userName, "Home"))));
+  EXPECT_EQ(Saved(host::net::EntryType::Device).size(), 1u);
+  EXPECT_EQ(Saved(host::net::EntryType::Combination).size(), 1u);
+
+  ASSERT_TRUE(ListAll());
+  EXPECT_THAT(NetManager().env_list, ElementsAre(Field(&NetCnfListEntry::usr_name, "Combination1")));
+  EXPECT_EQ(NetManager().ifc_menu_max, 1);
+  EXPECT_EQ(NetManager().dev_menu_max, 1);
+}
+
+TEST_F(NetManagerTasks, ScansWhichDeviceEachCombinationUsesAndDeletes) {
+  ASSERT_EQ(Save("Combination1", "Home", "Sample/Network Adaptor", true), kSaveDone);
+  ASSERT_EQ(Save("Combination2", "Work", "Sample/Network Adaptor", true), kSaveDone);
+  ASSERT_TRUE(ListAll());
+  ASSERT_EQ(NetManager().env_menu_max, 2);
+
+  NetSetEnvName("Combination2");
+  NetAttachScanStart();
+  ASSERT_TRUE(Pump([] { return NetAttachScanState() == 0; }));
+  EXPECT_EQ(NetManager().devtodel, 1);
+  EXPECT_EQ(NetManager().current_dev, ".DEV1");
+  EXPECT_EQ(NetCountDevUsers(), 2);
+
+  NetDeleteEnvStart(1);
+  ASSERT_TRUE(Pump([] { return NetDeleteEnvState() <= 0; }));
+  EXPECT_EQ(NetDeleteEnvState(), 0);
+  NetDeleteIfcStart(7);  // beyond the list
+  ASSERT_TRUE(Pump([] { return NetDeleteIfcState() <= 0; }));
+  EXPECT_EQ(NetDeleteIfcState(), kTaskFailed);
+  ASSERT_TRUE(ListAll());
+  EXPECT_EQ(NetManager().env_menu_max, 1);
+
+  // Deleting everything removes the card's database, even when no list call has failed.
+  Net_Delete_All();
+  ASSERT_TRUE(Pump([] { return NetManager().delete_flag <= 0; }));
+  EXPECT_EQ(NetManager().delete_flag, kDeleteAllDone);
+  host::net::ConfigDatabase database{kCardDatabase};
+  EXPECT_EQ(host::net::ConfigDatabase::Load(kCardDatabase, database), host::net::kNoDatabase);
+  ASSERT_TRUE(ListAll());
+  EXPECT_EQ(NetManager().env_menu_max, 0);
+  EXPECT_TRUE(NetManager().env_list.empty());
+}
+
+TEST_F(NetManagerTasks, LoadsACombinationForEditingAndChecksTheCard) {
+  ASSERT_EQ(Save("Combination1", "Home", "Sample/Network Adaptor", true), kSaveDone);
+  NetSetEnvName("Combination1");
+  NetManager().load_env_state = 1;
+  ASSERT_TRUE(Pump([] { return NetLoadEnvState() <= 0; }));
+  EXPECT_EQ(NetLoadEnvState(), 0);
+  EXPECT_EQ(NetManager().cnf_on_card, 2);
+  EXPECT_EQ(NetManager().loaded_data.Get(host::netcnf::kAttachIfc), ".IFC1");
+
+  NetSetEnvName("Missing");
+  NetManager().load_env_state = 1;
+  ASSERT_TRUE(Pump([] { return NetLoadEnvState() <= 0; }));
+  EXPECT_EQ(NetLoadEnvState(), kTaskFailed);
+
+  NetCardCheckStart();
+  ASSERT_TRUE(Pump([] { return NetManager().card_check_state == 0; }));
+  EXPECT_EQ(NetManager().card_check_result, 1);
+}
+
+TEST_F(NetManagerTasks, TurnsInterfaceEventsIntoTheConnectionState) {
+  NetCnfManager& m = NetManager();
+  m.connect_state = 1;
+  m.net_connect = 1;
+  m.stopped = 1;
+  ASSERT_EQ(host::net::Configure({}), 0);
+  ASSERT_TRUE(Pump([&] { return m.connect_state == 2; }));
+  EXPECT_EQ(m.stopped, 0);
+  EXPECT_THAT(TakeText(), testing::HasSubstr("IEV_Attach\nIEV_Conf\nIEV_Start: stopped = 1, net_connect = 1\n"));
+
+  host::net::TakeAllDown();
+  ASSERT_TRUE(Pump([&] { return m.stopped == 1; }));
+  EXPECT_EQ(m.connect_state, 0);
+}
+
+TEST(NetServerText, ReadsFourOctetsAndAPort) {
+  const struct {
+    const char* text;
+    uint32_t address;
+    int port;
+  } cases[] = {{"192.168.0.10:8080", 0xC0A8000A, 8080},
+               {"10.0.0.2:80\n", 0x0A000002, 80},
+               {"127.0.0.1", 0x7F000001, 0},
+               {"", 0, 0}};
+  for (const auto& c : cases) {
+    uint32_t address = 1;
+    int port = 1;
+    NetParseServerText(c.text, address, port);
+    EXPECT_EQ(address, c.address) << c.text;
+    EXPECT_EQ(port, c.port) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace konfigo
