@@ -248,7 +248,8 @@ void InputScript::AwaitNext() {
 std::string InputScript::Help() {
   std::string help = "Each line of an input file is MILLISECONDS EVENT, or a comment that begins with #. The events:\n";
   for (const auto& [name, kind] : kEvents) {
-    help += Format("  %-28s%s\n", (std::string(name) + " " + kind.parameters).c_str(), kind.meaning);
+    const std::string usage = std::string(name) + " " + kind.parameters;
+    help += *kind.meaning ? Format("  %-31s%s\n", usage.c_str(), kind.meaning) : "  " + usage + "\n";
   }
   return help + "Buttons:" + ListOf(kButtons) + "\nKeys:" + ListOf(kKeys);
 }
