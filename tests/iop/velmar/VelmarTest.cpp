@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <random>
+
 #include "host/base/ByteReader.h"
 #include "host/base/ByteWriter.h"
 #include "host/kernel/Settings.h"
@@ -132,6 +134,32 @@ TEST_F(Velmar, LooksNamesUpAndUnloadsForTheClient) {
   ASSERT_TRUE(test::RunUntil([] { return host::FindModule("velmar") < 0; }));
   EXPECT_EQ(::VelmarGetCount("mc0:", 0), -1);
   EXPECT_THAT(Text(), testing::HasSubstr("**** RPC services are not currently running\n"));
+}
+
+}  // namespace
+}  // namespace velmar
+
+namespace velmar {
+namespace {
+
+TEST_F(Velmar, RandomRequestsLeaveBothModulesServing) {
+  std::mt19937 random(7);
+  host::RpcClient quorraClient;
+  ASSERT_TRUE(quorraClient.Bind(quorra::QUORRA_RPC));
+  for (int round = 0; round < 300; ++round) {
+    host::Bytes request(random() % 400);
+    for (uint8_t& byte : request) byte = static_cast<uint8_t>(random());
+    // Now and then a main-processor address that lies outside its memory, or a plausible one.
+    if (request.size() >= 8 && random() % 2) host::StoreScalar<uint32_t>(request.data() + 4, 0x7FFF'0000 + random());
+    host::Bytes reply(512);
+    const bool toQuorra = random() % 2;
+    const uint32_t function = random() % (toQuorra ? 7 : 11);  // not the unloading ones
+    (toQuorra ? quorraClient : own).Call(function, request, reply);
+  }
+  EXPECT_EQ(::VelmarGetCount("mc0:", 0), 5);
+  host::Buffer<host::Processor::Ee> list(kVelmarListSize);
+  EXPECT_EQ(::VelmarGetCombinationList("mc0:", list.Span()), 3);
+  EXPECT_EQ(::QuorraSetCombination("mc0:", "Combination1", {}), 1);
 }
 
 }  // namespace
