@@ -402,7 +402,7 @@ class Netcnf : public Module {
     const net::Ipv4 values[5] = {status->address, status->netmask, gateway,
                                  status->nameServers.size() > 0 ? status->nameServers[0] : 0,
                                  status->nameServers.size() > 1 ? status->nameServers[1] : 0};
-    for (int i = 0; i < 5; ++i) StoreScalar(buffer.data() + field::kAddresses[i], values[i], std::endian::big);
+    for (int i = 0; i < 5; ++i) StoreScalar(buffer.data() + field::kAddresses[i], values[i]);
     return 0;
   }
 

@@ -526,9 +526,9 @@ void NetRunTasks() {
   if (m.card_check_state > 0) CardCheckStep(m);
   if (m.load_env_state > 0) LoadEnvStep(m);
   if (m.attach_scan_state > 0) AttachScanStep(m);
-  // TODO(setup): the connect phases while connect_state is 1.
+  if (m.connect_state == 1) NetConnectStep();
   if (m.viewer_init > 0) ListUpdateStep(m);
-  // TODO(setup): the hardware list step.
+  if (m.hw_state != 0) NetHardwareListStep();
 }
 
 }  // namespace konfigo

@@ -6,6 +6,7 @@
 // one step a frame while the interface is idle; the wizard polls the state until it reaches its final value. Only one
 // task may run at a time.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,9 +66,24 @@ struct NetCnfManager {
   int net_connect = 0;
   int pending_event = 0;
   int hw_state = 0;
+  int hw_kind = 0;  ///< 1 when a listed device is a network adaptor, 2 otherwise, 0 until known
+  std::vector<NetHwEntry> hw_list;
+  int hw_count = 0;
+  int hw_filter = 0;
+  int net_type = 1;  ///< 3 for a network adaptor, else 1
+  int net_ethernet_id = -1;
+  int net_modem_id = 0;
+  int adaptor_flag = 0;
+  std::string dev_vendor, dev_product, dev_vendor_copy, dev_product_copy;
+  int phase = 0;  ///< 1-9 connecting, 100-101 disconnecting
+  uint32_t connect_iop_buffer = 0;
+  host::DmaId connect_dma_id = host::DmaId::None;
+  std::array<uint8_t, 6> mac_address{};
+  std::string mac_text = "00:00:00:00:00:00";
 
   // Where the module writes list answers.
   host::EeBuffer list_buffer;
+  host::EeBuffer hw_buffer;
   host::EeBuffer record_buffer{NetCnfData::kSize};
 };
 
@@ -102,7 +118,21 @@ bool Check4Exist(std::string_view name, const std::vector<NetCnfListEntry>& list
 /// Parses "a.b.c.d:port"; a missing part counts 0.
 void NetParseServerText(std::string_view text, uint32_t& address, int& port);
 
+void NetHardwareListStart();
+/// Takes entry `n` of the hardware list as the device of the setting, under the DEV user name `name`.
+void NetSelectDevice(std::string_view name, int n);
+/// Brings the interface up with `last_data`, or with `down` takes it down.
+void NetConnectStart(bool down);
+/// Asks for the addresses that the interface obtained, when there is an Ethernet device.
+void NetQueryAddresses();
+/// The answer's address, netmask, gateway and two name servers as "%03u.%03u.%03u.%03u".
+std::array<std::string, 5> NetAddressTexts();
+/// Writes them into the fields of the address page, and logs them.
+void NetShowAddresses();
+
 /// The tasks' steps in their fixed order, run by NetPollEvents while the interface is idle.
 void NetRunTasks();
+void NetConnectStep();
+void NetHardwareListStep();
 
 }  // namespace konfigo

@@ -291,7 +291,7 @@ std::array<uint8_t, 6> NetIf::MacAddress() const {
 std::array<uint32_t, 5> NetIf::Addresses() const {
   std::array<uint32_t, 5> values{};
   for (int i = 0; i < 5; ++i) {
-    values[i] = host::LoadScalar<uint32_t>(mBuffer.Span().data() + field::kAddresses[i], std::endian::big);
+    values[i] = host::LoadScalar<uint32_t>(mBuffer.Span().data() + field::kAddresses[i]);
   }
   return values;
 }

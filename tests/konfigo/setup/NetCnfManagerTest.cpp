@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "host/kernel/Settings.h"
 #include "host/modules/Loader.h"
 #include "host/net/ConfigDatabase.h"
 #include "host/net/Network.h"
@@ -162,6 +163,93 @@ TEST(NetServerText, ReadsFourOctetsAndAPort) {
     EXPECT_EQ(address, c.address) << c.text;
     EXPECT_EQ(port, c.port) << c.text;
   }
+}
+
+}  // namespace
+}  // namespace konfigo
+
+namespace konfigo {
+namespace {
+
+class NetConnection : public NetManagerTasks {
+ protected:
+  bool ListHardware() {
+    NetHardwareListStart();
+    return Pump([] { return NetManager().hw_state == 0 && !NetInterface().Busy(); });
+  }
+  bool Connect(bool down) {
+    NetConnectStart(down);
+    return Pump([] { return NetManager().phase == 0 && !NetInterface().Busy(); });
+  }
+};
+
+TEST_F(NetConnection, ListsAndSelectsTheDevices) {
+  ASSERT_TRUE(ListHardware());
+  NetCnfManager& m = NetManager();
+  EXPECT_EQ(m.hw_kind, 1);
+  ASSERT_EQ(m.hw_count, 2);
+  EXPECT_EQ(m.device_mask, kDefaultDeviceMask);
+
+  NetSelectDevice("Sample/Modem", 1);
+  EXPECT_EQ(m.net_type, 1);
+  EXPECT_EQ(m.net_ethernet_id, -1);
+  EXPECT_EQ(m.adaptor_flag, 0);
+  NetSelectDevice("Sample/Network Adaptor", 0);
+  EXPECT_EQ(m.net_type, 3);
+  EXPECT_EQ(m.net_ethernet_id, m.hw_list[0].id);
+  EXPECT_EQ(m.adaptor_flag, 1);
+  EXPECT_EQ(m.dev_product_copy, "Network Adaptor");
+
+  host::GetSettings().networkAdaptor = false;
+  ASSERT_TRUE(ListHardware());
+  EXPECT_EQ(m.hw_kind, 2);
+}
+
+TEST_F(NetConnection, BringsTheInterfaceUpWithTheSettingAndDownAgain) {
+  ASSERT_TRUE(ListHardware());
+  NetCnfManager& m = NetManager();
+  NetSelectDevice("Sample/Network Adaptor", 0);
+  NetDataClear(m.last_data);
+  m.last_data.dhcp = 1;
+  m.last_data.connection_type = m.net_type;
+  ASSERT_TRUE(Connect(false));
+  EXPECT_NE(m.mac_text, "00:00:00:00:00:00");
+  EXPECT_THAT(m.mac_text, testing::MatchesRegex("([0-9A-F]{2}:){5}[0-9A-F]{2}"));
+  ASSERT_TRUE(Pump([&] { return m.connect_state != 1; }));
+  EXPECT_EQ(m.connect_state, 2);
+  EXPECT_EQ(m.net_connect, 1);
+
+  NetQueryAddresses();
+  ASSERT_TRUE(Pump([] { return !NetInterface().Busy(); }));
+  EXPECT_EQ(NetAddressTexts()[0].size(), 15u);
+  EXPECT_EQ(host::net::ParseIpv4(NetAddressTexts()[0].substr(0, 3) + "." + NetAddressTexts()[0].substr(4, 3) + "." +
+                                 NetAddressTexts()[0].substr(8, 3) + "." + NetAddressTexts()[0].substr(12, 3))
+                .has_value(),
+            true);
+
+  ASSERT_TRUE(Connect(true));
+  EXPECT_EQ(m.connect_state, 0);
+  EXPECT_EQ(m.net_connect, 0);
+  ASSERT_TRUE(Pump([&] { return m.stopped == 1; }));
+
+  // The second connect reuses the module's buffer.
+  const uint32_t buffer = m.connect_iop_buffer;
+  ASSERT_TRUE(Connect(false));
+  EXPECT_EQ(m.connect_iop_buffer, buffer);
+  const std::string log = TakeText();
+  const size_t second = log.rfind("connect() phase = 1\n");
+  EXPECT_EQ(log.find("connect() phase = 4\n", second), std::string::npos);
+  EXPECT_NE(log.find("connect() phase = 5\n", second), std::string::npos);
+}
+
+TEST_F(NetConnection, RefusesADeviceThatIsNotAttached) {
+  ASSERT_TRUE(ListHardware());
+  NetCnfManager& m = NetManager();
+  NetSelectDevice("Sample/Modem", 1);
+  m.dev_usr_name = "Other/Modem";
+  ASSERT_TRUE(Connect(false));
+  EXPECT_EQ(m.connect_state, -2);
+  EXPECT_THAT(Text(), testing::HasSubstr("Device no attached\n"));
 }
 
 }  // namespace
