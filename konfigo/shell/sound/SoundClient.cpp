@@ -11,6 +11,8 @@ namespace konfigo {
 namespace {
 
 using namespace snd717;
+using host::ByteSpan;
+using host::ByteView;
 
 constexpr size_t kWord = sizeof(int32_t);
 constexpr int kBindTries = 1000;
@@ -23,16 +25,39 @@ struct QueuedCommand {
   SndCallback callback;
 };
 
+/// The reply area of the one call in flight, which has `results` words between two marks.
+struct PendingCall {
+  int32_t Word(size_t index) const { return host::LoadScalar<int32_t>(&reply[index * kWord]); }
+  void Begin(ByteSpan area, size_t count) {
+    reply = area.first((count + 2) * kWord);
+    results = count;
+    host::StoreScalar(&reply[0], 0);
+    host::StoreScalar(&reply[(count + 1) * kWord], 0);
+  }
+  /// Both marks read -1 only once the whole reply has arrived.
+  bool Arrived() const { return Word(0) == kReplyMark && Word(results + 1) == kReplyMark; }
+
+  ByteSpan reply;
+  size_t results = 0;
+};
+
 struct Client {
   SndStatusBlock& Status() const { return status.As<SndStatusBlock>()[0]; }
   int32_t Result(size_t index) const { return host::LoadScalar<int32_t>(&reply[(index + 1) * kWord]); }
+  int32_t BankReply() const { return host::LoadScalar<int32_t>(bankReply.data()); }
 
   SndSystem system;
   std::array<uint8_t, (kMaxBatch + 2) * kWord> reply{};
+  std::array<uint8_t, 3 * kWord> single{};
   host::RpcClient commands, loader;
   std::vector<QueuedCommand> queued, sent;
+  PendingCall pending;
   bool inFlight = false;
+  bool batchInFlight = false;  ///< else the call in flight is a single command, whose result nobody waits for
   int batches = 0;
+
+  std::array<uint8_t, kWord> bankReply{};  ///< -1 while a load runs
+  SndCallback onBankLoaded;
 
   host::EeBuffer status{sizeof(SndStatusBlock)};
   bool streamsStarted = false;
@@ -51,6 +76,29 @@ void Bind(host::RpcClient& client, uint32_t service, int line) {
   }
 }
 
+/// Whether the call in flight, if any, has its whole reply.
+bool CallComplete(Client& client) {
+  if (!client.inFlight) return true;
+  if (!client.commands.Busy() && !client.pending.Arrived()) {
+    host::Halt("717snd: the sound module went away during a call");
+  }
+  return client.pending.Arrived();
+}
+
+void WaitWhileBusy(host::RpcClient& binding) {
+  while (binding.Busy()) {
+    host::Print("717snd: RPC collision!\n");
+    snd_FlushSoundCommands();
+  }
+}
+
+void Start(Client& client, Command command, ByteView request, ByteSpan area, size_t results) {
+  client.pending.Begin(area, results);
+  WaitWhileBusy(client.commands);
+  client.inFlight = client.commands.Start(command, request, client.pending.reply);
+  if (!client.inFlight) host::Halt("717snd: the sound module is not loaded");
+}
+
 void SendBatch(Client& client) {
   host::ByteWriter request;
   request.U32(client.queued.size());
@@ -60,16 +108,16 @@ void SendBatch(Client& client) {
   }
   client.sent = std::exchange(client.queued, {});
   ++client.batches;
-  const auto reply = std::span(client.reply).first((client.sent.size() + 2) * kWord);
-  client.inFlight = client.commands.Start(SND_CMD_BATCH, request.View(), reply);
-  if (!client.inFlight) host::Halt("717snd: the sound module is not loaded");
+  Start(client, SND_CMD_BATCH, request.View(), client.reply, client.sent.size());
+  client.batchInFlight = true;
 }
 
 void RunCallbacks(Client& client) {
   // A callback may queue a command, and so send the next batch.
   std::vector<std::pair<SndCallback, int32_t>> due;
   for (QueuedCommand& entry : client.sent) due.emplace_back(std::move(entry.callback), client.Result(due.size()));
-  client.inFlight = false;
+  client.sent.clear();
+  client.inFlight = client.batchInFlight = false;
   for (const auto& [callback, result] : due) {
     if (callback) callback(result);
   }
@@ -109,34 +157,62 @@ int32_t snd_SendIOPCommand(Command command, SndArguments arguments) {
   while (client.inFlight) snd_FlushSoundCommands();
   host::ByteWriter request;
   for (int32_t argument : arguments) request.I32(argument);
-  if (!client.commands.Call(command, request.View(), std::span(client.reply).first(3 * kWord))) {
-    host::Halt("717snd: the sound module is not loaded");
-  }
-  return client.Result(0);
+  Start(client, command, request.View(), client.single, 1);
+  while (!CallComplete(client)) host::Idle();
+  const int32_t result = client.pending.Word(1);
+  client.inFlight = false;
+  if (!client.queued.empty()) snd_FlushSoundCommands();
+  return result;
 }
 
 void snd_SendIOPCommandNoWait(Command command, SndArguments arguments, SndCallback callback) {
-  WaitForRoom(TheClient());
-  TheClient().queued.push_back({command, arguments, std::move(callback)});
+  Client& client = TheClient();
+  if (arguments.size() == 0 && !callback && client.queued.empty() && !client.inFlight) {
+    Start(client, command, {}, client.single, 1);
+    return;
+  }
+  WaitForRoom(client);
+  client.queued.push_back({command, arguments, std::move(callback)});
   snd_FlushSoundCommands();
 }
 
 bool snd_FlushSoundCommands() {
   Client& client = TheClient();
-  if (client.inFlight && !client.commands.Busy()) RunCallbacks(client);
+  if (client.inFlight && CallComplete(client)) {
+    if (client.batchInFlight) {
+      RunCallbacks(client);
+    } else {
+      client.inFlight = false;
+    }
+  }
+  if (client.onBankLoaded && client.BankReply() != kReplyMark) {
+    std::exchange(client.onBankLoaded, {})(client.BankReply());
+  }
   if (!client.inFlight && !client.queued.empty()) SendBatch(client);
   if (client.onReadDone && !client.Status().busy) std::exchange(client.onReadDone, {})();
-  return client.inFlight;
+  return client.inFlight || client.BankReply() == kReplyMark;
 }
 
 void SndService() { snd_FlushSoundCommands(); }
 
-int32_t snd_BankLoad(std::string_view path, uint32_t offset) {
+int32_t snd_BankLoad(std::string_view path, uint32_t offset, SndCallback onLoaded) {
+  Client& client = TheClient();
+  if (client.onBankLoaded) {
+    host::Print("snd_BankLoad: Load already in progress!\n");
+    return 0;
+  }
   host::ByteWriter request;
   request.U32(offset).TerminatedText(path);
-  std::array<uint8_t, kWord> reply{};
-  if (request.Position() <= kLoaderRequestBytes) TheClient().loader.Call(SND_LOAD_BANK_FILE, request.View(), reply);
-  return host::ByteReader(reply).I32();
+  if (request.Position() > kLoaderRequestBytes) return 0;
+  host::StoreScalar(client.bankReply.data(), kReplyMark);
+  client.onBankLoaded = std::move(onLoaded);
+  WaitWhileBusy(client.loader);
+  if (client.loader.Start(SND_LOAD_BANK_FILE, request.View(), client.bankReply)) {
+    while (client.loader.Busy()) host::Idle();
+  }
+  // A module that went away mid-load answered nothing.
+  if (client.BankReply() == kReplyMark) host::StoreScalar(client.bankReply.data(), 0);
+  return client.BankReply();
 }
 
 int SndLoad(std::string_view name) {

@@ -28,14 +28,15 @@ void SndTerm();
 
 /// Sends one command ahead of the queue, and waits for its result.
 int32_t snd_SendIOPCommand(snd717::Command command, SndArguments arguments = {});
-/// Queues a command of up to seven arguments. It waits only while the queue is full.
+/// Queues a command of up to seven arguments. It waits only while the queue is full. One without arguments or callback
+/// goes out at once when nothing else is queued or in flight.
 void snd_SendIOPCommandNoWait(snd717::Command command, SndArguments arguments = {}, SndCallback callback = {});
-/// Runs the callbacks that are due and sends what is queued. True while a call is in flight.
+/// Runs the callbacks that are due and sends what is queued. True while a call is in flight or a bank loads.
 bool snd_FlushSoundCommands();
 void SndService();
 
-/// The bank's handle, or 0.
-int32_t snd_BankLoad(std::string_view path, uint32_t offset);
+/// Waits for the bank's handle, or 0. `onLoaded` runs with it in the next service; until then no other load starts.
+int32_t snd_BankLoad(std::string_view path, uint32_t offset, SndCallback onLoaded = {});
 /// The bank's slot; halts when it does not load.
 int SndLoad(std::string_view name);
 void SndLinkBanks();

@@ -97,6 +97,27 @@ TEST_F(SoundModule, MenuSoundPlaysEndsAndItsBankGivesBackItsMemory) {
   EXPECT_THAT(test::HaltMessage([] { SndLoad("none"); }), HasSubstr("Can't load sound bank none"));
 }
 
+TEST_F(SoundModule, BankLoadCallbackHoldsOffTheNextLoadUntilTheService) {
+  host::file::Save("host0:menu.bnk", ToneBank());
+  std::vector<int32_t> loaded;
+  const int32_t bank = snd_BankLoad("host0:menu.bnk", 0, [&](int32_t handle) { loaded.push_back(handle); });
+  EXPECT_NE(bank, 0);
+  EXPECT_EQ(snd_BankLoad("host0:menu.bnk", 0), 0);
+  EXPECT_TRUE(loaded.empty());
+  SndService();
+  EXPECT_THAT(loaded, testing::ElementsAre(bank));
+  EXPECT_NE(snd_BankLoad("host0:menu.bnk", 0), 0);
+  EXPECT_EQ(snd_BankLoad("host0:missing.bnk", 0), 0);
+
+  // A command without arguments goes out on its own, and later ones wait behind it.
+  snd_SendIOPCommandNoWait(SND_CMD_STOP_ALL_SOUNDS);
+  int32_t volume = 0;
+  snd_SendIOPCommandNoWait(SND_CMD_GET_MASTER_VOLUME, {2}, [&](int32_t answer) { volume = answer; });
+  while (snd_FlushSoundCommands()) {
+  }
+  EXPECT_EQ(volume, 1024);
+}
+
 TEST_F(SoundModule, FullBatchIsFramedAndALongerQueueKeepsItsOrder) {
   host::RpcClient client;
   ASSERT_TRUE(client.Bind(SND_RPC_COMMAND));
