@@ -20,12 +20,17 @@ struct Extension {
   std::vector<std::function<uint32_t(const Arguments&)>> functions;
 };
 
-/// The sound engine and its parts. It is also what the module exports: `host::FindExports<snd717::Engine>()`.
+/// The sound engine and its parts. It is also what the module exports: `host::FindExports<snd717::Engine>()`, either
+/// typed or through the numbered entries of CallExport.
 /// No operation on sounds or voices waits, so none is ever seen half done; the lock is for callers that need the tick
 /// held off across several.
 class Engine : public Resources {
  public:
   static constexpr int kTicksPerSecond = 240;
+
+  virtual ~Engine() = default;
+  /// The library's entry of that number; see Exports.h.
+  virtual uint32_t CallExport(uint32_t entry, std::span<const uint32_t> arguments) = 0;
 
   struct Priorities {
     int tick = 9, rpc = 58, stream = 60;

@@ -6,6 +6,7 @@
 #include "host/modules/Module.h"
 #include "host/sif/Rpc.h"
 #include "iop/717snd/Commands.h"
+#include "iop/717snd/Exports.h"
 
 namespace snd717 {
 namespace {
@@ -23,6 +24,10 @@ int NumberIn(std::string_view text) {
 
 class SoundModule : public host::Module, public Engine {
  public:
+  uint32_t CallExport(uint32_t entry, std::span<const uint32_t> arguments) override {
+    return mExports.Call(entry, arguments);
+  }
+
   host::Residency Start(std::span<const std::string> arguments) override {
     for (size_t i = 1; i < arguments.size(); ++i) {
       if (!TakeArgument(arguments[i])) errors.Report(Cause::UnknownArgument, i);
@@ -96,6 +101,7 @@ class SoundModule : public host::Module, public Engine {
 
   bool mServes = true;
   Commands mCommands{*this};
+  Exports mExports{*this, mCommands};
   std::array<uint8_t, (kMaxBatch + 2) * kWord> mReply{};
   std::array<uint8_t, kWord> mLoaderReply{};
   std::optional<host::RpcServer> mCommandServer, mLoaderServer;

@@ -62,6 +62,12 @@ class Voices {
   void KeyOn(int voice);
   /// Only marks the key-on, for a voice whose registers the caller has set.
   void QueueKeyOn(int voice) { mPendingOn |= host::VoiceBit(voice); }
+  /// A key-on that is still pending becomes a key-off, without the owner being told.
+  void TurnPendingKeyOnToKeyOff(int voice) {
+    if ((mPendingOn & host::VoiceBit(voice)) == 0) return;
+    mPendingOn &= ~host::VoiceBit(voice);
+    mPendingOff |= host::VoiceBit(voice);
+  }
   void KeyOff(int voice);
   /// Mutes the voice as well.
   void Cut(int voice);

@@ -118,6 +118,38 @@ TEST_F(SoundModule, BankLoadCallbackHoldsOffTheNextLoadUntilTheService) {
   EXPECT_EQ(volume, 1024);
 }
 
+TEST_F(SoundModule, OtherModulesReachTheEngineByEntryNumber) {
+  Engine& engine = *host::FindExports<Engine>();
+  const auto call = [&](uint32_t entry, std::initializer_list<uint32_t> arguments = {}) {
+    return static_cast<int32_t>(engine.CallExport(entry, std::span(arguments.begin(), arguments.size())));
+  };
+  EXPECT_EQ(call(6), 1);
+  EXPECT_EQ(call(80, {741}), 1524);
+  call(16, {3, 500});
+  EXPECT_EQ(call(17, {3}), 500);
+  EXPECT_EQ(Send(SND_CMD_GET_MASTER_VOLUME, {3}), 500);
+  EXPECT_EQ(call(500), 0);
+
+  host::file::Save("host0:menu.bnk", ToneBank());
+  host::IopBuffer path(16);
+  std::ranges::copy(std::string_view("host0:menu.bnk"), path.Span().begin());
+  const int32_t bank = call(9, {0, path.Start().value});
+  ASSERT_NE(bank, 0);
+  EXPECT_EQ(call(9, {0, 0xFFFFFFF0}), 0);
+  const int32_t sound = call(24, {static_cast<uint32_t>(bank), kToneSound, 1024, 0, 0, 0});
+  EXPECT_EQ(call(25, {static_cast<uint32_t>(sound)}), sound);
+  call(29, {static_cast<uint32_t>(sound)});
+  EXPECT_TRUE(test::RunUntil([&] { return call(25, {static_cast<uint32_t>(sound)}) == 0; }, 500ms));
+
+  EXPECT_EQ(call(88), 0);
+  EXPECT_EQ(call(88), 1);
+  EXPECT_EQ(call(88), -1);
+  call(89, {1});
+  EXPECT_EQ(call(88), 1);
+  call(89, {0});
+  call(89, {1});
+}
+
 TEST_F(SoundModule, FullBatchIsFramedAndALongerQueueKeepsItsOrder) {
   host::RpcClient client;
   ASSERT_TRUE(client.Bind(SND_RPC_COMMAND));

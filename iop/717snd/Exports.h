@@ -1,0 +1,36 @@
+#pragma once
+
+// The library that other modules of the I/O processor call directly, by entry number. An entry that mirrors a command
+// takes that command's words as its arguments, in order, and answers its result (0 for a command without one). A text
+// or a buffer is passed as the address of I/O processor memory that holds it.
+
+#include <span>
+
+#include "iop/717snd/Commands.h"
+
+namespace snd717 {
+
+/// The entries whose arguments are functions or records of the caller's (stopping a bank's sounds, the MIDI player
+/// steps, a caller's pan table, extensions, the memory allocator and the error hook) are typed members of the Engine,
+/// which `host::FindExports<snd717::Engine>()` gives; called by number they do nothing and answer 0.
+class Exports {
+ public:
+  static constexpr uint32_t kVersion = 0x108;
+  static constexpr size_t kEntries = 105;
+  /// Enough for the nine words of a stream's start.
+  static constexpr size_t kMaxArguments = 9;
+
+  Exports(Engine& engine, Commands& commands) : mEngine(engine), mCommands(commands) {}
+
+  /// Missing arguments count as 0; an entry number beyond the table answers 0.
+  uint32_t Call(uint32_t entry, std::span<const uint32_t> arguments);
+
+ private:
+  uint32_t RunOwn(uint32_t entry, const std::array<uint32_t, kMaxArguments>& a);
+  uint32_t Mirror(Command command, std::span<const uint32_t> words);
+
+  Engine& mEngine;
+  Commands& mCommands;
+};
+
+}  // namespace snd717
