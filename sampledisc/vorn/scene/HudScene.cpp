@@ -24,7 +24,7 @@ constexpr int kTagSlots = 4;
 constexpr int kFxEntries = 6;
 constexpr const char* kColours[] = {"green", "red", "yellow", "purple", "null"};
 
-const Vector4 kPanel{0.03f, 0.06f, 0.14f, 0.62f};
+const Vector4 kPanel{0.03f, 0.06f, 0.14f, 0.78f};
 const Vector4 kAccent{0.25f, 0.85f, 1, 1};
 const Vector4 kWhite{1, 1, 1, 1};
 
@@ -78,6 +78,8 @@ class HudBuilder {
   Rnd::Mesh* Panel(const std::string& name, Rnd::Drawable* drawer, Rnd::Transformable* placer, float width,
                    float height, Rnd::Mat* mat, const Vector3& pos) {
     Rnd::Mesh* mesh = mScene.Quad(name.c_str(), nullptr, width, height, mat, pos);
+    // The HUD lies over whatever the views drew, in the order of its lists.
+    mesh->SetZMode(Rnd::Mesh::ZMode::Disable, Rnd::Mesh::ZFunc::Always);
     if (drawer) drawer->AddDraw(mesh);
     if (placer) placer->AddTrans(mesh);
     return mesh;
@@ -86,6 +88,7 @@ class HudBuilder {
   Rnd::Text* Label(const std::string& name, Rnd::Drawable* drawer, Rnd::Transformable* placer, Rnd::Font* font,
                    const std::string& text, const Vector3& pos, int align = Rnd::Text::kCenter | Rnd::Text::kMiddle) {
     Rnd::Text* label = mScene.Text(name.c_str(), nullptr, font, text, {pos.x, kFront, pos.z}, align);
+    label->SetZTest(false);
     if (drawer) drawer->AddDraw(label);
     if (placer) placer->AddTrans(label);
     return label;
@@ -177,16 +180,17 @@ class HudBuilder {
     view->AddDraw(mEnv);
   }
 
+  /// A panel with the word "ENERGY" and a bar that fills from its left end.
   void MakeEnergy(Rnd::View* view) {
-    const Area area = SlotArea(1, 0);
-    const Vector3 left = area.At(0.04f, 0.935f);
-    constexpr float kWidth = 30, kHeight = 2.2f;
-    Rnd::Mesh* frame = Panel("HUD1 energy.mesh", view, view, kWidth + 1.2f, kHeight + 1.2f, mPanelMat,
-                             {left.x + kWidth / 2, 0.5f, left.z});
-    Label("HUD1 energy.txt", frame, view, mSmall, "ENERGY", {left.x, 0, left.z + 3},
-          Rnd::Text::kLeft | Rnd::Text::kBottom);
+    const Vector3 corner = SlotArea(1, 0).At(0.03f, 0.93f);
+    constexpr float kWidth = 28, kHeight = 2.2f, kLabel = 11;
+    Rnd::Mesh* frame = Panel("HUD1 energy.mesh", view, view, kLabel + kWidth + 2.4f, kHeight + 2.4f, mPanelMat,
+                             corner + Vector3{(kLabel + kWidth) / 2 + 1.2f, 0, 0});
+    Label("HUD1 energy.txt", frame, view, mSmall, "ENERGY", corner + Vector3{1.2f, 0, 0},
+          Rnd::Text::kLeft | Rnd::Text::kMiddle);
+    const Vector3 left = corner + Vector3{kLabel + 1.2f, 0, 0};
+    Panel("HUD1 energy slot.mesh", frame, view, kWidth, kHeight, mFxOff, left + Vector3{kWidth / 2, 0, 0});
     Rnd::Mesh* bar = Panel("HUD1 energy bar.mesh", frame, view, kWidth, kHeight, mEnergyMat, left);
-    // The bar grows from its left end.
     for (auto& vert : bar->Verts()) vert.p.x += kWidth / 2;
     bar->SetSphere(bar->ComputeSphere());
     Rnd::TransAnim* fill = mScene.Keys("HUD1 energy bar.msnm", nullptr, bar, {{0, left}, {100, left}});

@@ -129,6 +129,13 @@ void HudTextMsg::Pin() {
   if (Showing()) mBusy = true;
 }
 
+HudLoop::HudLoop(int slot) {
+  mLoop = HudFind<Rnd::Mesh>(Name("%s loop%d.mesh", slot));
+  mWires = HudFind<Rnd::Mesh>(Name("%s loopwires%d.mesh", slot));
+  SetShowing(mWires, TheApp().GetGameKind() == static_cast<int>(GameKind::Jam));
+  SetShowing(mLoop, true);
+}
+
 HudTrack::HudTrack(int slot) {
   mMesh = HudFind<Rnd::Mesh>(Name("%s track%d.mesh", slot));
   mText = HudFind<Rnd::Text>(Name("%s track%d.txt", slot));

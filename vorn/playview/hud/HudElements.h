@@ -60,6 +60,13 @@ struct HudTextMsg {
   bool mBusy = false;
 };
 
+/// The loop marker, and its wiring in a jam.
+struct HudLoop {
+  explicit HudLoop(int slot);
+  Rnd::Mesh* mLoop = nullptr;
+  Rnd::Mesh* mWires = nullptr;
+};
+
 /// The label of the selected track.
 struct HudTrack {
   explicit HudTrack(int slot);

@@ -37,6 +37,8 @@ constexpr int kMissesBeforeHint = 3;
 constexpr float kPulseEnergy = 0.85f;
 constexpr float kWinSize = 2;
 constexpr float kWinHoldMs = 3000;
+constexpr float kLoopTextAfter = -1000;
+constexpr int kGhostNotes = 11;
 
 Ps::Box FullScreen() { return {0, 0, 1, 1}; }
 
@@ -69,6 +71,7 @@ Overlay* Overlay::Get() { return gOverlay; }
 HudPlayer::HudPlayer(Player& player, int slot, int mapEnd, bool countdownOff, const std::vector<int>& fxKinds)
     : mPowerups(slot),
       mTextMsg(MakeString("%s textmsg%d", HudPrefix(), slot)),
+      mLoop(slot),
       mTrack(slot),
       mFx(slot, fxKinds),
       mPoints(slot),
@@ -311,6 +314,30 @@ void Overlay::OnMsg(Message& message) {
       [&](const TextMsg& m) {
         if (!mPlayerHuds.empty()) mPlayerHuds.front()->mTextMsg.Show(m.text, 1, kHoldMs);
       },
+      [&](const LoopToggleMsg& m) {
+        if (IsGame()) return;
+        HudPlayer* hud = FindHudPlayer(m.player);
+        if (!hud) return;
+        if (mIsTutorial) ScriptExec(ExprId::OnToggleLoop);
+        if (hud->mLoop.mLoop) hud->mLoop.mLoop->SetShowing(m.on);
+        if (mRenderer && mRenderer->GetTick() > kLoopTextAfter)
+          hud->mTextMsg.Show(HudText(m.on ? hudtext::kLoopOn : hudtext::kLoopOff), 1, kHoldMs);
+      },
+      [&](const AdvanceSectionToggleMsg& m) {
+        // TODO(playview): the song position bar follows the section change.
+        if (mIsTutorial || mPlaybackMode) return;
+        ShowTextToAll(HudText(m.advanced ? hudtext::kAdvance : hudtext::kRepeat));
+      },
+      [&](const PlaybackToggleMsg& m) { OnPlaybackToggle(m.on); },
+      [&](const ToggleGhostMsg& m) {
+        HudPlayer* hud = FindHudPlayer(m.player);
+        if (!hud || IsGame()) return;
+        hud->mFx.SetState(kGhostNotes, m.on);
+        if (mIsTutorial) ScriptExec(ExprId::OnToggleGhosts);
+      },
+      [&](const JamEffectMsg&) {
+        if (mIsTutorial && IsJam()) ScriptExec(ExprId::OnJamEffect);
+      },
       [&](const ShowEraseEffectMsg& m) {
         ShowText(m.player, HudText(m.endBar - m.firstBar < 2 ? hudtext::kBarErased : hudtext::kTrackErased));
       },
@@ -349,7 +376,20 @@ void Overlay::OnMsg(Message& message) {
         const int kind = static_cast<int>(m.type);
         ShowText(m.player, kind >= 0 && kind < 5 ? HudText(kTexts[kind]) : ZuStr(""), kSmallText);
       });
-  // TODO(playview): loop, section, playback, ghost and jam-effect messages, and the chat of network jams.
+  // TODO(playview): the chat lines of network jams.
+}
+
+void Overlay::OnPlaybackToggle(bool on) {
+  mPlaybackMode = on;
+  if (mCommon->mGenMsg) {
+    mCommon->mGenMsg->SetText(HudText(hudtext::kPressSelect));
+    mCommon->mGenMsg->SetShowing(on);
+  }
+  // TODO(playview): the letterbox slides in while a take plays back.
+  mCommon->mAssemblyRamp.SetTarget(on ? 0 : 1);
+  for (auto& tag : mPlayerTags)
+    if (tag->mAvatar.mMesh) tag->mAvatar.mMesh->SetShowing(!on);
+  for (auto& hud : mPlayerHuds) hud->mTextMsg.Hide();
 }
 
 void Overlay::OnTrackSelect(int track, Player* player) {

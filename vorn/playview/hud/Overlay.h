@@ -22,6 +22,7 @@ struct HudPlayer {
   HudEnergy mEnergy;
   HudPowerups mPowerups;
   HudTextMsg mTextMsg;
+  HudLoop mLoop;
   HudTrack mTrack;
   HudFx mFx;
   HudPoints mPoints;
@@ -90,6 +91,7 @@ class Overlay : public MsgSink {
   void ChooseLayout();
   void OnTrackSelect(int track, Player* player);
   void OnWin(const std::vector<Player*>& winners);
+  void OnPlaybackToggle(bool on);
   void OnCatch(int tick, int track, bool hit, Player* player, int index, int count);
   void ShowText(Player* player, const ZuStr& text, float size = 1);
   void ShowTextToAll(const ZuStr& text, float size = 1);
