@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/support/vorn/VornTest.h"
+#include "vorn/game/Player.h"
+#include "vorn/platform/gfx/Ps.h"
+#include "vorn/playview/hud/HudFind.h"
+#include "vorn/playview/hud/Overlay.h"
+#include "vorn/render/core/TransAnim.h"
+#include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/mesh/Mesh.h"
+#include "vorn/render/objects/text/Font.h"
+#include "vorn/render/objects/text/Text.h"
+
+namespace test {
+namespace {
+
+/// HUD elements over render objects of their names, made here.
+class HudElements : public VornTest {
+ protected:
+  HudElements() {
+    Rnd::Manager::Init();
+    SetHudPrefix(1);
+  }
+  ~HudElements() override { Rnd::Manager::DeleteAll(); }
+
+  template <class T>
+  T* Make(const char* name) {
+    return Rnd::Create<T>(name).release();
+  }
+};
+
+TEST_F(HudElements, TheCountInDimsTheScreenAndBrightensBeforeTheStart) {
+  HudCommon common(1);
+  const Ps::Fade& fade = Ps::Device().FadeSettings();
+  const struct {
+    float tick;
+    bool on;
+    float amount;
+    int inset;
+  } cases[] = {{-6000, true, 0.6f, 75}, {-3750, true, 0.3f, 50}, {-1999, false, 0, 0}};
+  for (const auto& c : cases) {
+    common.UpdateCountIn(c.tick);
+    EXPECT_EQ(fade.on, c.on) << c.tick;
+    if (!c.on) continue;
+    EXPECT_FLOAT_EQ(fade.amount, c.amount) << c.tick;
+    EXPECT_EQ(fade.inset, c.inset) << c.tick;
+  }
+}
+
+TEST_F(HudElements, LowEnergyBlinksAndNoEnergyHides) {
+  Make<Rnd::Mesh>("HUD1 energy.mesh");
+  Rnd::Mesh* bar = Make<Rnd::Mesh>("HUD1 energy bar.mesh");
+  Make<Rnd::TransAnim>("HUD1 energy bar.msnm");
+  HudEnergy energy;
+  EXPECT_FALSE(bar->Showing());
+  const struct {
+    float value, tick;
+    bool shown;
+  } cases[] = {{0.2f, 130, true}, {0.19f, 130, false}, {0.19f, 250, true}, {0.19f, -130, true}, {0.005f, 10, false}};
+  for (const auto& c : cases) {
+    energy.SetValue(c.value);
+    energy.Update(c.tick);
+    EXPECT_EQ(bar->Showing(), c.shown) << c.value << " at " << c.tick;
+  }
+}
+
+TEST_F(HudElements, AScoreIsWrittenOnce600MsAfterItsLastChange) {
+  Make<Rnd::Mesh>("HUD1 score0.mesh");
+  Rnd::Text* text = Make<Rnd::Text>("HUD1 score0.txt");
+  Make<Rnd::Font>("HUD1 score0.font");
+  Make<Rnd::Mat>("HUD score font green.mat");
+  auto player = std::make_unique<Player>(0, "green", "one");
+  HudScore score(*player, 0);
+  score.Update(0);
+  EXPECT_EQ(text->PreWrapText(), "0");
+  score.SetScore(10);
+  score.Update(1000);
+  score.SetScore(12);
+  score.Update(1300);
+  score.Update(1850);
+  EXPECT_EQ(text->PreWrapText(), "0");
+  score.Update(1901);
+  EXPECT_EQ(text->PreWrapText(), "12");
+}
+
+TEST_F(HudElements, TheCountdownShowsTheLastNineBars) {
+  Make<Rnd::TransAnim>("HUD1 countdown0.tnm");
+  Rnd::Text* text = Make<Rnd::Text>("HUD1 countdown0.txt");
+  HudCountdown countdown(0, 40, false);
+  const struct {
+    float tick;
+    bool shown;
+    const char* number;
+  } cases[] = {{30 * 1920, false, ""},
+               {31 * 1920 - 100, true, "9"},
+               {39 * 1920 - 100, true, "1"},
+               {40 * 1920 - 100, false, "1"}};
+  for (const auto& c : cases) {
+    countdown.Update(c.tick);
+    EXPECT_EQ(text->Showing(), c.shown) << c.tick;
+    EXPECT_EQ(text->PreWrapText(), c.number) << c.tick;
+  }
+}
+
+TEST_F(HudElements, MessagesPopHoldAndGoUnlessPinned) {
+  Make<Rnd::Text>("m.txt");
+  Make<Rnd::TransAnim>("m.tnm");
+  HudTextMsg message("m");
+  message.Show("BAR ERASED", 1, 1500);
+  message.Update(100);
+  EXPECT_TRUE(message.Showing());
+  message.Update(1849);
+  EXPECT_TRUE(message.Showing());
+  message.Update(1851);
+  EXPECT_FALSE(message.Showing());
+
+  message.Show("YOU WIN", 2, 3000);
+  message.Pin();
+  message.Show("BAR ERASED", 1, 1500);
+  EXPECT_EQ(message.mText->PreWrapText(), "YOU WIN");
+}
+
+}  // namespace
+}  // namespace test
