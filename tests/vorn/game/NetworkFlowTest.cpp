@@ -15,7 +15,9 @@
 #include "vorn/music/synth/SoundDriver.h"
 #include "vorn/net/NetManager.h"
 #include "vorn/net/Packets.h"
+#include "vorn/playview/Renderer.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
+#include "vorn/render/core/Manager.h"
 
 namespace {
 
@@ -69,8 +71,15 @@ class NetworkFlow : public test::VornTest {
  protected:
   NetworkFlow() {
     MountSampleDisc();
+    Rnd::Manager::Init();
     StartPython();
     host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
+    // The menus load the play view's files of the host's game before it is built.
+    GameParams hosts;
+    hosts.level = "neon";
+    hosts.arena = "grid";
+    Renderer::LoadCommon();
+    Renderer::LoadLevel(hosts);
     NetManager::SetFactory(
         [](const VornAppearance&, const ZuStr&) -> std::unique_ptr<NetManager> { return std::make_unique<FakeNet>(); });
     TheApp().Create(GameManagerImpl::Create);
