@@ -1,0 +1,136 @@
+#include <gmock/gmock.h>
+
+#include "konfigo/setup/registration/RpForm.h"
+
+namespace konfigo {
+namespace {
+
+constexpr std::string_view kForm = R"(<?xml version="1.0"?>
+<RpForm>
+  <Form ScreenCount="2" Version="1.3.17a-long-version">
+    <Screen FieldCount="2">
+      <Field Length="10" Type="DOB" isRequired="Y" x="40" y="120">
+        <Name Key="dob">Date of birth</Name>
+        <ValueList ValueCount="0"></ValueList>
+      </Field>
+      <Field Length="0" Type="SingleSelect" isRequired="N" x="40" y="160">
+        <Name Key="games">Favourite kind &amp; style</Name>
+        <ValueList ValueCount="2"><Value Column="0">Racing</Value><Value Column="1">Puzzle</Value></ValueList>
+      </Field>
+    </Screen>
+    <Screen FieldCount="1">
+      <Field Length="63" Type="Unknown" isRequired="Y" x="-5" y="+7">
+        <Name Key="a-key-that-is-far-too-long-for-its-slot">E-mail</Name>
+        <ValueList ValueCount="0"/>
+      </Field>
+    </Screen>
+  </Form>
+  <Terms PageCount="1"><Page>Terms of use.</Page></Terms>
+</RpForm>
+)";
+
+TEST(RpForm, ReadsScreensFieldsValuesAndTerms) {
+  RpFormData form;
+  ASSERT_TRUE(RpParseForm(kForm, form));
+  EXPECT_EQ(form.version, "1.3.17a-lo");
+  ASSERT_EQ(form.screens.size(), 2u);
+  const RpField& dob = form.screens[0].fields[0];
+  EXPECT_EQ(dob.type, RpFieldType::Dob);
+  EXPECT_EQ(dob.required, 1);
+  EXPECT_EQ(dob.length, 10);
+  EXPECT_EQ(dob.name, "Date of birth");
+  const RpField& games = form.screens[0].fields[1];
+  EXPECT_EQ(games.name, "Favourite kind & style");
+  ASSERT_EQ(games.values.size(), 2u);
+  EXPECT_EQ(games.values[1].column, 1);
+  EXPECT_EQ(games.values[1].text, "Puzzle");
+  const RpField& email = form.screens[1].fields[0];
+  EXPECT_EQ(email.type, RpFieldType::MultipleSelect);
+  EXPECT_EQ(email.key, "a-key-that-is-far-to");
+  EXPECT_EQ(email.x, -5);
+  EXPECT_EQ(email.y, 7);
+  EXPECT_THAT(form.pages, testing::ElementsAre("Terms of use."));
+}
+
+TEST(RpForm, RefusesFormsWhoseCountsDoNotHold) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"ScreenCount=\"2\"", "ScreenCount=\"17\""},  // more screens than there are pages for
+      {"ScreenCount=\"2\"", "ScreenCount=\"3\""},   // fewer screens than announced
+      {"FieldCount=\"2\"", "FieldCount=\"10\""},    // more fields than a page holds
+      {"ValueCount=\"2\"", "ValueCount=\"9\""},     // more answers than a page holds
+      {"ValueCount=\"2\"", "ValueCount=\"3\""},     // fewer answers than announced
+      {"PageCount=\"1\"", "PageCount=\"2\""},       // fewer terms pages than announced
+      {"</Terms>", "</Term>"},                      // not well-formed
+  };
+  for (const auto& [from, to] : cases) {
+    std::string text(kForm);
+    text.replace(text.find(from), from.size(), to);
+    RpFormData form;
+    EXPECT_FALSE(RpParseForm(text, form)) << to;
+  }
+  RpFormData form;
+  EXPECT_FALSE(RpParseForm("", form));
+}
+
+TEST(RpDocument, PlacesTheDateOfBirthSeventyCharactersAfterItsName) {
+  RpFormData data;
+  data.version = "1.3.17a";
+  data.screenCount = 1;
+  RpField dob;
+  dob.key = "dob";
+  dob.type = RpFieldType::Dob;
+  dob.length = 10;
+  dob.required = 1;
+  dob.valueCount = 1;
+  dob.values = {{0, "02/28/1999"}};
+  data.screens = {{1, {dob}}};
+  std::string document;
+  ASSERT_TRUE(RpWriteDocument(document, data, true));
+  const size_t name = document.find("<Name Key=\"dob\">");
+  ASSERT_NE(name, std::string::npos);
+  EXPECT_EQ(document.substr(name + 70, 10), "02/28/1999");
+  EXPECT_THAT(document,
+              testing::HasSubstr("\n\t<Field Length=\"10\" Type=\"DOB\" isRequired=\"true\" x=\"0\" y=\"0\">\n\t\t"));
+  EXPECT_THAT(document,
+              testing::StartsWith("<Registration-Data>\n<Version>1.3.17a</Version>\n<Data ScreenCount=\"1\">\n"
+                                  "<Screen FieldCount=\"1\">"));
+  EXPECT_THAT(document, testing::EndsWith("</ValueList>\n\t</Field>\n</Screen>\n</Data>\n</Registration-Data>\n"));
+}
+
+TEST(RpDocument, EscapesTextsAndAttributes) {
+  RpFormData data;
+  data.version = "v\"1'";
+  data.screenCount = 1;
+  RpField field;
+  field.key = "a\tb&\"c'";
+  field.name = "<it's>";
+  field.valueCount = 1;
+  field.values = {{2, "Tom & Jerry"}};
+  data.screens = {{1, {field}}};
+  std::string document;
+  ASSERT_TRUE(RpWriteDocument(document, data, true));
+  EXPECT_THAT(document, testing::HasSubstr("<Version>v&quot;1&apos;</Version>"));
+  EXPECT_THAT(document, testing::HasSubstr("<Name Key=\"a&#9;b&amp;&quot;c'\">&lt;it&apos;s&gt;</Name>"));
+  EXPECT_THAT(document, testing::HasSubstr("<Value Column=\"2\">Tom &amp; Jerry</Value>"));
+}
+
+TEST(RpDocument, WritesOnlyTheVersionAndTheBountyWithoutFormDataAndStaysBounded) {
+  RpFormData data;
+  data.version = "1.3.17a";
+  data.screenCount = 3;
+  data.bounty = RpBounty{"", "00:0A:1B:2C:3D:4E", "12345", "", "1.3.17a"};
+  std::string document;
+  ASSERT_TRUE(RpWriteDocument(document, data, false));
+  EXPECT_EQ(document,
+            "<Registration-Data>\n<Version>1.3.17a</Version>\n<Bounty>\n<SerialNumber></SerialNumber>\n"
+            "<MacAddress>00:0A:1B:2C:3D:4E</MacAddress>\n<ZipCode>12345</ZipCode>\n"
+            "<ISPTransactionID></ISPTransactionID>\n<ClientVersion>1.3.17a</ClientVersion>\n</Bounty>\n"
+            "</Registration-Data>\n");
+
+  std::string full(kRpMaxDocument - 10, 'x');
+  EXPECT_FALSE(RpWriteDocument(full, data, false));
+  EXPECT_EQ(full.size(), kRpMaxDocument - 10);
+}
+
+}  // namespace
+}  // namespace konfigo
