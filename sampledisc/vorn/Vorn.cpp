@@ -3,6 +3,7 @@
 #include <string>
 
 #include "sampledisc/DiscBuilder.h"
+#include "sampledisc/vorn/IntroMovie.h"
 #include "sampledisc/vorn/VornFiles.h"
 #include "sampledisc/vorn/music/Music.h"
 #include "sampledisc/vorn/scene/Scenes.h"
@@ -26,6 +27,7 @@ void AddModules(DiscBuilder& disc) {
 void AddVorn(DiscBuilder& disc) {
   AddModules(disc);
   disc.Add("vorn/server.txt", "IP 127.0.0.1\nPORT 2000\n");
+  AddIntroMovie(disc);
 
   VornFiles files;
   files.AddSources("vorn/files");

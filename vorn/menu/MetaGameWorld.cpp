@@ -3,6 +3,7 @@
 #include "vorn/core/ExprId.h"
 #include "vorn/core/msg/InputMsgs.h"
 #include "vorn/game/CheatDetector.h"
+#include "vorn/media/Intro.h"
 #include "vorn/menu/MetNullRenderer.h"
 #include "vorn/script/ScriptEval.h"
 
@@ -19,6 +20,8 @@ MetaGameWorld::~MetaGameWorld() {
 void MetaGameWorld::CreateRenderer() {
   // TODO(menus): the menu renderer when the scripts do not skip the menus; the script-driven one stands in for it.
   ScriptEvalBool(ExprId::SkipMetagame);
+  // TODO(menus): the publisher logo screen plays the intro once it has faded out, and then starts the menus.
+  PlayIntroMovie();
   mRenderer = std::make_unique<MetNullRenderer>();
 }
 

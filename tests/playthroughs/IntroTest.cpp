@@ -1,0 +1,51 @@
+// vorn's intro movie, played headless from the sample disc.
+
+#include <gtest/gtest.h>
+
+#include "tests/support/Playthrough.h"
+
+namespace {
+
+using test::LitShare;
+
+/// vorn's own frame, which the intro's 640 x 480 gives way to.
+constexpr int kVornHeight = 448;
+/// Quieter than any stretch of the intro's sound.
+constexpr double kSilence = 0.002;
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(playthrough, intro) {
+  {
+    // The intro plays from the disc with picture and sound, to its end, and vorn's frame comes back.
+    test::Playthrough run("vorn", "whole");
+    run.Shoot(1500, "title").Shoot(2500, "late").Shoot(4500, "after");
+    ASSERT_EQ(run.Run(5000), 0) << run.Errors();
+    const std::string text = run.Text();
+    EXPECT_TRUE(Has(text, "file: \\VORN\\DZ2INTRO.PSS;1\n")) << text;
+    EXPECT_FALSE(Has(text, "[ Error ]")) << text;
+    EXPECT_FALSE(Has(text, "decode thread: aborted")) << text;
+
+    const host::gfx::Picture title = run.Shot("title");
+    EXPECT_EQ(title.height, 480);
+    EXPECT_GT(LitShare(title), 0.05);
+    EXPECT_GT(test::ChangedShare(title, run.Shot("late")), 0.02) << "the pictures move on";
+    for (int from = 200; from < 2400; from += 400) EXPECT_GT(run.Loudness(from, from + 400), 0.02) << from;
+    EXPECT_LT(run.Loudness(3500, 4500), kSilence) << "the sound stops with the movie";
+    EXPECT_EQ(run.Shot("after").height, kVornHeight);
+  }
+  {
+    // START held from the beginning does not skip; a press once the movie runs does.
+    test::Playthrough run("vorn", "skip");
+    run.At(0, "press 1 start").At(1000, "release 1 start").Tap(1300, "start");
+    run.Shoot(1200, "playing").Shoot(2000, "skipped");
+    ASSERT_EQ(run.Run(2500), 0) << run.Errors();
+    EXPECT_EQ(run.Shot("playing").height, 480);
+    EXPECT_GT(run.Loudness(1000, 1300), 0.02);
+    EXPECT_TRUE(Has(run.Text(), "decode thread: aborted\n")) << run.Text();
+    EXPECT_LT(run.Loudness(1700, 2500), kSilence);
+    EXPECT_EQ(run.Shot("skipped").height, kVornHeight);
+  }
+}
+
+}  // namespace
