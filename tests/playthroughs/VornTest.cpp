@@ -27,15 +27,17 @@ TEST(playthrough, vorn) {
 }
 
 TEST(playthrough, vorn_game) {
-  // Cross starts the scripts' default game, a solo game of the first song. Nobody plays, so it is lost and ends.
+  // The intro movie plays first. Then cross starts the scripts' default game, a solo game of the first song. Nobody
+  // plays, so it is lost and ends.
+  constexpr int kStart = 5000;
   test::Playthrough run("vorn", "game");
-  run.Tap(1000, "cross");
-  ASSERT_EQ(run.Run(60000), 0) << run.Errors();
+  run.Tap(kStart, "cross");
+  ASSERT_EQ(run.Run(kStart + 59000), 0) << run.Errors();
   EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
   // Four bars of count-in and ten of the song at 120 beats a minute, then the three-second fade.
-  EXPECT_GT(run.Loudness(3000, 8000), 0.02) << "the count-in";
-  EXPECT_GT(run.Loudness(10000, 26000), 0.02) << "the music";
-  EXPECT_LT(run.Loudness(33000, 60000), 0.001) << "silence after the game";
+  EXPECT_GT(run.Loudness(kStart + 2000, kStart + 7000), 0.02) << "the count-in";
+  EXPECT_GT(run.Loudness(kStart + 9000, kStart + 25000), 0.02) << "the music";
+  EXPECT_LT(run.Loudness(kStart + 32000, kStart + 59000), 0.001) << "silence after the game";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "vorn/menu/MetaGameWorld.h"
 
+#include "host/sound/RemoteSound.h"
 #include "vorn/core/ExprId.h"
 #include "vorn/core/msg/InputMsgs.h"
 #include "vorn/game/CheatDetector.h"
@@ -20,8 +21,12 @@ MetaGameWorld::~MetaGameWorld() {
 void MetaGameWorld::CreateRenderer() {
   // TODO(menus): the menu renderer when the scripts do not skip the menus; the script-driven one stands in for it.
   ScriptEvalBool(ExprId::SkipMetagame);
-  // TODO(menus): the publisher logo screen plays the intro once it has faded out, and then starts the menus.
+  // TODO(menus): the publisher logo screen plays the intro once it has faded out, and then starts the menus, whose
+  // sound bank raises the master volumes that the movie left at 0. Until then they are raised here.
   PlayIntroMovie();
+  for (int core = 0; core < host::kSoundCores; ++core) {
+    host::remote_sound::SetMasterVolume(core, {host::kFullVolume, host::kFullVolume});
+  }
   mRenderer = std::make_unique<MetNullRenderer>();
 }
 
