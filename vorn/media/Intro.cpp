@@ -15,15 +15,16 @@ constexpr const char* kIntroFile = "vorn/dz2intro.pss";
 
 }  // namespace
 
-void PlayIntroMovie() {
+bool PlayIntroMovie() {
   static bool pending = true;
-  if (!std::exchange(pending, false)) return;
+  if (!std::exchange(pending, false)) return false;
   const std::string path = ConfigBootMode() == BootMode::HostOnly ? std::string("host0:") + kIntroFile
                                                                   : "cdrom0:" + MakeCdFileName(kIntroFile);
   // Without a running display, or without the movie, nothing is suspended.
-  if (!Ps::Device().IsOpen() || !CutsceneFileExists(path)) return;
+  if (!Ps::Device().IsOpen() || !CutsceneFileExists(path)) return false;
   Ps::Device().Suspend();
   AsyncWaitForDrive();
   PlayCutscene(path.c_str(), true);
   Ps::Device().ResetDevice();
+  return true;
 }

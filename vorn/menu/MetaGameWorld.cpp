@@ -23,9 +23,10 @@ void MetaGameWorld::CreateRenderer() {
   ScriptEvalBool(ExprId::SkipMetagame);
   // TODO(menus): the publisher logo screen plays the intro once it has faded out, and then starts the menus, whose
   // sound bank raises the master volumes that the movie left at 0. Until then they are raised here.
-  PlayIntroMovie();
-  for (int core = 0; core < host::kSoundCores; ++core) {
-    host::remote_sound::SetMasterVolume(core, {host::kFullVolume, host::kFullVolume});
+  if (PlayIntroMovie()) {
+    for (int core = 0; core < host::kSoundCores; ++core) {
+      host::remote_sound::SetMasterVolume(core, {host::kFullVolume, host::kFullVolume});
+    }
   }
   mRenderer = std::make_unique<MetNullRenderer>();
 }
