@@ -150,6 +150,96 @@ TEST_F(SoundModule, OtherModulesReachTheEngineByEntryNumber) {
   call(89, {1});
 }
 
+/// A bank with a tone sound (0) and a MIDI sound (1) that plays its own MIDI part: one note, a quarter long.
+Bytes HandWrittenBank(std::string_view midiMagic = "MID ") {
+  Bytes file(32 + 136);
+  const auto put = [&](size_t at, uint32_t value, size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i) file.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
+  };
+  const Bytes samples = Samples();
+  const size_t body = 32, sampleData = body + 136, midiPart = sampleData + samples.size();
+  for (const auto& [at, value] :
+       {std::pair{0, 1}, {4, 3}, {8, body}, {12, 136}, {16, sampleData}, {20, samples.size()}, {24, midiPart}}) {
+    put(at, value, 4);
+  }
+  std::ranges::copy(std::string_view("SBv2"), file.begin() + body);
+  put(body + 8, 4, 4);   // sound memory is allocated at load
+  put(body + 12, 7, 4);  // bank id
+  put(body + 20, 2, 2);
+  put(body + 22, 1, 2);
+  put(body + 24, 1, 2);
+  put(body + 28, 48, 4);
+  put(body + 32, 104, 4);
+  put(body + 36, 112, 4);
+  put(body + 44, samples.size(), 4);
+  // Sound 0: a tone sound of group 0 at note 60; sound 1: MIDI block 9, played once.
+  put(body + 48, 1, 4);
+  put(body + 48 + 12, 1 | 60 << 16, 4);
+  put(body + 48 + 16, 127, 2);
+  put(body + 76, 4, 4);
+  put(body + 76 + 12, kMidiId, 4);
+  put(body + 76 + 16, 127, 2);
+  put(body + 76 + 18, 1, 1);
+  // Tone group 0 holds the one tone, a 48 kHz sample whose centre is note 60, over every note.
+  put(body + 104, 1, 1);
+  put(body + 105, 127, 1);
+  put(body + 108, 112, 4);
+  for (const auto& [at, value, bytes] :
+       {std::tuple{0, 64, 1}, {1, 127, 1}, {2, 0xC4, 1}, {7, 127, 1}, {10, 0x000F, 2}, {12, 0x1FC0, 2}}) {
+    put(body + 112 + at, value, bytes);
+  }
+  file.insert(file.end(), samples.begin(), samples.end());
+
+  const Bytes events{0, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0, 0xFF, 0x2F, 0};
+  const size_t midi = file.size();
+  file.resize(midi + 16 + 48);
+  put(midi + 8, 16, 4);
+  put(midi + 12, 48 + events.size(), 4);
+  std::ranges::copy(midiMagic, file.begin() + midi + 16);
+  put(midi + 16 + 8, kMidiId, 4);
+  put(midi + 16 + 16, 7, 4);
+  put(midi + 16 + 24, 48, 4);
+  put(midi + 16 + 32, 500000, 4);
+  put(midi + 16 + 36, 480, 2);
+  file.insert(file.end(), events.begin(), events.end());
+  return file;
+}
+
+TEST_F(SoundModule, HandWrittenBankWithItsOwnMidiPartLoadsFromAFileAndFromItsSector) {
+  const int32_t free = Send(SND_CMD_SPU_FREE_TOTAL);
+  const int32_t bank = Load(HandWrittenBank());
+  ASSERT_NE(bank, 0);
+  Play(bank, kToneSound);
+  EXPECT_NEAR(Listen(80ms).left.Frequency(), 480, 5);
+  const int32_t midi = Play(bank, kMidiTwice);
+  EXPECT_TRUE(Active(midi));
+  EXPECT_NEAR(TicksUntilEnd(midi), 120, 3);
+  Send(SND_CMD_STOP_ALL_SOUNDS);
+  Send(SND_CMD_UNLOAD_BANK, {bank});
+  EXPECT_EQ(Send(SND_CMD_SPU_FREE_TOTAL), free);
+
+  EXPECT_EQ(Load(HandWrittenBank("MIX ")), 0);
+  EXPECT_NE(Send(SND_CMD_GET_LAST_ERROR), 0);
+  EXPECT_EQ(Send(SND_CMD_SPU_FREE_TOTAL), free);
+
+  // By sector, also from a byte offset that is not at a sector's start.
+  Bytes padded(3000, 0xAA);
+  const Bytes fixture = HandWrittenBank();
+  padded.insert(padded.end(), fixture.begin(), fixture.end());
+  sampledisc::DiscBuilder disc;
+  disc.Add("BANKS.BIN", padded);
+  disc.WriteImage(Directory() / "disc.iso");
+  UseDisc(Directory() / "disc.iso");
+  const auto sector = static_cast<int32_t>(host::disc::Search("\\BANKS.BIN;1").value().sector);
+  const int32_t fromDisc = Send(SND_CMD_LOAD_BANK_SECTOR, {sector, 3000});
+  ASSERT_NE(fromDisc, 0);
+  Send(SND_CMD_LINK_BANKS);
+  Play(fromDisc, kToneSound);
+  EXPECT_NEAR(Listen(80ms).left.Frequency(), 480, 5);
+  EXPECT_EQ(Send(SND_CMD_LOAD_BANK_SECTOR, {sector, 0}), 0);
+  EXPECT_EQ(Send(SND_CMD_LOAD_BANK_SECTOR, {sector + 1000, 0}), 0);
+}
+
 TEST_F(SoundModule, FullBatchIsFramedAndALongerQueueKeepsItsOrder) {
   host::RpcClient client;
   ASSERT_TRUE(client.Bind(SND_RPC_COMMAND));
@@ -207,6 +297,87 @@ TEST_F(SoundModule, StereoStreamPlaysToItsEndBesideSectorReads) {
   Send(SND_CMD_STREAM_SHUTDOWN);
   EXPECT_EQ(read(1), kReadUnavailable);
   SndTerm();
+}
+
+/// A mono stream file: a 48-byte header, in either byte order, then the samples.
+Bytes MonoStream(float hertz, size_t samples, bool bigEndian, uint32_t rate = 48000) {
+  const Bytes data = sampledisc::EncodeAdpcm(test::SineWave(hertz, samples));
+  Bytes file(48);
+  std::ranges::copy(std::string_view(bigEndian ? "VAGp" : "pGAV"), file.begin());
+  for (const auto& [at, value] : {std::pair{12, static_cast<uint32_t>(data.size())}, {16, rate}}) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(value >> (8 * (bigEndian ? 3 - i : i)));
+  }
+  file.insert(file.end(), data.begin(), data.end());
+  return file;
+}
+
+TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
+  Bytes badInterleave = sampledisc::WriteStereoStream(test::SineWave(300, 9000), test::SineWave(300, 9000), 32768);
+  badInterleave[12] = 0x10;
+  Bytes noChannels = sampledisc::WriteStereoStream(test::SineWave(300, 9000), test::SineWave(300, 9000), 16384);
+  noChannels[20] = 0;
+  Bytes wildSlot = noChannels;
+  wildSlot[20] = 2;
+  wildSlot[25] = 16;
+  const std::pair<std::string, Bytes> files[] = {{"BIG.VAG", MonoStream(400, 72000, true)},
+                                                 {"LITTLE.VAG", MonoStream(400, 72000, false)},
+                                                 {"HIGH.VAG", MonoStream(600, 30000, true)},
+                                                 {"SHORT.VAG", MonoStream(400, 4000, true)},
+                                                 {"NORATE.VAG", MonoStream(400, 9000, true, 0)},
+                                                 {"JUNK.VAG", Bytes(4096, 0x5A)},
+                                                 {"WIDE.VPK", badInterleave},
+                                                 {"NONE.VPK", noChannels},
+                                                 {"SLOT.VPK", wildSlot}};
+  sampledisc::DiscBuilder disc;
+  for (const auto& [name, bytes] : files) disc.Add(name, bytes);
+  disc.WriteImage(Directory() / "disc.iso");
+  UseDisc(Directory() / "disc.iso");
+  const auto sector = [](std::string_view name) {
+    return static_cast<int32_t>(host::disc::Search("\\" + std::string(name) + ";1").value().sector);
+  };
+  const auto play = [](int32_t first, int32_t second = 0, int32_t behind = 0) {
+    return Send(SND_CMD_PLAY_STREAM, {first, second, kFullScale << 16, 0, 1, behind, 0});
+  };
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {2, 16384, 1, 0}), 1);
+
+  std::vector<int32_t> lengths;
+  for (const char* name : {"BIG.VAG", "LITTLE.VAG"}) {
+    const int32_t stream = play(sector(name));
+    ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; })) << name;
+    lengths.push_back(Send(SND_CMD_GET_STREAM_LENGTH, {stream}));
+    const auto sound = Listen(300ms);
+    EXPECT_NEAR(sound.left.Frequency(), 400, 2) << name;
+    EXPECT_NEAR(sound.right.Frequency(), 400, 2) << name;
+    Send(SND_CMD_STOP_STREAM, {stream});
+    EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s)) << name;
+  }
+  EXPECT_THAT(lengths, testing::ElementsAre(1536, 1536));
+
+  const int32_t pair = play(sector("BIG.VAG"), sector("HIGH.VAG"));
+  ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {pair}) == 1; }));
+  const auto sides = Listen(300ms);
+  EXPECT_NEAR(sides.left.Frequency(), 400, 2);
+  EXPECT_NEAR(sides.right.Frequency(), 600, 2);
+  Send(SND_CMD_STOP_STREAM, {pair});
+  EXPECT_TRUE(test::RunUntil([&] { return !Active(pair); }, 1s));
+
+  // A short stream, read once, and a second part behind it on the same handle.
+  const int32_t queued = play(sector("SHORT.VAG"));
+  EXPECT_EQ(play(sector("HIGH.VAG"), 0, queued), 1);
+  EXPECT_GE(Send(SND_CMD_STREAM_QUEUE_LENGTH, {queued}), 2);
+  EXPECT_TRUE(test::RunUntil([&] { return Listen(50ms).left.Frequency() > 550; }, 2s));
+  EXPECT_TRUE(test::RunUntil([&] { return !Active(queued); }, 3s));
+  EXPECT_THAT(Text(), Not(HasSubstr("Error")));
+
+  for (const char* name : {"NORATE.VAG", "JUNK.VAG", "WIDE.VPK", "NONE.VPK", "SLOT.VPK"}) {
+    const int32_t stream = play(sector(name));
+    EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s)) << name;
+    EXPECT_EQ(Send(SND_CMD_STREAM_STARTED, {stream}), 0) << name;
+  }
+  EXPECT_THAT(Text(), HasSubstr("cause 67"));
+  EXPECT_THAT(Text(), HasSubstr("cause 69"));
+  EXPECT_LT(play(sector("BIG.VAG")), 0);
+  Send(SND_CMD_STREAM_SHUTDOWN);
 }
 
 TEST_F(SoundModule, MidiKeepsTimeAndCountsItsLoops) {
