@@ -146,6 +146,18 @@ class HudBuilder {
     Rnd::Text* win = Label("HUD winmsg.txt", mEnv, mRoot, mMessageFont, "", {0, 0, 4});
     MessageAnim("HUD winmsg.tnm", win, {0, kFront, 4});
 
+    MakeHighlight();
+    Rnd::Mesh* stick = Panel("HUD1 analog_stick.mesh", mEnv, mRoot, 8, 8,
+                             mScene.Material("HUD in_out_stick.mat", {0.3f, 0.9f, 0.6f, 0.9f}), {-40, 0, -14});
+    mScene.Material("HUD up_down_stick.mat", {0.9f, 0.7f, 0.3f, 0.9f});
+    stick->SetShowing(false);
+    Rnd::View* controller = mScene.View("tc_hi_group.view");
+    mEnv->AddDraw(controller);
+    mRoot->AddTrans(controller);
+    controller->SetShowing(false);
+    Rnd::Mesh* pad = Panel("tc_pad.mesh", controller, controller, 22, 9, mPanelMat, {0, 0, -14});
+    Label("tc_pan.txt", pad, controller, mSmall, "", {0, 0, -14});
+
     static constexpr const char* kIcons[] = {"auto", "neut", "bump", "crip", "free", "mult"};
     static constexpr const char* kLetters[] = {"A", "N", "B", "C", "F", "x2"};
     static const Vector4 kIconColours[] = {{0.2f, 0.8f, 0.3f, 1}, {0.3f, 0.5f, 1, 1}, {1, 0.6f, 0.1f, 1},
@@ -159,6 +171,39 @@ class HudBuilder {
         Label(name + ".txt", icon, icon, mSmall, kLetters[i], {0, 0, 0});
       }
     }
+  }
+
+  /// Four corner pieces of a frame, in the plane of the mesh's x and y; the mesh turns that plane to face the eye.
+  void MakeHighlight() {
+    auto* box = Rnd::Create<Rnd::Mesh>("HUD1 hilite_box.mesh").release();
+    constexpr float kPiece = 2.5f;
+    constexpr float kLeft = -20, kRight = 20, kTop = 12, kBottom = -12;
+    // The placed vertex of each piece sits on its corner, the others lie inwards.
+    const struct {
+      uint8_t verts[4];
+      float x, y, sx, sy;
+    } pieces[] = {{{8, 9, 13, 12}, kLeft, kTop, 1, -1},
+                  {{10, 14, 15, 11}, kRight, kTop, -1, -1},
+                  {{5, 7, 6, 4}, kRight, kBottom, -1, 1},
+                  {{2, 1, 0, 3}, kLeft, kBottom, 1, 1}};
+    box->Verts().resize(16);
+    for (const auto& piece : pieces) {
+      const Vector3 corners[4] = {{piece.x, piece.y, 0},
+                                  {piece.x + piece.sx * kPiece, piece.y, 0},
+                                  {piece.x + piece.sx * kPiece, piece.y + piece.sy * kPiece, 0},
+                                  {piece.x, piece.y + piece.sy * kPiece, 0}};
+      for (int i = 0; i < 4; ++i) box->Verts()[piece.verts[i]].p = corners[i];
+      box->AddFace(piece.verts[0], piece.verts[1], piece.verts[2]);
+      box->AddFace(piece.verts[0], piece.verts[2], piece.verts[3]);
+    }
+    box->SetMat(mScene.Material("HUD hilite_box.mat", {1, 0.85f, 0.2f, 1}));
+    box->SetZMode(Rnd::Mesh::ZMode::Disable, Rnd::Mesh::ZFunc::Always);
+    box->SetLocalRot(Matrix3{{1, 0, 0}, {0, 0, 1}, {0, -1, 0}});
+    box->SetLocalPos({0, kFront, 0});
+    box->SetSphere(box->ComputeSphere());
+    box->SetShowing(false);
+    mEnv->AddDraw(box);
+    mRoot->AddTrans(box);
   }
 
   /// Grows in over 250 ms, holds at frame 250 and shrinks away by 500.

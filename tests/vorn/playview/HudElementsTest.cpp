@@ -122,5 +122,36 @@ TEST_F(HudElements, MessagesPopHoldAndGoUnlessPinned) {
   EXPECT_EQ(message.mText->PreWrapText(), "YOU WIN");
 }
 
+TEST_F(HudElements, TheHighlightSlidesItsCornersOntoTheRectangleAndFadesIn) {
+  Rnd::Mesh* box = Make<Rnd::Mesh>("HUD1 hilite_box.mesh");
+  box->Verts().resize(16);
+  Rnd::Mat* mat = Make<Rnd::Mat>("HUD hilite_box.mat");
+  HudHilite hilite;
+  const auto at = [&](int vertex) { return std::pair(box->Verts()[vertex].p.x, box->Verts()[vertex].p.y); };
+  hilite.Snap(-10, 5, 10, -5);
+  EXPECT_EQ(at(8), std::pair(-10.0f, 5.0f));
+  EXPECT_EQ(at(5), std::pair(10.0f, -5.0f));
+  EXPECT_EQ(at(10), std::pair(10.0f, 5.0f)) << "the top-right piece follows the top and the right";
+
+  // The left side moves only up and down.
+  hilite.Slide(-10, 9, 20, -5, 100);
+  hilite.Update(1000);
+  hilite.Update(1050);
+  EXPECT_EQ(at(8), std::pair(-10.0f, 7.0f));
+  EXPECT_FLOAT_EQ(mat->Alpha(), 0.5f);
+  hilite.Update(1200);
+  EXPECT_EQ(at(8), std::pair(-10.0f, 9.0f));
+  EXPECT_EQ(at(5), std::pair(20.0f, -5.0f));
+  EXPECT_FLOAT_EQ(mat->Alpha(), 1);
+  hilite.Update(1300);
+  EXPECT_EQ(at(5), std::pair(20.0f, -5.0f));
+
+  hilite.Slide(0, 1, 2, -1, 0);
+  EXPECT_EQ(at(8), std::pair(0.0f, 1.0f)) << "no duration snaps";
+  hilite.Update(2000);
+  hilite.Update(2100);
+  EXPECT_EQ(at(5), std::pair(2.0f, -1.0f));
+}
+
 }  // namespace
 }  // namespace test

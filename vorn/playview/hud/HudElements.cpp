@@ -383,3 +383,99 @@ void HudFx::SetChosen(int kind) {
     if (entry.mText)
       if (Rnd::Font* font = entry.mKind == kind ? mOnFont : mOffFont) entry.mText->SetFont(font);
 }
+
+HudHilite::HudHilite() {
+  mMesh = HudFind<Rnd::Mesh>("HUD1 hilite_box.mesh");
+  mMat = HudFind<Rnd::Mat>("HUD hilite_box.mat");
+  if (mMesh && !Usable()) {
+    AlertF("The highlight box has %d vertices, too few for its corners", mMesh->NumVerts());
+    mMesh = nullptr;
+  }
+  ::SetShowing(mMesh, false);
+}
+
+bool HudHilite::Usable() const {
+  constexpr int kVerts = 16;
+  return mMesh && static_cast<int>(mMesh->Verts().size()) >= kVerts;
+}
+
+void HudHilite::SetShowing(bool showing) { ::SetShowing(mMesh, showing); }
+
+void HudHilite::MoveGroup(int group, float dx, float dy) {
+  auto& verts = mMesh->Verts();
+  for (uint8_t index : kCorners[group]) {
+    verts[index].p.x += dx;
+    verts[index].p.y += dy;
+  }
+}
+
+void HudHilite::Snap(float x0, float y0, float x1, float y1) {
+  if (!mMesh) return;
+  const Vector3 topLeft = mMesh->Verts()[kCorners[kTopLeft][0]].p;
+  const Vector3 bottomRight = mMesh->Verts()[kCorners[kBottomRight][0]].p;
+  const float dxL = x0 - topLeft.x, dxR = x1 - bottomRight.x;
+  const float dyT = y0 - topLeft.y, dyB = y1 - bottomRight.y;
+  MoveGroup(kTopLeft, dxL, dyT);
+  MoveGroup(kTopRight, dxR, dyT);
+  MoveGroup(kBottomRight, dxR, dyB);
+  MoveGroup(kBottomLeft, dxL, dyB);
+  mMesh->Sync(Rnd::Mesh::kSyncPoints);
+}
+
+void HudHilite::Slide(float x0, float y0, float x1, float y1, float duration) {
+  if (!mMesh) return;
+  if (!(duration > 0)) {
+    Snap(x0, y0, x1, y1);
+    return;
+  }
+  // Each placed vertex travels straight to its corner of the rectangle, also when it moves only up or down.
+  const Vector2 targets[kGroups] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  for (int g = 0; g < kGroups; ++g) {
+    const Vector3& from = mMesh->Verts()[kCorners[g][0]].p;
+    mSpeedX[g] = (targets[g].x - from.x) / duration;
+    mSpeedY[g] = (targets[g].y - from.y) / duration;
+  }
+  mFadeRate = static_cast<float>(1.0 / duration);
+  mFade = 0;
+  if (mMat) mMat->SetAlpha(0);
+  mDuration = duration;
+  mArmed = true;
+  mDone = false;
+}
+
+void HudHilite::Update(float tick) {
+  if (!mMesh) return;
+  if (mArmed) {
+    mLast = tick;
+    mEnd = tick + mDuration;
+    mArmed = false;
+    return;
+  }
+  float t = tick;
+  if (mEnd < tick) {
+    if (mDone) return;
+    mDone = true;
+    t = mEnd;
+  }
+  const float dt = t - mLast;
+  for (int g = 0; g < kGroups; ++g) MoveGroup(g, mSpeedX[g] * dt, mSpeedY[g] * dt);
+  mMesh->Sync(Rnd::Mesh::kSyncPoints);
+  mFade = std::min(mFade + mFadeRate * dt, 1.0f);
+  if (mMat) mMat->SetAlpha(mFade);
+  mLast = tick;
+}
+
+HudStick::HudStick() {
+  mMesh = HudFind<Rnd::Mesh>("HUD1 analog_stick.mesh");
+  mInOutMat = HudFind<Rnd::Mat>("HUD in_out_stick.mat");
+  mUpDownMat = HudFind<Rnd::Mat>("HUD up_down_stick.mat");
+  SetShowing(mMesh, false);
+  mController = HudFind<Rnd::View>("tc_hi_group.view");
+  if (Rnd::Text* label = HudFind<Rnd::Text>("tc_pan.txt")) label->SetText(HudText(hudtext::kController));
+  SetShowing(mController, false);
+}
+
+void HudStick::SetMat(const ZuStr& look) {
+  Rnd::Mat* mat = look == "in_out" ? mInOutMat : look == "up_down" ? mUpDownMat : nullptr;
+  if (mat && mMesh) mMesh->SetMat(mat);
+}

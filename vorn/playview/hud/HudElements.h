@@ -198,5 +198,47 @@ struct HudFx {
   std::vector<Entry> mEntries;
 };
 
+/// A frame of four corner pieces that a level script snaps or slides onto a rectangle of the screen, fading in as
+/// it slides. Coordinates are those of the box mesh's vertices, y up.
+struct HudHilite {
+  HudHilite();
+  void Snap(float x0, float y0, float x1, float y1);
+  /// Over `duration` ticks; 0 snaps.
+  void Slide(float x0, float y0, float x1, float y1, float duration);
+  void Update(float tick);
+  void SetShowing(bool showing);
+
+  static constexpr int kGroups = 4;
+  static constexpr int kTopLeft = 0, kTopRight = 1, kBottomRight = 2, kBottomLeft = 3;
+  /// The vertices of each corner piece; the first is the one that is placed.
+  static constexpr uint8_t kCorners[kGroups][4] = {{8, 9, 13, 12}, {10, 14, 15, 11}, {5, 7, 6, 4}, {2, 1, 0, 3}};
+
+  Rnd::Mesh* mMesh = nullptr;
+  Rnd::Mat* mMat = nullptr;
+  bool mArmed = false;
+  bool mDone = true;
+  float mEnd = -8000.0f;
+  float mDuration = 0;
+  float mLast = 0;
+  float mSpeedX[kGroups] = {};
+  float mSpeedY[kGroups] = {};
+  float mFadeRate = 0;
+  float mFade = 1;
+
+ private:
+  bool Usable() const;
+  void MoveGroup(int group, float dx, float dy);
+};
+
+/// The analog stick picture, in one of two looks, and the controller picture.
+struct HudStick {
+  HudStick();
+  void SetMat(const ZuStr& look);
+  Rnd::Mesh* mMesh = nullptr;
+  Rnd::Mat* mInOutMat = nullptr;
+  Rnd::Mat* mUpDownMat = nullptr;
+  Rnd::View* mController = nullptr;
+};
+
 /// The name of a powerup or effect kind; empty for an unknown one.
 ZuStr FxName(int kind);

@@ -101,6 +101,7 @@ void HudCommon::Update(float tick, float ms) {
   mScreenRect.Update();
   if (mAssemblyRamp.Update(ms) && mAssembly) mAssembly->SetFrame(mAssemblyRamp.Value());
   if (mLabelSwapRamp.Update(ms) && mLabelSwap) mLabelSwap->SetFrame(mLabelSwapRamp.Value());
+  mHilite.Update(tick);
   mWinMsg.Update(ms);
   UpdateCountIn(tick);
 }

@@ -53,6 +53,8 @@ struct HudCommon {
   Ramp mAssemblyRamp;
   Rnd::Animatable* mLabelSwap = nullptr;
   Ramp mLabelSwapRamp;
+  HudHilite mHilite;
+  HudStick mStick;
   Rnd::Mesh* mScorePulse = nullptr;
   HudWinMsg mWinMsg;
   float mCountIn = 1;
