@@ -5,12 +5,16 @@
 
 #include "host/disc/FileService.h"
 #include "host/kernel/System.h"
+#include "host/kernel/Thread.h"
 
 namespace kioska {
 namespace {
 
 constexpr std::string_view kDiscDevice = "cdrom0";
 constexpr std::string_view kHostDevice = "host0";
+/// How long an open waits for the drive to become ready: a second.
+constexpr int kReadyWaits = 100;
+constexpr host::Time kReadyPoll = std::chrono::milliseconds(10);
 
 }  // namespace
 
@@ -35,7 +39,14 @@ bool StrFile::Open(std::string_view path) {
   host::Printf("file: %s\n", name.name.c_str());
 
   if (mDisc) {
-    host::disc::WaitReady();
+    // An empty drive or an open tray fails the open, which the player tries a few times, instead of waiting for ever.
+    for (int wait = 0; !host::disc::Ready(); ++wait) {
+      if (wait == kReadyWaits) {
+        host::Printf("Cannot open '%s'(no disc)\n", name.name.c_str());
+        return false;
+      }
+      host::Delay(kReadyPoll);
+    }
     const auto extent = host::disc::Search(name.name);
     if (!extent) {
       host::Printf("Cannot open '%s'(razCdSearchFile)\n", name.name.c_str());

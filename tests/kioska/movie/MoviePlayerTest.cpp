@@ -220,9 +220,11 @@ TEST_F(MoviePlayerTest, DamagedMoviesEndWithoutHarm) {
         Play();
       },
       12);
-  // A file that is not there is given up after its tries.
+  // A file that is not there, or a disc that is not in the drive, is given up after its tries.
   EXPECT_EQ(MoviePlay("host0:none.pss", 0), MovieOutcome::Ended);
   EXPECT_THAT(Text(), testing::HasSubstr("Can't open file host0:none.pss"));
+  EXPECT_EQ(MoviePlay("cdrom0:\\MOVIES\\NET.PSS", 0), MovieOutcome::Ended);
+  EXPECT_THAT(Text(), testing::HasSubstr("Cannot open '\\MOVIES\\NET.PSS;1'(no disc)"));
 }
 
 }  // namespace
