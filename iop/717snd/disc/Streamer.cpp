@@ -70,10 +70,22 @@ std::shared_ptr<StreamPart> Streamer::Load(std::span<const StreamFile> files, bo
 }
 
 void Streamer::StopAllStreams() {
-  mEngine.sounds.ForEach([](Sound& sound) {
-    if (sound.GetKind() == Sound::Kind::Stream) sound.Stop(Ending::Cut);
-  });
-  mChanged.WaitUntil([this] { return !mReading.part && !mUploading.part; });
+  constexpr int kRounds = 3;
+  constexpr host::Time kRoundTime = std::chrono::seconds(2);  // 480 ticks
+  const auto stopped = [this] {
+    bool anyStream = false;
+    mEngine.sounds.ForEach([&](Sound& sound) { anyStream |= sound.GetKind() == Sound::Kind::Stream; });
+    return !anyStream && !mReading.part && !mUploading.part;
+  };
+  for (int round = 0; round < kRounds; ++round) {
+    mEngine.sounds.ForEach([](Sound& sound) {
+      if (sound.GetKind() == Sound::Kind::Stream) sound.Stop(Ending::Cut);
+    });
+    const host::Time deadline = host::Now() + kRoundTime;
+    while (!stopped() && host::Now() < deadline) mChanged.Wait(deadline - host::Now());
+    if (stopped()) return;
+  }
+  host::Print("snd_StopAllStreams: ERROR! tried 3 times to stopp all streams!\n");
 }
 
 bool Streamer::WaitDiscIdle(bool wait) {
