@@ -21,6 +21,8 @@ void CoreReverb::SetType(int type, int delay, int feedback) {
     if (type && !mReservedType) mArea = mResources.spu.AllocateAligned(kAreaBytes[type]);
     if (type && !mArea) return mResources.errors.Report(Cause::ReverbMemory, type);
     for (Side& side : mSides) side.step = 0;
+    // The hardware clears the new area over a transfer channel, which stays taken until the effect comes on.
+    if (type) mClearingChannel = mResources.transfers.Acquire();
     mClearingTicks = type ? kClearingTicks : 0;
     mType = type;
   }
@@ -61,6 +63,7 @@ void CoreReverb::Tick() {
   if (mClearingTicks > 0 && --mClearingTicks == 0) {
     host::Sound().Core(mCore).EnableReverb(true);
     WriteDepth();
+    mResources.transfers.Release(std::exchange(mClearingChannel, -1));
   }
   for (Side& side : mSides) {
     if (side.step == 0) continue;
@@ -75,6 +78,8 @@ void CoreReverb::SwitchOff() {
   host::Sound().Core(mCore).EnableReverb(false);
   host::Sound().Core(mCore).SetReverbDepth({});
   if (!mReservedType) mResources.spu.Free(std::exchange(mArea, 0), kAreaBytes[mType]);
+  // A clearing that is cut short gives its channel back, or the next one would hold a second.
+  mResources.transfers.Release(std::exchange(mClearingChannel, -1));
   mType = mClearingTicks = 0;
 }
 

@@ -35,6 +35,7 @@ class CoreReverb {
   int mReservedType = 0;
   uint32_t mArea = 0;
   int mClearingTicks = 0;
+  int mClearingChannel = -1;
   std::array<Side, 2> mSides;
 };
 

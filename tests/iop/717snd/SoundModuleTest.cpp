@@ -240,6 +240,39 @@ TEST_F(SoundModule, HandWrittenBankWithItsOwnMidiPartLoadsFromAFileAndFromItsSec
   EXPECT_EQ(Send(SND_CMD_LOAD_BANK_SECTOR, {sector + 1000, 0}), 0);
 }
 
+TEST_F(SoundModule, ReverbClearsItsAreaOverATransferChannelBeforeItsDepthComesOn) {
+  Engine& engine = *host::FindExports<Engine>();
+  const auto acquire = [&] {
+    const int channel = engine.transfers.TryAcquire();
+    engine.transfers.Release(channel);
+    return channel;
+  };
+  const host::SoundCore& core = host::Sound().Core(0);
+  const int32_t free = Send(SND_CMD_SPU_FREE_TOTAL);
+  Send(SND_CMD_SET_REVERB_TYPE, {1, 1});
+  Send(SND_CMD_SET_REVERB_DEPTH, {1, 0x2000, 0x1000});
+  EXPECT_EQ(Send(SND_CMD_SPU_FREE_TOTAL), free - 9920);
+  EXPECT_EQ(acquire(), 1);
+  EXPECT_FALSE(core.ReverbEnabled());
+  EXPECT_EQ(core.ReverbDepth().left, 0);
+
+  EXPECT_TRUE(test::RunUntil([&] { return core.ReverbEnabled(); }, 100ms));
+  EXPECT_EQ(core.ReverbDepth().left, 0x2000);
+  EXPECT_EQ(core.ReverbDepth().right, 0x1000);
+  EXPECT_EQ(acquire(), 0);
+
+  // Changed again while clearing, and switched off: every channel and byte comes back.
+  Send(SND_CMD_SET_REVERB_TYPE, {1, 2});
+  Send(SND_CMD_SET_REVERB_TYPE, {1, 3});
+  Send(SND_CMD_SET_REVERB_TYPE, {1, 0});
+  EXPECT_EQ(acquire(), 0);
+  EXPECT_EQ(engine.transfers.TryAcquire(), 0);
+  EXPECT_EQ(engine.transfers.TryAcquire(), 1);
+  engine.transfers.Release(0);
+  engine.transfers.Release(1);
+  EXPECT_EQ(Send(SND_CMD_SPU_FREE_TOTAL), free);
+}
+
 TEST_F(SoundModule, FullBatchIsFramedAndALongerQueueKeepsItsOrder) {
   host::RpcClient client;
   ASSERT_TRUE(client.Bind(SND_RPC_COMMAND));
