@@ -1,0 +1,152 @@
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "host/disc/FileService.h"
+#include "host/gfx/Display.h"
+#include "host/input/Pad.h"
+#include "host/kernel/Thread.h"
+#include "host/sound/Sound.h"
+#include "sampledisc/media/MovieEncoder.h"
+#include "tests/support/TestConsole.h"
+#include "vorn/media/Cutscene.h"
+#include "vorn/media/CutsceneFile.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using sampledisc::MoviePixel;
+
+constexpr int kWidth = 128, kHeight = 96;
+constexpr int kToneAmplitude = 8000;
+constexpr char kPath[] = "host0:cut.pss";
+
+/// White on the left, red on the right, and a 440 Hz tone.
+host::Bytes SampleMovie(int pictures) {
+  return sampledisc::EncodeMovie({
+      .width = kWidth,
+      .height = kHeight,
+      .pictures = pictures,
+      .draw =
+          [](int, std::span<MoviePixel> pixels) {
+            for (int i = 0; i < kWidth * kHeight; ++i) {
+              pixels[i] = i % kWidth < kWidth / 2 ? MoviePixel{255, 255, 255} : MoviePixel{230, 20, 20};
+            }
+          },
+      .sound =
+          [](int frame) {
+            const auto value =
+                static_cast<int16_t>(kToneAmplitude * std::sin(2 * std::numbers::pi * 440 * frame / 48000));
+            return host::StereoSample{value, value};
+          },
+  });
+}
+
+TEST(CutsceneNames, LeadToTheirDevice) {
+  const struct {
+    const char* name;
+    bool onDisc;
+    const char* path;
+  } cases[] = {{"cdrom0:vorn/dz2intro.pss", true, "VORN\\DZ2INTRO.PSS;1"},
+               {"cdrom0:\\VORN\\DZ2INTRO.PSS;1", true, "\\VORN\\DZ2INTRO.PSS;1"},
+               {"host0:vorn/dz2intro.pss", false, "host0:vorn/dz2intro.pss"},
+               {"vorn/dz2intro.pss", false, "host0:vorn/dz2intro.pss"}};
+  for (const auto& c : cases) {
+    const CutsceneName name = MakeCutsceneName(c.name);
+    EXPECT_EQ(std::pair(name.onDisc, name.path), std::pair(c.onDisc, std::string(c.path))) << c.name;
+  }
+}
+
+class Cutscenes : public test::ConsoleTest {
+ protected:
+  void SetUp() override {
+    host::pad::Plug(0);
+    host::pad::Open({0, 0});
+    host::SetSoundOutput([this](std::span<const host::StereoSample> samples) {
+      heard.insert(heard.end(), samples.begin(), samples.end());
+    });
+  }
+  void TearDown() override { host::SetSoundOutput({}); }
+
+  void Store(const host::Bytes& movie) { ASSERT_EQ(host::file::Save(kPath, movie), 0); }
+
+  /// Plays while a watcher looks at the screen every 20 ms and taps START at `press`; returns the seconds it took.
+  double Play(std::optional<host::Time> press = {}) {
+    host::Thread watcher(host::Processor::Ee, "watcher", 0, [&] {
+      const host::Time start = host::Now();
+      for (;;) {
+        host::Delay(20ms);
+        const host::gfx::Picture screen = host::gfx::CaptureScreen();
+        if (!screen.pixels.empty() && screen.pixels[100 * screen.width + 100] == 0xFFFFFF) shown = screen;
+        const host::Time since = host::Now() - start;
+        host::pad::SetButtons(0, host::pad::kStart, press && since >= *press && since < *press + 60ms);
+      }
+    });
+    const host::Time start = host::Now();
+    PlayCutscene(kPath, true);
+    watcher.Terminate();
+    host::pad::SetButtons(0, host::pad::kStart, false);
+    return std::chrono::duration<double>(host::Now() - start).count();
+  }
+
+  /// The loudest sample heard.
+  int Peak() const {
+    int peak = 0;
+    for (const host::StereoSample& sample : heard) peak = std::max(peak, std::abs(static_cast<int>(sample.left)));
+    return peak;
+  }
+
+  std::vector<host::StereoSample> heard;
+  std::optional<host::gfx::Picture> shown;
+};
+
+TEST_F(Cutscenes, ShowTheirPicturesFullScreenWithTheirSound) {
+  Store(SampleMovie(45));
+  const double seconds = Play();
+  EXPECT_GT(seconds, 1.4);
+  EXPECT_LT(seconds, 2.5);
+  ASSERT_TRUE(shown.has_value()) << Text();
+  // 128 x 96 stretched over 640 x 480: white up to x 320, red beyond.
+  EXPECT_EQ(std::pair(shown->width, shown->height), std::pair(640, 480));
+  const uint32_t red = shown->pixels[100 * 640 + 500];
+  EXPECT_GT(red & 0xFF, 200u) << std::hex << red;
+  EXPECT_LT(red >> 8 & 0xFF, 60u) << std::hex << red;
+  EXPECT_NEAR(Peak(), kToneAmplitude, kToneAmplitude / 10);
+  EXPECT_THAT(Text(), testing::Not(testing::HasSubstr("[ Error ]")));
+}
+
+TEST_F(Cutscenes, StartSkipsOnlyOnceElevenPicturesAreDecoded) {
+  Store(SampleMovie(90));
+  const struct {
+    host::Time press;
+    bool skips;
+  } cases[] = {{10ms, false}, {1000ms, true}};
+  for (const auto& c : cases) {
+    const double seconds = Play(c.press);
+    EXPECT_EQ(seconds < 2.0, c.skips) << seconds;
+    EXPECT_EQ(Text().find("decode thread: aborted") != std::string::npos, c.skips);
+    TakeText();
+  }
+}
+
+TEST_F(Cutscenes, MissingCutShortAndTinyFilesEndWithoutHanging) {
+  const double missing = Play();
+  EXPECT_LT(missing, 0.1);
+  EXPECT_EQ(Text(), "") << "a missing file is not even opened";
+
+  // Cut inside a packet: what comes before it still plays, and the player gives up on the rest.
+  const host::Bytes whole = SampleMovie(30);
+  Store(host::Bytes(whole.begin(), whole.begin() + whole.size() / 2 + 1001));
+  EXPECT_LT(Play(), 2.0);
+  EXPECT_TRUE(shown.has_value());
+
+  // One picture never fills both slots, but it is shown.
+  shown.reset();
+  Store(SampleMovie(1));
+  EXPECT_LT(Play(), 1.0);
+  EXPECT_TRUE(shown.has_value()) << Text();
+  EXPECT_FALSE(CutsceneFileExists("cdrom0:nothing/here.pss"));
+}
+
+}  // namespace
