@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "host/modules/Loader.h"
+#include "tests/support/vorn/VornTest.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/msg/GameMsgs.h"
+#include "vorn/core/msg/SessionMsgs.h"
+#include "vorn/game/GameManagerImpl.h"
+#include "vorn/game/GrooveWorld.h"
+#include "vorn/game/Player.h"
+#include "vorn/menu/MetaGameWorld.h"
+#include "vorn/playview/Renderer.h"
+#include "vorn/playview/hud/Overlay.h"
+#include "vorn/profile/avatar/MetPersonaData.h"
+#include "vorn/render/core/Manager.h"
+#include "vorn/render/core/View.h"
+#include "vorn/render/objects/mesh/Mesh.h"
+
+namespace test {
+namespace {
+
+/// A game of the sample disc, built by the game manager, with its play view.
+class PlayView : public VornTest {
+ protected:
+  PlayView() {
+    MountSampleDisc();
+    Rnd::Manager::Init();
+    StartPython();
+    host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
+    TheApp().Create(GameManagerImpl::Create);
+    Manager().CreateMetaGameWorld();
+    Manager().SetMenusActive(false);
+  }
+  ~PlayView() override { TheApp().Destroy(); }
+
+  static GameManagerImpl& Manager() { return static_cast<GameManagerImpl&>(*TheApp().GetGameManager()); }
+
+  static Renderer& Start(int players) {
+    GameParams params;
+    params.level = "neon";
+    params.arena = "grid";
+    params.kind = static_cast<int>(GameKind::Game);
+    params.difficulty = 1;
+    Manager().ClearPersonas();
+    for (int i = 0; i < players; ++i) Manager().AddPersona(MetPersonaData());
+    Manager().SetGameParams(params);
+    Manager().SetPlayMode(static_cast<int>(players == 1 ? PlayMode::Solo : PlayMode::Local));
+    Renderer::LoadCommon();
+    Renderer::LoadLevel(params);
+    Manager().PostMsg(BeginGameLocalMsg());
+    Manager().Update();
+    return *Manager().GetWorld()->GetRenderer();
+  }
+
+  /// The renderer handles what it was sent at the start of the next frame.
+  static void Send(Renderer& renderer, Message&& message) {
+    renderer.Receive(message);
+    Manager().Update();
+  }
+};
+
+TEST_F(PlayView, BarNewsWrapsOntoTheGridAndKeepsWhatItsMaskLeavesOut) {
+  Renderer& renderer = Start(1);
+  ASSERT_GT(renderer.NumBarRows(), 0);
+  const int rows = renderer.NumBarRows();
+  EXPECT_EQ(renderer.GetBarCell(2, -1), renderer.GetBarCell(2, rows - 1));
+  EXPECT_TRUE(renderer.GetBarCell(2, 5)->owner->IsNull());
+
+  Player* green = Manager().GetWorld()->GetPlayers().front();
+  Send(renderer, BarStatusMsg(5, 2, green, true, false, PowerupType::Bumper, 8));
+  const BarCell& cell = *renderer.GetBarCell(2, 5);
+  EXPECT_EQ(cell.owner, green);
+  EXPECT_EQ(cell.enabled, 1);
+  EXPECT_EQ(cell.powerup, static_cast<int>(PowerupType::Bumper));
+  EXPECT_EQ(cell.effect, 8u);
+  EXPECT_EQ(cell.bar, 5);
+
+  // A later bar on the same row takes the cell, and keeps what its message does not name.
+  Send(renderer, BarStatusMsg(5 + rows, 2, uint64_t{2}));
+  EXPECT_EQ(cell.bar, 5 + rows);
+  EXPECT_EQ(cell.effect, 2u);
+  EXPECT_EQ(cell.owner, green);
+
+  // News of a track that the tunnel lacks is dropped.
+  Send(renderer, BarStatusMsg(1, 8, green));
+  Send(renderer, BarStatusMsg(1, -1, green));
+  EXPECT_TRUE(renderer.GetBarCell(7, 1)->owner->IsNull());
+}
+
+TEST_F(PlayView, TheLeaderIsTheOnePlayerWithTheMostPoints) {
+  Renderer& renderer = Start(3);
+  const std::vector<Player*>& players = Manager().GetWorld()->GetPlayers();
+  ASSERT_EQ(players.size(), 3u);
+  ASSERT_NE(renderer.GetOverlay(), nullptr);
+  EXPECT_EQ(renderer.GetOverlay()->Layout(), 4);
+  Rnd::Mesh* pulse = Rnd::Manager::Find<Rnd::Mesh>("HUD4 score pulse.mesh");
+  ASSERT_NE(pulse, nullptr);
+  const struct {
+    int points[3];
+    int leader;
+  } cases[] = {{{10, 12, 10}, 1}, {{10, 10, 5}, -1}, {{0, 0, 0}, -1}, {{3, 0, 1}, 0}};
+  for (const auto& c : cases) {
+    for (int i = 0; i < 3; ++i) players[i]->SetPoints(c.points[i], 100);
+    Send(renderer, PointAmountMsg(players[0], 100));
+    EXPECT_EQ(renderer.GetLeader(), c.leader < 0 ? nullptr : players[c.leader]) << c.points[0] << c.points[1];
+    EXPECT_EQ(pulse->Showing(), c.leader >= 0);
+  }
+}
+
+TEST_F(PlayView, ASoloGameHasNoLeaderAndTheOneLayout) {
+  Renderer& renderer = Start(1);
+  EXPECT_EQ(renderer.GetOverlay()->Layout(), 1);
+  Rnd::View* hud = Rnd::Manager::Find<Rnd::View>("hud.view");
+  ASSERT_NE(hud, nullptr);
+  ASSERT_EQ(hud->Draws().size(), 1u);
+  EXPECT_EQ(hud->Draws().begin()->Get()->Name(), "hud1.view");
+  Player* green = Manager().GetWorld()->GetPlayers().front();
+  green->SetPoints(50, 100);
+  Send(renderer, PointAmountMsg(green, 100));
+  EXPECT_EQ(renderer.GetLeader(), nullptr);
+  EXPECT_EQ(renderer.LocalViews().size(), 1u);
+}
+
+}  // namespace
+}  // namespace test
