@@ -26,7 +26,12 @@ uint32_t Stream::Play(Engine& engine, const Request& request) {
     return 0;
   }
   if (auto* ahead = engine.sounds.Find<Stream>(request.queueBehind)) {
-    if (ahead->mQueue.size() == kMaxQueuedParts) return 0;
+    // The queued parts of all streams share one pool.
+    size_t queued = 0;
+    engine.sounds.ForEach([&](Sound& sound) {
+      if (const auto* stream = dynamic_cast<const Stream*>(&sound)) queued += stream->mQueue.size();
+    });
+    if (queued >= kMaxQueuedParts) return 0;
     ahead->mQueue.push_back(request);
     return 1;
   }

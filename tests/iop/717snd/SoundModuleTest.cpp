@@ -402,6 +402,13 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
   EXPECT_TRUE(test::RunUntil([&] { return !Active(queued); }, 3s));
   EXPECT_THAT(Text(), Not(HasSubstr("Error")));
 
+  // Sixty-four parts wait at most, behind whichever streams.
+  const int32_t first = play(sector("BIG.VAG")), second = play(sector("BIG.VAG"));
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(play(sector("SHORT.VAG"), 0, first), 1);
+  EXPECT_EQ(play(sector("SHORT.VAG"), 0, second), 0);
+  Send(SND_CMD_STOP_ALL_STREAMS);
+  EXPECT_FALSE(Active(first) || Active(second));
+
   for (const char* name : {"NORATE.VAG", "JUNK.VAG", "WIDE.VPK", "NONE.VPK", "SLOT.VPK"}) {
     const int32_t stream = play(sector(name));
     EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s)) << name;
