@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "sampledisc/Sources.h"
+
 namespace sampledisc {
 namespace {
 
@@ -23,6 +25,7 @@ void AddKonfigo(DiscBuilder& disc) {
   AddModules(disc);
   BigWriter archive;
   AddArt(archive);
+  archive.Add("xml/RpForm.xml", ToBytes(ReadSource("konfigo/forms/RpForm.xml")));
   disc.Add("konfigo/dat.big", archive.Write());
   disc.Add("konfigo/font/dorwint.fnt", DrawFontPicture());
   disc.Add("konfigo/osk/qwerty.txt", WriteQwertyLayout());

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "konfigo/setup/registration/RpForm.h"
+#include "tests/konfigo/shell/KonfigoConsole.h"
 
 namespace konfigo {
 namespace {
@@ -130,6 +131,23 @@ TEST(RpDocument, WritesOnlyTheVersionAndTheBountyWithoutFormDataAndStaysBounded)
   std::string full(kRpMaxDocument - 10, 'x');
   EXPECT_FALSE(RpWriteDocument(full, data, false));
   EXPECT_EQ(full.size(), kRpMaxDocument - 10);
+}
+
+TEST_F(Konfigo, ReadsTheFormOfTheSampleDisc) {
+  Boot();
+  const RpFormData& form = RpGetForm();
+  ASSERT_GE(form.screenCount, 2);
+  ASSERT_GE(form.screens[0].fields.size(), 4u);
+  EXPECT_EQ(form.screens[0].fields[2].key, "dob");
+  EXPECT_EQ(form.screens[0].fields[2].type, RpFieldType::Dob);
+  bool email = false;
+  for (const RpScreen& screen : form.screens) {
+    for (const RpField& field : screen.fields) email |= field.key == "email";
+  }
+  EXPECT_TRUE(email);
+  EXPECT_FALSE(form.pages.empty());
+  std::string document;
+  EXPECT_TRUE(RpWriteDocument(document, form, true));
 }
 
 }  // namespace
