@@ -1,5 +1,6 @@
 #include "iop/717snd/Exports.h"
 
+#include "host/base/ByteReader.h"
 #include "host/base/ByteWriter.h"
 #include "iop/717snd/disc/Stream.h"
 
@@ -84,6 +85,7 @@ enum Entry : uint32_t {
   kStopTick,
   kLoadBankFile,
   kLoadMidiFile = 12,
+  kStopSoundsOfBank = 30,
   kGetPitchBend = 37,
   kCheckHandle = 39,
   kPlayStream = 49,
@@ -98,6 +100,7 @@ enum Entry : uint32_t {
   kReleaseTransfer,
   kQueueKeyOn,
   kTurnKeyOnToKeyOff,
+  kUsePanTable,
   kReadBytes = 98,
   kPrintFreeSpu = 104,
 };
@@ -125,6 +128,16 @@ uint32_t Exports::Call(uint32_t entry, std::span<const uint32_t> arguments) {
     if (number == entry) return Mirror(command, std::span(a).first(kCommandWords));
   }
   return RunOwn(entry, a);
+}
+
+uint32_t Exports::UsePanTable(IopAddress address) {
+  Mixer::PanTable table;
+  const auto bytes = host::IopMemory().TryAt(address, table.size() * 2 * sizeof(int16_t));
+  if (!bytes) return 0;
+  host::ByteReader in(*bytes);
+  for (StereoVolume& gains : table) gains = {in.I16(), in.I16()};
+  mEngine.mixer.panTable = table;
+  return 0;
 }
 
 uint32_t Exports::Mirror(Command command, std::span<const uint32_t> words) {
@@ -157,6 +170,13 @@ uint32_t Exports::RunOwn(uint32_t entry, const std::array<uint32_t, kMaxArgument
       const Library::Location location{path, a[0]};
       return (entry == kLoadBankFile ? mEngine.library.LoadBank(location) : mEngine.library.LoadMidi(location)).value;
     }
+    case kStopSoundsOfBank:
+      if (const Bank* bank = mEngine.library.Find({a[0]})) {
+        mEngine.sounds.StopUsersOf(bank, a[1] ? Ending::Cut : Ending::Release);
+      }
+      return 0;
+    case kUsePanTable:
+      return UsePanTable({a[0]});
     case kGetPitchBend: {
       const Sound* sound = mEngine.sounds.Find(a[0]);
       return sound ? static_cast<uint32_t>(sound->Bend()) : 0;

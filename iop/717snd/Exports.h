@@ -10,9 +10,10 @@
 
 namespace snd717 {
 
-/// The entries whose arguments are functions or records of the caller's (stopping a bank's sounds, the MIDI player
-/// steps, a caller's pan table, extensions, the memory allocator and the error hook) are typed members of the Engine,
-/// which `host::FindExports<snd717::Engine>()` gives; called by number they do nothing and answer 0.
+/// Entries whose arguments are functions or the caller's records are typed instead, through
+/// `host::FindExports<snd717::Engine>()`: the MIDI player steps are members of a `MidiPlayer` (`sounds.Find`), the
+/// memory allocator is `iop`, the error hook `errors.hook`, and extensions have their own calls. Starting a block
+/// sound at a given grain is not offered. Called by number, these entries do nothing and answer 0.
 class Exports {
  public:
   static constexpr uint32_t kVersion = 0x108;
@@ -28,6 +29,8 @@ class Exports {
  private:
   uint32_t RunOwn(uint32_t entry, const std::array<uint32_t, kMaxArguments>& a);
   uint32_t Mirror(Command command, std::span<const uint32_t> words);
+  /// 180 pairs of 16-bit gains, left then right, copied from the caller's memory.
+  uint32_t UsePanTable(IopAddress address);
 
   Engine& mEngine;
   Commands& mCommands;

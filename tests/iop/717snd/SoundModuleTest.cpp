@@ -136,10 +136,26 @@ TEST_F(SoundModule, OtherModulesReachTheEngineByEntryNumber) {
   const int32_t bank = call(9, {0, path.Start().value});
   ASSERT_NE(bank, 0);
   EXPECT_EQ(call(9, {0, 0xFFFFFFF0}), 0);
+  call(15);
   const int32_t sound = call(24, {static_cast<uint32_t>(bank), kToneSound, 1024, 0, 0, 0});
+  ASSERT_LT(sound, 0);
   EXPECT_EQ(call(25, {static_cast<uint32_t>(sound)}), sound);
   call(29, {static_cast<uint32_t>(sound)});
   EXPECT_TRUE(test::RunUntil([&] { return call(25, {static_cast<uint32_t>(sound)}) == 0; }, 500ms));
+
+  const int32_t again = call(24, {static_cast<uint32_t>(bank), kToneSound, 1024, 0, 0, 0});
+  ASSERT_LT(again, 0);
+  call(30, {static_cast<uint32_t>(bank), 1});
+  EXPECT_EQ(call(25, {static_cast<uint32_t>(again)}), 0);
+
+  // A table that sends everything to the right.
+  host::IopBuffer table(180 * 4);
+  for (size_t i = 0; i < 180; ++i) host::StoreScalar(&table.Span()[i * 4 + 2], int16_t{0x3FFF});
+  call(92, {table.Start().value});
+  Play(bank, kToneSound, 270);
+  const auto heard = Listen(50ms);
+  EXPECT_EQ(heard.left.Peak(), 0);
+  EXPECT_GT(heard.right.Peak(), 0.4f);
 
   EXPECT_EQ(call(88), 0);
   EXPECT_EQ(call(88), 1);
