@@ -1,9 +1,12 @@
 #include <string>
+#include <vector>
 
 #include "sampledisc/vorn/music/Levels.h"
 #include "sampledisc/vorn/scene/Scene.h"
 #include "sampledisc/vorn/scene/Scenes.h"
 #include "vorn/render/objects/camera/Environ.h"
+#include "vorn/render/objects/mesh/MultiMesh.h"
+#include "vorn/render/objects/particles/ParticleSys.h"
 #include "vorn/render/objects/tunnel/Tunnel.h"
 
 namespace sampledisc {
@@ -31,6 +34,83 @@ Rnd::Cam::Rect ViewRect(int view) {
 Vector3 PathPoint(float tick) { return {0, tick * kUnitsPerTick, 0}; }
 
 void AddTunnelScene(VornFiles& files);
+
+/// A hue for each track, so that the eight sides tell apart at a glance.
+constexpr Vector4 kTrackHues[kTunnelSides] = {
+    {0.05f, 0.10f, 0.30f, 1}, {0.18f, 0.05f, 0.28f, 1}, {0.05f, 0.20f, 0.22f, 1}, {0.25f, 0.08f, 0.12f, 1},
+    {0.06f, 0.14f, 0.32f, 1}, {0.22f, 0.06f, 0.30f, 1}, {0.04f, 0.22f, 0.16f, 1}, {0.28f, 0.12f, 0.06f, 1}};
+
+/// A gem kind drawn through a chain of multimeshes: a plain box far off, a larger one near the now line.
+struct GemLook {
+  const char* name;
+  Vector4 color;
+};
+constexpr GemLook kMeshGems[] = {
+    {"gem_hex_b", {0.4f, 0.8f, 1, 1}},     {"gem_hex_g", {0.2f, 1, 0.3f, 1}},   {"gem_hex_r", {1, 0.25f, 0.2f, 1}},
+    {"gem_hex_y", {1, 0.9f, 0.2f, 1}},     {"gem_hex_p", {0.75f, 0.3f, 1, 1}},  {"gem_crate", {0.7f, 0.5f, 0.3f, 1}},
+    {"gem_bump", {1, 0.5f, 0.1f, 1}},      {"gem_free", {0.3f, 1, 1, 1}},       {"gem_crip", {1, 0.1f, 0.6f, 1}},
+    {"gem_auto", {0.6f, 1, 0.6f, 1}},      {"gem_neut", {0.9f, 0.9f, 0.9f, 1}}, {"gem_mult", {1, 1, 0.5f, 1}},
+    {"gem_miss", {0.45f, 0.05f, 0.05f, 1}}};
+/// Gems this many ticks ahead and more use the far level.
+constexpr float kGemFarTicks = 3840;
+constexpr float kGemNearTicks = -100000;
+constexpr float kGemHalfSize = 0.7f;
+/// The instrument gems and the flashes are particles placed by hand.
+constexpr const char* kParticleGems[] = {"gem_drum", "gem_bass", "gem_synth",  "gem_guitar",
+                                         "gem_vox",  "gem_fx",   "gem_scratch"};
+constexpr int kGemParticles = 256;
+constexpr int kFlashParticles = 30;
+
+/// The views in which every gem shows.
+void AddGems(Scene& scene, const std::vector<Rnd::View*>& views) {
+  const auto show = [&](Rnd::Drawable* drawable) {
+    for (Rnd::View* view : views) view->AddDraw(drawable);
+  };
+  for (const GemLook& gem : kMeshGems) {
+    const std::string name = gem.name;
+    Rnd::Mat* mat = scene.Material((name + ".mat").c_str(), gem.color);
+    const float sizes[] = {kGemHalfSize * 0.8f, kGemHalfSize};
+    const float thresholds[] = {kGemFarTicks, kGemNearTicks};
+    for (int level = 0; level < 2; ++level) {
+      const std::string levelName = name + std::to_string(level);
+      Rnd::Mesh* mesh = scene.Box((levelName + ".mesh").c_str(), nullptr, sizes[level], mat);
+      mesh->SetNext(nullptr, thresholds[level]);
+      auto* multi = Rnd::Create<Rnd::MultiMesh>((levelName + ".mm").c_str()).release();
+      multi->SetMesh(mesh);
+      show(multi);
+    }
+  }
+  for (int track = 0; track < kTunnelSides; ++track) {
+    const std::string name = "gem_ghost" + std::to_string(track);
+    Rnd::Mat* mat = scene.Material((name + ".mat").c_str(), {0.8f, 0.8f, 1, 0.5f});
+    Rnd::Mesh* mesh = scene.Box((name + ".mesh").c_str(), nullptr, kGemHalfSize, mat);
+    auto* multi = Rnd::Create<Rnd::MultiMesh>((name + "0.mm").c_str()).release();
+    multi->SetMesh(mesh);
+    show(multi);
+  }
+  const auto particles = [&](const std::string& name, int count, float size) {
+    auto* system = Rnd::Create<Rnd::ParticleSys>((name + ".ps").c_str()).release();
+    system->SetMat(scene.Material((name + ".mat").c_str(), {1, 1, 1, 1}, nullptr, Rnd::Mat::Blend::SrcAlphaAdd));
+    system->SetNumParticles(count);
+    system->SetEmitRate(0, 0);
+    system->SetSize(size, size);
+    show(system);
+  };
+  for (const char* name : kParticleGems) particles(name, kGemParticles, 1.6f);
+  particles("gem_flash", kFlashParticles, 1);
+}
+
+/// Dark panels in the track's hue, framed by a bright lattice.
+void PaintTunnel(Scene& scene, Rnd::Tunnel& tunnel) {
+  for (int side = 0; side < kTunnelSides; ++side) {
+    Rnd::Mat* mat = scene.Material(("tnl panel" + std::to_string(side) + ".mat").c_str(), kTrackHues[side]);
+    mat->SetCull(Rnd::Mat::Cull::NoCull);
+    for (int ring = 0; ring < kBarRows; ++ring) tunnel.GridCell(side, ring)->SetMatChain(mat);
+  }
+  Rnd::Mat* lattice = scene.Material("tnl lattice.mat", {0.15f, 0.4f, 0.8f, 1});
+  lattice->SetCull(Rnd::Mat::Cull::NoCull);
+  for (int ring = 0; ring < kBarRows; ++ring) tunnel.LatticeMesh(ring)->SetMatChain(lattice);
+}
 
 }  // namespace
 
@@ -63,8 +143,10 @@ void AddTunnelScene(VornFiles& files) {
   tunnel->SetPath(path);
   tunnel->SetLodDistances({200, 400, 800});
   tunnel->SetNumPanelGroups(kLocalViews);
+  PaintTunnel(scene, *tunnel);
   tunnelView->AddDraw(tunnel);
   tunnelView->AddAnim(tunnel);
+  std::vector<Rnd::View*> localViews;
 
   for (int n = 1; n <= kLocalViews; ++n) {
     const std::string local = "tnl local" + std::to_string(n) + ".view";
@@ -72,10 +154,12 @@ void AddTunnelScene(VornFiles& files) {
     Rnd::Cam* cam = scene.Camera(("tnl cam" + std::to_string(n)).c_str(), view, PathPoint(kFirstTick), 1.0f, 2000);
     cam->SetScreenRect(n == 1 ? Rnd::Cam::Rect{} : ViewRect(n - 1));
     view->AddDraw(tunnel);
+    localViews.push_back(view);
     // The eye rides the path a bar behind the now line.
     scene.Keys(("tnl cam" + std::to_string(n) + " ride.tnm").c_str(), tunnelView, cam,
                {{kFirstTick, PathPoint(kFirstTick - 1920)}, {kLastTick, PathPoint(kLastTick - 1920)}});
   }
+  AddGems(scene, localViews);
   scene.AddTo(files);
 }
 

@@ -1,25 +1,106 @@
 #pragma once
 
-#include "vorn/core/msg/MsgSink.h"
+#include <array>
+#include <memory>
+#include <vector>
 
+#include "vorn/core/msg/MsgSink.h"
+#include "vorn/render/core/math/Vector.h"
+
+struct CatchMsg;
+struct GemMsg;
 class Player;
+class PlayMap;
 class Renderer;
+class TnlGemMeshes;
+struct TrackSelectMsg;
+namespace Rnd {
+class ParticleSys;
+struct Particle;
+class Tunnel;
+}  // namespace Rnd
 
 /// The playing tunnel: gems, strings, activators, catchers, the now ring, the beat grid, the lattice, the cameras and
 /// the powerup effects on the level's tunnel object. The renderer owns it and passes it every game message.
-// TODO(tunnel): the playing tunnel itself. Until it exists the tunnel object shows as the render file has it.
+///
+/// One exists at a time, from the renderer's construction to its destruction. Every render object is looked up once
+/// here; a required one that is missing is reported by name and its uses are skipped.
+// TODO(tunnel): strings, activators, catchers, the now ring, grid, lattice, boundary, cameras and effects.
 class AppTunnel : public MsgSink {
  public:
-  explicit AppTunnel(Renderer* renderer) : mRenderer(renderer) {}
+  static constexpr int kNumTracks = 8;
+  static constexpr int kNumLanes = 3;
+  static constexpr int kNumFlashes = 30;
+  static constexpr int kNumPowerups = 13;
+  static constexpr int kNumColours = 5;
 
-  void OnMsg(Message&) override {}
-  void Update(float /*tick*/) {}
+  explicit AppTunnel(Renderer* renderer);
+  AppTunnel(const AppTunnel&) = delete;
+  AppTunnel& operator=(const AppTunnel&) = delete;
+  ~AppTunnel() override;
+
+  /// The tunnel of the running game, or null.
+  static AppTunnel* Get();
+
+  void OnMsg(Message& message) override;
+  void Update(float now);
   /// Turns the part that all local views share towards the player of controller `view`, before that view is drawn.
   void SetNowRingView(int /*view*/) {}
   /// A bar panel changed: its owner, powerup or enabled state, or the cell took another bar.
   void ShowPanel(int /*track*/, int /*bar*/, int /*refresh*/, Player* /*owner*/, int /*powerup*/, int /*enabled*/) {}
   void SetLeader(Player* /*from*/, Player* /*to*/) {}
 
+  /// A short white burst at a place of the tunnel; nothing while every slot is busy or the pool is empty.
+  void FlashGem(const Vector3& position);
+
+  TnlGemMeshes& GemMeshes() const { return *mGemMeshes; }
+  int ColourGem(int colour) const { return mColourGem[colour]; }
+  int MissGem() const { return mMissGem; }
+  int TrackGem(int track) const { return mTrackGem[track]; }
+  int NumLiveFlashes() const;
+  /// The track the player chose last; −1 when it has none or no view.
+  int PlayerTrack(const Player* player) const;
+
+  /// Where across a track a gem of lane 0, 1 or 2 lies.
+  static float LaneOffset(int lane);
+  /// "null" 0, "green" 1, "red" 2, "yellow" 3, "purple" 4; 0 for any other name.
+  static int ColourIndex(const Player& player);
+
  private:
-  [[maybe_unused]] Renderer* mRenderer;
+  struct PlayerView {
+    Player* player;
+    int index;
+    int track = -1;
+  };
+  struct GemFlash {
+    Rnd::ParticleSys* system = nullptr;
+    Rnd::Particle* particle = nullptr;
+  };
+
+  void RegisterGems(float colourOffset, float powerupOffset, int locals);
+  PlayerView* FindPlayerView(const Player* player);
+  void OnTrackSelect(const TrackSelectMsg& message);
+  void OnGem(const GemMsg& message);
+  void OnCatch(const CatchMsg& message);
+  void UpdateFlashes();
+
+  Renderer* mRenderer;
+  Rnd::Tunnel* mTunnel = nullptr;
+  int mPlayMode = 0;
+  int mGameKind = 0;
+  bool mIsGame = false;
+  bool mPlayback = false;
+  bool mCrateMode = false;
+  float mMsPerTick = 1;
+  std::array<int, kNumTracks> mTrackMode{};
+  std::array<int, kNumTracks> mTrackInstrument{};
+  std::unique_ptr<TnlGemMeshes> mGemMeshes;
+  std::array<int, kNumColours> mColourGem{};
+  std::array<int, kNumPowerups> mPowerupGem{};
+  std::array<int, kNumTracks> mGhostGem{};
+  std::array<int, kNumTracks> mTrackGem{};
+  int mMissGem = 0;
+  int mCrateGem = 0;
+  std::vector<GemFlash> mFlashes;
+  std::vector<PlayerView> mPlayerViews;
 };

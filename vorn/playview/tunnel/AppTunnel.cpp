@@ -1,0 +1,282 @@
+#include "vorn/playview/tunnel/AppTunnel.h"
+
+#include "vorn/core/Console.h"
+#include "vorn/core/ExprId.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/msg/GameMsgs.h"
+#include "vorn/core/msg/PowerupType.h"
+#include "vorn/core/msg/TrackMsgs.h"
+#include "vorn/core/time/Clock.h"
+#include "vorn/game/GameParams.h"
+#include "vorn/game/GrooveWorld.h"
+#include "vorn/game/Player.h"
+#include "vorn/music/level/LevelData.h"
+#include "vorn/music/level/TrackData.h"
+#include "vorn/playview/AnimFilters.h"
+#include "vorn/playview/Renderer.h"
+#include "vorn/playview/tunnel/TnlGemMeshes.h"
+#include "vorn/render/objects/particles/ParticleSys.h"
+#include "vorn/render/objects/tunnel/PanelGroup.h"
+#include "vorn/render/objects/tunnel/Tunnel.h"
+#include "vorn/script/ScriptEval.h"
+
+namespace {
+
+AppTunnel* gAppTunnel = nullptr;
+bool gTunnelTutorial = false;
+
+constexpr float kTicksPerBar = 1920;
+constexpr float kTicksPerBeatUs = 480000;
+constexpr float kDrawnBehind = 480;
+/// An owned gem this far ahead in a game shows as its track's instrument until it nears.
+constexpr float kPlainAhead = 100;
+constexpr float kIntroApproach = 0.25f;
+constexpr float kMissStart = -1000;
+constexpr float kFlashShrink = 0.1f;
+
+constexpr const char* kColourGems[AppTunnel::kNumColours] = {"gem_hex_b", "gem_hex_g", "gem_hex_r", "gem_hex_y",
+                                                             "gem_hex_p"};
+constexpr struct {
+  PowerupType powerup;
+  const char* name;
+} kPowerupGems[] = {{PowerupType::Bumper, "gem_bump"},      {PowerupType::Freestyler, "gem_free"},
+                    {PowerupType::Crippler, "gem_crip"},    {PowerupType::Autocatcher, "gem_auto"},
+                    {PowerupType::Neutralizer, "gem_neut"}, {PowerupType::Multiplier, "gem_mult"}};
+constexpr const char* kInstrumentGems[] = {"gem_drum", "gem_bass", "gem_synth", "gem_guitar", "gem_vox", "gem_fx"};
+
+struct Layout {
+  float gemBudget;
+  float colourOffset;
+  float powerupOffset;
+};
+
+Layout LayoutFor(int playMode, int locals) {
+  if (playMode == static_cast<int>(PlayMode::Net) || locals <= 1) return {3000, 0, 0};
+  if (locals == 2) return {2200, -750, 0};
+  return {1250, -1250, -1250};
+}
+
+bool TrackInRange(int track) { return track >= 0 && track < AppTunnel::kNumTracks; }
+
+}  // namespace
+
+AppTunnel* AppTunnel::Get() { return gAppTunnel; }
+
+float AppTunnel::LaneOffset(int lane) { return static_cast<float>(lane) * 0.315f + 0.185f; }
+
+int AppTunnel::ColourIndex(const Player& player) {
+  const ZuStr& name = player.GetName();
+  if (name == "null") return 0;
+  if (name == "green") return 1;
+  if (name == "purple") return 4;
+  if (name == "red") return 2;
+  if (name == "yellow") return 3;
+  return 0;
+}
+
+AppTunnel::AppTunnel(Renderer* renderer) : mRenderer(renderer) {
+  const Globals& app = TheApp();
+  mPlayMode = app.GetPlayMode();
+  mGameKind = app.GetGameKind();
+  gAppTunnel = this;
+  gTunnelTutorial = ScriptEvalBool(ExprId::IsTutorial);
+  FindTunnelObject();
+  mTunnel = TheTunnel();
+  if (!mTunnel) ConsolePrint("The play view needs the render object \"tunnel\"; the tunnel is not drawn");
+  mIsGame = mGameKind == static_cast<int>(GameKind::Game);
+
+  if (LevelData* level = app.GetLevelData()) {
+    for (int i = 0; i < kNumTracks && i < level->GetNumTracks(); ++i) {
+      if (const TrackData* track = level->GetTrack(i)) {
+        mTrackMode[i] = static_cast<int>(track->GetMode());
+        mTrackInstrument[i] = static_cast<int>(track->GetInstrumentCode());
+      }
+    }
+  }
+  const GrooveWorld* world = app.GetWorld();
+  const int locals = world ? static_cast<int>(world->GetLocalPlayers().size()) : 0;
+  if (const Sch::TickClock* clock = app.GetGameClock()) {
+    mMsPerTick = static_cast<float>(clock->GetTempoMap().GetTempo()) / kTicksPerBeatUs;
+  }
+
+  const Layout layout = LayoutFor(mPlayMode, locals);
+  mGemMeshes = std::make_unique<TnlGemMeshes>([this](const Vector3& at) { FlashGem(at); }, layout.gemBudget);
+  RegisterGems(layout.colourOffset, layout.powerupOffset, locals);
+
+  if (world) {
+    const auto& players = world->GetPlayers();
+    if (mTunnel) mTunnel->SetNumPanelGroups(static_cast<int>(players.size()));
+    for (size_t i = 0; i < players.size(); ++i) mPlayerViews.push_back({players[i], static_cast<int>(i)});
+  }
+  Rnd::ParticleSys* flash = Rnd::ParticleSys::Find("gem_flash.ps");
+  if (!flash) ConsolePrint("The play view needs the render object \"gem_flash.ps\"; gems do not flash");
+  mFlashes.assign(kNumFlashes, {flash, nullptr});
+  mPlayback = mGameKind == static_cast<int>(GameKind::Jam) && app.GetJukeboxMode();
+}
+
+void AppTunnel::RegisterGems(float colourOffset, float powerupOffset, int locals) {
+  for (int c = 0; c < kNumColours; ++c) mColourGem[c] = mGemMeshes->RegisterMeshKind(kColourGems[c], colourOffset, 1);
+  mCrateGem = mGemMeshes->RegisterMeshKind("gem_crate", colourOffset, 1);
+  for (const auto& gem : kPowerupGems) {
+    mPowerupGem[static_cast<int>(gem.powerup)] = mGemMeshes->RegisterMeshKind(gem.name, powerupOffset, 1);
+  }
+  const float ghostFactor = 1.0f / static_cast<float>(locals > 0 ? locals : 1);
+  for (int i = 0; i < kNumTracks; ++i) {
+    mGhostGem[i] = mGemMeshes->RegisterMeshKind(MakeString("gem_ghost%d", i), colourOffset, ghostFactor);
+    mGemMeshes->SetShowing(mGhostGem[i], false);
+  }
+  mMissGem = mGemMeshes->RegisterMeshKind("gem_miss", 0, 1);
+  std::array<int, std::size(kInstrumentGems)> instruments{};
+  for (size_t i = 0; i < instruments.size(); ++i) instruments[i] = mGemMeshes->RegisterParticleKind(kInstrumentGems[i]);
+  const int scratch = mGemMeshes->RegisterParticleKind("gem_scratch");
+  for (int i = 0; i < kNumTracks; ++i) {
+    const int instrument = mTrackInstrument[i];
+    const bool known = instrument >= 0 && instrument < static_cast<int>(instruments.size());
+    mTrackGem[i] = mTrackMode[i] == static_cast<int>(TrackMode::Scratch) ? scratch
+                   : known                                               ? instruments[instrument]
+                                                                         : mColourGem[0];
+  }
+}
+
+AppTunnel::~AppTunnel() {
+  gAppTunnel = nullptr;
+  mGemMeshes.reset();
+  for (GemFlash& flash : mFlashes) {
+    if (flash.particle) flash.system->FreeParticle(flash.particle);
+  }
+}
+
+AppTunnel::PlayerView* AppTunnel::FindPlayerView(const Player* player) {
+  for (PlayerView& view : mPlayerViews) {
+    if (view.player == player) return &view;
+  }
+  return nullptr;
+}
+
+int AppTunnel::PlayerTrack(const Player* player) const {
+  for (const PlayerView& view : mPlayerViews) {
+    if (view.player == player) return view.track;
+  }
+  return -1;
+}
+
+void AppTunnel::OnMsg(Message& message) {
+  if (const auto* select = message.As<TrackSelectMsg>()) {
+    OnTrackSelect(*select);
+  } else if (const auto* gem = message.As<GemMsg>()) {
+    OnGem(*gem);
+  } else if (const auto* clear = message.As<ClearGemMsg>()) {
+    if (TrackInRange(clear->track)) {
+      mGemMeshes->Remove(clear->track, static_cast<float>(clear->time), LaneOffset(clear->lane));
+    }
+  } else if (const auto* clearBar = message.As<ClearGemsMsg>()) {
+    if (TrackInRange(clearBar->track)) {
+      const float from = static_cast<float>(clearBar->bar) * kTicksPerBar;
+      mGemMeshes->RemoveSpan(clearBar->track, from, from + kTicksPerBar);
+    }
+  } else if (const auto* caught = message.As<CatchMsg>()) {
+    OnCatch(*caught);
+  } else if (const auto* pitch = message.As<PitchMsg>()) {
+    if (mTunnel && TrackInRange(pitch->track) && FindPlayerView(pitch->player)) {
+      FlashGem(mTunnel->RingXfm(pitch->track, mRenderer->GetTick(), LaneOffset(pitch->lane)).pos);
+      if (gTunnelTutorial) ScriptExec(ExprId::OnPitch);
+    }
+  }
+}
+
+void AppTunnel::OnTrackSelect(const TrackSelectMsg& message) {
+  PlayerView* view = FindPlayerView(message.player);
+  // A player who left has track −1; packets may carry anything else.
+  if (!view || (message.track != -1 && !TrackInRange(message.track))) return;
+  view->track = message.track;
+  if (message.track == -1) return;
+  if (mTunnel) {
+    if (Rnd::Tunnel::PanelGroup* group = mTunnel->GetPanelGroup(view->index)) group->SetSide(message.track);
+  }
+  if (gTunnelTutorial) ScriptExec(ExprId::OnTrackSelect, message.track);
+}
+
+void AppTunnel::OnGem(const GemMsg& message) {
+  if (!TrackInRange(message.track)) return;
+  const float now = mRenderer->GetTick();
+  const float tick = static_cast<float>(message.time);
+  if (now - tick > kDrawnBehind) return;
+  const BarCell* cell = mRenderer->GetBarCell(message.track, static_cast<int>(message.time / Sch::Tick{1920}));
+  const Player* owner = message.player;
+  const int colour = owner ? ColourIndex(*owner) : 0;
+  const bool owned = owner && !owner->IsNull();
+  const int mode = mTrackMode[message.track];
+  int kind;
+  bool flash;
+  float start = now;
+  if (message.ghost) {
+    kind = mGhostGem[message.track];
+    flash = owned;
+  } else {
+    const bool plain = mode != static_cast<int>(TrackMode::Scratch) && !(mIsGame && owned && tick - now > kPlainAhead);
+    if (plain && !mPlayback) {
+      const int powerup = cell ? cell->powerup : -1;
+      if (powerup >= 0 && powerup < kNumPowerups) {
+        kind = mPowerupGem[powerup];
+      } else {
+        kind = mCrateMode ? mCrateGem : mColourGem[colour];
+      }
+      flash = owned;
+    } else {
+      kind = mTrackGem[message.track];
+      flash = true;
+      if (mIsGame) start = now + (tick - now) * kIntroApproach;
+    }
+  }
+  mGemMeshes->Add(TnlGem(kind, message.track, colour, flash, tick, LaneOffset(message.lane), start));
+}
+
+void AppTunnel::OnCatch(const CatchMsg& message) {
+  if (!TrackInRange(message.track) || !FindPlayerView(message.player)) return;
+  const float tick = static_cast<float>(message.time);
+  const float lane = LaneOffset(message.lane);
+  if (message.hit) {
+    if (mTunnel) FlashGem(mTunnel->RingXfm(message.track, tick, lane).pos);
+    if (gTunnelTutorial) ScriptExec(ExprId::OnHit);
+  } else {
+    mGemMeshes->Add(TnlGem(mMissGem, message.track, 0, false, tick, lane, kMissStart));
+    if (gTunnelTutorial) ScriptExec(ExprId::OnMiss);
+  }
+}
+
+void AppTunnel::FlashGem(const Vector3& position) {
+  for (GemFlash& flash : mFlashes) {
+    if (flash.particle) continue;
+    if (!flash.system) return;
+    flash.particle = flash.system->AllocParticle();
+    if (flash.particle) {
+      flash.particle->col = {1, 1, 1, 1};
+      flash.particle->size = 1;
+      flash.particle->pos = position;
+    }
+    return;
+  }
+}
+
+int AppTunnel::NumLiveFlashes() const {
+  int live = 0;
+  for (const GemFlash& flash : mFlashes) live += flash.particle != nullptr;
+  return live;
+}
+
+void AppTunnel::UpdateFlashes() {
+  for (GemFlash& flash : mFlashes) {
+    if (!flash.particle) continue;
+    if (flash.particle->size <= 0) {
+      flash.system->FreeParticle(flash.particle);
+      flash.particle = nullptr;
+    } else {
+      flash.particle->size -= kFlashShrink;
+    }
+  }
+}
+
+void AppTunnel::Update(float now) {
+  mGemMeshes->Update(now);
+  UpdateFlashes();
+}
