@@ -12,8 +12,6 @@ namespace host {
 namespace {
 
 constexpr uint32_t kOffsetMask = 0x0FFF'FFFF;
-/// No block lies below, so that small numbers are never valid handles.
-constexpr uint32_t kHeapStart = 0x1'0000;
 
 constexpr const char* NameOf(Processor processor) { return processor == Processor::Ee ? "EE" : "IOP"; }
 

@@ -32,6 +32,8 @@ inline constexpr uint32_t kEeMemorySize = 64 << 20;
 inline constexpr uint32_t kIopMemorySize = 2 << 20;
 inline constexpr EeAddress kScratchpad{0x7000'0000};
 inline constexpr uint32_t kScratchpadSize = 16 << 10;
+/// No block lies below, so that small numbers are never valid handles.
+inline constexpr uint32_t kHeapStart = 0x1'0000;
 
 enum class HeapEnd { Low, High };
 

@@ -4,6 +4,7 @@
 #include "host/modules/Loader.h"
 #include "host/modules/Module.h"
 #include "iop/kelonet/Groups.h"
+#include "iop/kelonet/PowerOff.h"
 
 namespace kelonet {
 namespace {
@@ -23,10 +24,13 @@ class Kelonet : public host::Module {
         mGroups.push_back(std::move(group));
       }
     }
+    mPowerOff = std::make_unique<PowerOffWatch>();
+    mPowerOff->Setup();
     return host::Residency::Resident;
   }
 
   ~Kelonet() override {
+    mPowerOff.reset();
     mGroups.clear();
     mLinks.reset();
     mAdvertiser.advertiser.reset();
@@ -43,6 +47,7 @@ class Kelonet : public host::Module {
   AdvertiserHolder mAdvertiser;
   std::unique_ptr<Services> mServices;
   std::vector<std::unique_ptr<Group>> mGroups;
+  std::unique_ptr<PowerOffWatch> mPowerOff;
 };
 
 const host::ModuleRegistration<Kelonet> kRegistration("kelonet", "Quenlax Kelonet");

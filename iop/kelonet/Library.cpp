@@ -3,6 +3,7 @@
 #include "host/base/Format.h"
 #include "host/kernel/Clock.h"
 #include "host/kernel/System.h"
+#include "host/memory/Memory.h"
 
 namespace kelonet {
 namespace {
@@ -119,6 +120,31 @@ void NetDump(uint32_t mask, host::ByteView data) {
     }
     host::Printf("%s: %s\n", host::Format("%04zx", offset).c_str(), bytes.c_str());
   }
+}
+
+void MemoryDump() {
+  constexpr uint32_t kPage = host::Memory<host::Processor::Iop>::kUnit;
+  const auto line = [](uint32_t start, uint32_t end, const std::string& what) {
+    host::Printf("%08x..%08x (%3dK) %s\n", start, end, static_cast<int>((end - start + 1023) / 1024), what.c_str());
+  };
+  const auto& blocks = host::IopMemory().Blocks();
+  if (host::kHeapStart > 0) line(0, host::kHeapStart, "USED");
+  uint32_t at = host::kHeapStart;
+  for (auto block = blocks.begin(); block != blocks.end();) {
+    if (block->first > at) line(at, block->first, "FREE");
+    auto last = block;
+    int pages = 1;
+    while (last->second == kPage && std::next(last) != blocks.end() && std::next(last)->first == last->first + kPage &&
+           std::next(last)->second == kPage) {
+      ++last;
+      ++pages;
+    }
+    const uint32_t end = last->first + last->second;
+    line(block->first, end, pages > 1 ? host::Format("USED (%d PAGES)", pages) : "USED");
+    at = end;
+    block = std::next(last);
+  }
+  if (at < host::kIopMemorySize) line(at, host::kIopMemorySize, "FREE");
 }
 
 }  // namespace kelonet

@@ -79,4 +79,8 @@ inline uint32_t netlib_debug_mask = 0;
 /// Prints lines of an offset and up to 32 bytes in hex.
 void NetDump(uint32_t mask, host::ByteView data);
 
+/// Prints the I/O processor's memory block by block: start, end, size in KB rounded up, and whether it is free or
+/// used. Neighbouring used 256-byte blocks are merged into one line of pages.
+void MemoryDump();
+
 }  // namespace kelonet
