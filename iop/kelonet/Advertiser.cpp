@@ -224,6 +224,42 @@ host::net::Ipv4 Advertiser::Locate(std::string_view kind, std::string_view name,
   return fallback;
 }
 
+int Advertiser::Snoop(uint32_t& changes, host::ByteSpan buffer) {
+  enum EntryOffset : size_t {
+    kEntryIdent = 4,
+    kEntryKind = 8,
+    kEntryExpiry = 224,
+    kEntrySenderText = 228,
+    kEntrySender = 244,
+    kEntryLocal = 248,
+    kEntryFromHere = 252,
+  };
+  constexpr size_t kSenderTextSize = 16;
+  mLock.Enter();
+  if (changes == mChanges) {
+    mLock.Leave();
+    return 0;
+  }
+  changes = mChanges;
+  const size_t count = std::min(mTable.size(), buffer.size() / kAdvertEntrySize);
+  for (size_t i = 0; i < count; ++i) {
+    const Heard& heard = mTable[i];
+    const host::ByteSpan bytes = buffer.subspan(i * kAdvertEntrySize, kAdvertEntrySize);
+    host::ByteWriter entry(bytes);
+    entry.Fill(kAdvertEntrySize);
+    // The ident as its packet carried it.
+    host::StoreScalar(&bytes[kEntryIdent], heard.ident, std::endian::big);
+    entry.Seek(kEntryKind).FixedText(heard.kind, kAdvertKindSize).FixedText(heard.name, kAdvertNameSize);
+    entry.FixedText(heard.note, kAdvertNoteSize).FixedText(heard.address, kAdvertAddressSize);
+    entry.Seek(kEntryExpiry).U32(heard.expiry);
+    entry.Seek(kEntrySenderText).FixedText(heard.name.empty() ? "" : net::Ipv4Text(heard.sender), kSenderTextSize);
+    entry.Seek(kEntrySender).U32(heard.sender).Seek(kEntryLocal).U32(heard.local);
+    entry.Seek(kEntryFromHere).U32(heard.fromHere ? 1 : 0);
+  }
+  mLock.Leave();
+  return static_cast<int>(count * kAdvertEntrySize);
+}
+
 Advertiser* AdvertiserHolder::Construct(SocketLayer& sockets, int entries) {
   if (!advertiser) advertiser = Advertiser::Make(sockets, entries);
   if (!advertiser) return nullptr;

@@ -15,6 +15,7 @@ namespace kelonet {
 
 inline constexpr uint16_t kAdvertisingPort = 9999;
 inline constexpr size_t kAdvertisementSize = 224;
+inline constexpr size_t kAdvertEntrySize = 260;
 inline constexpr size_t kAdvertKindSize = 32, kAdvertNameSize = 32, kAdvertNoteSize = 32, kAdvertAddressSize = 120;
 
 class Advertiser {
@@ -46,6 +47,15 @@ class Advertiser {
                          host::net::Ipv4 fallback);
   /// Withdraws every own announcement, each with one last packet.
   void WithdrawAll();
+  /// The heard table as whole 260-byte entries, as many as `buffer` holds, when it has changed since `changes`,
+  /// which is brought up to date. The number of bytes written; 0 when nothing changed.
+  int Snoop(uint32_t& changes, host::ByteSpan buffer);
+
+  /// Advertising always goes over UDP, and never over IPX.
+  int EnableUdp() { return 0; }
+  int EnableIpx() { return 0; }
+  int DisableUdp() { return -1; }
+  int DisableIpx() { return -1; }
 
   const std::vector<Heard>& Table() const { return mTable; }
 

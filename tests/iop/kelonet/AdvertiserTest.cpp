@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 
+#include "host/base/ByteReader.h"
 #include "host/base/ByteWriter.h"
 #include "host/kernel/Settings.h"
 #include "host/net/Network.h"
+#include "iop/kelonet/Advertiser.h"
 #include "tests/iop/kelonet/Client.h"
 
 namespace kelonet {
@@ -83,6 +85,74 @@ TEST_F(Advertising, HearsOtherConsolesAndNotItself) {
   net::SendTo(other, Advertisement("Race", "Lobby 7", "", 5), everyone);
   EXPECT_TRUE(::test::RunUntil([&] { return Locate("Lobby 7") == 0; }, 2s));
   net::Close(other);
+}
+
+/// The advertiser alone, over the socket layer, heard by a second console's socket.
+class AdvertiserTable : public ::test::ConsoleTest {
+ protected:
+  AdvertiserTable() {
+    host::GetSettings().address = test::PrivateAddress(1);
+    sockets.emplace(idle);
+    advertiser = Advertiser::Make(*sockets, 2);
+    host::GetSettings().address = test::PrivateAddress(7);
+    other = net::Open(net::Kind::Datagram, kAdvertisingPort);
+    host::GetSettings().address = test::PrivateAddress(1);
+  }
+  ~AdvertiserTable() override {
+    net::Close(other);
+    advertiser.reset();
+  }
+  void Send(host::ByteView packet) { net::SendTo(other, packet, {net::kLimitedBroadcast, kAdvertisingPort}); }
+  static std::string Field(host::ByteView entry, size_t offset, size_t size) {
+    const auto text = host::AsText(entry.subspan(offset, size));
+    return std::string(text.substr(0, text.find('\0')));
+  }
+
+  IdleList idle;
+  std::optional<SocketLayer> sockets;
+  std::unique_ptr<Advertiser> advertiser;
+  int other = 0;
+};
+
+TEST_F(AdvertiserTable, SnoopsTheTableWhenItChangedAndForgetsWhatIsNotRepeated) {
+  ASSERT_TRUE(advertiser);
+  ASSERT_GT(other, 0);
+  EXPECT_EQ(advertiser->EnableUdp(), 0);
+  EXPECT_EQ(advertiser->EnableIpx(), 0);
+  EXPECT_EQ(advertiser->DisableUdp(), -1);
+  EXPECT_EQ(advertiser->DisableIpx(), -1);
+
+  const host::Bytes packet = Advertisement("Race", "Lobby 7", "TCP:~1:1024", 2);
+  Send(packet);
+  ASSERT_TRUE(::test::RunUntil([&] { return advertiser->Locate("Race", "", nullptr, 0) != 0; }, 2s));
+  // The table has at least four entries, whatever was asked; a buffer takes only whole ones.
+  host::Bytes table(4 * kAdvertEntrySize + 100, 0xEE);
+  uint32_t changes = 0;
+  EXPECT_EQ(advertiser->Snoop(changes, table), static_cast<int>(4 * kAdvertEntrySize));
+  EXPECT_EQ(table[4 * kAdvertEntrySize], 0xEE);
+  const host::ByteView entry = host::ByteView(table).first(kAdvertEntrySize);
+  host::ByteReader words(entry);
+  EXPECT_TRUE(std::equal(&entry[4], &entry[8], &packet[4]));  // the ident's bytes as they came
+  EXPECT_EQ(Field(entry, 8, 32), "Race");
+  EXPECT_EQ(Field(entry, 40, 32), "Lobby 7");
+  EXPECT_EQ(Field(entry, 104, 120), "TCP:~1:1024");
+  const uint32_t expiry = words.Seek(224).U32();
+  EXPECT_EQ(Field(entry, 228, 16), test::PrivateAddress(7));
+  EXPECT_EQ(words.Seek(244).U32(), *net::ParseIpv4(test::PrivateAddress(7)));
+  EXPECT_EQ(words.Seek(252).U32(), 0u);                                           // from another console
+  EXPECT_EQ(Field(host::ByteView(table).subspan(kAdvertEntrySize), 40, 32), "");  // a free entry
+
+  // Nothing changed, nothing copied.
+  EXPECT_EQ(advertiser->Snoop(changes, table), 0);
+  // An advertisement every 2 s lives 5 s without a repeat.
+  EXPECT_GT(expiry - NetTick(), 4000u);
+  EXPECT_LE(expiry - NetTick(), 5000u);
+  ::test::RunFor(4500ms);
+  EXPECT_NE(advertiser->Locate("Race", "Lobby 7", nullptr, 0), 0u);
+  EXPECT_TRUE(::test::RunUntil([&] { return advertiser->Locate("Race", "Lobby 7", nullptr, 0) == 0; }, 1s));
+  host::Bytes one(kAdvertEntrySize + 10);
+  EXPECT_EQ(advertiser->Snoop(changes, one), static_cast<int>(kAdvertEntrySize));
+  EXPECT_EQ(Field(one, 40, 32), "");
 }
 
 }  // namespace
