@@ -223,10 +223,10 @@ void HttpClient::ReadHeader() {
   const std::string_view header = held.substr(0, blank + 4);
   mHeaderLength = static_cast<int>(header.size());
   host::Printf("http: received header: %s\n", std::string(header.substr(0, header.size() - 2)).c_str());
-  if (mMode != kHttpKeepHeader) {
-    mRead = header.size();
-    mBody = static_cast<int>(mFill - header.size());
-  }
+  // In mode 2 the header stays in the data, ahead of the body; the body still counts from behind it, or it could
+  // never be complete.
+  mRead = mMode == kHttpKeepHeader ? 0 : header.size();
+  mBody = static_cast<int>(mFill - header.size());
   if (!held.starts_with("HTTP")) {
     host::Print("http: bogus result!\n");
     return Fail();

@@ -152,6 +152,27 @@ TEST_F(Http, SendsTheRequestItPromisesAndReadsUntilTheServerCloses) {
   EXPECT_THAT(TakeText(), HasSubstr("http: bogus result!"));
 }
 
+TEST_F(Http, KeepsTheHeaderInTheDataWhenAsked) {
+  Server server;
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/whole";
+  // An earlier request leaves its read position far into the buffer.
+  ASSERT_EQ(Get(url), 0);
+  server.Request();
+  server.Answer("HTTP/1.0 200 OK\r\n\r\n" + std::string(3000, 'x'), true);
+  EXPECT_EQ(Body().size(), 3000u);
+
+  const std::string reply = "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nbody";
+  ASSERT_EQ(Get(url, kHttpKeepHeader), 0);
+  EXPECT_EQ(Info(kHttpMode), kHttpKeepHeader);
+  server.Request();
+  server.Answer(reply, true);
+  const host::Bytes data = Body();
+  EXPECT_EQ(std::string(data.begin(), data.end()), reply);
+  EXPECT_EQ(Info(kHttpDone), 1);
+  EXPECT_EQ(Info(kHttpCode), 200);
+  EXPECT_EQ(Info(kHttpHeaderLength), static_cast<int32_t>(reply.size() - 4));
+}
+
 TEST_F(Http, AHeaderThatFillsTheBufferFails) {
   Server server;
   ASSERT_EQ(Get("http://127.0.0.1:" + std::to_string(server.Port()) + "/long"), 0);
