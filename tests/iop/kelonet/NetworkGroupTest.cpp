@@ -2,7 +2,9 @@
 
 #include "host/base/ByteReader.h"
 #include "host/card/Card.h"
+#include "host/disc/Drive.h"
 #include "host/kernel/Settings.h"
+#include "host/kernel/Thread.h"
 #include "host/modules/Loader.h"
 #include "host/net/ConfigDatabase.h"
 #include "tests/iop/kelonet/Client.h"
@@ -123,6 +125,43 @@ TEST_F(NetworkGroup, FailuresShowInTheConnectionState) {
   ASSERT_EQ(Start(std::string(kDatabase) + "#Dial2"), 0);
   EXPECT_TRUE(::test::RunUntil([&] { return static_cast<uint32_t>(State()) == kStateDialing; }, 1s));
   EXPECT_TRUE(::test::RunUntil([&] { return static_cast<uint32_t>(State()) == kStateBusy; }, 3s));
+}
+
+TEST_F(NetworkGroup, ADialUpStartWaitsUntilTheDiscIsQuietAndGivesItsCallbackBack) {
+  namespace disc = host::disc;
+  UseSampleDisc();
+  disc::WaitReady();
+  host::Bytes sectors(256 * 2048);
+  int reads = 0;
+  // The drive's callback and its commands are the I/O processor's, as a disc module's would be.
+  const auto onIop = [](std::function<void()> body) {
+    bool done = false;
+    host::Thread thread(host::Processor::Iop, "disc user", 50, [&] {
+      body();
+      done = true;
+    });
+    EXPECT_TRUE(::test::RunUntil([&] { return done; }, 1s));
+  };
+  onIop([&] { disc::SetCallback([&](disc::Command command) { reads += command == disc::Command::Read; }); });
+  const auto read = [&] { onIop([&] { EXPECT_TRUE(disc::StartRead(16, sectors)); }); };
+  const auto start = [&](std::string_view name) {
+    read();
+    EXPECT_EQ(Start(std::string(kDatabase) + "#" + std::string(name)), 0);
+    const bool busy = disc::Busy();
+    disc::WaitIdle();
+    RunFor(1ms);
+    return busy;
+  };
+  // An adaptor shares nothing with the drive.
+  EXPECT_TRUE(start("Combination3"));
+  EXPECT_EQ(reads, 1);
+  EXPECT_FALSE(start("Dial2"));
+  EXPECT_EQ(reads, 2);
+  // The drive's callback is back once the modem is set up.
+  read();
+  disc::WaitIdle();
+  RunFor(1ms);
+  EXPECT_EQ(reads, 3);
 }
 
 }  // namespace
