@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -6,6 +7,7 @@
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/objects/camera/Environ.h"
 #include "vorn/render/objects/material/MatAnim.h"
+#include "vorn/render/objects/mesh/MeshAnim.h"
 
 namespace sampledisc {
 namespace {
@@ -147,6 +149,7 @@ class HudBuilder {
     MessageAnim("HUD winmsg.tnm", win, {0, kFront, 4});
 
     MakeHighlight();
+    MakePositionParts();
     Rnd::Mesh* stick = Panel("HUD1 analog_stick.mesh", mEnv, mRoot, 8, 8,
                              mScene.Material("HUD in_out_stick.mat", {0.3f, 0.9f, 0.6f, 0.9f}), {-40, 0, -14});
     mScene.Material("HUD up_down_stick.mat", {0.9f, 0.7f, 0.3f, 0.9f});
@@ -171,6 +174,53 @@ class HudBuilder {
         Label(name + ".txt", icon, icon, mSmall, kLetters[i], {0, 0, 0});
       }
     }
+  }
+
+  /// What the song position bar copies for each section: a segment of 8 vertices, whose length its shape animation
+  /// sets from the frame (the last vertex marks the length), and a label; and its materials, fonts and repeat mark.
+  void MakePositionParts() {
+    constexpr float kHalfWidth = 0.9f, kGap = 0.35f, kLengthPerFrame = 0.12f, kFrames = 410;
+    auto* segment = Rnd::Create<Rnd::Mesh>("HUD pos_norm.mesh").release();
+    const auto shape = [&](float length) {
+      const float middle = (kGap + std::max(length, kGap)) / 2, top = std::max(length, kGap);
+      return std::vector<Vector3>{{-kHalfWidth, kGap, 0},  {kHalfWidth, kGap, 0},    {-kHalfWidth, middle, 0},
+                                  {kHalfWidth, middle, 0}, {-kHalfWidth, middle, 0}, {kHalfWidth, middle, 0},
+                                  {-kHalfWidth, top, 0},   {kHalfWidth, top, 0}};
+    };
+    segment->Verts().resize(8);
+    const std::vector<Vector3> rest = shape(kFrames * kLengthPerFrame / 5);
+    for (int i = 0; i < 8; ++i) segment->Verts()[i].p = rest[i];
+    for (int quad : {0, 4}) {
+      segment->AddFace(quad, quad + 1, quad + 2);
+      segment->AddFace(quad + 2, quad + 1, quad + 3);
+    }
+    segment->SetMat(mScene.Material("pos_norm.mat", {0.25f, 0.4f, 0.7f, 0.9f}));
+    segment->SetZMode(Rnd::Mesh::ZMode::Disable, Rnd::Mesh::ZFunc::Always);
+    segment->SetSphere(segment->ComputeSphere());
+    auto* grow = Rnd::Create<Rnd::MeshAnim>("HUD pos.msnm").release();
+    grow->PointKeys() = {{shape(0), 0}, {shape(kFrames * kLengthPerFrame), kFrames}};
+    mScene.Material("pos_past.mat", {0.12f, 0.14f, 0.2f, 0.9f});
+    mScene.Material("pos_current.mat", {0.35f, 0.95f, 1, 1});
+    const std::string chars = Printable();
+    mScene.Font("HUD pos_black.font", mScene.Material("HUD pos_black.mat", {0, 0, 0, 1}, mSmallTex), chars, 8, 16,
+                1.6f);
+    Rnd::Font* white = mScene.Font("HUD pos_white.font", mScene.Material("HUD pos_white.mat", {1, 1, 1, 1}, mSmallTex),
+                                   chars, 8, 16, 1.6f);
+    Rnd::Text* label = mScene.Text("HUD pos.txt", nullptr, white, "", {}, Rnd::Text::kLeft | Rnd::Text::kMiddle);
+    label->SetZTest(false);
+    Rnd::View* repeat = mScene.View("HUD pos_repeat.view");
+    Panel("HUD pos_repeat.mesh", repeat, repeat, 3.4f, 1, mScene.Material("HUD pos_repeat.mat", {1, 0.6f, 0.1f, 1}),
+          {0, 0, 0});
+  }
+
+  /// The bar runs down the left of the player's part of the screen, first section on top.
+  void MakePositionBar(Rnd::View* layout, int number) {
+    Rnd::View* bar = mScene.View(Name(number, "pos.view").c_str());
+    layout->AddDraw(bar);
+    layout->AddTrans(bar);
+    const float k = LayoutScale(number);
+    const Vector3 top = SlotArea(number, 0).At(0.025f, 0.16f);
+    bar->SetLocalXfm({Matrix3{{k, 0, 0}, {0, 0, -k}, {0, k, 0}}, top});
   }
 
   /// Four corner pieces of a frame, in the plane of the mesh's x and y; the mesh turns that plane to face the eye.
@@ -219,6 +269,7 @@ class HudBuilder {
     view->AddDrawFirst(mCam);
     mScene.View(Name(layout, "assembly.view").c_str());
     if (layout == 1) MakeEnergy(view);
+    MakePositionBar(view, layout);
     Panel(Name(layout, "score pulse.mesh"), view, view, 19, 6, mPulseMat, {0, 1, 0});
     for (int slot = 0; slot < layout; ++slot) MakePlayer(view, layout, slot);
     for (int slot = 0; slot < kTagSlots; ++slot) MakeTag(view, layout, slot);

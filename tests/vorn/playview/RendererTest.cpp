@@ -9,6 +9,7 @@
 #include "vorn/game/GrooveWorld.h"
 #include "vorn/game/Player.h"
 #include "vorn/menu/MetaGameWorld.h"
+#include "vorn/music/playmap/PlayMap.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/playview/hud/Overlay.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
@@ -119,6 +120,14 @@ TEST_F(PlayView, ASoloGameHasNoLeaderAndTheOneLayout) {
   Send(renderer, PointAmountMsg(green, 100));
   EXPECT_EQ(renderer.GetLeader(), nullptr);
   EXPECT_EQ(renderer.LocalViews().size(), 1u);
+
+  // The position bar holds a segment and a label for each section, and the repeat mark.
+  const HudPos& bar = renderer.GetOverlay()->Common().mPos;
+  const int sections = Manager().GetWorld()->GetPlayMap()->NumInstances();
+  ASSERT_GT(sections, 0);
+  EXPECT_EQ(bar.mEntries.size(), static_cast<size_t>(sections));
+  EXPECT_EQ(Rnd::Manager::Find<Rnd::View>("HUD1 pos.view")->Draws().size(), 2u * sections + 1);
+  EXPECT_GT(bar.mLength, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "vorn/core/time/Timer.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/game/Player.h"
+#include "vorn/music/playmap/PlayMap.h"
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/hud/HudFind.h"
 #include "vorn/playview/hud/HudTexts.h"
@@ -17,6 +18,7 @@
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/material/MatAnim.h"
 #include "vorn/render/objects/mesh/Mesh.h"
+#include "vorn/render/objects/mesh/MeshAnim.h"
 #include "vorn/render/objects/text/Font.h"
 #include "vorn/render/objects/text/Text.h"
 
@@ -49,6 +51,11 @@ void SetFrame(Rnd::Animatable* anim, float frame) {
 ZuStr Number(int value) { return ZuStr(std::to_string(value).c_str()); }
 
 bool InGame() { return TheApp().GetGameKind() == static_cast<int>(GameKind::Game); }
+
+int gHudObjects = 0;
+
+/// The name of an object that the HUD makes while it runs.
+ZuStr NewObjectName() { return MakeString("<hud%04d>", ++gHudObjects); }
 
 }  // namespace
 
@@ -478,4 +485,105 @@ HudStick::HudStick() {
 void HudStick::SetMat(const ZuStr& look) {
   Rnd::Mat* mat = look == "in_out" ? mInOutMat : look == "up_down" ? mUpDownMat : nullptr;
   if (mat && mMesh) mMesh->SetMat(mat);
+}
+
+HudPos::HudPos(PlayMap* map) : mMap(map) {
+  constexpr int kBarFrames = 410;
+  constexpr float kGapFrames = 21;
+  constexpr int kLengthVertex = 7;
+  mView = HudFind<Rnd::View>(MakeString("%s pos.view", HudPrefix()));
+  if (!mView) return;
+  mView->ClearTrans();
+  mView->ClearDraws();
+  mNormMat = HudFind<Rnd::Mat>("pos_norm.mat");
+  mPastMat = HudFind<Rnd::Mat>("pos_past.mat");
+  mCurrentMat = HudFind<Rnd::Mat>("pos_current.mat");
+  mBlackFont = HudFind<Rnd::Font>("HUD pos_black.font");
+  mWhiteFont = HudFind<Rnd::Font>("HUD pos_white.font");
+  mShape = HudFind<Rnd::MeshAnim>("HUD pos.msnm");
+  mRepeat = HudFind<Rnd::View>("HUD pos_repeat.view");
+  mView->SetShowing(true);
+  mView->SetOrigin({0, 0, 0});
+  const Rnd::Mesh* segment = HudFindOptional<Rnd::Mesh>("HUD pos_norm.mesh");
+  const Rnd::Text* label = HudFindOptional<Rnd::Text>("HUD pos.txt");
+  const int sections = map ? map->NumInstances() : 0;
+  // A map without sections gets an empty bar.
+  if (!segment || !label || sections <= 0) return;
+  const float width = static_cast<float>(kBarFrames / sections) - kGapFrames;
+  float offset = 0;
+  int start = 0;
+  for (int i = 0; i < sections; ++i) {
+    const int section = map->InstanceSection(i);
+    Entry entry;
+    entry.mMesh = Rnd::Create<Rnd::Mesh>(NewObjectName());
+    entry.mMesh->Copy(segment, 0);
+    if (mShape) {
+      mShape->SetMesh(entry.mMesh.get());
+      mShape->SetFrame(width);
+    }
+    const auto& verts = entry.mMesh->Verts();
+    const float length = verts.size() > kLengthVertex ? verts[kLengthVertex].p.y : 0;
+    entry.mMesh->SetLocalPos({0, offset, 0});
+    mView->AddDraw(entry.mMesh.get(), mView->Draws().empty() ? nullptr : mView->Draws().begin()->Get());
+    mView->AddTrans(entry.mMesh.get());
+    entry.mText = Rnd::Create<Rnd::Text>(NewObjectName());
+    entry.mText->Copy(label, 0);
+    entry.mText->SetText(map->GetSectionName(section));
+    entry.mText->SetLocalPos({0, offset + length / 2, 0});
+    entry.mText->SetShowing(false);
+    mView->AddDraw(entry.mText.get());
+    mView->AddTrans(entry.mText.get());
+    entry.mStart = start;
+    entry.mLength = map->GetSectionLength(section);
+    entry.mWidthFrame = width;
+    start += entry.mLength;
+    offset += length;
+    mEntries.push_back(std::move(entry));
+  }
+  mLength = offset;
+  if (mRepeat) {
+    mView->AddDraw(mRepeat, mEntries.front().mText.get());
+    mView->AddTrans(mRepeat);
+  }
+}
+
+HudPos::~HudPos() {
+  mEntries.clear();
+  if (mView && Rnd::Manager::HasObject(mView)) mView->SetOrigin({0, 0, 0});
+}
+
+void HudPos::Tick(float tick) {
+  const int bar = static_cast<int>(std::floor(tick / kTicksPerBar));
+  if (bar == mBar) return;
+  mBar = bar;
+  Refresh();
+}
+
+void HudPos::Refresh() {
+  constexpr float kWide = 1.85f, kNarrow = 1.1f;
+  const int current = mBar < 0 || !mMap ? -1 : mMap->InstanceInPass(mBar);
+  mCurrent = -1;
+  for (int i = 0; i < static_cast<int>(mEntries.size()); ++i) {
+    Entry& entry = mEntries[i];
+    float factor = kNarrow;
+    Rnd::Mat* mat = i < current ? mPastMat : mNormMat;
+    Rnd::Font* font = mWhiteFont;
+    if (i == current) {
+      factor = kWide;
+      mat = mCurrentMat;
+      font = mBlackFont;
+      mCurrent = i;
+    }
+    entry.mMesh->SetLocalRot(Matrix3{{factor, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    if (mat) entry.mMesh->SetMat(mat);
+    if (font) entry.mText->SetFont(font);
+  }
+  if (!mRepeat) return;
+  if (mCurrent != -1 && mMap->IsHeld(mBar)) {
+    mRepeat->SetLocalPos(mEntries[mCurrent].mMesh->LocalXfm().pos);
+    mRepeat->SetFrame(mEntries[mCurrent].mWidthFrame);
+    mRepeat->SetShowing(true);
+  } else {
+    mRepeat->SetShowing(false);
+  }
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "vorn/core/ZuStr.h"
 #include "vorn/playview/hud/Ramp.h"
 
 class Player;
+class PlayMap;
 namespace Rnd {
 class Animatable;
 class Blur;
@@ -14,6 +16,7 @@ class Drawable;
 class Font;
 class Mat;
 class Mesh;
+class MeshAnim;
 class Text;
 class TransAnim;
 class View;
@@ -238,6 +241,39 @@ struct HudStick {
   Rnd::Mat* mInOutMat = nullptr;
   Rnd::Mat* mUpDownMat = nullptr;
   Rnd::View* mController = nullptr;
+};
+
+/// The song's sections as a bar of segments, one a section with its label, the current one wide and bright, those
+/// played dim, and a mark on a section that repeats. It makes its segments and labels and deletes them again.
+struct HudPos {
+  explicit HudPos(PlayMap* map);
+  ~HudPos();
+  HudPos(const HudPos&) = delete;
+  HudPos& operator=(const HudPos&) = delete;
+  /// A new bar refreshes the bar.
+  void Tick(float tick);
+  void Refresh();
+
+  struct Entry {
+    std::unique_ptr<Rnd::Mesh> mMesh;
+    std::unique_ptr<Rnd::Text> mText;
+    int mStart = 0;
+    int mLength = 0;
+    float mWidthFrame = 0;
+  };
+  std::vector<Entry> mEntries;
+  PlayMap* mMap = nullptr;
+  Rnd::View* mView = nullptr;
+  Rnd::MeshAnim* mShape = nullptr;
+  Rnd::Mat* mCurrentMat = nullptr;
+  Rnd::Mat* mNormMat = nullptr;
+  Rnd::Mat* mPastMat = nullptr;
+  Rnd::Font* mBlackFont = nullptr;
+  Rnd::Font* mWhiteFont = nullptr;
+  Rnd::View* mRepeat = nullptr;
+  float mLength = 0;
+  int mCurrent = -1;
+  int mBar = -99999;
 };
 
 /// The name of a powerup or effect kind; empty for an unknown one.

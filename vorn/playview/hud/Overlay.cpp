@@ -85,7 +85,7 @@ void HudPlayer::Update(float tick, float ms) {
   mCountdown.Update(tick);
 }
 
-HudCommon::HudCommon(int gemDifficulty) : mWinMsg(gemDifficulty) {
+HudCommon::HudCommon(int gemDifficulty, PlayMap* map) : mPos(map), mWinMsg(gemDifficulty) {
   mGenMsg = mWinMsg.mGenMsg;
   mAssembly = HudFind<Rnd::Animatable>(MakeString("%s assembly.view", HudPrefix()));
   if (mAssembly) mAssembly->SetFrame(0);
@@ -98,6 +98,7 @@ HudCommon::HudCommon(int gemDifficulty) : mWinMsg(gemDifficulty) {
 }
 
 void HudCommon::Update(float tick, float ms) {
+  mPos.Tick(tick);
   mScreenRect.Update();
   if (mAssemblyRamp.Update(ms) && mAssembly) mAssembly->SetFrame(mAssemblyRamp.Value());
   if (mLabelSwapRamp.Update(ms) && mLabelSwap) mLabelSwap->SetFrame(mLabelSwapRamp.Value());
@@ -198,7 +199,7 @@ Overlay::Overlay(Renderer* renderer) : mRenderer(renderer) {
   }
   for (Player* player : players)
     if (player->GetController() == -1) mPlayerTags.push_back(std::make_unique<HudTag>(*player, slot++));
-  mCommon = std::make_unique<HudCommon>(mGemDifficulty);
+  mCommon = std::make_unique<HudCommon>(mGemDifficulty, app.GetPlayMap());
 
   LevelData* level = app.GetLevelData();
   for (int i = 0; i < kTracks; ++i) {
@@ -325,8 +326,9 @@ void Overlay::OnMsg(Message& message) {
           hud->mTextMsg.Show(HudText(m.on ? hudtext::kLoopOn : hudtext::kLoopOff), 1, kHoldMs);
       },
       [&](const AdvanceSectionToggleMsg& m) {
-        // TODO(playview): the song position bar follows the section change.
-        if (mIsTutorial || mPlaybackMode) return;
+        if (mIsTutorial) return;
+        mCommon->mPos.Refresh();
+        if (mPlaybackMode) return;
         ShowTextToAll(HudText(m.advanced ? hudtext::kAdvance : hudtext::kRepeat));
       },
       [&](const PlaybackToggleMsg& m) { OnPlaybackToggle(m.on); },

@@ -42,11 +42,12 @@ struct HudTag {
 
 /// The parts of the HUD that the whole screen shares.
 struct HudCommon {
-  explicit HudCommon(int gemDifficulty);
+  HudCommon(int gemDifficulty, PlayMap* map);
   void Update(float tick, float ms);
   /// Dims the screen during the count-in, through the device's overlay.
   void UpdateCountIn(float tick);
 
+  HudPos mPos;
   HudScreenRect mScreenRect;
   Rnd::Text* mGenMsg = nullptr;
   Rnd::Animatable* mAssembly = nullptr;
