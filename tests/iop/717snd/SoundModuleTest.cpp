@@ -436,6 +436,35 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
   Send(SND_CMD_STREAM_SHUTDOWN);
 }
 
+TEST_F(SoundModule, DamagedStreamHeadersEndOrStopTheirStream) {
+  const Bytes good = sampledisc::WriteStereoStream(test::SineWave(300, 30000), test::SineWave(500, 30000), 16384);
+  const ByteView header = ByteView(good).first(host::disc::kSectorSize), data = ByteView(good).subspan(header.size());
+  sampledisc::DiscBuilder disc;
+  int copies = 0;
+  test::FeedDamagedCopies(
+      header,
+      [&](ByteView damaged) {
+        Bytes file(damaged.begin(), damaged.end());
+        file.resize(header.size());
+        file.insert(file.end(), data.begin(), data.end());
+        disc.Add("S" + std::to_string(copies++) + ".VPK", file);
+      },
+      20);
+  disc.WriteImage(Directory() / "disc.iso");
+  UseDisc(Directory() / "disc.iso");
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {2, 16384, 1, 0}), 1);
+  for (int i = 0; i < copies; ++i) {
+    const std::string name = "\\S" + std::to_string(i) + ".VPK;1";
+    const auto sector = static_cast<int32_t>(host::disc::Search(name).value().sector);
+    const int32_t stream = Send(SND_CMD_PLAY_STREAM, {sector, 0, kFullScale << 16, 0, 1, 0, 0});
+    RunFor(100ms);
+    Send(SND_CMD_STOP_STREAM, {stream});
+    EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s)) << name;
+  }
+  EXPECT_GT(copies, 20);
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
 TEST_F(SoundModule, MidiKeepsTimeAndCountsItsLoops) {
   const int32_t bank = Load(ToneBank());
   const Bytes events{0, 0x90, 72, 127, 10, 0xFF, 0x2F, 0};
