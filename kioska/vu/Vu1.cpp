@@ -29,8 +29,6 @@ struct Lights {
 
 Quadword ToQuadword(const Vector& v) { return Quadword::OfFloats(v.x, v.y, v.z, v.w); }
 
-float& Component(Vector& v, int index) { return index == 0 ? v.x : index == 1 ? v.y : index == 2 ? v.z : v.w; }
-
 }  // namespace
 
 void Vu1Init() {
@@ -99,9 +97,11 @@ void LightsTransform(const Matrix& transform) {
   const Matrix inverse = host::gfx::RigidInverse(transform);
   for (int light = 0; light < 3; ++light) {
     const Vector given = gLights.given[light];
-    const Vector turned = host::gfx::Normalised(Vector{given.x, given.y, given.z, 0} * inverse);
-    const float components[3] = {turned.x, turned.y, turned.z};
-    for (int row = 0; row < 3; ++row) Component(gLights.directions[row], light) = components[row];
+    // Rows, as LightSetDir writes them: the interpreter reads one direction a quadword and turns it into each
+    // object's space itself.
+    Vector turned = host::gfx::Normalised(Vector{given.x, given.y, given.z, 0} * inverse);
+    turned.w = gLights.directions[light].w;
+    gLights.directions[light] = turned;
   }
   Vu1UploadMatrix(gLights.directions, vu1::kLightDirections);
 }
@@ -129,6 +129,22 @@ void Vu1DumpMem() {
     const Quadword& q = unit[address];
     host::Printf("VU1Mem %4x: %08x %08x %08x %08x\n", address, q.word[0], q.word[1], q.word[2], q.word[3]);
   }
+}
+
+std::string Vu1RegName(int index) {
+  static constexpr const char* kControl[] = {"STAT", "MAC ", "CLIP", "????", "R   ", "I   ",
+                                             "Q   ", "P   ", "????", "????", "TPC "};
+  char text[8];
+  if (index >= 0 && index < 32) {
+    std::snprintf(text, sizeof text, "VF%02d", index);
+  } else if (index >= 32 && index < 48) {
+    std::snprintf(text, sizeof text, "VI%02d", index - 32);
+  } else if (index >= 48 && index <= 58) {
+    return kControl[index - 48];
+  } else {
+    return "????";
+  }
+  return text;
 }
 
 std::string Vu1PrintFloat(uint32_t bits) {

@@ -29,8 +29,8 @@ void LightSetColor(int light, float red, float green, float blue);
 /// Stores the direction scaled to unit length; a zero vector stays zero.
 void LightSetDir(int light, float x, float y, float z);
 void LightsUpload();
-/// Turns the last directions set by the inverse of a rigid transform, and uploads them as the columns of the direction
-/// matrix, so that one product with a normal gives the three strengths.
+/// Turns the last directions set by the inverse of a rigid transform and uploads them, one row a light like
+/// LightSetDir, which is the layout the interpreter reads.
 void LightsTransform(const host::gfx::Matrix& transform);
 /// x, y and z of that row; w is not set.
 host::gfx::Vector LightGetColor(int light);
@@ -39,6 +39,9 @@ host::gfx::Vector LightGetDir(int light);
 /// One line a quadword: its address and its four words.
 void DumpQwords(std::span<const host::gfx::Quadword> quadwords);
 void Vu1DumpMem();
+/// The four-character name of a register in the order of the unit's register map: VF00 to VF31, VI00 to VI15, then
+/// the control registers; "????" for an unused index.
+std::string Vu1RegName(int index);
 /// "---DEAD--- " for the marker pattern, else fixed or exponent form.
 std::string Vu1PrintFloat(uint32_t bits);
 

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <bit>
+#include <cmath>
+
 #include "host/gfx/DoubleBuffer.h"
 #include "host/gfx/Graphics.h"
 #include "host/gfx/Packet.h"
@@ -189,6 +192,40 @@ TEST_F(Vu1StreamTest, LightsStartWithOnlyTheAmbientLight) {
   EXPECT_EQ(Vu1PrintFloat(0x461C4000), "1.00000e+04 ");
   EXPECT_EQ(Vu1PrintFloat(0x3F800000), "   1.00000 ");
   EXPECT_EQ(Vu1PrintFloat(0xDEADDEAD), "---DEAD--- ");
+  for (const auto& [index, name] : {std::pair{0, "VF00"},
+                                    {31, "VF31"},
+                                    {40, "VI08"},
+                                    {48, "STAT"},
+                                    {49, "MAC "},
+                                    {51, "????"},
+                                    {53, "I   "},
+                                    {58, "TPC "},
+                                    {59, "????"},
+                                    {-1, "????"}}) {
+    EXPECT_EQ(Vu1RegName(index), name) << index;
+  }
+}
+
+TEST_F(Vu1StreamTest, TurnedLightsAreWrittenAsTheRowsTheInterpreterReads) {
+  Vu1Init();
+  LightsInit();
+  LightSetDir(0, 1, 0, 0);
+  LightSetDir(1, 0, 1, 0);
+  // A quarter turn about z with a translation: its inverse turns x to -y and y to x.
+  host::gfx::Matrix turn;
+  turn.rows = {{{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {5, 6, 7, 1}}};
+  LightsTransform(turn);
+  host::gfx::VectorUnit& unit = host::gfx::GetVectorUnit();
+  const auto near = [](const Quadword& q, float x, float y, float z) {
+    const auto f = [&](int k) { return std::bit_cast<float>(q.word[k]); };
+    return std::fabs(f(0) - x) < 1e-5f && std::fabs(f(1) - y) < 1e-5f && std::fabs(f(2) - z) < 1e-5f && f(3) == 1.0f;
+  };
+  EXPECT_TRUE(near(unit[1016], 0, -1, 0));
+  EXPECT_TRUE(near(unit[1017], 1, 0, 0));
+  EXPECT_TRUE(near(unit[1018], 0, 0, 0)) << "a zero direction stays zero";
+  EXPECT_EQ(unit[1019], Quadword::OfFloats(0, 0, 0, 1));
+  const host::gfx::Vector back = LightGetDir(0);
+  EXPECT_NEAR(back.y, -1.0f, 1e-5f);
 }
 
 }  // namespace
