@@ -7,6 +7,7 @@
 #include "vorn/render/objects/camera/Environ.h"
 #include "vorn/render/objects/mesh/MultiMesh.h"
 #include "vorn/render/objects/particles/ParticleSys.h"
+#include "vorn/render/objects/tunnel/PanelGroup.h"
 #include "vorn/render/objects/tunnel/Tunnel.h"
 
 namespace sampledisc {
@@ -112,6 +113,73 @@ void PaintTunnel(Scene& scene, Rnd::Tunnel& tunnel) {
   for (int ring = 0; ring < kBarRows; ++ring) tunnel.LatticeMesh(ring)->SetMatChain(lattice);
 }
 
+/// The player colours, by the first letter of their names, and how their catchers look.
+constexpr struct {
+  char letter;
+  Vector4 color;
+} kPlayerColours[] = {
+    {'g', {0.2f, 1, 0.3f, 1}}, {'r', {1, 0.25f, 0.2f, 1}}, {'y', {1, 0.9f, 0.2f, 1}}, {'p', {0.75f, 0.3f, 1, 1}}};
+constexpr float kActivatorWidth = 0.25f;
+/// The eye rides the axis behind the now line and looks at the player's track further on, which so runs up the
+/// screen into the distance.
+constexpr float kEyeBehindTicks = -1200;
+constexpr float kAimAheadTicks = 3000;
+
+/// The band around the tunnel that marks the now line, just inside the panels.
+Rnd::Mesh* ActivatorRing(Scene& scene, const Rnd::Tunnel& tunnel, const char* name, Rnd::Mat* mat) {
+  Rnd::Mesh* mesh = scene.Box(name, nullptr, 1, mat);
+  std::vector<Rnd::Mesh::Vert> verts;
+  std::vector<Rnd::Mesh::Face> faces;
+  for (int side = 0; side < kTunnelSides; ++side) {
+    const auto base = static_cast<uint16_t>(verts.size());
+    for (float t : {0.0f, 1.0f}) {
+      const Vector3 p = tunnel.SidePoint(side, t) * 0.97f;
+      verts.push_back({.p = {p.x, -kActivatorWidth, p.z}});
+      verts.push_back({.p = {p.x, kActivatorWidth, p.z}});
+    }
+    faces.push_back({base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
+    faces.push_back(
+        {static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 3), static_cast<uint16_t>(base + 2)});
+  }
+  mesh->Verts() = verts;
+  mesh->Faces() = faces;
+  mesh->Edges().clear();
+  mesh->SyncAll();
+  mesh->FacesChanged();
+  mesh->SetSphere(mesh->ComputeSphere());
+  return mesh;
+}
+
+/// The now-line marker that each player's panel group carries, and the camera that it flies.
+void AddActivators(Scene& scene, Rnd::Tunnel& tunnel, const std::vector<Rnd::Cam*>& cams,
+                   const std::vector<Rnd::View*>& views) {
+  Rnd::Mat* ring = scene.Material("activator.mat", {0.9f, 0.95f, 1, 0.85f});
+  ring->SetCull(Rnd::Mat::Cull::NoCull);
+  for (int i = 0; i < kLocalViews; ++i) {
+    Rnd::Tunnel::PanelGroup* group = tunnel.GetPanelGroup(i);
+    group->SetTrans(cams[i]);
+    group->SetTransOffset(kEyeBehindTicks);
+    group->SetAimOffset(kAimAheadTicks);
+    group->SetMesh(ActivatorRing(scene, tunnel, ("activator" + std::to_string(i)).c_str(), ring));
+  }
+  for (const auto& colour : kPlayerColours) {
+    const std::string act = std::string("act_") + colour.letter;
+    Rnd::Mat* up = scene.Material((act + " tar up.mat").c_str(),
+                                  {colour.color.x * 0.6f, colour.color.y * 0.6f, colour.color.z * 0.6f, 1});
+    Rnd::Mat* down = scene.Material((act + " tar dn.mat").c_str(), {1, 1, 1, 1});
+    up->SetCull(Rnd::Mat::Cull::NoCull);
+    down->SetCull(Rnd::Mat::Cull::NoCull);
+    for (int lane = 0; lane < 3; ++lane) {
+      Rnd::Mesh* target = scene.Box((act + "tar" + std::to_string(lane) + ".mesh").c_str(), nullptr, 1, up);
+      // A flat plate across the lane, standing just off the panel.
+      for (Rnd::Mesh::Vert& vert : target->Verts()) vert.p = {vert.p.x * 1.0f, vert.p.y * 0.25f, vert.p.z * 0.1f};
+      target->SyncAll();
+      target->SetSphere(target->ComputeSphere());
+      for (Rnd::View* view : views) view->AddDraw(target);
+    }
+  }
+}
+
 }  // namespace
 
 void AddTunnelScenes(VornFiles& files) {
@@ -147,6 +215,7 @@ void AddTunnelScene(VornFiles& files) {
   tunnelView->AddDraw(tunnel);
   tunnelView->AddAnim(tunnel);
   std::vector<Rnd::View*> localViews;
+  std::vector<Rnd::Cam*> cams;
 
   for (int n = 1; n <= kLocalViews; ++n) {
     const std::string local = "tnl local" + std::to_string(n) + ".view";
@@ -155,10 +224,9 @@ void AddTunnelScene(VornFiles& files) {
     cam->SetScreenRect(n == 1 ? Rnd::Cam::Rect{} : ViewRect(n - 1));
     view->AddDraw(tunnel);
     localViews.push_back(view);
-    // The eye rides the path a bar behind the now line.
-    scene.Keys(("tnl cam" + std::to_string(n) + " ride.tnm").c_str(), tunnelView, cam,
-               {{kFirstTick, PathPoint(kFirstTick - 1920)}, {kLastTick, PathPoint(kLastTick - 1920)}});
+    cams.push_back(cam);
   }
+  AddActivators(scene, *tunnel, cams, localViews);
   AddGems(scene, localViews);
   scene.AddTo(files);
 }

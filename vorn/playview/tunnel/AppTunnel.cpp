@@ -15,6 +15,8 @@
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/playview/tunnel/TnlGemMeshes.h"
+#include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/particles/ParticleSys.h"
 #include "vorn/render/objects/tunnel/PanelGroup.h"
 #include "vorn/render/objects/tunnel/Tunnel.h"
@@ -33,6 +35,9 @@ constexpr float kPlainAhead = 100;
 constexpr float kIntroApproach = 0.25f;
 constexpr float kMissStart = -1000;
 constexpr float kFlashShrink = 0.1f;
+constexpr int kStrikeFrames = 10;
+/// The lane targets stand just off the panels.
+constexpr float kCatcherScale = 0.96f;
 
 constexpr const char* kColourGems[AppTunnel::kNumColours] = {"gem_hex_b", "gem_hex_g", "gem_hex_r", "gem_hex_y",
                                                              "gem_hex_p"};
@@ -106,7 +111,10 @@ AppTunnel::AppTunnel(Renderer* renderer) : mRenderer(renderer) {
   if (world) {
     const auto& players = world->GetPlayers();
     if (mTunnel) mTunnel->SetNumPanelGroups(static_cast<int>(players.size()));
-    for (size_t i = 0; i < players.size(); ++i) mPlayerViews.push_back({players[i], static_cast<int>(i)});
+    for (size_t i = 0; i < players.size(); ++i) {
+      mPlayerViews.push_back({players[i], static_cast<int>(i)});
+      FindCatcher(mPlayerViews.back());
+    }
   }
   Rnd::ParticleSys* flash = Rnd::ParticleSys::Find("gem_flash.ps");
   if (!flash) ConsolePrint("The play view needs the render object \"gem_flash.ps\"; gems do not flash");
@@ -177,8 +185,10 @@ void AppTunnel::OnMsg(Message& message) {
   } else if (const auto* caught = message.As<CatchMsg>()) {
     OnCatch(*caught);
   } else if (const auto* pitch = message.As<PitchMsg>()) {
-    if (mTunnel && TrackInRange(pitch->track) && FindPlayerView(pitch->player)) {
+    PlayerView* view = FindPlayerView(pitch->player);
+    if (mTunnel && TrackInRange(pitch->track) && view) {
       FlashGem(mTunnel->RingXfm(pitch->track, mRenderer->GetTick(), LaneOffset(pitch->lane)).pos);
+      StrikeCatcher(*view, pitch->lane);
       if (gTunnelTutorial) ScriptExec(ExprId::OnPitch);
     }
   }
@@ -232,7 +242,9 @@ void AppTunnel::OnGem(const GemMsg& message) {
 }
 
 void AppTunnel::OnCatch(const CatchMsg& message) {
-  if (!TrackInRange(message.track) || !FindPlayerView(message.player)) return;
+  PlayerView* view = FindPlayerView(message.player);
+  if (!TrackInRange(message.track) || !view) return;
+  StrikeCatcher(*view, message.lane);
   const float tick = static_cast<float>(message.time);
   const float lane = LaneOffset(message.lane);
   if (message.hit) {
@@ -264,6 +276,45 @@ int AppTunnel::NumLiveFlashes() const {
   return live;
 }
 
+void AppTunnel::FindCatcher(PlayerView& view) {
+  const ZuStr& name = view.player->GetName();
+  const char letter = name.Length() > 0 ? name[0] : 'g';
+  Catcher& catcher = view.catcher;
+  for (int lane = 0; lane < kNumLanes; ++lane) {
+    catcher.lanes[lane] = Rnd::Mesh::Find(MakeString("act_%ctar%d.mesh", letter, lane));
+    if (catcher.lanes[lane]) catcher.lanes[lane]->SetShowing(false);
+  }
+  catcher.upMat = Rnd::Mat::Find(MakeString("act_%c tar up.mat", letter));
+  catcher.downMat = Rnd::Mat::Find(MakeString("act_%c tar dn.mat", letter));
+}
+
+void AppTunnel::StrikeCatcher(PlayerView& view, int lane) {
+  // Lanes come from the gameplay objects and from packets alike.
+  if (lane < 0 || lane >= kNumLanes) return;
+  Catcher& catcher = view.catcher;
+  for (Rnd::Mesh* mesh : catcher.lanes) {
+    if (mesh && catcher.upMat) mesh->SetMat(catcher.upMat);
+  }
+  if (catcher.lanes[lane] && catcher.downMat) catcher.lanes[lane]->SetMat(catcher.downMat);
+  catcher.lane = lane;
+  catcher.laneFrames = 0;
+}
+
+void AppTunnel::UpdateCatcher(PlayerView& view, float now) {
+  Catcher& catcher = view.catcher;
+  if (++catcher.laneFrames == kStrikeFrames && catcher.upMat) {
+    if (Rnd::Mesh* mesh = catcher.lanes[catcher.lane]) mesh->SetMat(catcher.upMat);
+  }
+  for (int lane = 0; lane < kNumLanes; ++lane) {
+    Rnd::Mesh* mesh = catcher.lanes[lane];
+    if (!mesh) continue;
+    mesh->SetShowing(view.track != -1 && mTunnel);
+    if (view.track == -1 || !mTunnel) continue;
+    mesh->SetLocalXfm(mTunnel->ScaledRingXfm(view.track, now, LaneOffset(lane), kCatcherScale));
+    mesh->UpdateWorldXfm();
+  }
+}
+
 void AppTunnel::UpdateFlashes() {
   for (GemFlash& flash : mFlashes) {
     if (!flash.particle) continue;
@@ -279,4 +330,5 @@ void AppTunnel::UpdateFlashes() {
 void AppTunnel::Update(float now) {
   mGemMeshes->Update(now);
   UpdateFlashes();
+  for (PlayerView& view : mPlayerViews) UpdateCatcher(view, now);
 }

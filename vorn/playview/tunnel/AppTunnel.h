@@ -17,6 +17,8 @@ struct TrackSelectMsg;
 namespace Rnd {
 class ParticleSys;
 struct Particle;
+class Mat;
+class Mesh;
 class Tunnel;
 }  // namespace Rnd
 
@@ -58,7 +60,7 @@ class AppTunnel : public MsgSink {
   int MissGem() const { return mMissGem; }
   int TrackGem(int track) const { return mTrackGem[track]; }
   int NumLiveFlashes() const;
-  /// The track the player chose last; −1 when it has none or no view.
+  /// The track the player chose last, 0 until it chooses; −1 when it left or has no view.
   int PlayerTrack(const Player* player) const;
 
   /// Where across a track a gem of lane 0, 1 or 2 lies.
@@ -67,10 +69,19 @@ class AppTunnel : public MsgSink {
   static int ColourIndex(const Player& player);
 
  private:
+  /// The three lane targets on the player's track at the now line; a struck lane lights for ten frames.
+  struct Catcher {
+    std::array<Rnd::Mesh*, kNumLanes> lanes{};
+    Rnd::Mat* upMat = nullptr;
+    Rnd::Mat* downMat = nullptr;
+    int lane = 0;
+    int laneFrames = 100000000;
+  };
   struct PlayerView {
     Player* player;
     int index;
-    int track = -1;
+    int track = 0;  ///< −1 once the player has left
+    Catcher catcher;
   };
   struct GemFlash {
     Rnd::ParticleSys* system = nullptr;
@@ -83,6 +94,9 @@ class AppTunnel : public MsgSink {
   void OnGem(const GemMsg& message);
   void OnCatch(const CatchMsg& message);
   void UpdateFlashes();
+  void FindCatcher(PlayerView& view);
+  void StrikeCatcher(PlayerView& view, int lane);
+  void UpdateCatcher(PlayerView& view, float now);
 
   Renderer* mRenderer;
   Rnd::Tunnel* mTunnel = nullptr;

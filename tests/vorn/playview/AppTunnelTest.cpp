@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "host/modules/Loader.h"
+#include "tests/support/vorn/VornTest.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/msg/GameMsgs.h"
+#include "vorn/core/msg/SessionMsgs.h"
+#include "vorn/core/msg/TrackMsgs.h"
+#include "vorn/game/GameManagerImpl.h"
+#include "vorn/game/GrooveWorld.h"
+#include "vorn/game/Player.h"
+#include "vorn/menu/MetaGameWorld.h"
+#include "vorn/playview/AnimFilters.h"
+#include "vorn/playview/Renderer.h"
+#include "vorn/playview/tunnel/AppTunnel.h"
+#include "vorn/playview/tunnel/TnlGemMeshes.h"
+#include "vorn/profile/avatar/MetPersonaData.h"
+#include "vorn/render/core/Manager.h"
+#include "vorn/render/objects/mesh/Mesh.h"
+#include "vorn/render/objects/mesh/MultiMesh.h"
+#include "vorn/render/objects/tunnel/Tunnel.h"
+
+namespace test {
+namespace {
+
+/// A solo game of the sample disc with its play view; the tests drive its tunnel by hand.
+class Tunnel : public VornTest {
+ protected:
+  Tunnel() {
+    MountSampleDisc();
+    Rnd::Manager::Init();
+    StartPython();
+    host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
+    TheApp().Create(GameManagerImpl::Create);
+    Manager().CreateMetaGameWorld();
+    Manager().SetMenusActive(false);
+    GameParams params;
+    params.level = "neon";
+    params.arena = "grid";
+    params.kind = static_cast<int>(GameKind::Game);
+    params.difficulty = 1;
+    Manager().ClearPersonas();
+    Manager().AddPersona(MetPersonaData());
+    Manager().SetGameParams(params);
+    Manager().SetPlayMode(static_cast<int>(PlayMode::Solo));
+    Renderer::LoadCommon();
+    Renderer::LoadLevel(params);
+    Manager().PostMsg(BeginGameLocalMsg());
+    Manager().Update();
+    mRenderer = Manager().GetWorld()->GetRenderer();
+    mTunnel = mRenderer->GetTunnel();
+    mPlayer = Manager().GetWorld()->GetPlayers().front();
+    mNow = mRenderer->GetTick();
+  }
+  ~Tunnel() override {
+    TheApp().Destroy();
+    Renderer::UnloadAll();
+    Rnd::Manager::DeleteAll();
+  }
+
+  static GameManagerImpl& Manager() { return static_cast<GameManagerImpl&>(*TheApp().GetGameManager()); }
+  static size_t Instances(const char* multiMesh) { return Rnd::MultiMesh::Find(multiMesh)->Transforms().size(); }
+  Sch::Tick Ahead(float ticks) const { return static_cast<Sch::Tick>(mNow + ticks); }
+
+  Renderer* mRenderer = nullptr;
+  AppTunnel* mTunnel = nullptr;
+  Player* mPlayer = nullptr;
+  float mNow = 0;
+};
+
+TEST_F(Tunnel, AGemIsOneInstanceAtItsRingTransformUnlessItLiesABeatBehind) {
+  ASSERT_EQ(mPlayer->GetName(), "green");
+  // Near gems take the finer level at once.
+  const size_t before = Instances("gem_hex_g1.mm");
+  GemMsg gem(Ahead(50), 3, 1, mPlayer);
+  mTunnel->OnMsg(gem);
+  GemMsg late(Ahead(-481), 4, 1, mPlayer);
+  mTunnel->OnMsg(late);
+  GemMsg outside(Ahead(60), 8, 1, mPlayer);
+  mTunnel->OnMsg(outside);
+  // Frames without gems let the count limit fall to nothing; it regrows by one a frame.
+  mTunnel->Update(mNow + 1);
+  mTunnel->Update(mNow + 2);
+  ASSERT_EQ(mTunnel->GemMeshes().Gems().size(), 1u);
+  EXPECT_EQ(mTunnel->GemMeshes().Gems().front().kind, mTunnel->ColourGem(1));
+  ASSERT_EQ(Instances("gem_hex_g1.mm"), before + 1);
+  EXPECT_EQ(Rnd::MultiMesh::Find("gem_hex_g1.mm")->Transforms().back(),
+            TheTunnel()->RingXfm(3, static_cast<float>(gem.time), AppTunnel::LaneOffset(1)));
+  EXPECT_EQ(mTunnel->GemMeshes().Gems().size(), 1u);
+}
+
+TEST_F(Tunnel, AHitFlashesForTenUpdatesAndAMissLeavesAMark) {
+  CatchMsg hit(Ahead(0), 2, 0, true, mPlayer);
+  mTunnel->OnMsg(hit);
+  EXPECT_EQ(mTunnel->NumLiveFlashes(), 1);
+  for (int update = 1; update <= 10; ++update) mTunnel->Update(mNow);
+  EXPECT_EQ(mTunnel->NumLiveFlashes(), 1);
+  mTunnel->Update(mNow);
+  EXPECT_EQ(mTunnel->NumLiveFlashes(), 0);
+
+  CatchMsg miss(Ahead(10), 2, 2, false, mPlayer);
+  mTunnel->OnMsg(miss);
+  mTunnel->Update(mNow);
+  ASSERT_EQ(mTunnel->GemMeshes().Gems().size(), 1u);
+  EXPECT_EQ(mTunnel->GemMeshes().Gems().front().kind, mTunnel->MissGem());
+  // A lane or track from outside the range strikes nothing.
+  CatchMsg badLane(Ahead(10), 2, 7, true, mPlayer);
+  CatchMsg badTrack(Ahead(10), -3, 1, false, mPlayer);
+  mTunnel->OnMsg(badLane);
+  mTunnel->OnMsg(badTrack);
+  EXPECT_EQ(mTunnel->GemMeshes().Gems().size(), 1u);
+}
+
+TEST_F(Tunnel, TheCatcherFollowsTheTrackAndHidesWhenThePlayerLeaves) {
+  Rnd::Mesh* lane = Rnd::Mesh::Find("act_gtar1.mesh");
+  ASSERT_NE(lane, nullptr);
+  TrackSelectMsg select(0, mPlayer, 5, 0, 0);
+  mTunnel->OnMsg(select);
+  mTunnel->Update(mNow);
+  EXPECT_TRUE(lane->Showing());
+  EXPECT_EQ(lane->LocalXfm().pos, TheTunnel()->ScaledRingXfm(5, mNow, AppTunnel::LaneOffset(1), 0.96f).pos);
+
+  TrackSelectMsg outside(0, mPlayer, 9, 0, 0);
+  mTunnel->OnMsg(outside);
+  EXPECT_EQ(mTunnel->PlayerTrack(mPlayer), 5);
+  TrackSelectMsg left(0, mPlayer, -1, 0, 0);
+  mTunnel->OnMsg(left);
+  mTunnel->Update(mNow);
+  EXPECT_EQ(mTunnel->PlayerTrack(mPlayer), -1);
+  EXPECT_FALSE(lane->Showing());
+}
+
+}  // namespace
+}  // namespace test
