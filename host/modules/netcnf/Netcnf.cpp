@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -32,8 +33,8 @@ constexpr int kAdaptorId = 1;
 constexpr int kModemId = 2;
 constexpr size_t kMaxPendingEvents = 16;
 
-// The database keys of the record's texts, in the record's order. The password is not among them: it is kept only
-// while the module runs, until the database can hold it sealed.
+// The database keys of the record's texts, in the record's order. The password is not among them: it is never
+// written to the card in the clear.
 constexpr const char* kTextKeys[RecordLayout::kTexts] = {
     "attach_ifc",   "attach_dev",     "address",        "netmask",        "gateway",   "dns1_address",
     "dns2_address", "phone_numbers1", "phone_numbers2", "spare_text1",    "auth_name", nullptr,
@@ -233,6 +234,8 @@ class Netcnf : public Module {
     entry.type = TypeOf(WordAt(buffer, field::kEntryType));
     const std::string oldName = TextAt(buffer, field::kUserName);
     entry.userName = replace ? TextAt(buffer, field::kNewName) : oldName;
+    const std::string password = TextAt(*record, kAuthKey * kTextSize);
+    const auto key = std::pair{entry.type, entry.userName};
     if (entry.type == EntryType::Combination) {
       entry.fields.erase("vendor"), entry.fields.erase("product");
     } else {
@@ -241,7 +244,9 @@ class Netcnf : public Module {
     int result = replace ? database->Replace(oldName, std::move(entry)) : database->Add(entry);
     if (result < 0) return result;
     result = database->Save();
-    return result < 0 ? kNoRoom : 0;
+    if (result < 0) return kNoRoom;
+    mPasswords[key] = password;
+    return 0;
   }
 
   int32_t Delete(ByteSpan buffer) {
@@ -292,9 +297,7 @@ class Netcnf : public Module {
     ConfigEntry entry;
     for (int i = 0; i < RecordLayout::kTexts; ++i) {
       const std::string text = TextAt(record, i * kTextSize);
-      if (i == kAuthKey) {
-        mPassword = text;
-      } else if (!text.empty()) {
+      if (i != kAuthKey && !text.empty()) {
         entry.Set(kTextKeys[i], text);
       }
     }
@@ -311,7 +314,12 @@ class Netcnf : public Module {
 
   void ToRecord(const ConfigEntry& entry, ByteSpan record) {
     for (int i = 0; i < RecordLayout::kTexts; ++i) {
-      PutText(record, i * kTextSize, i == kAuthKey ? mPassword : entry.Text(kTextKeys[i]));
+      if (i == kAuthKey) {
+        const auto password = mPasswords.find({entry.type, entry.userName});
+        PutText(record, i * kTextSize, password != mPasswords.end() ? password->second : std::string());
+      } else {
+        PutText(record, i * kTextSize, entry.Text(kTextKeys[i]));
+      }
     }
     const int type = entry.Number("type").value_or(1);
     PutWord(record, RecordLayout::kConnectionType, entry.Number("connection_type").value_or(type));
@@ -411,7 +419,8 @@ class Netcnf : public Module {
   std::deque<int> mEvents;
   Semaphore mEventCount{"ifnetcnf events"};
   int mEventHandler = 0;
-  std::string mPassword;
+  // TODO(database): passwords stay in the module's memory, by entry, until the database can hold them sealed.
+  std::map<std::pair<EntryType, std::string>, std::string> mPasswords;
 };
 
 const ModuleRegistration<Netcnf> kRegistration("ifnetcnf");

@@ -140,6 +140,14 @@ TEST_F(NetIfModule, KeepsPasswordsOffTheCard) {
   const std::string card = CardText();
   EXPECT_THAT(card, testing::HasSubstr("someone"));
   EXPECT_THAT(card, testing::Not(testing::HasSubstr("hunter22secret")));
+
+  // Each setting keeps its own password while the console runs.
+  data.Set(host::netcnf::kAuthKey, "another-one");
+  ASSERT_EQ(Write(data, kEntryIfc, "Second"), 0);
+  for (const auto& [name, password] : {std::pair{"Dial", "hunter22secret"}, {"Second", "another-one"}}) {
+    ASSERT_EQ(Answer([&] { net.LoadEntry(record.Start(), kEntryIfc, name, kKindCard); }), 0);
+    EXPECT_EQ(NetIf::ReadRecord(record.Start()).Get(host::netcnf::kAuthKey), password) << name;
+  }
 }
 
 TEST_F(NetIfModule, ListsTheDevicesAndTheAdaptorsAddress) {
