@@ -5,6 +5,8 @@
 #include "host/net/ConfigDatabase.h"
 #include "host/net/Network.h"
 #include "konfigo/setup/Setup.h"
+#include "konfigo/shell/menu/CardCheck.h"
+#include "tests/konfigo/shell/KonfigoConsole.h"
 #include "tests/support/TestConsole.h"
 
 namespace konfigo {
@@ -250,6 +252,33 @@ TEST_F(NetConnection, RefusesADeviceThatIsNotAttached) {
   ASSERT_TRUE(Connect(false));
   EXPECT_EQ(m.connect_state, -2);
   EXPECT_THAT(Text(), testing::HasSubstr("Device no attached\n"));
+}
+
+}  // namespace
+}  // namespace konfigo
+
+namespace konfigo {
+namespace {
+
+TEST_F(Konfigo, ReadsTheUploadServerFromMemoryCardTwo) {
+  constexpr host::card::Slot kSlot2{1, 0};
+  host::card::Insert(kSlot2, host::card::Inserted::NewFormatted);
+  std::filesystem::create_directories(host::card::Folder(kSlot2) / "KONFIGO");
+  std::ofstream(host::card::Folder(kSlot2) / "KONFIGO" / "IP.TXT") << "192.168.0.10:8080 and a long tail";
+  Boot();
+  EXPECT_EQ(NetManager().server_file_loaded, 1);
+  EXPECT_EQ(NetManager().server_address, 0xC0A8000Au);
+  EXPECT_EQ(NetManager().server_port, 8080);
+  EXPECT_THAT(Text(), testing::HasSubstr("IP Loaded is too large to be an IP address.  33 character string\n"));
+  EXPECT_EQ(konfigo::Card().port, 0);
+}
+
+TEST_F(Konfigo, GoesOnWithoutAServerFile) {
+  Boot();
+  EXPECT_EQ(NetManager().server_file_loaded, 0);
+  EXPECT_EQ(NetManager().server_address, 0u);
+  EXPECT_THAT(Text(), testing::HasSubstr("no server found on memory card 2, using default values\n"));
+  EXPECT_EQ(konfigo::Card().port, 0);
 }
 
 }  // namespace
