@@ -85,6 +85,28 @@ TEST_F(SceneGraph, APathRepeatsFollowsAndOutlivesItsOwner) {
   EXPECT_TRUE(Near(path->MakeTransform(-5).pos, {1, 2, 3}));
 }
 
+TEST_F(SceneGraph, ScaleKeysWithoutRotationKeysMultiplyOnEveryUpdate) {
+  View* target = Make("target");
+  auto* anim = Make<TransAnim>("anim");
+  EXPECT_EQ(anim->StartFrame(), 0);
+  EXPECT_EQ(anim->EndFrame(), 0);
+  anim->SetTrans(target);
+  anim->SetScaleInterp(TransAnim::Interp::Linear);
+  anim->ScaleKeys() = {{{2, 2, 2}, 5}};
+  anim->SortScaleKeys();
+  EXPECT_EQ(anim->StartFrame(), 0) << "the empty lists still count as frame 0";
+  EXPECT_EQ(anim->EndFrame(), 5);
+  for (float scale : {2.0f, 4.0f, 8.0f}) {
+    anim->UpdateFrame(5);
+    EXPECT_NEAR(target->LocalXfm().rot.row0.x, scale, 1e-5f) << "the scale goes into the transform again";
+  }
+  anim->RotKeys() = {{{}, 0}};
+  anim->SortRotKeys();
+  anim->UpdateFrame(5);
+  anim->UpdateFrame(5);
+  EXPECT_NEAR(target->LocalXfm().rot.row0.x, 2, 1e-5f) << "a rotation key resets the matrix first";
+}
+
 TEST_F(SceneGraph, AnArenaSectionShowsInItsWindowAndMovesOn) {
   auto* arena = Make<Arena>("arena");
   View* view = Make("view");

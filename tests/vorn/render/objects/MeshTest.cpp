@@ -71,6 +71,17 @@ TEST_F(Meshes, ShareVerticesUntilTheirOwnerGoes) {
   ASSERT_TRUE(Load(lost));
   EXPECT_EQ(Mesh::Find("b")->VertsOwner(), Mesh::Find("b"));
   EXPECT_TRUE(Mesh::Find("b")->Verts().empty());
+
+  // A faces owner that goes leaves its users the faces but not the edges.
+  auto* faces = Make<Mesh>("f");
+  faces->MakeBox(1);
+  auto* user = Make<Mesh>("g");
+  user->SetFacesOwner(faces);
+  ASSERT_EQ(user->Edges().size(), 12u);
+  delete faces;
+  EXPECT_EQ(user->FacesOwner(), user);
+  EXPECT_EQ(user->Faces().size(), 12u);
+  EXPECT_TRUE(user->Edges().empty());
 }
 
 TEST_F(Meshes, AnimationsMoveTheirVertices) {
