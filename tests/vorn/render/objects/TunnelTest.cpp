@@ -132,6 +132,32 @@ TEST_F(Tunnels, WithoutRingsHoldNothingToHitOrOverlay) {
   EXPECT_TRUE(hits.empty());
 }
 
+TEST_F(Tunnels, BuildThePlainLatticeBesideTheirOwn) {
+  // Three sides of S = 3 vertices: four rows and two end quads each.
+  auto* plain = Make<Tunnel>("p");
+  plain->SetShape({.numSides = 3, .numRings = 2, .numLods = 2, .radius = 1});
+  const std::vector<LodGroup> groups = plain->BuildPlainLattice("old_lat");
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[1].First().Name().View(), "[old_lat001.0]");
+  EXPECT_EQ(plain->LatticeMesh(1)->Name().View(), "[p_lat001.0]") << "the tunnel's own lattice stays";
+  const std::vector<Mesh::Vert>& verts = groups[0].First().Verts();
+  ASSERT_EQ(verts.size(), 3u * (4 * 3 + 8));
+  EXPECT_TRUE(std::ranges::all_of(verts, [](const Mesh::Vert& vert) { return vert.c == Vector4{1, 1, 1, 1}; }));
+  const struct {
+    int vert;
+    Vector2 t;
+  } coords[] = {{0, {0, 0}},  {5, {1.0f / 3, 1}}, {20 + 9, {1, 0}}, {12, {0.666f, 0}},
+                {15, {1, 1}}, {16, {0.333f, 0}},  {19, {0.666f, 1}}};
+  for (const auto& [vert, t] : coords) {
+    EXPECT_NEAR(verts[vert].t1.x, t.x, 1e-6f) << vert;
+    EXPECT_NEAR(verts[vert].t1.y, t.y, 1e-6f) << vert;
+  }
+  EXPECT_EQ(groups[0][0].Faces().size(), 3u * (3 * 2 * 2 + 4)) << "three strips of two quads, and the end quads";
+  EXPECT_EQ(groups[0][1].Faces().size(), 3u * (3 * 2 + 4));
+  EXPECT_EQ(groups[1][1].Faces().size(), groups[0][1].Faces().size()) << "the faces are shared";
+  EXPECT_EQ(groups[0][0].Faces()[1], (Mesh::Face{3, 1, 4}));
+}
+
 TEST_F(Tunnels, SurviveDamagedFiles) {
   FeedDamagedCopies(mFile, [](host::ByteView copy) {
     Manager::DeleteAll();

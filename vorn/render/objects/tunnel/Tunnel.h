@@ -96,6 +96,9 @@ class Tunnel : public Composite<Drawable, Animatable>, public Collideable {
   /// The finest mesh of a panel or a lattice; null in a tunnel without rings.
   Mesh* GridCell(int side, int ring) const;
   Mesh* LatticeMesh(int ring) const;
+  /// The lattice of the first tunnels, which nobody draws any more: per side four rows of white vertices and the two
+  /// end quads, textured across the rows and along the ring, under `prefix` and three digits. Not yet placed.
+  std::vector<LodGroup> BuildPlainLattice(const ZuStr& prefix) const;
   /// The crests of all corners.
   Vector4 LatticeColor() const;
   void SetLatticeColor(const Vector4& color);

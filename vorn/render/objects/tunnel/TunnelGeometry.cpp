@@ -139,6 +139,32 @@ void Tunnel::BuildLattice() {
   mLattice = MakeGroups(Name() + "_lat", NumRings(), mShape.numLods, layVerts, layFaces);
 }
 
+std::vector<LodGroup> Tunnel::BuildPlainLattice(const ZuStr& prefix) const {
+  constexpr int kRows = 4;
+  const int columns = LayoutOf(mShape).Columns();
+  const int quads = kRows * columns, block = quads + 2 * Layout::kQuadVerts;
+  const auto layVerts = [&](Mesh& mesh) {
+    mesh.Verts().resize(NumSides() * block);
+    for (Mesh::Vert& vert : mesh.Verts()) vert.c = {1, 1, 1, 1};
+    for (int side = 0; side < NumSides(); ++side) {
+      GridTexCoords(mesh, side * block, kRows, columns);
+      GridTexCoords(mesh, side * block + quads, 2, 2, {0.666f, 0}, {1, 1});
+      GridTexCoords(mesh, side * block + quads + Layout::kQuadVerts, 2, 2, {0.333f, 0}, {0.666f, 1});
+    }
+  };
+  const auto layFaces = [&](Mesh& mesh, int level) {
+    for (int side = 0; side < NumSides(); ++side) {
+      const int base = side * block;
+      for (int row = 0; row + 1 < kRows; ++row) {
+        QuadStrip(mesh, base + row * columns, base + (row + 1) * columns, columns, 1 << level);
+      }
+      for (int quad : {base + quads, base + quads + Layout::kQuadVerts})
+        AddQuad(mesh, quad, quad + 1, quad + 2, quad + 3);
+    }
+  };
+  return MakeGroups(prefix, NumRings(), mShape.numLods, layVerts, layFaces);
+}
+
 void Tunnel::BuildPanels() {
   const int columns = LayoutOf(mShape).Columns();
   const auto layVerts = [&](Mesh& mesh) {
