@@ -4,6 +4,7 @@
 #include "sampledisc/vorn/music/Levels.h"
 #include "sampledisc/vorn/scene/Scene.h"
 #include "sampledisc/vorn/scene/Scenes.h"
+#include "vorn/render/core/Light.h"
 #include "vorn/render/objects/camera/Environ.h"
 #include "vorn/render/objects/mesh/MultiMesh.h"
 #include "vorn/render/objects/particles/ParticleSys.h"
@@ -25,11 +26,11 @@ constexpr float kLastTick = 2000000;
 /// The arenas of the scripts' arena list.
 constexpr const char* kArenas[] = {"grid", "reactor", "aurora", "void"};
 
-/// Where each local view lies on the screen, for one, two and four local players.
-Rnd::Cam::Rect ViewRect(int view) {
-  constexpr Rnd::Cam::Rect kQuarters[] = {
-      {0, 0, 0.5f, 0.5f}, {0.5f, 0, 0.5f, 0.5f}, {0, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}};
-  return kQuarters[view];
+/// The screen rectangle of the first of `views` local views; the play view moves each player's copy to its quarter.
+Rnd::Cam::Rect LayoutRect(int views) {
+  if (views == 1) return {0, 0, 1, 1};
+  if (views == 2) return {0, 0, 0.5f, 1};
+  return {0, 0, 0.5f, 0.5f};
 }
 
 Vector3 PathPoint(float tick) { return {0, tick * kUnitsPerTick, 0}; }
@@ -199,7 +200,9 @@ void AddTunnelScene(VornFiles& files) {
   fog.color = {0.02f, 0.02f, 0.06f, 1};
   env->SetFog(fog);
   outer->AddDraw(env);
-  scene.Camera("outer cam1", outer, {0, -20, 0});
+  for (int n = 1; n <= kLocalViews; ++n) {
+    scene.Camera(("outer cam" + std::to_string(n)).c_str(), outer, {0, -20, 0})->SetScreenRect(LayoutRect(n));
+  }
 
   Rnd::View* tunnelView = scene.View("tnl.view");
   auto* path = Rnd::Create<Rnd::TransAnim>("tunnel.path").release();
@@ -214,6 +217,10 @@ void AddTunnelScene(VornFiles& files) {
   PaintTunnel(scene, *tunnel);
   tunnelView->AddDraw(tunnel);
   tunnelView->AddAnim(tunnel);
+  auto* tunnelEnv = Rnd::Create<Rnd::Environ>("tunnel.env").release();
+  auto* latLight = Rnd::Create<Rnd::Light>("lat light1").release();
+  tunnelEnv->AddLight(latLight);
+  tunnelView->AddDraw(tunnelEnv);
   std::vector<Rnd::View*> localViews;
   std::vector<Rnd::Cam*> cams;
 
@@ -221,7 +228,9 @@ void AddTunnelScene(VornFiles& files) {
     const std::string local = "tnl local" + std::to_string(n) + ".view";
     Rnd::View* view = scene.View(local.c_str());
     Rnd::Cam* cam = scene.Camera(("tnl cam" + std::to_string(n)).c_str(), view, PathPoint(kFirstTick), 1.0f, 2000);
-    cam->SetScreenRect(n == 1 ? Rnd::Cam::Rect{} : ViewRect(n - 1));
+    cam->SetScreenRect(LayoutRect(n));
+    scene.Camera(("tnl cam" + std::to_string(n) + "z").c_str(), nullptr, PathPoint(kFirstTick), 1.0f, 2000)
+        ->SetScreenRect(LayoutRect(n));
     view->AddDraw(tunnel);
     localViews.push_back(view);
     cams.push_back(cam);

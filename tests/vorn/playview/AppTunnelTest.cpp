@@ -2,6 +2,7 @@
 
 #include "host/modules/Loader.h"
 #include "tests/support/vorn/VornTest.h"
+#include "vorn/core/Console.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/SessionMsgs.h"
@@ -16,6 +17,8 @@
 #include "vorn/playview/tunnel/TnlGemMeshes.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/render/core/Manager.h"
+#include "vorn/render/core/View.h"
+#include "vorn/render/objects/camera/Cam.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/mesh/MultiMesh.h"
 #include "vorn/render/objects/tunnel/Tunnel.h"
@@ -34,15 +37,24 @@ class Tunnel : public VornTest {
     TheApp().Create(GameManagerImpl::Create);
     Manager().CreateMetaGameWorld();
     Manager().SetMenusActive(false);
+    Start(1);
+  }
+  ~Tunnel() override {
+    TheApp().Destroy();
+    Renderer::UnloadAll();
+    Rnd::Manager::DeleteAll();
+  }
+
+  void Start(int players) {
     GameParams params;
     params.level = "neon";
     params.arena = "grid";
     params.kind = static_cast<int>(GameKind::Game);
     params.difficulty = 1;
     Manager().ClearPersonas();
-    Manager().AddPersona(MetPersonaData());
+    for (int i = 0; i < players; ++i) Manager().AddPersona(MetPersonaData());
     Manager().SetGameParams(params);
-    Manager().SetPlayMode(static_cast<int>(PlayMode::Solo));
+    Manager().SetPlayMode(static_cast<int>(players == 1 ? PlayMode::Solo : PlayMode::Local));
     Renderer::LoadCommon();
     Renderer::LoadLevel(params);
     Manager().PostMsg(BeginGameLocalMsg());
@@ -52,10 +64,11 @@ class Tunnel : public VornTest {
     mPlayer = Manager().GetWorld()->GetPlayers().front();
     mNow = mRenderer->GetTick();
   }
-  ~Tunnel() override {
-    TheApp().Destroy();
-    Renderer::UnloadAll();
-    Rnd::Manager::DeleteAll();
+
+  /// Ends the running game through the game manager.
+  static void EndGame() {
+    Manager().PostMsg(EndGameMsg());
+    Manager().Update();
   }
 
   static GameManagerImpl& Manager() { return static_cast<GameManagerImpl&>(*TheApp().GetGameManager()); }
@@ -128,6 +141,35 @@ TEST_F(Tunnel, TheCatcherFollowsTheTrackAndHidesWhenThePlayerLeaves) {
   mTunnel->Update(mNow);
   EXPECT_EQ(mTunnel->PlayerTrack(mPlayer), -1);
   EXPECT_FALSE(lane->Showing());
+}
+
+TEST_F(Tunnel, FourLocalPlayersGetTheQuartersAndTheCamerasComeBackAfterTheGame) {
+  EXPECT_TRUE(Rnd::View::Find("outer.view")->Showing());
+  EXPECT_FALSE(Rnd::View::Find("tnl local2.view")->Showing());
+  EXPECT_FALSE(Rnd::Cam::Find("outer cam2")->Showing());
+  const Rnd::Cam::Rect loaded = Rnd::Cam::Find("tnl cam2")->ScreenRect();
+  EndGame();
+  ASSERT_EQ(AppTunnel::Get(), nullptr);
+
+  Start(4);
+  ASSERT_EQ(Manager().GetWorld()->GetLocalPlayers().size(), 4u);
+  const struct { float x, y; } quarters[] = {{0, 0}, {0.5f, 0}, {0, 0.5f}, {0.5f, 0.5f}};
+  for (int n = 1; n <= 4; ++n) {
+    const Rnd::Cam::Rect rect = Rnd::Cam::Find(MakeString("tnl cam%d", n))->ScreenRect();
+    EXPECT_EQ(rect.x, quarters[n - 1].x) << n;
+    EXPECT_EQ(rect.y, quarters[n - 1].y) << n;
+    EXPECT_EQ(rect.w, 0.5f) << n;
+    EXPECT_EQ(rect.h, 0.5f) << n;
+    EXPECT_EQ(Rnd::Cam::Find(MakeString("outer cam%d", n))->ScreenRect().x, quarters[n - 1].x) << n;
+    EXPECT_TRUE(Rnd::View::Find(MakeString("tnl local%d.view", n))->Showing()) << n;
+  }
+  EXPECT_FALSE(Rnd::View::Find("outer.view")->Showing());
+  EXPECT_EQ(AppTunnel::ColourGain(), 2);
+  EndGame();
+  const Rnd::Cam::Rect back = Rnd::Cam::Find("tnl cam2")->ScreenRect();
+  EXPECT_EQ(back.x, loaded.x);
+  EXPECT_EQ(back.y, loaded.y);
+  EXPECT_EQ(back.h, loaded.h);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "vorn/playview/tunnel/AppTunnel.h"
 
+#include <algorithm>
+
 #include "vorn/core/Console.h"
 #include "vorn/core/ExprId.h"
 #include "vorn/core/app/Globals.h"
@@ -15,6 +17,10 @@
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/playview/tunnel/TnlGemMeshes.h"
+#include "vorn/render/core/Light.h"
+#include "vorn/render/core/View.h"
+#include "vorn/render/objects/camera/Cam.h"
+#include "vorn/render/objects/camera/Environ.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/particles/ParticleSys.h"
@@ -49,16 +55,15 @@ constexpr struct {
                     {PowerupType::Neutralizer, "gem_neut"}, {PowerupType::Multiplier, "gem_mult"}};
 constexpr const char* kInstrumentGems[] = {"gem_drum", "gem_bass", "gem_synth", "gem_guitar", "gem_vox", "gem_fx"};
 
-struct Layout {
-  float gemBudget;
-  float colourOffset;
-  float powerupOffset;
-};
+constexpr int kMaxLocalViews = 4;
+constexpr Vector4 kLatticeColour = {0, 0, 0.4f, 1};
+float gTunnelColourGain = 1;
 
-Layout LayoutFor(int playMode, int locals) {
-  if (playMode == static_cast<int>(PlayMode::Net) || locals <= 1) return {3000, 0, 0};
-  if (locals == 2) return {2200, -750, 0};
-  return {1250, -1250, -1250};
+template <class T>
+T* FindNoted(const char* name) {
+  T* object = Rnd::Manager::Find<T>(name);
+  if (!object) ConsolePrint(MakeString("The play view needs the render object \"%s\"", name));
+  return object;
 }
 
 bool TrackInRange(int track) { return track >= 0 && track < AppTunnel::kNumTracks; }
@@ -66,6 +71,15 @@ bool TrackInRange(int track) { return track >= 0 && track < AppTunnel::kNumTrack
 }  // namespace
 
 AppTunnel* AppTunnel::Get() { return gAppTunnel; }
+float AppTunnel::ColourGain() { return gTunnelColourGain; }
+
+TunnelLayout TunnelLayout::For(int playMode, int locals) {
+  if (playMode == static_cast<int>(PlayMode::Net)) return {true, 2000, 3, 1, true, 3000, 0, 0, 400};
+  if (locals == 2) return {true, -5000, 3, 2, false, 2200, -750, 0, 400};
+  if (locals == 3) return {false, -5000, 4, 2, false, 1250, -1250, -1250, 400};
+  if (locals >= 4) return {false, -5000, 4, 2, false, 1250, -1250, -1250, 300};
+  return {true, 2000, 2, 1, true, 3000, 0, 0, 500};
+}
 
 float AppTunnel::LaneOffset(int lane) { return static_cast<float>(lane) * 0.315f + 0.185f; }
 
@@ -104,7 +118,9 @@ AppTunnel::AppTunnel(Renderer* renderer) : mRenderer(renderer) {
     mMsPerTick = static_cast<float>(clock->GetTempoMap().GetTempo()) / kTicksPerBeatUs;
   }
 
-  const Layout layout = LayoutFor(mPlayMode, locals);
+  LayOutCameras(locals);
+  const TunnelLayout layout = TunnelLayout::For(mPlayMode, locals);
+  ApplyLayout(layout);
   mGemMeshes = std::make_unique<TnlGemMeshes>([this](const Vector3& at) { FlashGem(at); }, layout.gemBudget);
   RegisterGems(layout.colourOffset, layout.powerupOffset, locals);
 
@@ -151,6 +167,79 @@ AppTunnel::~AppTunnel() {
   mGemMeshes.reset();
   for (GemFlash& flash : mFlashes) {
     if (flash.particle) flash.system->FreeParticle(flash.particle);
+  }
+  RestoreCameras();
+}
+
+void AppTunnel::LayOutCameras(int locals) {
+  const int views = std::clamp(locals, 1, kMaxLocalViews);
+  Rnd::Cam* layout = FindNoted<Rnd::Cam>(MakeString("tnl cam%d", views));
+  Rnd::Cam* firstOuter = FindNoted<Rnd::Cam>("outer cam1");
+  Rnd::View* outerView = FindNoted<Rnd::View>("outer.view");
+  for (int i = 0; i < locals && i < kMaxLocalViews; ++i) {
+    const int n = i + 1;
+    Rnd::Cam* cam = FindNoted<Rnd::Cam>(MakeString("tnl cam%d", n));
+    Rnd::Cam* depth = FindNoted<Rnd::Cam>(MakeString("tnl cam%dz", n));
+    Rnd::View* local = FindNoted<Rnd::View>(MakeString("tnl local%d.view", n));
+    if (!cam || !layout) continue;
+    auto saved = Rnd::Create<Rnd::Cam>(MakeString("saved tnl cam%d", n));
+    saved->Copy(cam, Rnd::kCopyChildren);
+    mSavedCams.push_back(std::move(saved));
+    if (cam != layout) cam->Copy(layout, 0);
+    Rnd::Cam::Rect rect = layout->ScreenRect();
+    rect.x = 0.5f * static_cast<float>(i % 2);
+    rect.y = 0.5f * static_cast<float>(i / 2);
+    cam->SetScreenRect(rect);
+    cam->UpdateProjection();
+    if (depth) {
+      depth->SetScreenRect(cam->ScreenRect());
+      depth->UpdateProjection();
+      depth->SetFrustum(cam->NearPlane(), cam->FarPlane(), cam->Fov());
+    }
+    if (local) local->SetShowing(true);
+    Rnd::Cam* outer = FindNoted<Rnd::Cam>(MakeString("outer cam%d", n));
+    if (!outer) continue;
+    if (firstOuter && outer != firstOuter) outer->Copy(firstOuter, Rnd::kCopyChildren);
+    outer->SetShowing(true);
+    outer->SetScreenRect(rect);
+    outer->UpdateProjection();
+    outer->SetFrustum(outer->NearPlane(), outer->FarPlane(), layout->Fov());
+    if (outerView) {
+      outerView->RemoveDraw(outer);
+      outerView->AddDrawFirst(outer);
+    }
+  }
+  for (int n = locals + 1; n <= kMaxLocalViews; ++n) {
+    if (auto* local = Rnd::View::Find(MakeString("tnl local%d.view", n))) local->SetShowing(false);
+    if (auto* outer = Rnd::Cam::Find(MakeString("outer cam%d", n))) outer->SetShowing(false);
+  }
+}
+
+void AppTunnel::RestoreCameras() {
+  for (size_t i = 0; i < mSavedCams.size(); ++i) {
+    if (Rnd::Cam* cam = Rnd::Cam::Find(MakeString("tnl cam%d", static_cast<int>(i) + 1))) {
+      cam->Copy(mSavedCams[i].get(), Rnd::kCopyChildren);
+    }
+  }
+  mSavedCams.clear();
+}
+
+void AppTunnel::ApplyLayout(const TunnelLayout& layout) {
+  if (auto* outer = FindNoted<Rnd::View>("outer.view")) outer->SetShowing(layout.showOuter);
+  gTunnelColourGain = layout.colourGain;
+  if (mTunnel) {
+    std::vector<float> distances = mTunnel->LodDistances();
+    if (!distances.empty()) distances.front() = layout.firstLodDistance;
+    mTunnel->SetLodDistances(distances);
+    mTunnel->SetHiddenRings(layout.hiddenRings);
+    mTunnel->SetPath(mTunnel->Path());
+    mTunnel->SetLatticeColor(kLatticeColour * gTunnelColourGain);
+  }
+  if (auto* env = FindNoted<Rnd::Environ>("tunnel.env")) {
+    env->ClearLights();
+    if (layout.latticeLight) {
+      if (auto* light = FindNoted<Rnd::Light>("lat light1")) env->AddLight(light);
+    }
   }
 }
 

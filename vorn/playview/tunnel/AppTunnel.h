@@ -17,6 +17,7 @@ struct TrackSelectMsg;
 namespace Rnd {
 class ParticleSys;
 struct Particle;
+class Cam;
 class Mat;
 class Mesh;
 class Tunnel;
@@ -67,6 +68,8 @@ class AppTunnel : public MsgSink {
   static float LaneOffset(int lane);
   /// "null" 0, "green" 1, "red" 2, "yellow" 3, "purple" 4; 0 for any other name.
   static int ColourIndex(const Player& player);
+  /// 2 while two to four local players share the screen, else 1; it brightens the tunnel's colours.
+  static float ColourGain();
 
  private:
   /// The three lane targets on the player's track at the now line; a struck lane lights for ten frames.
@@ -89,6 +92,10 @@ class AppTunnel : public MsgSink {
   };
 
   void RegisterGems(float colourOffset, float powerupOffset, int locals);
+  /// One camera a local player, each in its quarter of the layout for that many views; the others' views hidden.
+  void LayOutCameras(int locals);
+  void RestoreCameras();
+  void ApplyLayout(const struct TunnelLayout& layout);
   PlayerView* FindPlayerView(const Player* player);
   void OnTrackSelect(const TrackSelectMsg& message);
   void OnGem(const GemMsg& message);
@@ -117,4 +124,21 @@ class AppTunnel : public MsgSink {
   int mCrateGem = 0;
   std::vector<GemFlash> mFlashes;
   std::vector<PlayerView> mPlayerViews;
+  /// The players' cameras as they were loaded, by local player.
+  std::vector<std::unique_ptr<Rnd::Cam>> mSavedCams;
+};
+
+/// How many local views and what kind of game share the screen.
+struct TunnelLayout {
+  bool showOuter;
+  float firstLodDistance;
+  int hiddenRings;
+  float colourGain;
+  bool latticeLight;
+  float gemBudget;
+  float colourOffset;
+  float powerupOffset;
+  int stringBudget;
+
+  static TunnelLayout For(int playMode, int locals);
 };
