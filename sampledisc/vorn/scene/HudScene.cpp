@@ -150,6 +150,9 @@ class HudBuilder {
 
     MakeHighlight();
     MakePositionParts();
+    // The title and the artist of a jukebox song.
+    Label("HUD juke1.txt", mEnv, mRoot, mSmall, "", {0, 0, 30})->SetShowing(false);
+    Label("HUD juke2.txt", mEnv, mRoot, mSmall, "", {0, 0, 26.5f})->SetShowing(false);
     Rnd::Mesh* stick = Panel("HUD1 analog_stick.mesh", mEnv, mRoot, 8, 8,
                              mScene.Material("HUD in_out_stick.mat", {0.3f, 0.9f, 0.6f, 0.9f}), {-40, 0, -14});
     mScene.Material("HUD up_down_stick.mat", {0.9f, 0.7f, 0.3f, 0.9f});

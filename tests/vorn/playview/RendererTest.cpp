@@ -16,6 +16,7 @@
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/objects/mesh/Mesh.h"
+#include "vorn/render/objects/text/Text.h"
 
 namespace test {
 namespace {
@@ -36,12 +37,13 @@ class PlayView : public VornTest {
 
   static GameManagerImpl& Manager() { return static_cast<GameManagerImpl&>(*TheApp().GetGameManager()); }
 
-  static Renderer& Start(int players) {
+  static Renderer& Start(int players, bool jukebox = false) {
     GameParams params;
     params.level = "neon";
     params.arena = "grid";
     params.kind = static_cast<int>(GameKind::Game);
     params.difficulty = 1;
+    params.jukeboxmode = jukebox;
     Manager().ClearPersonas();
     for (int i = 0; i < players; ++i) Manager().AddPersona(MetPersonaData());
     Manager().SetGameParams(params);
@@ -128,6 +130,16 @@ TEST_F(PlayView, ASoloGameHasNoLeaderAndTheOneLayout) {
   EXPECT_EQ(bar.mEntries.size(), static_cast<size_t>(sections));
   EXPECT_EQ(Rnd::Manager::Find<Rnd::View>("HUD1 pos.view")->Draws().size(), 2u * sections + 1);
   EXPECT_GT(bar.mLength, 0);
+}
+
+TEST_F(PlayView, AJukeboxSongShowsItsArtistAndHidesTheIcons) {
+  Start(1, true);
+  const Rnd::Text* artist = Rnd::Manager::Find<Rnd::Text>("HUD juke2.txt");
+  ASSERT_NE(artist, nullptr);
+  EXPECT_TRUE(artist->Showing());
+  EXPECT_EQ(artist->PreWrapText(), "Sodium Lamps");
+  EXPECT_FALSE(Rnd::Manager::Find<Rnd::Mesh>("HUD1 vorn0.mesh")->Showing());
+  EXPECT_TRUE(Rnd::Manager::Find<Rnd::Text>("HUD genmsg.txt")->Showing());
 }
 
 }  // namespace

@@ -213,6 +213,8 @@ Overlay::Overlay(Renderer* renderer) : mRenderer(renderer) {
       mCommon->mGenMsg->SetShowing(true);
     }
     mCommon->mAssemblyRamp.SetTargetNear(0);
+    // TODO(playview): the letterbox stands fully in during a jukebox song.
+    ShowJukeboxLabels(world, manager);
   } else {
     mCommon->mAssemblyRamp.SetTarget(1);
   }
@@ -225,6 +227,19 @@ Overlay::Overlay(Renderer* renderer) : mRenderer(renderer) {
 Overlay::~Overlay() {
   gOverlay = nullptr;
   Ps::Device().FadeSettings().on = false;
+}
+
+void Overlay::ShowJukeboxLabels(GrooveWorld* world, GameManager* manager) {
+  if (Rnd::Text* title = HudFind<Rnd::Text>("HUD juke1.txt")) {
+    title->SetText(world ? world->GetRemixName() : ZuStr(""));
+    title->SetShowing(true);
+  }
+  if (Rnd::Text* artist = HudFind<Rnd::Text>("HUD juke2.txt")) {
+    // The level's name goes into the expression as a quoted string, never as code.
+    const ZuStr level = manager ? manager->GetGameParams()->level : ZuStr("");
+    artist->SetText(ScriptEvalString(ExprId::LevelArtist, level));
+    artist->SetShowing(true);
+  }
 }
 
 void Overlay::ChooseLayout() {

@@ -7,6 +7,8 @@
 #include "vorn/core/msg/MsgSink.h"
 #include "vorn/playview/hud/HudElements.h"
 
+class GameManager;
+class GrooveWorld;
 class Player;
 class Renderer;
 struct BarStatusMsg;
@@ -92,6 +94,7 @@ class Overlay : public MsgSink {
 
  private:
   void ChooseLayout();
+  void ShowJukeboxLabels(GrooveWorld* world, GameManager* manager);
   void OnTrackSelect(int track, Player* player);
   void OnWin(const std::vector<Player*>& winners);
   void OnPlaybackToggle(bool on);
