@@ -23,4 +23,5 @@ void Profiler::RestartFrame() {
   mFrameTimer.accumTicks = 0;
   mFrameTimer.nesting = 0;
   mFrameTimer.Start();
+  mFrameWords = {};
 }

@@ -51,11 +51,14 @@ class Profiler {
   void EndFrame();
 
   TimerSlot& FrameTimer() { return mFrameTimer; }
+  /// Two words beside the timers, which each restart of the frame timer clears.
+  std::array<uint32_t, 2>& FrameWords() { return mFrameWords; }
   void RestartFrame();
 
  private:
   Slots mSlots;
   Slots mLastSlots;
+  std::array<uint32_t, 2> mFrameWords{};
   TimerSlot mFrameTimer;
 };
 

@@ -1,4 +1,5 @@
 #include "tests/vorn/render/core/Scenery.h"
+#include "vorn/render/core/Profiler.h"
 #include "vorn/render/core/math/LinearMap.h"
 
 namespace test {
@@ -58,6 +59,16 @@ TEST(LinearMap, ClampsAFallingLine) {
   LinearMap map;
   map.Fit(0, 10, 100, -10);
   for (const auto& [x, y] : {std::pair{-50, 10}, {25, 5}, {63, -2}, {500, -10}}) EXPECT_EQ(map.Eval(x), y) << x;
+}
+
+TEST(Profiler, RestartingTheFrameTimerClearsItAndTheWordsBesideIt) {
+  Profiler profiler;
+  profiler.FrameTimer() = {.startTick = 1, .accumTicks = 500, .nesting = 3};
+  profiler.FrameWords() = {7, 8};
+  profiler.RestartFrame();
+  EXPECT_EQ(profiler.FrameTimer().accumTicks, 0u);
+  EXPECT_EQ(profiler.FrameTimer().nesting, 1);
+  EXPECT_EQ(profiler.FrameWords(), (std::array<uint32_t, 2>{0, 0}));
 }
 
 }  // namespace
