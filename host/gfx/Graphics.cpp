@@ -31,6 +31,7 @@ void ReceiveImage(ByteSpan pixels) { GetGs().ReadImage(pixels); }
 bool FinishEvent() { return GetGs().finishEvent; }
 void ClearFinishEvent() { GetGs().finishEvent = false; }
 void EnableFinishInterrupt(bool enabled) { GetGs().finishInterruptEnabled = enabled; }
+bool FinishInterruptEnabled() { return GetGs().finishInterruptEnabled; }
 
 uint64_t PeekRegister(Reg reg) { return GetGs().Registers()[reg]; }
 

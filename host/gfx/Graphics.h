@@ -45,6 +45,7 @@ void ReceiveImage(ByteSpan pixels);
 bool FinishEvent();
 void ClearFinishEvent();
 void EnableFinishInterrupt(bool enabled);
+bool FinishInterruptEnabled();
 
 /// The value last written to a register.
 uint64_t PeekRegister(Reg reg);

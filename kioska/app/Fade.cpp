@@ -2,7 +2,10 @@
 
 #include "host/base/ByteWriter.h"
 #include "host/disc/FileService.h"
+#include "host/gfx/Dma.h"
 #include "host/gfx/Graphics.h"
+#include "host/gfx/Packet.h"
+#include "host/kernel/Clock.h"
 #include "host/kernel/System.h"
 #include "kioska/gfx/Gs.h"
 
@@ -13,6 +16,7 @@ constexpr uint64_t kBlendAlpha = 0x44;
 constexpr uint64_t kDepthAlwaysPasses = 0x3100C;
 constexpr uint32_t kFadeDepth = 0xFFFF'FFF0;
 constexpr int kMaxReadbackQuadwords = 0x7FFF;
+constexpr int kMaskPath3 = 0x8000;
 
 int BitsOf(int format) {
   switch (format) {
@@ -115,14 +119,38 @@ void GsReadback(host::ByteSpan destination, int block, int format, int x, int y,
     host::Printf("ERROR: Texture QWC is greater then GIFTAG_NLOOP! line:(%d), file:(%s)\n", 74, "dump");
     host::Halt("A video-memory read-back is larger than one transfer.");
   }
-  const host::gfx::ImageArea area{.block = block,
-                                  .bufferWidth = std::max(bufferWidthPixels / 64, 1),
-                                  .psm = static_cast<host::gfx::Psm>(format),
-                                  .x = x,
-                                  .y = y,
-                                  .width = width,
-                                  .height = height};
-  host::gfx::ReadImage(area, destination.first(std::min(destination.size(), size_t(quadwords) * 16)));
+  namespace gfx = host::gfx;
+  using gfx::Reg;
+  const gfx::Psm psm = static_cast<gfx::Psm>(format);
+  const auto packet = gfx::QuadwordsAt(host::kScratchpad, 7);
+  packet[0] = gfx::Quadword{{gfx::vif::kNop, gfx::vif::Code(gfx::vif::Command::MskPath3, kMaskPath3), gfx::vif::kFlushA,
+                             gfx::vif::Direct(6)}};
+  gfx::PacketWriter(packet.subspan(1))
+      .OpenGif(gfx::GifTag::Writes())
+      .Set(Reg::BitBltBuf, gfx::BitBltBuf{.sbp = block, .sbw = std::max(bufferWidthPixels / 64, 1), .spsm = psm})
+      .Set(Reg::TrxPos, gfx::TrxPos{.ssax = x, .ssay = y})
+      .Set(Reg::TrxReg, gfx::TrxReg{.rrw = width, .rrh = height})
+      .Set(Reg::Finish, uint64_t{0})
+      .Set(Reg::TrxDir, gfx::TrxDir{gfx::TransferDirection::ReadBack})
+      .CloseGif();
+  const bool finishInterrupt = gfx::FinishInterruptEnabled();
+  gfx::EnableFinishInterrupt(false);
+  gfx::ClearFinishEvent();
+  gfx::SendNormal(gfx::Channel::Vif1, host::kScratchpad, 7);
+  host::Print(" 5 GS registers set\n");
+  while (!gfx::FinishEvent()) host::Idle();
+  host::Print(" Finish event complete\n");
+  // The bus turns by itself here: the read-back follows the TRXDIR write.
+  host::Print(" Changed VIF1 and GS direction complete\n");
+  gfx::ReceiveImage(destination.first(std::min(destination.size(), size_t(quadwords) * 16)));
+  host::Printf(" Transferred:(%d) QW from GS -> MEM complete\n", static_cast<int>(quadwords));
+  gfx::EnableFinishInterrupt(finishInterrupt);
+  gfx::ClearFinishEvent();
+  host::Print(" Restore VIF1 and GS direction complete\n");
+  packet[0] =
+      gfx::Quadword{{gfx::vif::Code(gfx::vif::Command::MskPath3, 0), gfx::vif::kNop, gfx::vif::kNop, gfx::vif::kNop}};
+  gfx::SendNormal(gfx::Channel::Vif1, host::kScratchpad, 1);
+  host::Print(" Restore PATH3 direction complete\n");
 }
 
 void VramDumpInterlaced(std::string_view path) { Dump(path, 480, true); }

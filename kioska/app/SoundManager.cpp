@@ -43,20 +43,23 @@ SoundManager::SoundManager() {
 }
 
 SoundManager::~SoundManager() {
-  if (mBound) SndCall(tv::kShutDown, host::ByteView{});
+  if (mBound) SndCall(tv::kShutDown, host::ByteSpan{});
 }
 
-uint32_t SoundManager::SndCall(uint32_t command, host::ByteView payload) {
+uint32_t SoundManager::SndCall(uint32_t command, host::ByteSpan payload) {
   if (!mBound) return 0;
   std::array<uint8_t, 4> reply{};
   if (!mClient.Call(command, payload, reply)) return 0;
+  // The reply lands over the start of the caller's payload, as far as the payload reaches.
+  std::copy_n(reply.begin(), std::min(payload.size(), reply.size()), payload.begin());
   return payload.empty() ? 0 : host::LoadScalar<uint32_t>(reply.data());
 }
 
 uint32_t SoundManager::SndCall(uint32_t command, std::initializer_list<uint32_t> words) {
-  host::ByteWriter out;
+  host::Bytes payload(words.size() * 4);
+  host::ByteWriter out(payload);
   for (const uint32_t word : words) out.U32(word);
-  return SndCall(command, out.View());
+  return SndCall(command, payload);
 }
 
 uint32_t SoundManager::SndLoadBank(std::string_view name) {
@@ -71,9 +74,10 @@ uint32_t SoundManager::SndLoadBank(std::string_view name) {
 }
 
 int SoundManager::WavStreamOpen(int stream, std::string_view path) {
-  host::ByteWriter out;
+  host::Bytes payload(4 + path.size() + 1);
+  host::ByteWriter out(payload);
   out.U32(static_cast<uint32_t>(stream)).Text(path).U8(0);
-  return static_cast<int>(SndCall(tv::kStreamOpen, out.View()));
+  return static_cast<int>(SndCall(tv::kStreamOpen, payload));
 }
 
 void SoundManager::WavStreamStop(int stream) {

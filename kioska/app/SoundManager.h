@@ -27,7 +27,8 @@ class SoundManager {
   bool Bound() const { return mBound; }
 
   /// Sends one command and answers the reply word (0 without a server).
-  uint32_t SndCall(uint32_t command, host::ByteView payload);
+  /// The four reply bytes are copied back over the start of the payload.
+  uint32_t SndCall(uint32_t command, host::ByteSpan payload);
   uint32_t SndCall(uint32_t command, std::initializer_list<uint32_t> words);
 
   /// The data path of `name`, less its version on the disc; answers the bank handle.

@@ -75,6 +75,14 @@ TEST_F(MenuSoundClient, LoadsTheBankByItsDiscPathWithoutItsVersion) {
   expected.push_back(0);
   EXPECT_EQ(fake.calls.back().second, expected);
   EXPECT_NE(TakeText().find("Trimmed: " + path), std::string::npos);
+
+  // The reply word comes back over the start of the caller's payload; the rest stays.
+  host::Bytes payload{9, 9, 9, 9, 9, 9};
+  EXPECT_EQ(sound.SndCall(tv::kStreamStatus, payload), 0u);
+  EXPECT_EQ(payload, (host::Bytes{0, 0, 0, 0, 9, 9}));
+  host::Bytes shorter{9, 9};
+  sound.SndCall(tv::kStreamStatus, shorter);
+  EXPECT_EQ(shorter, (host::Bytes{0, 0}));
 }
 
 TEST_F(MenuSoundClient, GoesOnSilentlyWithoutAServer) {

@@ -81,6 +81,14 @@ TEST_F(MenuDisplayRecord, RefusesBackgroundsOfAnotherSize) {
   BgDraw(&image);
   GsFlip();
   VramDumpProgressive("host0:shown.tga");
+  const std::string said = TakeText();
+  // Each line is read back through the GS's own transfer, step by step.
+  EXPECT_NE(said.find(" 5 GS registers set\n Finish event complete\n Changed VIF1 and GS direction complete\n"
+                      " Transferred:(160) QW from GS -> MEM complete\n Restore VIF1 and GS direction complete\n"
+                      " Restore PATH3 direction complete\n"),
+            std::string::npos)
+      << said.substr(0, 400);
+  EXPECT_TRUE(said.ends_with("vram dump complete.\n"));
   std::FILE* dump = std::fopen((folder / "shown.tga").c_str(), "rb");
   ASSERT_NE(dump, nullptr);
   std::array<uint8_t, 22> head{};
