@@ -112,7 +112,8 @@ bool CutscenePictureQueue::BuildPackets(int width, int height) {
 }
 
 CutsceneDisplay::CutsceneDisplay()
-    : mBuffers(host::gfx::Scan::InterlacedFrame, {.width = kFieldWidth, .height = kFieldHeight}) {}
+    : mBuffers(host::gfx::Scan::InterlacedFrame, {.width = kFieldWidth, .height = kFieldHeight}),
+      mCentreY(mBuffers.draw[0].xyoffset.ofy) {}
 
 void CutsceneDisplay::Clear(uint8_t red, uint8_t green, uint8_t blue) {
   mBuffers.clearColour = {.r = red, .g = green, .b = blue, .a = 0x80};
@@ -131,6 +132,8 @@ void CutsceneDisplay::OnVBlank(CutscenePictureQueue& queue) {
   const int field = host::CurrentField();
   const int slot = queue.Oldest();
   if (!mDisplaying || slot < 0) return;
+  // Even fields sit half a line lower on the screen, so their picture is drawn half a line higher.
+  mBuffers.draw[field].xyoffset.ofy = mCentreY + (field == 0 ? kSixteenths / 2 : 0);
   SlotState& state = queue.State(slot);
   if (field == 0 && state == SlotState::Decoded) {
     mBuffers.Show(0);

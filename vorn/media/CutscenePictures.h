@@ -65,6 +65,8 @@ class CutsceneDisplay {
 
  private:
   host::gfx::DoubleBuffer mBuffers;
+  /// The drawing offset that centres a field, in sixteenths.
+  int mCentreY = 0;
   bool mDisplaying = false;
   bool mReleasePending = false;
 };

@@ -5,13 +5,16 @@
 
 #include "host/disc/FileService.h"
 #include "host/gfx/Display.h"
+#include "host/gfx/Graphics.h"
 #include "host/input/Pad.h"
+#include "host/kernel/Interrupts.h"
 #include "host/kernel/Thread.h"
 #include "host/sound/Sound.h"
 #include "sampledisc/media/MovieEncoder.h"
 #include "tests/support/TestConsole.h"
 #include "vorn/media/Cutscene.h"
 #include "vorn/media/CutsceneFile.h"
+#include "vorn/media/CutscenePictures.h"
 
 namespace {
 
@@ -147,6 +150,26 @@ TEST_F(Cutscenes, MissingCutShortAndTinyFilesEndWithoutHanging) {
   EXPECT_LT(Play(), 1.0);
   EXPECT_TRUE(shown.has_value()) << Text();
   EXPECT_FALSE(CutsceneFileExists("cdrom0:nothing/here.pss"));
+}
+
+TEST_F(Cutscenes, DrawEvenFieldsHalfALineHigher) {
+  CutscenePictureQueue queue;
+  ASSERT_TRUE(queue.Create());
+  ASSERT_TRUE(queue.BuildPackets(kWidth, kHeight));
+  queue.Commit();
+  CutsceneDisplay display;
+  display.Start();
+  // The offset that centres a 240-line field, in sixteenths of a pixel.
+  constexpr int kCentred = (2048 - 120) * 16;
+  for (const auto& [field, ofy, state] :
+       {std::tuple(0, kCentred + 8, SlotState::FirstFieldShown), std::tuple(1, kCentred, SlotState::Free)}) {
+    while (host::WaitVBlank() != field) {
+    }
+    display.OnVBlank(queue);
+    EXPECT_EQ(host::gfx::Unpack<host::gfx::XyOffset>(host::gfx::PeekRegister(host::gfx::Reg::XyOffset_1)).ofy, ofy)
+        << "field " << field;
+    EXPECT_EQ(queue.State(0), state) << "field " << field;
+  }
 }
 
 }  // namespace
