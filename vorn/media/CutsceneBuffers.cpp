@@ -318,13 +318,16 @@ void CutsceneAudioStream::Start() {
   mState = State::Playing;
 }
 
-void CutsceneAudioStream::Stop() {
+void CutsceneAudioStream::Pause() {
   mState = State::Stopping;
-  if (mCreated) {
-    host::remote_sound::SetInputVolume(kSoundCore, {0, 0});
-    mResumePos = host::remote_sound::StopBlockTransfer(kSoundCore) - mIopBuffer.Start();
-    host::remote_sound::VoiceTransfer(mIopSilence.Start(), kSilenceAddress, kSilenceBytes);
-  }
+  if (!mCreated) return;
+  host::remote_sound::SetInputVolume(kSoundCore, {0, 0});
+  mResumePos = host::remote_sound::StopBlockTransfer(kSoundCore) - mIopBuffer.Start();
+  host::remote_sound::VoiceTransfer(mIopSilence.Start(), kSilenceAddress, kSilenceBytes);
+}
+
+void CutsceneAudioStream::Stop() {
+  Pause();
   mState = State::Header;
   mResumePos = mHeaderCount = mPut = mCount = mTotalBytes = mSent = mIopPos = 0;
 }

@@ -120,8 +120,13 @@ class CutsceneAudioStream {
   void EndPut(uint32_t count);
   bool IsPreloaded() const { return mSent >= kIopSize; }
   void Service();
+  /// Starts the sound processor where it last stopped.
   void Start();
+  /// Stops the sound and empties the stream.
   void Stop();
+  /// Stops the sound and keeps the stream and the play position; `Resume` plays on from there.
+  void Pause();
+  void Resume() { Start(); }
   State GetState() const { return mState; }
 
  private:

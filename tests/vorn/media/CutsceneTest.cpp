@@ -9,10 +9,12 @@
 #include "host/input/Pad.h"
 #include "host/kernel/Interrupts.h"
 #include "host/kernel/Thread.h"
+#include "host/sound/RemoteSound.h"
 #include "host/sound/Sound.h"
 #include "sampledisc/media/MovieEncoder.h"
 #include "tests/support/TestConsole.h"
 #include "vorn/media/Cutscene.h"
+#include "vorn/media/CutsceneBuffers.h"
 #include "vorn/media/CutsceneFile.h"
 #include "vorn/media/CutscenePictures.h"
 
@@ -170,6 +172,45 @@ TEST_F(Cutscenes, DrawEvenFieldsHalfALineHigher) {
         << "field " << field;
     EXPECT_EQ(queue.State(0), state) << "field " << field;
   }
+}
+
+TEST_F(Cutscenes, SoundPausesAndPlaysOnWhereItStopped) {
+  host::remote_sound::Init();
+  CutsceneAudioStream audio;
+  ASSERT_TRUE(audio.Create());
+  // The header, then a constant level, more than fills the I/O processor's buffer.
+  std::vector<uint8_t> stream(CutsceneAudioStream::kHeaderBytes);
+  for (int i = 0; i < 24000; ++i) {
+    for (const int8_t byte : {0x40, 0x1F}) stream.push_back(static_cast<uint8_t>(byte));
+  }
+  for (size_t at = 0; at < stream.size();) {
+    const CutscenePieces free = audio.BeginPut();
+    const size_t count = std::min(free.first.size(), stream.size() - at);
+    std::memcpy(free.first.data(), stream.data() + at, count);
+    audio.EndPut(static_cast<uint32_t>(count));
+    at += count;
+  }
+  audio.Service();
+  ASSERT_TRUE(audio.IsPreloaded());
+  // The loudest sample over a span of time, once what was on its way to the speakers has passed.
+  const auto heardFor = [&](host::Time time) {
+    host::Delay(20ms);
+    heard.clear();
+    host::Delay(time);
+    return Peak();
+  };
+  audio.Start();
+  EXPECT_GT(heardFor(100ms), 1000);
+  const host::IopAddress playing = host::remote_sound::BlockTransferPosition(1);
+  audio.Pause();
+  EXPECT_EQ(audio.GetState(), CutsceneAudioStream::State::Stopping);
+  EXPECT_EQ(heardFor(100ms), 0) << "paused";
+  audio.Resume();
+  EXPECT_LE(host::remote_sound::BlockTransferPosition(1) - playing, CutsceneAudioStream::kBlock) << "played on";
+  EXPECT_EQ(audio.GetState(), CutsceneAudioStream::State::Playing);
+  EXPECT_GT(heardFor(100ms), 1000) << "resumed";
+  audio.Stop();
+  EXPECT_EQ(heardFor(100ms), 0) << "stopped";
 }
 
 }  // namespace
