@@ -151,6 +151,25 @@ Rnd::Mesh* ActivatorRing(Scene& scene, const Rnd::Tunnel& tunnel, const char* na
   return mesh;
 }
 
+/// The beat and half-beat lines across a track, which each player's grid copies into "grid<n>.view" of its view.
+void AddGridLines(Scene& scene, const Rnd::Tunnel& tunnel, const std::vector<Rnd::View*>& views) {
+  const float halfWidth = 0.5f * Length(tunnel.SidePoint(0, 1) - tunnel.SidePoint(0, 0));
+  const struct {
+    const char* name;
+    Vector4 color;
+    float thickness;
+  } lines[] = {{"grid4", {0.7f, 0.9f, 1, 0.7f}, 0.08f}, {"grid8", {0.5f, 0.7f, 1, 0.45f}, 0.04f}};
+  for (const auto& line : lines) {
+    Rnd::Mesh* mesh =
+        scene.Box(line.name, nullptr, 1, scene.Material((std::string(line.name) + ".mat").c_str(), line.color));
+    for (Rnd::Mesh::Vert& vert : mesh->Verts())
+      vert.p = {vert.p.x * halfWidth * 0.9f, vert.p.y * line.thickness, vert.p.z * 0.02f};
+    mesh->SyncAll();
+    mesh->SetSphere(mesh->ComputeSphere());
+  }
+  for (size_t i = 0; i < views.size(); ++i) scene.View(("grid" + std::to_string(i + 1) + ".view").c_str(), views[i]);
+}
+
 /// The now-line marker that each player's panel group carries, and the camera that it flies.
 void AddActivators(Scene& scene, Rnd::Tunnel& tunnel, const std::vector<Rnd::Cam*>& cams,
                    const std::vector<Rnd::View*>& views) {
@@ -236,6 +255,7 @@ void AddTunnelScene(VornFiles& files) {
     cams.push_back(cam);
   }
   AddActivators(scene, *tunnel, cams, localViews);
+  AddGridLines(scene, *tunnel, localViews);
   AddGems(scene, localViews);
   scene.AddTo(files);
 }

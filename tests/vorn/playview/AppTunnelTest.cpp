@@ -11,10 +11,13 @@
 #include "vorn/game/GrooveWorld.h"
 #include "vorn/game/Player.h"
 #include "vorn/menu/MetaGameWorld.h"
+#include "vorn/music/level/LevelData.h"
+#include "vorn/music/level/TrackData.h"
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/playview/tunnel/AppTunnel.h"
 #include "vorn/playview/tunnel/TnlGemMeshes.h"
+#include "vorn/playview/tunnel/TnlGrid.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/core/View.h"
@@ -141,6 +144,45 @@ TEST_F(Tunnel, TheCatcherFollowsTheTrackAndHidesWhenThePlayerLeaves) {
   mTunnel->Update(mNow);
   EXPECT_EQ(mTunnel->PlayerTrack(mPlayer), -1);
   EXPECT_FALSE(lane->Showing());
+}
+
+TEST_F(Tunnel, TheGridRunsTwoBarsAheadOnThePlayersTrackAndRecyclesItsLines) {
+  const TnlGrid* grid = mTunnel->PlayerGrid(mPlayer);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(grid->Lines().size(), 16u);
+  for (const TnlGrid::Line& line : grid->Lines()) ASSERT_NE(line.mesh, nullptr);
+  EXPECT_EQ(grid->Lines()[5].tick, 1200);
+  TrackSelectMsg select(0, mPlayer, 6, 0, 0);
+  mTunnel->OnMsg(select);
+  EXPECT_EQ(grid->Lines()[5].mesh->LocalXfm(), TheTunnel()->ScaledRingXfm(6, 1200, 0.5f, 0.97f));
+  // A line more than a beat behind moves on by two bars.
+  mTunnel->Update(1681);
+  EXPECT_EQ(grid->Lines()[6].tick, 1440);
+  EXPECT_EQ(grid->Lines()[5].tick, 1200 + 3840);
+  EXPECT_EQ(grid->Lines()[2].tick, 480 + 3840);
+  EXPECT_EQ(grid->Lines()[2].mesh->LocalXfm(), TheTunnel()->ScaledRingXfm(6, 4320, 0.5f, 0.97f));
+  TrackSelectMsg left(0, mPlayer, -1, 0, 0);
+  mTunnel->OnMsg(left);
+  mTunnel->Update(1682);
+  for (const TnlGrid::Line& line : grid->Lines()) EXPECT_FALSE(line.mesh->Showing());
+}
+
+TEST_F(Tunnel, TheGridMarksOnlyOpenBarsOfCaptureTracks) {
+  const LevelData& level = *TheApp().GetLevelData();
+  for (int track = 0; track < 8; ++track) {
+    const TrackMode mode = const_cast<LevelData&>(level).GetTrack(track)->GetMode();
+    const bool capture = mode == TrackMode::Pitch || mode == TrackMode::Catch;
+    BarCell& cell = *mRenderer->GetBarCell(track, 3);
+    cell.enabled = 1;
+    cell.owner = &NullPlayer::Get();
+    EXPECT_EQ(mTunnel->GridHidden(track, 3), !capture) << track;
+    cell.owner = mPlayer;
+    EXPECT_TRUE(mTunnel->GridHidden(track, 3)) << track;
+    cell.owner = &NullPlayer::Get();
+    cell.enabled = 0;
+    EXPECT_TRUE(mTunnel->GridHidden(track, 3)) << track;
+  }
+  EXPECT_TRUE(mTunnel->GridHidden(8, 3));
 }
 
 TEST_F(Tunnel, FourLocalPlayersGetTheQuartersAndTheCamerasComeBackAfterTheGame) {

@@ -17,6 +17,7 @@
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/playview/tunnel/TnlGemMeshes.h"
+#include "vorn/playview/tunnel/TnlGrid.h"
 #include "vorn/render/core/Light.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/objects/camera/Cam.h"
@@ -129,7 +130,10 @@ AppTunnel::AppTunnel(Renderer* renderer) : mRenderer(renderer) {
     if (mTunnel) mTunnel->SetNumPanelGroups(static_cast<int>(players.size()));
     for (size_t i = 0; i < players.size(); ++i) {
       mPlayerViews.push_back({players[i], static_cast<int>(i)});
-      FindCatcher(mPlayerViews.back());
+      PlayerView& view = mPlayerViews.back();
+      FindCatcher(view);
+      // Remote players have no controller, so no camera and no grid view.
+      view.grid = std::make_unique<TnlGrid>(*this, players[i]->GetController() + 1);
     }
   }
   Rnd::ParticleSys* flash = Rnd::ParticleSys::Find("gem_flash.ps");
@@ -250,6 +254,23 @@ AppTunnel::PlayerView* AppTunnel::FindPlayerView(const Player* player) {
   return nullptr;
 }
 
+const TnlGrid* AppTunnel::PlayerGrid(const Player* player) const {
+  for (const PlayerView& view : mPlayerViews) {
+    if (view.player == player) return view.grid.get();
+  }
+  return nullptr;
+}
+
+bool AppTunnel::GridHidden(int track, int bar) const {
+  if (!TrackInRange(track)) return true;
+  const auto mode = static_cast<TrackMode>(mTrackMode[track]);
+  if (mGameKind == static_cast<int>(GameKind::Jam) && mode == TrackMode::Pitch) return false;
+  if (mode == TrackMode::Axe || mode == TrackMode::Scratch || mode == TrackMode::Vocal) return true;
+  const BarCell* cell = mRenderer->GetBarCell(track, bar);
+  if (cell->owner && !cell->owner->IsNull()) return true;
+  return !cell->enabled;
+}
+
 int AppTunnel::PlayerTrack(const Player* player) const {
   for (const PlayerView& view : mPlayerViews) {
     if (view.player == player) return view.track;
@@ -288,6 +309,7 @@ void AppTunnel::OnTrackSelect(const TrackSelectMsg& message) {
   // A player who left has track −1; packets may carry anything else.
   if (!view || (message.track != -1 && !TrackInRange(message.track))) return;
   view->track = message.track;
+  if (view->grid) view->grid->MoveTo(message.track);
   if (message.track == -1) return;
   if (mTunnel) {
     if (Rnd::Tunnel::PanelGroup* group = mTunnel->GetPanelGroup(view->index)) group->SetSide(message.track);
@@ -419,5 +441,8 @@ void AppTunnel::UpdateFlashes() {
 void AppTunnel::Update(float now) {
   mGemMeshes->Update(now);
   UpdateFlashes();
-  for (PlayerView& view : mPlayerViews) UpdateCatcher(view, now);
+  for (PlayerView& view : mPlayerViews) {
+    UpdateCatcher(view, now);
+    if (view.grid) view.grid->Update(now);
+  }
 }

@@ -13,6 +13,7 @@ class Player;
 class PlayMap;
 class Renderer;
 class TnlGemMeshes;
+class TnlGrid;
 struct TrackSelectMsg;
 namespace Rnd {
 class ParticleSys;
@@ -64,6 +65,12 @@ class AppTunnel : public MsgSink {
   /// The track the player chose last, 0 until it chooses; −1 when it left or has no view.
   int PlayerTrack(const Player* player) const;
 
+  /// Whether the beat grid leaves the bar of the track out: tracks of axe, scratch and vocal mode, owned bars and
+  /// disabled ones. Riff tracks always show it in a jam.
+  bool GridHidden(int track, int bar) const;
+  /// The beat grid of the player's view, or null.
+  const TnlGrid* PlayerGrid(const Player* player) const;
+
   /// Where across a track a gem of lane 0, 1 or 2 lies.
   static float LaneOffset(int lane);
   /// "null" 0, "green" 1, "red" 2, "yellow" 3, "purple" 4; 0 for any other name.
@@ -85,6 +92,7 @@ class AppTunnel : public MsgSink {
     int index;
     int track = 0;  ///< −1 once the player has left
     Catcher catcher;
+    std::unique_ptr<TnlGrid> grid;
   };
   struct GemFlash {
     Rnd::ParticleSys* system = nullptr;
