@@ -222,6 +222,36 @@ bool CutsceneVideoRing::AddDma() {
   return true;
 }
 
+void CutsceneVideoRing::StopDma() {
+  Hold hold(mLock);
+  mActive = false;
+  host::InterruptLock lock;
+  DmaChannel& input = ToIpu();
+  input.control &= ~DmaChannel::kRunning;
+  mSavedInput = input;
+  // The decoder holds no input of its own, so nothing that the channel gave it needs to be fed again.
+  DmaChannel& output = host::gfx::GetChannel(Channel::FromIpu);
+  mSavedOutput = output;
+  output.control = 0;
+}
+
+void CutsceneVideoRing::RestartDma() {
+  Hold hold(mLock);
+  host::InterruptLock lock;
+  if (mSavedOutput.address != 0 && mSavedOutput.count != 0) {
+    DmaChannel& output = host::gfx::GetChannel(Channel::FromIpu);
+    output.address = mSavedOutput.address;
+    output.count = mSavedOutput.count;
+    output.control = mSavedOutput.control | DmaChannel::kRunning;
+  }
+  DmaChannel& input = ToIpu();
+  input.address = mSavedInput.address;
+  input.tagAddress = mSavedInput.tagAddress;
+  input.count = mSavedInput.count;
+  if (mDmaCount != 0) input.control = mSavedInput.control | DmaChannel::kRunning;
+  mActive = true;
+}
+
 uint32_t CutsceneVideoRing::PendingBytes() {
   Hold hold(mLock);
   return mDmaCount * kUnitBytes + mFillBytes;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/base/Bytes.h"
+#include "host/gfx/Dma.h"
 #include "host/kernel/Sync.h"
 #include "host/memory/Memory.h"
 #include "host/movie/Splitter.h"
@@ -69,6 +70,11 @@ class CutsceneVideoRing {
   host::movie::TimeStamps GetStamp();
   /// Hands the whole units written to the channel and restarts it. False while the ring is not active.
   bool AddDma();
+  /// Stops feeding the decoder and keeps the channels' registers, while it needs them for other work. Until
+  /// `RestartDma`, `AddDma` refuses.
+  void StopDma();
+  /// Feeds the decoder on from where `StopDma` stopped.
+  void RestartDma();
   /// Bytes written and not yet known to be consumed.
   uint32_t PendingBytes();
   /// Counts the last partial unit as whole, so that it is handed over too.
@@ -92,6 +98,8 @@ class CutsceneVideoRing {
   uint32_t mDmaCount = 0;
   uint32_t mFillBytes = 0;
   bool mActive = false;
+  /// The channels as `StopDma` found them: into the decoder and out of it.
+  host::gfx::DmaChannel mSavedInput, mSavedOutput;
   uint64_t mTotalBytes = 0;
   std::array<Stamp, kStamps> mStamps;
   uint32_t mStampCount = 0;
