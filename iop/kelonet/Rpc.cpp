@@ -63,8 +63,12 @@ int Rpc::RegisterMember(uint32_t group, uint32_t function, MemberHandler handler
   if (slot) {
     handlerWord = Word(entries().subspan(*slot * kMemberSize), kMemberHandler);
   } else {
-    if (mHandlers.size() >= kMaxHandlers) return done(0);
-    handlerWord = mHandlerWords.Start().value + static_cast<uint32_t>(mHandlers.size() * 4);
+    // The first word that no member holds: after an unregistered group, not simply the next one.
+    for (size_t i = 0; i < kMaxHandlers && !handlerWord; ++i) {
+      const uint32_t word = mHandlerWords.Start().value + static_cast<uint32_t>(i * 4);
+      if (!mHandlers.contains(word)) handlerWord = word;
+    }
+    if (!handlerWord) return done(0);
     if (!free) {
       host::IopBuffer grown((mEntries + kMemberTableStep) * kMemberSize, host::HeapEnd::High);
       if (!grown) return done(0);

@@ -5,6 +5,7 @@
 #include "host/modules/Loader.h"
 #include "host/sif/Dma.h"
 #include "iop/kelonet/Library.h"
+#include "iop/kelonet/Rpc.h"
 #include "tests/iop/kelonet/Client.h"
 #include "tests/support/TestConsole.h"
 
@@ -52,6 +53,30 @@ TEST_F(Protocol, AnOddWakeUpGetsTheVersionAndAttachesNothing) {
   EXPECT_EQ(words[63 * 4 + kMemberFunction], kStatus);
   EXPECT_EQ(words[32 * 4 + kMemberFunction], kGameUtilTable);
   EXPECT_NE(client.Handler(kNetwork, kNetworkList), 0u);
+}
+
+/// The request ring alone, with members of the test's own.
+class MemberTable : public ::test::ConsoleTest {
+ protected:
+  static MemberHandler Answer(int32_t result) {
+    return [result](uint32_t, uint32_t, uint32_t, uint32_t, host::ByteSpan, uint32_t&) { return result; };
+  }
+  Rpc rpc;
+};
+
+TEST_F(MemberTable, AGroupRegisteredAfterAnotherLeftCallsOnlyItsOwnHandlers) {
+  constexpr uint32_t kFirst = 0x6161'6161, kSecond = 0x6262'6262, kThird = 0x6363'6363;
+  ASSERT_EQ(rpc.RegisterMember(kFirst, kCreate, Answer(1)), 1);
+  ASSERT_EQ(rpc.RegisterMember(kSecond, kCreate, Answer(2)), 1);
+  ASSERT_EQ(rpc.RegisterMember(kFirst, kDestroy, Answer(3)), 1);
+  EXPECT_EQ(rpc.UnregisterModule(kFirst), 30);
+  ASSERT_EQ(rpc.RegisterMember(kThird, kCreate, Answer(4)), 1);
+  ASSERT_EQ(rpc.RegisterMember(kThird, kDestroy, Answer(5)), 1);
+  Client client;
+  EXPECT_EQ(client.Call(kSecond, kCreate).result, 2);
+  EXPECT_EQ(client.Call(kThird, kCreate).result, 4);
+  EXPECT_EQ(client.Call(kThird, kDestroy).result, 5);
+  EXPECT_EQ(client.Handler(kFirst, kCreate), 0u);
 }
 
 TEST_F(Protocol, RequestsAreTakenInSlotAndSequenceOrder) {
