@@ -170,6 +170,20 @@ void AddGridLines(Scene& scene, const Rnd::Tunnel& tunnel, const std::vector<Rnd
   for (size_t i = 0; i < views.size(); ++i) scene.View(("grid" + std::to_string(i + 1) + ".view").c_str(), views[i]);
 }
 
+/// The section boundary: a ring around the tunnel, with its message on the axis, drawn in every local view.
+void AddBoundary(Scene& scene, const Rnd::Tunnel& tunnel, const std::vector<Rnd::View*>& views) {
+  Rnd::View* boundary = scene.View("boundary.view");
+  Rnd::Mat* mat = scene.Material("boundary.mat", {1, 0.8f, 0.3f, 0.9f});
+  mat->SetCull(Rnd::Mat::Cull::NoCull);
+  Rnd::Mesh* ring = ActivatorRing(scene, tunnel, "boundary ring", mat);
+  boundary->AddDraw(ring);
+  boundary->AddTrans(ring);
+  const std::string chars = " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!.-";
+  Rnd::Font* font = scene.GlyphFont("boundary.font", "boundary.bmp", "DejaVuSans-Bold.ttf", chars, 8, 8, 32, 2.5f);
+  scene.Text("boundary msg", boundary, font, "", {0, 0, 0});
+  for (Rnd::View* view : views) view->AddDraw(boundary);
+}
+
 /// The now-line marker that each player's panel group carries, and the camera that it flies.
 void AddActivators(Scene& scene, Rnd::Tunnel& tunnel, const std::vector<Rnd::Cam*>& cams,
                    const std::vector<Rnd::View*>& views) {
@@ -256,6 +270,7 @@ void AddTunnelScene(VornFiles& files) {
   }
   AddActivators(scene, *tunnel, cams, localViews);
   AddGridLines(scene, *tunnel, localViews);
+  AddBoundary(scene, *tunnel, localViews);
   AddGems(scene, localViews);
   scene.AddTo(files);
 }

@@ -13,9 +13,11 @@
 #include "vorn/menu/MetaGameWorld.h"
 #include "vorn/music/level/LevelData.h"
 #include "vorn/music/level/TrackData.h"
+#include "vorn/music/playmap/PlayMap.h"
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/playview/tunnel/AppTunnel.h"
+#include "vorn/playview/tunnel/TnlBoundary.h"
 #include "vorn/playview/tunnel/TnlGemMeshes.h"
 #include "vorn/playview/tunnel/TnlGrid.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
@@ -24,6 +26,7 @@
 #include "vorn/render/objects/camera/Cam.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/mesh/MultiMesh.h"
+#include "vorn/render/objects/text/Text.h"
 #include "vorn/render/objects/tunnel/Tunnel.h"
 
 namespace test {
@@ -183,6 +186,30 @@ TEST_F(Tunnel, TheGridMarksOnlyOpenBarsOfCaptureTracks) {
     EXPECT_TRUE(mTunnel->GridHidden(track, 3)) << track;
   }
   EXPECT_TRUE(mTunnel->GridHidden(8, 3));
+}
+
+TEST_F(Tunnel, TheBoundaryReadsStartThenMovesFromSectionToSectionToTheFinish) {
+  const auto* msg = Rnd::Manager::Find<Rnd::Text>("boundary msg");
+  ASSERT_NE(msg, nullptr);
+  EXPECT_EQ(mTunnel->Boundary().Bar(), 0);
+  EXPECT_EQ(msg->PreWrapText(), "START");
+  PlayMap& map = *TheApp().GetPlayMap();
+  std::vector<int> bars;
+  std::string texts;
+  for (float now = 0; now < (map.PlayLength() + 2) * 1920.0f; now += 240) {
+    mTunnel->Update(now);
+    if (bars.empty() || bars.back() != mTunnel->Boundary().Bar()) {
+      bars.push_back(mTunnel->Boundary().Bar());
+      texts += std::string(msg->PreWrapText().View()) + "|";
+    }
+  }
+  ASSERT_EQ(bars.size(), static_cast<size_t>(map.NumInstances()) + 1);
+  EXPECT_EQ(bars.back(), map.PlayLength());
+  std::string expected = "START|";
+  for (int section = 1; section < map.NumInstances(); ++section) {
+    expected += section == map.NumInstances() - 1 ? "FINAL\nSECTION|" : "|";
+  }
+  EXPECT_EQ(texts, expected + "FINISH|");
 }
 
 TEST_F(Tunnel, FourLocalPlayersGetTheQuartersAndTheCamerasComeBackAfterTheGame) {

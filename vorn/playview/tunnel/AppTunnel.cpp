@@ -16,6 +16,7 @@
 #include "vorn/music/level/TrackData.h"
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/Renderer.h"
+#include "vorn/playview/tunnel/TnlBoundary.h"
 #include "vorn/playview/tunnel/TnlGemMeshes.h"
 #include "vorn/playview/tunnel/TnlGrid.h"
 #include "vorn/render/core/Light.h"
@@ -139,6 +140,7 @@ AppTunnel::AppTunnel(Renderer* renderer) : mRenderer(renderer) {
   Rnd::ParticleSys* flash = Rnd::ParticleSys::Find("gem_flash.ps");
   if (!flash) ConsolePrint("The play view needs the render object \"gem_flash.ps\"; gems do not flash");
   mFlashes.assign(kNumFlashes, {flash, nullptr});
+  mBoundary = std::make_unique<TnlBoundary>(app.GetPlayMap(), mIsGame);
   mPlayback = mGameKind == static_cast<int>(GameKind::Jam) && app.GetJukeboxMode();
 }
 
@@ -441,6 +443,7 @@ void AppTunnel::UpdateFlashes() {
 void AppTunnel::Update(float now) {
   mGemMeshes->Update(now);
   UpdateFlashes();
+  mBoundary->Update(now);
   for (PlayerView& view : mPlayerViews) {
     UpdateCatcher(view, now);
     if (view.grid) view.grid->Update(now);

@@ -12,6 +12,7 @@ struct GemMsg;
 class Player;
 class PlayMap;
 class Renderer;
+class TnlBoundary;
 class TnlGemMeshes;
 class TnlGrid;
 struct TrackSelectMsg;
@@ -58,6 +59,7 @@ class AppTunnel : public MsgSink {
   void FlashGem(const Vector3& position);
 
   TnlGemMeshes& GemMeshes() const { return *mGemMeshes; }
+  const TnlBoundary& Boundary() const { return *mBoundary; }
   int ColourGem(int colour) const { return mColourGem[colour]; }
   int MissGem() const { return mMissGem; }
   int TrackGem(int track) const { return mTrackGem[track]; }
@@ -124,6 +126,7 @@ class AppTunnel : public MsgSink {
   std::array<int, kNumTracks> mTrackMode{};
   std::array<int, kNumTracks> mTrackInstrument{};
   std::unique_ptr<TnlGemMeshes> mGemMeshes;
+  std::unique_ptr<TnlBoundary> mBoundary;
   std::array<int, kNumColours> mColourGem{};
   std::array<int, kNumPowerups> mPowerupGem{};
   std::array<int, kNumTracks> mGhostGem{};
