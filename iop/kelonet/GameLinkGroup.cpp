@@ -312,6 +312,8 @@ struct GameLinkUse {
 
 class GameLinkGroup : public Group {
  public:
+  uint32_t Code() const override { return kGameLink; }
+
   void Register(Services& services) override {
     mServices = &services;
     Rpc& rpc = services.rpc;

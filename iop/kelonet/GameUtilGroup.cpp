@@ -195,6 +195,8 @@ class GameUtil {
 
 class GameUtilGroup : public Group {
  public:
+  uint32_t Code() const override { return kGameUtil; }
+
   void Register(Services& services) override {
     mServices = &services;
     Rpc& rpc = services.rpc;

@@ -25,6 +25,10 @@ class Group {
  public:
   virtual ~Group() = default;
   virtual void Register(Services& services) = 0;
+  /// The group code that its members share.
+  virtual uint32_t Code() const = 0;
+  /// Removes every member of the group from the table; the number of entries left alone.
+  int Unregister(Rpc& rpc) const { return rpc.UnregisterModule(Code()); }
 };
 
 std::unique_ptr<Group> MakeNetworkGroup();

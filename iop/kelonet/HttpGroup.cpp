@@ -342,6 +342,8 @@ int HttpClient::Data(host::ByteSpan* target, int minimum, int maximum) {
 
 class HttpGroup : public Group {
  public:
+  uint32_t Code() const override { return kHttp; }
+
   void Register(Services& services) override {
     mServices = &services;
     Rpc& rpc = services.rpc;

@@ -47,6 +47,8 @@ class NetworkGroup : public Group {
     if (mHandler) net::RemoveEventHandler(mHandler);
   }
 
+  uint32_t Code() const override { return kNetwork; }
+
   void Register(Services& services) override {
     mServices = &services;
     Rpc& rpc = services.rpc;

@@ -106,6 +106,8 @@ class PingSession {
 
 class PingGroup : public Group {
  public:
+  uint32_t Code() const override { return kPing; }
+
   void Register(Services& services) override {
     mServices = &services;
     Rpc& rpc = services.rpc;

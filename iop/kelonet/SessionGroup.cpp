@@ -199,6 +199,8 @@ host::ByteView Session::Status() {
 
 class SessionGroup : public Group {
  public:
+  uint32_t Code() const override { return kSession; }
+
   void Register(Services& services) override {
     mServices = &services;
     Rpc& rpc = services.rpc;

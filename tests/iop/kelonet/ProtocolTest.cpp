@@ -4,6 +4,7 @@
 #include "host/kernel/Faults.h"
 #include "host/modules/Loader.h"
 #include "host/sif/Dma.h"
+#include "iop/kelonet/Groups.h"
 #include "iop/kelonet/Library.h"
 #include "iop/kelonet/Rpc.h"
 #include "tests/iop/kelonet/Client.h"
@@ -77,6 +78,22 @@ TEST_F(MemberTable, AGroupRegisteredAfterAnotherLeftCallsOnlyItsOwnHandlers) {
   EXPECT_EQ(client.Call(kThird, kCreate).result, 4);
   EXPECT_EQ(client.Call(kThird, kDestroy).result, 5);
   EXPECT_EQ(client.Handler(kFirst, kCreate), 0u);
+}
+
+TEST_F(MemberTable, AGroupUnregistersAllItsMembersAndNoOthers) {
+  IdleList idle;
+  SocketLayer sockets(idle);
+  LinkFactory links(sockets);
+  AdvertiserHolder advertiser;
+  Services services{rpc, sockets, idle, links, advertiser};
+  const auto network = MakeNetworkGroup(), ping = MakePingGroup();
+  network->Register(services);
+  ping->Register(services);
+  EXPECT_EQ(network->Unregister(rpc), 32 - 6);
+  Client client;
+  EXPECT_EQ(client.Handler(kNetwork, kNetworkStartup), 0u);
+  EXPECT_EQ(client.Handler(kNetwork, kCreate), 0u);
+  EXPECT_GT(client.Call(kPing, kCreate).result, 0);
 }
 
 TEST_F(Protocol, RequestsAreTakenInSlotAndSequenceOrder) {
