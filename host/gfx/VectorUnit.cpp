@@ -3,6 +3,7 @@
 #include "host/gfx/device/GifPath.h"
 #include "host/gfx/device/Report.h"
 #include "host/kernel/Device.h"
+#include "host/kernel/Interrupts.h"
 
 namespace host::gfx {
 
@@ -13,6 +14,10 @@ void VectorUnit::Load(int entry, Routine routine) { StoreInstruction(entry, Defi
 uint64_t VectorUnit::Define(Routine routine) {
   mRoutines.push_back(std::move(routine));
   return mRoutines.size();
+}
+
+void VectorUnit::TBit() {
+  if (mTBitInterrupt) Raise(Interrupt::Vu1);
 }
 
 void VectorUnit::Kick(int address) { Kick(Data().subspan(address & (kDataSize - 1))); }

@@ -39,6 +39,11 @@ class VectorUnit {
   void Kick(int address);
   /// Likewise, from the routine's own memory.
   void Kick(std::span<const Quadword> packet);
+  /// An instruction's T bit: raises Interrupt::Vu1 while that interrupt is enabled.
+  void TBit();
+
+  /// The T-bit interrupt, off at reset.
+  void EnableTBitInterrupt(bool enabled) { mTBitInterrupt = enabled; }
 
   // For the VIF.
 
@@ -55,6 +60,7 @@ class VectorUnit {
   int mEntry = 0;
   int mTop = 0;
   bool mContinued = false;
+  bool mTBitInterrupt = false;
 };
 
 VectorUnit& GetVectorUnit();

@@ -11,7 +11,7 @@
 namespace host {
 
 /// The main processor's interrupt causes. The kernel raises the vertical blanks, the devices the others.
-enum class Interrupt { Graphics, VBlankStart, VBlankEnd, DmaVif0, DmaVif1, DmaGif, DmaFromIpu, DmaToIpu };
+enum class Interrupt { Graphics, VBlankStart, VBlankEnd, DmaVif0, DmaVif1, DmaGif, DmaFromIpu, DmaToIpu, Vu1 };
 
 /// Has `handler` called on each interrupt of one cause for as long as it exists, after those installed earlier.
 class InterruptHandler {

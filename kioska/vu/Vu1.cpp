@@ -5,6 +5,7 @@
 #include "host/gfx/Dma.h"
 #include "host/gfx/Packet.h"
 #include "host/gfx/VectorUnit.h"
+#include "host/kernel/Interrupts.h"
 #include "host/kernel/System.h"
 #include "kioska/vu/Commands.h"
 
@@ -29,7 +30,21 @@ struct Lights {
 
 Quadword ToQuadword(const Vector& v) { return Quadword::OfFloats(v.x, v.y, v.z, v.w); }
 
+host::InterruptHandler gVu1Interrupt;
+
 }  // namespace
+
+void Vu1InstallHandler(Vu1Handler handler) {
+  gVu1Interrupt = host::InterruptHandler(host::Interrupt::Vu1, [handler] { handler(kVu1InterruptCause); });
+  host::gfx::GetVectorUnit().EnableTBitInterrupt(true);
+}
+
+void Vu1RemoveHandler() { gVu1Interrupt.Remove(); }
+
+int Vu1AliveHandler(int) {
+  host::Print("It's alive!\n");
+  return 0;
+}
 
 void Vu1Init() {
   // The start-up program does nothing of its own: the stream's interpreter arrives with Vu1Start.

@@ -42,6 +42,15 @@ void Vu1DumpMem();
 /// The four-character name of a register in the order of the unit's register map: VF00 to VF31, VI00 to VI15, then
 /// the control registers; "????" for an unused index.
 std::string Vu1RegName(int index);
+/// Called on the unit's T-bit interrupt with the interrupt's cause; answers 0.
+using Vu1Handler = int (*)(int cause);
+inline constexpr int kVu1InterruptCause = 7;
+/// Installs the handler and enables the interrupt that a T bit in a microprogram raises. One handler at a time.
+void Vu1InstallHandler(Vu1Handler handler);
+void Vu1RemoveHandler();
+/// Says "It's alive!".
+int Vu1AliveHandler(int cause);
+
 /// "---DEAD--- " for the marker pattern, else fixed or exponent form.
 std::string Vu1PrintFloat(uint32_t bits);
 

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 
+#include "host/gfx/Dma.h"
 #include "host/gfx/DoubleBuffer.h"
 #include "host/gfx/Graphics.h"
 #include "host/gfx/Packet.h"
@@ -226,6 +227,25 @@ TEST_F(Vu1StreamTest, TurnedLightsAreWrittenAsTheRowsTheInterpreterReads) {
   EXPECT_EQ(unit[1019], Quadword::OfFloats(0, 0, 0, 1));
   const host::gfx::Vector back = LightGetDir(0);
   EXPECT_NEAR(back.y, -1.0f, 1e-5f);
+}
+
+TEST_F(Vu1StreamTest, TheAliveHandlerAnswersAMicroprogramsTBitWhileItIsInstalled) {
+  host::gfx::VectorUnit& unit = host::gfx::GetVectorUnit();
+  unit.Load(40, [](host::gfx::VectorUnit& running) { running.TBit(); });
+  const auto start = [&] {
+    host::EeBuffer code(host::gfx::kQuadwordSize);
+    code.As<Quadword>()[0] = Quadword{{host::gfx::vif::MsCal(40), 0, 0, 0}};
+    host::gfx::SendNormal(host::gfx::Channel::Vif1, code.Start(), 1);
+  };
+  TakeText();
+  start();
+  EXPECT_EQ(TakeText(), "") << "the T-bit interrupt is off at reset";
+  Vu1InstallHandler(Vu1AliveHandler);
+  start();
+  EXPECT_EQ(TakeText(), "It's alive!\n");
+  Vu1RemoveHandler();
+  start();
+  EXPECT_EQ(TakeText(), "");
 }
 
 }  // namespace
