@@ -7,6 +7,7 @@
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/image/ACanvas.h"
 #include "vorn/render/image/AGfxFile.h"
+#include "vorn/render/objects/material/Tex.h"
 #include "vorn/script/ZuModule.h"
 
 namespace {
@@ -27,7 +28,7 @@ void SaveScreenshotBmp(const char* prefix) {
 }
 
 void SaveRenderObjects() {
-  // TODO(objects): call Rnd::Tex::SetMipPath(MakeDataPath("tunnel")) first.
+  Rnd::Tex::SetMipPath(MakeDataPath("tunnel"));
   const ZuStr name = MakeDataPath("tunnel/livegame.rnd");
   if (!Rnd::Manager::SaveFile(name)) RaiseRuntimeError("cannot write " + name);
 }
