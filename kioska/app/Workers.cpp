@@ -212,6 +212,14 @@ void ResetMenuWorkers() {
 ControlsPages& Controls() { return gControls; }
 CardCheck& Cards() { return gCards; }
 
+std::string_view CardStatusName(CardStatus status) {
+  static constexpr std::array<std::string_view, 6> kNames = {
+      "Unknown",        "No Card", "Not Enough Free Space", "Unformatted Card", "Existing Configuration Data",
+      "Space Available"};
+  const auto index = static_cast<size_t>(status);
+  return index < kNames.size() ? kNames[index] : kNames[0];
+}
+
 CardStatus CardCheckNext() {
   if (gCards.request == 0) {
     gCards.port = 1 - gCards.port;

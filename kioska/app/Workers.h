@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "kioska/gfx/Gs.h"
 
@@ -43,6 +44,8 @@ ControlsPages& Controls();
 
 /// The card check.
 enum class CardStatus : int { Unknown = 0, NoCard = 1, NotEnoughSpace = 2, Unformatted = 3, OnlineData = 4, Space = 5 };
+/// "Unknown", "No Card", "Not Enough Free Space", "Unformatted Card", "Existing Configuration Data", "Space Available".
+std::string_view CardStatusName(CardStatus status);
 struct CardCheck {
   int request = 0;  ///< 0 idle, 3 read the information, 4 waiting for it, 9 waiting for the listing, 15 failed
   int port = 1;
