@@ -30,6 +30,25 @@ enum LinkError : int {
 /// What Status answers.
 enum LinkStatus : int { kLinkIdle = 1, kLinkPending = 2, kLinkOpen = 3, kLinkBroken = 4 };
 
+/// Where a TCP or UDP link stands; only a UDP link can fail to bind.
+enum LinkState : int { kBindFailed = 0, kIdle = 1, kConnecting = 2, kListening = 3, kOpen = 4, kClosed = 5 };
+
+/// What a caller sees of a link's state.
+constexpr LinkStatus StatusOf(LinkState state) {
+  switch (state) {
+    case kIdle:
+    case kClosed:
+      return kLinkIdle;
+    case kConnecting:
+    case kListening:
+      return kLinkPending;
+    case kOpen:
+      return kLinkOpen;
+    default:
+      return kLinkBroken;
+  }
+}
+
 /// Event flags given to the upper layer's callback.
 enum LinkEvent : uint32_t { kLinkData = 1, kLinkCallbackSet = 2, kLinkTick = 4 };
 

@@ -12,8 +12,6 @@ constexpr uint32_t kEventPeriod = 100;
 constexpr int32_t kKeepAliveTime = 50;
 constexpr int kBacklog = 5;
 
-enum State { kIdle = 1, kConnecting = 2, kListening = 3, kOpen = 4, kClosed = 5 };
-
 struct Packet {
   uint32_t tick = 0;
   host::Bytes payload;
@@ -77,20 +75,7 @@ class TcpLink : public CommLink {
     return 0;
   }
 
-  int Status() override {
-    switch (mState) {
-      case kIdle:
-      case kClosed:
-        return kLinkIdle;
-      case kConnecting:
-      case kListening:
-        return kLinkPending;
-      case kOpen:
-        return kLinkOpen;
-      default:
-        return kLinkBroken;
-    }
-  }
+  int Status() override { return StatusOf(mState); }
 
   int Send(host::ByteView payload) override {
     if (mState != kOpen) return kLinkWrongState;
@@ -219,7 +204,7 @@ class TcpLink : public CommLink {
 
   SocketLayer& mSockets;
   Socket* mSocket = nullptr;
-  int mState = kIdle;
+  LinkState mState = kIdle;
   size_t mMaximum;
   size_t mInputCapacity, mOutputCapacity;
   std::deque<Packet> mInput, mOutput;

@@ -29,7 +29,6 @@ constexpr uint32_t kEventPeriod = 100;
 constexpr size_t kQuickSend = 16;
 
 enum Control : uint32_t { kConnectRequest = 1, kConnectAccepted = 2, kDisconnect = 3, kResendRequest = 4, kPoke = 5 };
-enum State { kBindFailed = 0, kIdle = 1, kConnecting = 2, kListening = 3, kOpen = 4, kClosed = 5 };
 
 struct Record {
   uint32_t tick = 0;
@@ -88,20 +87,7 @@ class UdpLink : public CommLink {
     mLock.Leave();
     return 0;
   }
-  int Status() override {
-    switch (mState) {
-      case kIdle:
-      case kClosed:
-        return kLinkIdle;
-      case kConnecting:
-      case kListening:
-        return kLinkPending;
-      case kOpen:
-        return kLinkOpen;
-      default:
-        return kLinkBroken;
-    }
-  }
+  int Status() override { return StatusOf(mState); }
   int Send(host::ByteView payload) override;
   int Peek(host::ByteSpan buffer, uint32_t* tick) override { return Take(buffer, tick, false); }
   int Recv(host::ByteSpan buffer, uint32_t* tick) override { return Take(buffer, tick, true); }
@@ -134,7 +120,7 @@ class UdpLink : public CommLink {
   uint32_t mHandle;
   Socket* mSocket = nullptr;
   Sockaddr mPeer;
-  int mState = kIdle;
+  LinkState mState = kIdle;
   uint32_t mIdent = 0;
 
   size_t mWidth;
