@@ -6,6 +6,7 @@
 #include "sampledisc/vorn/IntroMovie.h"
 #include "sampledisc/vorn/VornFiles.h"
 #include "sampledisc/vorn/music/Music.h"
+#include "sampledisc/vorn/playview/PlayScenes.h"
 #include "sampledisc/vorn/scene/Scenes.h"
 
 namespace sampledisc {

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <string>
 
+#include "sampledisc/vorn/playview/PlayScenes.h"
 #include "sampledisc/vorn/scene/Scene.h"
-#include "sampledisc/vorn/scene/Scenes.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/objects/camera/Environ.h"
 #include "vorn/render/objects/material/MatAnim.h"

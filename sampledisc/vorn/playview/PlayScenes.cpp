@@ -1,9 +1,10 @@
+#include "sampledisc/vorn/playview/PlayScenes.h"
+
 #include <string>
 #include <vector>
 
 #include "sampledisc/vorn/music/Levels.h"
 #include "sampledisc/vorn/scene/Scene.h"
-#include "sampledisc/vorn/scene/Scenes.h"
 #include "vorn/render/core/Light.h"
 #include "vorn/render/objects/camera/Environ.h"
 #include "vorn/render/objects/mesh/MultiMesh.h"
@@ -225,7 +226,7 @@ void AddTunnelScenes(VornFiles& files) {
 namespace {
 
 void AddTunnelScene(VornFiles& files) {
-  // TODO(tunnel): the playing tunnel's own objects: gems, activators, catchers, the now ring, grids and effects.
+  // TODO(tunnel): the activators, strings, arms, fires and the other effects of the playing tunnel.
   Scene scene("tunnel/", "tunnel_new.rnd");
   Rnd::View* outer = scene.View("outer.view");
   auto* env = Rnd::Create<Rnd::Environ>("outer.env").release();
