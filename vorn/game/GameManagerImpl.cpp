@@ -27,6 +27,7 @@
 #include "vorn/platform/gfx/Ps.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
+#include "vorn/profile/memcard/MemcardFrontEnd.h"
 #include "vorn/script/ScriptEval.h"
 
 namespace {
@@ -117,6 +118,7 @@ GameManagerImpl::~GameManagerImpl() {
   }
   mMetaGameWorld.reset();
   mInputPoller.reset();
+  MemcardFrontEnd::Destroy();
 }
 
 void GameManagerImpl::PostMsg(const Message& message) { mQueue.OnMsg(const_cast<Message&>(message)); }
@@ -161,7 +163,7 @@ void GameManagerImpl::Update() {
     renderer->FlushMessages();
     renderer->Update();
   }
-  // TODO(profile): one step of the memory-card queue while mMemcardActive is set.
+  if (mMemcardActive) MemcardFrontEnd::Get().Update();
   if (!mMenusOff) {
     Ps& device = Ps::Device();
     device.SwapBuffers();

@@ -7,18 +7,10 @@
 #include "vorn/core/ZuStr.h"
 #include "vorn/menu/ControllerMap.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
+#include "vorn/profile/memcard/MemcardState.h"
 
 class IBStream;
 class OBStream;
-
-/// A memory-card slot as the menus last saw it.
-struct MemcardState {
-  int code = 0;
-  ZuStr name = "1";
-  int freeSpace = 0;
-  int cardType = -1;
-  int formatted = 0;
-};
 
 /// The settings that belong to the console rather than to a player: the lobby server, the four controller
 /// configurations, the options, the chat macros and the tutorial flag; and a few values that the menus share for the
@@ -45,7 +37,8 @@ class GlobalSettings {
   ZuStr netIPAddress;
   ZuStr netPort;
   bool tutorialComplete = false;
-  std::vector<MemcardState> cardStates{MemcardState()};
+  /// The card in use first; until a check has run, slot 1 as not yet examined.
+  std::vector<MemcardState> cardStates{MemcardState{0, "1", 0, -1, 0}};
   int cardSpaceNeeded = 256;
   int remixSaveSpace = 60;
   int profileSaveSpace = 24;

@@ -3,6 +3,7 @@
 #include "vorn/core/ExprTable.h"
 #include "vorn/game/GameManager.h"
 #include "vorn/game/GameManagerImpl.h"
+#include "vorn/profile/memcard/SaveFolders.h"
 #include "vorn/script/PyShell.h"
 #include "vorn/script/ScriptEval.h"
 
@@ -17,7 +18,8 @@ int Application::Run() {
   PyShell::Create();
   Create(GameManagerImpl::Create);
   ScriptExec(ExprId::Autoexec);
-  // TODO(menus): LoadMemcardIcon, and the internet connection manager with its sink.
+  LoadMemcardIcon();
+  // TODO(menus): the internet connection manager with its sink.
   GetGameManager()->CreateMetaGameWorld();
   RunMainLoop();
   return 1;

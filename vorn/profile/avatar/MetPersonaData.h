@@ -1,6 +1,8 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
+#include <vector>
 
 #include "vorn/core/ZuStr.h"
 #include "vorn/game/CampaignStats.h"
@@ -49,3 +51,6 @@ class MetPersonaData {
   ZuStr nameCopy;
   int playerId = 0;
 };
+
+/// A list of profiles that owns them, in order.
+using PersonaList = std::vector<std::unique_ptr<MetPersonaData>>;

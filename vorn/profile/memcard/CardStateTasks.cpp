@@ -1,0 +1,189 @@
+#include "vorn/profile/memcard/CardStateTasks.h"
+
+#include "host/input/Pad.h"
+#include "vorn/game/GlobalSettings.h"
+#include "vorn/profile/memcard/SaveFolders.h"
+
+namespace {
+
+constexpr int kSlot1 = 0;
+constexpr int kSlot2 = 256;
+/// The card's format value for a formatted card.
+constexpr int kFormattedValue = 1;
+/// What the settings' figure already counts for the two files.
+constexpr int kFilesAllowance = 100;
+constexpr int kMissingFileKb = 50;
+constexpr int kProfileFileKb = 10;
+constexpr int kDefaultSaveSpace = 256;
+
+int Code(const MemcardOp& op) { return static_cast<int>(op.mStatus); }
+
+bool MultitapIn(int port) { return host::pad::HasMultitap(port); }
+
+void Describe(MemcardState& state, const CheckInfoOp& op) {
+  state.freeSpace = op.mInfo.freeKb;
+  state.cardType = static_cast<int>(op.mInfo.type);
+  state.formatted = static_cast<int>(op.mInfo.formatted) == kFormattedValue ? 1 : 0;
+}
+
+}  // namespace
+
+// One slot
+
+GetConnectStateMCT::GetConnectStateMCT(MemcardUser* user, Memcard* device, int portCode, int taskId)
+    : MemcardTask(user, device, portCode, taskId) {}
+
+void GetConnectStateMCT::OnCheckInfo(const CheckInfoOp& op) {
+  mResult = Code(op);
+  mCardState.portCode = mPortCode;
+  if (mResult == kMcFailed) return End(mResult);
+  if (MultitapIn(0)) {
+    for (int i = kFirstTapSlot1; i < static_cast<int>(kMemcardSlots.size()); ++i) {
+      if (kMemcardSlots[i].portCode == mPortCode) {
+        mCardState.slotLabel = kMemcardSlots[i].label;
+        break;
+      }
+    }
+  } else if (mPortCode == kSlot1) {
+    mCardState.slotLabel = kMemcardSlots[0].label;
+  } else if (MultitapIn(1)) {
+    mResult = kMcFailed;
+  } else {
+    mCardState.slotLabel = kMemcardSlots[1].label;
+  }
+  Describe(mCardState, op);
+  Finish();
+}
+
+void GetConnectStateMCT::Finish() {
+  Done();
+  mUser->OnConnectState(mCardState, mResult);
+}
+
+// Every slot
+
+GetAllConnectStatesMCT::GetAllConnectStatesMCT(MemcardUser* user, Memcard* device, int taskId,
+                                               std::vector<MemcardState>& states)
+    : MemcardTask(user, device, -1, taskId), mStates(states) {}
+
+void GetAllConnectStatesMCT::Start() {
+  mState = State::Running;
+  const auto check = [&](int index) {
+    mSlotIndexes[mRepliesExpected++] = index;
+    mDevice->CheckInfo(this, kMemcardSlots[index].portCode, mTaskId);
+  };
+  if (MultitapIn(0)) {
+    for (int i = 0; i < kTapSlots; ++i) check(kFirstTapSlot1 + i);
+  } else {
+    check(0);
+    if (!MultitapIn(1)) check(1);
+  }
+}
+
+void GetAllConnectStatesMCT::OnCheckInfo(const CheckInfoOp& op) {
+  mResult = Code(op);
+  const MemcardSlot& slot = kMemcardSlots[mSlotIndexes[mRepliesReceived++]];
+  if (mResult != kMcFailed) {
+    MemcardState& state = mStates.emplace_back();
+    state.portCode = slot.portCode;
+    state.slotLabel = slot.label;
+    Describe(state, op);
+  }
+  if (mRepliesReceived == mRepliesExpected) Finish();
+}
+
+void GetAllConnectStatesMCT::Finish() {
+  Done();
+  mUser->OnAllConnectStates();
+}
+
+// Space
+
+MinimumSaveSpaceMCT::MinimumSaveSpaceMCT(MemcardUser* user, Memcard* device, int portCode, int taskId)
+    : MemcardTask(user, device, portCode, taskId) {}
+
+void MinimumSaveSpaceMCT::Start() {
+  mState = State::Running;
+  const GlobalSettings* settings = GlobalSettings::Get();
+  mNeeded = (settings ? settings->cardSpaceNeeded : kDefaultSaveSpace) - kFilesAllowance;
+  mProfilePath = SaveFolder(save_names::kProfileSuffix) + ZuStr(save_names::kProfileFile);
+  mSettingsPath = SaveFolder(save_names::kSettingsSuffix) + ZuStr(save_names::kSettingsFile);
+  mStep = Step::Check;
+  RunStep();
+}
+
+void MinimumSaveSpaceMCT::RunStep() {
+  switch (mStep) {
+    case Step::Check:
+      mDevice->CheckInfo(this, mPortCode, mTaskId);
+      mStep = Step::OpenProfiles;
+      break;
+    case Step::OpenProfiles:
+      mDevice->OpenRead(this, mPortCode, mProfilePath, mTaskId);
+      mStep = Step::CloseProfiles;
+      break;
+    case Step::CloseProfiles:
+      mStep = Step::OpenSettings;
+      if (mHandle < 0) {
+        mNeeded += kMissingFileKb;
+        return RunStep();
+      }
+      mDevice->Close(this, mHandle, mTaskId);
+      mNeeded += kProfileFileKb;
+      break;
+    case Step::OpenSettings:
+      mDevice->OpenRead(this, mPortCode, mSettingsPath, mTaskId);
+      mStep = Step::CloseSettings;
+      break;
+    case Step::CloseSettings:
+      mStep = Step::Finish;
+      if (mHandle < 0) {
+        mNeeded += kMissingFileKb;
+        return Finish();
+      }
+      mDevice->Close(this, mHandle, mTaskId);
+      break;
+    case Step::Finish:
+      Finish();
+      break;
+  }
+}
+
+void MinimumSaveSpaceMCT::OnCheckInfo(const CheckInfoOp&) { RunStep(); }
+
+void MinimumSaveSpaceMCT::OnOpenRead(const OpenReadOp& op) {
+  mResult = Code(op);
+  mHandle = op.Descriptor();
+  RunStep();
+}
+
+void MinimumSaveSpaceMCT::OnClose(const CloseOp& op) {
+  mResult = Code(op);
+  if (mResult != kMcOk) return End(mResult);
+  RunStep();
+}
+
+void MinimumSaveSpaceMCT::Finish() {
+  Done();
+  mUser->OnMinimumSaveSpace(mPortCode, mNeeded);
+}
+
+// Formatting
+
+void FormatCardMCT::OnCheckInfo(const CheckInfoOp& op) {
+  mResult = Code(op);
+  if (mResult == kMcFailed) return End(mResult);
+  if (op.mInfo.formatted) return End(kMcAlreadyFormatted);
+  mDevice->Format(this, mPortCode, mTaskId);
+}
+
+void FormatCardMCT::OnFormat(const FormatOp& op) {
+  mResult = Code(op);
+  if (mResult != kMcOk) return End(mResult);
+  Finish();
+}
+
+void FormatCardMCT::Finish() {
+  Done();
+  mUser->OnFormatCard(mPortCode, mResult);
+}

@@ -1,0 +1,210 @@
+#include "vorn/profile/memcard/MemcardTask.h"
+
+#include "vorn/profile/memcard/SaveFolders.h"
+
+namespace {
+
+constexpr char kMarkerContents[] = {'0', '\0'};
+
+int Code(const MemcardOp& op) { return static_cast<int>(op.mStatus); }
+
+}  // namespace
+
+uint8_t* MemcardFileBuffer::Data() {
+  static uint8_t buffer[kSize];
+  return buffer;
+}
+
+void MemcardTask::Start() {
+  mState = State::Running;
+  mDevice->CheckInfo(this, mPortCode, mTaskId);
+}
+
+void MemcardTask::End(int result) {
+  mResult = result;
+  mDevice->CancelOps(mTaskId);
+  Finish();
+}
+
+// Saving a file
+
+void SaveFileMCT::SetFile(const ZuStr& folder, const ZuStr& file, const ZuStr& title, const uint8_t* data, int length,
+                          bool dataOnly) {
+  mFolder = folder;
+  mFile = file;
+  mTitle = title;
+  mData = data;
+  mLength = length;
+  mDataOnly = dataOnly;
+  Start();
+}
+
+void SaveFileMCT::Start() {
+  mState = State::Running;
+  mStep = Step::CreateFolder;
+  RunStep();
+}
+
+void SaveFileMCT::Finish() {
+  mStep = Step::Done;
+  Done();
+  mUser->OnSaveFile(mResult);
+}
+
+void SaveFileMCT::WriteAndClose(const void* data, int length) {
+  mExpectedBytes = length;
+  mWriteFailure = kMcOk;
+  mDevice->Write(this, mPortCode, mHandle, data, length, mTaskId);
+  mDevice->Close(this, mHandle, mTaskId);
+}
+
+void SaveFileMCT::RunStep() {
+  using namespace save_names;
+  switch (mStep) {
+    case Step::CreateFolder:
+      mDevice->CreateDir(this, mPortCode, mFolder, mTaskId);
+      mStep = mDataOnly ? Step::OpenData : Step::OpenIconSys;
+      break;
+    case Step::OpenIconSys:
+      mDevice->OpenWrite(this, mPortCode, mFolder + ZuStr(kIconSys), mTaskId);
+      mStep = Step::WriteIconSys;
+      break;
+    case Step::WriteIconSys:
+      BuildIconSys(mTitle);
+      WriteAndClose(mIconSys.data(), kIconSysSize);
+      mStep = Step::OpenIcon;
+      break;
+    case Step::OpenIcon:
+      mDevice->OpenWrite(this, mPortCode, mFolder + ZuStr(kIconFile), mTaskId);
+      mStep = Step::WriteIcon;
+      break;
+    case Step::WriteIcon: {
+      const std::span<const uint8_t> icon = MemcardIconBuffer::Bytes();
+      WriteAndClose(icon.data(), static_cast<int>(icon.size()));
+      mStep = Step::OpenMarker;
+      break;
+    }
+    case Step::OpenMarker:
+      mDevice->OpenWrite(this, mPortCode, mFolder + mFolder, mTaskId);
+      mStep = Step::WriteMarker;
+      break;
+    case Step::WriteMarker:
+      WriteAndClose(kMarkerContents, sizeof kMarkerContents);
+      mStep = Step::OpenData;
+      break;
+    case Step::OpenData:
+      mDevice->OpenWrite(this, mPortCode, mFolder + mFile, mTaskId);
+      mStep = Step::WriteData;
+      break;
+    case Step::WriteData:
+      WriteAndClose(mData, mLength);
+      mStep = Step::Finish;
+      break;
+    case Step::Finish:
+      Finish();
+      break;
+    case Step::Done:
+      break;
+  }
+}
+
+void SaveFileMCT::OnCreateDir(const CreateDirOp& op) {
+  mResult = Code(op);
+  if (mResult == kMcOk || mResult == kMcNotFound) {
+    mResult = kMcOk;
+    RunStep();
+  } else {
+    End(mResult);
+  }
+}
+
+void SaveFileMCT::OnOpenWrite(const OpenWriteOp& op) {
+  mResult = Code(op);
+  if (mResult != kMcOk) return End(mResult);
+  mHandle = op.Descriptor();
+  RunStep();
+}
+
+void SaveFileMCT::OnWrite(const WriteOp& op) {
+  mResult = Code(op);
+  if (mResult == kMcOk && op.BytesWritten() < mExpectedBytes) mResult = kMcFailed;
+  // The close is queued behind the write; the failure is told once it has run.
+  mWriteFailure = mResult;
+}
+
+void SaveFileMCT::OnClose(const CloseOp& op) {
+  if (mWriteFailure != kMcOk) return End(mWriteFailure);
+  mResult = Code(op);
+  if (mResult != kMcOk) return End(mResult);
+  RunStep();
+}
+
+// Loading a file
+
+void LoadFileMCT::SetFile(const ZuStr& path, uint8_t* buffer, int capacity) {
+  mPath = path;
+  mBuffer = buffer;
+  mCapacity = capacity;
+  Start();
+}
+
+void LoadFileMCT::Start() {
+  mStep = Step::Open;
+  mBytesRead = 0;
+  mReadFailure = kMcOk;
+  MemcardTask::Start();
+}
+
+void LoadFileMCT::Finish() {
+  mStep = Step::Done;
+  Done();
+  mUser->OnLoadFile(mResult);
+}
+
+void LoadFileMCT::RunStep() {
+  switch (mStep) {
+    case Step::Open:
+      mDevice->OpenRead(this, mPortCode, mPath, mTaskId);
+      mStep = Step::Read;
+      break;
+    case Step::Read:
+      mStep = Step::Finish;
+      mDevice->Read(this, mPortCode, mHandle, mBuffer, mCapacity, mTaskId);
+      mDevice->Close(this, mHandle, mTaskId);
+      break;
+    case Step::Finish:
+      Finish();
+      break;
+    case Step::Done:
+      break;
+  }
+}
+
+void LoadFileMCT::OnCheckInfo(const CheckInfoOp& op) {
+  mResult = Code(op);
+  if (mResult == kMcFailed) return End(mResult);
+  RunStep();
+}
+
+void LoadFileMCT::OnOpenRead(const OpenReadOp& op) {
+  mResult = Code(op);
+  if (mResult != kMcOk) return End(mResult);
+  mHandle = op.Descriptor();
+  RunStep();
+}
+
+void LoadFileMCT::OnRead(const ReadOp& op) {
+  mResult = Code(op);
+  if (mResult == kMcOk) {
+    mBytesRead = op.BytesRead();
+  } else {
+    mReadFailure = mResult;  // told once the queued close has run
+  }
+}
+
+void LoadFileMCT::OnClose(const CloseOp& op) {
+  if (mReadFailure != kMcOk) return End(mReadFailure);
+  mResult = Code(op);
+  if (mResult != kMcOk) return End(mResult);
+  RunStep();
+}
