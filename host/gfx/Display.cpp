@@ -1,5 +1,9 @@
 #include "host/gfx/Display.h"
 
+#include <climits>
+#include <optional>
+#include <vector>
+
 #include "host/gfx/device/Gs.h"
 #include "host/gfx/device/Report.h"
 #include "host/kernel/Device.h"
@@ -16,42 +20,103 @@ constexpr int kBlankWidth = 640;
 constexpr int kBlankHeight = 448;
 constexpr uint32_t kRgb = 0x00FF'FFFF;
 
+/// Where the screen begins: the top left corner of the circuits that are on, in video clocks and in the lines that
+/// DISPLAY counts.
+struct Origin {
+  int clock = 0;
+  int line = 0;
+};
+
 /// A read circuit that is switched on.
 class Circuit {
  public:
   Circuit(const DispFb& source, const DisplayArea& area, const SMode2& mode)
       : mSource(source),
+        mArea(area),
         mLayout(source.fbp * kBlocksPerPage, source.fbw, source.psm),
-        mWidth((area.dw + 1) / (area.magh + 1)),
+        mClocksPerPixel(area.magh + 1),
+        mWidth((area.dw + 1) / mClocksPerPixel),
         mHeight(area.dh + 1),
         mRepeat((area.magv + 1) * (mode.interlaced && mode.ffmd ? 2 : 1)) {
     if (!mode.interlaced && mHeight <= kFieldLines) {
       mHeight *= 2;
       mRepeat *= 2;
+      mLinesPerUnit = 2;
     }
     if (mLayout.Bits() < 16) ReportOnce("cannot show pixel format 0x%02X", static_cast<int>(source.psm));
     const int lines = (mHeight + mRepeat - 1) / mRepeat;
     mMemory = &GetGs().MemoryFor(mLayout.PagesTouched(source.dbx, source.dby, source.dbx + mWidth, source.dby + lines));
+    mPixels.resize(mWidth);
   }
 
   int Width() const { return mWidth; }
   int Height() const { return mHeight; }
+  int Clock() const { return mArea.dx; }
+  int Line() const { return mArea.dy * mLinesPerUnit; }
 
-  /// Puts this circuit's 32-bit pixels at the start of a line of the screen, and returns that part.
-  std::span<uint32_t> Read(int y, std::span<uint32_t> line) const {
-    line = line.first(y < mHeight ? mWidth : 0);
-    mMemory->ReadRun(mLayout, mSource.dbx, mSource.dby + y / mRepeat, line);
+  /// Puts the circuit where DISPLAY says, relative to the screen's origin: whole pixels, and the clocks of a pixel
+  /// that are left over, which shift it by part of a pixel.
+  void Place(const Origin& origin) {
+    const int clocks = mArea.dx - origin.clock;
+    mShift = clocks / mClocksPerPixel;
+    mPartClocks = clocks % mClocksPerPixel;
+    mTop = Line() - origin.line;
+  }
+
+  /// Fills a line of the screen with this circuit's 32-bit pixels, and `cover` with how much of each screen pixel
+  /// it covers, from 0 to 256.
+  void Read(int y, std::span<uint32_t> line, std::span<uint32_t> cover) {
+    std::ranges::fill(cover, 0u);
+    const int row = y - mTop;
+    if (row < 0 || row >= mHeight) return;
+    mMemory->ReadRun(mLayout, mSource.dbx, mSource.dby + row / mRepeat, mPixels);
     if (mLayout.Bits() == 16) {
-      for (uint32_t& pixel : line) pixel = WidenRgb(pixel) | pixel >> 15 << 31;
+      for (uint32_t& pixel : mPixels) pixel = WidenRgb(pixel) | pixel >> 15 << 31;
     }
-    return line;
+    const int width = static_cast<int>(line.size());
+    if (mPartClocks == 0) {
+      for (int x = std::max(mShift, 0); x < std::min(mShift + mWidth, width); ++x) {
+        line[x] = mPixels[x - mShift];
+        cover[x] = 256;
+      }
+      return;
+    }
+    // A screen pixel takes its first clocks from the circuit's pixel before and the rest from the one that begins in
+    // it.
+    const uint32_t before = mPartClocks * 256 / mClocksPerPixel;
+    for (int x = std::max(mShift, 0); x < std::min(mShift + mWidth + 1, width); ++x) {
+      const int j = x - mShift;
+      const bool hasBefore = j > 0, hasOwn = j < mWidth;
+      if (hasBefore && hasOwn) {
+        line[x] = MixAll(mPixels[j - 1], mPixels[j], 256 - before);
+        cover[x] = 256;
+      } else {
+        line[x] = mPixels[hasOwn ? j : j - 1];
+        cover[x] = hasOwn ? 256 - before : before;
+      }
+    }
   }
 
  private:
+  /// From `under` at weight 0 to `over` at weight 256, alpha too.
+  static uint32_t MixAll(uint32_t under, uint32_t over, uint32_t weight) {
+    uint32_t mixed = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const uint32_t a = under >> shift & 0xFF, b = over >> shift & 0xFF;
+      mixed |= (a * (256 - weight) + b * weight) >> 8 << shift;
+    }
+    return mixed;
+  }
+
   DispFb mSource;
+  DisplayArea mArea;
   Layout mLayout;
+  int mClocksPerPixel;
   int mWidth, mHeight, mRepeat;
+  int mLinesPerUnit = 1;
+  int mShift = 0, mPartClocks = 0, mTop = 0;
   const VideoMemory* mMemory;
+  std::vector<uint32_t> mPixels;
 };
 
 /// From `under` at weight 0 to `over` at weight 256.
@@ -62,10 +127,18 @@ uint32_t Mix(uint32_t under, uint32_t over, uint32_t weight) {
   return mix(0xFF00FF) | mix(0x00FF00);
 }
 
-void Merge(const PMode& mode, std::span<const uint32_t> over, std::span<uint32_t> line) {
+/// Circuit 2, or the background colour, where circuit 2 does not cover the screen.
+void Underlay(std::span<const uint32_t> under, std::span<const uint32_t> cover, std::span<uint32_t> line) {
+  for (size_t x = 0; x < line.size(); ++x) line[x] = Mix(line[x], under[x], cover[x]);
+}
+
+void Merge(const PMode& mode, std::span<const uint32_t> over, std::span<const uint32_t> cover,
+           std::span<uint32_t> line) {
   const uint32_t fixedWeight = mode.alp + (mode.alp == 255);
-  for (size_t x = 0; x < over.size(); ++x) {
-    line[x] = Mix(line[x], over[x], mode.mmod ? fixedWeight : std::min(2 * (over[x] >> 24), 256u));
+  for (size_t x = 0; x < line.size(); ++x) {
+    if (cover[x] == 0) continue;
+    const uint32_t weight = mode.mmod ? fixedWeight : std::min(2 * (over[x] >> 24), 256u);
+    line[x] = Mix(line[x], over[x], weight * cover[x] >> 8);
   }
 }
 
@@ -110,11 +183,24 @@ Picture CaptureScreen() {
   if (picture.width == 0) return {kBlankWidth, kBlankHeight, std::vector<uint32_t>(kBlankWidth * kBlankHeight)};
   picture.pixels.assign(picture.width * picture.height, display.bgcolor);
 
-  std::vector<uint32_t> overLine(picture.width);
+  Origin origin{INT_MAX, INT_MAX};
+  for (const std::optional<Circuit>* circuit : {&over, &under}) {
+    if (*circuit) origin = {std::min(origin.clock, (*circuit)->Clock()), std::min(origin.line, (*circuit)->Line())};
+  }
+  if (over) over->Place(origin);
+  if (under) under->Place(origin);
+
+  std::vector<uint32_t> read(picture.width), cover(picture.width);
   for (int y = 0; y < picture.height; ++y) {
     const std::span line = std::span(picture.pixels).subspan(y * picture.width, picture.width);
-    if (under) under->Read(y, line);
-    if (over) Merge(display.pmode, over->Read(y, overLine), line);
+    if (under) {
+      under->Read(y, read, cover);
+      Underlay(read, cover, line);
+    }
+    if (over) {
+      over->Read(y, read, cover);
+      Merge(display.pmode, read, cover, line);
+    }
     for (uint32_t& pixel : line) pixel &= kRgb;
   }
   return picture;

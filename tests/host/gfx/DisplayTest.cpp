@@ -43,5 +43,45 @@ TEST_F(Screen, DoublesTheLinesOfAFieldAndMergesTwoCircuits) {
   EXPECT_EQ(column(3), (std::array{0u, 100u, 100u, 0u}));
 }
 
+TEST_F(Screen, PlacesEachCircuitWhereItsDisplayAreaLies) {
+  Fill(10, 5, kWidth, kHeight, 200);
+  DisplayEnvironment display = DisplayEnvironment::Default(Scan::InterlacedField, Psm::Ct32, 256, kHeight);
+  display.dispfb2.fbw = 2;
+  const int clocksPerPixel = display.display2.magh + 1;
+  // Circuit 1 stays at the origin and is mixed half and half over circuit 2, which is moved.
+  display.pmode.en1 = true;
+  display.pmode.alp = 128;
+  display.dispfb1 = display.dispfb2;
+  display.display1 = display.display2;
+  const struct {
+    int clocks, lines, x, y;
+    uint32_t red;
+  } cases[] = {
+      {0, 0, 9, 5, 0},
+      {0, 0, 10, 5, 200},
+      {clocksPerPixel / 2, 0, 10, 20, 150},  // half of circuit 2's pixel 9 and half of its pixel 10
+      {clocksPerPixel / 2, 0, 11, 20, 200},
+      {clocksPerPixel, 0, 10, 20, 100},
+      {clocksPerPixel, 0, 11, 20, 200},
+      {0, 2, 20, 5, 100},
+      {0, 2, 20, 7, 200},
+  };
+  for (const auto& c : cases) {
+    DisplayEnvironment moved = display;
+    moved.display2.dx += c.clocks;
+    moved.display2.dy += c.lines;
+    PutDisplay(moved);
+    const Picture picture = CaptureScreen();
+    ASSERT_EQ(std::pair(picture.width, picture.height), std::pair(256, kHeight));
+    EXPECT_EQ(picture.At(c.x, c.y), c.red) << c.clocks << " clocks, " << c.lines << " lines, at " << c.x;
+  }
+
+  // Whichever circuit lies further left and up is the screen's corner.
+  display.pmode.en1 = false;
+  display.display2.dx += 3 * clocksPerPixel;
+  PutDisplay(display);
+  EXPECT_EQ(CaptureScreen().At(10, 5), 200u);
+}
+
 }  // namespace
 }  // namespace host::gfx
