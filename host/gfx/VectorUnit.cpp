@@ -1,5 +1,7 @@
 #include "host/gfx/VectorUnit.h"
 
+#include <algorithm>
+
 #include "host/gfx/device/GifPath.h"
 #include "host/gfx/device/Report.h"
 #include "host/kernel/Device.h"
@@ -14,6 +16,30 @@ void VectorUnit::Load(int entry, Routine routine) { StoreInstruction(entry, Defi
 uint64_t VectorUnit::Define(Routine routine) {
   mRoutines.push_back(std::move(routine));
   return mRoutines.size();
+}
+
+namespace {
+
+constexpr int kUnused[] = {51, 56, 57};
+
+bool Writable(int index) {
+  return index > VectorUnit::kFloatRegisters && index < VectorUnit::kRegisterCount &&
+         index != VectorUnit::kIntegerRegisters && index != static_cast<int>(VectorUnit::Control::Tpc) &&
+         std::ranges::find(kUnused, index) == std::end(kUnused);
+}
+
+}  // namespace
+
+Quadword VectorUnit::Register(int index) const {
+  if (index == kFloatRegisters) return Quadword::OfFloats(0, 0, 0, 1);
+  if (index < 0 || index >= kRegisterCount) return {};
+  return mRegisters[index];
+}
+
+void VectorUnit::SetRegister(int index, const Quadword& value) {
+  if (!Writable(index)) return;
+  const bool integer = index > kIntegerRegisters && index < kIntegerRegisters + 16;
+  mRegisters[index] = integer ? Quadword{{value.word[0] & 0xFFFF}} : value;
 }
 
 void VectorUnit::TBit() {
@@ -38,6 +64,7 @@ void VectorUnit::Run(int top, bool continued) {
   if (instruction == 0 || instruction > mRoutines.size()) return ReportOnce("no microprogram at address %d", mEntry);
   mTop = top;
   mContinued = continued;
+  mRegisters[static_cast<int>(Control::Tpc)] = Quadword{{static_cast<uint32_t>(mEntry)}};
   mRoutines[instruction - 1](*this);
 }
 

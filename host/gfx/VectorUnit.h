@@ -10,11 +10,18 @@
 namespace host::gfx {
 
 /// The vector unit behind the VIF. Its microprograms are C++ routines, chosen by entry address, which run to their
-/// end inside the VIF code that starts them. Routines and data memory survive a reset of the paths.
+/// end inside the VIF code that starts them. Routines, data memory and registers survive a reset of the paths.
 class VectorUnit {
  public:
   static constexpr int kDataSize = 1024;
   static constexpr int kProgramSize = 2048;
+
+  /// The registers by their index in the map through which the other vector unit reads them: VF00 to VF31, then
+  /// VI00 to VI15, then the control registers. 51, 56 and 57 are unused and read 0.
+  static constexpr int kFloatRegisters = 0;
+  static constexpr int kIntegerRegisters = 32;
+  enum class Control : int { Status = 48, Mac = 49, Clip = 50, R = 52, I = 53, Q = 54, P = 55, Tpc = 58 };
+  static constexpr int kRegisterCount = 59;
 
   /// Keeps in its own captures whatever it needs from one start to the next.
   using Routine = std::function<void(VectorUnit&)>;
@@ -23,6 +30,14 @@ class VectorUnit {
   void Load(int entry, Routine routine);
   /// For programs that travel in packets: the instruction word that stands for `routine` wherever an MPG code puts it.
   uint64_t Define(Routine routine);
+
+  /// The value of register `index`; all zero outside the map. VF00 always holds (0, 0, 0, 1), VI00 0, an integer
+  /// register its 16 bits in the first word, TPC the entry at which the last routine started.
+  Quadword Register(int index) const;
+  /// For routines that keep their state where a debugger looks. Writes to VF00, VI00, TPC and unused indexes are
+  /// ignored, and an integer register keeps the low 16 bits of the first word.
+  void SetRegister(int index, const Quadword& value);
+  void SetRegister(Control control, const Quadword& value) { SetRegister(static_cast<int>(control), value); }
 
   /// Addresses wrap, so none is out of range.
   Quadword& operator[](int address) { return mData[address & (kDataSize - 1)]; }
@@ -56,6 +71,7 @@ class VectorUnit {
 
   std::array<Quadword, kDataSize> mData{};
   std::array<uint64_t, kProgramSize> mProgram{};
+  std::array<Quadword, kRegisterCount> mRegisters{};
   std::deque<Routine> mRoutines;
   int mEntry = 0;
   int mTop = 0;

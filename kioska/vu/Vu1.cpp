@@ -162,6 +162,29 @@ std::string Vu1RegName(int index) {
   return text;
 }
 
+Quadword GetVu1Register(int index) { return host::gfx::GetVectorUnit().Register(index); }
+
+void Vu1DumpRegs(bool floats) {
+  using Control = host::gfx::VectorUnit::Control;
+  constexpr int kFloatRegisterEnd = 32;
+  for (int index = 0; index < host::gfx::VectorUnit::kRegisterCount; ++index) {
+    if (index == 51 || index == 56 || index == 57) continue;
+    const Quadword q = GetVu1Register(index);
+    host::Printf("VU1Reg %s: %08x %08x %08x %08x", Vu1RegName(index).c_str(), q.word[0], q.word[1], q.word[2],
+                 q.word[3]);
+    if (floats && index < kFloatRegisterEnd) {
+      host::Print(" (");
+      for (const uint32_t word : q.word) Vu1PrintFloat(word);
+      host::Print(")");
+    } else if (floats && index >= static_cast<int>(Control::I) && index <= static_cast<int>(Control::P)) {
+      host::Print(" (");
+      Vu1PrintFloat(q.word[0]);
+      host::Print(")");
+    }
+    host::Print("\n");
+  }
+}
+
 std::string Vu1PrintFloat(uint32_t bits) {
   char text[64];
   if (bits == kDeadPattern) {

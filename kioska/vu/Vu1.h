@@ -42,6 +42,11 @@ void Vu1DumpMem();
 /// The four-character name of a register in the order of the unit's register map: VF00 to VF31, VI00 to VI15, then
 /// the control registers; "????" for an unused index.
 std::string Vu1RegName(int index);
+/// The 128-bit value of a register, by the index of Vu1RegName.
+host::gfx::Quadword GetVu1Register(int index);
+/// One line a register of the map (0 to 58 but the unused 51, 56 and 57): its name and four words, and with
+/// `floats` the float registers' four values and I's, Q's and P's first.
+void Vu1DumpRegs(bool floats);
 /// Called on the unit's T-bit interrupt with the interrupt's cause; answers 0.
 using Vu1Handler = int (*)(int cause);
 inline constexpr int kVu1InterruptCause = 7;
