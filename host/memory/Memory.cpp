@@ -105,6 +105,14 @@ bool Memory<P>::Free(Address<P> address) {
 }
 
 template <Processor P>
+bool Memory<P>::Shrink(Address<P> address, size_t size) {
+  const auto block = mBlocks.find(address.value & kOffsetMask);
+  if (block == mBlocks.end() || size > block->second) return false;
+  block->second = RoundUp(std::max<uint32_t>(size, 1), kUnit);
+  return true;
+}
+
+template <Processor P>
 uint32_t Memory<P>::LargestFreeBlock() const {
   uint32_t largest = 0;
   ForEachGap([&](uint32_t, uint32_t room) { largest = std::max(largest, room); });

@@ -57,6 +57,9 @@ class Memory {
   Address<P> Allocate(size_t size, HeapEnd end = HeapEnd::Low);
   /// False when no block begins there.
   bool Free(Address<P> address);
+  /// Makes the block at `address` `size` bytes long, where it is. False, leaving it as it was, when no block begins
+  /// there or it would have to grow.
+  bool Shrink(Address<P> address, size_t size);
   uint32_t LargestFreeBlock() const;
   uint32_t TotalFree() const;
   /// The size of each allocated block, by address.
@@ -106,6 +109,12 @@ class Buffer {
   }
 
   explicit operator bool() const { return static_cast<bool>(mAddress); }
+  /// Gives back the end of the block, which stays where it is; false when that is impossible.
+  bool Shrink(size_t size) {
+    if (!mAddress || size > mSize || !Memory<P>::Get().Shrink(mAddress, size)) return false;
+    mSize = size;
+    return true;
+  }
   Address<P> Start() const { return mAddress; }
   size_t Size() const { return mSize; }
   ByteSpan Span() const { return mAddress ? BytesAt(mAddress, mSize) : ByteSpan(); }

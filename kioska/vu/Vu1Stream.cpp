@@ -41,6 +41,9 @@ Quadword BatchTag(BatchKind kind) {
   constexpr Reg kGouraud[] = {Reg::Rgbaq, Reg::Xyzf2, Reg::Rgbaq, Reg::Xyzf2, Reg::Rgbaq, Reg::Xyzf2};
   constexpr Reg kTextured[] = {Reg::St,    Reg::Rgbaq, Reg::Xyzf2, Reg::St,   Reg::Rgbaq,
                                Reg::Xyzf2, Reg::St,    Reg::Rgbaq, Reg::Xyzf2};
+  if (kind != BatchKind::Gouraud && kind != BatchKind::Textured && kind != BatchKind::SecondContext) {
+    host::Print("unknow prim type\n");
+  }
   Prim prim{.type = PrimType::Triangle, .iip = true, .abe = true};
   GifTag tag{.pre = true, .flg = host::gfx::GifMode::Packed};
   const std::span<const Reg> registers = kind == BatchKind::Textured ? std::span<const Reg>(kTextured) : kGouraud;
@@ -201,6 +204,22 @@ void Vu1Stream::EndWithCall(uint32_t chainDmaAddress) {
 void Vu1Stream::EndWithCnt() { Close(DmaTag{.id = DmaTagId::Cnt}.Encode()); }
 
 void Vu1Stream::Kick() const { host::gfx::SendChain(host::gfx::Channel::Vif1, mBase, host::gfx::TagTransfer::On); }
+
+void Vu1Stream::Shrink() {
+  if (!mOwned) return;
+  const size_t bytes = (mWrite + 1) * host::gfx::kQuadwordSize;
+  if (!mOwned.Shrink(bytes)) {
+    host::Print(" == realloc error ==\n");
+    host::Halt(" == realloc error ==");
+  }
+  mMemory = mMemory.first(mWrite + 1);
+}
+
+int Vu1IntrHandler(int) {
+  // Every memory operation of the host has finished by the time a handler runs, and interrupts come back on their
+  // own when it returns.
+  return 1;
+}
 
 void Vu1Start() {
   host::gfx::VectorUnit& unit = host::gfx::GetVectorUnit();

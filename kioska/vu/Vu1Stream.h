@@ -47,6 +47,9 @@ class Vu1Stream {
   void EndWithCall(uint32_t chainDmaAddress);
   void EndWithCnt();
   void Kick() const;
+  /// Gives back the end of its own memory, keeping what was written and one quadword more; memory of the caller's
+  /// is left alone. The stream writes nothing more after it.
+  void Shrink();
 
   host::EeAddress Base() const { return mBase; }
   /// Quadwords written.
@@ -82,6 +85,9 @@ class Vu1Stream {
   size_t mWrite = 0;
   bool mFirstKick = true;
 };
+
+/// A handler for the unit's interrupt that only says it handled it; nothing installs it.
+int Vu1IntrHandler(int cause);
 
 /// Loads the interpreter and its dispatch table, and the end-of-packet tag at 959.
 void Vu1Start();

@@ -248,5 +248,61 @@ TEST_F(Vu1StreamTest, TheAliveHandlerAnswersAMicroprogramsTBitWhileItIsInstalled
   EXPECT_EQ(TakeText(), "");
 }
 
+TEST_F(Vu1StreamTest, RegisterDumpShowsWhatAMicroprogramLeftInTheRegisters) {
+  host::gfx::VectorUnit& unit = host::gfx::GetVectorUnit();
+  unit.Load(40, [](host::gfx::VectorUnit& running) {
+    running.SetRegister(0, Quadword::OfFloats(9, 9, 9, 9));
+    running.SetRegister(5, Quadword::OfFloats(1, -2, 10000, 0));
+    running.SetRegister(35, Quadword{{0x1234ABCD, 7, 7, 7}});
+    running.SetRegister(host::gfx::VectorUnit::Control::Q, Quadword::OfFloats(0.5f, 0, 0, 0));
+  });
+  host::EeBuffer code(host::gfx::kQuadwordSize);
+  code.As<Quadword>()[0] = Quadword{{vif::MsCal(40), 0, 0, 0}};
+  host::gfx::SendNormal(host::gfx::Channel::Vif1, code.Start(), 1);
+
+  EXPECT_EQ(GetVu1Register(0), Quadword::OfFloats(0, 0, 0, 1)) << "VF00 is constant";
+  EXPECT_EQ(GetVu1Register(5), Quadword::OfFloats(1, -2, 10000, 0));
+  EXPECT_EQ(GetVu1Register(35), Quadword{{0xABCD}}) << "integer registers have 16 bits";
+  EXPECT_EQ(GetVu1Register(58), Quadword{{40}}) << "TPC";
+  EXPECT_EQ(GetVu1Register(51), Quadword{});
+
+  TakeText();
+  Vu1DumpRegs(true);
+  const std::string dump = TakeText();
+  EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 56);
+  EXPECT_THAT(dump, testing::HasSubstr("VU1Reg VF00: 00000000 00000000 00000000 3f800000 (   0.00000    0.00000 "
+                                       "   0.00000    1.00000 )\n"));
+  EXPECT_THAT(dump, testing::HasSubstr("VU1Reg VF05: 3f800000 c0000000 461c4000 00000000 (   1.00000   -2.00000 "
+                                       "1.00000e+04    0.00000 )\n"));
+  EXPECT_THAT(dump, testing::HasSubstr("VU1Reg VI03: 0000abcd 00000000 00000000 00000000\n"));
+  EXPECT_THAT(dump, testing::HasSubstr("VU1Reg Q   : 3f000000 00000000 00000000 00000000 (   0.50000 )\n"));
+  EXPECT_THAT(dump, testing::HasSubstr("VU1Reg TPC : 00000028 00000000 00000000 00000000\n"));
+  EXPECT_THAT(dump, testing::Not(testing::HasSubstr("????")));
+
+  Vu1DumpRegs(false);
+  EXPECT_THAT(TakeText(), testing::HasSubstr("VU1Reg VF05: 3f800000 c0000000 461c4000 00000000\n"));
+}
+
+TEST_F(Vu1StreamTest, ShrinkingGivesBackTheUnwrittenEndOfItsOwnMemoryOnly) {
+  Vu1Stream stream(256);
+  const float position[3] = {1, 2, 3}, normal[3] = {0, 0, 1}, st[8] = {};
+  stream.TexVert(position, normal, st, 0);
+  stream.TexTri(0, 0, 0);
+  stream.Finish();
+  const std::vector<Quadword> written(stream.Written().begin(), stream.Written().end());
+  const auto blockSize = [&] { return host::EeMemory().Blocks().at(stream.Base().value & 0x0FFF'FFFF); };
+  EXPECT_EQ(blockSize(), 256u * host::gfx::kQuadwordSize);
+  stream.Shrink();
+  EXPECT_EQ(blockSize(), ((written.size() + 1) * host::gfx::kQuadwordSize + 63) & ~size_t{63});
+  EXPECT_TRUE(std::ranges::equal(stream.Written(), written));
+
+  host::EeBuffer mine(64 * host::gfx::kQuadwordSize);
+  Vu1Stream borrowed(mine.As<Quadword>());
+  borrowed.Finish();
+  borrowed.Shrink();
+  EXPECT_EQ(host::EeMemory().Blocks().at(mine.Start().value), 64u * host::gfx::kQuadwordSize);
+  EXPECT_EQ(Vu1IntrHandler(kVu1InterruptCause), 1);
+}
+
 }  // namespace
 }  // namespace kioska
