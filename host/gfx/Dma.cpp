@@ -18,6 +18,8 @@ constexpr Interrupt kInterrupts[kChannelCount] = {Interrupt::DmaVif0, Interrupt:
 struct Controller {
   std::array<DmaChannel, kChannelCount> channels;
   std::array<Event, kChannelCount> completions;
+  uint32_t control = kDmaEnable;
+  uint32_t status = 0;
 };
 
 std::optional<ByteSpan> Fetch(uint32_t address, size_t quadwords) {
@@ -31,6 +33,9 @@ void Deliver(Channel channel, ByteView data) {
 }
 
 void Run(Channel channel, DmaChannel start) {
+  if (!(Device<Controller>().control & kDmaEnable)) {
+    return ReportOnce("DMA on channel %d while the controller is switched off", static_cast<int>(channel));
+  }
   DmaChannel& registers = GetChannel(channel) = start;
   if (!registers.Ends()) {
     ReportOnce("a DMA chain goes round in a circle");
@@ -40,12 +45,30 @@ void Run(Channel channel, DmaChannel start) {
 
   const auto index = static_cast<size_t>(channel);
   Event& completion = Device<Controller>().completions[index];
-  if (!completion.Pending()) completion.After(kInterruptDelay, [index] { Raise(kInterrupts[index]); });
+  if (!completion.Pending()) {
+    completion.After(kInterruptDelay, [index] {
+      Device<Controller>().status |= 1u << index;
+      Raise(kInterrupts[index]);
+    });
+  }
 }
 
 }  // namespace
 
 DmaChannel& GetChannel(Channel channel) { return Device<Controller>().channels[static_cast<size_t>(channel)]; }
+
+uint32_t DmaControl() { return Device<Controller>().control; }
+void SetDmaControl(uint32_t control) { Device<Controller>().control = control; }
+uint32_t DmaStatus() { return Device<Controller>().status; }
+void ClearDmaStatus(uint32_t bits) { Device<Controller>().status &= ~bits; }
+
+void ResetDma() {
+  Controller& controller = Device<Controller>();
+  for (Event& completion : controller.completions) completion.Cancel();
+  controller.channels = {};
+  controller.status = 0;
+  controller.control = kDmaEnable;
+}
 
 void SendNormal(Channel channel, EeAddress data, size_t quadwords) {
   DmaChannel start;

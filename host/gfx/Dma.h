@@ -61,4 +61,18 @@ class DmaChannel {
 
 DmaChannel& GetChannel(Channel channel);
 
+/// The controller's own registers. Transfers run only while the controller is enabled; releasing cycles to the
+/// processor changes nothing here. A channel's status bit (1 << its Channel) is set when its transfer ends, just
+/// before its completion interrupt.
+inline constexpr uint32_t kDmaEnable = 0x1;
+inline constexpr uint32_t kDmaReleaseCycles = 0x2;
+uint32_t DmaControl();
+void SetDmaControl(uint32_t control);
+uint32_t DmaStatus();
+/// Clears the status bits that are set in `bits`.
+void ClearDmaStatus(uint32_t bits);
+/// Stops every channel, forgets their registers and pending completions, clears the status and enables the
+/// controller.
+void ResetDma();
+
 }  // namespace host::gfx

@@ -2,10 +2,12 @@
 
 #include <deque>
 #include <map>
+#include <utility>
 
 #include "host/kernel/Device.h"
 #include "host/kernel/Interrupts.h"
 #include "host/kernel/Sync.h"
+#include "host/kernel/System.h"
 #include "host/sif/Link.h"
 
 namespace host {
@@ -121,8 +123,33 @@ RpcServer::~RpcServer() = default;
 
 void RpcServer::Remove() { mChannel->Close(); }
 
+namespace {
+
+struct CommandLayer {
+  bool left = false;
+  bool told = false;
+};
+
+/// True, with a line the first time, once the command layer was left.
+bool Left() {
+  CommandLayer& layer = Device<CommandLayer>();
+  if (layer.left && !std::exchange(layer.told, true)) Print("remote call after the SIF command layer was left\n");
+  return layer.left;
+}
+
+}  // namespace
+
+void LeaveSifCommandLayer() {
+  while (Device<Link>().InFlight() > 0) Idle();
+  Device<CommandLayer>().left = true;
+}
+
 bool RpcClient::Bind(uint32_t service) {
   Poll();
+  if (Left()) {
+    mChannel.reset();
+    return false;
+  }
   mChannel = Device<ServiceTable>().channels[service];
   return Bound();
 }
@@ -133,6 +160,7 @@ bool RpcClient::Bound() const {
 }
 
 std::shared_ptr<RpcCall> RpcClient::Send(uint32_t function, ByteView data) {
+  if (Left()) return nullptr;
   if (!Bound()) {
     Poll();  // the caller may try again at once
     return nullptr;

@@ -66,4 +66,8 @@ class RpcClient {
   std::vector<std::shared_ptr<RpcCall>> mCalls;
 };
 
+/// The main processor leaves the remote calls, as a program does before it hands over: what it has sent arrives
+/// first, and from then on its clients neither bind nor call, with one line to say so, until the next program.
+void LeaveSifCommandLayer();
+
 }  // namespace host

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "host/gfx/Dma.h"
 #include "host/kernel/System.h"
+#include "host/sif/Rpc.h"
 #include "kioska/app/Boot.h"
 #include "kioska/app/Menu.h"
 #include "kioska/gfx/Gs.h"
@@ -67,6 +69,7 @@ int KioskaMain(int argc, char** argv) {
     MenuPhase(args.firstTime, args.exitWhy);
   }
   GsSync();
+  host::gfx::ResetDma();
 
   host::Print("l8r...\n");
   host::Print("Launching with:\n");
@@ -76,6 +79,7 @@ int KioskaMain(int argc, char** argv) {
   for (const auto& [label, value] : values) host::Printf("%12s = %d\n", label, value);
   const std::vector<std::string> vector = args.Vector();
   host::Printf("Launch sector %s\n", vector[7].c_str());
+  host::LeaveSifCommandLayer();
 
   const std::string path = args.exitWhy == kExitStartTestProgram ? kTestProgramPath : AppPath(args.curApp);
   host::LoadAndExecute(path, vector);

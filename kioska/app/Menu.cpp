@@ -4,6 +4,7 @@
 
 #include "host/kernel/System.h"
 #include "host/kernel/Thread.h"
+#include "host/sif/Rpc.h"
 #include "kioska/app/Boot.h"
 #include "kioska/app/FfArchive.h"
 #include "kioska/app/MenuData.h"
@@ -59,6 +60,7 @@ void MenuPhase(bool firstTime, int exitWhy) {
   GsShutdown();
   ProcShutdown();
   PadClose();
+  host::LeaveSifCommandLayer();
 }
 
 }  // namespace kioska

@@ -92,6 +92,34 @@ TEST_F(Transfer, AChainCarriesOneGifPacketAcrossItsTagsAndInterruptsAfterwards) 
   EXPECT_EQ(completions, 1);
   EXPECT_EQ(finishes, 1);
   EXPECT_EQ(Text(), "");
+
+  // The controller marks the channel's end in its status, which a write clears; a reset forgets what is pending.
+  const uint32_t gifBit = 1u << static_cast<int>(Channel::Gif);
+  EXPECT_EQ(DmaStatus(), gifBit);
+  ClearDmaStatus(gifBit);
+  EXPECT_EQ(DmaStatus(), 0u);
+  SendChain(Channel::Gif, kScratchpad);
+  ResetDma();
+  test::RunFor(1ms);
+  EXPECT_EQ(DmaStatus(), 0u);
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(DmaControl(), kDmaEnable);
+
+  // Switched off, it moves nothing, and says so once.
+  const EeBuffer redraw(64);
+  PacketWriter(redraw.As<Quadword>())
+      .OpenGif(GifTag::Of(GifMode::Packed, {Reg::Rgbaq, Reg::Xyz2}, 1).WithPrim({PrimType::Point}))
+      .Add(PackedRgba(9, 0, 0, 0))
+      .Add(PackedXyz(16, 0, 0))
+      .CloseGif();
+  SetDmaControl(kDmaReleaseCycles);
+  SendNormal(Channel::Gif, redraw.Start(), 3);
+  SendNormal(Channel::Gif, redraw.Start(), 3);
+  EXPECT_EQ(Pixel(1, 0), 6u);
+  EXPECT_THAT(Text(), testing::HasSubstr("while the controller is switched off"));
+  SetDmaControl(kDmaEnable | kDmaReleaseCycles);
+  SendNormal(Channel::Gif, redraw.Start(), 3);
+  EXPECT_EQ(Pixel(1, 0), 9u);
 }
 
 TEST_F(Transfer, APulledChainStopsAtItsLastTagAndCanBeExtended) {

@@ -90,6 +90,17 @@ TEST_F(Modules, CallWithoutWaitingCopiesTheRequestAndClampsTheReply) {
   }
   EXPECT_TRUE(done);
   EXPECT_EQ(reply, (Bytes{1, 2, 3, 4, 9, 9}));
+
+  // A call without waiting has arrived before the command layer is left; afterwards nothing binds or calls.
+  bool lastDone = false;
+  ASSERT_TRUE(client.Start(kEcho, request, reply, [&] { lastDone = true; }));
+  LeaveSifCommandLayer();
+  EXPECT_FALSE(client.Call(kEcho, request, reply));
+  EXPECT_FALSE(client.Bind(kService));
+  while (client.Busy()) {
+  }
+  EXPECT_TRUE(lastDone);
+  EXPECT_EQ(Text(), "remote call after the SIF command layer was left\n");
 }
 
 TEST_F(Modules, LoadFindAndUnload) {
