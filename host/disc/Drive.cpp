@@ -1,5 +1,6 @@
 #include "host/disc/Drive.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <utility>
@@ -50,6 +51,8 @@ struct Drive {
   }
 
   bool Ready() const { return image && !trayOpen && !spinUp.Pending(); }
+
+  Media media = Media::Unset;
 
   /// What stands in the way of one access to the disc.
   Error Access() {
@@ -167,10 +170,25 @@ std::optional<Extent> Search(std::string_view path) {
 
 uint32_t Stream::Read(ByteSpan buffer) {
   const auto sectors = static_cast<uint32_t>(buffer.size() / kSectorSize);
-  if (disc::Read(mSector, buffer.first(sectors * kSectorSize)) != Error::None) return 0;
-  mSector += sectors;
+  if (!mRing || mRingSectors == 0) {
+    if (disc::Read(mSector, buffer.first(sectors * kSectorSize)) != Error::None) return 0;
+    mSector += sectors;
+    return sectors;
+  }
+  for (uint32_t done = 0; done < sectors;) {
+    const uint32_t piece = std::min(sectors - done, mRingSectors - mRingPosition);
+    const ByteSpan staging = BytesAt(mRing + mRingPosition * kSectorSize, piece * kSectorSize);
+    if (disc::Read(mSector, staging) != Error::None) return 0;
+    std::ranges::copy(staging, buffer.begin() + done * kSectorSize);
+    mSector += piece;
+    mRingPosition = (mRingPosition + piece) % mRingSectors;
+    done += piece;
+  }
   return sectors;
 }
+
+void SetMediaMode(Media media) { TheDrive().media = media; }
+Media GetMediaMode() { return TheDrive().media; }
 
 void OpenTray() {
   Drive& drive = TheDrive();

@@ -10,6 +10,7 @@
 
 #include "host/base/Bytes.h"
 #include "host/disc/IsoImage.h"
+#include "host/memory/Memory.h"
 
 namespace host::disc {
 
@@ -40,6 +41,12 @@ Callback SetCallback(Callback callback);
 /// A whole read: waits for the drive and for the data. It is no command, and calls no callback.
 Error Read(uint32_t sector, ByteSpan buffer, uint32_t offset = 0);
 
+/// The kind of disc that the drive was told to expect; Unset until a program sets it. It reads a disc of either kind
+/// in either mode.
+enum class Media { Unset = 0, Cd = 1, Dvd = 2 };
+void SetMediaMode(Media media);
+Media GetMediaMode();
+
 /// Whether a readable disc is in and spinning. A polling call.
 bool Ready();
 void WaitReady();
@@ -53,12 +60,19 @@ std::optional<Extent> Search(std::string_view path);
 class Stream {
  public:
   explicit Stream(uint32_t sector = 0) : mSector(sector) {}
+  /// Streams through a ring of `ringSectors` sectors in the I/O processor's memory, as the drive's streaming does:
+  /// every sector passes there on its way. Halts when the ring lies outside that memory.
+  Stream(uint32_t sector, IopAddress ring, uint32_t ringSectors)
+      : mSector(sector), mRing(ring), mRingSectors(ringSectors) {}
 
   /// Fills the whole sectors of `buffer` and returns their number, which is 0 on an error.
   uint32_t Read(ByteSpan buffer);
 
  private:
   uint32_t mSector;
+  IopAddress mRing;
+  uint32_t mRingSectors = 0;
+  uint32_t mRingPosition = 0;
 };
 
 /// For programs, the input file and tests alike. Opening ends a running command with Error::TrayOpen.

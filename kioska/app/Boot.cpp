@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/disc/Drive.h"
 #include "host/kernel/Clock.h"
 #include "host/kernel/System.h"
 #include "host/kernel/Thread.h"
@@ -45,6 +46,9 @@ std::string Checked(std::string path) {
 
 bool DiscPaths() { return !gEnv.onHost; }
 
+/// DVD, or CD when the media flag says so.
+void SetDriveMode() { host::disc::SetMediaMode(gEnv.cd ? host::disc::Media::Cd : host::disc::Media::Dvd); }
+
 }  // namespace
 
 HostFolders& BootHostFolders() {
@@ -75,9 +79,11 @@ void BootEnvInit(const std::vector<BootModule>& modules, bool cd, std::string_vi
     host::Print("Malloc failed - assuming disc env\n");
     gEnv.platformModules = gEnv.ownModules = std::string(kDiscModules);
     gEnv.dataRoot = std::string(kDiscFolder);
+    SetDriveMode();
     const std::string imagePath = ModulePath({std::string(image), ModuleFolder::Platform});
     while (!host::RebootIop(imagePath)) host::Idle();
     while (!host::IopReady()) host::Idle();
+    SetDriveMode();
   } else {
     gEnv.platformModules = BootHostFolders().platformModules;
     gEnv.ownModules = BootHostFolders().ownModules;
@@ -90,6 +96,7 @@ void BootEnvInit(const std::vector<BootModule>& modules, bool cd, std::string_vi
     host::Printf("%s - %s\n", module.name.c_str(), path.c_str());
     BootLoadModule(path, module.arguments);
   }
+  if (options & kBootDataOnDisc) SetDriveMode();
 }
 
 std::string DataPath(std::string_view name) {

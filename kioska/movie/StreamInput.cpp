@@ -6,6 +6,8 @@
 #include "host/disc/FileService.h"
 #include "host/kernel/System.h"
 #include "host/kernel/Thread.h"
+#include "host/memory/Memory.h"
+#include "kioska/app/Boot.h"
 
 namespace kioska {
 namespace {
@@ -15,6 +17,37 @@ constexpr std::string_view kHostDevice = "host0";
 /// How long an open waits for the drive to become ready: a second.
 constexpr int kReadyWaits = 100;
 constexpr host::Time kReadyPoll = std::chrono::milliseconds(10);
+/// The I/O processor's streaming buffer: 80 sectors in 5 banks, with room to align its start.
+constexpr uint32_t kStreamBufferBytes = 0x28010;
+constexpr uint32_t kStreamSectors = 80;
+constexpr uint32_t kStreamAlignment = 16;
+
+/// What the first disc movie of a run sets up for all that follow. An I/O processor that reboots loses the buffer.
+struct DiscStreaming {
+  bool started = false;
+  host::IopAddress buffer;
+  uint32_t generation = 0;
+
+  bool HasBuffer() const { return buffer && generation == host::IopMemory().Generation(); }
+} gStreaming;
+
+/// Allocates the streaming buffer unless it exists; false, with a message, when there is no room.
+bool EnsureStreamBuffer() {
+  if (gStreaming.HasBuffer()) return true;
+  gStreaming.buffer = host::IopMemory().Allocate(kStreamBufferBytes);
+  gStreaming.generation = host::IopMemory().Generation();
+  if (!gStreaming.buffer) {
+    host::Print("Stream Buffer allocation failed!\n");
+    return false;
+  }
+  host::Print("Stream Buffer allocated\n");
+  return true;
+}
+
+host::IopAddress AlignedStreamStart() {
+  const uint32_t start = (gStreaming.buffer.value + kStreamAlignment - 1) & ~(kStreamAlignment - 1);
+  return {start};
+}
 
 }  // namespace
 
@@ -39,6 +72,10 @@ bool StrFile::Open(std::string_view path) {
   host::Printf("file: %s\n", name.name.c_str());
 
   if (mDisc) {
+    if (!gStreaming.started) {
+      host::disc::SetMediaMode(BootMediaIsCd() ? host::disc::Media::Cd : host::disc::Media::Dvd);
+      gStreaming.started = true;
+    }
     // An empty drive or an open tray fails the open, which the player tries a few times, instead of waiting for ever.
     for (int wait = 0; !host::disc::Ready(); ++wait) {
       if (wait == kReadyWaits) {
@@ -47,6 +84,7 @@ bool StrFile::Open(std::string_view path) {
       }
       host::Delay(kReadyPoll);
     }
+    if (!EnsureStreamBuffer()) return false;
     const auto extent = host::disc::Search(name.name);
     if (!extent) {
       host::Printf("Cannot open '%s'(razCdSearchFile)\n", name.name.c_str());
@@ -59,8 +97,9 @@ bool StrFile::Open(std::string_view path) {
     host::Printf("seek issued\n");
     host::disc::WaitIdle();
     host::Printf("preseek done\n");
-    mStream.emplace(extent->sector);
+    mStream.emplace(extent->sector, AlignedStreamStart(), kStreamSectors);
     host::Printf("started streaming...\n");
+    while (host::disc::Busy()) host::Yield();
     host::Printf("status ok\n");
     mOpen = true;
     return true;

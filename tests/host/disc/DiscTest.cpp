@@ -56,6 +56,16 @@ TEST_F(Disc, ReadsTheSameByPathAndBySector) {
   EXPECT_EQ(stream.Read(sector) + stream.Read(sector), 2u);
   EXPECT_TRUE(std::equal(sector.begin(), sector.end(), mSong.begin() + kSectorSize));
   EXPECT_EQ(disc::Read(1'000'000, sector), Error::EndOfDisc);
+
+  // Streaming through a ring of the I/O processor's memory gives the same bytes, and leaves the last sectors there.
+  const IopBuffer ring(2 * kSectorSize);
+  disc::Stream ringed(extent.sector, ring.Start(), 2);
+  Bytes three(3 * kSectorSize);
+  EXPECT_EQ(ringed.Read(three), 3u);
+  EXPECT_TRUE(std::equal(mSong.begin(), mSong.end(), three.begin()));
+  EXPECT_TRUE(std::equal(three.begin() + 2 * kSectorSize, three.end(), ring.Span().begin()));
+  EXPECT_TRUE(
+      std::equal(three.begin() + kSectorSize, three.begin() + 2 * kSectorSize, ring.Span().begin() + kSectorSize));
 }
 
 TEST_F(Disc, IsTheSameBytesWheneverItIsMade) {
