@@ -156,14 +156,23 @@ EeAddress ConversionChains::ProgramChain(int index) const {
   return mMemory.Start() + (kSetupQuadwords + index * kChainQuadwords) * host::gfx::kQuadwordSize;
 }
 
-void ConversionChains::Select(FieldMode mode, int pass, int xOffset, int yOffset) {
+void ConversionChains::Select(EeAddress programChain, int xOffset, int yOffset) {
   const auto memory = host::gfx::QuadwordsAt(mMemory.Start(), kSetupQuadwords);
   DmaTag call = host::gfx::Unpack<DmaTag>(memory[0].Low());
-  call.address = host::gfx::ToDmaAddress(ProgramChain(static_cast<int>(mode) * kPasses + pass));
+  call.address = host::gfx::ToDmaAddress(programChain);
   memory[0] = Quadword::OfHalves(host::gfx::Pack(call), memory[0].High());
   const size_t word = mPrograms->offsetsWord;
   memory[word / 4].word[word % 4] = static_cast<uint32_t>(xOffset);
   memory[(word + 1) / 4].word[(word + 1) % 4] = static_cast<uint32_t>(yOffset);
+}
+
+void MovieMicrocodeTable(const ConversionChains& chains, MicrocodeTable& table) {
+  for (size_t index = 0; index < table.size(); ++index) table[index] = chains.ProgramChain(static_cast<int>(index));
+}
+
+void MovieSelectMicrocode(ConversionChains& chains, const MicrocodeTable& table, FieldMode mode, int pass, int xOffset,
+                          int yOffset) {
+  chains.Select(table[static_cast<size_t>(mode) * kPasses + pass], xOffset, yOffset);
 }
 
 size_t PicturePacketQuadwords(int width, int height) {

@@ -67,8 +67,8 @@ class ConversionChains {
 
   /// Where every upload packet begins: the set-up chain.
   host::EeAddress SetupChain() const;
-  /// Points the set-up chain at a program and sets the pass's offsets, in sixteenths of a pixel.
-  void Select(FieldMode mode, int pass, int xOffset, int yOffset);
+  /// Points the set-up chain at a program's chain and sets the pass's offsets, in sixteenths of a pixel.
+  void Select(host::EeAddress programChain, int xOffset, int yOffset);
   /// The chain that loads a program, by field mode x 2 + pass.
   host::EeAddress ProgramChain(int index) const;
 
@@ -77,6 +77,13 @@ class ConversionChains {
   std::unique_ptr<Programs> mPrograms;
   host::EeBuffer mMemory;
 };
+
+/// The chains of the six programs, by field mode x 2 + pass.
+using MicrocodeTable = std::array<host::EeAddress, kFieldModes * kPasses>;
+void MovieMicrocodeTable(const ConversionChains& chains, MicrocodeTable& table);
+/// Selects the program of a field mode and pass from the table for the next send.
+void MovieSelectMicrocode(ConversionChains& chains, const MicrocodeTable& table, FieldMode mode, int pass, int xOffset,
+                          int yOffset);
 
 /// Writes the upload packet of a slot whose picture is `width` x `height` (multiples of 16, at most 1350 macroblocks).
 /// Returns the quadwords written, or 0 when the picture does not fit the packet or the slot.

@@ -20,6 +20,10 @@ enum class MovieOutcome : int { Ended = 0, Cross = 1, Triangle = 2, Square = 3 }
 /// CROSS always stops it, from the eleventh picture on, when the input focus lets level 0 through.
 MovieOutcome MoviePlay(std::string_view path, int mode);
 
+/// What the name of a screen saved by SQUARE begins with: "host0:video" and the count without a prefix,
+/// "host0:" + prefix and the count with one. Nothing in the menu sets it.
+void MovieSetDumpPrefix(std::string_view prefix);
+
 /// The per-field display step, run by the menu's vertical-blank handler while the player owns the display.
 int MovieVBlankStep(int cause);
 

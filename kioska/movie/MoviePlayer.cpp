@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "host/gfx/Dma.h"
 #include "host/gfx/Graphics.h"
 #include "host/kernel/Interrupts.h"
 #include "host/kernel/System.h"
@@ -77,7 +78,7 @@ struct DisplayVariables {
   int64_t released = 0;  ///< pictures shown and given back
 };
 
-struct Player {
+struct MovieDecoder {
   MovieDisplay display;
   PictureQueue queue;
   DisplayVariables shown;
@@ -89,6 +90,7 @@ struct Player {
   std::unique_ptr<IpuInputRing> ring;
   std::unique_ptr<PictureDecoder> decoder;
   std::unique_ptr<ConversionChains> chains;
+  MicrocodeTable microcode{};
   std::unique_ptr<AudioOut> audio;
   DemuxRing demux;
   StrFile file;
@@ -99,8 +101,9 @@ struct Player {
   DisplayState savedDisplay = DisplayState::None;
 };
 
-Player* gPlayer = nullptr;
+MovieDecoder* gPlayer = nullptr;
 int gDumpCounter = 0;
+std::string gDumpPrefix;  ///< empty: none
 
 void Report(std::string_view message) {
   host::Printf("[ Error ] %.*s\n", static_cast<int>(message.size()), message.data());
@@ -108,7 +111,7 @@ void Report(std::string_view message) {
 
 // ---- Display pacing
 
-void DisplayStart(Player& player, int field) {
+void MovieDisplayStart(MovieDecoder& player, int field) {
   while (host::WaitVBlank() == field) {
   }
   player.shown.underflows = 0;
@@ -120,7 +123,7 @@ enum class Drain { Queued, All };
 
 /// Lets the pictures queued now, or all, be shown first. (For a pause only those queued now: the decoder goes on
 /// filling the slots meanwhile, so waiting for an empty queue would show all that is buffered before it took effect.)
-void DisplayStop(Player& player, Drain drain) {
+void MovieDisplayStop(MovieDecoder& player, Drain drain) {
   const int64_t shown = player.shown.released + player.queue.count;
   while (player.shown.running && player.queue.count != 0 && (drain == Drain::All || player.shown.released < shown)) {
     host::Idle();
@@ -129,7 +132,7 @@ void DisplayStop(Player& player, Drain drain) {
   player.shown.underflows = 0;
 }
 
-void GsHandler(Player& player) {
+void MovieGsHandler(MovieDecoder& player) {
   host::gfx::ClearFinishEvent();
   if (player.shown.releasePending) {
     if (player.queue.count >= 1) --player.queue.count;
@@ -138,7 +141,7 @@ void GsHandler(Player& player) {
   }
 }
 
-void VBlankStep(Player& player) {
+void VBlankStep(MovieDecoder& player) {
   player.shown.field = host::CurrentField();
   if (!player.shown.running) return;
   ++player.shown.blanks;
@@ -149,12 +152,13 @@ void VBlankStep(Player& player) {
   PictureEntry& entry = player.queue.Oldest();
   if (player.shown.field == 1 && entry.state == EntryState::Decoded) {
     MovieSetField(player.display, 1);
-    player.chains->Select(player.fieldMode, 0, 0, 0);
+    MovieSelectMicrocode(*player.chains, player.microcode, player.fieldMode, 0, 0, 0);
     MovieKick(entry.packet.Start());
     entry.state = EntryState::FirstField;
   } else if (player.shown.field == 0 && entry.state == EntryState::FirstField) {
     MovieSetField(player.display, 0);
-    player.chains->Select(player.fieldMode, 1, 0, 512 * ((player.display.height + 31) / 32));
+    MovieSelectMicrocode(*player.chains, player.microcode, player.fieldMode, 1, 0,
+                         512 * ((player.display.height + 31) / 32));
     MovieKick(entry.packet.Start());
     entry.state = EntryState::Shown;
     player.shown.releasePending = true;
@@ -163,7 +167,7 @@ void VBlankStep(Player& player) {
 
 // ---- Stream callbacks
 
-bool TakeVideo(Player& player, const StreamPacket& packet) {
+bool TakeVideo(MovieDecoder& player, const StreamPacket& packet) {
   if (packet.data.Size() == 0) return true;
   IpuInputRing& ring = *player.ring;
   const RingArea area = ring.FreeArea();
@@ -176,7 +180,7 @@ bool TakeVideo(Player& player, const StreamPacket& packet) {
   return copied > 0;
 }
 
-bool TakeSound(Player& player, const StreamPacket& packet) {
+bool TakeSound(MovieDecoder& player, const StreamPacket& packet) {
   const host::movie::RingView data = packet.data.Sub(host::movie::kPcmPrefixBytes);
   if (data.Size() == 0) return true;
   AudioOut& audio = *player.audio;
@@ -195,7 +199,7 @@ FieldMode FieldModeOf(uint64_t flags) {
 }
 
 /// Builds every slot's packet for the size of the first picture; false when it does not fit.
-bool BuildPackets(Player& player) {
+bool BuildPackets(MovieDecoder& player) {
   const int width = player.decoder->Width(), height = player.decoder->Height();
   for (int slot = 0; slot < kSlots; ++slot) {
     PictureEntry& entry = player.queue.entries[slot];
@@ -207,7 +211,7 @@ bool BuildPackets(Player& player) {
   return player.packetsBuilt = true;
 }
 
-int DecodeLoop(Player& player) {
+int DecodeLoop(MovieDecoder& player) {
   PictureQueue& queue = player.queue;
   for (;;) {
     if (player.decoder->IsEnd()) {
@@ -250,7 +254,7 @@ int DecodeLoop(Player& player) {
   }
 }
 
-void DecodeThread(Player& player) {
+void DecodeThread(MovieDecoder& player) {
   player.decoder = std::make_unique<PictureDecoder>(PictureDecoder::Callbacks{
       .error =
           [&player](std::string_view message) {
@@ -273,11 +277,14 @@ void DecodeThread(Player& player) {
 
 // ---- Life cycle
 
-bool Open(Player& player, std::string_view path) {
+bool MovieOpen(MovieDecoder& player, std::string_view path) {
+  host::gfx::SetDmaControl(host::gfx::DmaControl() | host::gfx::kDmaEnable | host::gfx::kDmaReleaseCycles);
+  host::gfx::ClearDmaStatus(1u << static_cast<int>(host::gfx::Channel::Gif));
   player.demux.Reset();
   player.state = DecoderState::Running;
   player.ring = std::make_unique<IpuInputRing>(kIpuUnits, kTimeStamps);
   player.chains = std::make_unique<ConversionChains>();
+  MovieMicrocodeTable(*player.chains, player.microcode);
 
   host::remote_sound::Init();
   player.audio = std::make_unique<AudioOut>();
@@ -311,13 +318,13 @@ bool Open(Player& player, std::string_view path) {
   player.savedDisplay = GetDisplayState();
   SetDisplayState(DisplayState::Movie);
   host::gfx::ClearFinishEvent();
-  player.gsHandler = host::InterruptHandler(host::Interrupt::Graphics, [&player] { GsHandler(player); });
+  player.gsHandler = host::InterruptHandler(host::Interrupt::Graphics, [&player] { MovieGsHandler(player); });
   host::gfx::EnableFinishInterrupt(true);
   return true;
 }
 
 /// Acts on the buttons' edges once enough of the movie has been seen.
-void ReadButtons(Player& player, int mode, MovieOutcome& outcome, bool& paused) {
+void ReadButtons(MovieDecoder& player, int mode, MovieOutcome& outcome, bool& paused) {
   PadUpdate();
   if (player.decoder == nullptr || player.decoder->FrameCount() < kSkippablePicture) return;
   const auto stop = [&](MovieOutcome why) {
@@ -327,15 +334,16 @@ void ReadButtons(Player& player, int mode, MovieOutcome& outcome, bool& paused) 
   const bool square = PadPressed(kPadSquare, 0);
   if (mode & kMovieSquareDumps && square) {
     stop(MovieOutcome::Square);
-    VramDumpInterlaced("host0:video" + std::to_string(gDumpCounter++) + ".tga");
+    const std::string name = gDumpPrefix.empty() ? "video" : gDumpPrefix;
+    VramDumpInterlaced("host0:" + name + std::to_string(gDumpCounter++) + ".tga");
   }
   if (mode & kMovieSquarePauses && square) {
     paused = !paused;
     if (paused) {
-      DisplayStop(player, Drain::Queued);
+      MovieDisplayStop(player, Drain::Queued);
       if (kAudioSwitch) player.audio->Pause();
     } else {
-      DisplayStart(player, 1);
+      MovieDisplayStart(player, 1);
       if (kAudioSwitch) player.audio->Start();
     }
     return;
@@ -349,7 +357,7 @@ void ReadButtons(Player& player, int mode, MovieOutcome& outcome, bool& paused) 
 }
 
 /// Writes the sequence end code and pads the last unit; false while the ring has no room for it.
-bool EndInput(Player& player) {
+bool EndInput(MovieDecoder& player) {
   IpuInputRing& ring = *player.ring;
   const RingArea area = ring.FreeArea();
   const host::movie::RingView end{kSequenceEnd, {}};
@@ -360,13 +368,13 @@ bool EndInput(Player& player) {
   return true;
 }
 
-MovieOutcome Run(Player& player, int mode) {
+MovieOutcome MovieRun(MovieDecoder& player, int mode) {
   int64_t demuxLeft = player.file.Size(), readLeft = player.file.Size();
   bool paused = false, displayStarted = false;
   int stalledPasses = 0;
   MovieOutcome outcome = MovieOutcome::Ended;
   const auto startDisplay = [&] {
-    DisplayStart(player, 1);
+    MovieDisplayStart(player, 1);
     if (kAudioSwitch) player.audio->Start();
     displayStarted = true;
   };
@@ -413,12 +421,12 @@ MovieOutcome Run(Player& player, int mode) {
          !(player.ring->Count() == 0 && player.decoder && player.decoder->ReferenceBuffersEmpty())) {
     host::Idle();
   }
-  DisplayStop(player, Drain::All);
+  MovieDisplayStop(player, Drain::All);
   if (kAudioSwitch) player.audio->Stop();
   return outcome;
 }
 
-void Close(Player& player, bool opened) {
+void MovieClose(MovieDecoder& player, bool opened) {
   player.decodeThread.Terminate();
   player.idleThread.Terminate();
   host::gfx::EnableFinishInterrupt(false);
@@ -439,14 +447,14 @@ void Close(Player& player, bool opened) {
 }  // namespace
 
 MovieOutcome MoviePlay(std::string_view path, int mode) {
-  auto player = std::make_unique<Player>();
+  auto player = std::make_unique<MovieDecoder>();
   gPlayer = player.get();
   MovieGsSetup(player->display, kFieldWidth, kFieldHeight);
   MovieGsClear(player->display, kClearColour);
 
-  const bool opened = Open(*player, path);
-  const MovieOutcome outcome = opened ? Run(*player, mode) : MovieOutcome::Ended;
-  Close(*player, opened);
+  const bool opened = MovieOpen(*player, path);
+  const MovieOutcome outcome = opened ? MovieRun(*player, mode) : MovieOutcome::Ended;
+  MovieClose(*player, opened);
   gPlayer = nullptr;
   player.reset();
   Vu1Start();
@@ -457,6 +465,8 @@ int MovieVBlankStep(int) {
   if (gPlayer) VBlankStep(*gPlayer);
   return 0;
 }
+
+void MovieSetDumpPrefix(std::string_view prefix) { gDumpPrefix = prefix; }
 
 int MovieStartup() { return 0; }
 int MovieShutdown() { return 0; }

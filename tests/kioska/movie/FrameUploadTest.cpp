@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <set>
 
 #include "host/gfx/Graphics.h"
 #include "kioska/movie/FrameUpload.h"
@@ -66,6 +67,9 @@ TEST_F(FrameUploadTest, EachPassDrawsItsFieldOfEveryMacroblock) {
   MovieGsClear(display, 0x80000000);
   EXPECT_EQ(display.page[1], 96);
   ConversionChains chains;
+  MicrocodeTable microcode{};
+  MovieMicrocodeTable(chains, microcode);
+  EXPECT_EQ(std::set<host::EeAddress>(microcode.begin(), microcode.end()).size(), microcode.size());
 
   // White, a luma ramp, red and blue.
   const Ycc red{81, 90, 240}, blue{41, 240, 110};
@@ -79,9 +83,9 @@ TEST_F(FrameUploadTest, EachPassDrawsItsFieldOfEveryMacroblock) {
   ASSERT_EQ(size, PicturePacketQuadwords(32, 32));
 
   for (const FieldMode mode : {FieldMode::Progressive, FieldMode::Interlaced}) {
-    chains.Select(mode, 0, 0, 0);
+    MovieSelectMicrocode(chains, microcode, mode, 0, 0, 0);
     MovieKick(packet.Start());
-    chains.Select(mode, 1, 0, 512 * 8);
+    MovieSelectMicrocode(chains, microcode, mode, 1, 0, 512 * 8);
     MovieKick(packet.Start());
     EXPECT_TRUE(host::gfx::FinishEvent());
     host::gfx::ClearFinishEvent();

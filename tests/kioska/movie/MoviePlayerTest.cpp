@@ -3,8 +3,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "host/disc/Drive.h"
 #include "host/disc/FileService.h"
 #include "host/gfx/Display.h"
+#include "host/gfx/Dma.h"
 #include "host/input/Pad.h"
 #include "host/kernel/Thread.h"
 #include "host/sound/Sound.h"
@@ -160,6 +162,11 @@ TEST_F(MoviePlayerTest, ButtonsStopAMovieOnlyFromItsEleventhPictureAndWhenTheFoc
   const std::optional<host::Bytes> dump = host::file::Load("host0:video0.tga");
   ASSERT_TRUE(dump.has_value());
   EXPECT_EQ(dump->size(), 18 + 640 * 480 * 4 + 18u);
+  // With a prefix the next dump takes its name, and the count goes on.
+  MovieSetDumpPrefix("intro");
+  EXPECT_EQ(Play({900ms}, host::pad::kSquare, kMovieSquareDumps), MovieOutcome::Square);
+  MovieSetDumpPrefix("");
+  EXPECT_TRUE(host::file::Load("host0:intro1.tga").has_value());
 }
 
 TEST_F(MoviePlayerTest, SquarePausesPictureAndSoundAndResumes) {
@@ -210,6 +217,12 @@ TEST_F(MoviePlayerTest, TheDiscsMoviesPlayWithPicturesAndSound) {
     EXPECT_GT(peak, 3000) << path;
     EXPECT_LT(peak, 32000) << path;
   }
+  // The first disc movie set the drive up and allocated the I/O processor's streaming buffer; the second kept it.
+  EXPECT_EQ(host::disc::GetMediaMode(), host::disc::Media::Dvd);
+  const std::string text = Text();
+  EXPECT_EQ(text.find("Stream Buffer allocated\n"), text.rfind("Stream Buffer allocated\n"));
+  EXPECT_NE(text.find("Stream Buffer allocated\n"), std::string::npos);
+  EXPECT_EQ(host::gfx::DmaControl(), host::gfx::kDmaEnable | host::gfx::kDmaReleaseCycles);
 }
 
 TEST_F(MoviePlayerTest, DamagedMoviesEndWithoutHarm) {
