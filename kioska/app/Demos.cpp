@@ -32,10 +32,6 @@ const AppInfo* CurrentApp() {
   return current >= 0 && current < static_cast<int>(Apps().size()) ? &Apps()[current] : nullptr;
 }
 
-std::string ControlsImage(std::string_view application, int page) {
-  return std::string(application) + "_control" + std::to_string(page);
-}
-
 void DrawCentredOn(Sprite& sprite, ArcPoint point) {
   sprite.SetLoc(point.x - sprite.Width() / 2, point.y - sprite.Height() / 2);
   sprite.Draw(1.0f, 1.0f);

@@ -140,12 +140,15 @@ void MenuLoadThread() {
   for (;;) host::Yield();
 }
 
+std::string ControlsImage(std::string_view application, int page) {
+  return std::string(application) + "_control" + std::to_string(page);
+}
+
 void BackgroundLoadThread() {
   for (;;) {
     host::Yield();
     if (gControls.state != PageState::Wanted || MusicState() != 0) continue;
-    const std::string name = gControls.application + "_control" + std::to_string(gControls.page);
-    BgLoad(name, &gControls.image);
+    BgLoad(ControlsImage(gControls.application, gControls.page), &gControls.image);
     gControls.state = PageState::Loaded;
   }
 }

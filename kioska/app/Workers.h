@@ -41,6 +41,8 @@ struct ControlsPages {
   BgImage image;
 };
 ControlsPages& Controls();
+/// The name of an application's controls image: "%s_control%d" with its page.
+std::string ControlsImage(std::string_view application, int page);
 
 /// The card check.
 enum class CardStatus : int { Unknown = 0, NoCard = 1, NotEnoughSpace = 2, Unformatted = 3, OnlineData = 4, Space = 5 };

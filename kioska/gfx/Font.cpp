@@ -92,13 +92,15 @@ txFont::txFont(std::string_view name) {
   const std::string file = std::string(name) + ".fon";
   const std::optional<host::Bytes> bytes = FfLoad(file);
   if (!bytes) {
-    host::Printf("Font load: %s not found\n", file.c_str());
+    host::Printf("Font load: %s.fon not found\n", std::string(name).c_str());
     return;
   }
   const int result = Load(*bytes);
-  if (result == -1) host::Printf("Header signature mismatch:  %s is not a font file\n", file.c_str());
+  const std::string shown(name);
+  if (result == -1) host::Printf("Header signature mismatch:  %s.fon is not a font file\n", shown.c_str());
   if (result > 0) {
-    host::Printf("Version mismatch: currently supporting font versions 1,2 and 3, %s is %d\n", file.c_str(), result);
+    host::Printf("Version mismatch: currently supporting font versions 1,2 and 3, %s.fon is %d\n", shown.c_str(),
+                 result);
   }
 }
 

@@ -14,7 +14,8 @@ constexpr int kRunFollows = 127;
 constexpr int kChunkFollows = 101;
 constexpr int kChunk = 100;
 
-std::array<uint16_t, kVramPages> gTable{};
+/// One entry a page: kind in bits 0-1, low run in 2-8, high run in 9-15.
+std::array<uint16_t, kVramPages> VramPageTable{};
 struct SearchStarts {
   int high8 = 0;
   int shared = 0;
@@ -54,7 +55,7 @@ int FindRun(Search search, int count, int from) {
     int runStart = -1;
     int runLength = 0;
     for (int page = pass == 0 ? from : 0; page < kVramPages; ++page) {
-      if (!Suitable(search, gTable[page])) {
+      if (!Suitable(search, VramPageTable[page])) {
         runLength = 0;
         continue;
       }
@@ -70,9 +71,10 @@ int FindRun(Search search, int count, int from) {
 
 void Mark(int page, int count, Kind kind, Field field) {
   const auto markRun = [&](int head, int length) {
-    gTable[page] = static_cast<uint16_t>(WithField(gTable[page], field, head) & ~3) | kind;
+    VramPageTable[page] = static_cast<uint16_t>(WithField(VramPageTable[page], field, head) & ~3) | kind;
     for (int i = 1; i < length; ++i) {
-      gTable[page + i] = static_cast<uint16_t>(WithField(gTable[page + i], field, kRunFollows) & ~3) | kind;
+      VramPageTable[page + i] =
+          static_cast<uint16_t>(WithField(VramPageTable[page + i], field, kRunFollows) & ~3) | kind;
     }
   };
   while (count >= kChunkFollows) {
@@ -100,15 +102,15 @@ const char* FormatName(VramFormat format) {
 }
 
 void ClearEntry(int page, Kind kind, Field field) {
-  uint16_t e = WithField(gTable[page], field, 0);
+  uint16_t e = WithField(VramPageTable[page], field, 0);
   if (kind == kWhole || FieldOf(e, field == Field::Low ? Field::High : Field::Low) == 0) e &= ~3;
-  gTable[page] = kind == kWhole ? 0 : e;
+  VramPageTable[page] = kind == kWhole ? 0 : e;
 }
 
 VramFreeResult FreeRun(int page, Kind kind, Field field, int& start) {
   if (page < start) start = page;
   while (page < kVramPages) {
-    const uint16_t head = gTable[page];
+    const uint16_t head = VramPageTable[page];
     if (KindOf(head) != kind) return VramFreeResult::WrongKind;
     const int value = FieldOf(head, field);
     if (value < 1 || value > kChunkFollows) return VramFreeResult::NotARun;
@@ -116,7 +118,7 @@ VramFreeResult FreeRun(int page, Kind kind, Field field, int& start) {
     const int length = value == kChunkFollows ? kChunk : value;
     for (int i = 1; i < length; ++i) {
       if (page + i >= kVramPages) return VramFreeResult::Broken;
-      const uint16_t e = gTable[page + i];
+      const uint16_t e = VramPageTable[page + i];
       if (KindOf(e) != kind) return VramFreeResult::WrongKind;
       if (FieldOf(e, field) != kRunFollows) return VramFreeResult::Broken;
       ClearEntry(page + i, kind, field);
@@ -126,6 +128,10 @@ VramFreeResult FreeRun(int page, Kind kind, Field field, int& start) {
   }
   return VramFreeResult::Broken;
 }
+
+VramFreeResult VramFreeShared24(int page) { return FreeRun(page, kShared, Field::Low, gStarts.shared); }
+VramFreeResult VramFreeHigh8(int page) { return FreeRun(page, kShared, Field::High, gStarts.high8); }
+VramFreeResult VramFreeWhole(int page) { return FreeRun(page, kWhole, Field::Low, gStarts.whole); }
 
 void PrintHeader() {
   host::Print("       0     1     2     3     4     5     6     7     ");
@@ -179,23 +185,23 @@ VramFreeResult VramFree(uint16_t tbp, VramFormat format) {
   if (page >= kVramPages) return VramFreeResult::NotARun;
   switch (format) {
     case VramFormat::Ct24:
-      return FreeRun(page, kShared, Field::Low, gStarts.shared);
+      return VramFreeShared24(page);
     case VramFormat::T8H:
-      return FreeRun(page, kShared, Field::High, gStarts.high8);
+      return VramFreeHigh8(page);
     default:
-      return FreeRun(page, kWhole, Field::Low, gStarts.whole);
+      return VramFreeWhole(page);
   }
 }
 
 void VramReset() {
-  gTable.fill(0);
+  VramPageTable.fill(0);
   gStarts = {};
 }
 
-uint16_t VramEntry(int page) { return gTable.at(page); }
+uint16_t VramEntry(int page) { return VramPageTable.at(page); }
 
 void VramDumpPage(int page) {
-  const uint16_t e = gTable.at(page);
+  const uint16_t e = VramPageTable.at(page);
   const char letter = KindOf(e) == kWhole ? 'W' : KindOf(e) == kShared ? 'S' : 'N';
   host::Printf(" %c%.2x%.2x", letter, LowOf(e), HighOf(e));
 }
@@ -216,7 +222,7 @@ void VramDumpUsed() {
   PrintHeader();
   for (int row = 0; row < kVramPages; row += 16) {
     bool used = false;
-    for (int page = row; page < row + 16; ++page) used |= KindOf(gTable[page]) != kFree;
+    for (int page = row; page < row + 16; ++page) used |= KindOf(VramPageTable[page]) != kFree;
     if (!used) continue;
     host::Printf("\n%4x: ", row);
     for (int page = row; page < row + 16; ++page) VramDumpPage(page);
@@ -226,7 +232,7 @@ void VramDumpUsed() {
 
 void VramUsage() {
   int high = 0, low = 0;
-  for (const uint16_t e : gTable) {
+  for (const uint16_t e : VramPageTable) {
     const bool wholeUsed = KindOf(e) == kWhole && LowOf(e) != 0;
     high += (KindOf(e) == kShared && HighOf(e) != 0) || wholeUsed;
     low += (KindOf(e) == kShared && LowOf(e) != 0) || wholeUsed;
