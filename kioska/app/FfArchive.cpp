@@ -69,7 +69,8 @@ bool FfMount(std::string_view path) {
     archive->directory.push_back(std::move(entry));
   }
   if (!sound) {
-    host::Printf("Error: %.*s is not a sound menu archive\n", static_cast<int>(path.size()), path.data());
+    host::Printf("Error: %.*s is damaged: it is not a whole menu archive\n", static_cast<int>(path.size()),
+                 path.data());
     host::file::Close(descriptor);
     return false;
   }

@@ -21,6 +21,8 @@ constexpr uint8_t kTaggedNote = 0xFD;
 constexpr uint8_t kTaggedNoteKind = 16;
 constexpr uint8_t kCustom = 0xFD;
 constexpr uint8_t kCustomShort = 0xF9;
+/// The stream-in's answer to a message that it cannot take.
+constexpr int kStreamInNotReady = -1;
 /// The stop wrapper's count of a million, as console time.
 constexpr host::Time kStopWait = std::chrono::milliseconds(4);
 
@@ -64,7 +66,7 @@ uint32_t SoundManager::SndCall(uint32_t command, std::initializer_list<uint32_t>
 
 uint32_t SoundManager::SndLoadBank(std::string_view name) {
   std::string path = DataPath(name);
-  if (!BootOnHost()) {
+  if (!BootOnHost() || (BootOptions() & kBootDataOnDisc)) {
     path = path.substr(0, path.find(';'));
     host::Printf("Trimmed: %s\n", path.c_str());
   }
@@ -96,7 +98,8 @@ int SoundManager::SndMidiNote(bool midi, int channel, int note, int velocity, bo
     Put({kTaggedNote, kTaggedNoteKind, channel, note, mTag, velocity, 0});
     result = mTag;
   } else {
-    Put({kNoteOn | (channel & 15), note & 127, velocity & 127});
+    const int rc = Put({kNoteOn | (channel & 15), note & 127, velocity & 127});
+    if (rc < 0) host::Printf("SoundManager::MidiNoteOn failed! rc=%d\n", rc);
   }
   Flush();
   return result;
@@ -121,11 +124,14 @@ void SoundManager::SndMidiCustomShort(int send, int kind, int a, int b) {
   }
 }
 
-void SoundManager::Put(std::initializer_list<int> bytes) {
+int SoundManager::Put(std::initializer_list<int> bytes) {
   constexpr size_t kRoom = tv::MidiBlockHeader::kBlockSize - tv::MidiBlockHeader::kSize;
+  // Without the server's MIDI buffer the stream-in was never set up.
+  if (!mMidiBuffer) return kStreamInNotReady;
   if (mCount + bytes.size() > kRoom) Flush();
   for (const int byte : bytes) mBlock[tv::MidiBlockHeader::kSize + mCount++] = static_cast<uint8_t>(byte);
   mWaiting = 1;
+  return 0;
 }
 
 void SoundManager::Flush() {

@@ -53,7 +53,8 @@ class SoundManager {
   void SndSetting(uint32_t a, uint32_t b) { SndCall(host::tonvark::kMasterSetting, {a, b}); }
 
  private:
-  void Put(std::initializer_list<int> bytes);
+  /// 0, or a negative code when the stream-in cannot take the message.
+  int Put(std::initializer_list<int> bytes);
   void Flush();
 
   host::RpcClient mClient;

@@ -95,7 +95,7 @@ TEST_F(MenuArchive, RefusesADirectoryThatDoesNotFitItsFile) {
   for (const host::Bytes* bytes : {&huge, &outside}) {
     Write(*bytes);
     EXPECT_FALSE(FfMount("host0:a.ff"));
-    EXPECT_NE(TakeText().find("is not a sound menu archive"), std::string::npos);
+    EXPECT_NE(TakeText().find("is damaged: it is not a whole menu archive"), std::string::npos);
   }
   test::FeedDamagedCopies(
       good,

@@ -91,6 +91,7 @@ TEST_F(MenuSoundClient, GoesOnSilentlyWithoutAServer) {
   EXPECT_NE(TakeText().find("SoundMan init error!"), std::string::npos);
   EXPECT_EQ(sound.WavStreamStatus(kMusicStream), 0u);
   EXPECT_EQ(sound.SndMidiNote(true, 0, 70, 100, false), 0);
+  EXPECT_EQ(TakeText(), "SoundManager::MidiNoteOn failed! rc=-1\n");
 }
 
 /// The loudness of what the speakers got, from 0 to 1.
