@@ -12,6 +12,7 @@
 #include "host/input/Keyboard.h"
 #include "host/input/Pad.h"
 #include "host/kernel/System.h"
+#include "host/net/Network.h"
 
 namespace host {
 namespace {
@@ -176,6 +177,10 @@ Action ReadShot(Words& words) {
 
 Action ReadPower(Words&) { return {PressPowerButton}; }
 
+Action ReadModem(Words& words) {
+  return {[outcome = words.Rest("connect or a modem message")] { net::ScriptModem(outcome); }};
+}
+
 struct EventKind {
   const char* parameters;
   const char* meaning;
@@ -197,6 +202,7 @@ constexpr Name<EventKind> kEvents[] = {
     {"disc", {"[FILE.iso]", "what lies in the open tray", ReadDisc}},
     {"shot", {"FILE.png", "saves the screen", ReadShot}},
     {"power", {"", "presses the power button", ReadPower}},
+    {"modem", {"connect|MESSAGE", "how the next dial-up ends, such as ABORT BUSY or AUTH Failed", ReadModem}},
 };
 
 template <class T, size_t N>

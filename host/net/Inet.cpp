@@ -98,6 +98,33 @@ int InterfaceControl(int interface, int code, ByteSpan out) {
   return Call(netring::kInterfaceControl, request.View(), out);
 }
 
+int SendWait(int connection, ByteView data, int waitMs, uint32_t& flags) {
+  const ByteView part = data.first(std::min(data.size(), netring::kWaitCallData));
+  ByteWriter request;
+  request.I32(connection).I32(waitMs).I32(static_cast<int32_t>(part.size())).Append(part);
+  uint8_t rest[4] = {};
+  const int result = Call(netring::kSendWait, request.View(), rest);
+  flags = LoadScalar<uint32_t>(rest);
+  return result;
+}
+
+int ReceiveWait(int connection, ByteSpan buffer, int waitMs, uint32_t& flags) {
+  const size_t wanted = std::min(buffer.size(), netring::kWaitCallData);
+  ByteWriter request;
+  request.I32(connection).I32(waitMs).I32(static_cast<int32_t>(wanted));
+  Bytes rest(4 + wanted);
+  const int result = Call(netring::kReceiveWait, request.View(), rest);
+  flags = LoadScalar<uint32_t>(rest.data());
+  if (result > 0) std::copy_n(rest.begin() + 4, std::min<size_t>(static_cast<size_t>(result), wanted), buffer.begin());
+  return result;
+}
+
+int Close(int connection, int waitMs) {
+  ByteWriter request;
+  request.I32(connection).I32(waitMs).I32(0).I32(0);
+  return Call(netring::kClose, request.View());
+}
+
 int CallService(uint32_t function, ByteView request, ByteSpan reply) {
   if (!Client().Call(function, request, reply)) return netring::kFailure;
   return reply.size() >= 4 ? LoadScalar<int32_t>(reply.data()) : 0;

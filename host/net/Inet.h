@@ -35,6 +35,13 @@ int Control(int connection, int code, ByteView value, ByteSpan out = {});
 int GetInterfaceList(std::span<int32_t> ids);
 int InterfaceControl(int interface, int code, ByteSpan out);
 
+/// Blocking stream calls without rings: each waits at most `waitMs` for the socket to take or give something and
+/// moves at most netring::kWaitCallData bytes. The count, or a negative error; `flags` gets netring::kFlagTimedOut
+/// when the wait ran out and netring::kPeerClosed when the peer had ended its stream.
+int SendWait(int connection, ByteView data, int waitMs, uint32_t& flags);
+int ReceiveWait(int connection, ByteSpan buffer, int waitMs, uint32_t& flags);
+int Close(int connection, int waitMs);
+
 /// Any other function of the service, with its own request and reply; word 0 of the reply, or -501 when the call
 /// could not be made.
 int CallService(uint32_t function, ByteView request, ByteSpan reply);

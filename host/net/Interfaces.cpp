@@ -40,24 +40,41 @@ void Start(const Configuration& configuration) {
   stack.Fire(kInterfaceId, InterfaceEvent::Started);
 }
 
-void PppStep(const Configuration& configuration, size_t step) {
+constexpr size_t kAuthStep = 1;
+constexpr std::string_view kConnects = "connect";
+
+bool FailsLogIn(std::string_view outcome) { return outcome.starts_with("AUTH") || outcome.starts_with("DISCONNECT"); }
+
+void Fail(std::string statusText) {
+  Stack& stack = GetStack();
+  InterfaceStatus& status = stack.interface->status;
+  status.state = InterfaceState::Failed;
+  status.statusText = std::move(statusText);
+  stack.Fire(kInterfaceId, InterfaceEvent::Failed);
+}
+
+void PppStep(const Configuration& configuration, size_t step, std::string outcome) {
   InterfaceRecord& record = *GetStack().interface;
   if (step == std::size(kPppSteps)) return Start(configuration);
   record.status.statusText = kPppSteps[step];
-  record.step.After(kPppStepTime, [configuration, step] { PppStep(configuration, step + 1); });
+  record.step.After(kPppStepTime, [configuration, step, outcome] {
+    if (step == kAuthStep && FailsLogIn(outcome)) return Fail(outcome);
+    PppStep(configuration, step + 1, outcome);
+  });
 }
 
 void Dial(const Configuration& configuration) {
   Stack& stack = GetStack();
   InterfaceRecord& record = *stack.interface;
   record.status.statusText = "Dialing";
-  record.step.After(kDialTime, [configuration] {
-    Stack& stack = GetStack();
-    if (stack.nextDialFailure.empty()) return PppStep(configuration, 0);
-    InterfaceStatus& status = stack.interface->status;
-    status.state = InterfaceState::Failed;
-    status.statusText = std::exchange(stack.nextDialFailure, {});
-    stack.Fire(kInterfaceId, InterfaceEvent::Failed);
+  std::string outcome(kConnects);
+  if (!stack.modemScript.empty()) {
+    outcome = std::move(stack.modemScript.front());
+    stack.modemScript.pop_front();
+  }
+  record.step.After(kDialTime, [configuration, outcome] {
+    if (outcome == kConnects || FailsLogIn(outcome)) return PppStep(configuration, 0, outcome);
+    Fail(outcome);
   });
 }
 
@@ -139,7 +156,9 @@ int AddEventHandler(EventHandler handler) {
 
 void RemoveEventHandler(int handle) { GetStack().handlers.erase(handle); }
 
-void FailNextDial(std::string statusText) { GetStack().nextDialFailure = std::move(statusText); }
+void FailNextDial(std::string statusText) { ScriptModem(std::move(statusText)); }
+
+void ScriptModem(std::string outcome) { GetStack().modemScript.push_back(std::move(outcome)); }
 
 void Stack::Fire(int id, InterfaceEvent event) {
   // A handler may remove itself or others.

@@ -195,6 +195,8 @@ struct InterfaceStatus {
   std::array<uint8_t, 6> hardwareAddress{};
   /// A dial-up interface's progress ("Dialing", "LCP", "Auth", "IPCP") or the modem's failure ("BUSY").
   std::string statusText;
+  /// What the peer said when it refused the log-in; empty otherwise.
+  std::string authenticationText;
 };
 
 /// Applies a configuration: 0 when it is accepted. With the adaptor plugged in, the interface then attaches and
@@ -219,5 +221,9 @@ void RemoveEventHandler(int handle);
 /// For tests: the next dial-up fails with the modem's `statusText` (such as "BUSY" or "NO DIALTONE") in place of
 /// starting.
 void FailNextDial(std::string statusText);
+/// The modem's script: the outcome of the next dial-up that no earlier line of the script has decided. "connect"
+/// connects. A text that begins "AUTH" or "DISCONNECT" lets the dial through and fails the log-in with it as the
+/// status text; any other text fails the dial itself with it. Dial-ups beyond the script connect.
+void ScriptModem(std::string outcome);
 
 }  // namespace host::net

@@ -454,7 +454,7 @@ void Stack::OnIopReboot() {
   sockets.clear();
   interface.reset();
   handlers.clear();
-  nextDialFailure.clear();
+  modemScript.clear();
   automaticMode = false;
   Rearm();
 }

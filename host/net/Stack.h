@@ -71,7 +71,7 @@ class Stack {
   std::unique_ptr<InterfaceRecord> interface;
   std::map<int, EventHandler> handlers;
   int lastHandler = 0;
-  std::string nextDialFailure;
+  std::deque<std::string> modemScript;
   bool automaticMode = false;
 
  private:
