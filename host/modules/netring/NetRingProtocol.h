@@ -35,7 +35,18 @@ enum Function : uint32_t {
   kClose = 102,
   /// Moves what waits between the rings and the sockets.
   kNotify = 103,
+  /// A stream send that waits, without rings. Request: connection id, wait in ms, count, then the bytes. Reply: the
+  /// count taken or a negative error, then the flags (kFlagTimedOut).
+  kSendWait = 104,
+  /// A stream receive that waits. Request: connection id, wait in ms, count. Reply: the count or a negative error,
+  /// the flags (kPeerClosed, kFlagTimedOut), then the bytes.
+  kReceiveWait = 105,
 };
+
+/// Flags of the waiting calls: the wait ended before the socket took or gave anything.
+inline constexpr uint32_t kFlagTimedOut = 8;
+/// What one waiting call moves at most.
+inline constexpr size_t kWaitCallData = 2032;
 
 /// Socket types of the creation record.
 enum SocketType : int32_t { kDatagram = 0, kStream = 1, kListener = 2, kEcho = 3 };
@@ -62,6 +73,12 @@ inline constexpr size_t kInfoRemote = 36;
 inline constexpr int32_t kInterfaceFlags = 8;
 inline constexpr int32_t kInterfaceAddress = 9;
 inline constexpr int32_t kInterfaceSecondAddress = 11;
+/// More interface control codes: the names of the interface's modules ("ppp,pppoe" for a PPP interface, as a text),
+/// the state of the Ethernet link (1 up, 0 down), and a PPP interface's last chat message and authentication message.
+inline constexpr int32_t kInterfaceModules = 1;
+inline constexpr int32_t kInterfaceLinkState = static_cast<int32_t>(0x80030000);
+inline constexpr int32_t kInterfaceChatMessage = static_cast<int32_t>(0x90008038);
+inline constexpr int32_t kInterfaceAuthMessage = static_cast<int32_t>(0x90008043);
 
 // The rings.
 inline constexpr size_t kRingHeaderSize = 64;

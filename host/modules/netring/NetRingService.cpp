@@ -144,6 +144,23 @@ class NetRingService : public Module {
       case kNotify:
         Pump();
         return reply(0);
+      case kSendWait: {
+        const int32_t id = request.I32(), waitMs = request.I32();
+        const auto count = static_cast<size_t>(std::max(request.I32(), 0));
+        const ByteView data = request.Take(std::min({count, kWaitCallData, request.Remaining()}));
+        uint32_t flags = 0;
+        const int32_t result = SendWait(id, waitMs, data, flags);
+        SetWord(buffer, 1, flags);
+        return reply(result);
+      }
+      case kReceiveWait: {
+        const int32_t id = request.I32(), waitMs = request.I32();
+        const auto count = static_cast<size_t>(std::max(request.I32(), 0));
+        uint32_t flags = 0;
+        const int32_t result = ReceiveWait(id, waitMs, buffer.subspan(8, std::min(count, kWaitCallData)), flags);
+        SetWord(buffer, 1, flags);
+        return reply(result);
+      }
       default:
         return reply(kInvalid);
     }
@@ -225,10 +242,67 @@ class NetRingService : public Module {
     return 1;
   }
 
+  int32_t SendWait(int32_t id, int32_t waitMs, ByteView data, uint32_t& flags) {
+    Connection* connection = Find(id);
+    if (!connection || connection->type != kStream) return kInvalid;
+    const int socket = connection->socket;
+    const int waited = net::Wait(socket, net::Condition::Writable, std::chrono::milliseconds(std::max(waitMs, 0)));
+    if (waited == net::kTimedOut) {
+      flags |= kFlagTimedOut;
+      return 0;
+    }
+    if (waited < 0) return kFailure;
+    const int sent = net::Send(socket, data);
+    if (sent == net::kWouldBlock) {
+      flags |= kFlagTimedOut;
+      return 0;
+    }
+    return sent < 0 ? kFailure : sent;
+  }
+
+  int32_t ReceiveWait(int32_t id, int32_t waitMs, ByteSpan out, uint32_t& flags) {
+    Connection* connection = Find(id);
+    if (!connection || connection->type != kStream) return kInvalid;
+    const int socket = connection->socket;
+    const int waited = net::Wait(socket, net::Condition::Readable, std::chrono::milliseconds(std::max(waitMs, 0)));
+    if (waited == net::kTimedOut) {
+      flags |= kFlagTimedOut;
+      return 0;
+    }
+    if (waited < 0) return kFailure;
+    const int received = net::Receive(socket, out);
+    if (received == net::kClosed) {
+      flags |= kPeerClosed;
+      return 0;
+    }
+    if (received == net::kWouldBlock) {
+      flags |= kFlagTimedOut;
+      return 0;
+    }
+    return received < 0 ? kFailure : received;
+  }
+
+  static int32_t PutText(ByteSpan out, std::string_view text) {
+    const size_t length = std::min(text.size(), out.size() - 1);
+    std::copy_n(text.begin(), length, out.begin());
+    out[length] = 0;
+    return static_cast<int32_t>(length);
+  }
+
   static int32_t InterfaceControl(int32_t id, int32_t code, ByteSpan out) {
     const auto status = net::Interface(id);
     if (!status) return kFailure;
+    if (out.empty()) return kInvalid;
+    const bool ppp = (status->flags & net::kPpp) != 0;
     switch (code) {
+      case kInterfaceModules:
+        return PutText(out, ppp ? "ppp,pppoe" : "smap");
+      case kInterfaceLinkState:
+        return status->linkUp ? 1 : 0;
+      case kInterfaceChatMessage:
+        return PutText(out, ppp ? status->statusText : "");
+      case kInterfaceAuthMessage:
+        return PutText(out, ppp ? status->authenticationText : "");
       case kInterfaceFlags:
         StoreScalar<uint32_t>(out.data(), status->flags);
         return 4;
@@ -497,6 +571,8 @@ class NetRingService : public Module {
 };
 
 const ModuleRegistration<NetRingService> kRegistration("libnetb");
+/// The network set-up's library module serves the same calls.
+const ModuleRegistration<NetRingService> kLibraryRegistration("libnet");
 
 }  // namespace
 }  // namespace host::netring
