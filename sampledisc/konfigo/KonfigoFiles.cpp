@@ -27,6 +27,7 @@ void AddKonfigo(DiscBuilder& disc) {
   AddArt(archive);
   archive.Add("xml/RpForm.xml", ToBytes(ReadSource("konfigo/forms/RpForm.xml")));
   disc.Add("konfigo/dat.big", archive.Write());
+  disc.Add("konfigo/conf/setup.cnf", ReadSource("konfigo/conf/setup.cnf"));
   disc.Add("konfigo/font/dorwint.fnt", DrawFontPicture());
   disc.Add("konfigo/osk/qwerty.txt", WriteQwertyLayout());
   disc.Add("konfigo/osk/numpad.txt", WriteNumpadLayout());
