@@ -173,7 +173,8 @@ void RunPage(MenuState& menu, MenuPage& page) {
     page.screen->Input();
     if (menu.advance) MenuAdvance(menu.advance);
     if (menu.retreat) MenuRetreat();
-    if (menu.deferredEnter) {
+    // The return hooks belong to the page returned to, once its transition has ended.
+    if (menu.deferredEnter && !menu.countdown) {
       menu.deferredEnter = false;
       SpPageShown();
       SpPageShownForms();

@@ -118,6 +118,10 @@ TEST_F(Konfigo, HelpVideoHandsBackWith102) {
   ASSERT_TRUE(FramesUntilPage(kPageMainMenu));
   Tap(pad::kCross);
   ASSERT_TRUE(FramesUntilPage(kPageSetupSplash));
+  // The hardware error page offers the help video.
+  constexpr int kHardwareErrorPage = 3;
+  MenuGoto(kHardwareErrorPage, true, true);
+  ASSERT_TRUE(FramesUntilPage(kHardwareErrorPage));
   Tap(pad::kCross);
   EXPECT_EQ(HandOver().at(9), "102");
 }

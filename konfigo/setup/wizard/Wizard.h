@@ -1,0 +1,238 @@
+#pragma once
+
+// The set-up wizard: numbered shell pages from "Setup" on the main menu to a tested setting saved on the memory card.
+// Each page's work is a step machine in its per-frame handler, driven by the page's step counter (entryState) and
+// frame counter (entryState2), which MenuGoto sets to 0 on entry. A forward move commits the page being left and
+// prepares the page entered (SpPageEnter); a back move commits nothing and only restores what the page showed
+// (SpPageShown).
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "host/card/Card.h"
+#include "konfigo/setup/netcnf/NetCnfManager.h"
+#include "konfigo/shell/menu/Menu.h"
+
+namespace konfigo {
+
+namespace sp {
+enum Page : int {
+  kSplash = 1,
+  kDetect = 2,
+  kHardwareError = 3,
+  kConnectionType = 4,
+  kIpAddress = 5,
+  kBroadband = 6,
+  kCardRequired = 7,
+  kNoCard = 8,
+  kCardFull = 9,
+  kUnformatted = 10,
+  kFormatting = 11,
+  kSave = 12,
+  kSaveError = 13,
+  kDhcpHost = 14,
+  kDhcpHostName = 15,
+  kFormatFailed = 18,
+  kUserIdQuestion = 30,
+  kIpError = 31,
+  kSaving = 33,
+  kTest = 34,
+  kComplete = 35,
+  kTestFailed = 36,
+  kConfigList = 40,
+  kConfigName = 41,
+  kOtherConsole = 42,
+  kDeleteOther = 43,
+  kNameExists = 44,
+  kPickHardware = 45,
+  kDeleteWhich = 46,
+  kDeleteSure = 47,
+  kTollDisclaimer = 53,
+  kAdvancedDialing = 55,
+  kCallerNumber = 56,
+  kGettingPops = 57,
+  kPrimaryPop = 58,
+  kSecondaryPop = 59,
+  kLegal = 60,
+  kKnowPops = 63,
+  kOwnIsp = 64,
+  kPopNumbers = 65,
+  kDialOptions = 66,
+  kAccess = 70,
+  kPasswordError = 71,
+  kWelcome = 72,
+  kNoPop = 74,
+  kHaveIsp = 85,
+  kSignupIsp = 86,
+  kSignupInfo = 87,
+  kPppoe = 90,
+  kModem = 91,
+  kOverwrite = 92,
+  kAreaPrimary = 93,
+  kAreaSecondary = 94,
+  kDeviceMissing = 95,
+  kDeleteConfig = 97,
+  kHardware = 98,
+  kAccessData = 99,
+  kAolSetup = 200,
+  kAolNumbers = 212,
+};
+}  // namespace sp
+
+inline constexpr int kConnHighSpeed = 1, kConnDialUp = 2;
+inline constexpr int kDialUpConnection = 2;
+inline constexpr int kMaxSettings = 4;
+inline constexpr size_t kNumberTextLength = 64;
+
+/// The wizard's variables, live for the whole run.
+struct WizardState {
+  int connKind = 0;
+  bool settingLoaded = false;
+  bool settingTested = false;
+  bool aolSetting = false;
+  bool aolTestFlow = false;
+  int ispIndex = 0;
+  int cardReturnPage = sp::kCardRequired, cardNoFormatPage = sp::kCardRequired, cardFormattedPage = sp::kLegal;
+  int dialReturnPage = 0;
+  int testBackPage = sp::kPopNumbers;
+  bool broadbandTest = false;
+  NetCnfData tested_data;
+  std::string primaryNumber, secondaryNumber, dialPrefix;
+
+  // The setting slots of page 40: the combination number and the hardware text.
+  std::array<std::string, kMaxSettings> slotNumber, slotHardware;
+  int deleteIfc = 0, deleteEnv = 0;
+  int envCountBeforeDelete = 0;
+  bool deleteDevice = false;
+  int cardEntries = 0;
+
+  // Card checks: the answer of the information request.
+  host::card::Info cardInfo;
+  int cardNeededKb = 0;
+
+  // Dial-up numbers from the POP lists.
+  std::string callerArea, callerExchange;
+  std::string rawPrimary, rawSecondary, primaryDigits, secondaryDigits;
+
+  /// The first help text of page 36, which shows the adaptor's MAC address.
+  TString* macHelp = nullptr;
+  /// The first help text of page 12, which follows the outcome of the registration send.
+  TString* saveHelp = nullptr;
+  /// Checkbox states remembered on the last forward entry of a page.
+  std::array<std::array<int, 8>, kPageCount> remembered{};
+};
+
+WizardState& Wizard();
+
+// ---- Building and page access
+
+/// The fixed part of a page: title, the four caption hints, the back page, the body text and the help panels.
+struct SpPageSpec {
+  int page;
+  std::string_view title;
+  std::array<std::string_view, 4> captions;
+  int back = 0;
+  std::string_view body;
+  std::string_view help;
+  std::string_view help2 = {};
+};
+
+/// Creates the page and makes it the one being built; the text of its first help panel, if it has one.
+TString* SpMake(const SpPageSpec& spec);
+/// A plain button, centred at x 320.
+TButton& SpAddButton(std::string_view caption, int y, int target, ActionHandler handler = MenuGotoTarget);
+/// A checkbox line that Square toggles.
+TButton& SpAddCheckbox(std::string_view caption, int x, int y, int target, ActionHandler handler);
+/// The page's invisible X action.
+TButton& SpAddDefault(int target, ActionHandler handler = MenuGotoTarget);
+TEdit& SpAddField(std::string_view label, int y, int width, std::string_view key, int maxLength = 63);
+
+MenuPage& SpPage(int page);
+TButton& SpButton(int page, int index);
+TEdit& SpEdit(int page, int index);
+TString& SpText(int page, int index);
+TPagingListBox& SpList(int page);
+/// The control that takes the focus when the page is shown next.
+void SpFocus(int page, TControl& control);
+void SpFocusButton(int page, int index);
+/// Runs `handler` once a frame while `page` is current and no transition runs.
+void SpOnFrame(int page, std::function<void(MenuPage&)> handler);
+/// Refuses with the shell's error sound.
+void SpRefuse();
+
+// ---- Connection kinds and the record
+
+void SpHandlerDetect(MenuPage& page);
+void SpPickConnectionType(TControl& button);
+void SpHandlerHardware(MenuPage& page);
+void SpPickHardware(TControl& button);
+void SpHandlerBroadband(MenuPage& page);
+void SpCheckIpSettings(TControl*);
+void SpCheckPassword(TControl*);
+void SpFill2();
+void SpClear();
+/// "%i.%i.%i.%i" and "%03i.%03i.%03i.%03i" of a dotted text; padding an empty text gives nothing.
+std::string SpIpNormalize(std::string_view source);
+std::string SpIpPad(std::string_view source);
+uint32_t SpIpToWord(std::string_view text);
+/// The netmask, address and router checks of page 5.
+bool SpIpSettingsValid(uint32_t address, uint32_t netmask, uint32_t router);
+void SpCommitPage(int left, int entered);
+void SpEnterRecordPage(int left, int entered);
+void SpRefillPage(int page);
+
+// ---- ISP choice and numbers
+
+void SpPickSignupIsp(TControl& button);
+void SpPickOwnIsp(TControl& button);
+void SpKnowPops(TControl& button);
+void SpCheckPhone(TControl*);
+void SpHandlerGetPops(MenuPage& page);
+void SpPickPrimaryPopFromList(TControl& list);
+void SpPickSecondaryPopFromList(TControl& list);
+void SpPrimaryDialOptions(TControl& button);
+void SpSecondaryDialOptions(TControl& button);
+void SpShowPrimaryDialString(MenuPage& page);
+void SpShowSecondaryDialString(MenuPage& page);
+/// "1" when asked, then the ten digits or only the last seven.
+std::string SpDialString(std::string_view digits, bool areaCode, bool dialOne);
+/// Whether page 56's field holds a whole number: digits at every place of the template's blanks.
+bool SpPhoneComplete(std::string_view text);
+
+// ---- Memory card, setting list and saving
+
+void SpHandlerCardRequired(MenuPage& page);
+void SpHandlerAccessData(MenuPage& page);
+void SpHandlerConfigList(MenuPage& page);
+void SpPickConfig(TControl& button);
+void SpPickDeleteConfig(TControl& button);
+void SpHandlerDeleteConfig(MenuPage& page);
+void SpConfirmDeleteCardData(TControl& button);
+void SpHandlerDeleteCardData(MenuPage& page);
+void SpHandlerFormat(MenuPage& page);
+void SpHandlerSave(MenuPage& page);
+void SpSaveChoice(TControl& button);
+void SpCardReturn(TControl& button);
+void SpCardReturnNoFormat(TControl& button);
+void SpNameConfig(TControl*);
+/// The first "Combination%d" that no listed combination uses; empty with all four in use.
+std::string SpFreeCombinationName();
+/// The digits after the last non-digit of a combination name, at least its last character.
+std::string SpCombinationNumber(std::string_view name);
+
+// ---- The connection test
+
+void SpEnterTest(int left);
+void SpTest(MenuPage& page);
+void SpShowTestError();
+void SpMakeBountyRecord();
+
+// ---- Building
+
+void SpBuildConnectionPages();
+void SpBuildDialUpPages();
+void SpBuildCardPages();
+void SpBuildTestPages();
+
+}  // namespace konfigo

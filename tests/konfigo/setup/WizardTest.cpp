@@ -1,0 +1,269 @@
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+#include "host/input/Keyboard.h"
+#include "host/kernel/Settings.h"
+#include "host/net/ConfigDatabase.h"
+#include "konfigo/setup/SetupSettings.h"
+#include "konfigo/setup/registration/Cipher.h"
+#include "konfigo/setup/registration/RpForm.h"
+#include "konfigo/setup/registration/RpUpload.h"
+#include "konfigo/setup/wizard/Wizard.h"
+#include "tests/konfigo/shell/KonfigoConsole.h"
+#include "tests/servers/UploadServer.h"
+
+namespace konfigo {
+namespace {
+
+using host::net::EntryType;
+using host::netcnf::kAddress;
+using host::netcnf::kDns1;
+using host::netcnf::kDns2;
+using testing::ElementsAreArray;
+using testing::HasSubstr;
+
+class Wizard : public Konfigo {
+ protected:
+  /// From the registration splash through the main menu's "Setup" to page 1.
+  void ToSetup(Card card = Card::Formatted, int freeKb = host::card::kCapacityKb,
+               const std::vector<std::string>& savedFiles = {}) {
+    Boot(card, freeKb, savedFiles);
+    ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
+    Tap(pad::kCross);
+    ASSERT_TRUE(FramesUntilPage(kPageMainMenu));
+    Tap(pad::kCross);
+    ASSERT_TRUE(FramesUntilPage(sp::kSplash));
+    mPages = {sp::kSplash};
+  }
+
+  /// Runs frames until `page` is shown, noting every page on the way.
+  bool Until(int page, int limit = 3000) {
+    for (int i = 0; i < limit; ++i) {
+      if (Menu().current != mPages.back()) mPages.push_back(Menu().current);
+      if (Menu().current == page && !MenuInTransition()) return true;
+      if (!Frames(1)) return false;
+    }
+    return false;
+  }
+
+  /// Taps `button` once the page is shown.
+  bool TapOn(int page, uint16_t button) {
+    if (!Until(page)) return false;
+    Frames(2);
+    Tap(button);
+    return true;
+  }
+
+  /// Types on the USB keyboard into the focused field, then confirms with Enter.
+  bool TypeOn(int page, std::string_view text) {
+    if (!Until(page)) return false;
+    Frames(2);
+    if (!host::keyboard::Type(std::string(text) + "\n")) return false;
+    Frames(5);
+    return true;
+  }
+
+  /// Moves the focus down `steps` buttons, then presses X.
+  bool Choose(int page, int steps) {
+    if (!Until(page)) return false;
+    Frames(2);
+    for (int i = 0; i < steps; ++i) Tap(pad::kDown);
+    Tap(pad::kCross);
+    return true;
+  }
+
+  static std::vector<const host::net::ConfigEntry*> Saved(EntryType type) {
+    static host::net::ConfigDatabase database{kCardDatabase};
+    database = host::net::ConfigDatabase{kCardDatabase};
+    if (host::net::ConfigDatabase::Load(kCardDatabase, database) < 0) return {};
+    return database.List(type);
+  }
+
+  /// The start of every path: detection, card, legal warning, no setting yet, a new name, "Have ISP?" YES.
+  void ToConnectionType(std::string_view name = "Home") {
+    ASSERT_TRUE(TapOn(sp::kSplash, pad::kCross));
+    ASSERT_TRUE(TapOn(sp::kCardRequired, pad::kCross));
+    ASSERT_TRUE(TapOn(sp::kLegal, pad::kCross));
+    ASSERT_TRUE(TypeOn(sp::kConfigName, name));
+    ASSERT_TRUE(Choose(sp::kHaveIsp, 0));
+    ASSERT_TRUE(Until(sp::kConnectionType));
+  }
+
+  /// Aims the upload at `server` through the server file of memory card 2.
+  void UseServer(const test::UploadServer& server) {
+    const host::card::Slot card2{1, 0};
+    host::card::Insert(card2, host::card::Inserted::NewFormatted);
+    const auto folder = host::card::Folder(card2) / "KONFIGO";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "IP.TXT") << "127.0.0.1:" << server.Port();
+  }
+
+  /// Saves a registration document and the set-up folder's marker as the registration save leaves them.
+  void SaveRegistration(std::string_view document, size_t markerLength) {
+    const auto folder = host::card::Folder(kSlot1) / "BAQZRT-52847SUD1";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "XML", std::ios::binary) << document;
+    std::ofstream(folder / "BAQZRT-52847SUD1", std::ios::binary) << std::string(markerLength, 'x');
+  }
+
+  /// An automatic high-speed setting, up to the test's end on page 12.
+  void TestAutomaticSetting() {
+    ToConnectionType();
+    ASSERT_TRUE(Choose(sp::kConnectionType, 0));
+    ASSERT_TRUE(Choose(sp::kBroadband, 0));
+    ASSERT_TRUE(Choose(sp::kUserIdQuestion, 0));
+    ASSERT_TRUE(Choose(sp::kDhcpHost, 0));
+    ASSERT_TRUE(Until(sp::kSave, 6000)) << Menu().current;
+  }
+
+  static std::string Decrypted(std::string body) {
+    keyInstance key;
+    cipherInstance cipher;
+    const std::string& keyText = Settings().cipherKey;
+    EXPECT_EQ(makeKey(&key, kDirDecrypt, static_cast<int>(keyText.size()) * 4, keyText.c_str()), kCipherTrue);
+    EXPECT_EQ(cipherInit(&cipher, kModeEcb, keyText.c_str()), kCipherTrue);
+    auto* bytes = reinterpret_cast<uint8_t*>(body.data());
+    blockDecrypt(&cipher, &key, bytes, static_cast<int>(body.size()) * 8, bytes);
+    return body;
+  }
+
+  std::vector<int> mPages;
+};
+
+TEST_F(Wizard, SavesAnAutomaticHighSpeedSettingOnABlankCard) {
+  ToSetup();
+  ToConnectionType();
+  ASSERT_TRUE(Choose(sp::kConnectionType, 0));
+  ASSERT_TRUE(Choose(sp::kBroadband, 0));
+  ASSERT_TRUE(Choose(sp::kUserIdQuestion, 0));
+  ASSERT_TRUE(Choose(sp::kDhcpHost, 0));
+  ASSERT_TRUE(TapOn(sp::kSave, pad::kCross)) << Menu().current;
+  ASSERT_TRUE(Until(sp::kWelcome));
+  const int expected[] = {1, 2, 7, 60, 99, 41, 85, 4, 98, 6, 30, 14, 34, 12, 33, 72};
+  EXPECT_THAT(mPages, ElementsAreArray(expected));
+
+  ASSERT_EQ(Saved(EntryType::Device).size(), 1u);
+  ASSERT_EQ(Saved(EntryType::Interface).size(), 1u);
+  const auto combinations = Saved(EntryType::Combination);
+  ASSERT_EQ(combinations.size(), 1u);
+  EXPECT_EQ(combinations[0]->userName, "Combination1");
+  host::net::Combination combination;
+  ASSERT_EQ(host::net::LoadCombination(kCardDatabase, "Combination1", combination), 0);
+  EXPECT_TRUE(combination.ToConfiguration().dhcp);
+  EXPECT_EQ(Saved(EntryType::Interface)[0]->userName, "Home");
+
+  Tap(pad::kCross);
+  EXPECT_EQ(HandOver().at(9), "5");
+}
+
+TEST_F(Wizard, ChecksAndStoresManualAddresses) {
+  ToSetup();
+  ToConnectionType();
+  ASSERT_TRUE(Choose(sp::kConnectionType, 0));
+  ASSERT_TRUE(Choose(sp::kBroadband, 1));
+  ASSERT_TRUE(Until(sp::kIpAddress));
+  const char* fields[] = {"192168001010", "255255255254", "192168001001", "000000000000", "010000000001"};
+  for (const char* field : fields) ASSERT_TRUE(TypeOn(sp::kIpAddress, field));
+  ASSERT_TRUE(Until(sp::kIpError)) << "a netmask of /31";
+
+  // Back on page 5, the fields start empty again.
+  ASSERT_TRUE(TapOn(sp::kIpError, pad::kTriangle));
+  ASSERT_TRUE(Until(sp::kIpAddress));
+  Frames(2);
+  EXPECT_EQ(SpEdit(sp::kIpAddress, 1).Value(), "000.000.000.000");
+  fields[1] = "255255255000";
+  for (const char* field : fields) ASSERT_TRUE(TypeOn(sp::kIpAddress, field));
+  ASSERT_TRUE(Until(sp::kTest));
+  const NetCnfData& last = NetManager().last_data;
+  EXPECT_EQ(last.Get(kAddress), "192.168.1.10");
+  EXPECT_EQ(last.Get(kDns1), "10.0.0.1");
+  EXPECT_EQ(last.Get(kDns2), "0.0.0.0");
+}
+
+TEST_F(Wizard, SendsTheMinimalRecordWhenNoRegistrationIsSaved) {
+  test::UploadServer server;
+  ASSERT_TRUE(server.Ready());
+  UseServer(server);
+  ToSetup();
+  TestAutomaticSetting();
+  const auto uploads = server.Uploads();
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_THAT(uploads[0].head, HasSubstr("HOST: localhost:10086\r\n"));
+  EXPECT_EQ(uploads[0].body.size() % 16, 0u);
+  const std::string plain = Decrypted(uploads[0].body);
+  EXPECT_EQ(plain.find_first_not_of(" \t\n"), 16u);
+  EXPECT_THAT(plain, HasSubstr("<MacAddress>" + NetManager().mac_text + "</MacAddress>"));
+  EXPECT_THAT(plain, HasSubstr("<ZipCode>00000</ZipCode>"));
+  EXPECT_THAT(plain, testing::Not(HasSubstr("<Data")));
+  EXPECT_NE(NetManager().mac_text, "00:00:00:00:00:00");
+  EXPECT_THAT(SpText(sp::kSave, 0).text, HasSubstr("You are now connected for online console"));
+}
+
+TEST_F(Wizard, SendsASavedRegistrationOnceAndMarksTheCard) {
+  test::UploadServer server;
+  ASSERT_TRUE(server.Ready());
+  UseServer(server);
+  RpFormData form;
+  form.version = "1.0";
+  form.screenCount = 1;
+  form.screens.push_back({1, {RpField{"", "dob", RpFieldType::Dob, 1, 10, 1, {{0, "  /  /    "}}, 0, 0}}});
+  form.bounty = RpBounty{"0000000000000000", "00:00:00:00:00:00", "00000", "0", "1.3.17a"};
+  std::string document;
+  ASSERT_TRUE(RpWriteDocument(document, form, true));
+  host::card::Insert(kSlot1, host::card::Inserted::NewFormatted);
+  SaveRegistration(document, 12);
+  ToSetup(Card::None);
+  TestAutomaticSetting();
+  const auto marker = host::card::Folder(kSlot1) / "BAQZRT-52847SUD1" / "BAQZRT-52847SUD1";
+  Frames(5);
+  EXPECT_EQ(std::filesystem::file_size(marker), 23u);
+  auto uploads = server.Uploads();
+  ASSERT_EQ(uploads.size(), 1u);
+  const std::string plain = Decrypted(uploads[0].body);
+  EXPECT_THAT(plain, HasSubstr("<Value Column=\"0\">01/01/2002</Value>"));
+  EXPECT_THAT(plain, HasSubstr("<MacAddress>" + NetManager().mac_text + "</MacAddress>"));
+  EXPECT_THAT(SpText(sp::kSave, 0).text, HasSubstr("registration was sent"));
+
+  // The next test sends only the minimal record.
+  MenuGoto(sp::kTest, true, true);
+  ASSERT_TRUE(Until(sp::kTest));
+  ASSERT_TRUE(Until(sp::kSave, 6000));
+  uploads = server.Uploads();
+  ASSERT_EQ(uploads.size(), 2u);
+  EXPECT_THAT(Decrypted(uploads[1].body), testing::Not(HasSubstr("<Data")));
+}
+
+TEST_F(Wizard, AnErrorAnswerIsNotASend) {
+  test::UploadServer server(0, "HTTP/1.1 500 Internal Server Error");
+  ASSERT_TRUE(server.Ready());
+  UseServer(server);
+  ToSetup();
+  TestAutomaticSetting();
+  EXPECT_EQ(server.Uploads().size(), 1u);
+  EXPECT_EQ(NetPutStatus(), kPutNotSent);
+  EXPECT_THAT(SpText(sp::kSave, 0).text, HasSubstr("could not be verified"));
+}
+
+TEST_F(Wizard, AddressChecks) {
+  const struct {
+    const char* netmask;
+    const char* router;
+    bool valid;
+  } cases[] = {{"255.255.255.252", "192.168.1.9", true},  {"255.255.255.254", "192.168.1.1", false},
+               {"255.255.255.255", "192.168.1.1", false}, {"255.0.255.0", "192.168.1.1", false},
+               {"0.0.0.0", "192.168.1.1", false},         {"255.255.255.0", "192.168.2.1", false},
+               {"255.255.255.0", "192.168.1.254", true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(SpIpSettingsValid(SpIpToWord(SpIpPad("192.168.1.10")), SpIpToWord(SpIpPad(c.netmask)),
+                                SpIpToWord(SpIpPad(c.router))),
+              c.valid)
+        << c.netmask << " " << c.router;
+  }
+  EXPECT_EQ(SpIpNormalize("192.168.001.010"), "192.168.1.10");
+  EXPECT_EQ(SpIpPad("10.0.0.1"), "010.000.000.001");
+  EXPECT_EQ(SpIpPad(""), "");
+}
+
+}  // namespace
+}  // namespace konfigo
