@@ -105,6 +105,12 @@ void ControllerMap::Load(IBStream& in) {
     for (int i = 0; i < count; ++i) in.Get<int32_t>();
     return;
   }
-  mEntries.resize(count);
-  for (int32_t& entry : mEntries) in >> entry;
+  // A count that the record cannot hold has failed the stream: the map stays as it was.
+  if (in.Fail()) return;
+  std::vector<int32_t> entries(count);
+  for (int32_t& entry : entries) in >> entry;
+  if (in.Fail()) return;
+  // A short map would be read up to the last action: the missing ones keep their defaults.
+  for (int action = count; action < kActions; ++action) entries.push_back(kActionTable[action].defaultInput);
+  mEntries = std::move(entries);
 }

@@ -32,7 +32,8 @@ class ControllerMap {
   void Assign(int row, int choice);
 
   void Save(OBStream& out) const;
-  /// Forms of an older version are read past and leave the map as it was.
+  /// Forms of an older version are read past and leave the map as it was, as does a record that the stream cannot
+  /// deliver. A short map is completed with the default inputs.
   void Load(IBStream& in);
 
  private:

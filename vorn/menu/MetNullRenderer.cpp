@@ -10,6 +10,8 @@
 #include "vorn/game/GlobalSettings.h"
 #include "vorn/game/GrooveWorld.h"
 #include "vorn/menu/MetSessionTable.h"
+#include "vorn/menu/framework/MetMenuServices.h"
+#include "vorn/menu/framework/MetTextTable.h"
 #include "vorn/music/synth/SoundEffects.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
@@ -24,13 +26,17 @@ GameManager& Manager() { return *TheApp().GetGameManager(); }
 }  // namespace
 
 MetNullRenderer::MetNullRenderer() {
-  // TODO(menus): the menu text table and the asset manager's inventory load.
+  MetInitTextTable();
+  if (MetServices().startAvatarAssets) MetServices().startAvatarAssets();
   GlobalSettings::Create();
   Manager().SetMenusActive(true);
   MetSessionTable::FillStages();
 }
 
-MetNullRenderer::~MetNullRenderer() { GlobalSettings::Destroy(); }
+MetNullRenderer::~MetNullRenderer() {
+  if (MetServices().destroyAvatarAssets) MetServices().destroyAvatarAssets();
+  GlobalSettings::Destroy();
+}
 
 int MetNullRenderer::ParseRuleset(const ZuStr& ruleset) {
   if (ruleset == "jam") return static_cast<int>(GameKind::Jam);

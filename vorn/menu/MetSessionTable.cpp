@@ -7,6 +7,8 @@
 #include "vorn/core/app/Globals.h"
 #include "vorn/game/GameManager.h"
 #include "vorn/game/GameParams.h"
+#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/script/ScriptEval.h"
 
 namespace {
@@ -74,4 +76,88 @@ const std::vector<MetSessionEntry>& Current() {
   return local ? Get().localArenas : Get().soloArenas;
 }
 
+const std::vector<MetSessionEntry>& SoloArenas() { return Get().soloArenas; }
+
+const std::vector<MetSessionEntry>& LocalArenas() { return Get().localArenas; }
+
+namespace {
+
+constexpr int kBonusStage = 6;
+
+/// The last ordinary stage that a skill opens; 0 for none.
+int LastStageOfSkill(int skill) {
+  switch (skill) {
+    case 0:
+      return 3;
+    case 1:
+      return 4;
+    case 2:
+      return 5;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void CollectLevels(std::vector<ZuStr>& out, int skill, int limitBySkill) {
+  const bool limited = limitBySkill == 1;
+  const int lastStage = limited ? LastStageOfSkill(skill) : kBonusStage - 1;
+  for (int stage = 1; stage <= lastStage; ++stage)
+    for (const MetSessionEntry& level : Entry(stage)) out.push_back(level.name);
+  if (limited && skill != 2) return;
+  // Without a player the bonus stage stays closed.
+  const MetPersonaData* first = MetGetFirstPlayer();
+  if (!first) return;
+  const auto& bonus = Entry(kBonusStage);
+  if (bonus.size() > 0 && first->campaign.IsBonusTierOpen()) out.push_back(bonus[0].name);
+  if (bonus.size() > 1 && first->campaign.IsBonusTierComplete()) out.push_back(bonus[1].name);
+}
+
 }  // namespace MetSessionTable
+
+ZuStr MetNetConnectErrorText(int code) {
+  switch (code) {
+    case -13:
+      return MetGetText(MetText::kNetNoDevice);
+    case -12:
+      return MetGetText(MetText::kNetHardware);
+    case -11:
+      return MetGetText(MetText::kNetOtherDevice);
+    case -10:
+      return MetGetText(MetText::kNetTimedOut);
+    case -7:
+      return MetGetText(MetText::kNetOtherConsole);
+    case -6:
+      return MetGetText(MetText::kNetReadConfig);
+    case -5:
+      return MetGetText(MetText::kNetDataFormat);
+    default:
+      return MetGetText(MetText::kNetUnknownError);
+  }
+}
+
+ZuStr MetSkillText(int skill) {
+  switch (skill) {
+    case 0:
+      return MetGetText(MetText::kEasy);
+    case 1:
+      return MetGetText(MetText::kNormal);
+    case 2:
+      return MetGetText(MetText::kExpert);
+    default:
+      return {};
+  }
+}
+
+MetPersonaData* MetGetFirstPlayer() {
+  GameManager* manager = TheApp().GetGameManager();
+  if (!manager || manager->GetPersonas().empty()) return nullptr;
+  return manager->GetPersonas().front().get();
+}
+
+MetRgba& MetGetPlayerColor(MetRgba& out, int player) {
+  static constexpr MetRgba kColours[] = {{0, 1, 0, 1}, {0.65f, 0, 1, 1}, {1, 1, 0, 1}, {1, 0, 0, 1}};
+  out = player >= 0 && player < 4 ? kColours[player] : MetRgba{0, 1, 1, 1};
+  return out;
+}

@@ -6,6 +6,7 @@
 #include "vorn/game/CheatDetector.h"
 #include "vorn/media/Intro.h"
 #include "vorn/menu/MetNullRenderer.h"
+#include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/script/ScriptEval.h"
 
 MetaGameWorld::MetaGameWorld() {
@@ -19,16 +20,18 @@ MetaGameWorld::~MetaGameWorld() {
 }
 
 void MetaGameWorld::CreateRenderer() {
-  // TODO(menus): the menu renderer when the scripts do not skip the menus; the script-driven one stands in for it.
-  ScriptEvalBool(ExprId::SkipMetagame);
-  // TODO(menus): the publisher logo screen plays the intro once it has faded out, and then starts the menus, whose
-  // sound bank raises the master volumes that the movie left at 0. Until then they are raised here.
-  if (PlayIntroMovie()) {
-    for (int core = 0; core < host::kSoundCores; ++core) {
-      host::remote_sound::SetMasterVolume(core, {host::kFullVolume, host::kFullVolume});
+  if (ScriptEvalBool(ExprId::SkipMetagame)) {
+    // Without the menus no publisher logo plays the intro, and no menu sound bank raises the master volumes that the
+    // movie leaves at 0.
+    if (PlayIntroMovie()) {
+      for (int core = 0; core < host::kSoundCores; ++core) {
+        host::remote_sound::SetMasterVolume(core, {host::kFullVolume, host::kFullVolume});
+      }
     }
+    mRenderer = std::make_unique<MetNullRenderer>();
+  } else {
+    mRenderer = std::make_unique<MetRenderer>();
   }
-  mRenderer = std::make_unique<MetNullRenderer>();
 }
 
 void MetaGameWorld::SuspendMenus() {

@@ -7,8 +7,8 @@
 class InputCheatDetectorMet;
 class RendererBase;
 
-/// What the game manager runs while no game is played: the menu renderer and the menu codes.
-// TODO(menus): the menus themselves; until they exist the script-driven renderer stands in for them.
+/// What the game manager runs while no game is played: the menu renderer (or, when the scripts skip the menus, the
+/// script-driven one) and the menu codes.
 class MetaGameWorld : public RawController {
  public:
   MetaGameWorld();

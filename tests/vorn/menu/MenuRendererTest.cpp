@@ -1,0 +1,314 @@
+// The menu renderer and the screen base on the sample disc's menu packs, driven frame by frame the way the main
+// loop drives them.
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+
+#include "host/modules/Loader.h"
+#include "tests/support/vorn/VornTest.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/msg/MenuMsgs.h"
+#include "vorn/core/msg/SessionMsgs.h"
+#include "vorn/game/GameManagerImpl.h"
+#include "vorn/game/GameParams.h"
+#include "vorn/game/GlobalSettings.h"
+#include "vorn/menu/framework/MetCardSlot.h"
+#include "vorn/menu/framework/MetRenderer.h"
+#include "vorn/menu/framework/MetScreenRegistry.h"
+#include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/menu/framework/MetTitleScreens.h"
+#include "vorn/render/core/Manager.h"
+#include "vorn/render/core/RndAsyncLoader.h"
+#include "vorn/render/core/View.h"
+#include "vorn/render/objects/mesh/Mesh.h"
+#include "vorn/render/objects/text/Text.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+
+/// A screen on the title bar's panel that counts what happens to it.
+class Stand : public MetScreen {
+ public:
+  Stand(MetRenderer* renderer, int zone) : MetScreen(renderer, zone, "fst", "metagame/shared", "screen_title") {}
+
+  void OnEnterDone() override { ++entered; }
+  void OnExitDone() override { ++exited; }
+  void OnFocus() override { ++focused; }
+  void Leave() override {
+    MetScreen::Leave();
+    if (onLeave) onLeave();
+  }
+
+  int entered = 0;
+  int exited = 0;
+  int focused = 0;
+  std::function<void()> onLeave;
+};
+
+MetScreen* CreateStand(MetRenderer* renderer, int zone) { return new Stand(renderer, zone); }
+
+// The screens that other parts of the menus bring, stood in for: the title screen, the error screen of network
+// play and a main-menu screen.
+[[maybe_unused]] const bool kStandsIn = MetScreenFactories::Add("MetLogoScreen", &CreateStand) &&
+                                        MetScreenFactories::Add("MetNetErrorScreen", &CreateStand) &&
+                                        MetScreenFactories::Add("MetMainScreen", &CreateStand);
+
+class Menus : public test::VornTest {
+ protected:
+  Menus() {
+    MountSampleDisc();
+    Rnd::Manager::Init();
+    StartPython();
+    host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
+    TheApp().Create(GameManagerImpl::Create);
+    MetRenderer::ResetFirstReturn();
+    MetKeloScreen::ResetRunFlags();
+    renderer = std::make_unique<MetRenderer>();
+  }
+  ~Menus() override {
+    renderer.reset();
+    TheApp().Destroy();
+  }
+
+  /// One frame of about 60 Hz.
+  void Frame() {
+    test::RunFor(16667us);
+    RndAsyncLoader::Poll();
+    renderer->FlushMessages();
+    renderer->Update();
+  }
+  /// Frames until `done` holds; false after `limit` frames.
+  bool FramesUntil(const std::function<bool()>& done, int limit = 3000) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      Frame();
+    }
+    return done();
+  }
+
+  template <class T = Stand>
+  static T* Screen(const char* name) {
+    return dynamic_cast<T*>(MetScreen::FindScreen(name));
+  }
+  bool Shown(const char* name) const {
+    MetScreen* screen = MetScreen::FindScreen(name);
+    return screen && renderer->IsVisible(screen) && screen->IsActive();
+  }
+  /// Boots and waits until the title screen has the focus and is up.
+  void BootToTitle() {
+    ASSERT_TRUE(FramesUntil([&] { return renderer->GetFocusScreen() == Screen("MetLogoScreen"); }));
+    ASSERT_TRUE(FramesUntil([&] { return Shown("MetLogoScreen") && !renderer->IsFading(); }));
+  }
+
+  std::unique_ptr<MetRenderer> renderer;
+};
+
+TEST_F(Menus, BootShowsThePublisherThenOpensOnTheTitleScreen) {
+  EXPECT_TRUE(renderer->IsBooting());
+  EXPECT_EQ(MetScreen::FindScreen("MetKeloScreen"), nullptr);
+  ASSERT_TRUE(FramesUntil([&] { return !renderer->IsBooting(); }));
+  // The boot and main groups exist, and the publisher has the focus: no card check stands before it yet.
+  ASSERT_NE(Screen<MetScreen>("MetKeloScreen"), nullptr);
+  EXPECT_NE(Screen<MetScreen>("MetTopLogoScreen"), nullptr);
+  EXPECT_NE(Screen<MetScreen>("MetScreenTitleScreen"), nullptr);
+  EXPECT_EQ(renderer->GetFocusScreen(), MetScreen::FindScreen("MetKeloScreen"));
+  EXPECT_EQ(renderer->GetClock(), 1.0f);
+  EXPECT_EQ(MetScreen::FindScreen("MetNetErrorScreen"), nullptr) << "the last group comes with the publisher's fade";
+
+  // 480 units of black, then a fade of 360 from black.
+  auto* rect = Rnd::Manager::Find<Rnd::Mesh>("metfade.rect");
+  ASSERT_NE(rect, nullptr);
+  MetKeloScreen* kelo = Screen<MetKeloScreen>("MetKeloScreen");
+  ASSERT_TRUE(FramesUntil([&] { return kelo->GetView() && kelo->GetView()->Showing(); }));
+  const float fadeStart = renderer->GetClock();
+  EXPECT_GT(fadeStart, 480.0f);
+  EXPECT_LT(fadeStart, 520.0f);
+  ASSERT_TRUE(FramesUntil([&] { return MetScreen::FindScreen("MetNetErrorScreen") != nullptr; }));
+  EXPECT_GT(renderer->GetClock(), fadeStart + 355);
+  EXPECT_LT(renderer->GetClock(), fadeStart + 380);
+
+  BootToTitle();
+  EXPECT_FALSE(renderer->IsVisible(kelo));
+  EXPECT_EQ(Screen("MetLogoScreen")->focused, 1);
+  EXPECT_EQ(MetSharedState::Get()->nextScreen, "MetKeloScreen");
+  // The return fade of the menus' start has ended and the menu scene runs.
+  EXPECT_FALSE(rect->Showing());
+  EXPECT_TRUE(renderer->IsRunning());
+}
+
+TEST_F(Menus, ScreenFilesAreSharedAndQueuedOnce) {
+  ASSERT_TRUE(FramesUntil([&] { return !renderer->IsBooting(); }));
+  // The title bar and the stand-ins share one panel: one record, one loader.
+  const auto& resources = MetScreenRegistry::Resources();
+  ASSERT_TRUE(resources.contains("screen_title.rnd"));
+  ASSERT_TRUE(FramesUntil([&] { return MetScreen::FindScreen("MetNetErrorScreen") != nullptr; }));
+  ASSERT_TRUE(FramesUntil([&] { return Screen<MetScreen>("MetScreenTitleScreen")->IsReady(); }));
+  EXPECT_TRUE(Screen("MetLogoScreen")->IsReady());
+  EXPECT_TRUE(Screen("MetNetErrorScreen")->IsReady());
+  // The pump hid the file's texts as it came in.
+  auto* title = Rnd::Manager::Find<Rnd::Text>("fst_title.txt");
+  ASSERT_NE(title, nullptr);
+  EXPECT_FALSE(title->Showing());
+}
+
+TEST_F(Menus, TheTitleBarShowsItselfWithItsTitle) {
+  BootToTitle();
+  MetScreenTitleScreen::SetTitle("SOLO GAME");
+  ASSERT_TRUE(FramesUntil([&] { return Shown("MetScreenTitleScreen"); }));
+  auto* text = Rnd::Manager::Find<Rnd::Text>("fst_title.txt");
+  EXPECT_EQ(text->PreWrapText(), "SOLO GAME");
+  EXPECT_TRUE(text->Showing());
+  MetScreenTitleScreen::UpdateTitle("OPTIONS");
+  EXPECT_EQ(text->PreWrapText(), "OPTIONS");
+}
+
+TEST_F(Menus, AScreenEntersLeavesAndTurnsRoundWhenShownWhileLeaving) {
+  BootToTitle();
+  Stand* title = Screen("MetLogoScreen");
+  EXPECT_EQ(title->entered, 1);
+  title->HideScreen("MetLogoScreen");
+  EXPECT_FALSE(title->IsActive());
+  Frame();
+  // Shown again while it leaves: it stays, enters again, and its exit never ends.
+  title->ShowScreen("MetLogoScreen");
+  ASSERT_TRUE(FramesUntil([&] { return title->IsActive(); }));
+  EXPECT_EQ(title->entered, 2);
+  EXPECT_EQ(title->exited, 0);
+  EXPECT_TRUE(renderer->IsVisible(title));
+
+  title->HideScreen("MetLogoScreen");
+  ASSERT_TRUE(FramesUntil([&] { return !renderer->IsVisible(title); }));
+  EXPECT_EQ(title->exited, 1);
+}
+
+TEST_F(Menus, AScreenHiddenInTheLastFrameOfItsEnterStaysOut) {
+  BootToTitle();
+  Stand* error = Screen("MetNetErrorScreen");
+  error->ShowScreen("MetNetErrorScreen");
+  ASSERT_TRUE(error->IsEntering());
+  // Until the frame in which the enter has run its length of 150 units.
+  const float started = renderer->GetClock();
+  while (renderer->GetClock() <= started + 150) Frame();
+  // The enter is finished at the next poll; a leave comes first.
+  error->HideScreen("MetNetErrorScreen");
+  ASSERT_TRUE(FramesUntil([&] { return !renderer->IsVisible(error); }));
+  EXPECT_EQ(error->entered, 0);
+  EXPECT_EQ(error->exited, 1);
+}
+
+TEST_F(Menus, ANetworkFailureForcesEveryScreenOutAndBringsTheErrorScreen) {
+  BootToTitle();
+  Stand* title = Screen("MetLogoScreen");
+  Stand* error = Screen("MetNetErrorScreen");
+  // A screen whose leave takes another out of the list and puts a third in.
+  MetScreen* bar = MetScreen::FindScreen("MetScreenTitleScreen");
+  title->ShowScreen("MetScreenTitleScreen");
+  ASSERT_TRUE(FramesUntil([&] { return bar->IsActive(); }));
+  title->onLeave = [&] {
+    renderer->RemoveScreen(bar);
+    renderer->AddScreen(Screen<MetScreen>("MetTopLogoScreen"));
+  };
+
+  // Delivered at the start of the next frame, before its clock step.
+  const float left = renderer->GetClock();
+  renderer->Receive(KillGameConnectionMsg());
+  Frame();
+  EXPECT_TRUE(renderer->HasNetEvent());
+  EXPECT_FALSE(title->IsActive());
+  EXPECT_TRUE(bar->IsLeaving());
+  ASSERT_TRUE(FramesUntil([&] { return renderer->IsVisible(error); }));
+  EXPECT_GT(renderer->GetClock(), left + 300);
+  EXPECT_LT(renderer->GetClock(), left + 320);
+  EXPECT_EQ(title->exited, 0) << "a forced leave chains to no other screen";
+  ASSERT_TRUE(FramesUntil([&] { return error->IsActive(); }));
+  EXPECT_EQ(error->entered, 1);
+
+  // While the event is pending, other messages do not reach the focus screen.
+  renderer->SetFocusScreen(error);
+  int heard = 0;
+  struct Ear : MetScreen {
+    using MetScreen::MetScreen;
+    int* heard;
+    void OnMsg(Message&) override { ++*heard; }
+  };
+  Ear ear(renderer.get(), -1, "", "", "");
+  ear.heard = &heard;
+  renderer->SetFocusScreen(&ear);
+  renderer->Receive(MetUnlockStagesMsg());
+  Frame();
+  EXPECT_EQ(heard, 0);
+  renderer->ClearNetEvents();
+  renderer->Receive(MetUnlockStagesMsg());
+  Frame();
+  EXPECT_EQ(heard, 1);
+  renderer->SetFocusScreen(nullptr);
+}
+
+TEST_F(Menus, AScreenForcedOutWhileItsShowIsPendingLeavesWithoutAView) {
+  ASSERT_TRUE(FramesUntil([&] { return !renderer->IsBooting(); }));
+  // The file of the title bar is still loading.
+  MetScreen* bar = MetScreen::FindScreen("MetScreenTitleScreen");
+  ASSERT_FALSE(bar->IsReady());
+  renderer->ShowAndFocus(bar);
+  ASSERT_TRUE(bar->IsShowPending());
+  renderer->LeaveAllScreens();
+  ASSERT_TRUE(FramesUntil([&] { return !renderer->IsVisible(bar); }));
+  EXPECT_EQ(bar->GetView(), nullptr);
+}
+
+TEST_F(Menus, ReturnsFromGamesToTheScreenThatFollows) {
+  BootToTitle();
+  GameManager& manager = *TheApp().GetGameManager();
+  GameParams params;
+  params.level = "tutorial";
+  params.kind = static_cast<int>(GameKind::Game);
+  manager.SetGameParams(params);
+  MetSharedState::Get()->autosave = 1;
+  renderer->SuspendMenus();
+  renderer->Receive(MetVornEndedMsg(MetVornEndedMsg::Result::Normal));
+  ASSERT_TRUE(FramesUntil([&] { return Shown("MetMainScreen"); }));
+  EXPECT_TRUE(GlobalSettings::Get()->tutorialComplete);
+  EXPECT_EQ(MetSharedState::Get()->settingsChanged, 1);
+
+  // A jukebox remix left early goes to the jukebox's screen, which the main menu stands in for.
+  params.level = "neon";
+  params.kind = static_cast<int>(GameKind::Jam);
+  params.jukeboxmode = 1;
+  params.loadinggame = 1;
+  manager.SetGameParams(params);
+  renderer->SuspendMenus();
+  renderer->Receive(MetVornEndedMsg(MetVornEndedMsg::Result::NoResult));
+  ASSERT_TRUE(FramesUntil([&] { return Shown("MetMainScreen"); }));
+  EXPECT_EQ(manager.GetGameParams()->loadinggame, 0);
+
+  // A network failure chooses no screen; the menus come back empty.
+  renderer->SuspendMenus();
+  renderer->Receive(MetVornEndedMsg(MetVornEndedMsg::Result::ConnectionLost));
+  ASSERT_TRUE(FramesUntil([&] { return renderer->IsRunning() && !renderer->IsFading(); }));
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_TRUE(renderer->VisibleScreens().empty());
+}
+
+TEST_F(Menus, TheResultScreenOfAGameMustExist) {
+  BootToTitle();
+  GameParams params;
+  params.level = "neon";
+  params.kind = static_cast<int>(GameKind::Game);
+  TheApp().GetGameManager()->SetGameParams(params);
+  TheApp().GetGameManager()->SetPlayMode(static_cast<int>(PlayMode::Solo));
+  EXPECT_THAT(test::HaltMessage([&] { renderer->ChooseResultScreen(); }),
+              HasSubstr("PROBLEM end screen is not found!"));
+}
+
+TEST_F(Menus, TheCardSlotLabelIsTheFirstOfTheSettings) {
+  EXPECT_EQ(MetCardSlot::Current(), "1");
+  GlobalSettings::Get()->cardStates = {{.code = 256, .name = "2"}};
+  EXPECT_EQ(MetCardSlot::Current(), "2");
+  GlobalSettings::Get()->cardStates.clear();
+  EXPECT_EQ(MetCardSlot::Current(), "1");
+}
+
+}  // namespace

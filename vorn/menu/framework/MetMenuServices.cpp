@@ -1,0 +1,6 @@
+#include "vorn/menu/framework/MetMenuServices.h"
+
+MetMenuServices& MetServices() {
+  static MetMenuServices services;
+  return services;
+}

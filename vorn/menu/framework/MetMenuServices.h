@@ -1,0 +1,26 @@
+#pragma once
+
+/// What the menu framework needs of the avatar assets, the remix manager and the online screens, which are built on
+/// top of it. Those parts install their operations here at start-up (from a static initialiser); an operation that
+/// is not installed has the stated fallback.
+struct MetMenuServices {
+  /// Creates the avatar asset manager and starts loading its inventory. Fallback: nothing.
+  void (*startAvatarAssets)() = nullptr;
+  void (*destroyAvatarAssets)() = nullptr;
+  /// True when the asset manager has loaded everything, prefab avatars included. Fallback: true.
+  bool (*avatarAssetsLoaded)() = nullptr;
+  /// One-time set-up of the name burner. Fallback: nothing.
+  void (*setupNameBurner)() = nullptr;
+  /// Renders the pending user-name textures, once a drawn menu frame. Fallback: nothing.
+  void (*updateBurnedNameTextures)() = nullptr;
+
+  /// The remix manager loads the jukebox playlist's current song and starts it. Fallback: nothing.
+  void (*remixLoadCurrentSong)() = nullptr;
+  /// The remix manager leaves jukebox mode. Fallback: nothing.
+  void (*remixLeaveJukebox)() = nullptr;
+
+  /// Prepares the online end-of-remix screen before it is shown. Fallback: nothing.
+  void (*refreshNetEndRemix)() = nullptr;
+};
+
+MetMenuServices& MetServices();

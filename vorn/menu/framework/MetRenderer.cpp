@@ -1,0 +1,670 @@
+#include "vorn/menu/framework/MetRenderer.h"
+
+#include "vorn/core/Console.h"
+#include "vorn/core/ExprId.h"
+#include "vorn/core/Random.h"
+#include "vorn/core/Zone.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/msg/InputMsgs.h"
+#include "vorn/core/msg/MenuMsgs.h"
+#include "vorn/core/msg/SessionMsgs.h"
+#include "vorn/core/time/Timer.h"
+#include "vorn/game/GameManager.h"
+#include "vorn/game/GameParams.h"
+#include "vorn/game/GameStats.h"
+#include "vorn/game/GlobalSettings.h"
+#include "vorn/menu/MetSessionTable.h"
+#include "vorn/menu/framework/MetMenuServices.h"
+#include "vorn/menu/framework/MetScreen.h"
+#include "vorn/menu/framework/MetScreenRegistry.h"
+#include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/music/synth/SoundDriver.h"
+#include "vorn/music/synth/SoundEffects.h"
+#include "vorn/music/synth/Synth.h"
+#include "vorn/platform/file/Async.h"
+#include "vorn/platform/gfx/Ps.h"
+#include "vorn/render/core/Manager.h"
+#include "vorn/render/core/RndAsyncLoader.h"
+#include "vorn/render/core/View.h"
+#include "vorn/render/objects/mesh/Mesh.h"
+#include "vorn/script/ScriptEval.h"
+
+namespace {
+
+MetRenderer* gRenderer = nullptr;
+bool gFirstReturn = true;
+
+/// The menu packs: three global ones and the arena pack.
+struct Packs {
+  std::unique_ptr<RndAsyncLoader> metagame;
+  std::unique_ptr<RndAsyncLoader> fonts;
+  std::unique_ptr<RndAsyncLoader> sharedTex;
+  std::unique_ptr<RndAsyncLoader> arena;
+
+  std::array<RndAsyncLoader*, 3> Global() { return {metagame.get(), fonts.get(), sharedTex.get()}; }
+};
+
+Packs& ThePacks() {
+  static Packs packs;
+  return packs;
+}
+
+constexpr const char* kPackZone = "rndglobal";
+constexpr const char* kTopView = "met top view";
+constexpr const char* kScreensView = "metscreens.view";
+constexpr const char* kBackgroundView = "meta bg view";
+constexpr const char* kDiscProblemView = "met_disc_prob.view";
+constexpr const char* kArenaView = "Metagame_arena.view";
+constexpr const char* kMenuMusic = "SND_MET_MUSIC1";
+constexpr const char* kStartupScreen = "MetMemDetectStartup";
+constexpr const char* kLogoScreen = "MetKeloScreen";
+constexpr const char* kTitleScreen = "MetLogoScreen";
+constexpr const char* kNetErrorScreen = "MetNetErrorScreen";
+
+const Vector4 kBlack{0, 0, 0, 1};
+const Vector4 kMenuBlue{0, 0, 0.15f, 1};
+
+GameManager* Manager() { return TheApp().GetGameManager(); }
+
+void SetClearColour(const Vector4& colour) {
+  if (Ps::Device().IsOpen()) Ps::Device().SetClearColor(colour);
+}
+
+/// A view that the menus need. The pack not holding it is a fault of the disc, which would otherwise be a crash
+/// at the first frame that uses it.
+Rnd::View* RequireView(const char* name) {
+  Rnd::View* view = Rnd::View::Find(name);
+  if (!view) Fatal("MetRenderer: the menu pack has no view \"%s\"\n", name);
+  return view;
+}
+
+bool Loaded(RndAsyncLoader* loader, float& fraction) {
+  fraction = 0;
+  return loader && loader->GetProgress(fraction);
+}
+
+bool IsTutorialLevel(const ZuStr& level) { return level == "tutorial" || level == "tutorialrmx"; }
+
+/// The pause screens, by what is running.
+const char* PauseScreenName() {
+  const MetSharedState* state = MetSharedState::Get();
+  const int playMode = TheApp().GetPlayMode();
+  const int kind = TheApp().GetGameKind();
+  if (state && state->menuMode == MetMenuMode::Tutorial) return "MetPauseGameScreen";
+  if (playMode == static_cast<int>(PlayMode::Local)) {
+    return kind == static_cast<int>(GameKind::Game) ? "MetPauseGameScreen" : "MetPauseMultiRemixScreen";
+  }
+  if (playMode != static_cast<int>(PlayMode::Solo)) return "MetPauseNetGameScreen";
+  return kind == static_cast<int>(GameKind::Game) ? "MetPauseSoloGameScreen" : "MetPauseSoloRemixScreen";
+}
+
+void SetParamsNotLoading(const GameParams& params) {
+  GameParams copy = params;
+  copy.loadinggame = 0;
+  Manager()->SetGameParams(copy);
+}
+
+void RefreshNetEndRemix() {
+  if (MetSharedState* state = MetSharedState::Get()) state->nextScreen = "";
+  if (MetServices().refreshNetEndRemix) MetServices().refreshNetEndRemix();
+}
+
+}  // namespace
+
+MetRenderer* MetRenderer::Get() { return gRenderer; }
+
+void MetRenderer::ResetFirstReturn() { gFirstReturn = true; }
+
+MetRenderer::MetRenderer() {
+  gRenderer = this;
+  MetInitTextTable();
+  if (MetServices().startAvatarAssets) MetServices().startAvatarAssets();
+  MetSharedState::Create();
+  GlobalSettings::Create();
+  repeat = std::make_unique<MetMenuRepeat>();
+  inputMap = std::make_unique<MetMenuInputMap>();
+  SharedRand.Seed(GetTimeMs());
+  MetSessionTable::FillStages();
+  MetSessionTable::FillArenas();
+  MetSharedState::ClearPersonaList();
+  MetSharedState::ClearPersonas();
+  CreateGlobalPacks();
+  bootPending = 1;
+  QueueGlobalPacks();
+  showTimers = ScriptEvalBool(ExprId::ShowTimers);
+  showStats = ScriptEvalBool(ExprId::ShowStats);
+  SetClearColour(kBlack);
+  SetPlayWinSequence(0);
+  // The game manager draws no frame, and so waits for no vertical blank, until the menus are on.
+  if (GameManager* manager = Manager()) manager->SetMenusActive(true);
+}
+
+MetRenderer::~MetRenderer() {
+  // Suspended first: that resets the repeat, which must still exist.
+  MetRenderer::SuspendMenus();
+  repeat.reset();
+  inputMap.reset();
+  fader.reset();
+  ClearGlobalPacks();
+  ClearArenaPack();
+  gRenderer = nullptr;
+  MetSharedState::Destroy();
+  GlobalSettings::Destroy();
+  MetScreenRegistry::Destroy();
+  // The loaders go after the screens, which may still look their objects up while they are destroyed.
+  Packs& packs = ThePacks();
+  packs.metagame.reset();
+  packs.fonts.reset();
+  packs.sharedTex.reset();
+  packs.arena.reset();
+  if (MetServices().destroyAvatarAssets) MetServices().destroyAvatarAssets();
+}
+
+// The menu packs.
+
+void MetRenderer::CreateGlobalPacks() {
+  Packs& packs = ThePacks();
+  const int zone = ZoneFind(kPackZone);
+  packs.metagame = std::make_unique<RndAsyncLoader>("MetaGame/", "metagame.rnd", zone);
+  packs.fonts = std::make_unique<RndAsyncLoader>("metagame/fonts/", "fonts.rnd", zone);
+  packs.sharedTex = std::make_unique<RndAsyncLoader>("metagame/shared/", "shared_tex.rnd", zone);
+}
+
+void MetRenderer::QueueGlobalPacks() {
+  for (RndAsyncLoader* loader : ThePacks().Global()) {
+    float fraction = 0;
+    if (loader && !loader->GetProgress(fraction)) loader->Queue();
+  }
+}
+
+void MetRenderer::ClearGlobalPacks() {
+  for (RndAsyncLoader* loader : ThePacks().Global())
+    if (loader) loader->Clear();
+}
+
+bool MetRenderer::GlobalPacksProgress(float& fraction) {
+  bool all = true;
+  float sum = 0;
+  for (RndAsyncLoader* loader : ThePacks().Global()) {
+    float one = 0;
+    all = Loaded(loader, one) && all;
+    sum += one;
+  }
+  fraction = sum / 3;
+  return all;
+}
+
+void MetRenderer::CreateArenaPack() {
+  ThePacks().arena = std::make_unique<RndAsyncLoader>("MetaGame/Arena/", "meta_arena.rnd", ZoneFind(kPackZone));
+  MetScreenRegistry::CreateMainScreens(this);
+  QueueArenaPack();
+}
+
+void MetRenderer::QueueArenaPack() {
+  float fraction = 0;
+  if (RndAsyncLoader* loader = ThePacks().arena.get(); loader && !loader->GetProgress(fraction)) loader->Queue();
+}
+
+void MetRenderer::ClearArenaPack() {
+  if (RndAsyncLoader* loader = ThePacks().arena.get()) loader->Clear();
+}
+
+bool MetRenderer::ArenaPackProgress(float& fraction) { return Loaded(ThePacks().arena.get(), fraction); }
+
+// Starting and stopping.
+
+void MetRenderer::StartMenus() {
+  repeat->Reset();
+  running = 1;
+  clock = 1.0f;
+  lastTime = MetSystemTimeNs();
+  ScriptEvalInt(ExprId::ScreenConfig3);
+}
+
+void MetRenderer::SuspendMenus() {
+  running = 0;
+  if (repeat) repeat->Reset();
+  visible.clear();
+  ClearScreensView();
+  ClearBackgroundView();
+  focus = nullptr;
+  StopSound(kMenuMusic);
+}
+
+// The frame.
+
+void MetRenderer::Update() {
+  if (bootPending) BootStep();
+  if (restartPending) RestartStep();
+  if (!bootPending && !DiscStep()) return;
+  if (!running) return;
+  MetScreenRegistry::PollResources();
+  ClockStep();
+  if (fading) {
+    fader->Update(clock);
+  } else {
+    if (!PollScreens()) return;
+    if (inputEnabled) repeat->Update(focus);
+    if (leaveTime != 0.0f && clock > leaveTime + kNetErrorDelay) {
+      leaveTime = 0.0f;
+      if (MetScreen* error = MetScreen::FindScreen(kNetErrorScreen)) {
+        // Entered into the list too, so that it is polled and drawn.
+        AddScreen(error);
+        if (error->IsReady()) {
+          AttachView(error->GetView());
+          error->Enter();
+        } else {
+          error->SetShowPending(1);
+        }
+      }
+    }
+  }
+  UpdateScene();
+}
+
+void MetRenderer::BootStep() {
+  float fraction = 0;
+  if (!GlobalPacksProgress(fraction)) return;
+  bootPending = 0;
+  topView = RequireView(kTopView);
+  bgView = RequireView(kBackgroundView);
+  screensView = RequireView(kScreensView);
+  RequireView(kDiscProblemView);
+  MetScreenRegistry::CreateBootScreens(this);
+  fader = std::make_unique<MetFader>(this);
+  StartMenus();
+  CreateArenaPack();
+  MetScreen* first = MetScreen::FindScreen(kStartupScreen);
+  // TODO(profile): the start-up card check; until it is registered the boot goes straight to the publisher logo.
+  if (!first) first = MetScreen::FindScreen(kLogoScreen);
+  ShowAndFocus(first);
+  SetClearColour(kBlack);
+}
+
+void MetRenderer::RestartStep() {
+  if (SoundIsBankLoading()) {
+    AsyncService();
+    return;
+  }
+  if (Synth* synth = TheApp().GetSynth()) synth->Reset();
+  restartPending = 0;
+  PlaySound(kMenuMusic);
+  SetClearColour(kMenuBlue);
+  if (!fading) ShowNextScreen();
+}
+
+bool MetRenderer::DiscStep() {
+  Rnd::View* problem = Rnd::View::Find(kDiscProblemView);
+  const bool readable = AsyncDiscOk();
+  if (problem) problem->SetShowing(!readable);
+  return readable;
+}
+
+void MetRenderer::ClockStep() {
+  const int64_t now = MetSystemTimeNs();
+  const int64_t elapsedMs = MetElapsedMs(lastTime, now);
+  lastTime = now;
+  clock += clockRate * static_cast<float>(elapsedMs) / 1000.0f;
+}
+
+bool MetRenderer::PollScreens() {
+  // An index loop: a poll may add to the list or take from it.
+  for (size_t i = 0; i < visible.size(); ++i) {
+    visible[i]->Poll(clock);
+    if (!running) return false;
+    if (listChanged) {
+      listChanged = 0;
+      break;
+    }
+  }
+  return running != 0;
+}
+
+void MetRenderer::UpdateScene() {
+  if (!topView) return;
+  topView->SetFrame(clock);
+  topView->UpdateWorldXfm(nullptr, false);
+}
+
+void MetRenderer::Draw() {
+  if (!running) return;
+  if (MetServices().updateBurnedNameTextures) MetServices().updateBurnedNameTextures();
+  if (topView) topView->Draw();
+  for (size_t i = 0; i < visible.size(); ++i) visible[i]->PostDraw();
+  if (Ps::Device().IsOpen()) {
+    if (showTimers) Ps::Device().PrintTimers(50);
+    if (showStats) Ps::Device().PrintFrameStats();
+  }
+}
+
+void MetRenderer::BusyUpdate() {
+  if (!running) return;
+  ClockStep();
+  for (size_t i = 0; i < visible.size(); ++i) {
+    visible[i]->AnimateStep(clock);
+    if (!running) return;
+    if (listChanged) {
+      listChanged = 0;
+      break;
+    }
+  }
+  UpdateScene();
+}
+
+void MetRenderer::BusyDraw() {
+  if (!running) return;
+  if (topView) topView->Draw();
+  if (Ps::Device().IsOpen()) {
+    if (showTimers) Ps::Device().PrintTimers(50);
+    if (showStats) Ps::Device().PrintFrameStats();
+  }
+}
+
+// The visible list and the scene.
+
+bool MetRenderer::IsVisible(const MetScreen* screen) const {
+  return std::ranges::find(visible, screen) != visible.end();
+}
+
+void MetRenderer::AddScreen(MetScreen* screen) {
+  if (!screen || IsVisible(screen)) return;
+  visible.push_back(screen);
+  listChanged = 1;
+}
+
+void MetRenderer::RemoveScreen(MetScreen* screen) {
+  const auto found = std::ranges::find(visible, screen);
+  if (found == visible.end()) return;
+  if (screen->GetView()) DetachView(screen->GetView());
+  visible.erase(found);
+  listChanged = 1;
+}
+
+void MetRenderer::SetFocusScreen(MetScreen* screen) {
+  focus = screen;
+  repeat->Reset();
+}
+
+void MetRenderer::ShowAndFocus(MetScreen* screen) {
+  if (!screen) return;
+  focus = screen;
+  repeat->Reset();
+  inputEnabled = 1;
+  AddScreen(screen);
+  screen->IsReady();
+  screen->SetShowPending(1);
+  screen->SetFocusPending(1);
+}
+
+void MetRenderer::AttachView(Rnd::View* view) {
+  if (!view || !screensView) return;
+  if (!screensView->Draws().Contains(view)) screensView->AddDraw(view);
+  if (!screensView->TransList().Contains(view)) screensView->AddTrans(view);
+  if (!screensView->Anims().Contains(view)) screensView->AddAnim(view);
+}
+
+void MetRenderer::RaiseView(Rnd::View* view) {
+  if (!view || !screensView) return;
+  if (screensView->Draws().Contains(view)) {
+    screensView->RemoveDraw(view);
+    screensView->AddDraw(view);
+  } else {
+    AttachView(view);
+  }
+}
+
+void MetRenderer::DetachView(Rnd::View* view) {
+  if (!view || !screensView) return;
+  screensView->RemoveTrans(view);
+  screensView->RemoveDraw(view);
+  screensView->RemoveAnim(view);
+}
+
+void MetRenderer::AttachBackgroundView(Rnd::View* view) {
+  if (!view || !bgView) return;
+  if (!bgView->Draws().Contains(view)) bgView->AddDraw(view);
+  if (!bgView->TransList().Contains(view)) bgView->AddTrans(view);
+  if (!bgView->Anims().Contains(view)) bgView->AddAnim(view);
+}
+
+namespace {
+
+void ClearView(Rnd::View* view) {
+  if (!view) return;
+  view->ClearAnims();
+  view->ClearDraws();
+  view->ClearTrans();
+}
+
+}  // namespace
+
+void MetRenderer::ClearScreensView() { ClearView(screensView); }
+
+void MetRenderer::ClearBackgroundView() { ClearView(bgView); }
+
+void MetRenderer::SetArenaView(bool on) {
+  if (on) return;
+  AttachBackgroundView(Rnd::View::Find(kArenaView));
+}
+
+void MetRenderer::LeaveAllScreens() {
+  if (restartPending) return;
+  screenEntered = 1;
+  // A copy: a screen's Leave may take screens out of the list and put others in.
+  const std::vector<MetScreen*> leaving = visible;
+  for (MetScreen* screen : leaving) {
+    screen->SetForcedLeave(1);
+    screen->Leave();
+  }
+  if (auto* rect = Rnd::Manager::Find<Rnd::Mesh>(MetFader::kRectName)) rect->SetShowing(false);
+  leaveTime = clock;
+}
+
+// Messages.
+
+void MetRenderer::OnMsg(Message& message) {
+  switch (message.TypeId()) {
+    case RawControllerMsg::kTypeId:
+      if (running) OnRawController(*message.As<RawControllerMsg>());
+      break;
+    case MetStartPauseMsg::kTypeId:
+      ShowPauseScreen();
+      break;
+    case KillGameConnectionMsg::kTypeId:
+      OnKillGameConnection();
+      break;
+    case LobbyConnectionLostMsg::kTypeId:
+      OnLobbyConnectionLost(message);
+      break;
+    case IsRecordingMsg::kTypeId:
+      SetReturnToTitle(message.As<IsRecordingMsg>()->recording);
+      break;
+    case MetVornEndedMsg::kTypeId:
+      ReturnFromGame(*message.As<MetVornEndedMsg>());
+      break;
+    case MetGameAbortedMsg::kTypeId:
+      OnGameAborted();
+      break;
+    case MetNetBootedMsg::kTypeId:
+      OnNetBooted();
+      break;
+    case MetIncompatibleGameMsg::kTypeId:
+      OnIncompatibleGame();
+      break;
+    default:
+      if (!HasNetEvent()) ForwardToFocus(message);
+      break;
+  }
+}
+
+void MetRenderer::OnRawController(const RawControllerMsg& message) {
+  const ControllerEvent& event = message.event;
+  if (event.port > maxPad) return;
+  MetMenuEvent menuEvent;
+  if (!inputMap->Translate(event, menuEvent)) return;
+  const int type = menuEvent.Type();
+  const bool repeats = (type >= 0 && type <= 4) || (type >= 16 && type <= 19);
+  if (event.device == InputDevice::Joy && repeats) repeat->Press(menuEvent, event.button, event.port);
+  if (focus && inputEnabled && type != 0) focus->HandleInput(menuEvent);
+}
+
+void MetRenderer::ForwardToFocus(Message& message) {
+  if (focus) focus->Receive(message);
+}
+
+void MetRenderer::OnNetEvent(int bit) {
+  netEvents |= bit;
+  if (screenEntered) LeaveAllScreens();
+}
+
+void MetRenderer::OnKillGameConnection() { OnNetEvent(kKillGameConnection); }
+
+void MetRenderer::OnLobbyConnectionLost(Message& message) {
+  OnNetEvent(kLobbyConnectionLost);
+  ForwardToFocus(message);
+}
+
+void MetRenderer::OnGameAborted() { OnNetEvent(kGameAborted); }
+
+void MetRenderer::OnNetBooted() { OnNetEvent(kNetBooted); }
+
+void MetRenderer::OnIncompatibleGame() { OnNetEvent(kIncompatibleGame); }
+
+void MetRenderer::SendUnlockStages() {
+  if (!focus) return;
+  MetUnlockStagesMsg message;
+  focus->Receive(message);
+}
+
+bool MetRenderer::IsAtLogoScreen() const {
+  // The title screen is the only screen registered under this name.
+  return focus && focus == MetScreen::FindScreen(kTitleScreen);
+}
+
+// Game transitions.
+
+void MetRenderer::ShowPauseScreen() {
+  StartMenus();
+  ShowAndFocus(MetScreen::FindScreen(PauseScreenName()));
+}
+
+void MetRenderer::ReturnFromGame(const MetVornEndedMsg& message) {
+  const GameParams params = *Manager()->GetGameParams();
+  const int result = static_cast<int>(message.result);
+  SetPlayWinSequence(0);
+  if (params.jukeboxmode == 1 && result == 0) {
+    SetClearColour(kBlack);
+    StartMenus();
+    if (MetScreen* manager = MetScreen::FindScreen("MetRemixManager")) AddScreen(manager);
+    if (MetServices().remixLoadCurrentSong) MetServices().remixLoadCurrentSong();
+    return;
+  }
+  SetClearColour(kMenuBlue);
+  nextScreen = nullptr;
+  restartPending = 1;
+  nextScreen = ChooseReturnScreen(result);
+  fading = 1;
+  StartMenus();
+  if (fader) fader->FadeIn(this, 0, kReturnFade, clock);
+  SetArenaView(false);
+}
+
+MetScreen* MetRenderer::ChooseReturnScreen(int result) {
+  const GameParams& params = *Manager()->GetGameParams();
+  const GameStats* stats = Manager()->GetGameStats();
+  const bool edited = stats && stats->IsEdited();
+  const bool netgame = params.netgame == 1;
+  const bool remix = params.kind == static_cast<int>(GameKind::Jam);
+  auto hostOrClient = [] {
+    return MetScreen::FindScreen(Manager()->IsNetHost() ? "MetNetLaunchHostScreen" : "MetNetLaunchClientScreen");
+  };
+  MetSharedState* state = MetSharedState::Get();
+
+  if (result == static_cast<int>(MetVornEndedMsg::Result::ConnectionLost)) return nullptr;
+  if (returnToTitle || gFirstReturn) {
+    returnToTitle = 0;
+    gFirstReturn = false;
+    return MetScreen::FindScreen(kTitleScreen);
+  }
+  if (IsTutorialLevel(params.level)) {
+    if (GlobalSettings* settings = GlobalSettings::Get(); settings && !settings->tutorialComplete) {
+      settings->tutorialComplete = true;
+      if (state && state->autosave) state->settingsChanged = 1;
+    }
+    return MetScreen::FindScreen("MetMainScreen");
+  }
+  if (remix) {
+    if (params.jukeboxmode != 0) {
+      SetParamsNotLoading(params);
+      if (MetServices().remixLeaveJukebox) MetServices().remixLeaveJukebox();
+      // The jukebox's own screen is not among the registered ones: the main menu stands in for it.
+      if (MetScreen* jukebox = MetScreen::FindScreen("MetJukeboxTopButtonsScreen")) return jukebox;
+      return MetScreen::FindScreen("MetMainScreen");
+    }
+    if (netgame) {
+      if (edited || params.loadinggame == 1) {
+        RefreshNetEndRemix();
+        return MetScreen::FindEndScreen(this, "MetNetEndRemixScreen");
+      }
+      return hostOrClient();
+    }
+    if (state && state->autosave && edited) return ChooseResultScreen();
+    MetScreen* type = MetScreen::FindScreen("MetRemixTypeScreen");
+    SetParamsNotLoading(params);
+    return type;
+  }
+  if (result == static_cast<int>(MetVornEndedMsg::Result::Normal)) return ChooseResultScreen();
+  if (!netgame) {
+    SetParamsNotLoading(params);
+    return MetScreen::FindScreen("MetSoloStagesScreen");
+  }
+  if (params.loadinggame == 1 && !Manager()->IsNetHost()) {
+    RefreshNetEndRemix();
+    return MetScreen::FindEndScreen(this, "MetNetEndRemixScreen");
+  }
+  return hostOrClient();
+}
+
+MetScreen* MetRenderer::ChooseResultScreen() {
+  const GameParams& params = *Manager()->GetGameParams();
+  const int playMode = Manager()->GetPlayMode();
+  const GameStats* stats = Manager()->GetGameStats();
+  const bool solo = playMode == static_cast<int>(PlayMode::Solo);
+  if (params.kind == static_cast<int>(GameKind::Jam)) {
+    MetScreen::FindEndScreen(this, "MetSaveRemixScreen");
+    if (params.netgame != 0) {
+      RefreshNetEndRemix();
+      return MetScreen::FindEndScreen(this, "MetNetEndRemixScreen");
+    }
+    if (solo) return MetScreen::FindEndScreen(this, "MetSoloEndRemixScreen");
+    MetScreen::FindEndScreen(this, "MetMultiEndRemixScreen");
+    return MetScreen::FindEndScreen(this, "MetMultiSaveRemixScreen");
+  }
+  if (params.netgame != 0) {
+    MetScreen::FindEndScreen(this, "MetMultiStatsScreen");
+    return MetScreen::FindEndScreen(this, "MetNetEndScreen");
+  }
+  if (!solo) {
+    MetScreen::FindEndScreen(this, "MetMultiStatsScreen");
+    return MetScreen::FindEndScreen(this, "MetMultiEndScreen");
+  }
+  MetScreen::FindEndScreen(this, "MetSoloStatsScreen");
+  // The game flow keeps no second result flag, so a won game always finishes its stage.
+  const bool won = stats && stats->IsWon();
+  return MetScreen::FindEndScreen(this, won ? "MetStageFinishScreen" : "MetSoloLoseScreen");
+}
+
+void MetRenderer::ShowNextScreen() {
+  if (HasNetEvent()) {
+    LeaveAllScreens();
+  } else {
+    ShowAndFocus(nextScreen);
+  }
+}
+
+void MetRenderer::OnFadeInDone() {
+  fading = 0;
+  if (restartPending) return;
+  ShowNextScreen();
+}
