@@ -5,6 +5,7 @@
 #include "sampledisc/DiscBuilder.h"
 #include "sampledisc/vorn/IntroMovie.h"
 #include "sampledisc/vorn/VornFiles.h"
+#include "sampledisc/vorn/menu/Panel.h"
 #include "sampledisc/vorn/music/Music.h"
 #include "sampledisc/vorn/playview/PlayScenes.h"
 #include "sampledisc/vorn/scene/Scenes.h"
@@ -37,6 +38,7 @@ void AddVorn(DiscBuilder& disc) {
   AddTunnelScenes(files);
   AddLevelScenes(files);
   AddHudScene(files);
+  AddMenus(files);
   files.WriteTo(disc);
 }
 

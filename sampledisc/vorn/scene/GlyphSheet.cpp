@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "sampledisc/Sources.h"
+#include "vorn/render/image/APalette.h"
 #include "vorn/render/image/ImageDesc.h"
 #include "vorn/render/objects/material/TexLevel.h"
 
@@ -50,9 +51,34 @@ void DrawGlyph(GlyphSheet& sheet, const FT_GlyphSlot glyph, int cellX, int cellY
   }
 }
 
+/// Draws several characters side by side in one cell, smaller when they would not fit.
+void DrawShapes(GlyphSheet& sheet, const Face& face, const std::u32string& shapes, int cellX, int cellY,
+                int cellPixels) {
+  const int size =
+      shapes.size() > 1 ? cellPixels * 3 / (4 * static_cast<int>(shapes.size())) + cellPixels / 8 : cellPixels * 3 / 4;
+  FT_Set_Pixel_Sizes(face.face, 0, size);
+  int x = cellX;
+  for (const char32_t shape : shapes) {
+    if (FT_Load_Char(face.face, shape, FT_LOAD_RENDER) != 0) continue;
+    DrawGlyph(sheet, face.face->glyph, x, cellY, cellPixels);
+    x += static_cast<int>(face.face->glyph->advance.x >> 6);
+  }
+  FT_Set_Pixel_Sizes(face.face, 0, cellPixels * 3 / 4);
+}
+
 }  // namespace
 
-GlyphSheet DrawGlyphSheet(std::string_view face, std::string_view charSet, int rows, int cols, int cellPixels) {
+char32_t FromWindows1252(unsigned char byte) {
+  // The bytes 0x80 to 0x9F, where the code page differs from Latin-1; 0 marks the unused ones.
+  static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                         0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte;
+}
+
+GlyphSheet DrawGlyphSheet(std::string_view face, std::string_view charSet, int rows, int cols, int cellPixels,
+                          const std::vector<std::u32string>& shapes) {
   if (std::ssize(charSet) > rows * cols) throw std::logic_error("more characters than cells");
   GlyphSheet sheet{cols * cellPixels, rows * cellPixels, {}};
   sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height, kWhite);
@@ -61,8 +87,14 @@ GlyphSheet DrawGlyphSheet(std::string_view face, std::string_view charSet, int r
   const Face loaded(library, FontPath(face).string());
   FT_Set_Pixel_Sizes(loaded.face, 0, cellPixels * 3 / 4);
   for (int cell = 0; cell < std::ssize(charSet); ++cell) {
-    if (FT_Load_Char(loaded.face, static_cast<unsigned char>(charSet[cell]), FT_LOAD_RENDER) != 0) continue;
-    DrawGlyph(sheet, loaded.face->glyph, cell % cols * cellPixels, cell / cols * cellPixels, cellPixels);
+    const int cellX = cell % cols * cellPixels, cellY = cell / cols * cellPixels;
+    if (cell < std::ssize(shapes) && !shapes[cell].empty()) {
+      DrawShapes(sheet, loaded, shapes[cell], cellX, cellY, cellPixels);
+      continue;
+    }
+    const char32_t character = FromWindows1252(static_cast<unsigned char>(charSet[cell]));
+    if (character == 0 || FT_Load_Char(loaded.face, character, FT_LOAD_RENDER) != 0) continue;
+    DrawGlyph(sheet, loaded.face->glyph, cellX, cellY, cellPixels);
   }
   return sheet;
 }
@@ -74,6 +106,28 @@ Bytes Level32(int width, int height, const std::vector<uint32_t>& pixels) {
   std::vector<uint8_t> bytes(image.size);
   std::memcpy(bytes.data(), pixels.data(), bytes.size());
   image.pixels = bytes.data();
+  return Rnd::WriteTexLevel(image);
+}
+
+Bytes Level4Alpha(int width, int height, const std::vector<uint32_t>& pixels) {
+  ImageDesc image;
+  image.InitEmpty(ImageFormat::Indexed4, width, height);
+  if (std::ssize(pixels) != static_cast<ptrdiff_t>(width) * height)
+    throw std::logic_error("the pixels do not fill the picture");
+  std::vector<uint8_t> bytes(image.size);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t alpha = pixels[static_cast<size_t>(y) * width + x] >> 24;
+      const auto index = static_cast<uint8_t>((alpha * 15 + 127) / 255);
+      uint8_t& byte = bytes[static_cast<size_t>(y) * image.rowBytes + x / 2];
+      byte |= x % 2 ? static_cast<uint8_t>(index << 4) : index;
+    }
+  }
+  image.pixels = bytes.data();
+  auto palette = std::make_shared<APalette>();
+  for (uint32_t level = 0; level < 16; ++level) palette->colours[level] = (level * 17) << 24 | kWhite;
+  palette->count = 16;
+  image.palette = palette;
   return Rnd::WriteTexLevel(image);
 }
 

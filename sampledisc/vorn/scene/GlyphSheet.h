@@ -16,10 +16,18 @@ struct GlyphSheet {
   std::vector<uint32_t> pixels;  ///< Rows from the top, alpha in the top byte.
 };
 
-/// Draws the characters in reading order, one a cell, from a DejaVu face such as "DejaVuSans-Bold.ttf".
-GlyphSheet DrawGlyphSheet(std::string_view face, std::string_view charSet, int rows, int cols, int cellPixels);
+/// Draws the characters in reading order, one a cell, from a DejaVu face such as "DejaVuSans-Bold.ttf". The
+/// characters are Windows-1252 bytes; `shapes` may give a cell other characters of the face to draw instead, side by
+/// side and scaled to fit (such as the controller's symbols).
+GlyphSheet DrawGlyphSheet(std::string_view face, std::string_view charSet, int rows, int cols, int cellPixels,
+                          const std::vector<std::u32string>& shapes = {});
+
+/// The Unicode character of a Windows-1252 byte.
+char32_t FromWindows1252(unsigned char byte);
 
 /// The level file of a 32-bit picture, inflated.
 Bytes Level32(int width, int height, const std::vector<uint32_t>& pixels);
+/// The same picture in 4 bits a pixel: white with 16 steps of alpha, an eighth of the memory. For glyphs.
+Bytes Level4Alpha(int width, int height, const std::vector<uint32_t>& pixels);
 
 }  // namespace sampledisc

@@ -125,6 +125,24 @@ Rnd::Font* Scene::GlyphFont(const char* name, const std::string& file, std::stri
   return Font(name, mat, charSet, rows, cols, size, space);
 }
 
+Rnd::Tex* Scene::GlyphTexture(const char* name, const std::string& file, std::string_view face,
+                              const std::string& charSet, int rows, int cols, int cellPixels,
+                              const std::vector<std::u32string>& shapes) {
+  const GlyphSheet sheet = DrawGlyphSheet(face, charSet, rows, cols, cellPixels, shapes);
+  return AlphaTexture(name, file, sheet.width, sheet.height, sheet.pixels);
+}
+
+Rnd::Tex* Scene::AlphaTexture(const char* name, const std::string& file, int width, int height,
+                              const std::vector<uint32_t>& pixels) {
+  if (Rnd::Tex::PowerOfTwo(width) < 0 || Rnd::Tex::PowerOfTwo(height) < 0)
+    throw std::logic_error(file + " is not a power of two on each side");
+  Rnd::Tex* tex = Texture(name, file, width, height, 4);
+  ZuStr path;
+  Rnd::Tex::ResolveFile(path, file.c_str());
+  mLevels.emplace_back(Rnd::TexLevelPath(path, 0).c_str(), Level4Alpha(width, height, pixels));
+  return tex;
+}
+
 Rnd::Text* Scene::Text(const char* name, Rnd::View* view, Rnd::Font* font, const std::string& text, const Vector3& pos,
                        int align) {
   auto* shown = Make<Rnd::Text>(name);

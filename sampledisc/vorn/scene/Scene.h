@@ -60,6 +60,13 @@ class Scene {
   /// two. Its texture and material are the font's name with ".tex" and ".mat".
   Rnd::Font* GlyphFont(const char* name, const std::string& file, std::string_view face, const std::string& charSet,
                        int rows, int cols, int cellPixels, float size, float space = 0);
+  /// The glyph texture alone, in 4 bits a pixel, for fonts that share it through materials of their own colours.
+  /// `shapes` as for `DrawGlyphSheet`.
+  Rnd::Tex* GlyphTexture(const char* name, const std::string& file, std::string_view face, const std::string& charSet,
+                         int rows, int cols, int cellPixels, const std::vector<std::u32string>& shapes = {});
+  /// A texture of white with the given alpha, in 4 bits a pixel, from pixels as `GlyphSheet` holds them.
+  Rnd::Tex* AlphaTexture(const char* name, const std::string& file, int width, int height,
+                         const std::vector<uint32_t>& pixels);
   /// A line of text in the x-z plane; `align` combines the text's alignment flags.
   Rnd::Text* Text(const char* name, Rnd::View* view, Rnd::Font* font, const std::string& text, const Vector3& pos,
                   int align = Rnd::Text::kCenter | Rnd::Text::kMiddle);

@@ -20,6 +20,11 @@ def do_cheat(name, pad):
     pass
 
 
+def get_screen_config():
+    """The menus' screen: width, height, colour depth and the overscan margin in pixels."""
+    return [640, 448, 16, 0]
+
+
 def show_timers():
     return False
 

@@ -1,0 +1,228 @@
+#include "sampledisc/vorn/menu/Panel.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "sampledisc/vorn/VornFiles.h"
+#include "vorn/render/core/Manager.h"
+
+namespace sampledisc::menu {
+namespace {
+
+/// Frames of the menu clock (500 a second) that a panel takes to come in.
+constexpr float kEnterFrames = 150;
+
+struct FontStyle {
+  Type type;
+  const char* name;
+  float lineHeight;
+};
+
+constexpr FontStyle kFontStyles[] = {
+    {Type::Plain, "font1_plain_3", 20},
+    {Type::Blue, "font1_blue_1", 20},
+    {Type::Pink, "font1_pink_3", 20},
+    {Type::Title, "font2_blue_1", 26},
+    {Type::Controller, "big_controller.font", 22},
+    {Type::Grey, "font1_grey.font", 20},
+    {Type::Small, "font1_small.font", 13},
+};
+
+const FontStyle& StyleOf(Type type) {
+  for (const FontStyle& style : kFontStyles)
+    if (style.type == type) return style;
+  throw std::logic_error("a text style without a font");
+}
+
+/// The button state materials of the menu pack, in state order: plain, highlighted, pressed, disabled.
+constexpr const char* kButtonMats[Rnd::Button::kNumStates] = {"menu_but_plain.mat", "menu_but_hi.mat",
+                                                              "menu_but_press.mat", "menu_but_off.mat"};
+constexpr Type kButtonFonts[Rnd::Button::kNumStates] = {Type::Blue, Type::Plain, Type::Plain, Type::Grey};
+
+Vector3 At(float x, float y) { return {x, 0, y}; }
+
+}  // namespace
+
+float LineHeight(Type type) { return StyleOf(type).lineHeight; }
+
+const char* FontName(Type type) { return StyleOf(type).name; }
+
+Vector4 Colour(Tone tone, float alpha) {
+  Vector4 colour;
+  switch (tone) {
+    case Tone::Ground:
+      colour = {0.03f, 0.04f, 0.12f, 1};
+      break;
+    case Tone::Panel:
+      colour = {0.07f, 0.10f, 0.25f, 1};
+      break;
+    case Tone::Frame:
+      colour = {0.25f, 0.75f, 1, 1};
+      break;
+    case Tone::Shade:
+      colour = {0, 0, 0, 0.5f};
+      break;
+    case Tone::Blue:
+      colour = {0.25f, 0.75f, 1, 1};
+      break;
+    case Tone::Pink:
+      colour = {0.95f, 0.2f, 0.6f, 1};
+      break;
+    case Tone::Yellow:
+      colour = {1, 0.85f, 0.2f, 1};
+      break;
+    case Tone::Green:
+      colour = {0.3f, 0.95f, 0.4f, 1};
+      break;
+    case Tone::Orange:
+      colour = {1, 0.55f, 0.1f, 1};
+      break;
+    case Tone::White:
+      colour = {1, 1, 1, 1};
+      break;
+    case Tone::Dim:
+      colour = {0.35f, 0.37f, 0.45f, 1};
+      break;
+  }
+  colour.w *= alpha;
+  return colour;
+}
+
+PanelWriter::PanelWriter(const Panel& panel) : mScene(panel.folder + "/", panel.panel + ".rnd"), mPanel(panel.panel) {
+  mRoot = mScene.View((panel.viewName.empty() ? panel.panel + ".view" : panel.viewName).c_str());
+  AddEnterAnim(panel.prefix, mRoot, panel.enter);
+}
+
+PanelWriter::~PanelWriter() {
+  for (Rnd::Object* object : mExternals) delete object;
+}
+
+void PanelWriter::AddEnterAnim(const std::string& prefix, Rnd::View* target, Enter enter) {
+  if (prefix.empty() || enter == Enter::None) return;
+  Vector3 from;
+  switch (enter) {
+    case Enter::FromBelow:
+      from = At(0, -kScreenHeight);
+      break;
+    case Enter::FromAbove:
+      from = At(0, kScreenHeight);
+      break;
+    case Enter::FromLeft:
+      from = At(-kScreenWidth, 0);
+      break;
+    case Enter::FromRight:
+      from = At(kScreenWidth, 0);
+      break;
+    case Enter::Drop:
+      from = At(0, kScreenHeight / 6);
+      break;
+    case Enter::None:
+      break;
+  }
+  Rnd::View* anim = mScene.View((prefix + "_EE.anim").c_str());
+  // Frame 0 is the panel in place: the enter plays from the last frame down to it, the exit back up.
+  const Vector3 home = target->LocalXfm().pos;
+  mScene.Keys((prefix + "_EE.keys").c_str(), anim, target, {{0, home}, {kEnterFrames, home + from}});
+}
+
+Rnd::View* PanelWriter::Find(const std::string& name) const {
+  if (name.empty()) return mRoot;
+  Rnd::View* view = Rnd::View::Find(name.c_str());
+  if (!view) throw std::logic_error(mPanel + " has no view " + name);
+  return view;
+}
+
+Rnd::View* PanelWriter::AddView(const View& view) {
+  Rnd::View* made = mScene.View(view.name.c_str(), Find(view.parent));
+  if (view.hidden) made->SetShowing(false);
+  return made;
+}
+
+Rnd::Mat* PanelWriter::ToneMaterial(Tone tone, float alpha) {
+  const std::string name = mPanel + ".tone" + std::to_string(static_cast<int>(tone)) + "_" +
+                           std::to_string(static_cast<int>(std::lround(alpha * 100))) + ".mat";
+  if (auto* known = Rnd::Manager::Find<Rnd::Mat>(name.c_str())) return known;
+  return mScene.Material(name.c_str(), Colour(tone, alpha));
+}
+
+namespace {
+
+/// Flat on the screen, drawn in list order whatever its depth.
+void Flatten(Rnd::Mesh* mesh) { mesh->SetZMode(Rnd::Mesh::ZMode::Disable, Rnd::Mesh::ZFunc::Always); }
+
+}  // namespace
+
+Rnd::Mesh* PanelWriter::AddBox(const Box& box) {
+  const std::string name = box.name.empty() ? mPanel + ".box" + std::to_string(++mBoxes) + ".mesh" : box.name;
+  Rnd::View* parent = Find(box.parent);
+  if (box.framed) {
+    constexpr float kEdge = 2;
+    Flatten(mScene.Quad((name + ".frame").c_str(), parent, box.w + 2 * kEdge, box.h + 2 * kEdge,
+                        ToneMaterial(Tone::Frame), At(box.x, box.y)));
+  }
+  Rnd::Mesh* mesh =
+      mScene.Quad(name.c_str(), parent, box.w, box.h, ToneMaterial(box.tone, box.alpha), At(box.x, box.y));
+  Flatten(mesh);
+  return mesh;
+}
+
+Rnd::Mesh* PanelWriter::AddPicture(const Picture& picture) {
+  const std::string matName = picture.material.empty() ? picture.name + ".mat" : picture.material;
+  Rnd::Mat* mat = Rnd::Manager::Find<Rnd::Mat>(matName.c_str());
+  if (!mat) {
+    mat = mScene.Material(matName.c_str(), Colour(picture.tone));
+    // The first stage holds the frame's look, the second the picture that the screen puts in.
+    mat->AddStage();
+    mat->AddStage();
+  }
+  Rnd::Mesh* mesh =
+      mScene.Quad(picture.name.c_str(), Find(picture.parent), picture.w, picture.h, mat, At(picture.x, picture.y));
+  Flatten(mesh);
+  return mesh;
+}
+
+Rnd::Text* PanelWriter::AddText(const Text& text) {
+  Rnd::Text* made =
+      mScene.Text(text.name.c_str(), Find(text.parent), Font(text.type), text.text, At(text.x, text.y), text.align);
+  if (text.wrap > 0) {
+    made->SetWrapWidth(text.wrap);
+    made->SetWordWrap(true);
+  }
+  return made;
+}
+
+Rnd::Button* PanelWriter::AddButton(const Button& button) {
+  Rnd::View* parent = Find(button.parent);
+  Rnd::Mesh* mesh = mScene.Quad((button.name + ".mesh").c_str(), parent, button.w, button.h,
+                                External<Rnd::Mat>(kButtonMats[Rnd::Button::kPlain]), At(button.x, button.y));
+  Flatten(mesh);
+  float labelX = button.x;
+  if (button.align & kLeft) labelX = button.x - button.w / 2 + 10;
+  if (button.align & kRight) labelX = button.x + button.w / 2 - 10;
+  Rnd::Text* label = mScene.Text((button.name + ".txt").c_str(), parent, Font(kButtonFonts[Rnd::Button::kPlain]),
+                                 button.label, At(labelX, button.y), button.align);
+  auto* made = Rnd::Create<Rnd::Button>(button.name.c_str()).release();
+  made->SetMesh(mesh);
+  made->SetText(label);
+  for (int state = 0; state < Rnd::Button::kNumStates; ++state) {
+    made->SetStateMat(state, External<Rnd::Mat>(kButtonMats[state]));
+    made->SetStateFont(state, Font(kButtonFonts[state]));
+  }
+  return made;
+}
+
+void PanelWriter::AddAll(const Panel& panel) {
+  for (const View& view : panel.views) AddView(view);
+  for (const Box& box : panel.boxes) AddBox(box);
+  for (const Picture& picture : panel.pictures) AddPicture(picture);
+  for (const Text& text : panel.texts) AddText(text);
+  for (const Button& button : panel.buttons) AddButton(button);
+}
+
+void AddPanel(VornFiles& files, const Panel& panel) {
+  PanelWriter writer(panel);
+  writer.AddAll(panel);
+  writer.AddTo(files);
+}
+
+}  // namespace sampledisc::menu

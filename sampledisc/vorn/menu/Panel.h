@@ -1,0 +1,198 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sampledisc/vorn/scene/Scene.h"
+#include "vorn/render/core/Button.h"
+
+namespace sampledisc {
+
+class VornFiles;
+
+/// vorn's menu panels: one render file per panel, "<folder>/gen/<panel>.rnd.gz", holding the view "<panel>.view", an
+/// optional enter animation "<prefix>_EE.anim" and the texts, buttons and meshes that the screen finds by name.
+///
+/// Everything is placed in menu pixels: the 640 x 448 frame, (0, 0) in its middle, x to the right and y up. Sizes
+/// are pixels too. Fonts and button materials are those of the global menu packs, found by name when the panel is
+/// loaded; a panel makes no font of its own.
+namespace menu {
+
+inline constexpr float kScreenWidth = 640;
+inline constexpr float kScreenHeight = 448;
+
+/// The menus' palette: a dark ground, bright accents.
+enum class Tone {
+  Ground,  ///< the deep navy behind everything
+  Panel,   ///< a panel's face, a little lighter than the ground
+  Frame,   ///< the thin bright edge of a panel
+  Shade,   ///< black at half strength, to dim what lies behind
+  Blue,
+  Pink,
+  Yellow,
+  Green,
+  Orange,
+  White,
+  Dim,  ///< grey for what cannot be chosen
+};
+
+/// The text styles; each is one of the global fonts.
+enum class Type {
+  Plain,       ///< "font1_plain_3": white body text
+  Blue,        ///< "font1_blue_1": blue labels
+  Pink,        ///< "font1_pink_3": pink highlights
+  Title,       ///< "font2_blue_1": bold blue titles
+  Small,       ///< "font1_small.font": small grey print
+  Controller,  ///< "big_controller.font": a-h are square, triangle, circle, cross, L1, L2, R1, R2
+  Grey,        ///< "font1_grey.font": what is disabled
+};
+
+/// The line height of a style's font, in pixels.
+float LineHeight(Type type);
+/// The font object name of a style.
+const char* FontName(Type type);
+
+/// Alignment of a text about its position.
+enum Align : int {
+  kLeft = 0x01,
+  kCenter = 0x02,
+  kRight = 0x04,
+  kTop = 0x10,
+  kMiddle = 0x20,
+  kBottom = 0x40,
+};
+
+/// Where the enter animation brings the panel from.
+enum class Enter { None, FromBelow, FromAbove, FromLeft, FromRight, Drop };
+
+/// A rectangle: its middle and its size.
+struct Box {
+  std::string name;    ///< the mesh's name; empty gives "<panel>.boxN.mesh"
+  float x = 0, y = 0;  ///< middle
+  float w = 0, h = 0;
+  Tone tone = Tone::Panel;
+  float alpha = 1;
+  std::string parent;   ///< a view of the panel; empty for the panel's own view
+  bool framed = false;  ///< a bright edge of two pixels around it
+};
+
+struct Text {
+  std::string name;  ///< as the screen finds it, such as "fst_title.txt"
+  std::string text;  ///< Windows-1252 bytes
+  float x = 0, y = 0;
+  Type type = Type::Plain;
+  int align = kLeft | kMiddle;
+  float wrap = 0;  ///< wrap width in pixels; 0 for none
+  std::string parent;
+};
+
+/// A button: its own mesh "<name>.mesh" and text "<name>.txt", with the four state materials and fonts.
+struct Button {
+  std::string name;  ///< such as "key_a.but"
+  std::string label;
+  float x = 0, y = 0;
+  float w = 160, h = 28;
+  std::string parent;
+  int align = kCenter | kMiddle;  ///< of the label within the button
+};
+
+/// A mesh that shows a picture: a quad whose material "<name>.mat" has two stages, the second for a picture that
+/// the screen sets at run time.
+struct Picture {
+  std::string name;  ///< the mesh, such as "cpic_001"
+  float x = 0, y = 0;
+  float w = 64, h = 64;
+  Tone tone = Tone::White;
+  std::string parent;
+  std::string material;  ///< the material's own name; empty gives "<name>.mat"
+};
+
+/// A view inside the panel: a variant or a part that the screen shows and hides.
+struct View {
+  std::string name;  ///< such as "dlg_2but.view"
+  std::string parent;
+  bool hidden = false;
+};
+
+/// One panel, as its screen's owner describes it in a table.
+struct Panel {
+  std::string folder;  ///< as the screen passes it, such as "metagame/Shared"
+  std::string panel;   ///< file "<panel>.rnd", view "<panel>.view"
+  std::string prefix;  ///< "<prefix>_EE.anim"; empty for no enter animation
+  Enter enter = Enter::FromBelow;
+  std::vector<View> views;
+  std::vector<Box> boxes;
+  std::vector<Picture> pictures;
+  std::vector<Text> texts;
+  std::vector<Button> buttons;
+  /// The view's own name when it is not "<panel>.view".
+  std::string viewName;
+};
+
+/// Writes one panel as its file.
+void AddPanel(VornFiles& files, const Panel& panel);
+
+/// For panels that a table does not describe well: the same pieces, made one at a time, then `AddTo`. One writer
+/// exists at a time (render object names are global).
+class PanelWriter {
+ public:
+  /// Makes the panel's view "<panel>.view" (or `viewName`) and, with a prefix, its enter animation. The table's
+  /// elements are not added: see `AddAll`.
+  explicit PanelWriter(const Panel& panel);
+  PanelWriter(const PanelWriter&) = delete;
+  PanelWriter& operator=(const PanelWriter&) = delete;
+  ~PanelWriter();
+
+  Scene& GetScene() { return mScene; }
+  Rnd::View* Root() const { return mRoot; }
+  /// A view of the panel by name; the root for an empty name.
+  Rnd::View* Find(const std::string& name) const;
+
+  Rnd::View* AddView(const View& view);
+  Rnd::Mesh* AddBox(const Box& box);
+  Rnd::Mesh* AddPicture(const Picture& picture);
+  Rnd::Text* AddText(const Text& text);
+  Rnd::Button* AddButton(const Button& button);
+  /// Everything of the table, in the order views, boxes, pictures, texts, buttons.
+  void AddAll(const Panel& panel);
+
+  /// A material of this panel in one of the palette's colours.
+  Rnd::Mat* ToneMaterial(Tone tone, float alpha = 1);
+  /// An object of another file, which this panel refers to by name; it is not written into this file.
+  template <class T>
+  T* External(const std::string& name) {
+    if (auto* known = Rnd::Manager::Find<T>(name.c_str())) return known;
+    T* object = Rnd::CreateInternal<T>(name.c_str()).release();
+    mExternals.push_back(object);
+    return object;
+  }
+  Rnd::Font* Font(Type type) { return External<Rnd::Font>(FontName(type)); }
+
+  /// Writes the file.
+  void AddTo(VornFiles& files) const { mScene.AddTo(files); }
+
+  /// "<prefix>_EE.anim", a view whose keys bring `target` in from `enter`; the panel's own is made already.
+  void AddEnterAnim(const std::string& prefix, Rnd::View* target, Enter enter);
+
+  Scene mScene;
+  std::string mPanel;
+  Rnd::View* mRoot = nullptr;
+  int mBoxes = 0;
+  std::vector<Rnd::Object*> mExternals;
+};
+
+/// A palette colour.
+Vector4 Colour(Tone tone, float alpha = 1);
+
+}  // namespace menu
+
+/// The global menu packs: "MetaGame/metagame.rnd" with the menu scene, the fader and the shared materials,
+/// "metagame/fonts/fonts.rnd" with the fonts, "metagame/shared/shared_tex.rnd" with the shared textures, and
+/// "MetaGame/Arena/meta_arena.rnd" with the menus' backdrop.
+void AddMenuPacks(VornFiles& files);
+/// The panels of the framework's own screens: the publisher logo, the logo panel and the title bar.
+void AddFrameworkPanels(VornFiles& files);
+/// Every menu file of the disc.
+void AddMenus(VornFiles& files);
+
+}  // namespace sampledisc
