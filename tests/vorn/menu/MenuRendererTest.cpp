@@ -305,7 +305,7 @@ TEST_F(Menus, TheResultScreenOfAGameMustExist) {
 
 TEST_F(Menus, TheCardSlotLabelIsTheFirstOfTheSettings) {
   EXPECT_EQ(MetCardSlot::Current(), "1");
-  GlobalSettings::Get()->cardStates = {{.code = 256, .name = "2"}};
+  GlobalSettings::Get()->cardStates = {{.portCode = 256, .slotLabel = "2"}};
   EXPECT_EQ(MetCardSlot::Current(), "2");
   GlobalSettings::Get()->cardStates.clear();
   EXPECT_EQ(MetCardSlot::Current(), "1");

@@ -109,9 +109,9 @@ TEST(MetCardSlot, EachSlotOfAPairGivesTheOther) {
     const char* otherName;
   } cases[] = {{0, "1", 256, "2"}, {256, "2", 0, "1"}, {0, "1-A", 1, "1-B"}, {1, "1-B", 0, "1-A"}, {5, "x", -1, ""}};
   for (const auto& c : cases) {
-    const MemcardState other = MetCardSlot::Parse({.code = c.code, .name = c.name});
-    EXPECT_EQ(other.code, c.otherCode) << c.name;
-    EXPECT_EQ(other.name, c.otherName) << c.name;
+    const MemcardState other = MetCardSlot::Parse({.portCode = c.code, .slotLabel = c.name});
+    EXPECT_EQ(other.portCode, c.otherCode) << c.name;
+    EXPECT_EQ(other.slotLabel, c.otherName) << c.name;
     EXPECT_EQ(other.freeSpace, -1);
     EXPECT_EQ(other.cardType, -1);
     EXPECT_EQ(other.formatted, 0);

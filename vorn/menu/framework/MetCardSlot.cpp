@@ -7,28 +7,28 @@ namespace MetCardSlot {
 ZuStr Current() {
   const GlobalSettings* settings = GlobalSettings::Get();
   if (!settings || settings->cardStates.empty()) return "1";
-  return settings->cardStates.front().name;
+  return settings->cardStates.front().slotLabel;
 }
 
 MemcardState Parse(const MemcardState& slot) {
-  MemcardState other{.code = -1, .name = "", .freeSpace = -1, .cardType = -1, .formatted = 0};
-  switch (slot.code) {
+  MemcardState other{.portCode = -1, .slotLabel = "", .freeSpace = -1, .cardType = -1, .formatted = 0};
+  switch (slot.portCode) {
     case kFirstPort:
-      if (slot.name == "1") {
-        other.code = kSecondPort;
-        other.name = "2";
+      if (slot.slotLabel == "1") {
+        other.portCode = kSecondPort;
+        other.slotLabel = "2";
       } else {
-        other.code = kMultitapB;
-        other.name = "1-B";
+        other.portCode = kMultitapB;
+        other.slotLabel = "1-B";
       }
       break;
     case kSecondPort:
-      other.code = kFirstPort;
-      other.name = "1";
+      other.portCode = kFirstPort;
+      other.slotLabel = "1";
       break;
     case kMultitapB:
-      other.code = kFirstPort;
-      other.name = "1-A";
+      other.portCode = kFirstPort;
+      other.slotLabel = "1-A";
       break;
     default:
       break;
