@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/modules/Loader.h"
-#include "tests/support/vorn/VornTest.h"
+#include "tests/vorn/playview/TunnelFixture.h"
 #include "vorn/core/Console.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/GameMsgs.h"
@@ -31,61 +30,6 @@
 
 namespace test {
 namespace {
-
-/// A solo game of the sample disc with its play view; the tests drive its tunnel by hand.
-class Tunnel : public VornTest {
- protected:
-  Tunnel() {
-    MountSampleDisc();
-    Rnd::Manager::Init();
-    StartPython();
-    host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
-    TheApp().Create(GameManagerImpl::Create);
-    Manager().CreateMetaGameWorld();
-    Manager().SetMenusActive(false);
-    Start(1);
-  }
-  ~Tunnel() override {
-    TheApp().Destroy();
-    Renderer::UnloadAll();
-    Rnd::Manager::DeleteAll();
-  }
-
-  void Start(int players) {
-    GameParams params;
-    params.level = "neon";
-    params.arena = "grid";
-    params.kind = static_cast<int>(GameKind::Game);
-    params.difficulty = 1;
-    Manager().ClearPersonas();
-    for (int i = 0; i < players; ++i) Manager().AddPersona(MetPersonaData());
-    Manager().SetGameParams(params);
-    Manager().SetPlayMode(static_cast<int>(players == 1 ? PlayMode::Solo : PlayMode::Local));
-    Renderer::LoadCommon();
-    Renderer::LoadLevel(params);
-    Manager().PostMsg(BeginGameLocalMsg());
-    Manager().Update();
-    mRenderer = Manager().GetWorld()->GetRenderer();
-    mTunnel = mRenderer->GetTunnel();
-    mPlayer = Manager().GetWorld()->GetPlayers().front();
-    mNow = mRenderer->GetTick();
-  }
-
-  /// Ends the running game through the game manager.
-  static void EndGame() {
-    Manager().PostMsg(EndGameMsg());
-    Manager().Update();
-  }
-
-  static GameManagerImpl& Manager() { return static_cast<GameManagerImpl&>(*TheApp().GetGameManager()); }
-  static size_t Instances(const char* multiMesh) { return Rnd::MultiMesh::Find(multiMesh)->Transforms().size(); }
-  Sch::Tick Ahead(float ticks) const { return static_cast<Sch::Tick>(mNow + ticks); }
-
-  Renderer* mRenderer = nullptr;
-  AppTunnel* mTunnel = nullptr;
-  Player* mPlayer = nullptr;
-  float mNow = 0;
-};
 
 TEST_F(Tunnel, AGemIsOneInstanceAtItsRingTransformUnlessItLiesABeatBehind) {
   ASSERT_EQ(mPlayer->GetName(), "green");
@@ -128,25 +72,6 @@ TEST_F(Tunnel, AHitFlashesForTenUpdatesAndAMissLeavesAMark) {
   mTunnel->OnMsg(badLane);
   mTunnel->OnMsg(badTrack);
   EXPECT_EQ(mTunnel->GemMeshes().Gems().size(), 1u);
-}
-
-TEST_F(Tunnel, TheCatcherFollowsTheTrackAndHidesWhenThePlayerLeaves) {
-  Rnd::Mesh* lane = Rnd::Mesh::Find("act_gtar1.mesh");
-  ASSERT_NE(lane, nullptr);
-  TrackSelectMsg select(0, mPlayer, 5, 0, 0);
-  mTunnel->OnMsg(select);
-  mTunnel->Update(mNow);
-  EXPECT_TRUE(lane->Showing());
-  EXPECT_EQ(lane->LocalXfm().pos, TheTunnel()->ScaledRingXfm(5, mNow, AppTunnel::LaneOffset(1), 0.96f).pos);
-
-  TrackSelectMsg outside(0, mPlayer, 9, 0, 0);
-  mTunnel->OnMsg(outside);
-  EXPECT_EQ(mTunnel->PlayerTrack(mPlayer), 5);
-  TrackSelectMsg left(0, mPlayer, -1, 0, 0);
-  mTunnel->OnMsg(left);
-  mTunnel->Update(mNow);
-  EXPECT_EQ(mTunnel->PlayerTrack(mPlayer), -1);
-  EXPECT_FALSE(lane->Showing());
 }
 
 TEST_F(Tunnel, TheGridRunsTwoBarsAheadOnThePlayersTrackAndRecyclesItsLines) {

@@ -6,6 +6,7 @@
 #include "vorn/core/ExprId.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/GameMsgs.h"
+#include "vorn/core/msg/InputMsgs.h"
 #include "vorn/core/msg/PowerupType.h"
 #include "vorn/core/msg/TrackMsgs.h"
 #include "vorn/core/time/Clock.h"
@@ -17,8 +18,15 @@
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/playview/tunnel/TnlBoundary.h"
+#include "vorn/playview/tunnel/TnlColours.h"
 #include "vorn/playview/tunnel/TnlGemMeshes.h"
 #include "vorn/playview/tunnel/TnlGrid.h"
+#include "vorn/playview/tunnel/TnlLattice.h"
+#include "vorn/playview/tunnel/TnlNowRing.h"
+#include "vorn/playview/tunnel/TnlPlayerView.h"
+#include "vorn/playview/tunnel/TnlShared.h"
+#include "vorn/playview/tunnel/TnlStrings.h"
+#include "vorn/playview/tunnel/TnlTrackFx.h"
 #include "vorn/render/core/Light.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/objects/camera/Cam.h"
@@ -43,9 +51,12 @@ constexpr float kPlainAhead = 100;
 constexpr float kIntroApproach = 0.25f;
 constexpr float kMissStart = -1000;
 constexpr float kFlashShrink = 0.1f;
-constexpr int kStrikeFrames = 10;
-/// The lane targets stand just off the panels.
-constexpr float kCatcherScale = 0.96f;
+constexpr float kFlareFade = 0.15f;
+constexpr float kFlareSize = 0.5f;
+constexpr float kGhostStep = 0.15f;
+constexpr float kSideWindowMs = 400;
+constexpr float kEventsReach = 9999999;
+constexpr float kLowJuice = 0.2f;
 
 constexpr const char* kColourGems[AppTunnel::kNumColours] = {"gem_hex_b", "gem_hex_g", "gem_hex_r", "gem_hex_y",
                                                              "gem_hex_p"};
@@ -70,10 +81,14 @@ T* FindNoted(const char* name) {
 
 bool TrackInRange(int track) { return track >= 0 && track < AppTunnel::kNumTracks; }
 
+Vector4 ColourOf(const Player* player) { return ColourFromName(player ? player->GetName() : ZuStr("null")); }
+
 }  // namespace
 
 AppTunnel* AppTunnel::Get() { return gAppTunnel; }
+bool AppTunnel::Tutorial() { return gTunnelTutorial; }
 float AppTunnel::ColourGain() { return gTunnelColourGain; }
+float AppTunnel::LaneOffset(int lane) { return TnlLaneOffset(lane); }
 
 TunnelLayout TunnelLayout::For(int playMode, int locals) {
   if (playMode == static_cast<int>(PlayMode::Net)) return {true, 2000, 3, 1, true, 3000, 0, 0, 400};
@@ -81,18 +96,6 @@ TunnelLayout TunnelLayout::For(int playMode, int locals) {
   if (locals == 3) return {false, -5000, 4, 2, false, 1250, -1250, -1250, 400};
   if (locals >= 4) return {false, -5000, 4, 2, false, 1250, -1250, -1250, 300};
   return {true, 2000, 2, 1, true, 3000, 0, 0, 500};
-}
-
-float AppTunnel::LaneOffset(int lane) { return static_cast<float>(lane) * 0.315f + 0.185f; }
-
-int AppTunnel::ColourIndex(const Player& player) {
-  const ZuStr& name = player.GetName();
-  if (name == "null") return 0;
-  if (name == "green") return 1;
-  if (name == "purple") return 4;
-  if (name == "red") return 2;
-  if (name == "yellow") return 3;
-  return 0;
 }
 
 AppTunnel::AppTunnel(Renderer* renderer) : mRenderer(renderer) {
@@ -115,33 +118,59 @@ AppTunnel::AppTunnel(Renderer* renderer) : mRenderer(renderer) {
     }
   }
   const GrooveWorld* world = app.GetWorld();
-  const int locals = world ? static_cast<int>(world->GetLocalPlayers().size()) : 0;
+  const int locals = world ? world->GetNumLocalPlayers() : 0;
+  const int players = world ? world->GetNumPlayers() : 0;
   if (const Sch::TickClock* clock = app.GetGameClock()) {
     mMsPerTick = static_cast<float>(clock->GetTempoMap().GetTempo()) / kTicksPerBeatUs;
   }
-
+  PrepareScene();
   LayOutCameras(locals);
   const TunnelLayout layout = TunnelLayout::For(mPlayMode, locals);
   ApplyLayout(layout);
   mGemMeshes = std::make_unique<TnlGemMeshes>([this](const Vector3& at) { FlashGem(at); }, layout.gemBudget);
   RegisterGems(layout.colourOffset, layout.powerupOffset, locals);
+  MakeStrings(layout.stringBudget);
+  for (int i = 0; i < kNumTracks; ++i) mGhostMats[i] = Rnd::Mat::Find(MakeString("gem_ghost%d.mat", i));
 
+  if (mTunnel) mTunnel->SetNumPanelGroups(players);
   if (world) {
-    const auto& players = world->GetPlayers();
-    if (mTunnel) mTunnel->SetNumPanelGroups(static_cast<int>(players.size()));
-    for (size_t i = 0; i < players.size(); ++i) {
-      mPlayerViews.push_back({players[i], static_cast<int>(i)});
-      PlayerView& view = mPlayerViews.back();
-      FindCatcher(view);
-      // Remote players have no controller, so no camera and no grid view.
-      view.grid = std::make_unique<TnlGrid>(*this, players[i]->GetController() + 1);
+    const auto& list = world->GetPlayers();
+    for (size_t i = 0; i < list.size(); ++i) {
+      mPlayerViews.push_back(std::make_unique<TnlPlayerView>(list[i], static_cast<int>(i), this));
     }
   }
   Rnd::ParticleSys* flash = Rnd::ParticleSys::Find("gem_flash.ps");
   if (!flash) ConsolePrint("The play view needs the render object \"gem_flash.ps\"; gems do not flash");
   mFlashes.assign(kNumFlashes, {flash, nullptr});
+  for (int i = 0; i < kNumTracks; ++i) mTrackFxs.push_back(std::make_unique<TnlTrackFx>(i));
   mBoundary = std::make_unique<TnlBoundary>(app.GetPlayMap(), mIsGame);
+  mNowRing = std::make_unique<TnlNowRing>(kNumTracks, players);
+  mLattice = std::make_unique<TnlLattice>();
+  for (const char* statement : {"zu.nowring(1)", "zu.sections(1)", "zu.fade_activator(1)"}) {
+    ScriptExecString(statement);
+  }
   mPlayback = mGameKind == static_cast<int>(GameKind::Jam) && app.GetJukeboxMode();
+  mCamIntro = std::make_unique<TnlCamIntro>(players, mPlayback);
+  if (mPlayback) {
+    for (const auto& view : mPlayerViews) view->Activator().SetPlayback(true);
+    mNowRing->SetShowing(false);
+  }
+}
+
+void AppTunnel::PrepareScene() {
+  if (auto* realtime = FindNoted<Rnd::View>("realtime.view")) SetAnimSpeed(*realtime, mMsPerTick);
+  if (mTunnel) {
+    mTunnel->SetSideTicks(kSideWindowMs / mMsPerTick);
+    mTunnel->RemoveEvents(-kEventsReach, kEventsReach);
+  }
+  if (auto* test = Rnd::View::Find("tnl test draw")) test->SetShowing(false);
+  if (auto* tunnelView = Rnd::View::Find("tnl.view")) {
+    if (auto* anim = Rnd::Manager::Find<Rnd::Animatable>("test anim")) tunnelView->RemoveAnim(anim);
+    if (auto* cam = Rnd::Cam::Find("test cam")) {
+      tunnelView->RemoveTrans(cam);
+      tunnelView->RemoveDraw(cam);
+    }
+  }
 }
 
 void AppTunnel::RegisterGems(float colourOffset, float powerupOffset, int locals) {
@@ -161,6 +190,7 @@ void AppTunnel::RegisterGems(float colourOffset, float powerupOffset, int locals
   const int scratch = mGemMeshes->RegisterParticleKind("gem_scratch");
   for (int i = 0; i < kNumTracks; ++i) {
     const int instrument = mTrackInstrument[i];
+    // An instrument the level names but the tunnel has no gem for draws as the plain gem.
     const bool known = instrument >= 0 && instrument < static_cast<int>(instruments.size());
     mTrackGem[i] = mTrackMode[i] == static_cast<int>(TrackMode::Scratch) ? scratch
                    : known                                               ? instruments[instrument]
@@ -168,12 +198,37 @@ void AppTunnel::RegisterGems(float colourOffset, float powerupOffset, int locals
   }
 }
 
+void AppTunnel::MakeStrings(int budget) {
+  mStrings = std::make_unique<TnlStrings>(this, budget);
+  Rnd::Mat* gemMat = Rnd::Mat::Find("string gem mat");
+  Rnd::Mat* voxMat = Rnd::Mat::Find("voxstring.mat");
+  for (int i = 0; i < kNumTracks; ++i) {
+    const auto mode = static_cast<TrackMode>(mTrackMode[i]);
+    if (mode == TrackMode::Vocal) mStrings->AddTrack(i, voxMat, 0.1f);
+    if (mode == TrackMode::Axe || mode == TrackMode::Scratch) mStrings->AddTrack(i, gemMat, 0.08f);
+  }
+  mStringFlare = FindNoted<Rnd::ParticleSys>("string flare.ps");
+  if (!mStringFlare) return;
+  while (Rnd::Particle* flare = mStringFlare->AllocParticle()) {
+    flare->col = {1, 1, 1, 0};
+    flare->size = kFlareSize;
+  }
+}
+
 AppTunnel::~AppTunnel() {
   gAppTunnel = nullptr;
   mGemMeshes.reset();
+  mStrings.reset();
   for (GemFlash& flash : mFlashes) {
     if (flash.particle) flash.system->FreeParticle(flash.particle);
   }
+  mTrackFxs.clear();
+  mPlayerViews.clear();
+  mBoundary.reset();
+  mNowRing.reset();
+  mCamIntro.reset();
+  mLattice.reset();
+  if (mStringFlare) mStringFlare->FreeAllParticles();
   RestoreCameras();
 }
 
@@ -231,6 +286,7 @@ void AppTunnel::RestoreCameras() {
 }
 
 void AppTunnel::ApplyLayout(const TunnelLayout& layout) {
+  mLatLight = FindNoted<Rnd::Light>("lat light1");
   if (auto* outer = FindNoted<Rnd::View>("outer.view")) outer->SetShowing(layout.showOuter);
   gTunnelColourGain = layout.colourGain;
   if (mTunnel) {
@@ -243,24 +299,32 @@ void AppTunnel::ApplyLayout(const TunnelLayout& layout) {
   }
   if (auto* env = FindNoted<Rnd::Environ>("tunnel.env")) {
     env->ClearLights();
-    if (layout.latticeLight) {
-      if (auto* light = FindNoted<Rnd::Light>("lat light1")) env->AddLight(light);
-    }
+    if (layout.latticeLight && mLatLight) env->AddLight(mLatLight);
   }
 }
 
-AppTunnel::PlayerView* AppTunnel::FindPlayerView(const Player* player) {
-  for (PlayerView& view : mPlayerViews) {
-    if (view.player == player) return &view;
+TnlPlayerView* AppTunnel::FindPlayerView(const Player* player) const {
+  for (const auto& view : mPlayerViews) {
+    if (view->GetPlayer() == player) return view.get();
+  }
+  return nullptr;
+}
+
+TnlPlayerView* AppTunnel::FindPlayerViewByController(int controller) const {
+  for (const auto& view : mPlayerViews) {
+    if (view->GetPlayer()->GetController() == controller) return view.get();
   }
   return nullptr;
 }
 
 const TnlGrid* AppTunnel::PlayerGrid(const Player* player) const {
-  for (const PlayerView& view : mPlayerViews) {
-    if (view.player == player) return view.grid.get();
-  }
-  return nullptr;
+  const TnlPlayerView* view = FindPlayerView(player);
+  return view ? &view->Grid() : nullptr;
+}
+
+int AppTunnel::PlayerTrack(const Player* player) const {
+  const TnlPlayerView* view = FindPlayerView(player);
+  return view ? view->Activator().Track() : -1;
 }
 
 bool AppTunnel::GridHidden(int track, int bar) const {
@@ -273,50 +337,76 @@ bool AppTunnel::GridHidden(int track, int bar) const {
   return !cell->enabled;
 }
 
-int AppTunnel::PlayerTrack(const Player* player) const {
-  for (const PlayerView& view : mPlayerViews) {
-    if (view.player == player) return view.track;
-  }
-  return -1;
-}
-
 void AppTunnel::OnMsg(Message& message) {
   if (const auto* select = message.As<TrackSelectMsg>()) {
     OnTrackSelect(*select);
+  } else if (const auto* nowBar = message.As<NowBarMsg>()) {
+    if (TnlPlayerView* view = FindPlayerView(nowBar->player)) view->Activator().Pointer().SetNowBar(nowBar->height);
   } else if (const auto* gem = message.As<GemMsg>()) {
     OnGem(*gem);
   } else if (const auto* clear = message.As<ClearGemMsg>()) {
     if (TrackInRange(clear->track)) {
-      mGemMeshes->Remove(clear->track, static_cast<float>(clear->time), LaneOffset(clear->lane));
+      mGemMeshes->Remove(clear->track, static_cast<float>(clear->time), TnlLaneOffset(clear->lane));
     }
+  } else if (const auto* duration = message.As<DurGemMsg>()) {
+    OnDurGem(*duration);
+  } else if (const auto* sustain = message.As<SusGemMsg>()) {
+    OnSusGem(*sustain);
   } else if (const auto* clearBar = message.As<ClearGemsMsg>()) {
     if (TrackInRange(clearBar->track)) {
       const float from = static_cast<float>(clearBar->bar) * kTicksPerBar;
       mGemMeshes->RemoveSpan(clearBar->track, from, from + kTicksPerBar);
+      mStrings->ClearMeasure(clearBar->track, clearBar->bar);
     }
   } else if (const auto* caught = message.As<CatchMsg>()) {
     OnCatch(*caught);
   } else if (const auto* pitch = message.As<PitchMsg>()) {
-    PlayerView* view = FindPlayerView(pitch->player);
+    TnlPlayerView* view = FindPlayerView(pitch->player);
     if (mTunnel && TrackInRange(pitch->track) && view) {
-      FlashGem(mTunnel->RingXfm(pitch->track, mRenderer->GetTick(), LaneOffset(pitch->lane)).pos);
-      StrikeCatcher(*view, pitch->lane);
+      FlashGem(mTunnel->RingXfm(pitch->track, mRenderer->GetTick(), TnlLaneOffset(pitch->lane)).pos);
+      view->Activator().Catcher().Strike(pitch->lane);
       if (gTunnelTutorial) ScriptExec(ExprId::OnPitch);
     }
+  } else if (const auto* axe = message.As<AxeButtonMsg>()) {
+    OnAxeButton(*axe);
+  } else if (const auto* seeker = message.As<SeekerMsg>()) {
+    OnSeeker(*seeker);
+  } else {
+    OnPlayerMsg(message);
   }
 }
 
+bool AppTunnel::OnPlayerMsg(Message& message) {
+  if (const auto* ghost = message.As<ToggleGhostMsg>()) {
+    if (TnlPlayerView* view = FindPlayerView(ghost->player)) view->Activator().SetGhost(ghost->on);
+  } else if (const auto* juice = message.As<JuiceAmountMsg>()) {
+    TnlPlayerView* view = FindPlayerView(juice->player);
+    if (view && mPlayMode == static_cast<int>(PlayMode::Solo) && mIsGame) {
+      // The float share against the float threshold, so that exactly a fifth is not low.
+      view->Activator().SetLowJuice(juice->Fill() < kLowJuice);
+    }
+  } else if (const auto* multiplier = message.As<MultiplierStateMsg>()) {
+    if (TnlPlayerView* view = FindPlayerView(multiplier->player)) {
+      view->Activator().Catcher().SetLit(multiplier->bonus > 0);
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void AppTunnel::OnTrackSelect(const TrackSelectMsg& message) {
-  PlayerView* view = FindPlayerView(message.player);
+  TnlPlayerView* view = FindPlayerView(message.player);
   // A player who left has track −1; packets may carry anything else.
   if (!view || (message.track != -1 && !TrackInRange(message.track))) return;
-  view->track = message.track;
-  if (view->grid) view->grid->MoveTo(message.track);
-  if (message.track == -1) return;
-  if (mTunnel) {
-    if (Rnd::Tunnel::PanelGroup* group = mTunnel->GetPanelGroup(view->index)) group->SetSide(message.track);
+  if (message.track != -1 && mTunnel) {
+    if (Rnd::Tunnel::PanelGroup* group = mTunnel->GetPanelGroup(view->Index())) group->SetSide(message.track);
   }
+  const int mode = message.track == -1 ? 0 : mTrackMode[message.track];
+  view->Activator().Select(message.track, message.order, mode);
+  view->Grid().MoveTo(message.track);
   if (gTunnelTutorial) ScriptExec(ExprId::OnTrackSelect, message.track);
+  mNowRing->SetTrack(view->Index(), message.track);
 }
 
 void AppTunnel::OnGem(const GemMsg& message) {
@@ -326,7 +416,7 @@ void AppTunnel::OnGem(const GemMsg& message) {
   if (now - tick > kDrawnBehind) return;
   const BarCell* cell = mRenderer->GetBarCell(message.track, static_cast<int>(message.time / Sch::Tick{1920}));
   const Player* owner = message.player;
-  const int colour = owner ? ColourIndex(*owner) : 0;
+  const int colour = owner ? TnlColourIndex(owner->GetName()) : 0;
   const bool owned = owner && !owner->IsNull();
   const int mode = mTrackMode[message.track];
   int kind;
@@ -351,22 +441,72 @@ void AppTunnel::OnGem(const GemMsg& message) {
       if (mIsGame) start = now + (tick - now) * kIntroApproach;
     }
   }
-  mGemMeshes->Add(TnlGem(kind, message.track, colour, flash, tick, LaneOffset(message.lane), start));
+  mGemMeshes->Add(TnlGem(kind, message.track, colour, flash, tick, TnlLaneOffset(message.lane), start));
+}
+
+void AppTunnel::OnDurGem(const DurGemMsg& message) {
+  if (!TrackInRange(message.track)) return;
+  mStrings->AddDuration(message.track, ColourOf(message.player), static_cast<float>(message.start), message.startHeight,
+                        static_cast<float>(message.end), message.endHeight);
+}
+
+void AppTunnel::OnSusGem(const SusGemMsg& message) {
+  if (message.stage == SusGemMsg::Stage::Begin) {
+    if (!TrackInRange(message.track)) return;
+    mStrings->StartSustain(message.track, ColourOf(message.player), message.id, static_cast<float>(message.time),
+                           message.height);
+  } else {
+    mStrings->StopSustain(message.id, static_cast<float>(message.time));
+  }
 }
 
 void AppTunnel::OnCatch(const CatchMsg& message) {
-  PlayerView* view = FindPlayerView(message.player);
+  TnlPlayerView* view = FindPlayerView(message.player);
   if (!TrackInRange(message.track) || !view) return;
-  StrikeCatcher(*view, message.lane);
+  view->Activator().Catcher().Strike(message.lane);
+  // The lane indexes the catcher's meshes; one from a packet may lie outside them.
+  if (message.lane < 0 || message.lane >= kNumLanes) return;
   const float tick = static_cast<float>(message.time);
-  const float lane = LaneOffset(message.lane);
+  const float lane = TnlLaneOffset(message.lane);
   if (message.hit) {
     if (mTunnel) FlashGem(mTunnel->RingXfm(message.track, tick, lane).pos);
+    view->Sabre().Strike(message.gemIndex, tick);
     if (gTunnelTutorial) ScriptExec(ExprId::OnHit);
   } else {
     mGemMeshes->Add(TnlGem(mMissGem, message.track, 0, false, tick, lane, kMissStart));
     if (gTunnelTutorial) ScriptExec(ExprId::OnMiss);
   }
+}
+
+void AppTunnel::OnAxeButton(const AxeButtonMsg& message) {
+  TnlPlayerView* view = FindPlayerView(message.player);
+  if (!view) return;
+  if (message.pressed) {
+    view->Activator().Pointer().AxeOn(message.autoRelease);
+  } else {
+    view->Activator().Pointer().AxeOff();
+  }
+  if (gTunnelTutorial) ScriptExec(ExprId::OnAxeStick);
+}
+
+void AppTunnel::OnSeeker(const SeekerMsg& message) {
+  TnlPlayerView* view = FindPlayerView(message.player);
+  if (!view) return;
+  if (message.on) {
+    if (!TrackInRange(message.track)) return;
+    view->Seeker().Set(message.track, message.firstBar, message.bars);
+    if (mIsGame && mTrackMode[message.track] == static_cast<int>(TrackMode::Catch)) {
+      view->Sabre().Build(message.track, message.firstBar, message.bars);
+    }
+  } else {
+    view->Seeker().Clear();
+    view->Sabre().Clear();
+  }
+}
+
+void AppTunnel::SetLeader(Player* from, Player* to) {
+  if (TnlPlayerView* view = FindPlayerView(from)) view->Activator().SetLeader(false);
+  if (TnlPlayerView* view = FindPlayerView(to)) view->Activator().SetLeader(true);
 }
 
 void AppTunnel::FlashGem(const Vector3& position) {
@@ -383,48 +523,57 @@ void AppTunnel::FlashGem(const Vector3& position) {
   }
 }
 
+void AppTunnel::StringFlare(const Vector3& point) {
+  if (!mStringFlare) return;
+  for (Rnd::Particle* flare = mStringFlare->FirstParticle(); flare; flare = flare->next) {
+    if (flare->col.w == 1) continue;
+    flare->pos = point;
+    flare->col.w = 1;
+    return;
+  }
+}
+
+bool AppTunnel::StartTrackFx(int track, int bar, bool forward) {
+  if (!TrackInRange(track)) return false;
+  for (const auto& fx : mTrackFxs) {
+    if (!fx->IsFree()) continue;
+    fx->Start(track, bar, forward);
+    return true;
+  }
+  return false;
+}
+
+void AppTunnel::GhostOn(int track, Rnd::Drawable* target) {
+  if (!TrackInRange(track) || !target) return;
+  target->ClearDraws();
+  mGemMeshes->AddDrawsTo(mGhostGem[track], target);
+  mGemMeshes->SetShowing(mGhostGem[track], true);
+  if (mGhostMats[track]) mGhostMats[track]->SetAlpha(0);
+  mGhostFade[track] = kGhostStep;
+}
+
+void AppTunnel::GhostOff(int track) {
+  if (!TrackInRange(track)) return;
+  if (mGhostMats[track]) mGhostMats[track]->SetAlpha(1);
+  mGhostFade[track] = -kGhostStep;
+}
+
 int AppTunnel::NumLiveFlashes() const {
   int live = 0;
   for (const GemFlash& flash : mFlashes) live += flash.particle != nullptr;
   return live;
 }
 
-void AppTunnel::FindCatcher(PlayerView& view) {
-  const ZuStr& name = view.player->GetName();
-  const char letter = name.Length() > 0 ? name[0] : 'g';
-  Catcher& catcher = view.catcher;
-  for (int lane = 0; lane < kNumLanes; ++lane) {
-    catcher.lanes[lane] = Rnd::Mesh::Find(MakeString("act_%ctar%d.mesh", letter, lane));
-    if (catcher.lanes[lane]) catcher.lanes[lane]->SetShowing(false);
+void AppTunnel::SetNowRingView(int view) {
+  if (const TnlPlayerView* player = FindPlayerViewByController(view)) {
+    mNowRing->Rotate(player->Activator().Track());
   }
-  catcher.upMat = Rnd::Mat::Find(MakeString("act_%c tar up.mat", letter));
-  catcher.downMat = Rnd::Mat::Find(MakeString("act_%c tar dn.mat", letter));
 }
 
-void AppTunnel::StrikeCatcher(PlayerView& view, int lane) {
-  // Lanes come from the gameplay objects and from packets alike.
-  if (lane < 0 || lane >= kNumLanes) return;
-  Catcher& catcher = view.catcher;
-  for (Rnd::Mesh* mesh : catcher.lanes) {
-    if (mesh && catcher.upMat) mesh->SetMat(catcher.upMat);
-  }
-  if (catcher.lanes[lane] && catcher.downMat) catcher.lanes[lane]->SetMat(catcher.downMat);
-  catcher.lane = lane;
-  catcher.laneFrames = 0;
-}
-
-void AppTunnel::UpdateCatcher(PlayerView& view, float now) {
-  Catcher& catcher = view.catcher;
-  if (++catcher.laneFrames == kStrikeFrames && catcher.upMat) {
-    if (Rnd::Mesh* mesh = catcher.lanes[catcher.lane]) mesh->SetMat(catcher.upMat);
-  }
-  for (int lane = 0; lane < kNumLanes; ++lane) {
-    Rnd::Mesh* mesh = catcher.lanes[lane];
-    if (!mesh) continue;
-    mesh->SetShowing(view.track != -1 && mTunnel);
-    if (view.track == -1 || !mTunnel) continue;
-    mesh->SetLocalXfm(mTunnel->ScaledRingXfm(view.track, now, LaneOffset(lane), kCatcherScale));
-    mesh->UpdateWorldXfm();
+void AppTunnel::FadeStringFlares() {
+  if (!mStringFlare) return;
+  for (Rnd::Particle* flare = mStringFlare->FirstParticle(); flare; flare = flare->next) {
+    flare->col.w = std::max(flare->col.w - kFlareFade, 0.0f);
   }
 }
 
@@ -440,12 +589,35 @@ void AppTunnel::UpdateFlashes() {
   }
 }
 
-void AppTunnel::Update(float now) {
-  mGemMeshes->Update(now);
-  UpdateFlashes();
-  mBoundary->Update(now);
-  for (PlayerView& view : mPlayerViews) {
-    UpdateCatcher(view, now);
-    if (view.grid) view.grid->Update(now);
+void AppTunnel::UpdateGhostFade() {
+  for (int i = 0; i < kNumTracks; ++i) {
+    float& step = mGhostFade[i];
+    if (step == 0) continue;
+    Rnd::Mat* mat = mGhostMats[i];
+    float alpha = (mat ? mat->Alpha() : 0) + step;
+    if (alpha < 0) {
+      step = 0;
+      mGemMeshes->SetShowing(mGhostGem[i], false);
+      alpha = 0;
+    } else if (alpha > 1) {
+      step = 0;
+      alpha = 1;
+    }
+    if (mat) mat->SetAlpha(alpha);
   }
+}
+
+void AppTunnel::Update(float now) {
+  const float ms = now * mMsPerTick;
+  FadeStringFlares();
+  mGemMeshes->Update(now);
+  mStrings->Update(now);
+  UpdateFlashes();
+  for (const auto& fx : mTrackFxs) fx->Update(now);
+  mBoundary->Update(now);
+  mNowRing->Update(now);
+  mLattice->Update(now);
+  mCamIntro->Update(now);
+  for (const auto& view : mPlayerViews) view->Update(now, ms);
+  UpdateGhostFade();
 }

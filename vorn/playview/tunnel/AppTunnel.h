@@ -7,30 +7,43 @@
 #include "vorn/core/msg/MsgSink.h"
 #include "vorn/render/core/math/Vector.h"
 
-struct CatchMsg;
-struct GemMsg;
 class Player;
-class PlayMap;
 class Renderer;
 class TnlBoundary;
+class TnlCamIntro;
 class TnlGemMeshes;
 class TnlGrid;
+class TnlLattice;
+class TnlNowRing;
+class TnlPlayerView;
+class TnlStrings;
+class TnlTrackFx;
+struct AxeButtonMsg;
+struct CatchMsg;
+struct DurGemMsg;
+struct GemMsg;
+struct SeekerMsg;
+struct SusGemMsg;
 struct TrackSelectMsg;
 namespace Rnd {
-class ParticleSys;
-struct Particle;
 class Cam;
+class Drawable;
+class Light;
 class Mat;
-class Mesh;
+class ParticleSys;
+class View;
 class Tunnel;
+struct Particle;
 }  // namespace Rnd
 
-/// The playing tunnel: gems, strings, activators, catchers, the now ring, the beat grid, the lattice, the cameras and
-/// the powerup effects on the level's tunnel object. The renderer owns it and passes it every game message.
+/// The playing tunnel: gems, strings, activators, catchers, the now ring, the beat grid, the lattice, the boundary,
+/// the cameras and the erase effects on the level's tunnel object. The renderer owns it and passes it every game
+/// message.
 ///
 /// One exists at a time, from the renderer's construction to its destruction. Every render object is looked up once
-/// here; a required one that is missing is reported by name and its uses are skipped.
-// TODO(tunnel): strings, activators, catchers, the now ring, grid, lattice, boundary, cameras and effects.
+/// here; a missing one is reported by name and its uses are skipped.
+// TODO(tunnel): the effects of powerups and events (fires, cripplers, bumps, freestyle strings, arms, multiplier,
+// arrows), the panel animations and sections, and the tunnel's triggers.
 class AppTunnel : public MsgSink {
  public:
   static constexpr int kNumTracks = 8;
@@ -46,24 +59,51 @@ class AppTunnel : public MsgSink {
 
   /// The tunnel of the running game, or null.
   static AppTunnel* Get();
+  /// Whether the level is a tutorial, whose script hears of the player's play.
+  static bool Tutorial();
 
   void OnMsg(Message& message) override;
   void Update(float now);
-  /// Turns the part that all local views share towards the player of controller `view`, before that view is drawn.
-  void SetNowRingView(int /*view*/) {}
+  /// Turns the now ring towards the track of the player of controller `view` during the count-in, before that
+  /// view is drawn.
+  void SetNowRingView(int view);
   /// A bar panel changed: its owner, powerup or enabled state, or the cell took another bar.
   void ShowPanel(int /*track*/, int /*bar*/, int /*refresh*/, Player* /*owner*/, int /*powerup*/, int /*enabled*/) {}
-  void SetLeader(Player* /*from*/, Player* /*to*/) {}
+  void SetLeader(Player* from, Player* to);
 
   /// A short white burst at a place of the tunnel; nothing while every slot is busy or the pool is empty.
   void FlashGem(const Vector3& position);
+  /// Lights the first string flare that is not already at full strength.
+  void StringFlare(const Vector3& point);
+  /// Starts the first idle erase effect; false when all are busy.
+  bool StartTrackFx(int track, int bar, bool forward);
+  /// The track's ghost gems come into `target` and fade in, or fade out.
+  void GhostOn(int track, Rnd::Drawable* target);
+  void GhostOff(int track);
+
+  TnlPlayerView* FindPlayerView(const Player* player) const;
+  TnlPlayerView* FindPlayerViewByController(int controller) const;
 
   TnlGemMeshes& GemMeshes() const { return *mGemMeshes; }
+  TnlStrings& Strings() const { return *mStrings; }
   const TnlBoundary& Boundary() const { return *mBoundary; }
+  TnlNowRing& NowRing() const { return *mNowRing; }
+  TnlLattice& Lattice() const { return *mLattice; }
+  TnlCamIntro& CamIntro() const { return *mCamIntro; }
+  const std::vector<std::unique_ptr<TnlTrackFx>>& TrackFxs() const { return mTrackFxs; }
+  const std::vector<std::unique_ptr<TnlPlayerView>>& PlayerViews() const { return mPlayerViews; }
   int ColourGem(int colour) const { return mColourGem[colour]; }
+  int PowerupGem(int powerup) const { return mPowerupGem[powerup]; }
   int MissGem() const { return mMissGem; }
   int TrackGem(int track) const { return mTrackGem[track]; }
+  int GhostGem(int track) const { return mGhostGem[track]; }
+  float GhostFade(int track) const { return mGhostFade[track]; }
+  Rnd::Mat* GhostMat(int track) const { return mGhostMats[track]; }
+  Rnd::ParticleSys* StringFlareSystem() const { return mStringFlare; }
   int NumLiveFlashes() const;
+  bool CrateMode() const { return mCrateMode; }
+  void SetCrateMode(bool on) { mCrateMode = on; }
+  bool Playback() const { return mPlayback; }
   /// The track the player chose last, 0 until it chooses; −1 when it left or has no view.
   int PlayerTrack(const Player* player) const;
 
@@ -75,45 +115,33 @@ class AppTunnel : public MsgSink {
 
   /// Where across a track a gem of lane 0, 1 or 2 lies.
   static float LaneOffset(int lane);
-  /// "null" 0, "green" 1, "red" 2, "yellow" 3, "purple" 4; 0 for any other name.
-  static int ColourIndex(const Player& player);
   /// 2 while two to four local players share the screen, else 1; it brightens the tunnel's colours.
   static float ColourGain();
 
  private:
-  /// The three lane targets on the player's track at the now line; a struck lane lights for ten frames.
-  struct Catcher {
-    std::array<Rnd::Mesh*, kNumLanes> lanes{};
-    Rnd::Mat* upMat = nullptr;
-    Rnd::Mat* downMat = nullptr;
-    int lane = 0;
-    int laneFrames = 100000000;
-  };
-  struct PlayerView {
-    Player* player;
-    int index;
-    int track = 0;  ///< −1 once the player has left
-    Catcher catcher;
-    std::unique_ptr<TnlGrid> grid;
-  };
   struct GemFlash {
     Rnd::ParticleSys* system = nullptr;
     Rnd::Particle* particle = nullptr;
   };
 
+  void PrepareScene();
   void RegisterGems(float colourOffset, float powerupOffset, int locals);
+  void MakeStrings(int budget);
   /// One camera a local player, each in its quarter of the layout for that many views; the others' views hidden.
   void LayOutCameras(int locals);
   void RestoreCameras();
   void ApplyLayout(const struct TunnelLayout& layout);
-  PlayerView* FindPlayerView(const Player* player);
   void OnTrackSelect(const TrackSelectMsg& message);
   void OnGem(const GemMsg& message);
+  void OnDurGem(const DurGemMsg& message);
+  void OnSusGem(const SusGemMsg& message);
   void OnCatch(const CatchMsg& message);
+  void OnAxeButton(const AxeButtonMsg& message);
+  void OnSeeker(const SeekerMsg& message);
+  bool OnPlayerMsg(Message& message);
+  void FadeStringFlares();
   void UpdateFlashes();
-  void FindCatcher(PlayerView& view);
-  void StrikeCatcher(PlayerView& view, int lane);
-  void UpdateCatcher(PlayerView& view, float now);
+  void UpdateGhostFade();
 
   Renderer* mRenderer;
   Rnd::Tunnel* mTunnel = nullptr;
@@ -126,15 +154,24 @@ class AppTunnel : public MsgSink {
   std::array<int, kNumTracks> mTrackMode{};
   std::array<int, kNumTracks> mTrackInstrument{};
   std::unique_ptr<TnlGemMeshes> mGemMeshes;
+  std::unique_ptr<TnlStrings> mStrings;
   std::unique_ptr<TnlBoundary> mBoundary;
+  std::unique_ptr<TnlNowRing> mNowRing;
+  std::unique_ptr<TnlLattice> mLattice;
+  std::unique_ptr<TnlCamIntro> mCamIntro;
+  std::vector<std::unique_ptr<TnlTrackFx>> mTrackFxs;
+  std::vector<std::unique_ptr<TnlPlayerView>> mPlayerViews;
   std::array<int, kNumColours> mColourGem{};
   std::array<int, kNumPowerups> mPowerupGem{};
   std::array<int, kNumTracks> mGhostGem{};
   std::array<int, kNumTracks> mTrackGem{};
   int mMissGem = 0;
   int mCrateGem = 0;
+  std::array<Rnd::Mat*, kNumTracks> mGhostMats{};
+  std::array<float, kNumTracks> mGhostFade{};
+  Rnd::ParticleSys* mStringFlare = nullptr;
+  Rnd::Light* mLatLight = nullptr;
   std::vector<GemFlash> mFlashes;
-  std::vector<PlayerView> mPlayerViews;
   /// The players' cameras as they were loaded, by local player.
   std::vector<std::unique_ptr<Rnd::Cam>> mSavedCams;
 };

@@ -6,6 +6,7 @@
 #include "vorn/core/Console.h"
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/tunnel/AppTunnel.h"
+#include "vorn/playview/tunnel/TnlShared.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/tunnel/Tunnel.h"
@@ -21,9 +22,6 @@ constexpr float kMaxAlpha = 0.8f;
 constexpr float kLineScale = 0.97f;
 constexpr float kAcross = 0.5f;
 
-/// Names of copies outlive a game, so each copy takes the next number.
-int gCopyNumber = 0;
-
 }  // namespace
 
 TnlGrid::TnlGrid(AppTunnel& tunnel, int camera) : mTunnel(tunnel) {
@@ -38,11 +36,8 @@ TnlGrid::TnlGrid(AppTunnel& tunnel, int camera) : mTunnel(tunnel) {
     const bool onBeat = std::fmod(t, kBarTicks) == 0 || std::fmod(t, kBeatTicks) == 0;
     Rnd::Mesh* source = onBeat ? beat : halfBeat;
     mLines[k].tick = t;
-    if (!source) continue;
-    mLines[k].mesh = Rnd::Create<Rnd::Mesh>(MakeString("%s copy%d", source->Name().c_str(), ++gCopyNumber));
-    mLines[k].mesh->Copy(source, 0);
-    view->AddDraw(mLines[k].mesh.get());
-    Place(mLines[k], t);
+    mLines[k].mesh = TnlMakeMeshCopy(source, *view);
+    if (mLines[k].mesh) Place(mLines[k], t);
   }
 }
 

@@ -1,0 +1,476 @@
+// The playing tunnel's shared render file: the tunnel, its views and cameras, the gems, and what each player steers.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "sampledisc/vorn/playview/PlayScenes.h"
+#include "sampledisc/vorn/scene/Scene.h"
+#include "vorn/render/core/Light.h"
+#include "vorn/render/core/math/Quat.h"
+#include "vorn/render/objects/camera/Environ.h"
+#include "vorn/render/objects/effects/String.h"
+#include "vorn/render/objects/material/MatAnim.h"
+#include "vorn/render/objects/mesh/MultiMesh.h"
+#include "vorn/render/objects/particles/ParticleSys.h"
+#include "vorn/render/objects/tunnel/PanelGroup.h"
+#include "vorn/render/objects/tunnel/Tunnel.h"
+
+namespace sampledisc {
+namespace {
+
+constexpr int kLocalViews = 4;
+constexpr int kTunnelSides = 8;
+constexpr int kBarRows = 8;
+constexpr float kTunnelRadius = 10;
+/// The tunnel runs along +y, this far a tick.
+constexpr float kUnitsPerTick = 0.02f;
+constexpr float kFirstTick = -20000;
+constexpr float kLastTick = 2000000;
+/// Where the play view rides a solo player's eye and aims it, in ticks from the music's position.
+constexpr float kEyeOffset = -500;
+constexpr float kAimOffset = 0;
+/// The count-in starts four bars before the song.
+constexpr float kCountIn = -7680;
+constexpr float kLastBar = -1920;
+
+std::string Numbered(const char* prefix, int n, const char* suffix = "") { return prefix + std::to_string(n) + suffix; }
+
+/// The screen rectangle of the first of `views` local views; the play view moves each player's copy to its quarter.
+Rnd::Cam::Rect LayoutRect(int views) {
+  if (views == 1) return {0, 0, 1, 1};
+  if (views == 2) return {0, 0, 0.5f, 1};
+  return {0, 0, 0.5f, 0.5f};
+}
+
+Vector3 PathPoint(float tick) { return {0, tick * kUnitsPerTick, 0}; }
+
+/// `world` seen from `parent`, for rigid transforms.
+Transform Relative(const Transform& world, const Transform& parent) {
+  const Matrix3 inverse = parent.rot.Transposed();
+  return {world.rot * inverse, (world.pos - parent.pos) * inverse};
+}
+
+/// Where the play view puts a player's slide when the music stands at 0 on track 0.
+Transform SlideAtStart(const Rnd::Tunnel& tunnel) {
+  const Vector3 eye = tunnel.PathTransform(kEyeOffset).pos;
+  const Transform aim = tunnel.PathTransform(kAimOffset);
+  const Vector3 target = Vector3{0, 0, -kTunnelRadius} * aim;
+  return {Matrix3::LookAlong(target - eye, aim.rot.row2), eye};
+}
+
+/// A hue for each track, so that the eight sides tell apart at a glance.
+constexpr Vector4 kTrackHues[kTunnelSides] = {
+    {0.05f, 0.10f, 0.30f, 1}, {0.18f, 0.05f, 0.28f, 1}, {0.05f, 0.20f, 0.22f, 1}, {0.25f, 0.08f, 0.12f, 1},
+    {0.06f, 0.14f, 0.32f, 1}, {0.22f, 0.06f, 0.30f, 1}, {0.04f, 0.22f, 0.16f, 1}, {0.28f, 0.12f, 0.06f, 1}};
+
+/// A gem kind drawn through a chain of multimeshes: a plain box far off, a larger one near the now line.
+struct GemLook {
+  const char* name;
+  Vector4 color;
+};
+constexpr GemLook kMeshGems[] = {
+    {"gem_hex_b", {0.4f, 0.8f, 1, 1}},     {"gem_hex_g", {0.2f, 1, 0.3f, 1}},   {"gem_hex_r", {1, 0.25f, 0.2f, 1}},
+    {"gem_hex_y", {1, 0.9f, 0.2f, 1}},     {"gem_hex_p", {0.75f, 0.3f, 1, 1}},  {"gem_crate", {0.7f, 0.5f, 0.3f, 1}},
+    {"gem_bump", {1, 0.5f, 0.1f, 1}},      {"gem_free", {0.3f, 1, 1, 1}},       {"gem_crip", {1, 0.1f, 0.6f, 1}},
+    {"gem_auto", {0.6f, 1, 0.6f, 1}},      {"gem_neut", {0.9f, 0.9f, 0.9f, 1}}, {"gem_mult", {1, 1, 0.5f, 1}},
+    {"gem_miss", {0.45f, 0.05f, 0.05f, 1}}};
+/// Gems this many ticks ahead and more use the far level.
+constexpr float kGemFarTicks = 3840;
+constexpr float kGemNearTicks = -100000;
+constexpr float kGemHalfSize = 0.55f;
+/// The instrument gems and the flashes are particles placed by hand.
+constexpr const char* kParticleGems[] = {"gem_drum", "gem_bass", "gem_synth",  "gem_guitar",
+                                         "gem_vox",  "gem_fx",   "gem_scratch"};
+constexpr int kGemParticles = 256;
+constexpr int kFlashParticles = 30;
+constexpr int kGlowParticles = 64;
+constexpr int kFlareParticles = 24;
+
+/// A system whose particles the play view places itself, so it is drawn but never animated.
+Rnd::ParticleSys* HandPlaced(Scene& scene, const std::string& name, int count, float size, const Vector4& color) {
+  auto* system = Rnd::Create<Rnd::ParticleSys>(name + ".ps").release();
+  system->SetMat(scene.Material((name + ".mat").c_str(), color, nullptr, Rnd::Mat::Blend::SrcAlphaAdd));
+  system->SetNumParticles(count);
+  system->SetEmitRate(0, 0);
+  system->SetSize(size, size);
+  return system;
+}
+
+void DrawIn(const std::vector<Rnd::View*>& views, Rnd::Drawable* drawable) {
+  for (Rnd::View* view : views) view->AddDraw(drawable);
+}
+
+/// The views in which every gem shows.
+void AddGems(Scene& scene, const std::vector<Rnd::View*>& views) {
+  for (const GemLook& gem : kMeshGems) {
+    const std::string name = gem.name;
+    Rnd::Mat* mat = scene.Material((name + ".mat").c_str(), gem.color);
+    const float sizes[] = {kGemHalfSize * 0.8f, kGemHalfSize};
+    const float thresholds[] = {kGemFarTicks, kGemNearTicks};
+    for (int level = 0; level < 2; ++level) {
+      const std::string levelName = name + std::to_string(level);
+      Rnd::Mesh* mesh = scene.Box((levelName + ".mesh").c_str(), nullptr, sizes[level], mat);
+      mesh->SetNext(nullptr, thresholds[level]);
+      auto* multi = Rnd::Create<Rnd::MultiMesh>((levelName + ".mm").c_str()).release();
+      multi->SetMesh(mesh);
+      DrawIn(views, multi);
+    }
+  }
+  // The ghost gems are drawn only through a player's "ghost<n>.view", once the player turns them on.
+  for (int track = 0; track < kTunnelSides; ++track) {
+    const std::string name = "gem_ghost" + std::to_string(track);
+    Rnd::Mat* mat = scene.Material((name + ".mat").c_str(), {0.8f, 0.8f, 1, 0.5f});
+    Rnd::Mesh* mesh = scene.Box((name + ".mesh").c_str(), nullptr, kGemHalfSize, mat);
+    auto* multi = Rnd::Create<Rnd::MultiMesh>((name + "0.mm").c_str()).release();
+    multi->SetMesh(mesh);
+  }
+  for (const char* name : kParticleGems) DrawIn(views, HandPlaced(scene, name, kGemParticles, 1.6f, {1, 1, 1, 1}));
+  DrawIn(views, HandPlaced(scene, "gem_flash", kFlashParticles, 1, {1, 1, 1, 1}));
+}
+
+/// Dark panels in the track's hue, framed by a bright lattice whose glow the lattice animation can swell.
+void PaintTunnel(Scene& scene, Rnd::Tunnel& tunnel) {
+  for (int side = 0; side < kTunnelSides; ++side) {
+    Rnd::Mat* mat = scene.Material(Numbered("tnl panel", side, ".mat").c_str(), kTrackHues[side]);
+    mat->SetCull(Rnd::Mat::Cull::NoCull);
+    for (int ring = 0; ring < kBarRows; ++ring) tunnel.GridCell(side, ring)->SetMatChain(mat);
+  }
+  const Vector4 glow = {0.15f, 0.4f, 0.8f, 1};
+  Rnd::Mat* lattice = scene.Material("tnl lattice.mat", glow);
+  lattice->SetCull(Rnd::Mat::Cull::NoCull);
+  for (int ring = 0; ring < kBarRows; ++ring) tunnel.LatticeMesh(ring)->SetMatChain(lattice);
+  auto* anim = Rnd::Create<Rnd::MatAnim>("lattice.mnm").release();
+  anim->SetMat(lattice);
+  const Vector4 bright = {0.6f, 0.9f, 1, 1};
+  anim->EmissiveKeys() = {{glow, 0}, {bright, 240}, {glow, 1920}, {bright, 2160}, {glow, 3840}, {glow, 8160}};
+}
+
+/// The player colours, by the first letter of their names.
+constexpr struct {
+  char letter;
+  Vector4 color;
+} kPlayerColours[] = {
+    {'g', {0.2f, 1, 0.3f, 1}}, {'r', {1, 0.25f, 0.2f, 1}}, {'y', {1, 0.9f, 0.2f, 1}}, {'p', {0.75f, 0.3f, 1, 1}}};
+constexpr float kActivatorWidth = 0.25f;
+
+Vector4 Dimmed(const Vector4& color, float factor) {
+  return {color.x * factor, color.y * factor, color.z * factor, color.w};
+}
+
+/// A band around the tunnel, just inside the panels; with `sides` only the one of that side.
+Rnd::Mesh* Band(Scene& scene, const Rnd::Tunnel& tunnel, const char* name, Rnd::Mat* mat, float width,
+                int onlySide = -1, float scale = 0.97f) {
+  Rnd::Mesh* mesh = scene.Box(name, nullptr, 1, mat);
+  std::vector<Rnd::Mesh::Vert> verts;
+  std::vector<Rnd::Mesh::Face> faces;
+  for (int side = 0; side < kTunnelSides; ++side) {
+    if (onlySide >= 0 && side != onlySide) continue;
+    const auto base = static_cast<uint16_t>(verts.size());
+    for (float t : {0.0f, 1.0f}) {
+      const Vector3 p = tunnel.SidePoint(side, t) * scale;
+      verts.push_back({.p = {p.x, -width, p.z}});
+      verts.push_back({.p = {p.x, width, p.z}});
+    }
+    faces.push_back({base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
+    faces.push_back(
+        {static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 3), static_cast<uint16_t>(base + 2)});
+  }
+  mesh->Verts() = verts;
+  mesh->Faces() = faces;
+  mesh->Edges().clear();
+  mesh->SyncAll();
+  mesh->FacesChanged();
+  mesh->SetSphere(mesh->ComputeSphere());
+  return mesh;
+}
+
+/// A box stretched to the sizes given.
+Rnd::Mesh* Plate(Scene& scene, const std::string& name, Rnd::View* view, const Vector3& half, Rnd::Mat* mat,
+                 const Vector3& pos = {}) {
+  Rnd::Mesh* mesh = scene.Box(name.c_str(), view, 1, mat, pos);
+  for (Rnd::Mesh::Vert& vert : mesh->Verts()) vert.p = {vert.p.x * half.x, vert.p.y * half.y, vert.p.z * half.z};
+  mesh->SyncAll();
+  mesh->SetSphere(mesh->ComputeSphere());
+  return mesh;
+}
+
+/// The beat and half-beat lines across a track, which each player's grid copies into "grid<n>.view" of its view.
+void AddGridLines(Scene& scene, const Rnd::Tunnel& tunnel, const std::vector<Rnd::View*>& views) {
+  const float halfWidth = 0.5f * Length(tunnel.SidePoint(0, 1) - tunnel.SidePoint(0, 0));
+  const struct {
+    const char* name;
+    Vector4 color;
+    float thickness;
+  } lines[] = {{"grid4", {0.7f, 0.9f, 1, 0.7f}, 0.08f}, {"grid8", {0.5f, 0.7f, 1, 0.45f}, 0.04f}};
+  for (const auto& line : lines) {
+    Plate(scene, line.name, nullptr, {halfWidth * 0.9f, line.thickness, 0.02f},
+          scene.Material((std::string(line.name) + ".mat").c_str(), line.color));
+  }
+  for (size_t i = 0; i < views.size(); ++i)
+    scene.View(Numbered("grid", static_cast<int>(i) + 1, ".view").c_str(), views[i]);
+}
+
+/// The section boundary: a ring around the tunnel, with its message on the axis, drawn in every local view.
+void AddBoundary(Scene& scene, const Rnd::Tunnel& tunnel, const std::vector<Rnd::View*>& views) {
+  Rnd::View* boundary = scene.View("boundary.view");
+  Rnd::Mat* mat = scene.Material("boundary.mat", {1, 0.8f, 0.3f, 0.9f});
+  mat->SetCull(Rnd::Mat::Cull::NoCull);
+  Rnd::Mesh* ring = Band(scene, tunnel, "boundary_ring.mesh", mat, kActivatorWidth);
+  boundary->AddDraw(ring);
+  boundary->AddTrans(ring);
+  const std::string chars = " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!.-";
+  Rnd::Font* font = scene.GlyphFont("boundary.font", "boundary.bmp", "DejaVuSans-Bold.ttf", chars, 8, 8, 32, 2.5f);
+  scene.Text("boundary msg", boundary, font, "", {0, 0, 0});
+  DrawIn(views, boundary);
+}
+
+/// The now ring: a strip across each track at the music's position, carried along the path in ticks.
+void AddNowRing(Scene& scene, const Rnd::Tunnel& tunnel, Rnd::View* tunnelView, const std::vector<Rnd::View*>& views) {
+  Rnd::View* ring = scene.View("nowring.view");
+  Rnd::View* turning = scene.View("nowring rot.view", ring);
+  Rnd::Mat* mat = scene.Material("nowring.mat", {0.55f, 0.75f, 1, 0.55f}, nullptr, Rnd::Mat::Blend::SrcAlphaAdd);
+  mat->SetCull(Rnd::Mat::Cull::NoCull);
+  for (int track = 0; track < kTunnelSides; ++track) {
+    Rnd::Mesh* mesh = Band(scene, tunnel, Numbered("nowmesh", track).c_str(), mat, 0.12f, track, 0.965f);
+    turning->AddDraw(mesh);
+    turning->AddTrans(mesh);
+  }
+  tunnelView->AddTrans(ring);
+  scene.Keys("nowring.tnm", tunnelView, ring, {{kFirstTick, PathPoint(kFirstTick)}, {kLastTick, PathPoint(kLastTick)}});
+  DrawIn(views, ring);
+}
+
+/// A player's eye: the slide that the tunnel carries along its path, the shake under it, and the camera under that,
+/// which the count-in flies in from behind and above.
+Rnd::Cam* AddEye(Scene& scene, Rnd::View* local, int n) {
+  Rnd::View* slide = scene.View(Numbered("tnl cam slide", n).c_str());
+  Rnd::View* shake = scene.View(Numbered("tnl cam fx", n).c_str());
+  local->AddTrans(slide);
+  slide->AddTrans(shake);
+  Rnd::Cam* cam = scene.Camera(Numbered("tnl cam", n).c_str(), nullptr, {}, 1.0f, 2000);
+  cam->SetScreenRect(LayoutRect(n));
+  local->AddDrawFirst(cam);
+  shake->AddTrans(cam);
+  scene.Camera(Numbered("tnl cam", n, "z").c_str(), nullptr, {}, 1.0f, 2000)->SetScreenRect(LayoutRect(n));
+  return cam;
+}
+
+/// A camera at `eye` looking at `target`, both relative to the music's position on track 0, as its slide sees it.
+Transform EyePose(const Rnd::Tunnel& tunnel, const Vector3& eye, const Vector3& target) {
+  return Relative({Matrix3::LookAlong(target - eye, {0, 0, 1}), eye}, SlideAtStart(tunnel));
+}
+
+/// The count-in flights, one for each number of local players, which end where the camera then stays: behind and
+/// above the now line, looking down the player's track; and the two crippler shakes.
+void AddCameraPaths(Scene& scene, const Rnd::Tunnel& tunnel) {
+  const struct {
+    float frame;
+    Vector3 eye, target;
+  } flight[] = {{kCountIn, {0, -140, 30}, {0, 60, 0}},
+                {-4800, {0, -70, 12}, {0, 50, -4}},
+                {kLastBar, {0, -34, 3}, {0, 46, -8}},
+                {0, {0, -34, 3}, {0, 46, -8}}};
+  for (int players = 1; players <= kLocalViews; ++players) {
+    auto* intro = Rnd::Create<Rnd::TransAnim>(Numbered("tnl cam intro", players, ".tnm")).release();
+    intro->SetTransInterp(Rnd::TransAnim::Interp::Linear);
+    intro->SetRotInterp(Rnd::TransAnim::Interp::Linear);
+    for (const auto& key : flight) {
+      const Transform pose = EyePose(tunnel, key.eye, key.target);
+      intro->TransKeys().push_back({.value = pose.pos, .frame = key.frame});
+      intro->RotKeys().push_back({.value = Quat::FromMatrix(pose.rot), .frame = key.frame});
+    }
+    intro->SortTransKeys();
+    intro->SortRotKeys();
+  }
+  std::vector<std::pair<float, Vector3>> act, cam;
+  for (int k = 0; k <= 12; ++k) {
+    const float fade = 1 - static_cast<float>(k) / 12;
+    const float side = (k % 2 ? -1.0f : 1.0f) * fade;
+    act.push_back({k * 100.0f, {0.6f * side, 0, 0.3f * fade}});
+    cam.push_back({k * 100.0f, {0.8f * side, 0, 0.5f * side}});
+  }
+  act.push_back({5000, {}});
+  cam.push_back({5000, {}});
+  scene.Keys("crip act path", nullptr, nullptr, act);
+  scene.Keys("crip cam path", nullptr, nullptr, cam);
+}
+
+/// What a player steers, in the player's colour: the lane targets, the catcher's body, the instrument marker, the
+/// sabre and the count-in ring. The catcher and the marker ride with the player's eye.
+void AddColourParts(Scene& scene, const Rnd::Tunnel& tunnel, Rnd::View* tunnelView,
+                    const std::vector<Rnd::View*>& views) {
+  const Transform slide = SlideAtStart(tunnel);
+  const Transform middle = Relative(tunnel.ScaledRingXfm(0, 0, 0.5f, 0.96f), slide);
+  for (const auto& colour : kPlayerColours) {
+    const std::string c(1, colour.letter);
+    const std::string act = "act_" + c;
+    Rnd::View* catcher = scene.View(("catcher_" + c).c_str());
+    Rnd::Mat* up = scene.Material((act + " tar up.mat").c_str(), Dimmed(colour.color, 0.6f));
+    Rnd::Mat* down = scene.Material((act + " tar dn.mat").c_str(), {1, 1, 1, 1});
+    Rnd::Mat* body = scene.Material((act + ".mat").c_str(), Dimmed(colour.color, 0.35f));
+    for (Rnd::Mat* mat : {up, down, body}) mat->SetCull(Rnd::Mat::Cull::NoCull);
+    for (int lane = 0; lane < 3; ++lane) {
+      const float across = static_cast<float>(lane) * 0.315f + 0.185f;
+      Rnd::Mesh* target = Plate(scene, act + "tar" + std::to_string(lane) + ".mesh", catcher, {1, 0.25f, 0.1f}, up);
+      target->SetLocalXfm(Relative(tunnel.ScaledRingXfm(0, 0, across, 0.955f), slide));
+    }
+    Rnd::Mesh* bar = Plate(scene, act + " body.mesh", catcher, {3.6f, 0.06f, 0.05f}, body);
+    bar->SetLocalXfm(Relative(tunnel.ScaledRingXfm(0, 0, 0.5f, 0.958f), slide));
+
+    Rnd::View* pointer = scene.View(("ptr_" + c).c_str());
+    pointer->SetLocalXfm(middle);
+    Rnd::View* spin = scene.View(("ptr_" + c + "_spin.view").c_str(), pointer);
+    Rnd::View* turn = scene.View(("ptr_" + c + " turn.view").c_str(), spin);
+    const struct {
+      const char* part;
+      const char* mat;
+      Vector3 half;
+      Vector3 pos;
+    } parts[] = {{"axe", "ptr_%_axe.mat", {0.3f, 0.3f, 0.6f}, {0, 0, 0.6f}},
+                 {"plate", "scratchplate_%.mat", {0.9f, 0.9f, 0.05f}, {}},
+                 {"scratch", "scratch_%.mat", {0.6f, 0.15f, 0.3f}, {0, 0, 0.3f}},
+                 {"vox", "ptr_%_vox.mat", {0.25f, 0.25f, 0.5f}, {0, 0, 0.5f}},
+                 {"tgt", "ptr_%_tgt.mat", {0.7f, 0.7f, 0.05f}, {}}};
+    for (const auto& part : parts) {
+      std::string matName = part.mat;
+      matName.replace(matName.find('%'), 1, c);
+      const bool base = std::string(part.part) == "plate" || std::string(part.part) == "tgt";
+      Rnd::Mat* mat = scene.Material(matName.c_str(), base ? Dimmed(colour.color, 0.5f) : colour.color);
+      Plate(scene, "ptr_" + c + "_" + part.part + ".mesh", turn, part.half, mat, part.pos);
+    }
+    scene.Keys(("ptr_" + c + " spin.tnm").c_str(), pointer, turn, {{0, {}}, {400, {}}},
+               {{0, 0}, {200, 3.14159f}, {400, 6.28318f}}, {0, 0, 1});
+
+    Rnd::View* intro = scene.View((act + " intro.view").c_str());
+    tunnelView->AddTrans(intro);
+    Rnd::Mat* introMat =
+        scene.Material((act + " intro.mat").c_str(), colour.color, nullptr, Rnd::Mat::Blend::SrcAlphaAdd);
+    introMat->SetCull(Rnd::Mat::Cull::NoCull);
+    Rnd::Mesh* startLine = Band(scene, tunnel, (act + " intro.mesh").c_str(), introMat, 0.4f);
+    intro->AddDraw(startLine);
+    intro->AddTrans(startLine);
+    DrawIn(views, intro);
+
+    auto* sabre = Rnd::Create<Rnd::String>("sabre_" + c + ".str").release();
+    sabre->SetMat(scene.Material(("sabre_" + c + ".mat").c_str(), colour.color, nullptr, Rnd::Mat::Blend::SrcAlphaAdd));
+    sabre->SetWidth(0.18f);
+    DrawIn(views, sabre);
+  }
+}
+
+/// Per player index: the activator band that the panel group carries, the turning marker of the count-in, the parent
+/// of the catcher and the marker, and the glows of the sabre's gems.
+void AddPlayerParts(Scene& scene, Rnd::Tunnel& tunnel, Rnd::View* tunnelView, const std::vector<Rnd::View*>& views) {
+  Rnd::Mat* ring = scene.Material("activator.mat", {0.9f, 0.95f, 1, 0.85f});
+  ring->SetCull(Rnd::Mat::Cull::NoCull);
+  Rnd::Mat* marker = scene.Material("activator rot.mat", {1, 1, 1, 0.9f}, nullptr, Rnd::Mat::Blend::SrcAlphaAdd);
+  for (int i = 0; i < kLocalViews; ++i) {
+    tunnel.GetPanelGroup(i)->SetMesh(Band(scene, tunnel, Numbered("activator", i).c_str(), ring, kActivatorWidth));
+    Rnd::View* turning = scene.View(Numbered("activator rot", i).c_str());
+    tunnelView->AddTrans(turning);
+    Plate(scene, Numbered("activator rot", i, ".mesh"), turning, {1.8f, 0.5f, 0.3f}, marker,
+          {0, 0, -kTunnelRadius * 0.85f});
+    Rnd::View* fx = scene.View(Numbered("activator fx", i).c_str());
+    Rnd::View* slide = Rnd::View::Find(Numbered("tnl cam slide", i + 1));
+    slide->AddTrans(fx);
+    views[i]->AddDraw(fx);
+    views[i]->AddDraw(HandPlaced(scene, Numbered("gem_glow", i), kGlowParticles, 0.6f, {1, 1, 0.8f, 1}));
+  }
+}
+
+/// The shared effect objects: the lines of lasting gems with their flares, the erase panels, the seeker's
+/// materials, the leader marker and the ghost targets.
+void AddEffects(Scene& scene, Rnd::View* tunnelView, const std::vector<Rnd::View*>& views) {
+  Rnd::View* strings = scene.View("tnl strings");
+  tunnelView->AddTrans(strings);
+  DrawIn(views, strings);
+  scene.Material("string gem mat", {1, 1, 1, 0.9f}, nullptr, Rnd::Mat::Blend::SrcAlphaAdd);
+  scene.Material("voxstring.mat", {1, 0.9f, 1, 0.9f}, nullptr, Rnd::Mat::Blend::SrcAlphaAdd);
+  DrawIn(views, HandPlaced(scene, "string flare", kFlareParticles, 0.5f, {1, 1, 1, 1}));
+
+  Rnd::View* transparent = scene.View("tnl transparent");
+  tunnelView->AddTrans(transparent);
+  DrawIn(views, transparent);
+  scene.Material("tunnel erase0", {1, 1, 1, 1})->SetCull(Rnd::Mat::Cull::NoCull);
+  scene.Material("seeker.mat", {1, 1, 1, 0.45f}, nullptr, Rnd::Mat::Blend::SrcAlphaAdd)
+      ->SetCull(Rnd::Mat::Cull::NoCull);
+  scene.Material("seeker_loop.mat", {0.6f, 0.8f, 1, 0.4f}, nullptr, Rnd::Mat::Blend::SrcAlphaAdd)
+      ->SetCull(Rnd::Mat::Cull::NoCull);
+
+  auto* leader = Rnd::Create<Rnd::ParticleSys>("leader.ps").release();
+  leader->SetMat(scene.Material("leader.mat", {1, 0.9f, 0.3f, 1}, nullptr, Rnd::Mat::Blend::SrcAlphaAdd));
+  leader->SetNumParticles(40);
+  // It runs in milliseconds.
+  leader->SetEmitRate(0.04f, 0.06f);
+  leader->SetLife(400, 800);
+  leader->SetSpeed(0.002f, 0.005f);
+  leader->SetSize(0.5f, 0.8f);
+  leader->SetShowing(false);
+  Rnd::View::Find("realtime.view")->AddAnim(leader);
+  DrawIn(views, leader);
+  for (size_t i = 0; i < views.size(); ++i) {
+    scene.View(Numbered("ghost", static_cast<int>(i) + 1, ".view").c_str(), views[i]);
+  }
+}
+
+void AddTunnelScene(VornFiles& files) {
+  // TODO(tunnel): the arms, fires and the other effects of powerups and events.
+  Scene scene("tunnel/", "tunnel_new.rnd");
+  Rnd::View* outer = scene.View("outer.view");
+  auto* env = Rnd::Create<Rnd::Environ>("outer.env").release();
+  Rnd::Environ::Fog fog;
+  fog.color = {0.02f, 0.02f, 0.06f, 1};
+  env->SetFog(fog);
+  outer->AddDraw(env);
+  for (int n = 1; n <= kLocalViews; ++n) {
+    scene.Camera(Numbered("outer cam", n).c_str(), outer, {0, -20, 0})->SetScreenRect(LayoutRect(n));
+  }
+
+  Rnd::View* tunnelView = scene.View("tnl.view");
+  // The animations under it run in milliseconds: the play view sets its speed from the song's tempo.
+  scene.View("realtime.view", tunnelView)->AddScaleOffset(1, 0);
+  auto* path = Rnd::Create<Rnd::TransAnim>("tunnel.path").release();
+  path->SetTransInterp(Rnd::TransAnim::Interp::Linear);
+  path->TransKeys() = {{PathPoint(kFirstTick), kFirstTick}, {PathPoint(kLastTick), kLastTick}};
+  path->SortTransKeys();
+  auto* tunnel = Rnd::Create<Rnd::Tunnel>("tunnel").release();
+  tunnel->SetShape({.numSides = kTunnelSides, .numRings = kBarRows, .numLods = 2, .radius = kTunnelRadius});
+  tunnel->SetPath(path);
+  tunnel->SetLodDistances({200, 400, 800});
+  tunnel->SetNumPanelGroups(kLocalViews);
+  PaintTunnel(scene, *tunnel);
+  tunnelView->AddDraw(tunnel);
+  tunnelView->AddAnim(tunnel);
+  auto* tunnelEnv = Rnd::Create<Rnd::Environ>("tunnel.env").release();
+  auto* latLight = Rnd::Create<Rnd::Light>("lat light1").release();
+  tunnelEnv->AddLight(latLight);
+  tunnelView->AddDraw(tunnelEnv);
+
+  std::vector<Rnd::View*> localViews;
+  for (int n = 1; n <= kLocalViews; ++n) {
+    Rnd::View* view = scene.View(Numbered("tnl local", n, ".view").c_str());
+    AddEye(scene, view, n);
+    view->AddDraw(tunnel);
+    localViews.push_back(view);
+  }
+  AddCameraPaths(scene, *tunnel);
+  AddPlayerParts(scene, *tunnel, tunnelView, localViews);
+  AddColourParts(scene, *tunnel, tunnelView, localViews);
+  AddGridLines(scene, *tunnel, localViews);
+  AddBoundary(scene, *tunnel, localViews);
+  AddNowRing(scene, *tunnel, tunnelView, localViews);
+  AddEffects(scene, tunnelView, localViews);
+  AddGems(scene, localViews);
+  scene.AddTo(files);
+}
+
+}  // namespace
+
+void AddTunnelScenes(VornFiles& files) {
+  AddTunnelScene(files);
+  Scene launch("tunnel/", "launch.rnd");
+  launch.AddTo(files);
+}
+
+}  // namespace sampledisc

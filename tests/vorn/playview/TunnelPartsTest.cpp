@@ -1,0 +1,440 @@
+#include <cmath>
+
+#include "tests/vorn/playview/TunnelFixture.h"
+#include "vorn/core/Console.h"
+#include "vorn/core/msg/GameMsgs.h"
+#include "vorn/core/msg/InputMsgs.h"
+#include "vorn/core/msg/TrackMsgs.h"
+#include "vorn/music/level/LevelData.h"
+#include "vorn/music/level/TrackData.h"
+#include "vorn/playview/AnimFilters.h"
+#include "vorn/playview/tunnel/TnlGemMeshes.h"
+#include "vorn/playview/tunnel/TnlLattice.h"
+#include "vorn/playview/tunnel/TnlNowRing.h"
+#include "vorn/playview/tunnel/TnlPlayerView.h"
+#include "vorn/playview/tunnel/TnlShared.h"
+#include "vorn/playview/tunnel/TnlStrings.h"
+#include "vorn/playview/tunnel/TnlTrackFx.h"
+#include "vorn/render/core/TransAnim.h"
+#include "vorn/render/core/View.h"
+#include "vorn/render/objects/camera/Cam.h"
+#include "vorn/render/objects/effects/String.h"
+#include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/mesh/Mesh.h"
+#include "vorn/render/objects/particles/ParticleSys.h"
+#include "vorn/render/objects/tunnel/PanelGroup.h"
+#include "vorn/render/objects/tunnel/Tunnel.h"
+#include "vorn/script/ScriptEval.h"
+
+namespace test {
+namespace {
+
+constexpr float kBar = 1920;
+
+/// The first track of the level in one of the modes, or −1.
+int TrackOfMode(std::initializer_list<TrackMode> modes) {
+  LevelData& level = *TheApp().GetLevelData();
+  for (int track = 0; track < level.GetNumTracks() && track < 8; ++track) {
+    for (TrackMode mode : modes) {
+      if (level.GetTrack(track)->GetMode() == mode) return track;
+    }
+  }
+  return -1;
+}
+
+class TunnelParts : public Tunnel {
+ protected:
+  TnlPlayerView& View() { return *mTunnel->FindPlayerView(mPlayer); }
+  TnlActivator& Activator() { return View().Activator(); }
+  void Select(int track, int order = 0) {
+    TrackSelectMsg select(0, mPlayer, track, order, 0);
+    mTunnel->OnMsg(select);
+  }
+  /// A tick a frame from `now` on.
+  void Frames(int count, float now) {
+    for (int i = 0; i < count; ++i) mTunnel->Update(now + static_cast<float>(i));
+  }
+};
+
+TEST_F(TunnelParts, TheCatcherShowsOnCaptureTracksAndLightsTheStruckLaneForTenFrames) {
+  const int capture = TrackOfMode({TrackMode::Catch, TrackMode::Pitch});
+  const int other = TrackOfMode({TrackMode::Axe, TrackMode::Scratch, TrackMode::Vocal});
+  ASSERT_GE(capture, 0);
+  ASSERT_GE(other, 0);
+  Rnd::View* catcher = Rnd::View::Find("catcher_g");
+  Rnd::Mesh* lane = Rnd::Mesh::Find("act_gtar2.mesh");
+  Rnd::Mat* up = Rnd::Mat::Find("act_g tar up.mat");
+  Rnd::Mat* down = Rnd::Mat::Find("act_g tar dn.mat");
+  ASSERT_TRUE(catcher && lane && up && down);
+
+  Select(capture);
+  EXPECT_TRUE(catcher->Showing());
+  CatchMsg hit(Ahead(0), capture, 2, true, mPlayer);
+  mTunnel->OnMsg(hit);
+  EXPECT_EQ(lane->GetMat(), down);
+  EXPECT_EQ(Activator().Catcher().Lane(), 2);
+  Frames(9, mNow);
+  EXPECT_EQ(lane->GetMat(), down);
+  Frames(1, mNow);
+  EXPECT_EQ(lane->GetMat(), up);
+
+  Select(other);
+  EXPECT_FALSE(catcher->Showing());
+  mTunnel->OnMsg(hit);
+  EXPECT_EQ(lane->GetMat(), up) << "a hidden catcher is not struck";
+
+  Select(-1);
+  EXPECT_FALSE(catcher->Showing());
+  for (const TnlMeshPair& pair : Activator().Pointer().Pairs()) {
+    if (pair.first) {
+      EXPECT_FALSE(pair.first->Showing());
+    }
+  }
+  EXPECT_EQ(mTunnel->PlayerTrack(mPlayer), -1);
+}
+
+TEST_F(TunnelParts, TheActivatorTurnsTheShortWayAndStacksBehindThePlayersInFront) {
+  // From track 0 to track 4 is half a turn; it goes the short way at 0.15 a frame and lands on the target.
+  Select(4, 1);
+  const float target = (1.0f - 4 * 0.125f) * 6.283185f;
+  Frames(20, mNow);
+  EXPECT_NE(Activator().Angle(), target);
+  Frames(1, mNow);
+  EXPECT_EQ(Activator().Angle(), target);
+
+  // The second player on a track rides 75 ticks further back once the stack ramp has run its 480 ticks.
+  mTunnel->Update(mNow + 480);
+  const float now = mNow + 480;
+  TheTunnel()->SetFrame(now);
+  const Rnd::Transformable* slide = Rnd::Transformable::Find("tnl cam slide1");
+  ASSERT_NE(slide, nullptr);
+  EXPECT_NEAR(slide->LocalXfm().pos.y, TheTunnel()->PathTransform(now - 500 - 37.5f).pos.y, 1e-3f);
+  EXPECT_EQ(Activator().BaseOffset(), -500);
+}
+
+TEST_F(TunnelParts, TheCountInShowsTheIntroThenTheActivatorOneBarBeforeTheSong) {
+  Rnd::View* intro = Rnd::View::Find("act_g intro.view");
+  Rnd::Mesh* activator = Rnd::Mesh::Find("activator0");
+  Rnd::View* rot = Rnd::View::Find("activator rot0");
+  Rnd::View* local = Rnd::View::Find("tnl local1.view");
+  Rnd::Cam* cam = Rnd::Cam::Find("tnl cam1");
+  const Rnd::TransAnim* flight = View().IntroAnim();
+  ASSERT_TRUE(intro && activator && rot && local && cam && flight);
+  EXPECT_TRUE(local->Draws().Contains(rot));
+
+  mTunnel->Update(-6000);
+  EXPECT_TRUE(intro->Showing());
+  EXPECT_FALSE(activator->Showing());
+  EXPECT_EQ(cam->LocalXfm(), flight->MakeTransform(-6000));
+  mTunnel->Update(-2000);
+  EXPECT_TRUE(mTunnel->NowRing().InIntro());
+  mTunnel->Update(-1900);
+  EXPECT_TRUE(activator->Showing());
+  EXPECT_FALSE(local->Draws().Contains(rot));
+  EXPECT_FALSE(mTunnel->NowRing().InIntro());
+  EXPECT_EQ(Activator().IntroState(), TnlActivator::Intro::LastBar);
+  mTunnel->Update(0);
+  const Transform atZero = cam->LocalXfm();
+  mTunnel->Update(1);
+  EXPECT_FALSE(intro->Showing());
+  EXPECT_EQ(Activator().IntroState(), TnlActivator::Intro::Playing);
+  EXPECT_EQ(cam->LocalXfm(), atZero) << "the flight stops where the path leaves the camera at 0";
+}
+
+TEST_F(TunnelParts, TheNowRingHidesTheTracksWherePlayersStandOnceTheSongNears) {
+  const auto& meshes = mTunnel->NowRing().Meshes();
+  ASSERT_EQ(meshes.size(), 8u);
+  for (const Rnd::Mesh* mesh : meshes) ASSERT_NE(mesh, nullptr);
+  Select(3);
+  EXPECT_TRUE(meshes[3]->Showing()) << "during the count-in every track shows";
+  mTunnel->Update(-1000);
+  EXPECT_FALSE(meshes[3]->Showing());
+  EXPECT_TRUE(meshes[0]->Showing());
+  Select(5);
+  EXPECT_TRUE(meshes[3]->Showing());
+  EXPECT_FALSE(meshes[5]->Showing());
+  Select(-1);
+  for (const Rnd::Mesh* mesh : meshes) EXPECT_TRUE(mesh->Showing());
+}
+
+TEST_F(TunnelParts, TheSeekerFadesOutMovesWhileInvisibleAndFadesIn) {
+  TnlSeeker& seeker = View().Seeker();
+  const Rnd::Tunnel::PanelGroup& group = *TheTunnel()->GetPanelGroup(0);
+  SeekerMsg on(mPlayer, 4, 3, 2, 0);
+  mTunnel->OnMsg(on);
+  Frames(5, mNow);
+  EXPECT_NEAR(seeker.Alpha(), 0, 1e-5f);
+  EXPECT_NE(group.Start(), 4) << "the old range stays while it fades";
+  Frames(1, mNow);
+  EXPECT_EQ(seeker.Alpha(), 0);
+  EXPECT_EQ(group.Start(), 4);
+  EXPECT_EQ(group.Count(), 3);
+  EXPECT_EQ(group.Side(), 2);
+  Frames(5, mNow);
+  EXPECT_EQ(seeker.Alpha(), 1);
+  EXPECT_EQ(group.Color().w, 1);
+
+  // The same range again starts no fade.
+  mTunnel->OnMsg(on);
+  Frames(1, mNow);
+  EXPECT_EQ(seeker.Alpha(), 1);
+
+  // A hidden seeker still fades, but the panels keep no range until it shows again.
+  seeker.SetShowing(false);
+  SeekerMsg moved(mPlayer, 8, 2, 5, 0);
+  mTunnel->OnMsg(moved);
+  Frames(10, mNow);
+  EXPECT_EQ(group.Count(), 0);
+  seeker.SetShowing(true);
+  EXPECT_EQ(group.Start(), 8);
+  EXPECT_EQ(group.Side(), 5);
+
+  SeekerMsg off(mPlayer, false);
+  mTunnel->OnMsg(off);
+  Frames(10, mNow);
+  EXPECT_EQ(seeker.Alpha(), 0);
+}
+
+TEST_F(TunnelParts, TheSabreRunsThroughTheSeekersGemsGrowsAndWigglesAfterACatch) {
+  const int track = TrackOfMode({TrackMode::Catch});
+  ASSERT_GE(track, 0);
+  const TrackData& data = *TheApp().GetLevelData()->GetTrack(track);
+  int bar = 0;
+  while (bar < 64 && data.GemsAt(bar).size() < 2) ++bar;
+  ASSERT_LT(bar, 64);
+  SeekerMsg on(mPlayer, bar, 1, track, 0);
+  mTunnel->OnMsg(on);
+  TnlSabre& sabre = View().Sabre();
+  const auto& points = sabre.Points();
+  int gems = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    gems += points[i].isGem;
+    if (i > 0) {
+      EXPECT_LE(points[i].tick - points[i - 1].tick, 60.0f) << i;
+    }
+  }
+  EXPECT_EQ(gems, static_cast<int>(data.GemsAt(bar).size()));
+  EXPECT_EQ(points.front().tick, static_cast<float>(data.GemsAt(bar).front().tick) + bar * kBar);
+  EXPECT_EQ(points.front().lane, TnlLaneOffset(data.GemsAt(bar).front().value));
+  const Rnd::ParticleSys* glows = Rnd::ParticleSys::Find("gem_glow0.ps");
+  ASSERT_NE(glows, nullptr);
+  EXPECT_EQ(glows->NumActiveParticles(), gems);
+
+  // One point every 25 ticks from the first update on.
+  const float start = mNow;
+  mTunnel->Update(start);
+  mTunnel->Update(start + 250);
+  ASSERT_GE(points.size(), 10u);
+  EXPECT_EQ(sabre.Revealed(), 10);
+  mTunnel->OnMsg(on);
+  EXPECT_EQ(sabre.Revealed(), 10) << "the same range keeps what is built";
+
+  CatchMsg early(Ahead(0), track, 1, true, mPlayer, 5);
+  early.time = static_cast<Sch::Tick>(bar * kBar - 1);
+  mTunnel->OnMsg(early);
+  EXPECT_EQ(sabre.Wiggle(), 0) << "a catch before the sabre's bars";
+  CatchMsg hit(static_cast<Sch::Tick>(bar * kBar), track, 1, true, mPlayer, 5);
+  mTunnel->OnMsg(hit);
+  EXPECT_FLOAT_EQ(sabre.Wiggle(), 0.58f);
+  mTunnel->Update(start + 500);
+  EXPECT_GT(sabre.Wiggle(), 0);
+  EXPECT_LT(sabre.Wiggle(), 0.58f);
+
+  SeekerMsg off(mPlayer, false);
+  mTunnel->OnMsg(off);
+  EXPECT_TRUE(points.empty());
+  EXPECT_EQ(glows->NumActiveParticles(), 0);
+}
+
+TEST_F(TunnelParts, StraightDurationsShareTheirMeasuresStringAndSustainsTrailTheMusic) {
+  TnlStrings& strings = mTunnel->Strings();
+  strings.AddTrack(2, Rnd::Mat::Find("string gem mat"), 0.08f);
+  const Vector4 green = {0, 1, 0, 1};
+  strings.AddDuration(2, green, 100, 0.5f, 400, 0.5f);
+  strings.AddDuration(2, green, 900, 0.2f, 1200, 0.2f);
+  const TnlStrings::MeasureString* row = strings.GetMeasureString(2, 0);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->measure, 0);
+  EXPECT_EQ(row->string->NumPoints(), 4);
+  EXPECT_TRUE(strings.Curves().empty()) << "the sample tunnel runs straight";
+  EXPECT_EQ(row->string->PointAt(3).pos, TheTunnel()->ScaledRingXfm(2, 1200, 0.2f, 0.96f).pos);
+  EXPECT_EQ(strings.GetMeasureString(2, -8), row) << "rows wrap, negative measures too";
+
+  strings.AddDuration(2, green, 8 * kBar + 10, 0.5f, 8 * kBar + 300, 0.5f);
+  EXPECT_EQ(row->measure, 8);
+  EXPECT_EQ(row->string->NumPoints(), 2);
+  strings.ClearMeasure(2, 8);
+  EXPECT_EQ(row->measure, TnlStrings::MeasureString::kCleared);
+  EXPECT_FALSE(row->string->Showing());
+  EXPECT_EQ(row->string->NumPoints(), 2);
+
+  // A line crossing the plane of the music's position lights one flare there.
+  strings.AddDuration(2, green, 500, 0.5f, 700, 0.5f);
+  mTunnel->Update(600);
+  EXPECT_TRUE(row->string->Showing());
+  int lit = 0;
+  for (const Rnd::Particle* p = mTunnel->StringFlareSystem()->FirstParticle(); p; p = p->next) lit += p->col.w == 1;
+  EXPECT_EQ(lit, 1);
+  EXPECT_EQ(strings.GetMeasureString(3, 0), nullptr) << "a track without strings";
+
+  for (int id = 0; id < 7; ++id) strings.StartSustain(2, green, id, 1000, 0.5f);
+  int busy = 0;
+  for (const auto& trail : strings.Trails()) busy += trail.id != TnlStrings::Trail::kFree;
+  EXPECT_EQ(busy, 6) << "a seventh sustain finds no trail";
+  mTunnel->Update(2000);
+  EXPECT_EQ(strings.Trails()[0].head, 2000);
+  EXPECT_EQ(strings.Trails()[0].tail, 2000 - 720);
+  strings.StopSustain(0, 2100);
+  mTunnel->Update(2580);
+  EXPECT_EQ(strings.Trails()[0].id, 0);
+  mTunnel->Update(2581);
+  EXPECT_EQ(strings.Trails()[0].id, TnlStrings::Trail::kFree);
+  EXPECT_FALSE(strings.Trails()[0].string->Showing());
+}
+
+TEST_F(TunnelParts, DurationsOverABendAreCurvesThatGoOnceTheirMeasureFallsBehind) {
+  // A path that turns sharply within the first bar.
+  auto bend = Rnd::Create<Rnd::TransAnim>("test bend");
+  bend->SetTransInterp(Rnd::TransAnim::Interp::Linear);
+  bend->TransKeys() = {{{0, 0, 0}, 0}, {{0, 20, 0}, 480}, {{40, 20, 0}, 960}, {{40, 60, 0}, 1920}, {{40, 99, 0}, 9e6f}};
+  bend->SortTransKeys();
+  Rnd::TransAnim* straight = TheTunnel()->Path();
+  TheTunnel()->SetPath(bend.get());
+  TnlStrings& strings = mTunnel->Strings();
+  strings.AddTrack(2, Rnd::Mat::Find("string gem mat"), 0.08f);
+  strings.AddDuration(2, {1, 0, 0, 1}, 0, 0.5f, 1900, 0.5f);
+  ASSERT_EQ(strings.Curves().size(), 1u);
+  const Rnd::String& curve = *strings.Curves().front().string;
+  EXPECT_GE(curve.NumPoints(), 3);
+  EXPECT_LE(curve.NumPoints(), 9);
+  EXPECT_FALSE(curve.Showing());
+  mTunnel->Update(2399);
+  ASSERT_EQ(strings.Curves().size(), 1u);
+  EXPECT_TRUE(strings.Curves().front().string->Showing());
+  mTunnel->Update(2400);
+  EXPECT_TRUE(strings.Curves().empty());
+  TheTunnel()->SetPath(straight);
+}
+
+TEST_F(TunnelParts, GhostGemsFadeInAndOutOverSevenFrames) {
+  Rnd::View* target = Rnd::View::Find("ghost1.view");
+  Rnd::Mat* mat = mTunnel->GhostMat(3);
+  ASSERT_TRUE(target && mat);
+  mTunnel->GhostOn(3, target);
+  EXPECT_EQ(mat->Alpha(), 0);
+  EXPECT_FALSE(target->Draws().empty());
+  Frames(6, mNow);
+  EXPECT_LT(mat->Alpha(), 1);
+  Frames(1, mNow);
+  EXPECT_EQ(mat->Alpha(), 1);
+  EXPECT_EQ(mTunnel->GhostFade(3), 0);
+
+  mTunnel->GhostOff(3);
+  Frames(1, mNow);
+  EXPECT_NEAR(mat->Alpha(), 0.85f, 1e-5f);
+  Frames(5, mNow);
+  EXPECT_GT(mat->Alpha(), 0);
+  Frames(1, mNow);
+  EXPECT_EQ(mat->Alpha(), 0);
+  EXPECT_EQ(mTunnel->GhostFade(3), 0);
+
+  // The ghosts of a player's track follow it.
+  ToggleGhostMsg ghost(mPlayer, true);
+  mTunnel->OnMsg(ghost);
+  EXPECT_EQ(mTunnel->GhostFade(0), 0.15f);
+  Select(6);
+  EXPECT_EQ(mTunnel->GhostFade(0), -0.15f) << "the track it leaves";
+  Frames(30, mNow);
+  EXPECT_EQ(mTunnel->GhostFade(6), 0) << "the ghosts of the new track came on once it settled";
+  EXPECT_EQ(mTunnel->GhostMat(6)->Alpha(), 1);
+}
+
+TEST_F(TunnelParts, AnErasedPanelFliesInFlashesAndFades) {
+  const auto& fxs = mTunnel->TrackFxs();
+  ASSERT_EQ(fxs.size(), 8u);
+  EXPECT_NE(Rnd::Mat::Find("tunnel erase5"), nullptr) << "made from the first one";
+  EXPECT_EQ(fxs[5]->Mat(), Rnd::Mat::Find("tunnel erase5"));
+  mTunnel->Update(1000);
+  ASSERT_TRUE(mTunnel->StartTrackFx(3, 2, true));
+  const TnlTrackFx& fx = *fxs[0];
+  EXPECT_TRUE(fx.Mesh()->Showing());
+  mTunnel->Update(1100);
+  EXPECT_EQ(fx.GetState(), TnlTrackFx::State::FlyIn);
+  EXPECT_FLOAT_EQ(fx.Mat()->Alpha(), 1);
+  mTunnel->Update(1200);
+  EXPECT_EQ(fx.GetState(), TnlTrackFx::State::Flash);
+  EXPECT_EQ(fx.Mesh()->Origin(), (Vector3{0, 0, 0}));
+  mTunnel->Update(1600);
+  EXPECT_EQ(fx.GetState(), TnlTrackFx::State::Fade);
+  mTunnel->Update(1800);
+  EXPECT_TRUE(fx.IsFree());
+  EXPECT_FALSE(fx.Mesh()->Showing());
+
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(mTunnel->StartTrackFx(i, 1, false));
+  EXPECT_FALSE(mTunnel->StartTrackFx(0, 1, false)) << "all eight are busy";
+  EXPECT_FALSE(mTunnel->StartTrackFx(9, 1, false));
+}
+
+TEST_F(TunnelParts, TheCameraGoesFullScreenAndBackWithoutShowingViewsOfMissingPlayers) {
+  Rnd::Cam* cam = Rnd::Cam::Find("tnl cam1");
+  const Rnd::Cam::Rect split = cam->ScreenRect();
+  TnlCamIntro& intro = mTunnel->CamIntro();
+  intro.GoFull();
+  for (float t = 0; t <= 600; t += 60) mTunnel->Update(t);
+  EXPECT_EQ(cam->ScreenRect().y, 0.1f);
+  EXPECT_EQ(cam->ScreenRect().h, 0.8f);
+  EXPECT_EQ(intro.GetState(), TnlCamIntro::State::AtRest);
+  intro.GoSplit();
+  for (float t = 600; t <= 1200; t += 60) mTunnel->Update(t);
+  EXPECT_EQ(cam->ScreenRect().y, split.y);
+  EXPECT_EQ(intro.GetState(), TnlCamIntro::State::AtRest);
+  for (int n = 2; n <= 4; ++n) {
+    EXPECT_FALSE(Rnd::View::Find(MakeString("tnl local%d.view", n))->Showing()) << n;
+    EXPECT_FALSE(Rnd::Cam::Find(MakeString("outer cam%d", n))->Showing()) << n;
+  }
+}
+
+TEST_F(TunnelParts, ACripplerHitShakesTheCameraAndTheActivatorFor5000Ticks) {
+  TnlPlayerView& view = View();
+  Rnd::Transformable* fx = Rnd::Transformable::Find("tnl cam fx1");
+  ASSERT_NE(fx, nullptr);
+  view.SetCripStart(1000);
+  mTunnel->Update(1100);
+  EXPECT_NE(fx->LocalXfm(), Transform{});
+  mTunnel->Update(6000);
+  EXPECT_EQ(view.CripStart(), 1000);
+  mTunnel->Update(6001);
+  EXPECT_EQ(view.CripStart(), 1.0e9f);
+}
+
+TEST_F(TunnelParts, ScriptCommandsSwitchPartsOfTheTunnel) {
+  Rnd::Tunnel& tunnel = *TheTunnel();
+  std::string cycle;
+  for (int i = 0; i < 4; ++i) {
+    ScriptExecString("zu.nolattice()");
+    cycle += MakeString("(%d,%d)", tunnel.ShowLattice(), tunnel.ShowPanels());
+  }
+  EXPECT_EQ(cycle, "(0,1)(0,0)(1,1)(0,1)");
+  ScriptExecString("zu.crates()");
+  EXPECT_TRUE(mTunnel->CrateMode());
+  ScriptExecString("zu.seeker(0.5)");
+  EXPECT_FALSE(View().Seeker().Showing()) << "0.5 converts to 0";
+  EXPECT_FALSE(View().Sabre().IsShowing());
+  ScriptExecString("zu.seeker('1')");
+  EXPECT_TRUE(View().Seeker().Showing());
+  ScriptExecString("zu.fade_activator(0.25)");
+  EXPECT_EQ(Rnd::Mat::Find("ptr_g_axe.mat")->Alpha(), 0.25f);
+  ScriptExecString("zu.nowring(0)");
+  EXPECT_FALSE(Rnd::View::Find("nowring.view")->Showing());
+
+  EndGame();
+  ScriptExecString("zu.crates()");
+  ScriptExecString("zu.seeker(1)");
+  Start(1);
+  EXPECT_FALSE(mTunnel->CrateMode());
+  EXPECT_TRUE(Rnd::View::Find("nowring.view")->Showing()) << "each game shows the now ring again";
+  EXPECT_EQ(Rnd::Mat::Find("ptr_g_axe.mat")->Alpha(), 1);
+}
+
+}  // namespace
+}  // namespace test
