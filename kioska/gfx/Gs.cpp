@@ -1,6 +1,7 @@
 #include "kioska/gfx/Gs.h"
 
 #include "host/base/ByteReader.h"
+#include "host/gfx/Dma.h"
 #include "host/gfx/Graphics.h"
 #include "host/kernel/Interrupts.h"
 #include "host/kernel/System.h"
@@ -59,6 +60,7 @@ void GsInit(int width, int height) {
   GsDefDispEnvs(gRecord, gRecord.frame[0].Page(), gRecord.frame[1].Page());
   GsDefDrawEnvs(gRecord, gRecord.frame[0].Page(), gRecord.frame[1].Page(), gRecord.depth.Page(), gGs.depthMethod);
   ResetPaths();
+  host::gfx::ResetDma();
   GsClearVram(20, 20, 20, 20);
   while (host::WaitVBlank() != 1) {
   }
