@@ -11,6 +11,7 @@
 #include "vorn/render/objects/camera/Environ.h"
 #include "vorn/render/objects/effects/String.h"
 #include "vorn/render/objects/material/MatAnim.h"
+#include "vorn/render/objects/mesh/MeshAnim.h"
 #include "vorn/render/objects/mesh/MultiMesh.h"
 #include "vorn/render/objects/particles/ParticleSys.h"
 #include "vorn/render/objects/tunnel/PanelGroup.h"
@@ -129,6 +130,32 @@ void AddGems(Scene& scene, const std::vector<Rnd::View*>& views) {
   DrawIn(views, HandPlaced(scene, "gem_flash", kFlashParticles, 1, {1, 1, 1, 1}));
 }
 
+/// What a panel shows once the play view has heard of its bar: a captured bar glows in its section's colour (the
+/// lattice around it takes its owner's), a bar with a powerup in gold, and the instrument tracks in their own hues.
+constexpr Vector4 kSectionGlows[] = {
+    {0.10f, 0.35f, 0.55f, 1}, {0.35f, 0.15f, 0.55f, 1}, {0.10f, 0.45f, 0.35f, 1}, {0.50f, 0.25f, 0.15f, 1}};
+constexpr struct {
+  const char* name;
+  Vector4 color;
+} kInstrumentPanels[] = {{"panel axe mat", {0.28f, 0.10f, 0.10f, 1}},
+                         {"panel scratch mat", {0.10f, 0.22f, 0.30f, 1}},
+                         {"panel vox mat", {0.25f, 0.12f, 0.30f, 1}}};
+
+void AddPanelLooks(Scene& scene, const Rnd::Tunnel& tunnel) {
+  for (int slot = 0; slot < 4; ++slot) {
+    scene.Material(Numbered("tunnel mat", slot).c_str(), kSectionGlows[slot])->SetCull(Rnd::Mat::Cull::NoCull);
+    scene.Material(Numbered("powerbar mat", slot).c_str(), {0.6f, 0.5f, 0.1f, 1})->SetCull(Rnd::Mat::Cull::NoCull);
+  }
+  for (const auto& panel : kInstrumentPanels) scene.Material(panel.name, panel.color)->SetCull(Rnd::Mat::Cull::NoCull);
+  // The panel animations flash and fade its vertex colours.
+  const size_t verts = tunnel.GridCell(0, 0)->Verts().size();
+  const auto colours = [&](const Vector4& colour) { return std::vector<Vector4>(verts, colour); };
+  auto* show = Rnd::Create<Rnd::MeshAnim>("panel show.msnm").release();
+  show->ColorKeys() = {{colours({1, 1, 1, 0}), 0}, {colours({1, 1, 1, 1}), 480}};
+  auto* erase = Rnd::Create<Rnd::MeshAnim>("panel erase.msnm").release();
+  erase->ColorKeys() = {{colours({1, 1, 1, 1}), 0}, {colours({2, 2, 2, 1}), 120}, {colours({1, 1, 1, 1}), 480}};
+}
+
 /// Dark panels in the track's hue, framed by a bright lattice whose glow the lattice animation can swell.
 void PaintTunnel(Scene& scene, Rnd::Tunnel& tunnel) {
   for (int side = 0; side < kTunnelSides; ++side) {
@@ -139,6 +166,10 @@ void PaintTunnel(Scene& scene, Rnd::Tunnel& tunnel) {
   const Vector4 glow = {0.15f, 0.4f, 0.8f, 1};
   Rnd::Mat* lattice = scene.Material("tnl lattice.mat", glow);
   lattice->SetCull(Rnd::Mat::Cull::NoCull);
+  // The lattice glows in the colours that the play view paints into it: around each panel its owner's.
+  Rnd::Mat::Lighting painted;
+  painted.vertEmissive = true;
+  lattice->SetLighting(painted);
   for (int ring = 0; ring < kBarRows; ++ring) tunnel.LatticeMesh(ring)->SetMatChain(lattice);
   auto* anim = Rnd::Create<Rnd::MatAnim>("lattice.mnm").release();
   anim->SetMat(lattice);
@@ -440,6 +471,7 @@ void AddTunnelScene(VornFiles& files) {
   tunnel->SetLodDistances({200, 400, 800});
   tunnel->SetNumPanelGroups(kLocalViews);
   PaintTunnel(scene, *tunnel);
+  AddPanelLooks(scene, *tunnel);
   tunnelView->AddDraw(tunnel);
   tunnelView->AddAnim(tunnel);
   auto* tunnelEnv = Rnd::Create<Rnd::Environ>("tunnel.env").release();

@@ -4,7 +4,9 @@
 #include "vorn/core/Console.h"
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/InputMsgs.h"
+#include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/core/msg/TrackMsgs.h"
+#include "vorn/core/time/Clock.h"
 #include "vorn/music/level/LevelData.h"
 #include "vorn/music/level/TrackData.h"
 #include "vorn/playview/AnimFilters.h"
@@ -15,6 +17,7 @@
 #include "vorn/playview/tunnel/TnlShared.h"
 #include "vorn/playview/tunnel/TnlStrings.h"
 #include "vorn/playview/tunnel/TnlTrackFx.h"
+#include "vorn/playview/tunnel/TnlTrigger.h"
 #include "vorn/render/core/TransAnim.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/objects/camera/Cam.h"
@@ -49,6 +52,12 @@ class TunnelParts : public Tunnel {
   void Select(int track, int order = 0) {
     TrackSelectMsg select(0, mPlayer, track, order, 0);
     mTunnel->OnMsg(select);
+  }
+  /// The renderer's tick becomes `tick`, and what it was sent is delivered.
+  void At(Sch::Tick tick) {
+    TheApp().GetGameClock()->SetTick(tick);
+    mRenderer->FlushMessages();
+    ASSERT_EQ(mRenderer->GetTick(), static_cast<float>(tick));
   }
   /// A tick a frame from `now` on.
   void Frames(int count, float now) {
@@ -434,6 +443,92 @@ TEST_F(TunnelParts, ScriptCommandsSwitchPartsOfTheTunnel) {
   EXPECT_FALSE(mTunnel->CrateMode());
   EXPECT_TRUE(Rnd::View::Find("nowring.view")->Showing()) << "each game shows the now ring again";
   EXPECT_EQ(Rnd::Mat::Find("ptr_g_axe.mat")->Alpha(), 1);
+}
+
+TEST_F(TunnelParts, ACapturedBarShowsItsOwnerAQuarterOfTheWayToItsBar) {
+  At(3840);
+  BarStatusMsg captured(10, 2, mPlayer, true, false, PowerupType::None, 0);
+  mRenderer->Receive(captured);
+  At(3840);
+  ASSERT_EQ(mTunnel->NumPanelAnims(), 1u);
+  Rnd::Mesh* cell = TheTunnel()->GridCell(2, 10);
+  mTunnel->Update(7679);
+  EXPECT_NE(TheTunnel()->LatticeSideColor(2, 10), (Vector4{0, 0.5f, 0, 1}));
+  mTunnel->Update(7680);
+  mTunnel->Update(8160);
+  EXPECT_EQ(mTunnel->NumPanelAnims(), 1u) << "the animation runs 480 ticks from 7680";
+  mTunnel->Update(8161);
+  EXPECT_EQ(mTunnel->NumPanelAnims(), 0u);
+  EXPECT_EQ(TheTunnel()->LatticeSideColor(2, 10), (Vector4{0, 0.5f, 0, 1}));
+  EXPECT_TRUE(cell->Showing());
+
+  // An unowned bar of a capture track is hidden in a game; a bar that ended more than a beat ago is left alone.
+  const int capture = TrackOfMode({TrackMode::Catch, TrackMode::Pitch});
+  At(8160);
+  mTunnel->ShowPanel(capture, 3, true, &NullPlayer::Get(), -1, 1);
+  EXPECT_FALSE(TheTunnel()->GridCell(capture, 3)->Showing());
+  At(8161);
+  mTunnel->ShowPanel(capture, 3, true, mPlayer, -1, 1);
+  EXPECT_FALSE(TheTunnel()->GridCell(capture, 3)->Showing());
+}
+
+TEST_F(TunnelParts, ANeutralizerAndAnEraseSweepTheirBarsFasterThanTheMusic) {
+  At(0);
+  DeployedPowerupMsg neutralizer(PowerupType::Neutralizer, mPlayer, nullptr, 8, 4, 5);
+  mTunnel->OnMsg(neutralizer);
+  ASSERT_EQ(mTunnel->Triggers().size(), 4u);
+  const float due[] = {3840, 4320, 4800, 5280};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(mTunnel->Triggers()[i].second, due[i]) << i;
+  mTunnel->Update(4319);
+  EXPECT_EQ(mTunnel->Triggers().size(), 3u);
+  EXPECT_FALSE(mTunnel->TrackFxs()[0]->IsFree()) << "bar 8 is being erased";
+  mTunnel->Update(6000);
+  EXPECT_TRUE(mTunnel->Triggers().empty());
+
+  // A bar count from a packet queues no more bars than the tunnel has rows.
+  DeployedPowerupMsg flood(PowerupType::Neutralizer, mPlayer, nullptr, 0, 100000, 5);
+  mTunnel->OnMsg(flood);
+  EXPECT_EQ(mTunnel->Triggers().size(), static_cast<size_t>(TheTunnel()->NumRings()));
+  mTunnel->Update(1e6f);
+
+  // An erase reaches bars that began less than 1900 ticks ago, and bars ahead at a sixth of the way.
+  At(1900);
+  ShowEraseEffectMsg erase(mPlayer, 1, 0, 4, false);
+  mTunnel->OnMsg(erase);
+  ASSERT_EQ(mTunnel->Triggers().size(), 3u);
+  EXPECT_EQ(static_cast<const TnlPanelFXDelay&>(*mTunnel->Triggers()[0].first).Bar(), 1);
+  EXPECT_FLOAT_EQ(mTunnel->Triggers()[2].second, 1900 + (3 * kBar - 1900) / 6);
+  ShowEraseEffectMsg outside(mPlayer, 8, 0, 4, false);
+  mTunnel->OnMsg(outside);
+  EXPECT_EQ(mTunnel->Triggers().size(), 3u);
+}
+
+TEST_F(TunnelParts, PlaybackShowsEveryGemAsItsInstrumentAndBack) {
+  At(0);
+  const int capture = TrackOfMode({TrackMode::Catch, TrackMode::Pitch});
+  GemMsg gem(50, capture, 1, mPlayer);
+  mTunnel->OnMsg(gem);
+  ASSERT_EQ(mTunnel->GemMeshes().Gems().front().kind, mTunnel->ColourGem(1));
+  PlaybackToggleMsg on(true);
+  mTunnel->OnMsg(on);
+  EXPECT_EQ(mTunnel->GemMeshes().Gems().front().kind, mTunnel->TrackGem(capture));
+  EXPECT_FALSE(Rnd::View::Find("nowring.view")->Showing());
+  EXPECT_FALSE(Rnd::View::Find("activator rot0")->Showing());
+  PlaybackToggleMsg off(false);
+  mTunnel->OnMsg(off);
+  EXPECT_EQ(mTunnel->GemMeshes().Gems().front().kind, mTunnel->ColourGem(1));
+  EXPECT_TRUE(Rnd::View::Find("nowring.view")->Showing());
+}
+
+TEST_F(TunnelParts, ASoloWinStartsTheLatticeAndEndsTheLowJuiceWarning) {
+  At(3000);
+  Activator().SetLowJuice(true);
+  WinMsg win({mPlayer});
+  mTunnel->OnMsg(win);
+  EXPECT_FALSE(Activator().LowJuice());
+  EXPECT_EQ(mTunnel->Lattice().StartTick(), 3000);
+  WinMsg nobody;
+  mTunnel->OnMsg(nobody);
 }
 
 }  // namespace

@@ -8,13 +8,16 @@
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/InputMsgs.h"
 #include "vorn/core/msg/PowerupType.h"
+#include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/core/msg/TrackMsgs.h"
 #include "vorn/core/time/Clock.h"
+#include "vorn/game/ForceFeedbackMgr.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/game/GrooveWorld.h"
 #include "vorn/game/Player.h"
 #include "vorn/music/level/LevelData.h"
 #include "vorn/music/level/TrackData.h"
+#include "vorn/music/playmap/PlayMap.h"
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/playview/tunnel/TnlBoundary.h"
@@ -23,10 +26,12 @@
 #include "vorn/playview/tunnel/TnlGrid.h"
 #include "vorn/playview/tunnel/TnlLattice.h"
 #include "vorn/playview/tunnel/TnlNowRing.h"
+#include "vorn/playview/tunnel/TnlPanelAnim.h"
 #include "vorn/playview/tunnel/TnlPlayerView.h"
 #include "vorn/playview/tunnel/TnlShared.h"
 #include "vorn/playview/tunnel/TnlStrings.h"
 #include "vorn/playview/tunnel/TnlTrackFx.h"
+#include "vorn/playview/tunnel/TnlTrigger.h"
 #include "vorn/render/core/Light.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/objects/camera/Cam.h"
@@ -57,6 +62,12 @@ constexpr float kGhostStep = 0.15f;
 constexpr float kSideWindowMs = 400;
 constexpr float kEventsReach = 9999999;
 constexpr float kLowJuice = 0.2f;
+/// A panel change in a game shows when the music has covered this share of the way to its bar.
+constexpr float kPanelLead = 0.25f;
+/// An erase sweeps six times as fast as the music, a neutralizer four times.
+constexpr float kEraseLead = 1.0f / 6.0f;
+constexpr float kNeutralizeLead = 0.25f;
+constexpr float kEraseReach = -1900;
 
 constexpr const char* kColourGems[AppTunnel::kNumColours] = {"gem_hex_b", "gem_hex_g", "gem_hex_r", "gem_hex_y",
                                                              "gem_hex_p"};
@@ -108,6 +119,7 @@ AppTunnel::AppTunnel(Renderer* renderer) : mRenderer(renderer) {
   mTunnel = TheTunnel();
   if (!mTunnel) ConsolePrint("The play view needs the render object \"tunnel\"; the tunnel is not drawn");
   mIsGame = mGameKind == static_cast<int>(GameKind::Game);
+  mPlayMap = app.GetPlayMap();
 
   if (LevelData* level = app.GetLevelData()) {
     for (int i = 0; i < kNumTracks && i < level->GetNumTracks(); ++i) {
@@ -224,12 +236,14 @@ AppTunnel::~AppTunnel() {
   }
   mTrackFxs.clear();
   mPlayerViews.clear();
+  mPanelAnims.clear();
   mBoundary.reset();
   mNowRing.reset();
   mCamIntro.reset();
   mLattice.reset();
   if (mStringFlare) mStringFlare->FreeAllParticles();
   RestoreCameras();
+  mTriggers.clear();
 }
 
 void AppTunnel::LayOutCameras(int locals) {
@@ -371,8 +385,161 @@ void AppTunnel::OnMsg(Message& message) {
     OnAxeButton(*axe);
   } else if (const auto* seeker = message.As<SeekerMsg>()) {
     OnSeeker(*seeker);
+  } else if (!OnPlayerMsg(message)) {
+    OnGameEvent(message);
+  }
+}
+
+bool AppTunnel::OnGameEvent(Message& message) {
+  const float now = mRenderer->GetTick();
+  if (message.Is<AdvanceSectionToggleMsg>()) {
+    OnAdvanceSection();
+  } else if (const auto* neutralized = message.As<PlayersTrackNeutralizedMsg>()) {
+    const GrooveWorld* world = TheApp().GetWorld();
+    if (neutralized->player && world && world->GetForceFeedback()) {
+      world->GetForceFeedback()->PlayerPattern(neutralized->player, ForceFeedbackMgr::kNeutralized);
+    }
+  } else if (const auto* erase = message.As<ShowEraseEffectMsg>()) {
+    OnShowErase(*erase);
+  } else if (const auto* playback = message.As<PlaybackToggleMsg>()) {
+    OnPlayback(playback->on);
+  } else if (const auto* muffed = message.As<PhraseMuffedMsg>()) {
+    const int bar = static_cast<int>(muffed->time / Sch::Tick{1920});
+    if (muffed->tries != 0 && TrackInRange(muffed->track) && mRenderer->GetBarCell(muffed->track, bar)->powerup != -1) {
+      const int slot = mPlayMap ? mPlayMap->IndexOf(mPlayMap->Normalize(bar)) : 0;
+      TnlPanelAnim(muffed->track, bar, &NullPlayer::Get(), -1, TnlPanelAnim::Kind::Ordinary, true, slot).Apply();
+    }
+  } else if (const auto* deployed = message.As<DeployedPowerupMsg>()) {
+    OnDeployed(*deployed);
+  } else if (const auto* win = message.As<WinMsg>()) {
+    if (win->winners.empty()) return true;
+    // TODO(tunnel): the winners' arms.
+    if (mPlayMode == static_cast<int>(PlayMode::Solo)) {
+      if (TnlPlayerView* view = FindPlayerView(win->winners.front())) view->Activator().SetLowJuice(false);
+      mLattice->SetStart(now);
+    }
   } else {
-    OnPlayerMsg(message);
+    return false;
+  }
+  return true;
+}
+
+void AppTunnel::OnAdvanceSection() {
+  mBoundary->UpdateMessage();
+  for (const auto& view : mPlayerViews) view->Sabre().Refresh();
+  const int current = static_cast<int>(mRenderer->GetTick() / kTicksPerBar);
+  const int rows = mTunnel ? mTunnel->NumRings() : 0;
+  for (int bar = std::max(current, 0); bar < current + rows; ++bar) {
+    for (int track = 0; track < kNumTracks && track < mRenderer->NumTracks(); ++track) {
+      const BarCell& cell = *mRenderer->GetBarCell(track, bar);
+      ShowPanel(track, bar, true, cell.owner, cell.powerup, cell.enabled);
+    }
+  }
+}
+
+void AppTunnel::OnShowErase(const ShowEraseEffectMsg& message) {
+  const float now = mRenderer->GetTick();
+  if (TrackInRange(message.track)) {
+    for (int bar = message.firstBar; bar < message.endBar; ++bar) {
+      const float delta = static_cast<float>(bar) * kTicksPerBar - now;
+      if (delta > kEraseReach) {
+        AddTrigger(std::make_unique<TnlPanelFXDelay>(message.track, bar, true, this), now + delta * kEraseLead);
+      }
+    }
+  }
+  if (gTunnelTutorial) ScriptExec(ExprId::OnErase);
+}
+
+void AppTunnel::OnDeployed(const DeployedPowerupMsg& message) {
+  const float now = mRenderer->GetTick();
+  switch (message.type) {
+    case PowerupType::Neutralizer: {
+      if (!TrackInRange(message.track)) return;
+      // The bar count may come from a packet: no more bars than the tunnel has rows.
+      const int bars = std::min(message.bars, mTunnel ? mTunnel->NumRings() : 0);
+      for (int bar = message.bar; bar < message.bar + bars; ++bar) {
+        AddTrigger(std::make_unique<TnlPanelFXDelay>(message.track, bar, true, this),
+                   now + (static_cast<float>(bar) * kTicksPerBar - now) * kNeutralizeLead);
+      }
+      break;
+    }
+    default:
+      // TODO(tunnel): the autocatcher's fire, the bumper's bumps and the multiplier's effect.
+      break;
+  }
+}
+
+void AppTunnel::OnPlayback(bool on) {
+  if (on) {
+    mCamIntro->GoFull();
+  } else {
+    mCamIntro->GoSplit();
+  }
+  mPlayback = on;
+  mGemMeshes->ChangeKinds([&](TnlGem& gem) {
+    const int track = gem.track;
+    if (!TrackInRange(track)) return;
+    if (on) {
+      if (gem.kind != mGhostGem[track]) gem.kind = static_cast<uint8_t>(mTrackGem[track]);
+    } else if (gem.kind == mTrackGem[track] && mTrackMode[track] != static_cast<int>(TrackMode::Scratch)) {
+      const int colour = gem.colour < kNumColours ? gem.colour : 0;
+      gem.kind = static_cast<uint8_t>(mCrateMode ? mCrateGem : mColourGem[colour]);
+    }
+  });
+  for (const auto& view : mPlayerViews) view->Activator().SetPlayback(on);
+  mNowRing->SetShowing(!on);
+}
+
+void AppTunnel::ShowPanel(int track, int bar, bool immediate, Player* owner, int powerup, int enabled) {
+  const float now = mRenderer->GetTick();
+  if (!TrackInRange(track) || now - static_cast<float>(bar + 1) * kTicksPerBar > kDrawnBehind) return;
+  TnlPanelAnim::Kind kind = TnlPanelAnim::Kind::Ordinary;
+  switch (static_cast<TrackMode>(mTrackMode[track])) {
+    case TrackMode::Axe:
+      kind = TnlPanelAnim::Kind::Axe;
+      break;
+    case TrackMode::Scratch:
+      kind = TnlPanelAnim::Kind::Scratch;
+      break;
+    case TrackMode::Vocal:
+      kind = TnlPanelAnim::Kind::Vocal;
+      break;
+    default:
+      break;
+  }
+  const int slot = mPlayMap ? mPlayMap->IndexOf(mPlayMap->Normalize(bar)) : 0;
+  auto anim = std::make_unique<TnlPanelAnim>(track, bar, owner, powerup, kind, !mPlayback && enabled, slot);
+  if (now < 0 || !mIsGame || immediate) {
+    anim->Apply();
+  } else {
+    AddPanelAnim(std::move(anim), now + (static_cast<float>(bar) * kTicksPerBar - now) * kPanelLead);
+  }
+}
+
+void AppTunnel::AddPanelAnim(std::unique_ptr<TnlPanelAnim> anim, float start) {
+  anim->SetStart(start);
+  mPanelAnims.push_back(std::move(anim));
+}
+
+void AppTunnel::AddTrigger(std::unique_ptr<TnlTrigger> trigger, float due) {
+  mTriggers.emplace_back(std::move(trigger), due);
+}
+
+void AppTunnel::StepPanelAnims(float now) {
+  for (auto it = mPanelAnims.begin(); it != mPanelAnims.end();) {
+    it = (*it)->Step(now, *this) ? std::next(it) : mPanelAnims.erase(it);
+  }
+}
+
+void AppTunnel::FireTriggers(float now) {
+  for (size_t i = 0; i < mTriggers.size();) {
+    if (mTriggers[i].second > now) {
+      ++i;
+      continue;
+    }
+    std::unique_ptr<TnlTrigger> trigger = std::move(mTriggers[i].first);
+    mTriggers.erase(mTriggers.begin() + static_cast<std::ptrdiff_t>(i));
+    trigger->Trigger(now);
   }
 }
 
@@ -505,6 +672,7 @@ void AppTunnel::OnSeeker(const SeekerMsg& message) {
 }
 
 void AppTunnel::SetLeader(Player* from, Player* to) {
+  if (mPlayMode == static_cast<int>(PlayMode::Solo)) return;
   if (TnlPlayerView* view = FindPlayerView(from)) view->Activator().SetLeader(false);
   if (TnlPlayerView* view = FindPlayerView(to)) view->Activator().SetLeader(true);
 }
@@ -612,6 +780,8 @@ void AppTunnel::Update(float now) {
   FadeStringFlares();
   mGemMeshes->Update(now);
   mStrings->Update(now);
+  StepPanelAnims(now);
+  FireTriggers(now);
   UpdateFlashes();
   for (const auto& fx : mTrackFxs) fx->Update(now);
   mBoundary->Update(now);

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <array>
+#include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "vorn/core/msg/MsgSink.h"
 #include "vorn/render/core/math/Vector.h"
 
 class Player;
+class PlayMap;
 class Renderer;
 class TnlBoundary;
 class TnlCamIntro;
@@ -16,12 +19,16 @@ class TnlGrid;
 class TnlLattice;
 class TnlNowRing;
 class TnlPlayerView;
+class TnlPanelAnim;
 class TnlStrings;
 class TnlTrackFx;
+class TnlTrigger;
 struct AxeButtonMsg;
 struct CatchMsg;
 struct DurGemMsg;
+struct DeployedPowerupMsg;
 struct GemMsg;
+struct ShowEraseEffectMsg;
 struct SeekerMsg;
 struct SusGemMsg;
 struct TrackSelectMsg;
@@ -43,7 +50,7 @@ struct Particle;
 /// One exists at a time, from the renderer's construction to its destruction. Every render object is looked up once
 /// here; a missing one is reported by name and its uses are skipped.
 // TODO(tunnel): the effects of powerups and events (fires, cripplers, bumps, freestyle strings, arms, multiplier,
-// arrows), the panel animations and sections, and the tunnel's triggers.
+// arrows).
 class AppTunnel : public MsgSink {
  public:
   static constexpr int kNumTracks = 8;
@@ -67,9 +74,17 @@ class AppTunnel : public MsgSink {
   /// Turns the now ring towards the track of the player of controller `view` during the count-in, before that
   /// view is drawn.
   void SetNowRingView(int view);
-  /// A bar panel changed: its owner, powerup or enabled state, or the cell took another bar.
-  void ShowPanel(int /*track*/, int /*bar*/, int /*refresh*/, Player* /*owner*/, int /*powerup*/, int /*enabled*/) {}
+  /// A bar panel changed: its owner, powerup or enabled state, or the cell took another bar. In a game it shows a
+  /// quarter of the way to the bar, unless `immediate`; a bar that ended more than a beat ago is left alone.
+  void ShowPanel(int track, int bar, bool immediate, Player* owner, int powerup, int enabled);
+  /// The leader marker moves from one player to another; either may be null.
   void SetLeader(Player* from, Player* to);
+  /// The tunnel owns the record from now on and steps it from `start`.
+  void AddPanelAnim(std::unique_ptr<TnlPanelAnim> anim, float start);
+  /// The tunnel owns the trigger from now on and fires it once the music reaches `due`.
+  void AddTrigger(std::unique_ptr<TnlTrigger> trigger, float due);
+  size_t NumPanelAnims() const { return mPanelAnims.size(); }
+  const std::vector<std::pair<std::unique_ptr<TnlTrigger>, float>>& Triggers() const { return mTriggers; }
 
   /// A short white burst at a place of the tunnel; nothing while every slot is busy or the pool is empty.
   void FlashGem(const Vector3& position);
@@ -139,12 +154,20 @@ class AppTunnel : public MsgSink {
   void OnAxeButton(const AxeButtonMsg& message);
   void OnSeeker(const SeekerMsg& message);
   bool OnPlayerMsg(Message& message);
+  bool OnGameEvent(Message& message);
+  void OnAdvanceSection();
+  void OnShowErase(const ShowEraseEffectMsg& message);
+  void OnDeployed(const DeployedPowerupMsg& message);
+  void OnPlayback(bool on);
+  void StepPanelAnims(float now);
+  void FireTriggers(float now);
   void FadeStringFlares();
   void UpdateFlashes();
   void UpdateGhostFade();
 
   Renderer* mRenderer;
   Rnd::Tunnel* mTunnel = nullptr;
+  PlayMap* mPlayMap = nullptr;
   int mPlayMode = 0;
   int mGameKind = 0;
   bool mIsGame = false;
@@ -161,6 +184,8 @@ class AppTunnel : public MsgSink {
   std::unique_ptr<TnlCamIntro> mCamIntro;
   std::vector<std::unique_ptr<TnlTrackFx>> mTrackFxs;
   std::vector<std::unique_ptr<TnlPlayerView>> mPlayerViews;
+  std::list<std::unique_ptr<TnlPanelAnim>> mPanelAnims;
+  std::vector<std::pair<std::unique_ptr<TnlTrigger>, float>> mTriggers;
   std::array<int, kNumColours> mColourGem{};
   std::array<int, kNumPowerups> mPowerupGem{};
   std::array<int, kNumTracks> mGhostGem{};

@@ -14,11 +14,12 @@ class TnlBoundary {
   TnlBoundary(PlayMap* playMap, bool isGame);
 
   void Update(float now);
+  /// Chooses the text again for the boundary's section.
+  void UpdateMessage();
   int Bar() const { return mBar; }
 
  private:
   void Place();
-  void UpdateMessage();
 
   PlayMap* mPlayMap;
   bool mIsGame;
