@@ -1,0 +1,130 @@
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "host/modules/Loader.h"
+#include "tests/support/vorn/VornTest.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/game/GameManagerImpl.h"
+#include "vorn/menu/framework/MetRenderer.h"
+#include "vorn/menu/framework/MetScreen.h"
+#include "vorn/menu/framework/MetScreenRegistry.h"
+#include "vorn/menu/framework/MetTitleScreens.h"
+#include "vorn/music/synth/SoundEffects.h"
+#include "vorn/music/synth/Synth.h"
+#include "vorn/render/core/Manager.h"
+#include "vorn/render/core/RndAsyncLoader.h"
+
+namespace test {
+
+/// Hears the menus' sound effects by their notes.
+struct EffectListener : Synth {
+  void SendMidi(uint8_t status, uint8_t note, uint8_t) override {
+    if ((status & 0xF0) == 0x90) notes.push_back(note);
+  }
+  /// The notes of the effects heard since the last call.
+  std::vector<int> Take() { return std::exchange(notes, {}); }
+
+  static constexpr int kSlide = 37, kCycleLeft = 39, kCycleRight = 40, kKey1 = 41, kKey2 = 42, kLeave = 43, kError = 45;
+  std::vector<int> notes;
+};
+
+/// A screen that the widgets report to; it counts and keeps what it hears.
+class Listener : public MetScreen {
+ public:
+  Listener(MetRenderer* renderer, int zone) : MetScreen(renderer, zone, "fst", "metagame/shared", "screen_title") {}
+
+  void OnDialogDone(const ZuStr& key, int answer) override { done.emplace_back(std::string(key.View()), answer); }
+  void OnDialogShown(const ZuStr& key) override { shown.emplace_back(key.View()); }
+  void OnKeyboardDone(const ZuStr& text) override { typed.emplace_back(text.View()); }
+  void Reshow() override { ++reshown; }
+  void OnFocus() override { ++focused; }
+
+  std::vector<std::pair<std::string, int>> done;
+  std::vector<std::string> shown;
+  std::vector<std::string> typed;
+  int reshown = 0;
+  int focused = 0;
+};
+
+/// The menus on the sample disc, booted until every screen exists and the title screen is up, with a listener
+/// screen registered as "TestListener".
+class ScreenTest : public VornTest {
+ protected:
+  static constexpr const char* kListener = "TestListener";
+
+  ScreenTest() {
+    MountSampleDisc();
+    Rnd::Manager::Init();
+    StartPython();
+    host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
+    TheApp().Create(GameManagerImpl::Create);
+    MetRenderer::ResetFirstReturn();
+    MetKeloScreen::ResetRunFlags();
+    renderer = std::make_unique<MetRenderer>();
+  }
+  ~ScreenTest() override {
+    SetSoundSynth(savedSynth);
+    renderer.reset();
+    TheApp().Destroy();
+  }
+
+  /// Boots until the menus run, and registers the listener.
+  void Boot() {
+    ASSERT_TRUE(FramesUntil([&] { return MetScreen::FindScreen("MetKeyboardScreen") != nullptr; }));
+    // The menus have settled once the title screen has the focus and is up.
+    ASSERT_TRUE(FramesUntil([&] {
+      MetScreen* title = MetScreen::FindScreen("MetLogoScreen");
+      return renderer->IsRunning() && !renderer->IsFading() && title && renderer->GetFocusScreen() == title &&
+             title->IsActive();
+    }));
+    auto& entry = MetScreenRegistry::Screens()[kListener];
+    entry.screen = std::make_unique<Listener>(renderer.get(), kNoZone);
+    entry.group = 0;
+    listener = static_cast<Listener*>(entry.screen.get());
+    ASSERT_TRUE(FramesUntil([&] { return listener->IsReady(); }));
+    savedSynth = GetSoundSynth();
+    SetSoundSynth(&sounds);
+  }
+
+  /// One frame of about 60 Hz.
+  void Frame() {
+    RunFor(std::chrono::microseconds(16667));
+    RndAsyncLoader::Poll();
+    renderer->FlushMessages();
+    renderer->Update();
+  }
+  bool FramesUntil(const std::function<bool()>& done, int limit = 3000) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      Frame();
+    }
+    return done();
+  }
+  /// Frames until the clock has passed `units` more.
+  void FramesFor(float units) {
+    const float until = renderer->GetClock() + units;
+    while (renderer->GetClock() <= until) Frame();
+  }
+  template <class T>
+  static T* Screen(const char* name) {
+    return dynamic_cast<T*>(MetScreen::FindScreen(name));
+  }
+  bool Up(MetScreen* screen) const { return renderer->IsVisible(screen) && screen->IsActive(); }
+  /// An event as the renderer hands it to the focus screen.
+  void Send(MetMenuEventType type, int pad = 1, int data = 0) {
+    if (MetScreen* focus = renderer->GetFocusScreen(); focus && renderer->GetInputEnabled())
+      focus->HandleInput({.type = type, .pad = pad, .data = data});
+  }
+
+  std::unique_ptr<MetRenderer> renderer;
+  Listener* listener = nullptr;
+  EffectListener sounds;
+  Synth* savedSynth = nullptr;
+};
+
+}  // namespace test
