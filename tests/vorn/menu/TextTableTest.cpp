@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "vorn/menu/framework/MetTextTable.h"
+
+namespace {
+
+constexpr std::pair<int, int> kRanges[] = {{100, 183},   {200, 255},   {300, 380},   {400, 449},
+                                           {500, 576},   {600, 627},   {700, 807},   {900, 1130},
+                                           {1300, 1341}, {1400, 1457}, {1500, 1565}, {1600, 1622}};
+
+TEST(MenuTexts, FillTwelveRangesWithoutAGap) {
+  MetInitTextTable();
+  const auto& table = MetTextTable();
+  EXPECT_EQ(table.size(), 904u);
+  for (const auto& [first, last] : kRanges) {
+    for (int id = first; id <= last; ++id) EXPECT_TRUE(table.contains(id)) << id;
+  }
+  EXPECT_EQ(MetGetText(100), "TUTORIALS");
+  EXPECT_EQ(MetGetText(1622), "<FC>b<F2> BACK");
+  for (const int id : {181, 555, 1080, 1081}) EXPECT_EQ(MetGetText(id), "") << id;
+  for (const int id : {444, 445}) EXPECT_EQ(MetGetText(id), MetGetText(443));
+  for (const int id : {236, 237, 238}) EXPECT_EQ(MetGetText(id), "CONTINUE");
+  EXPECT_EQ(MetGetText(349), "Let's play \"Expert\"");
+  EXPECT_EQ(MetGetText(352), "Ready?  I'm gonna launch.");
+}
+
+TEST(MenuTexts, AreFormatsWhosePlaceholdersTheCallersFill) {
+  MetInitTextTable();
+  // Text 214 is shown as it stands; every other '%' starts a conversion of an int or a string.
+  const std::regex conversion("%(%|[0-9.]*[dsiu])");
+  for (const auto& [id, text] : MetTextTable()) {
+    if (id == 214) continue;
+    const std::string stripped = std::regex_replace(text, conversion, "");
+    EXPECT_EQ(stripped.find('%'), std::string::npos) << id << ": " << text;
+  }
+  EXPECT_EQ(MetGetText(214), "% of song");
+}
+
+TEST(MenuTexts, UseOnlyTheSignsOfTheFonts) {
+  MetInitTextTable();
+  for (const auto& [id, text] : MetTextTable()) {
+    for (const unsigned char c : std::string_view(text)) {
+      const bool sign = c == 0x99 || c == 0xAE;
+      EXPECT_TRUE(c == '\n' || (c >= 32 && c < 127) || sign) << id << " has byte " << int(c);
+    }
+  }
+  EXPECT_NE(MetGetText(1036).Find("\xAE"), -1);
+}
+
+}  // namespace
