@@ -199,7 +199,8 @@ std::vector<Resource> MenuResources() {
   view.CentredText(body, "\u2715 play    \u25B3 back", 118, palette::kMuted);
   resources.push_back(Picture("view", view));
 
-  for (const char* text : {"legal2", "vorn0", "vorn1", "vorn2", "vorn3", "vorn4", "vorn5", "brovik0"}) {
+  for (const char* text :
+       {"legal2", "vorn0", "vorn1", "vorn2", "vorn3", "vorn4", "vorn5", "brovik0", "nocard", "nospace"}) {
     resources.push_back(TextResource(text));
   }
   return resources;
