@@ -1,0 +1,217 @@
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "host/card/Card.h"
+#include "host/kernel/Faults.h"
+#include "host/modules/Loader.h"
+#include "tests/support/vorn/VornTest.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/stream/MemStream.h"
+#include "vorn/game/RemixIndex.h"
+#include "vorn/profile/memcard/MemcardFrontEnd.h"
+#include "vorn/remix/RemixInfo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+
+constexpr int kSlot1 = 0;
+
+class RemixTasks : public test::VornTest, public MemcardUser {
+ protected:
+  RemixTasks() {
+    StartPython("");
+    host::LoadModule("ezmidi.irx");
+    TheApp().Create();
+    cards.SetUser(this);
+  }
+  ~RemixTasks() override { TheApp().Destroy(); }
+
+  std::vector<int> Run() {
+    for (int frames = 0; !cards.IsIdle() && frames < 20000; ++frames) {
+      cards.Update();
+      test::RunFor(host::kFieldTime);
+    }
+    return std::exchange(results, {});
+  }
+
+  /// A jam's block as the game leaves it: length, mark, level, an empty name, mark, and some phrase bytes.
+  static void PutJam(const std::string& level, const std::string& phrases = "phrases") {
+    IOBPreallocMemStream& stream = *TheApp().ResetMemStream();
+    char field[32] = {};
+    level.copy(field, 31);
+    const char noName[32] = {};
+    stream << int32_t{0} << uint8_t{1};
+    stream.Write(field, 32);
+    stream.Write(noName, 32);
+    stream << uint8_t{1};
+    stream.Write(phrases.data(), static_cast<int>(phrases.size()));
+    const int32_t length = stream.Size();
+    std::memcpy(stream.Data(), &length, 4);
+  }
+  static std::string Shared() {
+    const host::ByteView view = TheApp().GetMemStream()->View();
+    return std::string(reinterpret_cast<const char*>(view.data()), view.size());
+  }
+
+  int Save(const std::string& name, const std::string& level = "lvl") {
+    PutJam(level);
+    VornAppearance creator;
+    creator.SetUsername("maker");
+    cards.SaveRemix(kSlot1, ZuStr(name), {creator}, ZuStr(level), 3);
+    return Run().at(0);
+  }
+
+  static fs::path Folder(int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "BAQZRT-40412r%02d", number);
+    return host::card::Folder({0, 0}) / name;
+  }
+  static RemixIndex IndexOf(int folder) {
+    const host::Bytes bytes = test::ReadFile(Folder(folder) / "index");
+    IOBMemStream stream(bytes);
+    RemixIndex index;
+    index.Load(stream);
+    EXPECT_FALSE(stream.Fail());
+    return index;
+  }
+  static void WriteIndex(int folder, const std::vector<std::string>& files) {
+    RemixIndex index;
+    for (const std::string& file : files) {
+      RemixIndexElement& element = index.elements.emplace_back();
+      element.SetRemixName("old " + file);
+      element.SetLevelName("lvl");
+      element.SetFileName(file);
+    }
+    IOBMemStream stream;
+    index.Save(stream);
+    fs::create_directories(Folder(folder));
+    test::WriteFile(Folder(folder) / "index", stream.View());
+  }
+
+  void OnSaveRemix(int, int result) override { results.push_back(result); }
+  void OnLoadRemix(int, int result) override { results.push_back(result); }
+  void OnDeleteRemix(int, int result) override { results.push_back(result); }
+  void OnListRemixes(int, int result) override { results.push_back(result); }
+
+  MemcardFrontEnd cards{std::make_unique<MemcardDZ2>()};
+  std::vector<int> results;
+};
+
+TEST_F(RemixTasks, ASavedRemixLoadsBackIntoTheSharedStream) {
+  ASSERT_EQ(Save("groove 01"), 0);
+  const std::string data = test::ReadTextFile(Folder(1) / "1");
+  EXPECT_EQ(data.substr(37, 10), std::string("groove 01\0", 10));
+  EXPECT_TRUE(fs::exists(Folder(1) / "icon.sys"));
+  const RemixIndex index = IndexOf(1);
+  ASSERT_EQ(index.elements.size(), 1u);
+  EXPECT_EQ(index.elements[0].FileName(), "1");
+  EXPECT_EQ(index.elements[0].albumNum, 3);
+  EXPECT_EQ(index.elements[0].gameOK, 1);
+  EXPECT_EQ(index.elements[0].creators.at(0).GetUsername(), "maker");
+
+  TheApp().ResetMemStream();
+  cards.LoadRemix(kSlot1, "groove 01", "other level");
+  cards.LoadRemix(kSlot1, "groove 01", "lvl");
+  EXPECT_THAT(Run(), ElementsAre(11, 0));
+  EXPECT_EQ(Shared(), data);
+
+  std::vector<RemixInfo> listed;
+  cards.ListRemixes(kSlot1, listed);
+  EXPECT_THAT(Run(), ElementsAre(0));
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].remixName, "groove 01");
+  EXPECT_FALSE(listed[0].factory);
+}
+
+TEST_F(RemixTasks, FoldersFillUpToThirteenAndANameIsReplacedInPlace) {
+  for (int i = 1; i <= 13; ++i) ASSERT_EQ(Save("mix " + std::to_string(i)), 0) << i;
+  ASSERT_EQ(Save("mix 14"), 0);
+  EXPECT_EQ(IndexOf(1).elements.size(), 13u);
+  ASSERT_EQ(IndexOf(2).elements.size(), 1u);
+  EXPECT_EQ(IndexOf(2).elements[0].FileName(), "1");
+
+  // A 32-character title is stored cut to 31, and still counts as the same remix.
+  const std::string longName(32, 'L');
+  ASSERT_EQ(Save(longName), 0);
+  ASSERT_EQ(Save(longName, "another level"), 0);
+  ASSERT_EQ(IndexOf(2).elements.size(), 2u);
+  EXPECT_EQ(IndexOf(2).elements[1].LevelName(), "another level");
+  ASSERT_EQ(Save("mix 3"), 0);
+  EXPECT_EQ(IndexOf(1).elements.size(), 13u);
+}
+
+TEST_F(RemixTasks, ANewRemixGoesToTheFirstFolderWithRoom) {
+  WriteIndex(1, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"});
+  WriteIndex(3, {"1", "5"});
+  ASSERT_EQ(Save("fresh"), 0);
+  EXPECT_FALSE(fs::exists(Folder(2)));
+  EXPECT_EQ(IndexOf(3).elements.back().FileName(), "6");
+  EXPECT_TRUE(fs::exists(Folder(3) / "6"));
+}
+
+TEST_F(RemixTasks, DeletingRewritesTheIndexAndKeepsTheFolder) {
+  ASSERT_EQ(Save("only"), 0);
+  cards.DeleteRemix(kSlot1, "missing");
+  cards.DeleteRemix(kSlot1, "only");
+  EXPECT_THAT(Run(), ElementsAre(11, 0));
+  EXPECT_TRUE(IndexOf(1).elements.empty());
+  EXPECT_FALSE(fs::exists(Folder(1) / "1"));
+  EXPECT_TRUE(fs::is_directory(Folder(1)));
+}
+
+TEST_F(RemixTasks, AFolderWithoutAnIndexIsEmptyAndADamagedOneIsNeverRewritten) {
+  fs::create_directories(Folder(1));
+  ASSERT_EQ(Save("first"), 0);
+  EXPECT_EQ(IndexOf(1).elements.size(), 1u);
+  std::vector<RemixInfo> listed;
+  fs::create_directories(Folder(2));
+  cards.ListRemixes(kSlot1, listed);
+  EXPECT_THAT(Run(), ElementsAre(0));
+  EXPECT_EQ(listed.size(), 1u);
+
+  host::Bytes damaged = test::ReadFile(Folder(1) / "index");
+  damaged.resize(damaged.size() - 5);
+  test::WriteFile(Folder(1) / "index", damaged);
+  EXPECT_NE(Save("second"), 0);
+  EXPECT_EQ(test::ReadFile(Folder(1) / "index"), damaged);
+  EXPECT_FALSE(fs::exists(Folder(1) / "2"));
+  cards.ListRemixes(kSlot1, listed);
+  cards.LoadRemix(kSlot1, "first", "lvl");
+  EXPECT_THAT(Run(), ElementsAre(15, 15));
+}
+
+TEST_F(RemixTasks, AFailureAtAnyStepReportsOnceAndLosesNoOtherRemix) {
+  ASSERT_EQ(Save("keep me"), 0);
+  const host::Bytes index = test::ReadFile(Folder(1) / "index");
+  const int before = host::OperationCount(host::FaultSite::Card);
+  ASSERT_EQ(Save("another"), 0);
+  const int operations = host::OperationCount(host::FaultSite::Card) - before;
+  fs::remove(Folder(1) / "2");
+  test::WriteFile(Folder(1) / "index", index);
+  for (int nth = 1; nth <= operations; ++nth) {
+    host::InjectFault(host::FaultSite::Card, nth);
+    PutJam("lvl");
+    cards.SaveRemix(kSlot1, "another", {}, "lvl", 0);
+    const std::vector<int> heard = Run();
+    ASSERT_EQ(heard.size(), 1u) << nth;
+    EXPECT_NE(heard[0], 0) << nth;
+    host::InjectFault(host::FaultSite::Card, 1, 0);
+    cards.LoadRemix(kSlot1, "keep me", "lvl");
+    EXPECT_THAT(Run(), ElementsAre(0)) << "after a fault at operation " << nth;
+  }
+}
+
+TEST_F(RemixTasks, ADataFileCutShortIsNotLoaded) {
+  ASSERT_EQ(Save("cut"), 0);
+  std::string data = test::ReadTextFile(Folder(1) / "1");
+  test::WriteFile(Folder(1) / "1", data.substr(0, data.size() - 2));
+  cards.LoadRemix(kSlot1, "cut", "lvl");
+  EXPECT_THAT(Run(), ElementsAre(15));
+}
+
+}  // namespace
