@@ -8,6 +8,7 @@
 #include "sampledisc/vorn/menu/Panel.h"
 #include "sampledisc/vorn/music/Music.h"
 #include "sampledisc/vorn/playview/PlayScenes.h"
+#include "sampledisc/vorn/profile/ProfileFiles.h"
 #include "sampledisc/vorn/scene/Scenes.h"
 
 namespace sampledisc {
@@ -39,6 +40,9 @@ void AddVorn(DiscBuilder& disc) {
   AddLevelScenes(files);
   AddHudScene(files);
   AddMenus(files);
+  AddInventory(files);
+  AddPrefabProfiles(files);
+  AddSaveIcon(files);
   files.WriteTo(disc);
 }
 

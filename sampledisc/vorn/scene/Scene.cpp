@@ -63,6 +63,14 @@ Rnd::Tex* Scene::Texture(const char* name, const std::string& file, int width, i
   return tex;
 }
 
+Rnd::Tex* Scene::ImageTexture(const char* name, const std::string& file, const ImageDesc& image, int flags) {
+  Rnd::Tex* tex = Texture(name, file, image.width, image.height, ImageDesc::BitsPerPixel(image.format), flags);
+  ZuStr path;
+  Rnd::Tex::ResolveFile(path, file.c_str());
+  mLevels.emplace_back(Rnd::TexLevelPath(path, 0).c_str(), Rnd::WriteTexLevel(image));
+  return tex;
+}
+
 Rnd::Mat* Scene::Material(const char* name, const Vector4& color, Rnd::Tex* tex, Rnd::Mat::Blend blend) {
   auto* mat = Make<Rnd::Mat>(name);
   // Lit by its emissive colour alone: an unlit surface would show its vertices' colours instead.

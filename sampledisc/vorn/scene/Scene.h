@@ -42,6 +42,8 @@ class Scene {
 
   /// A texture whose pixels come from the level files of the image `file`, relative to the scene's folder.
   Rnd::Tex* Texture(const char* name, const std::string& file, int width, int height, int bpp, int flags = 0);
+  /// A texture of one level that holds `image`, kept as the file `file` relative to the scene's folder.
+  Rnd::Tex* ImageTexture(const char* name, const std::string& file, const ImageDesc& image, int flags = 0);
   /// In one colour whatever the lights, which it takes as its emissive colour, with the texture (if any) in its one
   /// stage.
   Rnd::Mat* Material(const char* name, const Vector4& color, Rnd::Tex* tex = nullptr,

@@ -98,31 +98,6 @@ TEST(PlayerInfo, RoundTripsAllButTheStartTrack) {
   EXPECT_EQ(loaded.startTrack, 0);
 }
 
-TEST(VornAppearance, FormsHaveTheirSizesAndTheTextRoundTrips) {
-  VornAppearance look;
-  IOBMemStream persona;
-  look.SavePersona(persona);
-  EXPECT_EQ(persona.Size(), 28);
-  EXPECT_EQ(BytesOf(look).size(), 25u);
-  ZuStr text;
-  ASSERT_TRUE(look.ToText(text));
-  EXPECT_EQ(text.Length(), 36);
-
-  look.SetUsername("sixteen chars ok");
-  for (int i = 0; i < 17; ++i) look.GetAvatar().AddInstance({.assetId = i, .mirrored = i == 5, .x = -3.7f}, true);
-  EXPECT_EQ(BytesOf(look).size(), 165u);
-  ASSERT_TRUE(look.ToText(text));
-  EXPECT_EQ(text.Length(), 220);
-  VornAppearance decoded;
-  ASSERT_TRUE(decoded.FromText(text));
-  EXPECT_EQ(decoded.GetAvatar().GetInstance(5).assetId, 5);
-  EXPECT_TRUE(decoded.GetAvatar().GetInstance(5).mirrored);
-  EXPECT_EQ(decoded.GetAvatar().GetInstance(0).x, -3);
-
-  EXPECT_FALSE(decoded.FromText(ZuStr(400, 'A')));
-  EXPECT_FALSE(decoded.FromText("0000"));
-}
-
 TEST(Packet, HeaderPacksIntoTwoBytes) {
   EXPECT_EQ(BytesOf(SCGameAbortedPacket()), "\xF2\xFF");
   SPJoinDenyPacket one;

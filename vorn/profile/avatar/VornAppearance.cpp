@@ -7,69 +7,82 @@
 
 #include "vorn/core/stream/BinStream.h"
 #include "vorn/core/stream/MemStream.h"
+#include "vorn/profile/avatar/VornAssetManager.h"
 
 namespace {
 
 constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz. ";
 /// A piece in the message form: id, x, y and two colour bytes.
 constexpr int kMessagePieceBytes = 8;
+/// A piece in the profile form: name length, u, v, mirror, x, y.
 constexpr int kProfilePieceMinBytes = 4 + 4 + 4 + 1 + 4 + 4;
+/// The message form counts its pieces in one byte.
+constexpr int kMaxMessagePieces = 255;
 
 int Digit(char c) {
   const char* at = std::find(kAlphabet, kAlphabet + 64, c);
   return at == kAlphabet + 64 ? 0 : static_cast<int>(at - kAlphabet);
 }
 
-uint8_t ColourByte(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255); }
+uint8_t ColourByte(float value) {
+  if (!std::isfinite(value)) return 0;
+  return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255);
+}
 
+/// Toward zero; out of range saturates, since the plain conversion would be undefined.
 int16_t Truncated(float value) {
   if (!std::isfinite(value)) return 0;
   return static_cast<int16_t>(std::clamp(value, -32768.0f, 32767.0f));
 }
 
+float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
+
+const VornAsset* AssetNamed(const ZuStr& name) {
+  VornAssetManager* assets = VornAssetManager::Instance();
+  return assets ? assets->GetAssetByName(name) : nullptr;
+}
+
+const VornAsset* AssetWithId(int id) {
+  VornAssetManager* assets = VornAssetManager::Instance();
+  return assets ? assets->GetAssetById(id) : nullptr;
+}
+
+/// A piece placed where a stream says, at the avatar's depth.
+VornAssetInstance PlacedPiece(const VornAsset* asset, bool mirrored, float x, float y) {
+  VornAssetInstance piece;
+  piece.SetIdentity();
+  piece.SetAsset(asset);
+  if (mirrored) piece.Mirror();
+  piece.transform.pos = {Finite(x), VornAssetInstance::kDepth, Finite(y)};
+  return piece;
+}
+
+/// The pieces that streams carry: those with an asset.
+std::vector<const VornAssetInstance*> StoredPieces(const MetVornAvatar& avatar) {
+  std::vector<const VornAssetInstance*> pieces;
+  for (int i = 0; i < avatar.GetNumInstances(); ++i)
+    if (avatar.GetInstance(i).asset) pieces.push_back(&avatar.GetInstance(i));
+  return pieces;
+}
+
 }  // namespace
-
-int MetVornAvatar::AddInstance(const VornAssetInstance& instance, bool atEnd) {
-  if (atEnd) {
-    mInstances.push_back(instance);
-    return GetNumInstances() - 1;
-  }
-  mInstances.insert(mInstances.begin(), instance);
-  return 0;
-}
-
-void MetVornAvatar::RemoveInstance(int index) {
-  if (index >= 0 && index < GetNumInstances()) mInstances.erase(mInstances.begin() + index);
-}
-
-int MetVornAvatar::MoveInstance(int from, int to) {
-  if (mInstances.empty() || from < 0 || from >= GetNumInstances()) return from;
-  to = std::clamp(to, 0, GetNumInstances() - 1);
-  if (to == from) return from;
-  const VornAssetInstance moved = mInstances[from];
-  mInstances.erase(mInstances.begin() + from);
-  mInstances.insert(mInstances.begin() + to, moved);
-  return to;
-}
-
-void MetVornAvatar::Print(std::ostream& out) const { out << GetNumInstances() << " vorn asset instances."; }
 
 VornAppearance& VornAppearance::operator=(const VornAppearance& other) {
   if (this == &other) return *this;
   mUserName = other.mUserName;
-  mAvatar.Clear();
-  for (int i = 0; i < other.mAvatar.GetNumInstances(); ++i) mAvatar.AddInstance(other.mAvatar.GetInstance(i), true);
+  mAvatar.Assign(other.mAvatar);
   mSkillStatus = other.mSkillStatus;
   return *this;
 }
 
 void VornAppearance::SavePersona(OBStream& out) const {
-  out << int32_t{kFormat} << mUserName << mAvatar.GetNumInstances();
-  for (int i = mAvatar.GetNumInstances() - 1; i >= 0; --i) {
-    const VornAssetInstance& piece = mAvatar.GetInstance(i);
-    out << piece.assetName << piece.u << piece.v << piece.mirrored << piece.x << piece.y;
+  const std::vector<const VornAssetInstance*> pieces = StoredPieces(mAvatar);
+  out << int32_t{kFormat} << mUserName << static_cast<int32_t>(pieces.size());
+  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+    out << (*piece)->asset->name << (*piece)->u << (*piece)->v << (*piece)->IsMirrored() << (*piece)->GetX()
+        << (*piece)->GetY();
   }
-  out << mSkillStatus;
+  out << int32_t{mSkillStatus};
 }
 
 void VornAppearance::LoadPersona(IBStream& in) {
@@ -78,24 +91,32 @@ void VornAppearance::LoadPersona(IBStream& in) {
   mAvatar.Clear();
   const int count = in.ReadCount(kProfilePieceMinBytes);
   for (int i = 0; i < count && !in.Fail(); ++i) {
-    VornAssetInstance piece;
-    in >> piece.assetName >> piece.u >> piece.v >> piece.mirrored >> piece.x >> piece.y;
-    if (!std::isfinite(piece.u) || !std::isfinite(piece.v)) piece.u = piece.v = 0.5f;
-    if (!std::isfinite(piece.x) || !std::isfinite(piece.y)) piece.x = piece.y = 0;
+    const auto name = in.Get<ZuStr>();
+    const auto u = in.Get<float>();
+    const auto v = in.Get<float>();
+    const bool mirrored = in.Get<bool>();
+    const auto x = in.Get<float>();
+    const auto y = in.Get<float>();
+    const VornAsset* asset = AssetNamed(name);
+    if (!asset || in.Fail()) continue;
+    VornAssetInstance piece = PlacedPiece(asset, mirrored, x, y);
+    piece.SetColour(Finite(u), Finite(v));
     mAvatar.AddInstance(piece, false);
   }
   in >> mSkillStatus;
 }
 
 void VornAppearance::Save(OBStream& out) const {
-  out << int32_t{kFormat} << mUserName << static_cast<uint8_t>(mAvatar.GetNumInstances());
-  for (int i = 0; i < mAvatar.GetNumInstances(); ++i) {
-    const VornAssetInstance& piece = mAvatar.GetInstance(i);
-    const int id = std::max(piece.assetId, 0);
-    out << static_cast<int16_t>(piece.mirrored ? -id : id) << Truncated(piece.x) << Truncated(piece.y)
-        << ColourByte(piece.u) << ColourByte(piece.v);
+  std::vector<const VornAssetInstance*> pieces = StoredPieces(mAvatar);
+  if (pieces.size() > kMaxMessagePieces) pieces.resize(kMaxMessagePieces);
+  out << int32_t{kFormat} << mUserName << static_cast<uint8_t>(pieces.size());
+  for (const VornAssetInstance* piece : pieces) {
+    // Asset 0 has no negative: its mirror image is lost on the wire.
+    const int id = piece->asset->id;
+    out << static_cast<int16_t>(piece->IsMirrored() ? -id : id) << Truncated(piece->GetX()) << Truncated(piece->GetY())
+        << ColourByte(piece->u) << ColourByte(piece->v);
   }
-  out << mSkillStatus;
+  out << int32_t{mSkillStatus};
 }
 
 void VornAppearance::Load(IBStream& in) {
@@ -108,14 +129,15 @@ void VornAppearance::Load(IBStream& in) {
       in.SetFail();
       break;
     }
-    VornAssetInstance piece;
     const int16_t id = in.Get<int16_t>();
-    piece.assetId = std::abs(id);
-    piece.mirrored = id < 0;
-    piece.x = in.Get<int16_t>();
-    piece.y = in.Get<int16_t>();
-    piece.u = in.Get<uint8_t>() / 255.0f;
-    piece.v = in.Get<uint8_t>() / 255.0f;
+    const int16_t x = in.Get<int16_t>();
+    const int16_t y = in.Get<int16_t>();
+    const uint8_t u = in.Get<uint8_t>();
+    const uint8_t v = in.Get<uint8_t>();
+    const VornAsset* asset = AssetWithId(std::abs(int{id}));
+    if (!asset) continue;
+    VornAssetInstance piece = PlacedPiece(asset, id < 0, x, y);
+    piece.SetColour(u / 255.0f, v / 255.0f);
     mAvatar.AddInstance(piece, true);
   }
   in >> mSkillStatus;

@@ -3,6 +3,7 @@
 #include "vorn/game/GlobalSettings.h"
 #include "vorn/game/JukeboxPlayList.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
+#include "vorn/profile/avatar/VornAssetManager.h"
 #include "vorn/profile/memcard/SaveFolders.h"
 
 namespace {
@@ -120,6 +121,8 @@ LoadPersonasMCT::LoadPersonasMCT(MemcardUser* user, Memcard* device, int portCod
       mPersonas(personas) {}
 
 bool LoadPersonasMCT::Parse(IOBPreallocMemStream& in) {
+  // Pieces are found by name in the inventory, so it must be in before the first profile is read.
+  if (VornAssetManager* assets = VornAssetManager::Instance()) assets->WaitLoaded();
   PersonaList read;
   // A profile takes at least its version, the campaign's two numbers, an appearance and its birthday.
   const int count = in.ReadCount(4 * 6);

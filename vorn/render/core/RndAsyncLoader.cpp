@@ -166,3 +166,9 @@ std::vector<Rnd::Text*> RndAsyncLoader::Texts() const {
   std::erase(texts, nullptr);
   return texts;
 }
+
+std::vector<Rnd::Tex*> RndAsyncLoader::Textures() const {
+  std::vector<Rnd::Tex*> textures(mTextures.begin(), mTextures.end());
+  std::erase(textures, nullptr);
+  return textures;
+}

@@ -40,6 +40,8 @@ class RndAsyncLoader {
 
   /// The texts that the file created or merged into, and that still exist.
   std::vector<Rnd::Text*> Texts() const;
+  /// The same for its textures, in file order.
+  std::vector<Rnd::Tex*> Textures() const;
 
  private:
   enum class State { Idle, Loading, Failed, Parsed, Complete };

@@ -1,0 +1,334 @@
+#include "sampledisc/vorn/profile/ProfileFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+#include "sampledisc/vorn/VornFiles.h"
+#include "sampledisc/vorn/scene/Scene.h"
+#include "vorn/core/stream/MemStream.h"
+#include "vorn/profile/avatar/VornAppearance.h"
+#include "vorn/render/image/APalette.h"
+
+namespace sampledisc {
+namespace {
+
+constexpr int kPersonaSize = 64;
+constexpr int kSpectrumWidth = 256;
+constexpr int kSpectrumHeight = 16;
+constexpr int kFrameSize = 64;
+constexpr int kPersonaSlots = 4;
+constexpr int32_t kProfileVersion = 2;
+/// A campaign with no level records yet: its version and a count of 0. The game fills in its levels on loading.
+constexpr int32_t kCampaignVersion = 2;
+constexpr float kPi = 3.14159265f;
+
+using Shape = std::function<float(float x, float y)>;  ///< below 0 inside, on [-1, 1] squared, y up
+
+float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float Box(float x, float y, float cx, float cy, float hx, float hy, float round = 0) {
+  const float dx = std::max(std::abs(x - cx) - hx + round, 0.0f), dy = std::max(std::abs(y - cy) - hy + round, 0.0f);
+  return std::hypot(dx, dy) - round;
+}
+float Union(float a, float b) { return std::min(a, b); }
+float Cut(float a, float b) { return std::max(a, -b); }
+float Triangle(float x, float y, float top, float bottom, float halfWidth) {
+  if (y > top || y < bottom) return 1;
+  const float half = halfWidth * (top - y) / (top - bottom);
+  return std::abs(x) - half;
+}
+
+struct PieceDesign {
+  InventoryPiece piece;
+  Shape shape;
+};
+
+const std::vector<PieceDesign>& Designs() {
+  static const std::vector<PieceDesign> designs = {
+      {{"vorn_body_roundBcr.tex", 128}, [](float x, float y) { return Box(x, y, 0, -0.05f, 0.7f, 0.85f, 0.6f); }},
+      {{"vorn_body_bellBcr.tex", 128},
+       [](float x, float y) { return Union(Circle(x, y, 0, 0.35f, 0.5f), Box(x, y, 0, -0.4f, 0.75f, 0.5f, 0.3f)); }},
+      {{"vorn_body_pebbleBcr.tex", 128}, [](float x, float y) { return Circle(x * 0.8f, y, 0, 0, 0.75f); }},
+      {{"vorn_head_roundHcr.tex", 64}, [](float x, float y) { return Circle(x, y, 0, 0, 0.9f); }},
+      {{"vorn_head_boxHcr.tex", 64}, [](float x, float y) { return Box(x, y, 0, 0, 0.85f, 0.75f, 0.25f); }},
+      {{"vorn_eyes_dotsEcr.tex", 64},
+       [](float x, float y) { return Union(Circle(x, y, -0.45f, 0, 0.3f), Circle(x, y, 0.45f, 0, 0.3f)); }},
+      {{"vorn_eyes_visorEcr.tex", 64}, [](float x, float y) { return Box(x, y, 0, 0, 0.9f, 0.22f, 0.2f); }},
+      {{"vorn_eyes_oneEcr.tex", 64},
+       [](float x, float y) { return Cut(Circle(x, y, 0, 0, 0.7f), Circle(x, y, 0, 0, 0.3f)); }},
+      {{"vorn_nose_buttonNcr.tex", 64}, [](float x, float y) { return Circle(x, y, 0, 0, 0.45f); }},
+      {{"vorn_nose_beakNcr.tex", 64}, [](float x, float y) { return Triangle(x, y, 0.7f, -0.7f, 0.55f); }},
+      {{"vorn_mouth_smileMcr.tex", 64},
+       [](float x, float y) { return Cut(Circle(x, y, 0, 0.5f, 0.9f), Circle(x, y, 0, 0.8f, 0.95f)); }},
+      {{"vorn_mouth_ohMcr.tex", 64},
+       [](float x, float y) { return Cut(Circle(x, y, 0, 0, 0.6f), Circle(x, y, 0, 0, 0.3f)); }},
+      {{"vorn_deco_starDcr.tex", 64},
+       [](float x, float y) {
+         const float angle = std::atan2(y, x), radius = 0.55f + 0.35f * std::cos(5 * angle);
+         return std::hypot(x, y) - radius;
+       }},
+      {{"vorn_deco_ringDcr.tex", 64},
+       [](float x, float y) { return Cut(Circle(x, y, 0, 0, 0.9f), Circle(x, y, 0, 0, 0.6f)); }},
+      {{"vorn_horn_curlRcr.tex", 64},
+       [](float x, float y) { return Cut(Circle(x, y, 0.2f, 0, 0.8f), Circle(x, y, 0.5f, 0.1f, 0.65f)); }},
+      {{"vorn_horn_spikeRcr.tex", 64}, [](float x, float y) { return Triangle(x, y, 0.95f, -0.95f, 0.4f); }},
+      {{"vorn_antenna_ballAcr.tex", 64},
+       [](float x, float y) { return Union(Circle(x, y, 0, 0.6f, 0.3f), Box(x, y, 0, -0.2f, 0.08f, 0.7f)); }},
+      {{"vorn_antenna_forkAcr.tex", 64},
+       [](float x, float y) {
+         return Union(Box(x, y, 0, -0.4f, 0.08f, 0.55f),
+                      Union(Box(x, y, -0.35f, 0.4f, 0.08f, 0.45f), Box(x, y, 0.35f, 0.4f, 0.08f, 0.45f)));
+       }},
+      {{"vorn_crown_pointsCcr.tex", 64},
+       [](float x, float y) {
+         const float teeth = 0.3f + 0.45f * std::abs(std::cos(x * 2.5f * kPi / 2));
+         return Union(Box(x, y, 0, -0.5f, 0.9f, 0.3f), y < teeth && std::abs(x) < 0.9f && y > -0.3f ? -0.1f : 1.0f);
+       }},
+      {{"vorn_crown_bandCcr.tex", 64}, [](float x, float y) { return Box(x, y, 0, 0, 0.95f, 0.35f, 0.1f); }},
+      {{"vorn_spikes_rowScr.tex", 64},
+       [](float x, float y) {
+         const float local = std::fmod(x + 1, 0.5f) - 0.25f;
+         return y < -0.6f ? 1.0f : std::abs(local) - 0.25f * (0.9f - y) / 1.5f;
+       }},
+      {{"vorn_spikes_fanScr.tex", 64},
+       [](float x, float y) {
+         const float angle = std::atan2(y + 0.8f, x);
+         return std::hypot(x, y + 0.8f) > 1.6f || angle < 0.3f || angle > kPi - 0.3f
+                    ? 1.0f
+                    : std::abs(std::fmod(angle, 0.5f) - 0.25f) - 0.12f;
+       }},
+      {{"vorn_legs_stubLcr.tex", 64},
+       [](float x, float y) {
+         return Union(Box(x, y, -0.45f, 0, 0.22f, 0.8f, 0.2f), Box(x, y, 0.45f, 0, 0.22f, 0.8f, 0.2f));
+       }},
+      {{"vorn_legs_wheelLcr.tex", 64},
+       [](float x, float y) { return Cut(Circle(x, y, 0, 0, 0.9f), Circle(x, y, 0, 0, 0.35f)); }},
+  };
+  return designs;
+}
+
+/// White where the shape is, with a grey rim, so that a piece takes its colour and keeps its outline.
+ImageDesc PieceImage(const PieceDesign& design, std::vector<uint8_t>& storage) {
+  const int size = design.piece.size;
+  ImageDesc image;
+  image.InitEmpty(ImageFormat::Rgba32, size, size);
+  storage.assign(image.size, 0);
+  const float rim = 3.0f / static_cast<float>(size);
+  for (int py = 0; py < size; ++py) {
+    for (int px = 0; px < size; ++px) {
+      const float x = (px + 0.5f) / size * 2 - 1, y = 1 - (py + 0.5f) / size * 2;
+      const float distance = design.shape(x, y);
+      if (distance >= 0) continue;
+      uint8_t* pixel = &storage[(static_cast<size_t>(py) * size + px) * 4];
+      const uint8_t grey = distance > -rim ? 96 : 255;
+      pixel[0] = pixel[1] = pixel[2] = grey;
+      pixel[3] = 255;
+    }
+  }
+  image.pixels = storage.data();
+  return image;
+}
+
+/// Hue from left to right; from white at the top through the full colour to dark at the bottom.
+ImageDesc SpectrumImage(std::vector<uint8_t>& storage) {
+  ImageDesc image;
+  image.InitEmpty(ImageFormat::Rgb24, kSpectrumWidth, kSpectrumHeight);
+  storage.assign(image.size, 0);
+  for (int y = 0; y < kSpectrumHeight; ++y) {
+    const float v = (y + 0.5f) / kSpectrumHeight;
+    for (int x = 0; x < kSpectrumWidth; ++x) {
+      const float hue = static_cast<float>(x) / kSpectrumWidth * 6;
+      const float channel[3] = {std::clamp(std::abs(hue - 3) - 1, 0.0f, 1.0f),
+                                std::clamp(2 - std::abs(hue - 2), 0.0f, 1.0f),
+                                std::clamp(2 - std::abs(hue - 4), 0.0f, 1.0f)};
+      uint8_t* pixel = &storage[static_cast<size_t>(y) * image.rowBytes + x * 3];
+      for (int c = 0; c < 3; ++c) {
+        const float value = v < 0.5f ? 1 - (1 - channel[c]) * (v * 2) : channel[c] * (1.6f - v * 1.2f);
+        pixel[c] = static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255);
+      }
+    }
+  }
+  image.pixels = storage.data();
+  return image;
+}
+
+ImageDesc FrameImage(std::vector<uint8_t>& storage) {
+  ImageDesc image;
+  image.InitEmpty(ImageFormat::Rgba32, kFrameSize, kFrameSize);
+  storage.assign(image.size, 0);
+  for (int y = 0; y < kFrameSize; ++y) {
+    for (int x = 0; x < kFrameSize; ++x) {
+      const int edge = std::min({x, y, kFrameSize - 1 - x, kFrameSize - 1 - y});
+      if (edge > 3) continue;
+      uint8_t* pixel = &storage[(static_cast<size_t>(y) * kFrameSize + x) * 4];
+      pixel[0] = 255;
+      pixel[1] = 80;
+      pixel[2] = 200;
+      pixel[3] = 255;
+    }
+  }
+  image.pixels = storage.data();
+  return image;
+}
+
+ImageDesc BlankImage(ImageFormat format, int size, std::vector<uint8_t>& storage) {
+  ImageDesc image;
+  image.InitEmpty(format, size, size);
+  storage.assign(image.size, 0);
+  image.pixels = storage.data();
+  if (image.IsIndexed()) {
+    image.palette = std::make_shared<APalette>();
+    image.palette->count = APalette::kSize;
+  }
+  return image;
+}
+
+// Pre-made avatars
+
+struct Placed {
+  const char* piece;
+  float u, v, x, y;
+  bool mirrored = false;
+};
+
+struct Prefab {
+  const char* name;
+  std::vector<Placed> pieces;  ///< front first
+};
+
+/// Stands for the inventory's assets while the profiles are written: the writer needs only their names.
+const VornAsset* AssetNamed(const std::string& name) {
+  static std::map<std::string, VornAsset> assets;
+  const auto known = std::ranges::any_of(InventoryPieces(), [&](const InventoryPiece& p) { return p.name == name; });
+  if (!known) throw std::logic_error("a pre-made avatar uses the unknown piece " + name);
+  VornAsset& asset = assets[name];
+  asset.name = ZuStr(name);
+  return &asset;
+}
+
+/// Eight faces from one table: a body, a head, eyes, a mouth and one or two decorations, in turn.
+std::vector<Placed> Face(int n) {
+  static const char* const bodies[] = {"vorn_body_roundBcr.tex", "vorn_body_bellBcr.tex", "vorn_body_pebbleBcr.tex"};
+  static const char* const heads[] = {"vorn_head_roundHcr.tex", "vorn_head_boxHcr.tex"};
+  static const char* const eyes[] = {"vorn_eyes_dotsEcr.tex", "vorn_eyes_visorEcr.tex", "vorn_eyes_oneEcr.tex"};
+  static const char* const mouths[] = {"vorn_mouth_smileMcr.tex", "vorn_mouth_ohMcr.tex"};
+  static const char* const tops[] = {"vorn_antenna_ballAcr.tex", "vorn_horn_curlRcr.tex",    "vorn_crown_pointsCcr.tex",
+                                     "vorn_spikes_fanScr.tex",   "vorn_antenna_forkAcr.tex", "vorn_crown_bandCcr.tex"};
+  const float hue = std::fmod(0.13f + n * 0.37f, 1.0f);
+  const float other = std::fmod(hue + 0.5f, 1.0f);
+  std::vector<Placed> pieces = {
+      {eyes[n % 3], 0.05f, 0.05f, 0, 30},
+      {mouths[n % 2], other, 0.7f, 0, 8},
+      {"vorn_nose_buttonNcr.tex", other, 0.5f, 0, 18},
+      {heads[n % 2], hue, 0.45f, 0, 28},
+      {tops[n % 6], other, 0.4f, 0, 62},
+      {bodies[n % 3], hue, 0.6f, 0, -34},
+  };
+  if (n % 4 == 1) pieces.push_back({"vorn_legs_stubLcr.tex", hue, 0.8f, 0, -80});
+  if (n % 5 == 2) {
+    pieces.insert(pieces.begin(), {"vorn_horn_spikeRcr.tex", other, 0.3f, 34, 50, true});
+    pieces.insert(pieces.begin(), {"vorn_horn_spikeRcr.tex", other, 0.3f, -34, 50});
+  }
+  return pieces;
+}
+
+const std::vector<Prefab>& PrefabList(bool team) {
+  static const std::vector<Prefab> players = [] {
+    std::vector<Prefab> list;
+    for (const char* name : {"BLIP", "ZOOMA", "KRUNCH", "MELLO", "TWANG", "FIZZ", "ORBO", "DUBBS"})
+      list.push_back({name, Face(static_cast<int>(list.size()))});
+    return list;
+  }();
+  // The credits' names: the makers of this disc, none of them a real person.
+  static const std::vector<Prefab> teamList = [] {
+    std::vector<Prefab> list;
+    for (const char* name : {"Ada Quill",  "Bram Tesco",  "Cyra Moss",  "Dov Kettle", "Esme Rook",   "Fenn Hollow",
+                             "Gus Vayne",  "Hana Prill",  "Ivo Marsh",  "Juno Bask",  "Kit Farrow",  "Lio Penn",
+                             "Mira Quell", "Nico Brandt", "Oona Vale",  "Pim Archer", "Quin Sorrel", "Rhea Tamsin",
+                             "Sol Ferris", "Tova Lind",   "Ugo Brisk",  "Vera Croft", "Wren Oakes",  "Xan Delph",
+                             "Yara Finch", "Zed Marlow",  "Ash Kimble", "Bo Lantern", "Cleo Winter"})
+      list.push_back({name, Face(static_cast<int>(list.size()) + 3)});
+    return list;
+  }();
+  return team ? teamList : players;
+}
+
+Bytes ProfileFile(const std::vector<Prefab>& prefabs) {
+  IOBMemStream out;
+  out << static_cast<int32_t>(prefabs.size());
+  for (const Prefab& prefab : prefabs) {
+    VornAppearance appearance;
+    appearance.SetUsername(prefab.name);
+    for (const Placed& placed : prefab.pieces) {
+      VornAssetInstance piece;
+      piece.SetAsset(AssetNamed(placed.piece));
+      piece.u = placed.u;
+      piece.v = placed.v;
+      if (placed.mirrored) piece.Mirror();
+      piece.SetPosition(false, placed.x, placed.y, VornAssetInstance::kDepth);
+      appearance.GetAvatar().AddInstance(piece, true);
+    }
+    out << kProfileVersion << kCampaignVersion << int32_t{0};
+    appearance.SavePersona(out);
+    out << ZuStr("12/21/02  10:55");
+  }
+  return {out.View().begin(), out.View().end()};
+}
+
+}  // namespace
+
+const std::vector<InventoryPiece>& InventoryPieces() {
+  static const std::vector<InventoryPiece> pieces = [] {
+    std::vector<InventoryPiece> list;
+    for (const PieceDesign& design : Designs()) list.push_back(design.piece);
+    return list;
+  }();
+  return pieces;
+}
+
+void AddInventory(VornFiles& files) {
+  Scene scene("MetaGame/persona/", "vorn_maker_inventory_assets.rnd");
+  std::vector<uint8_t> pixels;
+  Rnd::Mat* prototype = scene.Material("vorn_maker_prototype_material", {1, 1, 1, 1}, nullptr);
+  prototype->AddStage();
+  scene.Quad("vorn_maker_prototype_mesh", nullptr, 1, 1, prototype);
+  scene.ImageTexture("spectrum.bmp", "spectrum.bmp", SpectrumImage(pixels));
+  scene.ImageTexture("vorn_frame.bmp", "vorn_frame.bmp", FrameImage(pixels));
+
+  Rnd::View* hangPoint = scene.View("0_vorn_hangpoint.view");
+  Rnd::Tex* target = scene.ImageTexture("persona_texburn_prototype_texture.tex", "persona_texburn_prototype.bmp",
+                                        BlankImage(ImageFormat::Rgba32, kPersonaSize, pixels));
+  Rnd::Cam* camera = scene.Camera("persona_texburn_1.cam", nullptr, {0, -300, 0}, 0.9f);
+  camera->SetTargetTex(target);
+  camera->AddDraw(hangPoint);
+  for (int slot = 1; slot <= kPersonaSlots; ++slot) {
+    const std::string name = "persona_texburn_texture_" + std::to_string(slot);
+    scene.ImageTexture((name + ".tex").c_str(), name + ".bmp", BlankImage(ImageFormat::Indexed8, kPersonaSize, pixels));
+  }
+  for (const PieceDesign& design : Designs()) {
+    const std::string file = design.piece.name.substr(0, design.piece.name.size() - 4) + ".bmp";
+    scene.ImageTexture(design.piece.name.c_str(), file, PieceImage(design, pixels));
+  }
+  scene.AddTo(files);
+}
+
+void AddPrefabProfiles(VornFiles& files) {
+  files.Add("metagame/persona/pre_fab_personas/pers_DZ2.dat", ProfileFile(PrefabList(false)));
+  files.Add("metagame/persona/pre_fab_personas/teamvorn_pers_DZ2.dat", ProfileFile(PrefabList(true)));
+}
+
+void AddSaveIcon(VornFiles& files) {
+  // The console's save browser shows it; vorn only copies its bytes, which need no meaning of their own here.
+  Bytes icon;
+  uint32_t state = 0x1CE5EED;
+  for (int i = 0; i < 4096; ++i) {
+    state = state * 1103515245u + 12345u;
+    icon.push_back(static_cast<uint8_t>(state >> 16));
+  }
+  files.Add("mc/vorn1.icn", icon);
+}
+
+}  // namespace sampledisc

@@ -1,0 +1,306 @@
+#include "vorn/profile/avatar/VornAssetManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vorn/core/Console.h"
+#include "vorn/core/Zone.h"
+#include "vorn/core/stream/MemStream.h"
+#include "vorn/game/GlobalSettings.h"
+#include "vorn/profile/avatar/PersonaTextures.h"
+#include "vorn/render/core/RndAsyncLoader.h"
+#include "vorn/render/image/ACanvas.h"
+#include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/material/Tex.h"
+#include "vorn/render/objects/mesh/Mesh.h"
+
+namespace {
+
+constexpr char kInventoryFolder[] = "MetaGame/persona/";
+constexpr char kInventoryFile[] = "vorn_maker_inventory_assets.rnd";
+constexpr char kInventoryZone[] = "rndglobal";
+constexpr char kPrototypeMaterial[] = "vorn_maker_prototype_material";
+constexpr char kPrototypeMesh[] = "vorn_maker_prototype_mesh";
+constexpr char kSpectrum[] = "spectrum.bmp";
+constexpr char kInstanceMesh[] = "VORN_ASSET_INSTANCE_MESH";
+constexpr char kPrefabs1[] = "metagame/persona/pre_fab_personas/pers_DZ2.dat";
+constexpr char kPrefabs2[] = "metagame/persona/pre_fab_personas/teamvorn_pers_DZ2.dat";
+constexpr char kBlocking[] = "VornAssetManager::GetPrefabVornVector() - blocking. Shouldn't be doing this.\n";
+/// The textures of the file that are no inventory pieces.
+constexpr const char* kNoAssets[] = {kSpectrum,
+                                     "persona_texburn_prototype_texture.tex",
+                                     "vorn_frame.bmp",
+                                     "persona_texburn_texture_1.tex",
+                                     "persona_texburn_texture_2.tex",
+                                     "persona_texburn_texture_3.tex",
+                                     "persona_texburn_texture_4.tex"};
+/// Category and shelf by the letter of a texture's name.
+struct CategoryLetter {
+  char letter;
+  int category;
+  int shelf;
+};
+constexpr CategoryLetter kCategoryLetters[] = {{'B', 1, 1}, {'H', 2, 0},  {'D', 3, 3}, {'E', 4, 2},
+                                               {'N', 5, 2}, {'M', 6, 2},  {'L', 7, 4}, {'R', 8, 3},
+                                               {'A', 9, 3}, {'C', 10, 3}, {'S', 11, 3}};
+/// The three marker letters stand before the name's four-character extension.
+constexpr int kExtension = 4;
+constexpr int kMarkers = 3;
+/// The least a profile takes: version, campaign, appearance and birthday.
+constexpr int kMinProfileBytes = 4 * 6;
+
+std::unique_ptr<VornAssetManager> gManager;
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+// Pre-made profiles
+
+VornLoader::~VornLoader() {
+  if (mReadId >= 0) AsyncCancel(mReadId);
+}
+
+void VornLoader::Start() {
+  mStarted = true;
+  // The profiles outlive the zones of the menus.
+  ZoneScope heap(kNoZone);
+  mReadId = AsyncRead(mPath.c_str(), nullptr, 0, this);
+}
+
+void VornLoader::OnComplete(int, int, void* buffer, int size, AsyncStatus status) {
+  mReadId = -1;
+  mLoaded = true;
+  const std::unique_ptr<void, ZoneDeleter> owned(buffer);
+  if (status != AsyncStatus::Ok || !buffer) {
+    ConsolePrintf("Could not read the pre-made profiles %s\n", mPath.c_str());
+    return;
+  }
+  IOBMemStream in(buffer, size);
+  in.Seek(0);
+  PersonaList read;
+  const int count = in.ReadCount(kMinProfileBytes);
+  for (int i = 0; i < count && !in.Fail(); ++i) {
+    std::unique_ptr<MetPersonaData>& persona = read.emplace_back(std::make_unique<MetPersonaData>());
+    persona->Load(in);
+    persona->isPrefab = 1;
+    persona->campaign.BuildLevelList();
+  }
+  if (in.Fail()) {
+    ConsolePrintf("The pre-made profiles %s are damaged\n", mPath.c_str());
+    return;
+  }
+  for (std::unique_ptr<MetPersonaData>& persona : read) mTarget.push_back(std::move(persona));
+}
+
+bool VornLoader::IsLoaded() {
+  RndAsyncLoader::Poll();
+  AsyncService();
+  return mLoaded;
+}
+
+// The manager
+
+VornAssetManager* VornAssetManager::Create() {
+  gManager.reset();
+  gManager = std::make_unique<VornAssetManager>();
+  return gManager.get();
+}
+
+void VornAssetManager::Destroy() { gManager.reset(); }
+
+VornAssetManager* VornAssetManager::Instance() { return gManager.get(); }
+
+VornAssetManager::VornAssetManager()
+    : mLoader1(std::make_unique<VornLoader>(mPrefabs1, kPrefabs1)),
+      mLoader2(std::make_unique<VornLoader>(mPrefabs2, kPrefabs2)) {}
+
+VornAssetManager::~VornAssetManager() {
+  ResetNameBurner();
+  mLoader1.reset();
+  mLoader2.reset();
+  for (VornAssetInstanceGroup& shelf : mShelves) shelf.Clear();
+  mInstanceMesh.reset();
+  mMaterials.clear();
+  mAssets.clear();
+  mTable.clear();
+  mLoaded = false;
+  mInventory.reset();
+}
+
+void VornAssetManager::StartInventoryLoad() {
+  if (mInventory) return;
+  mInventory = std::make_unique<RndAsyncLoader>(kInventoryFolder, kInventoryFile, ZoneFind(kInventoryZone));
+  mInventory->Queue();
+}
+
+bool VornAssetManager::Poll() {
+  if (mLoaded) return true;
+  StartInventoryLoad();
+  RndAsyncLoader::Poll();
+  float progress = 0;
+  if (!mInventory->GetProgress(progress)) return false;
+  Build();
+  mLoaded = true;
+  StartPrefabLoads();
+  return true;
+}
+
+bool VornAssetManager::Failed() const { return mInventory && mInventory->Failed(); }
+
+void VornAssetManager::WaitLoaded() {
+  while (!Poll()) {
+    if (Failed()) return;
+    RndAsyncLoader::Poll();
+  }
+}
+
+bool VornAssetManager::IsLoaded() { return Poll() && Poll(); }
+
+void VornAssetManager::Build() {
+  mPrototypeMaterial = Rnd::Manager::Find<Rnd::Mat>(kPrototypeMaterial);
+  mPrototypeMesh = Rnd::Manager::Find<Rnd::Mesh>(kPrototypeMesh);
+  for (Rnd::Tex* texture : mInventory->Textures()) {
+    const ZuStr& name = texture->Name();
+    if (std::ranges::any_of(kNoAssets, [&](const char* skipped) { return name == skipped; })) continue;
+    AddAsset(texture);
+  }
+}
+
+void VornAssetManager::AddAsset(Rnd::Tex* texture) {
+  const ZuStr& name = texture->Name();
+  if (mAssets.contains(name)) return;
+  std::unique_ptr<Rnd::Mat> material = Rnd::Create<Rnd::Mat>(name + ZuStr(".mat"));
+  if (mPrototypeMaterial) material->Copy(mPrototypeMaterial, 0);
+  if (material->Stages().empty()) material->AddStage();
+  material->GetStage(0).SetTex(texture);
+  material->SyncStages();
+
+  auto asset = std::make_unique<VornAsset>();
+  asset->name = name;
+  asset->material = material.get();
+  asset->width = texture->GetWidth();
+  asset->height = texture->GetHeight();
+  if (name.Length() >= kExtension + kMarkers) {
+    const std::string_view markers = name.View().substr(name.Length() - kExtension - kMarkers, kMarkers);
+    for (const CategoryLetter& letter : kCategoryLetters)
+      if (Upper(markers[0]) == letter.letter) asset->category = letter.category;
+    asset->colour = Upper(markers[1]) == 'C';
+    asset->random = Upper(markers[2]) == 'R';
+  }
+  asset->id = static_cast<int>(mTable.size());
+  mTable.push_back(asset.get());
+  mCategories[asset->category].push_back(asset.get());
+  if (const int shelf = ShelfOf(asset->category); shelf != kNoShelf) {
+    VornAssetInstance piece;
+    piece.SetAsset(asset.get());
+    mShelves[shelf].AddInstance(piece, false);
+  }
+  mMaterials.push_back(std::move(material));
+  mAssets.emplace(name, std::move(asset));
+}
+
+const VornAsset* VornAssetManager::GetAssetById(int id) {
+  Poll();
+  return id >= 0 && id < AssetCount() ? mTable[id] : nullptr;
+}
+
+const VornAsset* VornAssetManager::GetAssetByName(const ZuStr& name) {
+  Poll();
+  const auto found = mAssets.find(name);
+  return found == mAssets.end() ? nullptr : found->second.get();
+}
+
+const std::vector<VornAsset*>& VornAssetManager::GetCategoryList(int category) const {
+  return mCategories.at(std::clamp(category, 0, kCategories - 1));
+}
+
+int VornAssetManager::ShelfOf(int category) {
+  for (const CategoryLetter& letter : kCategoryLetters)
+    if (letter.category == category) return letter.shelf;
+  return kNoShelf;
+}
+
+std::pair<int, int> VornAssetManager::PixelOf(const Rnd::Tex& texture, float u, float v) {
+  // Any peer can send 1.0, and a stored float may be anything.
+  const auto place = [](float at, int size) {
+    if (!std::isfinite(at) || size <= 0) return 0;
+    return static_cast<int>(std::clamp(std::trunc(static_cast<double>(at) * size), 0.0, size - 1.0));
+  };
+  return {place(u, texture.GetWidth()), place(v, texture.GetHeight())};
+}
+
+Vector4 VornAssetManager::GetColour(float u, float v) {
+  if (!mSpectrum) mSpectrum = Rnd::Tex::Find(kSpectrum);
+  if (!mSpectrum) return {1, 1, 1, 1};
+  ACanvas* canvas = mSpectrum->LockImage(0, Rnd::Tex::Lock::Read);
+  if (!canvas) return {1, 1, 1, 1};
+  const ImageDesc& image = canvas->Desc();
+  Vector4 colour{1, 1, 1, 1};
+  const int bytes = ImageDesc::BytesPerPixel(image.format);
+  const auto [x, y] = PixelOf(*mSpectrum, u, v);
+  if (bytes >= 3 && x < image.width && y < image.height) {
+    const uint8_t* pixel = image.Row(y) + x * bytes;
+    colour = {static_cast<float>(pixel[0] / 255.0), static_cast<float>(pixel[1] / 255.0),
+              static_cast<float>(pixel[2] / 255.0), 1.0f};
+  }
+  mSpectrum->UnlockImage();
+  return colour;
+}
+
+void VornAssetManager::PaintSpectrum(Rnd::Tex* texture, const Vector4& colour, float u, float v) {
+  if (!texture) return;
+  ACanvas* canvas = texture->LockImage(0, Rnd::Tex::Lock::Read);
+  if (!canvas) return;
+  const ImageDesc& image = canvas->Desc();
+  const int bytes = ImageDesc::BytesPerPixel(image.format);
+  const auto [x, y] = PixelOf(*texture, u, v);
+  if (bytes >= 3 && x < image.width && y < image.height) {
+    uint8_t* pixel = image.Row(y) + x * bytes;
+    const auto channel = [](float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255); };
+    pixel[0] = channel(colour.x);
+    pixel[1] = channel(colour.y);
+    pixel[2] = channel(colour.z);
+  }
+  texture->UnlockImage();
+}
+
+Rnd::Mesh* VornAssetManager::InstanceMesh() {
+  Poll();
+  if (!mInstanceMesh) {
+    mInstanceMesh = Rnd::Create<Rnd::Mesh>(kInstanceMesh);
+    if (mPrototypeMesh) mInstanceMesh->Copy(mPrototypeMesh, 0);
+    mInstanceMesh->SetVertColors(GetColour(0.5f, 0.5f));
+  }
+  return mInstanceMesh.get();
+}
+
+ZuStr VornAssetManager::GenerateName() { return ZuStr("autogen_obj_" + std::to_string(mGeneratedNames++)); }
+
+void VornAssetManager::StartPrefabLoads() {
+  mLoader1->Start();
+  mLoader2->Start();
+}
+
+bool VornAssetManager::IsPrefabLoaded() {
+  const bool first = mLoader1->IsLoaded();
+  const bool second = mLoader2->IsLoaded();
+  return first && second;
+}
+
+void VornAssetManager::WaitForPrefabs() {
+  WaitLoaded();
+  if (!mLoaded) return;
+  while (!(mLoader1->IsLoaded() && mLoader2->IsLoaded())) ConsolePrint(kBlocking);
+}
+
+const PersonaList& VornAssetManager::GetPrefabVornVector() {
+  WaitForPrefabs();
+  const GlobalSettings* settings = GlobalSettings::Get();
+  return settings && settings->teamVornsEnabled ? mPrefabs2 : mPrefabs1;
+}
+
+const PersonaList& VornAssetManager::GetFullPrefabVornVector() {
+  WaitForPrefabs();
+  return mPrefabs2;
+}
