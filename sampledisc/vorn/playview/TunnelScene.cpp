@@ -6,6 +6,7 @@
 
 #include "sampledisc/vorn/playview/PlayScenes.h"
 #include "sampledisc/vorn/scene/Scene.h"
+#include "vorn/render/core/Generator.h"
 #include "vorn/render/core/Light.h"
 #include "vorn/render/core/math/Quat.h"
 #include "vorn/render/objects/camera/Environ.h"
@@ -34,6 +35,8 @@ constexpr float kAimOffset = 0;
 /// The count-in starts four bars before the song.
 constexpr float kCountIn = -7680;
 constexpr float kLastBar = -1920;
+/// How far along the path a bump's pieces run.
+constexpr float kBumpReach = 800;
 
 std::string Numbered(const char* prefix, int n, const char* suffix = "") { return prefix + std::to_string(n) + suffix; }
 
@@ -445,6 +448,132 @@ void AddEffects(Scene& scene, Rnd::View* tunnelView, const std::vector<Rnd::View
   }
 }
 
+/// A particle system that emits by itself, in the units of the animation that sets its frame.
+Rnd::ParticleSys* Emitter(Scene& scene, const std::string& name, const Vector4& color, float rate, float life,
+                          float speed, float size, int count) {
+  auto* system = Rnd::Create<Rnd::ParticleSys>(name).release();
+  system->SetMat(scene.Material((name + ".mat").c_str(), color, nullptr, Rnd::Mat::Blend::SrcAlphaAdd));
+  system->SetNumParticles(count);
+  system->SetEmitRate(rate, rate);
+  system->SetLife(life * 0.7f, life);
+  system->SetSpeed(speed * 0.5f, speed);
+  system->SetPitch(-0.6f, 0.6f);
+  system->SetYaw(-0.6f, 0.6f);
+  system->SetSize(size * 0.6f, size);
+  system->SetStartColor(color, {1, 1, 1, 1});
+  system->SetEndColor({color.x, color.y, color.z, 0}, {color.x, color.y, color.z, 0});
+  return system;
+}
+
+/// A view that the music's position carries along the tunnel, `lead` ticks ahead, drawn in every local view.
+Rnd::View* Rider(Scene& scene, const char* name, Rnd::View* tunnelView, const std::vector<Rnd::View*>& views,
+                 float lead) {
+  Rnd::View* view = scene.View(name);
+  tunnelView->AddTrans(view);
+  scene.Keys((std::string(name) + " ride.tnm").c_str(), tunnelView, view,
+             {{kFirstTick, PathPoint(kFirstTick + lead)}, {kLastTick, PathPoint(kLastTick + lead)}});
+  DrawIn(views, view);
+  return view;
+}
+
+/// The effects of powerups and events: fires along the shared path, the multiplier's burst, the bumps, the crippler's
+/// projectiles, the freestyle snake, the winners' arms and the arrows of the instrument tracks.
+void AddPowerupEffects(Scene& scene, const Rnd::Tunnel& tunnel, Rnd::View* tunnelView,
+                       const std::vector<Rnd::View*>& views) {
+  // A path frame is a tunnel position in ticks.
+  const std::vector<std::pair<float, Vector3>> along = {{kFirstTick, PathPoint(kFirstTick)},
+                                                        {kLastTick, PathPoint(kLastTick)}};
+  scene.Keys("fx.path", nullptr, nullptr, along);
+  const Vector3 wall = {0, 0, -kTunnelRadius * 0.85f};
+  for (const auto& [pattern, count] : {std::pair{"fire", 2}, std::pair{"firefs", 2}, std::pair{"firemult", 4}}) {
+    for (int k = 0; k < count; ++k) {
+      const std::string name = pattern + std::to_string(k);
+      Rnd::View* fire = scene.View((name + ".view").c_str());
+      tunnelView->AddTrans(fire);
+      DrawIn(views, fire);
+      // The fire's own animation runs in milliseconds.
+      for (const std::string& part : {name + ".ps", name + "a.ps"}) {
+        Rnd::ParticleSys* system = Emitter(scene, part, {1, 0.6f, 0.2f, 1}, 0.25f, 500, 0.02f, 0.8f, 160);
+        system->SetPos(wall, wall);
+        system->SetForce({0, 0, 0.00002f});
+        fire->AddDraw(system);
+        fire->AddTrans(system);
+        fire->AddAnim(system);
+      }
+    }
+  }
+
+  Rnd::View* mult = scene.View("multfx.view");
+  tunnelView->AddTrans(mult);
+  DrawIn(views, mult);
+  scene.Keys("multfx.path", nullptr, mult, along);
+  Rnd::ParticleSys* multFx = Emitter(scene, "multfx.ps", {1, 1, 0.4f, 1}, 0.05f, 960, 0.01f, 1, 120);
+  Rnd::ParticleSys* multFxA = Emitter(scene, "multfxa.ps", {1, 0.5f, 1, 1}, 0.05f, 960, 0.015f, 0.8f, 120);
+  for (Rnd::ParticleSys* system : {multFx, multFxA}) {
+    system->SetPos(wall, wall);
+    mult->AddDraw(system);
+    mult->AddTrans(system);
+  }
+  tunnelView->AddAnim(multFxA);
+
+  for (int i = 0; i < 3; ++i) {
+    Rnd::Mat* mat =
+        scene.Material(Numbered("bumpfx", i, ".mat").c_str(), {1, 1, 1, 0.8f}, nullptr, Rnd::Mat::Blend::SrcAlphaAdd);
+    mat->SetCull(Rnd::Mat::Cull::NoCull);
+    Rnd::Mesh* mesh = Plate(scene, Numbered("bumpfx", i, ".mesh"), nullptr, {1.2f, 0.3f, 0.3f}, mat);
+    for (Rnd::Mesh::Vert& vert : mesh->Verts()) vert.p = vert.p + wall;
+    mesh->SyncAll();
+    mesh->SetSphere(mesh->ComputeSphere());
+    Rnd::TransAnim* path = scene.Keys(Numbered("bumpfx", i, ".tnm").c_str(), nullptr, nullptr, along,
+                                      {{kFirstTick, 0}, {kLastTick, 0}}, {0, 1, 0});
+    auto* gen = Rnd::Create<Rnd::Generator>(Numbered("bumpfx", i, ".mgen")).release();
+    gen->SetMesh(mesh);
+    gen->SetPath(path, 0, kBumpReach);
+    gen->SetRateGen(40, 40);
+    tunnelView->AddTrans(gen);
+    DrawIn(views, gen);
+  }
+
+  for (int i = 0; i < 2; ++i) {
+    Rnd::View* crip = scene.View(Numbered("cripfx", i, ".view").c_str());
+    tunnelView->AddTrans(crip);
+    DrawIn(views, crip);
+    Rnd::Mat* mat = scene.Material(Numbered("cripfx", i, ".mat").c_str(), {1, 0.2f, 0.7f, 1});
+    Plate(scene, Numbered("cripfx", i, " ball.mesh"), crip, {0.8f, 0.8f, 0.8f}, mat, {0, 0, -4});
+    Rnd::ParticleSys* trail =
+        Emitter(scene, Numbered("cripfx", i, ".ps"), {1, 0.3f, 0.8f, 1}, 0.1f, 400, 0.005f, 0.7f, 80);
+    trail->SetPos({0, 0, -4}, {0, 0, -4});
+    crip->AddDraw(trail);
+    crip->AddTrans(trail);
+    crip->AddAnim(trail);
+    scene.Keys(Numbered("cripfx", i, ".path").c_str(), nullptr, crip, along)->AddScaleOffset(1, 0);
+  }
+
+  Rnd::Mat* snake = scene.Material("snake.mat", {1, 1, 1, 0.9f}, nullptr, Rnd::Mat::Blend::SrcAlphaAdd);
+  snake->SetCull(Rnd::Mat::Cull::NoCull);
+  Plate(scene, "snake head.mesh", nullptr, {0.5f, 0.5f, 0.5f}, snake);
+
+  Rnd::View* arms = Rider(scene, "arms.view", tunnelView, {}, 0);
+  const Vector4 armColours[] = {{0.3f, 1, 0.4f, 1}, {1, 0.9f, 0.3f, 1}, {0.4f, 0.7f, 1, 1}};
+  for (int i = 0; i < 3; ++i) {
+    Rnd::ParticleSys* system = Emitter(scene, Numbered("arms", i, ".ps"), armColours[i], 0.2f, 960, 0.03f, 1, 200);
+    const Vector3 at = tunnel.SidePoint(i * 3, 0.5f) * 0.9f;
+    system->SetPos(at, at);
+    arms->AddDraw(system);
+    arms->AddTrans(system);
+    arms->AddAnim(system);
+  }
+
+  Rnd::View* arrows = Rider(scene, "arrows.view", tunnelView, {}, 2400);
+  Rnd::Mat* arrowMat = scene.Material("arrow.mat", {1, 0.85f, 0.2f, 0.9f}, nullptr, Rnd::Mat::Blend::SrcAlphaAdd);
+  arrowMat->SetCull(Rnd::Mat::Cull::NoCull);
+  for (int track = 0; track < kTunnelSides; ++track) {
+    Rnd::Mesh* arrow = Plate(scene, Numbered("arrow", track, ".mesh"), nullptr, {1, 2, 0.1f}, arrowMat);
+    arrow->SetLocalXfm(tunnel.ScaledRingXfm(track, 0, 0.5f, 0.9f));
+    arrows->AddTrans(arrow);
+  }
+}
+
 void AddTunnelScene(VornFiles& files) {
   // TODO(tunnel): the arms, fires and the other effects of powerups and events.
   Scene scene("tunnel/", "tunnel_new.rnd");
@@ -493,6 +622,7 @@ void AddTunnelScene(VornFiles& files) {
   AddBoundary(scene, *tunnel, localViews);
   AddNowRing(scene, *tunnel, tunnelView, localViews);
   AddEffects(scene, tunnelView, localViews);
+  AddPowerupEffects(scene, *tunnel, tunnelView, localViews);
   AddGems(scene, localViews);
   scene.AddTo(files);
 }

@@ -9,7 +9,9 @@
 #include "vorn/core/time/Clock.h"
 #include "vorn/music/level/LevelData.h"
 #include "vorn/music/level/TrackData.h"
+#include "vorn/net/Packets.h"
 #include "vorn/playview/AnimFilters.h"
+#include "vorn/playview/tunnel/TnlEffects.h"
 #include "vorn/playview/tunnel/TnlGemMeshes.h"
 #include "vorn/playview/tunnel/TnlLattice.h"
 #include "vorn/playview/tunnel/TnlNowRing.h"
@@ -529,6 +531,145 @@ TEST_F(TunnelParts, ASoloWinStartsTheLatticeAndEndsTheLowJuiceWarning) {
   EXPECT_EQ(mTunnel->Lattice().StartTick(), 3000);
   WinMsg nobody;
   mTunnel->OnMsg(nobody);
+}
+
+TEST_F(TunnelParts, ACapturedSectionLightsAFireThatRunsAlongTheTunnelToTheSectionsEnd) {
+  At(1000);
+  const auto& fires = mTunnel->Fires();
+  ASSERT_EQ(fires.size(), 8u);
+  EXPECT_FALSE(fires[0]->Start(0, 1, 0, 100, {1, 0, 0, 1}, {1, 0, 0, 1})) << "a fire of id -1 refuses id 0";
+  SectionCapturedMsg captured(0, 2, 3, mPlayer, true);
+  mTunnel->OnMsg(captured);
+  ASSERT_TRUE(fires[0]->Active());
+  const Rnd::ParticleSys* fire = Rnd::ParticleSys::Find("fire0.ps");
+  ASSERT_NE(fire, nullptr);
+  EXPECT_EQ(fire->GetSettings().startColorHigh, (Vector4{0, 0, 1, 1})) << "an automatic capture burns blue";
+  EXPECT_EQ(fire->GetSettings().emitRate.x, 0.25f);
+  EXPECT_FALSE(fires[0]->Start(-1, 3, 0, 100, {1, 0, 0, 1}, {1, 0, 0, 1})) << "it runs already";
+  mTunnel->Update(1000);
+  // Four path frames a tick from 1000 to 3840.
+  mTunnel->Update(1709);
+  EXPECT_TRUE(fires[0]->Active());
+  mTunnel->Update(1711);
+  EXPECT_FALSE(fires[0]->Active());
+  EXPECT_EQ(fire->GetSettings().emitRate.x, 0) << "it stops emitting";
+  EXPECT_TRUE(fires[1]->Start(-1, 0, 100, 90, {1, 1, 1, 1}, {1, 1, 1, 1}));
+  mTunnel->Update(1712);
+  EXPECT_FALSE(fires[1]->Active()) << "a run that ends before it begins stops at once";
+}
+
+TEST_F(TunnelParts, ACripplerFliesOutComesBackAndShakesItsVictims) {
+  At(0);
+  CripplePacket packet;
+  packet.victims = {mPlayer->GetId(), 12345};
+  mTunnel->OnMsg(packet);
+  const TnlCripFx& crip = *mTunnel->CripFxs()[0];
+  ASSERT_EQ(crip.GetState(), TnlCripFx::State::Outward);
+  float now = 0;
+  while (crip.GetState() != TnlCripFx::State::Hit && now < 20000) mTunnel->Update(now += 10);
+  ASSERT_EQ(crip.GetState(), TnlCripFx::State::Hit);
+  EXPECT_GT(now, 1300);
+  EXPECT_EQ(View().CripStart(), now);
+  mTunnel->Update(now + 10);
+  EXPECT_TRUE(crip.IsIdle());
+
+  CripplePacket nobody;
+  nobody.victims = {4711};
+  mTunnel->OnMsg(nobody);
+  EXPECT_TRUE(mTunnel->CripFxs()[0]->IsIdle()) << "ids that name no player are skipped";
+}
+
+TEST_F(TunnelParts, FreestyleWindsTwoStringsAheadOfTheMusicForSixBars) {
+  At(0);
+  const int track = 4;
+  FreestyleFXMsg freestyle(track, 0, 0);
+  mTunnel->OnMsg(freestyle);
+  const auto& strings = mTunnel->FreestyleFxs();
+  ASSERT_FALSE(strings[0]->IsIdle());
+  ASSERT_FALSE(strings[1]->IsIdle());
+  EXPECT_TRUE(strings[2]->IsIdle());
+  EXPECT_TRUE(mTunnel->Fires()[2]->Active()) << "the freestyle fire";
+  mTunnel->Update(1000);
+  // The head at tick 4000; the mirrored string lies across the middle of the track at the same place.
+  const Vector3 head = strings[0]->String().PointAt(0).pos;
+  const float a = 4000 * 3.1415925f / 960.0f;
+  const float lane = static_cast<float>(std::sin(a) * 0.5 + 0.5);
+  const float scale = static_cast<float>(std::cos(a) * 0.2f + 0.75);
+  EXPECT_EQ(head, TheTunnel()->ScaledRingXfm(track, 4000, lane, scale).pos);
+  EXPECT_EQ(strings[0]->Head().LocalXfm().pos, head);
+  EXPECT_TRUE(strings[0]->String().Showing());
+  mTunnel->Update(2880);
+  EXPECT_FALSE(strings[0]->IsIdle());
+  mTunnel->Update(2880.25f);
+  EXPECT_TRUE(strings[0]->IsIdle());
+  EXPECT_FALSE(strings[0]->String().Showing());
+}
+
+TEST_F(TunnelParts, AWinRaisesTheArmsForFourBarsAndShowsThemOneMore) {
+  At(1000);
+  WinMsg win({mPlayer});
+  mTunnel->OnMsg(win);
+  const Rnd::View* arms = Rnd::View::Find("arms.view");
+  const Rnd::View* local = Rnd::View::Find("tnl local1.view");
+  ASSERT_TRUE(arms && local);
+  EXPECT_TRUE(local->Draws().Contains(arms));
+  EXPECT_TRUE(arms->Showing());
+  const Rnd::ParticleSys* system = Rnd::ParticleSys::Find("arms0.ps");
+  mTunnel->Update(8679);
+  EXPECT_GT(system->GetSettings().emitRate.x, 0);
+  mTunnel->Update(8680);
+  EXPECT_EQ(system->GetSettings().emitRate.x, 0);
+  EXPECT_TRUE(arms->Showing());
+  mTunnel->Update(10600);
+  EXPECT_FALSE(arms->Showing());
+  EXPECT_TRUE(mTunnel->Arms().Idle());
+}
+
+TEST_F(TunnelParts, AFailedFreestyleShowsTheInstrumentTracksArrowsForTwoSeconds) {
+  At(0);
+  const int instrument = TrackOfMode({TrackMode::Axe, TrackMode::Scratch, TrackMode::Vocal});
+  const int capture = TrackOfMode({TrackMode::Catch, TrackMode::Pitch});
+  ASSERT_GE(instrument, 0);
+  PowerupFailedMsg other(PowerupType::Crippler, mPlayer);
+  mTunnel->OnMsg(other);
+  EXPECT_EQ(mTunnel->Arrows()[instrument]->Slot(0), nullptr);
+  PowerupFailedMsg failed(PowerupType::Freestyler, mPlayer);
+  mTunnel->OnMsg(failed);
+  Rnd::View* local = Rnd::View::Find("tnl local1.view");
+  EXPECT_EQ(mTunnel->Arrows()[instrument]->Slot(0), local);
+  EXPECT_TRUE(local->Draws().Contains(Rnd::Mesh::Find(MakeString("arrow%d.mesh", instrument))));
+  EXPECT_EQ(mTunnel->Arrows()[capture]->Slot(0), nullptr);
+  const float msPerTick = static_cast<float>(TheApp().GetGameClock()->GetTempoMap().GetTempo()) / 480000.0f;
+  mTunnel->Update(1990 / msPerTick);
+  EXPECT_EQ(mTunnel->Arrows()[instrument]->Slot(0), local);
+  mTunnel->Update(2010 / msPerTick);
+  EXPECT_EQ(mTunnel->Arrows()[instrument]->Slot(0), nullptr);
+  EXPECT_FALSE(local->Draws().Contains(Rnd::Mesh::Find(MakeString("arrow%d.mesh", instrument))));
+}
+
+TEST_F(TunnelParts, ABumperSendsTwoBumpsThatEmitThenFade) {
+  At(100);
+  mTunnel->Update(100);
+  DeployedPowerupMsg bump(PowerupType::Bumper, mPlayer, nullptr, 2, 1, 0);
+  mTunnel->OnMsg(bump);
+  const auto& bumps = mTunnel->BumpFxs();
+  EXPECT_EQ(bumps[0]->GetState(), TnlBumpFx::State::Emitting);
+  EXPECT_EQ(bumps[1]->GetState(), TnlBumpFx::State::Emitting) << "the target's, though it is nobody";
+  EXPECT_EQ(bumps[2]->GetState(), TnlBumpFx::State::Idle);
+  EXPECT_EQ(Rnd::Mat::Find("bumpfx1.mat")->Emissive(), (Vector4{1, 1, 1, 1})) << "the null player's colour";
+  mTunnel->Update(601);
+  EXPECT_EQ(bumps[0]->GetState(), TnlBumpFx::State::Fading);
+  mTunnel->Update(1601);
+  EXPECT_EQ(bumps[0]->GetState(), TnlBumpFx::State::Idle);
+
+  DeployedPowerupMsg mult(PowerupType::Multiplier, mPlayer);
+  mTunnel->OnMsg(mult);
+  EXPECT_TRUE(mTunnel->MultFx().Active());
+  mTunnel->Update(1602);
+  mTunnel->Update(1602 + 15860 - 1);
+  EXPECT_TRUE(mTunnel->MultFx().Active()) << "15860 ticks from the first update";
+  mTunnel->Update(1602 + 15860 + 1);
+  EXPECT_FALSE(mTunnel->MultFx().Active());
 }
 
 }  // namespace

@@ -18,10 +18,12 @@
 #include "vorn/music/level/LevelData.h"
 #include "vorn/music/level/TrackData.h"
 #include "vorn/music/playmap/PlayMap.h"
+#include "vorn/net/Packets.h"
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/playview/tunnel/TnlBoundary.h"
 #include "vorn/playview/tunnel/TnlColours.h"
+#include "vorn/playview/tunnel/TnlEffects.h"
 #include "vorn/playview/tunnel/TnlGemMeshes.h"
 #include "vorn/playview/tunnel/TnlGrid.h"
 #include "vorn/playview/tunnel/TnlLattice.h"
@@ -68,6 +70,17 @@ constexpr float kPanelLead = 0.25f;
 constexpr float kEraseLead = 1.0f / 6.0f;
 constexpr float kNeutralizeLead = 0.25f;
 constexpr float kEraseReach = -1900;
+constexpr Vector4 kBlue = {0, 0, 1, 1};
+constexpr float kFreestyleRun = 11520;
+constexpr float kFreestyleFireLead = 1200;
+constexpr float kArrowMs = 2000;
+constexpr float kBumpOffset = 50;
+constexpr float kStackTicks = 75;
+constexpr float kMultLead = 500;
+constexpr float kMultRun = 15360;
+constexpr float kCripLead = 120;
+/// The id that a crippler packet gives the null player.
+constexpr int kNullPlayerId = -2;
 
 constexpr const char* kColourGems[AppTunnel::kNumColours] = {"gem_hex_b", "gem_hex_g", "gem_hex_r", "gem_hex_y",
                                                              "gem_hex_p"};
@@ -92,7 +105,14 @@ T* FindNoted(const char* name) {
 
 bool TrackInRange(int track) { return track >= 0 && track < AppTunnel::kNumTracks; }
 
-Vector4 ColourOf(const Player* player) { return ColourFromName(player ? player->GetName() : ZuStr("null")); }
+ZuStr NameOf(const Player* player) { return player ? player->GetName() : ZuStr("null"); }
+Vector4 ColourOf(const Player* player) { return ColourFromName(NameOf(player)); }
+
+/// Nothing for a missing player or outside a game world.
+void Vibrate(const Player* player, ForceFeedbackMgr::Pattern pattern) {
+  const GrooveWorld* world = TheApp().GetWorld();
+  if (player && world && world->GetForceFeedback()) world->GetForceFeedback()->PlayerPattern(player, pattern);
+}
 
 }  // namespace
 
@@ -158,6 +178,7 @@ AppTunnel::AppTunnel(Renderer* renderer) : mRenderer(renderer) {
   mBoundary = std::make_unique<TnlBoundary>(app.GetPlayMap(), mIsGame);
   mNowRing = std::make_unique<TnlNowRing>(kNumTracks, players);
   mLattice = std::make_unique<TnlLattice>();
+  MakeEffects();
   for (const char* statement : {"zu.nowring(1)", "zu.sections(1)", "zu.fade_activator(1)"}) {
     ScriptExecString(statement);
   }
@@ -167,6 +188,25 @@ AppTunnel::AppTunnel(Renderer* renderer) : mRenderer(renderer) {
     for (const auto& view : mPlayerViews) view->Activator().SetPlayback(true);
     mNowRing->SetShowing(false);
   }
+}
+
+void AppTunnel::MakeEffects() {
+  mArms = std::make_unique<TnlArms>();
+  mMultFx = std::make_unique<TnlMultFx>();
+  const struct {
+    const char* pattern;
+    int count;
+    int id;  ///< −3: the fire's number
+  } fires[] = {{"fire%d", 2, -1}, {"firefs%d", 2, -2}, {"firemult%d", 4, -3}};
+  for (const auto& fire : fires) {
+    for (int k = 0; k < fire.count; ++k) {
+      mFires.push_back(std::make_unique<TnlFire>(MakeString(fire.pattern, k), fire.id == -3 ? k : fire.id));
+    }
+  }
+  for (int i = 0; i < 2; ++i) mCripFxs.push_back(std::make_unique<TnlCripFx>(i, mMsPerTick));
+  for (int i = 0; i < 3; ++i) mBumpFxs.push_back(std::make_unique<TnlBumpFx>(i));
+  for (int i = 0; i < 4; ++i) mFreestyleFxs.push_back(std::make_unique<TnlFreestyleFx>());
+  for (int i = 0; i < kNumTracks; ++i) mArrows.push_back(std::make_unique<TnlArrow>(i));
 }
 
 void AppTunnel::PrepareScene() {
@@ -235,11 +275,18 @@ AppTunnel::~AppTunnel() {
     if (flash.particle) flash.system->FreeParticle(flash.particle);
   }
   mTrackFxs.clear();
+  mFires.clear();
+  mCripFxs.clear();
+  mBumpFxs.clear();
+  mFreestyleFxs.clear();
   mPlayerViews.clear();
   mPanelAnims.clear();
+  mArrows.clear();
   mBoundary.reset();
   mNowRing.reset();
   mCamIntro.reset();
+  mArms.reset();
+  mMultFx.reset();
   mLattice.reset();
   if (mStringFlare) mStringFlare->FreeAllParticles();
   RestoreCameras();
@@ -411,12 +458,36 @@ bool AppTunnel::OnGameEvent(Message& message) {
     }
   } else if (const auto* deployed = message.As<DeployedPowerupMsg>()) {
     OnDeployed(*deployed);
+  } else if (const auto* captured = message.As<SectionCapturedMsg>()) {
+    const bool solo = mPlayMode == static_cast<int>(PlayMode::Solo);
+    if (!solo && captured->automatic) return true;
+    if (!TrackInRange(captured->track)) return true;
+    int id = -1;
+    float from = now;
+    if (mPlayMode == static_cast<int>(PlayMode::Local) && captured->player) {
+      id = captured->player->GetController();
+      from = now - kDrawnBehind;
+    }
+    const Vector4 own = ColourOf(captured->player);
+    StartFire(id, captured->track, from, static_cast<float>(captured->sectionEnd) * kTicksPerBar,
+              captured->automatic ? kBlue : own, own);
+  } else if (const auto* cripple = message.As<CripplePacket>()) {
+    OnCripple(*cripple);
+  } else if (const auto* freestyle = message.As<FreestyleFXMsg>()) {
+    if (!TrackInRange(freestyle->track)) return true;
+    StartFreestyleFx(freestyle->track, {0.3f, 0.3f, 1, 1}, now, 0, 1);
+    StartFreestyleFx(freestyle->track, {0.3f, 1, 0.3f, 1}, now, 3.1415925f, -1);
+    StartFire(-2, freestyle->track, now - kFreestyleFireLead, now + kFreestyleRun - kFreestyleFireLead, kBlue, kBlue);
   } else if (const auto* win = message.As<WinMsg>()) {
-    if (win->winners.empty()) return true;
-    // TODO(tunnel): the winners' arms.
-    if (mPlayMode == static_cast<int>(PlayMode::Solo)) {
-      if (TnlPlayerView* view = FindPlayerView(win->winners.front())) view->Activator().SetLowJuice(false);
-      mLattice->SetStart(now);
+    OnWin(win->winners);
+  } else if (const auto* failed = message.As<PowerupFailedMsg>()) {
+    TnlPlayerView* view = FindPlayerView(failed->player);
+    if (failed->type != PowerupType::Freestyler || !view) return true;
+    for (int track = 0; track < kNumTracks; ++track) {
+      const auto mode = static_cast<TrackMode>(mTrackMode[track]);
+      if (mode == TrackMode::Axe || mode == TrackMode::Scratch || mode == TrackMode::Vocal) {
+        mArrows[track]->Attach(*view, now * mMsPerTick + kArrowMs);
+      }
     }
   } else {
     return false;
@@ -463,10 +534,96 @@ void AppTunnel::OnDeployed(const DeployedPowerupMsg& message) {
       }
       break;
     }
+    case PowerupType::Autocatcher: {
+      if (mPlayMode == static_cast<int>(PlayMode::Solo) || !TrackInRange(message.track)) return;
+      StartFire(-1, message.track, now, static_cast<float>(message.bar + message.bars) * kTicksPerBar, kBlue,
+                ColourOf(message.player));
+      Vibrate(message.player, ForceFeedbackMgr::kAutocatch);
+      break;
+    }
+    case PowerupType::Bumper: {
+      if (!TrackInRange(message.track)) return;
+      int stack = 0;
+      for (const auto& view : mPlayerViews) {
+        if (view->Activator().Track() == message.track) stack = std::max(stack, view->Activator().StackPlace());
+      }
+      StartBumpFx(message.track, NameOf(message.player), true, kBumpOffset);
+      StartBumpFx(message.track, NameOf(message.victim), false, -kBumpOffset - kStackTicks * static_cast<float>(stack));
+      Vibrate(message.victim, ForceFeedbackMgr::kBump);
+      break;
+    }
+    case PowerupType::Multiplier:
+      mMultFx->Start(now - kMultLead, now + kMultRun);
+      break;
     default:
-      // TODO(tunnel): the autocatcher's fire, the bumper's bumps and the multiplier's effect.
       break;
   }
+}
+
+void AppTunnel::OnCripple(const CripplePacket& packet) {
+  const GrooveWorld* world = TheApp().GetWorld();
+  std::vector<TnlPlayerView*> victims;
+  for (int id : packet.victims) {
+    // Ids come from the network; one that names no player is skipped.
+    Player* player = id == kNullPlayerId ? &NullPlayer::Get() : world ? world->GetPlayer(id) : nullptr;
+    if (TnlPlayerView* view = player ? FindPlayerView(player) : nullptr) victims.push_back(view);
+  }
+  if (!victims.empty()) StartCripFx(victims, mRenderer->GetTick() + kCripLead);
+}
+
+void AppTunnel::OnWin(const std::vector<Player*>& winners) {
+  if (winners.empty()) return;
+  for (Player* winner : winners) {
+    const TnlPlayerView* view = FindPlayerView(winner);
+    if (view && view->LocalView()) mArms->AttachTo(*view->LocalView());
+  }
+  const float now = mRenderer->GetTick();
+  mArms->Start(now);
+  if (mPlayMode == static_cast<int>(PlayMode::Solo)) {
+    if (TnlPlayerView* view = FindPlayerView(winners.front())) view->Activator().SetLowJuice(false);
+    mLattice->SetStart(now);
+  }
+}
+
+void AppTunnel::StartFire(int id, int track, float from, float to, const Vector4& colour, const Vector4& colour2) {
+  for (const auto& fire : mFires) {
+    if (fire->Start(id, track, from, to, colour, colour2)) return;
+  }
+}
+
+bool AppTunnel::StartCripFx(const std::vector<TnlPlayerView*>& victims, float start) {
+  for (const auto& fx : mCripFxs) {
+    if (!fx->IsIdle()) continue;
+    fx->Start(victims, start);
+    return true;
+  }
+  return false;
+}
+
+bool AppTunnel::StartBumpFx(int track, const ZuStr& colourName, bool forward, float pathOffset) {
+  for (const auto& fx : mBumpFxs) {
+    if (fx->GetState() != TnlBumpFx::State::Idle) continue;
+    fx->Start(track, colourName, forward, pathOffset);
+    return true;
+  }
+  return false;
+}
+
+bool AppTunnel::StartFreestyleFx(int track, const Vector4& colour, float now, float phase, float direction) {
+  for (const auto& fx : mFreestyleFxs) {
+    if (!fx->IsIdle()) continue;
+    fx->Start(track, colour, now, phase, direction);
+    return true;
+  }
+  return false;
+}
+
+void AppTunnel::UpdateEffects(float now, float ms) {
+  for (const auto& fire : mFires) fire->Update(now, ms);
+  for (const auto& fx : mCripFxs) fx->Update(now);
+  for (const auto& fx : mBumpFxs) fx->Update(now);
+  for (const auto& fx : mFreestyleFxs) fx->Update(now);
+  for (const auto& arrow : mArrows) arrow->Expire(ms);
 }
 
 void AppTunnel::OnPlayback(bool on) {
@@ -784,8 +941,11 @@ void AppTunnel::Update(float now) {
   FireTriggers(now);
   UpdateFlashes();
   for (const auto& fx : mTrackFxs) fx->Update(now);
+  UpdateEffects(now, ms);
   mBoundary->Update(now);
   mNowRing->Update(now);
+  mArms->Update(now);
+  mMultFx->Update(now);
   mLattice->Update(now);
   mCamIntro->Update(now);
   for (const auto& view : mPlayerViews) view->Update(now, ms);

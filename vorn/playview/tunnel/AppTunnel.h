@@ -6,13 +6,21 @@
 #include <utility>
 #include <vector>
 
+#include "vorn/core/ZuStr.h"
 #include "vorn/core/msg/MsgSink.h"
 #include "vorn/render/core/math/Vector.h"
 
 class Player;
 class PlayMap;
 class Renderer;
+class TnlArms;
+class TnlArrow;
 class TnlBoundary;
+class TnlBumpFx;
+class TnlCripFx;
+class TnlFire;
+class TnlFreestyleFx;
+class TnlMultFx;
 class TnlCamIntro;
 class TnlGemMeshes;
 class TnlGrid;
@@ -49,8 +57,6 @@ struct Particle;
 ///
 /// One exists at a time, from the renderer's construction to its destruction. Every render object is looked up once
 /// here; a missing one is reported by name and its uses are skipped.
-// TODO(tunnel): the effects of powerups and events (fires, cripplers, bumps, freestyle strings, arms, multiplier,
-// arrows).
 class AppTunnel : public MsgSink {
  public:
   static constexpr int kNumTracks = 8;
@@ -92,6 +98,11 @@ class AppTunnel : public MsgSink {
   void StringFlare(const Vector3& point);
   /// Starts the first idle erase effect; false when all are busy.
   bool StartTrackFx(int track, int bar, bool forward);
+  /// The first fire that takes the request runs it; none may.
+  void StartFire(int id, int track, float from, float to, const Vector4& colour, const Vector4& colour2);
+  bool StartCripFx(const std::vector<TnlPlayerView*>& victims, float start);
+  bool StartBumpFx(int track, const ZuStr& colourName, bool forward, float pathOffset);
+  bool StartFreestyleFx(int track, const Vector4& colour, float now, float phase, float direction);
   /// The track's ghost gems come into `target` and fade in, or fade out.
   void GhostOn(int track, Rnd::Drawable* target);
   void GhostOff(int track);
@@ -106,6 +117,13 @@ class AppTunnel : public MsgSink {
   TnlLattice& Lattice() const { return *mLattice; }
   TnlCamIntro& CamIntro() const { return *mCamIntro; }
   const std::vector<std::unique_ptr<TnlTrackFx>>& TrackFxs() const { return mTrackFxs; }
+  const std::vector<std::unique_ptr<TnlFire>>& Fires() const { return mFires; }
+  const std::vector<std::unique_ptr<TnlCripFx>>& CripFxs() const { return mCripFxs; }
+  const std::vector<std::unique_ptr<TnlBumpFx>>& BumpFxs() const { return mBumpFxs; }
+  const std::vector<std::unique_ptr<TnlFreestyleFx>>& FreestyleFxs() const { return mFreestyleFxs; }
+  const std::vector<std::unique_ptr<TnlArrow>>& Arrows() const { return mArrows; }
+  TnlArms& Arms() const { return *mArms; }
+  TnlMultFx& MultFx() const { return *mMultFx; }
   const std::vector<std::unique_ptr<TnlPlayerView>>& PlayerViews() const { return mPlayerViews; }
   int ColourGem(int colour) const { return mColourGem[colour]; }
   int PowerupGem(int powerup) const { return mPowerupGem[powerup]; }
@@ -158,6 +176,10 @@ class AppTunnel : public MsgSink {
   void OnAdvanceSection();
   void OnShowErase(const ShowEraseEffectMsg& message);
   void OnDeployed(const DeployedPowerupMsg& message);
+  void OnCripple(const struct CripplePacket& packet);
+  void OnWin(const std::vector<Player*>& winners);
+  void MakeEffects();
+  void UpdateEffects(float now, float ms);
   void OnPlayback(bool on);
   void StepPanelAnims(float now);
   void FireTriggers(float now);
@@ -182,7 +204,14 @@ class AppTunnel : public MsgSink {
   std::unique_ptr<TnlNowRing> mNowRing;
   std::unique_ptr<TnlLattice> mLattice;
   std::unique_ptr<TnlCamIntro> mCamIntro;
+  std::unique_ptr<TnlArms> mArms;
+  std::unique_ptr<TnlMultFx> mMultFx;
+  std::vector<std::unique_ptr<TnlFire>> mFires;
+  std::vector<std::unique_ptr<TnlCripFx>> mCripFxs;
   std::vector<std::unique_ptr<TnlTrackFx>> mTrackFxs;
+  std::vector<std::unique_ptr<TnlBumpFx>> mBumpFxs;
+  std::vector<std::unique_ptr<TnlFreestyleFx>> mFreestyleFxs;
+  std::vector<std::unique_ptr<TnlArrow>> mArrows;
   std::vector<std::unique_ptr<TnlPlayerView>> mPlayerViews;
   std::list<std::unique_ptr<TnlPanelAnim>> mPanelAnims;
   std::vector<std::pair<std::unique_ptr<TnlTrigger>, float>> mTriggers;
