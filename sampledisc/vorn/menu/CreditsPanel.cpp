@@ -80,10 +80,10 @@ void AddCreditsPanel(VornFiles& files) {
   const Panel panel{.folder = "metagame/Shared", .panel = "credit", .prefix = "cred", .enter = Enter::None};
   PanelWriter writer(panel);
   Scene& scene = writer.GetScene();
-  // The menus' own camera, for the credits list to tell which entries are on screen.
-  const float distance = kScreenHeight / 2 / std::tan(kFov / 2);
-  Rnd::View* holder = scene.View("credit_cam.view");
-  scene.Camera("credit_cam.cam", holder, {0, -distance, 0}, kFov, 2000);
+  // A camera like the menus' own, for the credits list to tell which entries are on screen. It is part of the
+  // view, so that it moves with the menu scene.
+  const float distance = kScreenWidth / 2 / std::tan(kFov / 2);
+  scene.Camera("credit_cam.cam", writer.Root(), {0, -distance, 0}, kFov, 2000);
   writer.AddBox({.w = kScreenWidth + 8, .h = kScreenHeight + 8, .tone = Tone::Ground, .alpha = 0.85f});
   Rnd::View* group = writer.AddView({.name = "credit_group.view"});
   const int count = static_cast<int>(std::size(kRoles));
@@ -92,7 +92,13 @@ void AddCreditsPanel(VornFiles& files) {
     const float y = -kEntryGap * static_cast<float>(number - 1);
     const bool named = IsNamed(number);
     if (named) {
-      writer.AddPicture({.name = "cpic_" + id, .x = 60, .y = y, .w = 128, .h = 32, .parent = "credit_group.view"});
+      writer.AddPicture({.name = "cpic_" + id,
+                         .x = 60,
+                         .y = y,
+                         .w = 128,
+                         .h = 32,
+                         .tone = Tone::Panel,
+                         .parent = "credit_group.view"});
     }
     writer.AddText({.name = "ctxt_" + id,
                     .text = kRoles[number - 1],

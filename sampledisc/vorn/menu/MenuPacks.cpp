@@ -15,8 +15,9 @@ using menu::Tone;
 constexpr float kHalfWidth = menu::kScreenWidth / 2;
 constexpr float kHalfHeight = menu::kScreenHeight / 2;
 constexpr float kFov = 0.8f;
-/// The camera stands this far in front of the menus so that one unit is one pixel of the 448 lines.
-const float kCameraDistance = kHalfHeight / std::tan(kFov / 2);
+/// The camera stands this far in front of the menus so that one unit is one pixel: its field of view is across the
+/// 640 columns.
+const float kCameraDistance = kHalfWidth / std::tan(kFov / 2);
 
 constexpr const char* kBodyFace = "DejaVuSans-Bold.ttf";
 

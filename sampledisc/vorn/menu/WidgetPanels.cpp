@@ -63,12 +63,19 @@ void AddDialoguePanel(VornFiles& files) {
     AlsoPlaceUnder(sized, buttons);
     // A notice is dismissed with back; its legend stands where the buttons would.
     writer.AddView({.name = size.cancelView, .parent = "dlg_group.view"});
+    writer.AddText({.name = std::string(size.cancelView) + ".key.txt",
+                    .text = "b",
+                    .x = -8,
+                    .y = foot + kButtonRowAboveFoot,
+                    .type = Type::Controller,
+                    .align = kRight | kMiddle,
+                    .parent = size.cancelView});
     writer.AddText({.name = std::string(size.cancelView) + ".txt",
-                    .text = "<FC>b<F2> CLOSE",
+                    .text = "CLOSE",
                     .x = 0,
                     .y = foot + kButtonRowAboveFoot,
                     .type = Type::Blue,
-                    .align = kCenter | kMiddle,
+                    .align = kLeft | kMiddle,
                     .parent = size.cancelView});
   }
   writer.Root()->AddDraw(buttons);
@@ -106,7 +113,8 @@ void AddKeyboardPanel(VornFiles& files) {
       .panel = "keyboard",
       .prefix = "kb",
       .enter = Enter::FromBelow,
-      .boxes = {{.x = 0, .y = -40, .w = 584, .h = 250, .framed = true},
+      .boxes = {{.w = kScreenWidth + 8, .h = kScreenHeight + 8, .tone = Tone::Shade},
+                {.x = 0, .y = -40, .w = 584, .h = 250, .framed = true},
                 {.x = 0, .y = 64, .w = 540, .h = 32, .tone = Tone::Ground, .framed = true}},
       .texts = {{.name = "title bar.txt", .x = 0, .y = 100, .type = Type::Title, .align = kCenter | kMiddle},
                 {.name = "text entry window.txt", .x = -262, .y = 64, .align = kLeft | kMiddle},
@@ -155,30 +163,30 @@ void AddKeyboardPanel(VornFiles& files) {
 constexpr float kStripY = -196;
 
 void AddHelpPanel(VornFiles& files) {
-  Panel panel{
+  const Panel panel{
       .folder = "metagame/shared",
       .panel = "options_sl",
       .prefix = "so",
       .enter = Enter::FromBelow,
-      .views = {{.name = "sl_info.view"}},
       .boxes =
           {{.x = 0, .y = kStripY, .w = kScreenWidth - 24, .h = 48, .tone = Tone::Panel, .alpha = 0.9f, .framed = true}},
   };
-  for (int i = 1; i <= 6; ++i) {
-    panel.texts.push_back({.name = "sl_pan_opt_info_0" + std::to_string(i) + ".txt",
-                           .x = 0,
-                           .y = kStripY + 11,
-                           .align = kLeft | kMiddle,
-                           .parent = "sl_info.view"});
-  }
-  for (int i = 1; i <= 4; ++i) {
-    panel.texts.push_back(
-        {.name = "sl_opt_title_0" + std::to_string(i) + ".txt", .x = 0, .y = kStripY - 11, .align = kLeft | kMiddle});
-  }
   PanelWriter writer(panel);
   writer.AddAll(panel);
+  // Over the strip, in the order the overlay fills them.
+  Rnd::View* info = writer.AddView({.name = "sl_info.view"});
+  for (int i = 1; i <= 6; ++i) {
+    writer.AddText({.name = "sl_pan_opt_info_0" + std::to_string(i) + ".txt",
+                    .x = 0,
+                    .y = kStripY + 11,
+                    .align = kLeft | kMiddle,
+                    .parent = "sl_info.view"});
+  }
+  for (int i = 1; i <= 4; ++i) {
+    writer.AddText(
+        {.name = "sl_opt_title_0" + std::to_string(i) + ".txt", .x = 0, .y = kStripY - 11, .align = kLeft | kMiddle});
+  }
   Scene& scene = writer.GetScene();
-  Rnd::View* info = writer.Find("sl_info.view");
   constexpr float kSlide = 60;
   constexpr float kFrames = 90;
   scene.Keys("so_TT_01.keys", scene.View("so_TT_01.anim"), info, {{0, {kSlide, 0, 0}}, {kFrames, {0, 0, 0}}});
@@ -187,6 +195,12 @@ void AddHelpPanel(VornFiles& files) {
 }
 
 // The side panels: small gadgets of spinning bars and an equaliser, looping on the menu clock.
+
+/// The frames first, so that the gadgets draw over them.
+void AddBoxesThenViews(PanelWriter& writer, const Panel& panel) {
+  for (const Box& box : panel.boxes) writer.AddBox(box);
+  for (const View& view : panel.views) writer.AddView(view);
+}
 
 /// A ring of bars that turns once a period.
 void AddSpinner(PanelWriter& writer, Rnd::View* view, const std::string& name, int bars, float radius, Tone tone,
@@ -233,7 +247,7 @@ void AddSidePanels(VornFiles& files) {
                       .views = {{.name = "lll_gizmo.view"}, {.name = "lll_gizmo_kscope.view"}},
                       .boxes = {{.x = -286, .y = -20, .w = 52, .h = 200, .framed = true}}};
     PanelWriter writer(panel);
-    writer.AddAll(panel);
+    AddBoxesThenViews(writer, panel);
     writer.Find("lll_gizmo.view")->SetLocalPos({-286, 0, 40});
     writer.Find("lll_gizmo_kscope.view")->SetLocalPos({-286, 0, -70});
     AddSpinner(writer, writer.Find("lll_gizmo.view"), "lll_gizmo", 8, 16, Tone::Blue, 2400);
@@ -248,7 +262,7 @@ void AddSidePanels(VornFiles& files) {
                       .views = {{.name = "lls_gyro.view"}, {.name = "lls_gizmo_kscope.view"}},
                       .boxes = {{.x = -286, .y = -40, .w = 52, .h = 120, .framed = true}}};
     PanelWriter writer(panel);
-    writer.AddAll(panel);
+    AddBoxesThenViews(writer, panel);
     writer.Find("lls_gyro.view")->SetLocalPos({-286, 0, -10});
     writer.Find("lls_gizmo_kscope.view")->SetLocalPos({-286, 0, -70});
     AddSpinner(writer, writer.Find("lls_gyro.view"), "lls_gyro", 6, 14, Tone::Yellow, 2000);
@@ -264,7 +278,7 @@ void AddSidePanels(VornFiles& files) {
         .views = {{.name = "rpl_gizmo.view"}, {.name = "rpl_gizmo_eq.view"}, {.name = "rpl_gizmo_kscope.view"}},
         .boxes = {{.x = 286, .y = -20, .w = 52, .h = 200, .framed = true}}};
     PanelWriter writer(panel);
-    writer.AddAll(panel);
+    AddBoxesThenViews(writer, panel);
     writer.Find("rpl_gizmo.view")->SetLocalPos({286, 0, 50});
     writer.Find("rpl_gizmo_eq.view")->SetLocalPos({286, 0, -30});
     writer.Find("rpl_gizmo_kscope.view")->SetLocalPos({286, 0, -90});
@@ -281,7 +295,7 @@ void AddSidePanels(VornFiles& files) {
                       .views = {{.name = "egg_eq.view"}},
                       .boxes = {{.x = 0, .y = -150, .w = 220, .h = 40, .framed = true}}};
     PanelWriter writer(panel);
-    writer.AddAll(panel);
+    AddBoxesThenViews(writer, panel);
     writer.Find("egg_eq.view")->SetLocalPos({0, 0, -160});
     AddEqualiser(writer, writer.Find("egg_eq.view"), "egg_eq", 21, Tone::Blue);
     writer.AddTo(files);

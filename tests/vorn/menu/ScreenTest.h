@@ -16,6 +16,8 @@
 #include "vorn/menu/framework/MetTitleScreens.h"
 #include "vorn/music/synth/SoundEffects.h"
 #include "vorn/music/synth/Synth.h"
+#include "vorn/platform/gfx/Ps.h"
+#include "vorn/render/backend/ConsoleBackEnd.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/core/RndAsyncLoader.h"
 
@@ -57,9 +59,11 @@ class ScreenTest : public VornTest {
  protected:
   static constexpr const char* kListener = "TestListener";
 
-  ScreenTest() {
+  /// With `drawn` the graphics device runs with the console back end, so that frames can be captured.
+  explicit ScreenTest(bool drawn = false) {
     MountSampleDisc();
     Rnd::Manager::Init();
+    if (drawn) Ps::Device().Init(640, 448, 32, std::make_unique<Rnd::ConsoleBackEnd>());
     StartPython();
     host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
     TheApp().Create(GameManagerImpl::Create);
@@ -71,6 +75,8 @@ class ScreenTest : public VornTest {
     SetSoundSynth(savedSynth);
     renderer.reset();
     TheApp().Destroy();
+    Rnd::Manager::DeleteAll();
+    Ps::Device().Deinit();
   }
 
   /// Boots until the menus run, and registers the listener.

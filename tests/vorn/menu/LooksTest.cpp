@@ -1,0 +1,119 @@
+#include <cstdlib>
+
+#include "host/gfx/Display.h"
+#include "host/gfx/Picture.h"
+#include "tests/support/Playthrough.h"
+#include "tests/vorn/menu/ScreenTest.h"
+#include "vorn/core/Console.h"
+#include "vorn/menu/framework/MetCredits.h"
+#include "vorn/menu/framework/MetHelpScreen.h"
+#include "vorn/menu/framework/MetKeyboardScreen.h"
+#include "vorn/menu/framework/MetMsgScreen.h"
+#include "vorn/render/core/TransAnim.h"
+#include "vorn/render/core/View.h"
+#include "vorn/render/objects/camera/Cam.h"
+#include "vorn/render/objects/text/Text.h"
+
+namespace test {
+namespace {
+
+/// The widgets as the player sees them. VORN_TEST_SHOTS names a folder for the pictures.
+class Looks : public ScreenTest {
+ protected:
+  Looks() : ScreenTest(true) {}
+
+  host::gfx::Picture Shot(const char* name) {
+    Ps& ps = Ps::Device();
+    ps.SwapBuffers();
+    ps.BeginFrame();
+    renderer->Draw();
+    ps.CloseTags();
+    ps.EndFrame(true);
+    host::gfx::Picture picture = host::gfx::CaptureScreen();
+    if (const char* folder = std::getenv("VORN_TEST_SHOTS")) {
+      EXPECT_TRUE(host::gfx::SavePng(picture, std::string(folder) + "/" + name + ".png"));
+    }
+    return picture;
+  }
+  void Settle() { FramesFor(400); }
+};
+
+TEST_F(Looks, TheWidgetsDrawWhereThePlayerLooks) {
+  Boot();
+  MetScreen* help = MetScreen::FindScreen(MetHelpScreen::kName);
+  help->ShowScreen(MetHelpScreen::kName);
+  help->ShowScreen("MetRightGizmoScreen");
+  help->ShowScreen("MetLeftGizmoScreen");
+  MetHelpScreen::SetLegend("<FC> d <F2>ACCEPT    <FC> b <F2>BACK");
+  Settle();
+  MetHelpScreen::ShowInfo("choose a song", renderer->GetClock());
+  Settle();
+  const host::gfx::Picture strip = Shot("help_strip");
+  EXPECT_GT(LitShare(strip, {.x = 40, .y = 390, .width = 560, .height = 50}), 0.05);
+
+  MetMsgScreen::Open("save", "WARNING",
+                     "Your settings have changed.\nDo you want to save them to the memory card in MEMORY CARD slot 1?",
+                     2, {"YES", "NO"}, listener);
+  Settle();
+  const host::gfx::Picture dialogue = Shot("dialogue");
+  EXPECT_GT(LitShare(dialogue, {.x = 200, .y = 120, .width = 240, .height = 200}), 0.05);
+  Send(MetMenuEventType::Select);
+  Settle();
+
+  MetMsgScreen::OpenNotice("notice", "VORNATICA", "Vornatica\x99 saves your progress as you go.", listener);
+  Settle();
+  Shot("notice");
+  Send(MetMenuEventType::Back);
+  Settle();
+
+  MetKBRequest request(kListener, "NAME YOUR REMIX", "Sunday Groove", -1, listener);
+  request.prompt = "name your remix";
+  MetKeyboardScreen::Open(request);
+  Settle();
+  const host::gfx::Picture keyboard = Shot("keyboard");
+  EXPECT_GT(LitShare(keyboard, {.x = 60, .y = 200, .width = 520, .height = 150}), 0.1);
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(Looks, TheCreditsRollPastTheMenusCamera) {
+  Boot();
+  RndAsyncLoader loader("metagame/Shared/", "credit.rnd", kNoZone);
+  loader.Queue();
+  loader.Wait();
+  auto* view = Rnd::View::Find("credit.view");
+  auto* roll = Rnd::Manager::Find<Rnd::TransAnim>("Group_credit.tnm");
+  auto* camera = Rnd::Manager::Find<Rnd::Cam>("credit_cam.cam");
+  ASSERT_TRUE(view && roll && camera);
+  MetCredits credits("cpic_", "ctxt_", camera, 1);
+  credits.Build();
+  EXPECT_GT(credits.Count(), 43);
+  renderer->AttachView(view);
+  // Before the roll nothing is on screen yet; half way through some entries are, and at the end all have passed.
+  const auto shownAt = [&](float share) {
+    roll->SetFrame(roll->EndFrame() * share);
+    renderer->GetTopView()->UpdateWorldXfm();
+    credits.Reset();
+    const bool more = credits.Update();
+    int shown = 0;
+    for (int n = 1; n <= credits.Count(); ++n) {
+      auto* text = Rnd::Text::Find(MakeString("ctxt_%3.3i", n));
+      shown += text && text->Showing();
+    }
+    return std::pair{more, shown};
+  };
+  EXPECT_EQ(shownAt(0), std::pair(true, 0));
+  const auto [more, shown] = shownAt(0.5f);
+  EXPECT_TRUE(more);
+  EXPECT_GT(shown, 3);
+  Shot("credits");
+  EXPECT_FALSE(shownAt(1.0f).first);
+  renderer->DetachView(view);
+}
+
+}  // namespace
+}  // namespace test
