@@ -50,11 +50,27 @@ class Stand : public MetScreen {
 
 MetScreen* CreateStand(MetRenderer* renderer, int zone) { return new Stand(renderer, zone); }
 
-// The screens that other parts of the menus bring, stood in for: the title screen, the error screen of network
-// play and a main-menu screen.
-[[maybe_unused]] const bool kStandsIn = MetScreenFactories::Add("MetLogoScreen", &CreateStand) &&
-                                        MetScreenFactories::Add("MetNetErrorScreen", &CreateStand) &&
-                                        MetScreenFactories::Add("MetMainScreen", &CreateStand);
+/// Stands in for screens of other parts of the menus while a test runs, and puts their own factories back after it:
+/// the title screen, the error screen of network play and the main menu, and no statistics panel of solo play.
+class StandIns {
+ public:
+  StandIns() {
+    for (const auto& [name, factory] : kStandIns) {
+      saved.emplace_back(name, MetScreenFactories::Find(name));
+      MetScreenFactories::Add(name, factory);
+    }
+  }
+  ~StandIns() {
+    for (const auto& [name, factory] : saved) MetScreenFactories::Add(name, factory);
+  }
+
+ private:
+  static constexpr std::pair<const char*, MetScreenFactory> kStandIns[] = {{"MetLogoScreen", &CreateStand},
+                                                                           {"MetNetErrorScreen", &CreateStand},
+                                                                           {"MetMainScreen", &CreateStand},
+                                                                           {"MetSoloStatsScreen", nullptr}};
+  std::vector<std::pair<const char*, MetScreenFactory>> saved;
+};
 
 class Menus : public test::VornTest {
  protected:
@@ -103,6 +119,7 @@ class Menus : public test::VornTest {
     ASSERT_TRUE(FramesUntil([&] { return Shown("MetLogoScreen") && !renderer->IsFading(); }));
   }
 
+  StandIns standIns;
   std::unique_ptr<MetRenderer> renderer;
 };
 

@@ -31,3 +31,12 @@ def show_timers():
 
 def show_stats():
     return False
+
+
+def use_attract_mode():
+    """Whether the title screen plays a recorded game when nobody touches a controller. This disc holds none."""
+    return False
+
+
+def idle_secs_before_attract():
+    return 30

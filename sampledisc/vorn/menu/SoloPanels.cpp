@@ -1,0 +1,413 @@
+// The panels of the offline road: the main menu, the mode, skill, song and arena choices, the loading screen, the
+// results, the tutorials, the pauses and the last screen of a run.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sampledisc/vorn/VornFiles.h"
+#include "sampledisc/vorn/menu/Panel.h"
+#include "sampledisc/vorn/menu/PanelRegistry.h"
+
+namespace sampledisc {
+namespace {
+
+using namespace menu;
+
+/// The menus' column of buttons stands right of the left-hand panel.
+constexpr float kColumnX = 40;
+constexpr float kButtonWidth = 240;
+constexpr float kButtonHeight = 30;
+constexpr float kRowStep = 40;
+
+/// Buttons "<format>" with 1 to count, one under the other from `top`.
+std::vector<Button> Column(const char* format, int count, float x, float top, float step = kRowStep,
+                           float w = kButtonWidth, float h = kButtonHeight) {
+  std::vector<Button> buttons;
+  for (int n = 1; n <= count; ++n) {
+    char name[64];
+    std::snprintf(name, sizeof name, format, n);
+    buttons.push_back({.name = name, .x = x, .y = top - step * (n - 1), .w = w, .h = h});
+  }
+  return buttons;
+}
+
+/// A framed face behind a column of `count` rows.
+Box ColumnFace(int count, float x, float top, float step = kRowStep, float w = kButtonWidth) {
+  const float bottom = top - step * (count - 1);
+  return {.x = x, .y = (top + bottom) / 2, .w = w + 32, .h = top - bottom + kButtonHeight + 28, .framed = true};
+}
+
+/// A plain menu of buttons on a face.
+void AddButtonMenu(VornFiles& files, const char* folder, const char* panel, const char* prefix, const char* format,
+                   int count, float top) {
+  AddPanel(files, {.folder = folder,
+                   .panel = panel,
+                   .prefix = prefix,
+                   .enter = Enter::FromRight,
+                   .boxes = {ColumnFace(count, kColumnX, top)},
+                   .buttons = Column(format, count, kColumnX, top)});
+}
+
+void AddMainMenu(VornFiles& files) {
+  const char* names[] = {"ms_tut.but", "ms_solo.but", "ms_multi.but", "ms_net.but", "ms_options.but"};
+  std::vector<Button> buttons;
+  constexpr float kRowTop = 70;
+  for (int i = 0; i < 5; ++i) {
+    buttons.push_back(
+        {.name = names[i], .x = kColumnX, .y = kRowTop - kRowStep * i, .w = kButtonWidth, .h = kButtonHeight});
+  }
+  AddPanel(files, {.folder = "metagame/_Solo",
+                   .panel = "2_main",
+                   .prefix = "fm",
+                   .enter = Enter::FromRight,
+                   .boxes = {ColumnFace(5, kColumnX, kRowTop)},
+                   .buttons = buttons});
+}
+
+void AddTutorialMenu(VornFiles& files) {
+  AddButtonMenu(files, "metagame/Shared", "tutorial", "tut", "tut_0%d.but", 2, 40);
+}
+
+/// The mode menu has no enter animation of its own: its prefix is empty, and "_EE.anim" would be every such panel's.
+void AddModeMenu(VornFiles& files) {
+  AddPanel(files, {.folder = "metagame/Shared",
+                   .panel = "sm_mode",
+                   .enter = Enter::None,
+                   .boxes = {ColumnFace(2, kColumnX, 40)},
+                   .buttons = Column("smm_0%d.but", 2, kColumnX, 40)});
+}
+
+void AddSkillMenu(VornFiles& files) {
+  AddButtonMenu(files, "metagame/_Solo", "gameskill", "smgs", "smgs_0%d.but", 3, 50);
+}
+
+void AddArenaChoice(VornFiles& files) {
+  constexpr int kArenas = 9;
+  constexpr float kRowTop = 86, kStep = 25, kX = -20, kWidth = 200;
+  const Panel panel{.folder = "metagame/_Solo",
+                    .panel = "arena_sel",
+                    .prefix = "as",
+                    .enter = Enter::FromRight,
+                    .views = {{.name = "arena_butts.view"}},
+                    .boxes = {ColumnFace(kArenas, kX, kRowTop, kStep, kWidth),
+                              {.x = 190, .y = 0, .w = 216, .h = 166, .framed = true}},
+                    .buttons = Column("as_0%d.but", kArenas, kX, kRowTop, kStep, kWidth, 22)};
+  PanelWriter writer(panel);
+  writer.AddAll(panel);
+  Scene& scene = writer.GetScene();
+  for (int count = 1; count <= kArenas; ++count) scene.View(("arena_" + std::to_string(count) + "_buts.view").c_str());
+  Rnd::Tex* first = scene.Texture("gArena1.tex", "", 8, 8, 32);
+  scene.Texture("gArena2.tex", "", 8, 8, 32);
+  Rnd::Mat* screenshot = scene.Material("as_screenshot.mat", Colour(Tone::White), first);
+  Rnd::Mesh* mesh = scene.Quad("as_arena_panel.mesh", writer.Root(), 200, 150, screenshot, {190, 0, 0});
+  mesh->SetZMode(Rnd::Mesh::ZMode::Disable, Rnd::Mesh::ZFunc::Always);
+  writer.AddTo(files);
+}
+
+void AddLoadingPanel(VornFiles& files) {
+  AddPanel(files, {.folder = "metagame/Transition",
+                   .panel = "loadgame",
+                   .enter = Enter::None,
+                   .boxes = {{.w = kScreenWidth + 8, .h = kScreenHeight + 8, .tone = Tone::Ground},
+                             {.x = 0, .y = -4, .w = 300, .h = 110, .framed = true},
+                             {.x = 0, .y = -2, .w = 180, .h = 3, .tone = Tone::Pink}},
+                   .texts = {{.name = "loading.txt", .x = 0, .y = 22, .type = Type::Title, .align = kCenter | kMiddle},
+                             {.name = "event.txt", .x = 0, .y = -28, .type = Type::Pink, .align = kCenter | kMiddle}}});
+}
+
+void AddDemoEndPanel(VornFiles& files) {
+  AddPanel(files,
+           {.folder = "metagame/_Net",
+            .panel = "fdemo_end",
+            .prefix = "fde",
+            .enter = Enter::None,
+            .boxes = {{.w = kScreenWidth + 8, .h = kScreenHeight + 8, .tone = Tone::Ground},
+                      {.x = 0, .y = 10, .w = 420, .h = 150, .framed = true}},
+            .texts = {{.name = "fde_thanks.txt",
+                       .text = "THANKS FOR PLAYING",
+                       .x = 0,
+                       .y = 40,
+                       .type = Type::Title,
+                       .align = kCenter | kMiddle},
+                      {.name = "fde_name.txt",
+                       .text = "VORNATICA",
+                       .x = 0,
+                       .y = 4,
+                       .type = Type::Pink,
+                       .align = kCenter | kMiddle},
+                      {.name = "fde_key.txt",
+                       .text = "d",
+                       .x = -60,
+                       .y = -36,
+                       .type = Type::Controller,
+                       .align = kCenter | kMiddle},
+                      {.name = "fde_finish.txt", .text = "to finish", .x = -40, .y = -36, .align = kLeft | kMiddle}}});
+}
+
+/// The result buttons stand right, the statistics panel left.
+constexpr float kResultX = 170;
+
+void AddResultPanels(VornFiles& files) {
+  AddPanel(files, {.folder = "metagame/_Solo",
+                   .panel = "end_game_butts",
+                   .prefix = "egb",
+                   .enter = Enter::FromRight,
+                   .boxes = {ColumnFace(2, kResultX, 30, kRowStep, 200)},
+                   .buttons = Column("egb_0%d.but", 2, kResultX, 30, kRowStep, 200)});
+  AddPanel(files, {.folder = "metagame/_Solo",
+                   .panel = "end_win_butts",
+                   .prefix = "egwb",
+                   .enter = Enter::FromRight,
+                   .boxes = {ColumnFace(3, kResultX, 50, kRowStep, 200)},
+                   .buttons = Column("egwb_0%d.but", 3, kResultX, 50, kRowStep, 200)});
+  AddPanel(files,
+           {.folder = "metagame/_Solo",
+            .panel = "end_game_congrats",
+            .prefix = "egc",
+            .enter = Enter::Drop,
+            .boxes = {{.x = 0, .y = 0, .w = 360, .h = 200, .framed = true}},
+            .texts = {{.name = "egc_congrat1.txt", .x = 0, .y = 60, .type = Type::Title, .align = kCenter | kMiddle},
+                      {.name = "egc_congrat2.txt", .x = 0, .y = 30, .align = kCenter | kMiddle},
+                      {.name = "egc_congrat3.txt", .x = 0, .y = 6, .align = kCenter | kMiddle},
+                      {.name = "egc_congrat4.txt", .x = 0, .y = -18, .align = kCenter | kMiddle}},
+            .buttons = {{.name = "egc_continue.but", .x = 0, .y = -62, .w = 200, .h = kButtonHeight}}});
+}
+
+void AddStatsPanel(VornFiles& files) {
+  constexpr float kX = -110, kHeadX = -250, kValueX = 30, kRowTop = 84;
+  constexpr float kRow = 34;
+  Panel panel{
+      .folder = "metagame/_Solo",
+      .panel = "end_game_stats",
+      .prefix = "egs",
+      .enter = Enter::FromLeft,
+      .boxes = {{.x = kX, .y = -4, .w = 320, .h = 250, .framed = true}},
+      .pictures = {{.name = "egs_vorn.mesh", .x = kX + 110, .y = kRowTop - 4, .w = 56, .h = 56, .material = "vorn.mat"},
+                   {.name = "egs_rank.mesh",
+                    .x = kX + 110,
+                    .y = kRowTop - 66,
+                    .w = 40,
+                    .h = 40,
+                    .tone = Tone::Yellow,
+                    .material = "egs_rank.mat"}}};
+  auto head = [&](const char* name, float y, Type type = Type::Blue) {
+    panel.texts.push_back({.name = name, .x = kHeadX, .y = y, .type = type, .align = kLeft | kMiddle});
+  };
+  auto value = [&](const char* name, float y) {
+    panel.texts.push_back({.name = name, .x = kValueX, .y = y, .type = Type::Plain, .align = kRight | kMiddle});
+  };
+  head("egs_stats_pan.txt", kRowTop + 14, Type::Title);
+  panel.texts.push_back(
+      {.name = "egs_vornname.txt", .x = kHeadX, .y = kRowTop - 16, .type = Type::Pink, .align = kLeft | kMiddle});
+  head("egs_score_head.txt", kRowTop - kRow * 1.5f);
+  value("egs_score_val.txt", kRowTop - kRow * 1.5f);
+  head("egs_song_head.txt", kRowTop - kRow * 2.5f);
+  panel.texts.push_back(
+      {.name = "egs_song_val.txt", .x = kValueX, .y = kRowTop - kRow * 2.5f, .align = kRight | kMiddle, .wrap = 180});
+  head("egs_skill_head.txt", kRowTop - kRow * 3.5f);
+  value("egs_skill_val.txt", kRowTop - kRow * 3.5f);
+  head("egs_complete_head_01.txt", kRowTop - kRow * 4.5f + 8, Type::Small);
+  head("egs_complete_head_02.txt", kRowTop - kRow * 4.5f - 6, Type::Small);
+  value("egs_complete_val.txt", kRowTop - kRow * 4.5f);
+  head("egs_phrase_head_01.txt", kRowTop - kRow * 5.5f + 8, Type::Small);
+  head("egs_phrase_head_02.txt", kRowTop - kRow * 5.5f - 6, Type::Small);
+  value("egs_phrase_val.txt", kRowTop - kRow * 5.5f);
+  head("egs_hot_head.txt", kRowTop - kRow * 6.5f);
+  value("egs_hot_val.txt", kRowTop - kRow * 6.5f);
+  AddPanel(files, panel);
+}
+
+/// A pause panel: a shade over the game, a face with the title and one line a button.
+struct PauseRow {
+  const char* glyph;  ///< in the controller font, or a word
+  bool word;
+};
+
+void AddPausePanel(VornFiles& files, const char* panelName, const char* prefix, const char* optionFormat,
+                   const std::vector<PauseRow>& rows, const char* title) {
+  constexpr float kRowTop = 50, kStep = 30;
+  const int count = static_cast<int>(rows.size());
+  Panel panel{
+      .folder = "metagame/Transition",
+      .panel = panelName,
+      .prefix = prefix,
+      .enter = Enter::Drop,
+      .boxes =
+          {{.w = kScreenWidth + 8, .h = kScreenHeight + 8, .tone = Tone::Shade},
+           {.x = 0, .y = kRowTop - kStep * (count - 1) / 2.0f + 14, .w = 320, .h = kStep * count + 70, .framed = true}},
+      .texts = {{.name = title, .x = 0, .y = kRowTop + 44, .type = Type::Title, .align = kCenter | kMiddle}}};
+  for (int i = 0; i < count; ++i) {
+    const float y = kRowTop - kStep * i;
+    char name[64];
+    std::snprintf(name, sizeof name, optionFormat, i + 1);
+    panel.texts.push_back({.name = name, .x = -40, .y = y, .align = kLeft | kMiddle});
+    panel.texts.push_back({.name = std::string(prefix) + "_key" + std::to_string(i + 1) + ".txt",
+                           .text = rows[i].glyph,
+                           .x = -60,
+                           .y = y,
+                           .type = rows[i].word ? Type::Small : Type::Controller,
+                           .align = kRight | kMiddle});
+  }
+  AddPanel(files, panel);
+}
+
+void AddPausePanels(VornFiles& files) {
+  const PauseRow start{"START", true}, triangle{"b", false}, cross{"d", false}, square{"a", false}, circle{"c", false};
+  AddPausePanel(files, "pause_multi", "pmgr", "pmgr_opt%d.txt", {start, triangle, cross}, "pmgr_paused.txt");
+  AddPausePanel(files, "pause_net", "pngr", "pngr_opt%d.txt", {start, triangle}, "pngr_paused.txt");
+  AddPausePanel(files, "pause_solo", "psgr", "psgr_opt%d.txt", {start, triangle, cross, square, circle},
+                "psgr_paused.txt");
+  AddPausePanel(files, "pause_soloremix", "psr", "psr_opt%d.txt", {start, triangle, square, circle}, "psr_paused.txt");
+}
+
+/// The song choice: the stage column on the left, the television with the song's pictures and texts on the right.
+void AddStagePanel(VornFiles& files) {
+  constexpr float kColumn = -190, kRowTop = 70, kStep = 32, kTvX = 110;
+  Panel panel{
+      .folder = "metagame/_Solo",
+      .panel = "stage_sel",
+      .prefix = "ss",
+      .enter = Enter::FromRight,
+      .views = {{.name = "stage_buts.view"},
+                {.name = "sstv.view"},
+                {.name = "stage_bonus_group.view"},
+                {.name = "ss_hidden.view", .hidden = true}},
+      .boxes = {ColumnFace(6, kColumn, kRowTop, kStep, 150), {.x = kTvX, .y = 18, .w = 300, .h = 172, .framed = true}},
+      .texts = {{.name = "ss_label.txt", .x = kTvX, .y = 100, .type = Type::Pink, .align = kCenter | kMiddle},
+                {.name = "ss_genre_bpm.txt", .x = kTvX, .y = -84, .type = Type::Blue, .align = kCenter | kMiddle},
+                {.name = "ss_bio.txt",
+                 .x = kTvX - 140,
+                 .y = -104,
+                 .type = Type::Small,
+                 .align = kLeft | menu::kTop,
+                 .wrap = 280},
+                {.name = "ss_score.txt", .x = kTvX, .y = -146, .align = kCenter | kMiddle},
+                {.name = "ss_warning.txt",
+                 .x = kTvX - 130,
+                 .y = 40,
+                 .type = Type::Pink,
+                 .align = kLeft | kMiddle,
+                 .wrap = 260},
+                {.name = "ss_stage_bonus.txt",
+                 .x = kColumn - 70,
+                 .y = -126,
+                 .type = Type::Small,
+                 .align = kLeft | kMiddle,
+                 .parent = "stage_bonus_group.view"},
+                {.name = "ss_stage_bonus_val.txt",
+                 .x = kColumn + 70,
+                 .y = -126,
+                 .type = Type::Small,
+                 .align = kRight | kMiddle,
+                 .parent = "stage_bonus_group.view"},
+                {.name = "ss_stage_beat.txt",
+                 .x = kColumn - 70,
+                 .y = -144,
+                 .type = Type::Small,
+                 .align = kLeft | kMiddle,
+                 .parent = "stage_bonus_group.view"},
+                {.name = "ss_stage_beat_val.txt",
+                 .x = kColumn + 70,
+                 .y = -144,
+                 .type = Type::Small,
+                 .align = kRight | kMiddle,
+                 .parent = "stage_bonus_group.view"}}};
+  for (int n = 1; n <= 5; ++n) {
+    panel.boxes.push_back({.name = "ss_butt_wire_0" + std::to_string(n) + ".mesh",
+                           .x = kColumn,
+                           .y = kRowTop - kStep * (n - 1),
+                           .w = 162,
+                           .h = 32,
+                           .tone = Tone::Pink});
+  }
+  panel.buttons = Column("ss_stage%d.but", 6, kColumn, kRowTop, kStep, 150, 26);
+  // What this disc does not use: the song indicators and the arrows stay in a hidden view.
+  for (int n = 1; n <= 7; ++n) {
+    const std::string number = "0" + std::to_string(n);
+    panel.buttons.push_back({.name = "ss_ind_" + number + ".but",
+                             .x = -240.0f + 14 * n,
+                             .y = -170,
+                             .w = 10,
+                             .h = 10,
+                             .parent = "ss_hidden.view"});
+    panel.boxes.push_back({.name = "ss_ind_wire_" + number + ".mesh",
+                           .x = -240.0f + 14 * n,
+                           .y = -170,
+                           .w = 12,
+                           .h = 12,
+                           .tone = Tone::Pink,
+                           .parent = "ss_hidden.view"});
+  }
+  for (int n = 1; n <= 6; ++n) {
+    const std::string number = "0" + std::to_string(n);
+    const float y = kRowTop - kStep * (n - 1);
+    panel.buttons.push_back({.name = "ss_left_" + number + ".but",
+                             .x = kColumn - 90,
+                             .y = y,
+                             .w = 12,
+                             .h = 12,
+                             .parent = "ss_hidden.view"});
+    panel.buttons.push_back({.name = "ss_right_" + number + ".but",
+                             .x = kColumn + 90,
+                             .y = y,
+                             .w = 12,
+                             .h = 12,
+                             .parent = "ss_hidden.view"});
+  }
+  PanelWriter writer(panel);
+  writer.AddAll(panel);
+  Scene& scene = writer.GetScene();
+  scene.View("stage_5buts.view");
+  scene.View("stage_4buts.view");
+  Rnd::View* tv = writer.Find("sstv.view");
+  scene.Keys("stage_sel_tv_panel.tnm", nullptr, tv, {{0, tv->LocalXfm().pos}, {100, tv->LocalXfm().pos}});
+  scene.Texture("lvlstate_unlock.bmp", "", 8, 8, 32);
+  scene.Texture("lvlstate_won_sel.bmp", "", 8, 8, 32);
+  Rnd::Tex* label = scene.Texture("gSongLabel1.tex", "", 8, 8, 32);
+  scene.Texture("gSongLabel2.tex", "", 8, 8, 32);
+  Rnd::Tex* logo = scene.Texture("gSongLogo1.tex", "", 8, 8, 32);
+  scene.Texture("gSongLogo2.tex", "", 8, 8, 32);
+  struct Face {
+    const char* mesh;
+    const char* mat;
+    Rnd::Tex* tex;
+    float y, w, h;
+    Tone tone;
+    Rnd::View* parent;
+  };
+  Rnd::View* hidden = writer.Find("ss_hidden.view");
+  const Face faces[] = {
+      {"sstv_label_left.mesh", "ss_tv_left.mat", nullptr, 34, 168, 104, Tone::Ground, tv},
+      {"sstv_label_right.mesh", "ss_tv_right.mat", label, 34, 160, 96, Tone::White, tv},
+      {"sstv_logo left.mesh", "ss_tv_logo_left.mat", nullptr, -42, 168, 44, Tone::Ground, tv},
+      {"sstv_logo right.mesh", "ss_tv_logo_right.mat", logo, -42, 160, 36, Tone::White, tv},
+      {"ss_status_left.mesh", "ss_tv_status_left.mat", nullptr, 0, 16, 16, Tone::Green, hidden},
+      {"ss_status_right.mesh", "ss_tv_status_right.mat", nullptr, 0, 16, 16, Tone::Green, hidden},
+  };
+  for (const Face& face : faces) {
+    Rnd::Mat* mat = scene.Material(face.mat, Colour(face.tone), face.tex);
+    Rnd::Mesh* mesh = scene.Quad(face.mesh, face.parent, face.w, face.h, mat, {kTvX, 0, face.y});
+    mesh->SetZMode(Rnd::Mesh::ZMode::Disable, Rnd::Mesh::ZFunc::Always);
+  }
+  writer.AddTo(files);
+}
+
+void AddSoloPanels(VornFiles& files) {
+  AddMainMenu(files);
+  AddTutorialMenu(files);
+  AddModeMenu(files);
+  AddSkillMenu(files);
+  AddArenaChoice(files);
+  AddLoadingPanel(files);
+  AddDemoEndPanel(files);
+  AddResultPanels(files);
+  AddStatsPanel(files);
+  AddPausePanels(files);
+  AddStagePanel(files);
+}
+
+[[maybe_unused]] const bool kAdded = RegisterPanels(&AddSoloPanels);
+
+}  // namespace
+}  // namespace sampledisc

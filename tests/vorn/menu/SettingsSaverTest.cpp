@@ -1,0 +1,103 @@
+// The settings saver and the tutorial choice on the sample disc's menus.
+
+#include <filesystem>
+
+#include "host/card/Card.h"
+#include "tests/vorn/menu/SoloMenus.h"
+#include "vorn/game/GameParams.h"
+#include "vorn/game/GlobalSettings.h"
+#include "vorn/menu/MetSessionTable.h"
+#include "vorn/menu/framework/MetMsgScreen.h"
+#include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/menu/screens/MetGlobalSettingsSaverScreen.h"
+#include "vorn/profile/avatar/MetPersonaData.h"
+
+namespace {
+
+class SettingsSaver : public test::SoloMenus {
+ protected:
+  /// Boots, then starts a save that is to end on the tutorial choice.
+  void Save() {
+    BootToTitle();
+    MetGlobalSettingsSaverScreen::SaveSettings({"MetTutorialScreen", "MetLeftGizmoScreen"});
+  }
+  /// Waits for the dialogue box with that key to take input.
+  [[nodiscard]] bool Asked(const char* key) {
+    return FramesUntil([&] { return Focused("MetMsgScreen") && MetMsgScreen::Get()->GetKey() == key; });
+  }
+  /// Confirms the highlighted answer and waits until the box has gone.
+  void Answer() {
+    Tap(MetJoy::kCross);
+    ASSERT_TRUE(FramesUntil([&] { return !Screen("MetMsgScreen")->IsActive(); }));
+  }
+  /// Whether the settings file lies on the card in slot 1, in its save folder.
+  static bool Saved() {
+    const std::filesystem::path card = host::card::Folder({0, 0});
+    if (!std::filesystem::exists(card)) return false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(card)) {
+      if (entry.path().filename() == "globset.dat") return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(SettingsSaver, WithoutACardInUseItShowsTheNextScreensAtOnce) {
+  Save();
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetTutorialScreen"); }));
+  EXPECT_TRUE(Shown("MetLeftGizmoScreen") || renderer->IsVisible(Screen("MetLeftGizmoScreen")));
+  EXPECT_FALSE(Saved());
+}
+
+TEST_F(SettingsSaver, AnUnformattedCardIsFormattedAfterYesAndTheSettingsAreSavedToIt) {
+  host::card::Insert({0, 0}, host::card::Inserted::NewUnformatted);
+  MetSharedState::Get()->autosave = 1;
+  GlobalSettings::Get()->tutorialComplete = true;
+  Save();
+  ASSERT_TRUE(Asked("mem_format_check"));
+  // NO asks again.
+  Answer();
+  ASSERT_TRUE(Asked("mem_format_check"));
+  Tap(MetJoy::kLeft);
+  Answer();
+  ASSERT_TRUE(Asked("mem_format_done"));
+  Answer();
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetTutorialScreen"); }));
+  ASSERT_TRUE(Saved());
+  EXPECT_EQ(renderer->IsVisible(Screen("MetGlobalSettingsSaverScreen")), false);
+}
+
+TEST_F(SettingsSaver, ASaveWithoutACardOffersToGoOnWithoutSaving) {
+  host::card::Remove({0, 0});
+  MetSharedState::Get()->autosave = 1;
+  Save();
+  ASSERT_TRUE(Asked("mem_check"));
+  // RETRY checks again and asks again; CONTINUE goes on.
+  Answer();
+  ASSERT_TRUE(Asked("mem_check"));
+  Tap(MetJoy::kRight);
+  Answer();
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetTutorialScreen"); }));
+}
+
+TEST_F(SettingsSaver, ATutorialIsASoloGameOnAPreMadeCharacter) {
+  BootToTitle();
+  Manager().SetPlayMode(static_cast<int>(PlayMode::Local));
+  MetScreen* title = Screen("MetLogoScreen");
+  title->ShowScreen("MetTutorialScreen");
+  title->FocusScreen("MetTutorialScreen");
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetTutorialScreen"); }));
+  Tap(MetJoy::kDown);
+  Tap(MetJoy::kCross);
+  ASSERT_TRUE(FramesUntil([&] { return Shown("MetLoadGameScreen"); }));
+  EXPECT_EQ(TextOf("event.txt"), "TUTORIAL");
+  const GameParams& params = *Manager().GetGameParams();
+  EXPECT_EQ(params.level, "tutorialrmx");
+  EXPECT_EQ(params.kind, static_cast<int>(GameKind::Jam));
+  EXPECT_EQ(params.difficulty, 0);
+  EXPECT_EQ(params.arena, MetSessionTable::SoloArenas().front().name);
+  EXPECT_EQ(Manager().GetPlayMode(), static_cast<int>(PlayMode::Solo));
+  EXPECT_EQ(Manager().personas.size(), 1u);
+  ASSERT_TRUE(FramesUntil([&] { return MetSharedState::Get()->menuMode == MetMenuMode::Tutorial; }, 600));
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// The offline road through the menus on the sample disc, by pad input: title, main menu, mode, skill, song, arena
+// and loading; the results after a game; the solo pause; the title's way out of the program.
+
+#include <gmock/gmock.h>
+
+#include "tests/vorn/menu/SoloMenus.h"
+#include "vorn/core/msg/MenuMsgs.h"
+#include "vorn/core/msg/SessionMsgs.h"
+#include "vorn/game/GameParams.h"
+#include "vorn/game/GlobalSettings.h"
+#include "vorn/menu/MetSessionTable.h"
+#include "vorn/menu/framework/MetButtonList.h"
+#include "vorn/menu/framework/MetMsgScreen.h"
+#include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/screens/MetArenasScreen.h"
+#include "vorn/menu/screens/MetDemoFinishScreen.h"
+#include "vorn/menu/screens/MetLoadGameScreen.h"
+#include "vorn/menu/screens/MetMainScreen.h"
+#include "vorn/menu/screens/MetPauseScreens.h"
+#include "vorn/menu/screens/MetSoloStagesScreen.h"
+#include "vorn/profile/avatar/MetPersonaData.h"
+#include "vorn/render/core/Button.h"
+#include "vorn/script/ScriptEval.h"
+
+namespace {
+
+using test::MenuGameManager;
+
+class SoloRoad : public test::SoloMenus {
+ protected:
+  /// From the title screen to the song choice of a solo game on NORMAL.
+  void WalkToSongs() {
+    BootToTitle();
+    ASSERT_TRUE(TapTo(MetJoy::kStart, "MetMainScreen"));
+    // The tutorial has not been played: the cursor starts on TUTORIALS.
+    ASSERT_EQ(Screen<MetMainScreen>("MetMainScreen")->Buttons().GetSelected(), MetMainScreen::kTutorials);
+    Tap(MetJoy::kDown);
+    ASSERT_TRUE(TapTo(MetJoy::kCross, "MetModeScreen"));
+    EXPECT_EQ(renderer->VisibleScreens().size() > 0, true);
+    ASSERT_TRUE(TapTo(MetJoy::kCross, "MetGameSkillScreen"));
+    Tap(MetJoy::kDown);
+    ASSERT_TRUE(TapTo(MetJoy::kCross, "MetSoloStagesScreen"));
+  }
+
+  /// A solo game of the first song on NORMAL that has just ended, with a player and its statistics.
+  void EndSoloGame(bool won, float completion, int points) {
+    MenuGameManager& manager = Manager();
+    GameParams params;
+    params.level = MetSessionTable::Entry(1).front().name;
+    params.arena = "grid";
+    params.kind = static_cast<int>(GameKind::Game);
+    params.difficulty = 1;
+    manager.SetGameParams(params);
+    manager.SetPlayMode(static_cast<int>(PlayMode::Solo));
+    manager.ClearPersonas();
+    MetPersonaData player;
+    player.SetUsername("tester");
+    manager.AddPersona(player);
+    manager.personas.front()->campaign.SyncWithLevelList();
+    manager.stats.Reset(1);
+    manager.stats.SetWon(won);
+    manager.stats.SetPercentDone(completion);
+    manager.stats.SetPoints(0, points);
+    renderer->SuspendMenus();
+    renderer->Receive(MetVornEndedMsg(MetVornEndedMsg::Result::Normal));
+  }
+};
+
+TEST_F(SoloRoad, PadInputWalksToOneSoloGameOfTheChosenSongAndArena) {
+  WalkToSongs();
+  EXPECT_EQ(Title(), "SOLO GAME NORMAL : SELECT SONG");
+  EXPECT_EQ(Manager().GetPlayMode(), static_cast<int>(PlayMode::Solo));
+  ASSERT_EQ(Manager().personas.size(), 1u) << "a pre-made character plays";
+
+  // The second song, then the first arena.
+  Tap(MetJoy::kDown);
+  ASSERT_TRUE(TapTo(MetJoy::kCross, "MetArenasScreen"));
+  const ZuStr song = MetSessionTable::Entry(1)[1].name;
+  EXPECT_EQ(Manager().GetGameParams()->level, song);
+  Tap(MetJoy::kCross);
+  ASSERT_TRUE(FramesUntil([&] { return Shown("MetLoadGameScreen"); }));
+  EXPECT_EQ(TextOf("event.txt"), "GAME");
+
+  const int64_t shown = MetSystemTimeNs();
+  ASSERT_TRUE(FramesUntil([&] { return Manager().Posted<BeginGameLocalMsg>() > 0; }, 1200));
+  EXPECT_GT(MetSystemTimeNs() - shown, MetLoadGameScreen::kWaitNs) << "the wait, the load and the fade come first";
+  Frames(30);
+  EXPECT_EQ(Manager().Posted<BeginGameLocalMsg>(), 1);
+  const GameParams& params = *Manager().GetGameParams();
+  EXPECT_EQ(params.kind, static_cast<int>(GameKind::Game));
+  EXPECT_EQ(params.difficulty, 1);
+  EXPECT_EQ(params.level, song);
+  EXPECT_EQ(params.arena, MetSessionTable::Current().front().name);
+  EXPECT_EQ(MetSharedState::Get()->menuMode, MetMenuMode::Game);
+  EXPECT_FALSE(renderer->IsVisible(Screen("MetLoadGameScreen")));
+}
+
+TEST_F(SoloRoad, BackFromTheSongsReturnsThroughSkillAndModeToTheMainMenu) {
+  WalkToSongs();
+  ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetGameSkillScreen"));
+  ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetModeScreen"));
+  // Without the avatar screens the way back from the mode choice is the main menu, which kept its cursor.
+  ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetMainScreen"));
+  EXPECT_EQ(Screen<MetMainScreen>("MetMainScreen")->Buttons().GetSelected(), MetMainScreen::kSolo);
+}
+
+TEST_F(SoloRoad, TheSongColumnWrapsOverItsEnabledStagesAndTheCustomSlotLeavesTheSongAlone) {
+  WalkToSongs();
+  auto* stages = Screen<MetSoloStagesScreen>("MetSoloStagesScreen");
+  MetButtonList& column = stages->Stages();
+  const int songs = static_cast<int>(MetSessionTable::Entry(1).size());
+  ASSERT_EQ(songs, 4);
+  EXPECT_EQ(column.GetButton(MetSoloStagesScreen::kUnusedStage)->GetState(), Rnd::Button::kDisabled);
+  // Up from the first song wraps to the custom slot, which stands after the four songs.
+  Tap(MetJoy::kUp);
+  EXPECT_EQ(column.GetSelected(), MetSoloStagesScreen::kCustomSlot);
+  EXPECT_EQ(TextOf("ss_warning.txt"), std::string(MetGetText(132).View()));
+  Tap(MetJoy::kDown);
+  EXPECT_EQ(column.GetSelected(), 0);
+  const ZuStr before = Manager().GetGameParams()->level;
+  Tap(MetJoy::kUp);
+  Tap(MetJoy::kCross);
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetSoloStagesScreen"); }));
+  EXPECT_EQ(Manager().GetGameParams()->level, before);
+}
+
+TEST_F(SoloRoad, TheSoloArenaChoiceOffersFourArenasTheLastOfThemNone) {
+  WalkToSongs();
+  ASSERT_TRUE(TapTo(MetJoy::kCross, "MetArenasScreen"));
+  auto* arenas = Screen<MetArenasScreen>("MetArenasScreen");
+  EXPECT_EQ(arenas->ArenaCount(), 4);
+  MetButtonList& buttons = arenas->Buttons();
+  EXPECT_EQ(std::string(buttons.GetButton(3)->GetText()->PreWrapText().View()), std::string(MetGetText(141).View()));
+  for (int i = 4; i < MetArenasScreen::kButtons; ++i) {
+    EXPECT_EQ(buttons.GetButton(i)->GetState(), Rnd::Button::kDisabled) << i;
+    EXPECT_EQ(buttons.GetButton(i)->GetText()->PreWrapText(), "") << i;
+  }
+  // Up from the first arena wraps to "NO ARENA", past the locked ones.
+  Tap(MetJoy::kUp);
+  EXPECT_EQ(buttons.GetSelected(), 3);
+  ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetSoloStagesScreen"));
+}
+
+TEST_F(SoloRoad, AWonGameRecordsTheScoreAndShowsTheWinScreen) {
+  BootToTitle();
+  EndSoloGame(true, 1.0f, 57);
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetSoloWinScreen"); }));
+  EXPECT_EQ(Title(), "SOLO GAME: YOU WIN");
+  EXPECT_EQ(TextOf("egs_complete_val.txt"), "100%");
+  EXPECT_EQ(TextOf("egs_score_val.txt"), "57");
+  EXPECT_EQ(TextOf("egs_vornname.txt"), "tester");
+  const MetPersonaData& player = *Manager().personas.front();
+  EXPECT_EQ(player.campaign.GetHighScore(1, Manager().GetGameParams()->level), 57);
+  EXPECT_FALSE(player.campaign.IsLevelCompleted(1, Manager().GetGameParams()->level)) << "nothing is marked completed";
+  // CONTINUE goes back to the song choice.
+  ASSERT_TRUE(TapTo(MetJoy::kCross, "MetSoloStagesScreen"));
+}
+
+TEST_F(SoloRoad, ALostGameShowsTheTruncatedCompletionAndPlayAgainReloadsIt) {
+  BootToTitle();
+  EndSoloGame(false, 0.999f, 12);
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetSoloLoseScreen"); }));
+  EXPECT_EQ(Title(), "SOLO GAME: YOU LOSE");
+  EXPECT_EQ(TextOf("egs_complete_val.txt"), " 99%");
+  // Back does nothing here.
+  Tap(MetJoy::kTriangle);
+  Frames(30);
+  EXPECT_TRUE(Focused("MetSoloLoseScreen"));
+
+  const GameParams before = *Manager().GetGameParams();
+  Manager().posted.clear();
+  ASSERT_TRUE(TapTo(MetJoy::kCross, "MetLoadGameScreen") || Shown("MetLoadGameScreen"));
+  EXPECT_EQ(MetSharedState::Get()->nextScreen, "MetSoloLoseScreen");
+  ASSERT_TRUE(FramesUntil([&] { return Manager().Posted<BeginGameLocalMsg>() > 0; }, 1200));
+  EXPECT_EQ(*Manager().GetGameParams(), before);
+}
+
+TEST_F(SoloRoad, TheSoloPauseQuitsAfterYesAndEndsOnTheSongChoice) {
+  BootToTitle();
+  GameParams params;
+  params.level = MetSessionTable::Entry(1).front().name;
+  params.kind = static_cast<int>(GameKind::Game);
+  Manager().SetGameParams(params);
+  Manager().SetPlayMode(static_cast<int>(PlayMode::Solo));
+  MetSharedState::Get()->menuMode = MetMenuMode::Game;
+  renderer->SuspendMenus();
+  renderer->Receive(MetStartPauseMsg());
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetPauseSoloGameScreen"); }));
+  auto* pause = Screen<MetPauseBaseScreen>("MetPauseSoloGameScreen");
+  std::vector<std::string> labels;
+  for (const ZuStr& label : pause->Labels()) labels.emplace_back(label.View());
+  EXPECT_THAT(labels, testing::ElementsAre("Resume", "Quit", "Restart", "Controller config", "Game Settings"));
+  EXPECT_EQ(TextOf("psgr_opt4.txt"), "Controller config");
+
+  // Back asks; NO brings the same pause back.
+  ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetMsgScreen"));
+  EXPECT_EQ(MetMsgScreen::Get()->GetKey(), "quit_game_pause_screen_check");
+  ASSERT_TRUE(TapTo(MetJoy::kCross, "MetPauseSoloGameScreen"));
+  EXPECT_EQ(Manager().Posted<UnpauseGameSystemMsg>(), 0);
+
+  // Back, then YES.
+  ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetMsgScreen"));
+  Tap(MetJoy::kLeft);
+  Tap(MetJoy::kCross);
+  ASSERT_TRUE(FramesUntil([&] { return Manager().Posted<UnpauseGameSystemMsg>() > 0; }));
+  Frames(30);
+  EXPECT_EQ(Manager().Posted<UnpauseGameSystemMsg>(), 1);
+  EXPECT_EQ(MetSharedState::Get()->menuMode, MetMenuMode::QuitFromPause);
+  EXPECT_EQ(MetSharedState::Get()->previousMenuMode, MetMenuMode::Game);
+
+  // The game ends as left early, and the menus come back on the song choice.
+  renderer->SuspendMenus();
+  renderer->Receive(MetVornEndedMsg(MetVornEndedMsg::Result::NoResult));
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetSoloStagesScreen"); }));
+}
+
+TEST_F(SoloRoad, ResumePostsTheUnpauseAfterTheExit) {
+  BootToTitle();
+  GameParams params;
+  params.kind = static_cast<int>(GameKind::Jam);
+  Manager().SetGameParams(params);
+  Manager().SetPlayMode(static_cast<int>(PlayMode::Solo));
+  renderer->SuspendMenus();
+  renderer->Receive(MetStartPauseMsg());
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetPauseSoloRemixScreen"); }));
+  EXPECT_EQ(Screen<MetPauseBaseScreen>("MetPauseSoloRemixScreen")->Labels().size(), 4u);
+  // Cross restarts nothing in a remix.
+  Tap(MetJoy::kCross);
+  EXPECT_TRUE(Focused("MetPauseSoloRemixScreen"));
+  Tap(MetJoy::kStart);
+  EXPECT_EQ(Manager().Posted<UnpauseGameSystemMsg>(), 0) << "not before the exit animation has ended";
+  ASSERT_TRUE(FramesUntil([&] { return Manager().Posted<UnpauseGameSystemMsg>() > 0; }));
+  Frames(30);
+  EXPECT_EQ(Manager().Posted<UnpauseGameSystemMsg>(), 1);
+}
+
+TEST_F(SoloRoad, BackOnTheTitleFadesToTheEndScreenWhoseConfirmEndsTheProgram) {
+  BootToTitle();
+  Tap(MetJoy::kTriangle);
+  const float left = renderer->GetClock();
+  ASSERT_TRUE(FramesUntil([&] { return renderer->GetFocusScreen() == Screen("MetDemoFinishScreen"); }));
+  EXPECT_GT(renderer->GetClock() - left, 360.0f);
+  auto* end = Screen<MetDemoFinishScreen>("MetDemoFinishScreen");
+  ASSERT_TRUE(FramesUntil([&] { return end->IsActive(); }));
+  // Confirm while the picture still fades in does nothing.
+  ASSERT_TRUE(end->IsFadingIn());
+  Tap(MetJoy::kCross);
+  Frames(5);
+  EXPECT_EQ(renderer->GetInputEnabled(), 1);
+  ASSERT_TRUE(FramesUntil([&] { return !end->IsFadingIn(); }));
+  Tap(MetJoy::kCross);
+  const float fading = renderer->GetClock();
+  ASSERT_TRUE(FramesUntil([&] { return Manager().quits > 0; }));
+  EXPECT_GT(renderer->GetClock() - fading, 930.0f);
+  EXPECT_EQ(Manager().quits, 1);
+}
+
+TEST_F(SoloRoad, AnIdleTitleScreenPlaysTheDemoWhenTheScriptsAskForIt) {
+  ScriptExecString("def use_attract_mode(): return True");
+  BootToTitle();
+  // Thirty seconds without a controller.
+  const int64_t from = MetSystemTimeNs();
+  ASSERT_TRUE(FramesUntil([&] { return Shown("MetLoadGameScreen"); }, 2400));
+  EXPECT_GT(MetSystemTimeNs() - from, int64_t{29'000'000'000});
+  EXPECT_EQ(TextOf("event.txt"), "DEMO");
+  ASSERT_TRUE(FramesUntil([&] { return Manager().Posted<GameManagerDoPlaybackMsg>() > 0; }, 600));
+  EXPECT_EQ(Manager().Posted<BeginGameLocalMsg>(), 0);
+  EXPECT_EQ(Screen<MetLoadGameScreen>("MetLoadGameScreen")->GetPlaybackMode(), 0);
+}
+
+}  // namespace

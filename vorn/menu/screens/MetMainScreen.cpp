@@ -1,0 +1,276 @@
+#include "vorn/menu/screens/MetMainScreen.h"
+
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/msg/MenuMsgs.h"
+#include "vorn/game/GameManager.h"
+#include "vorn/game/GameParams.h"
+#include "vorn/game/GlobalSettings.h"
+#include "vorn/menu/MetSessionTable.h"
+#include "vorn/menu/framework/MetButtonList.h"
+#include "vorn/menu/framework/MetCardSlot.h"
+#include "vorn/menu/framework/MetHelpScreen.h"
+#include "vorn/menu/framework/MetMsgScreen.h"
+#include "vorn/menu/framework/MetRenderer.h"
+#include "vorn/menu/framework/MetScreenRegistry.h"
+#include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/screens/MetGlobalSettingsSaverScreen.h"
+#include "vorn/menu/screens/MetProfileHooks.h"
+#include "vorn/menu/screens/MetScreenNames.h"
+#include "vorn/menu/screens/MetScreenUtil.h"
+#include "vorn/music/synth/SoundEffects.h"
+
+MET_REGISTER_SCREEN(MetMainScreen);
+
+namespace {
+
+struct ButtonRow {
+  const char* name;
+  int label;
+  int help;
+};
+constexpr ButtonRow kButtonRows[MetMainScreen::kButtons] = {{"ms_tut.but", 100, 153},
+                                                            {"ms_solo.but", 101, 154},
+                                                            {"ms_multi.but", 102, 155},
+                                                            {"ms_net.but", 103, 156},
+                                                            {"ms_options.but", 104, 157}};
+
+constexpr int kAcceptBackLegend = 178;
+constexpr int kVornNetHeading = 1048;
+constexpr int kNoCardText = 1019;
+constexpr int kNoSpaceText = 1020;
+constexpr int kLoadingCombosText = 1024;
+constexpr int kNoCombosText = 1031;
+constexpr int kCombosErrorText = 1032;
+
+constexpr const char* kNoCardKey = "fn_mem_check";
+constexpr const char* kNoSpaceKey = "warn_game_no_space";
+constexpr const char* kLoadCombosKey = "net_load_combos";
+constexpr const char* kComboFailureKey = "combo_load_failure";
+
+GameManager& Manager() { return *TheApp().GetGameManager(); }
+
+std::vector<ZuStr> RetryBack() { return {MetGetText(MetText::kRetry), MetGetText(MetText::kBack)}; }
+
+}  // namespace
+
+MetMainScreen::MetMainScreen(MetRenderer* renderer, int loadZone)
+    : MetScreen(renderer, loadZone, "fm", "metagame/_Solo", "2_main"), buttons(std::make_unique<MetButtonList>()) {}
+
+MetMainScreen::~MetMainScreen() = default;
+
+MetScreen* MetMainScreen::Create(MetRenderer* renderer, int loadZone) { return new MetMainScreen(renderer, loadZone); }
+
+void MetMainScreen::LoadView() {
+  MetScreen::LoadView();
+  helpTexts.clear();
+  for (const ButtonRow& row : kButtonRows) {
+    buttons->AddButton(row.name, MetGetText(row.label));
+    helpTexts.push_back(MetGetText(row.help));
+  }
+}
+
+void MetMainScreen::OnMsg(Message& message) {
+  if (const auto* combos = message.As<InternetCombinationLoadMsg>()) {
+    OnCombinationsLoaded(*combos);
+  } else if (message.As<MetUnlockStagesMsg>()) {
+    OnUnlockStages();
+  }
+}
+
+void MetMainScreen::Enter() {
+  renderer->SetMaxPad(MetRenderer::kMaxPad);
+  exitDirection = kExitWaiting;
+  SetVisible(false);
+  MetSharedState& shared = *MetSharedState::Get();
+  if (shared.menuMode != MetMenuMode::None && shared.settingsChanged) {
+    shared.settingsChanged = 0;
+    MetGlobalSettingsSaverScreen::SaveSettings({MetName::kMain});
+    focusPending = 0;
+    return;
+  }
+  if (shared.menuMode != MetMenuMode::None) {
+    shared.previousMenuMode = shared.menuMode;
+    shared.menuMode = MetMenuMode::None;
+    shared.nextScreen = MetName::kMain;
+    ShowScreen(MetName::kTopLogo);
+    ShowScreen(MetName::kLeftGizmoSmall);
+    ShowScreen(MetName::kHelp);
+    renderer->SetFocusScreen(this);
+  }
+  MetHelpScreen::SetLegend(MetGetText(kAcceptBackLegend));
+  MetScreen::Enter();
+}
+
+void MetMainScreen::OnEnterDone() {
+  MetSharedState& shared = *MetSharedState::Get();
+  if (shared.nextScreen == MetName::kLogo || buttons->GetSelected() < 0) {
+    shared.nextScreen = "";
+    const GlobalSettings* settings = GlobalSettings::Get();
+    buttons->Select(settings && settings->tutorialComplete ? kSolo : kTutorials);
+  }
+  Manager().SetPlayMode(static_cast<int>(PlayMode::None));
+  ShowSelectedInfo();
+}
+
+void MetMainScreen::ShowSelectedInfo() {
+  MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons->GetSelected()), renderer->GetClock());
+}
+
+void MetMainScreen::HandleEvent(const MetMenuEvent& event) {
+  switch (event.type) {
+    case MetMenuEventType::Up:
+      buttons->Prev();
+      ShowSelectedInfo();
+      break;
+    case MetMenuEventType::Down:
+      buttons->Next();
+      ShowSelectedInfo();
+      break;
+    case MetMenuEventType::Select:
+      FocusScreen("");
+      MetHelpScreen::ShowInfo("", renderer->GetClock());
+      StartBlink(buttons->GetCurrent(), kConfirmBlinks, renderer->GetClock(), kConfirmBlinkPeriod);
+      break;
+    case MetMenuEventType::Back:
+      MetHelpScreen::ShowInfo("", renderer->GetClock());
+      exitDirection = kExitBack;
+      HideScreen(MetName::kTopLogo);
+      HideScreen(MetName::kLeftGizmoSmall);
+      HideScreen(MetName::kTitle);
+      HideScreen(MetName::kHelp);
+      Leave();
+      break;
+    default:
+      break;
+  }
+}
+
+void MetMainScreen::OnBlinkDone(Rnd::Button*) {
+  exitDirection = kExitForward;
+  HideScreen(MetName::kTitle);
+  HideScreen(MetName::kLeftGizmoSmall);
+  HideScreen(MetName::kTopLogo);
+  Leave();
+}
+
+void MetMainScreen::OnExitDone() {
+  if (exitDirection == kExitBack) {
+    buttons->Select(-1);
+    ShowScreen(MetName::kLogo);
+    FocusScreen(MetName::kLogo);
+    return;
+  }
+  if (exitDirection == kExitWaiting) {
+    MetUi::ShowAndFocus(*this, {MetName::kNetSettings, MetName::kLeftGizmo});
+    return;
+  }
+  switch (buttons->GetSelected()) {
+    case kTutorials:
+      MetUi::ShowAndFocus(*this, {MetName::kTutorial, MetName::kLeftGizmo});
+      break;
+    case kSolo:
+      Manager().SetPlayMode(static_cast<int>(PlayMode::Solo));
+      renderer->SetMaxPad(1);
+      MetShowSoloAvatarScreen(*this, true);
+      break;
+    case kMulti:
+      Manager().SetPlayMode(static_cast<int>(PlayMode::Local));
+      MetUi::ShowAndFocus(*this, {MetName::kLocNumPlayers, MetName::kLeftGizmo});
+      break;
+    case kNet:
+      HideScreen(MetName::kHelp);
+      StartCardCheck();
+      break;
+    case kOptions:
+      MetUi::ShowAndFocus(*this, {MetName::kOptions, MetName::kRightGizmo});
+      break;
+    default:
+      break;
+  }
+}
+
+void MetMainScreen::StartCardCheck() {
+  renderer->AddScreen(this);
+  OnCardCheckDone();
+}
+
+void MetMainScreen::OnNoCard() {
+  MetMsgScreen::Open(kNoCardKey, MetGetText(MetText::kWarning), MetGetText(kNoCardText), 2, RetryBack(), this);
+}
+
+void MetMainScreen::OnNoSpace() {
+  MetMsgScreen::OpenOrUpdate(kNoSpaceKey, MetGetText(MetText::kError),
+                             MetUi::FormatText(kNoSpaceText, MetCardSlot::Current().c_str()), 2, RetryBack(), this);
+}
+
+void MetMainScreen::OnCardCheckDone() {
+  if (!MetSharedState::Get()->autosave) {
+    ReturnToMenu();
+    return;
+  }
+  const GlobalSettings* settings = GlobalSettings::Get();
+  const ZuStr slot = settings && !settings->cardStates.empty() ? settings->cardStates.front().slotLabel : ZuStr("1");
+  MetMsgScreen::Open(kLoadCombosKey, MetGetText(kVornNetHeading), MetUi::FormatText(kLoadingCombosText, slot.c_str()),
+                     0, {}, this);
+  Manager().LoadNetConfig();
+}
+
+void MetMainScreen::OnCombinationsLoaded(const InternetCombinationLoadMsg& message) {
+  const ZuStr error = MetGetText(MetText::kError);
+  if (!message.succeeded) {
+    MetMsgScreen::OpenOrUpdate(kComboFailureKey, error, MetNetConnectErrorText(message.code), 2, RetryBack(), this);
+    return;
+  }
+  // TODO(net): the internet connection manager's count of combinations; until it exists the message carries it.
+  const int combinations = message.value;
+  if (combinations > 0) {
+    HideScreen(MetName::kMsg);
+  } else if (combinations == 0) {
+    MetMsgScreen::OpenOrUpdate(kComboFailureKey, error, MetGetText(kNoCombosText), 2, RetryBack(), this);
+  } else {
+    MetMsgScreen::OpenOrUpdate(kComboFailureKey, error, MetUi::FormatText(kCombosErrorText, combinations), 1,
+                               {MetGetText(MetText::kContinue)}, this);
+  }
+}
+
+void MetMainScreen::OnDialogDone(const ZuStr& key, int answer) {
+  if (key == kNoCardKey || key == kComboFailureKey) {
+    if (answer == 0) {
+      StartCardCheck();
+    } else {
+      ReturnToMenu();
+    }
+  } else if (key == kLoadCombosKey) {
+    GoOnline();
+  }
+}
+
+void MetMainScreen::GoOnline() {
+  renderer->RemoveScreen(this);
+  HideScreen(MetName::kHelp);
+  Manager().SetPlayMode(static_cast<int>(PlayMode::Net));
+  renderer->SetMaxPad(1);
+  const char* next = MetSharedState::CardProfileList().empty() ? MetName::kLoadNewVorn : MetName::kLoadVorn;
+  ShowScreen(next);
+  FocusScreen(next);
+}
+
+void MetMainScreen::ReturnToMenu() {
+  renderer->RemoveScreen(this);
+  ShowScreen(MetName::kHelp);
+  ShowScreen(MetName::kLeftGizmoSmall);
+  ShowScreen(MetName::kTopLogo);
+  ShowScreen(MetName::kMain);
+  FocusScreen(MetName::kMain);
+}
+
+void MetMainScreen::OnUnlockStages() {
+  if (exitDirection != kExitWaiting) return;
+  PlayCheatSound();
+  FocusScreen("");
+  HideScreen(MetName::kTitle);
+  HideScreen(MetName::kLeftGizmoSmall);
+  HideScreen(MetName::kTopLogo);
+  Leave();
+}

@@ -1,0 +1,193 @@
+#include "vorn/menu/screens/MetModeScreens.h"
+
+#include <algorithm>
+
+#include "vorn/core/app/Globals.h"
+#include "vorn/game/GameManager.h"
+#include "vorn/game/GameParams.h"
+#include "vorn/menu/framework/MetButtonList.h"
+#include "vorn/menu/framework/MetHelpScreen.h"
+#include "vorn/menu/framework/MetRenderer.h"
+#include "vorn/menu/framework/MetScreenRegistry.h"
+#include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/MetTitleScreens.h"
+#include "vorn/menu/screens/MetProfileHooks.h"
+#include "vorn/menu/screens/MetScreenNames.h"
+#include "vorn/menu/screens/MetScreenUtil.h"
+
+MET_REGISTER_SCREEN(MetModeScreen);
+MET_REGISTER_SCREEN(MetGameSkillScreen);
+
+namespace {
+
+constexpr int kSoloTitle = 143;
+constexpr int kMultiTitle = 144;
+constexpr int kSelectMode = 146;
+constexpr int kSelectSkill = 147;
+constexpr int kAcceptBackLegend = 178;
+
+struct ListRow {
+  const char* name;
+  int label;
+  int soloHelp;
+  int otherHelp;
+};
+constexpr ListRow kModeRows[] = {{"smm_01.but", 107, 160, 162}, {"smm_02.but", 108, 161, 163}};
+constexpr ListRow kSkillRows[] = {
+    {"smgs_01.but", 114, 164, 167}, {"smgs_02.but", 115, 165, 168}, {"smgs_03.but", 116, 166, 169}};
+
+GameManager& Manager() { return *TheApp().GetGameManager(); }
+bool IsSolo() { return TheApp().GetPlayMode() == static_cast<int>(PlayMode::Solo); }
+
+template <size_t N>
+void AddRows(MetButtonList& buttons, const ListRow (&rows)[N]) {
+  for (const ListRow& row : rows) buttons.AddButton(row.name, MetGetText(row.label));
+}
+
+template <size_t N>
+void FillHelp(std::vector<ZuStr>& helpTexts, const ListRow (&rows)[N]) {
+  helpTexts.clear();
+  for (const ListRow& row : rows) helpTexts.push_back(MetGetText(IsSolo() ? row.soloHelp : row.otherHelp));
+}
+
+}  // namespace
+
+ZuStr MetPlayModeTitle() { return MetGetText(IsSolo() ? kSoloTitle : kMultiTitle); }
+
+void MetShowListInfo(const MetScreen& screen, const MetButtonList& buttons, const std::vector<ZuStr>& helpTexts) {
+  MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons.GetSelected()), screen.GetRenderer()->GetClock());
+}
+
+bool MetMenuListEvent(MetScreen& screen, MetButtonList& buttons, const std::vector<ZuStr>& helpTexts,
+                      const MetMenuEvent& event) {
+  const float now = screen.GetRenderer()->GetClock();
+  switch (event.type) {
+    case MetMenuEventType::Up:
+      buttons.Prev();
+      MetShowListInfo(screen, buttons, helpTexts);
+      return true;
+    case MetMenuEventType::Down:
+      buttons.Next();
+      MetShowListInfo(screen, buttons, helpTexts);
+      return true;
+    case MetMenuEventType::Select:
+      screen.FocusScreen("");
+      MetHelpScreen::ShowInfo("", now);
+      screen.StartBlink(buttons.GetCurrent(), MetScreen::kConfirmBlinks, now, MetScreen::kConfirmBlinkPeriod);
+      return true;
+    default:
+      return false;
+  }
+}
+
+MetModeScreen::MetModeScreen(MetRenderer* renderer, int loadZone)
+    : MetScreen(renderer, loadZone, "", "metagame/Shared", "sm_mode"), buttons(std::make_unique<MetButtonList>()) {}
+
+MetModeScreen::~MetModeScreen() = default;
+
+MetScreen* MetModeScreen::Create(MetRenderer* renderer, int loadZone) { return new MetModeScreen(renderer, loadZone); }
+
+void MetModeScreen::LoadView() {
+  MetScreen::LoadView();
+  AddRows(*buttons, kModeRows);
+}
+
+void MetModeScreen::Enter() {
+  const GameParams params = *Manager().GetGameParams();
+  buttons->Select(params.kind == static_cast<int>(GameKind::Jam) ? kRemix : kGame);
+  FillHelp(helpTexts, kModeRows);
+  MetShowListInfo(*this, *buttons, helpTexts);
+  MetHelpScreen::SetLegend(MetGetText(kAcceptBackLegend));
+  MetScreenTitleScreen::SetTitle(MetPlayModeTitle() + MetGetText(kSelectMode));
+  MetScreen::Enter();
+}
+
+void MetModeScreen::OnEnterDone() { MetShowListInfo(*this, *buttons, helpTexts); }
+
+void MetModeScreen::HandleEvent(const MetMenuEvent& event) {
+  if (MetMenuListEvent(*this, *buttons, helpTexts, event) || event.type != MetMenuEventType::Back) return;
+  MetHelpScreen::ShowInfo("", renderer->GetClock());
+  exitDirection = kExitBack;
+  FocusScreen("");
+  HideScreen(MetName::kTitle);
+  HideScreen(MetName::kLeftGizmo);
+  Leave();
+}
+
+void MetModeScreen::OnBlinkDone(Rnd::Button*) {
+  exitDirection = kExitForward;
+  HideScreen(MetName::kTitle);
+  Leave();
+}
+
+void MetModeScreen::OnExitDone() {
+  const int playMode = TheApp().GetPlayMode();
+  if (exitDirection == kExitBack) {
+    if (playMode == static_cast<int>(PlayMode::Local)) {
+      MetSharedState::Get()->nextScreen = MetName::kMode;
+      MetUi::ShowAndFocus(*this, {MetName::kLocPickChar});
+    } else if (playMode == static_cast<int>(PlayMode::Solo)) {
+      MetShowSoloAvatarScreen(*this, false);
+    }
+    return;
+  }
+  if (buttons->GetSelected() == kRemix) {
+    Manager().SetGameKind(static_cast<int>(GameKind::Jam));
+    MetUi::ShowAndFocus(*this, {MetName::kRemixType});
+  } else {
+    Manager().SetGameKind(static_cast<int>(GameKind::Game));
+    MetUi::ShowAndFocus(*this, {MetName::kSkill});
+  }
+}
+
+MetGameSkillScreen::MetGameSkillScreen(MetRenderer* renderer, int loadZone)
+    : MetScreen(renderer, loadZone, "smgs", "metagame/_Solo", "gameskill"),
+      buttons(std::make_unique<MetButtonList>()) {}
+
+MetGameSkillScreen::~MetGameSkillScreen() = default;
+
+MetScreen* MetGameSkillScreen::Create(MetRenderer* renderer, int loadZone) {
+  return new MetGameSkillScreen(renderer, loadZone);
+}
+
+void MetGameSkillScreen::LoadView() {
+  MetScreen::LoadView();
+  AddRows(*buttons, kSkillRows);
+}
+
+void MetGameSkillScreen::Enter() {
+  const GameParams params = *Manager().GetGameParams();
+  const int last = static_cast<int>(std::size(kSkillRows)) - 1;
+  buttons->Select(std::clamp(params.difficulty, 0, last));
+  FillHelp(helpTexts, kSkillRows);
+  MetScreenTitleScreen::SetTitle(MetPlayModeTitle() + MetGetText(kSelectSkill));
+  MetShowListInfo(*this, *buttons, helpTexts);
+  MetScreen::Enter();
+}
+
+void MetGameSkillScreen::HandleEvent(const MetMenuEvent& event) {
+  if (MetMenuListEvent(*this, *buttons, helpTexts, event) || event.type != MetMenuEventType::Back) return;
+  MetHelpScreen::ShowInfo("", renderer->GetClock());
+  exitDirection = kExitBack;
+  HideScreen(MetName::kTitle);
+  Leave();
+}
+
+void MetGameSkillScreen::OnBlinkDone(Rnd::Button*) {
+  exitDirection = kExitForward;
+  HideScreen(MetName::kLeftGizmo);
+  HideScreen(MetName::kTitle);
+  Leave();
+}
+
+void MetGameSkillScreen::OnExitDone() {
+  if (exitDirection == kExitBack) {
+    MetUi::ShowAndFocus(*this, {MetName::kMode});
+    return;
+  }
+  GameParams params = *Manager().GetGameParams();
+  params.difficulty = buttons->GetSelected();
+  Manager().SetGameParams(params);
+  MetUi::ShowAndFocus(*this, {MetName::kStages});
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+class MetPersonaData;
+
+/// What the offline screens need of the avatar assets and the name pictures.
+
+/// A copy of one of the pre-made characters, drawn at random; a default profile when there is none.
+std::unique_ptr<MetPersonaData> MetRandomPrefabPersona();
+/// Renders the profile's name picture into name-texture slot 0 to 3; any other slot is ignored.
+void MetBurnName(const MetPersonaData& persona, int slot);
+
+class MetScreen;
+
+/// Shows and focuses the avatar choice of solo play: the card's profiles when saving to a card is in use and the card
+/// holds some, a new profile when it holds none, the pre-made ones without a card. `fromMenu` is the road from the main
+/// menu; the road back from the mode screen passes false.
+void MetShowSoloAvatarScreen(MetScreen& from, bool fromMenu);
+
+namespace Rnd {
+class Tex;
+}
+
+/// The texture of name slot 0 to 3, "persona_texburn_texture_<slot + 1>.tex"; null while its file is not loaded.
+Rnd::Tex* MetPersonaNameTexture(int slot);

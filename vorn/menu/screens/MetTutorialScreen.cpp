@@ -1,0 +1,116 @@
+#include "vorn/menu/screens/MetTutorialScreen.h"
+
+#include "vorn/core/app/Globals.h"
+#include "vorn/game/GameManager.h"
+#include "vorn/game/GameParams.h"
+#include "vorn/menu/MetSessionTable.h"
+#include "vorn/menu/framework/MetButtonList.h"
+#include "vorn/menu/framework/MetHelpScreen.h"
+#include "vorn/menu/framework/MetRenderer.h"
+#include "vorn/menu/framework/MetScreenRegistry.h"
+#include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/MetTitleScreens.h"
+#include "vorn/menu/screens/MetModeScreens.h"
+#include "vorn/menu/screens/MetProfileHooks.h"
+#include "vorn/menu/screens/MetScreenNames.h"
+#include "vorn/menu/screens/MetScreenUtil.h"
+#include "vorn/profile/avatar/MetPersonaData.h"
+
+MET_REGISTER_SCREEN(MetTutorialScreen);
+
+namespace {
+
+constexpr int kSelectTutorial = 145;
+constexpr int kGameModeLabel = 105;
+constexpr int kRemixModeLabel = 106;
+constexpr int kGameModeHelp = 158;
+constexpr int kRemixModeHelp = 159;
+constexpr const char* kGameTutorialLevel = "tutorial";
+constexpr const char* kRemixTutorialLevel = "tutorialrmx";
+
+}  // namespace
+
+MetTutorialScreen::MetTutorialScreen(MetRenderer* renderer, int loadZone)
+    : MetScreen(renderer, loadZone, "tut", "metagame/Shared", "tutorial"), buttons(std::make_unique<MetButtonList>()) {
+  helpTexts.push_back(MetGetText(kGameModeHelp));
+  helpTexts.push_back(MetGetText(kRemixModeHelp));
+}
+
+MetTutorialScreen::~MetTutorialScreen() = default;
+
+MetScreen* MetTutorialScreen::Create(MetRenderer* renderer, int loadZone) {
+  return new MetTutorialScreen(renderer, loadZone);
+}
+
+void MetTutorialScreen::LoadView() {
+  MetScreen::LoadView();
+  buttons->AddButton("tut_01.but", MetGetText(kGameModeLabel));
+  buttons->AddButton("tut_02.but", MetGetText(kRemixModeLabel));
+}
+
+void MetTutorialScreen::Enter() {
+  MetSharedState& shared = *MetSharedState::Get();
+  if (shared.menuMode != MetMenuMode::None) {
+    shared.nextScreen = "";
+    shared.previousMenuMode = shared.menuMode;
+    shared.menuMode = MetMenuMode::None;
+    ShowScreen(MetName::kLeftGizmo);
+    ShowScreen(MetName::kHelp);
+    renderer->SetFocusScreen(this);
+  }
+  buttons->Select(kGameTutorial);
+  MetScreenTitleScreen::SetTitle(MetGetText(kSelectTutorial));
+  MetShowListInfo(*this, *buttons, helpTexts);
+  MetScreen::Enter();
+}
+
+void MetTutorialScreen::HandleEvent(const MetMenuEvent& event) {
+  if (MetMenuListEvent(*this, *buttons, helpTexts, event) || event.type != MetMenuEventType::Back) return;
+  MetHelpScreen::ShowInfo("", renderer->GetClock());
+  FocusScreen("");
+  exitDirection = kExitBack;
+  HideScreen(MetName::kTitle);
+  HideScreen(MetName::kLeftGizmo);
+  Leave();
+}
+
+void MetTutorialScreen::OnBlinkDone(Rnd::Button*) {
+  exitDirection = kExitForward;
+  HideScreen(MetName::kLeftGizmo);
+  HideScreen(MetName::kTitle);
+  HideScreen(MetName::kHelp);
+  Leave();
+}
+
+void MetTutorialScreen::OnExitDone() {
+  if (exitDirection == kExitBack) {
+    ShowScreen(MetName::kLeftGizmoSmall);
+    ShowScreen(MetName::kTopLogo);
+    MetUi::ShowAndFocus(*this, {MetName::kMain});
+    return;
+  }
+  StartTutorial();
+}
+
+void MetTutorialScreen::StartTutorial() {
+  GameManager& manager = *TheApp().GetGameManager();
+  manager.SetPlayMode(static_cast<int>(PlayMode::Solo));
+  GameParams params = *manager.GetGameParams();
+  const bool remix = buttons->GetSelected() == kRemixTutorial;
+  params.kind = static_cast<int>(remix ? GameKind::Jam : GameKind::Game);
+  params.level = remix ? kRemixTutorialLevel : kGameTutorialLevel;
+  // Without a solo arena the current one stays.
+  if (const auto& arenas = MetSessionTable::Current(); !arenas.empty()) params.arena = arenas.front().name;
+  params.difficulty = 0;
+  params.loadinggame = 0;
+  manager.SetGameParams(params);
+
+  const std::unique_ptr<MetPersonaData> player = MetRandomPrefabPersona();
+  MetBurnName(*player, 0);
+  manager.ClearPersonas();
+  manager.AddPersona(*player);
+
+  MetSharedState::Get()->nextScreen = MetName::kTutorial;
+  MetUi::ShowAndFocus(*this, {MetName::kLoadGame});
+}
