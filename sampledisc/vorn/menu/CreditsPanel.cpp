@@ -70,10 +70,12 @@ const char* const kRoles[] = {
     "THANKS FOR PLAYING",
 };
 
-bool IsNamed(int number) {
-  for (const int named : MetCredits::NamedEntries())
-    if (named == number) return true;
-  return false;
+/// The pre-made avatar's name of an entry, or none.
+std::string NameOf(int number) {
+  const std::vector<int>& numbers = MetCredits::NamedEntries();
+  for (size_t i = 0; i < numbers.size(); ++i)
+    if (numbers[i] == number) return std::string(MetCredits::EntryNames()[i].View());
+  return {};
 }
 
 void AddCreditsPanel(VornFiles& files) {
@@ -90,18 +92,19 @@ void AddCreditsPanel(VornFiles& files) {
   for (int number = 1; number <= count; ++number) {
     const std::string id = std::to_string(1000 + number).substr(1);
     const float y = -kEntryGap * static_cast<float>(number - 1);
-    const bool named = IsNamed(number);
+    const std::string name = NameOf(number);
+    const bool named = !name.empty();
     if (named) {
       writer.AddPicture({.name = "cpic_" + id,
-                         .x = 60,
+                         .x = 30,
                          .y = y,
-                         .w = 128,
-                         .h = 32,
+                         .w = 44,
+                         .h = 44,
                          .tone = Tone::Panel,
                          .parent = "credit_group.view"});
     }
     writer.AddText({.name = "ctxt_" + id,
-                    .text = kRoles[number - 1],
+                    .text = named ? std::string(kRoles[number - 1]) + "\n" + name : std::string(kRoles[number - 1]),
                     .x = named ? -20.0f : 0.0f,
                     .y = y,
                     .type = named ? Type::Blue : Type::Title,

@@ -1,6 +1,7 @@
 #include "vorn/menu/framework/MetCredits.h"
 
 #include "vorn/core/Console.h"
+#include "vorn/menu/framework/MetMenuServices.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/render/objects/camera/Cam.h"
 #include "vorn/render/objects/material/Mat.h"
@@ -29,6 +30,8 @@ MetCredits::MetCredits(const ZuStr& picturePrefix, const ZuStr& textPrefix, Rnd:
       firstNumber(firstNumber),
       prefabSource(std::move(prefabs)),
       burner(std::move(burner)) {
+  if (!prefabSource && MetServices().prefabPersonas) prefabSource = MetServices().prefabPersonas;
+  if (!this->burner && MetServices().burnPersonaName) this->burner = MetServices().burnPersonaName;
   Reset();
 }
 
@@ -46,9 +49,11 @@ const std::vector<int>& MetCredits::NamedEntries() {
 const std::vector<ZuStr>& MetCredits::EntryNames() {
   // The pre-made avatars that stand for the people of the credits, in the order of their entries.
   static const std::vector<ZuStr> names = {
-      "Pulse",   "Vektor", "Lumen",  "Quasar", "Nova",   "Echo",  "Rift", "Cobalt", "Halcyon", "Jinx",
-      "Kestrel", "Moxie",  "Nimbus", "Onyx",   "Prism",  "Quill", "Rune", "Sable",  "Tango",   "Umbra",
-      "Vesper",  "Wisp",   "Xylo",   "Yonder", "Zephyr", "Ember", "Flux", "Glint",  "Hex",
+      "Ada Quill",  "Bram Tesco",  "Cyra Moss",  "Dov Kettle", "Esme Rook",   "Fenn Hollow",
+      "Gus Vayne",  "Hana Prill",  "Ivo Marsh",  "Juno Bask",  "Kit Farrow",  "Lio Penn",
+      "Mira Quell", "Nico Brandt", "Oona Vale",  "Pim Archer", "Quin Sorrel", "Rhea Tamsin",
+      "Sol Ferris", "Tova Lind",   "Ugo Brisk",  "Vera Croft", "Wren Oakes",  "Xan Delph",
+      "Yara Finch", "Zed Marlow",  "Ash Kimble", "Bo Lantern", "Cleo Winter",
   };
   return names;
 }

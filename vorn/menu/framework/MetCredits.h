@@ -29,6 +29,7 @@ class MetCredits {
   /// Burns a persona's name into a name slot (0 to 3) and gives the slot's texture, or null.
   using NameBurner = std::function<Rnd::Tex*(MetPersonaData& persona, int slot)>;
 
+  /// Without a source and a burner, those of the avatar assets.
   MetCredits(const ZuStr& picturePrefix, const ZuStr& textPrefix, Rnd::Cam* camera, int firstNumber,
              PrefabSource prefabs = {}, NameBurner burner = {});
   virtual ~MetCredits() = default;

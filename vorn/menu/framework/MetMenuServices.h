@@ -1,5 +1,13 @@
 #pragma once
 
+#include <vector>
+
+class MetPersonaData;
+
+namespace Rnd {
+class Tex;
+}
+
 /// What the menu framework needs of the avatar assets, the remix manager and the online screens, which are built on
 /// top of it. Those parts install their operations here at start-up (from a static initialiser); an operation that
 /// is not installed has the stated fallback.
@@ -13,6 +21,10 @@ struct MetMenuServices {
   void (*setupNameBurner)() = nullptr;
   /// Renders the pending user-name textures, once a drawn menu frame. Fallback: nothing.
   void (*updateBurnedNameTextures)() = nullptr;
+  /// Every pre-made avatar's profile, once they are loaded; the asset manager owns them. Fallback: none.
+  std::vector<MetPersonaData*> (*prefabPersonas)() = nullptr;
+  /// Has the profile's avatar burnt into persona texture `slot` (0 to 3) and gives that texture. Fallback: null.
+  Rnd::Tex* (*burnPersonaName)(MetPersonaData& persona, int slot) = nullptr;
 
   /// The remix manager loads the jukebox playlist's current song and starts it. Fallback: nothing.
   void (*remixLoadCurrentSong)() = nullptr;

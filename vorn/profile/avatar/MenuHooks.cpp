@@ -16,6 +16,17 @@ namespace {
   };
   services.setupNameBurner = SetupNameBurner;
   services.updateBurnedNameTextures = UpdateBurnedNameTextures;
+  services.prefabPersonas = [] {
+    std::vector<MetPersonaData*> personas;
+    if (VornAssetManager* assets = VornAssetManager::Instance()) {
+      for (const auto& persona : assets->GetFullPrefabVornVector()) personas.push_back(persona.get());
+    }
+    return personas;
+  };
+  services.burnPersonaName = [](MetPersonaData& persona, int slot) {
+    persona.appearance.BurnName(slot);
+    return GetPersonaNameTexture(slot);
+  };
   return true;
 }();
 
