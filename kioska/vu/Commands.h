@@ -58,6 +58,21 @@ inline constexpr int kScreenMatrix = 1020;
 /// Quadwords of a vertex slot: position, colour, texture coordinates, clip flags and specular, bone clip position.
 inline constexpr int kSlotQuadwords = 5;
 inline constexpr int kSlotStride = 8;
+
+/// Where the interpreter leaves its state in the unit's registers after each start, by register index: the read
+/// position, the open packet's GIF tag (0 for none), its next output quadword and its triangle count in VI01 to VI04;
+/// the screen and clip matrices (a column each) in VF01 to VF08, the lights turned into object space in VF09 to VF11
+/// and their colours in VF12 to VF15.
+enum class Register : int {
+  ScreenMatrix = 1,
+  ClipMatrix = 5,
+  Lights = 9,
+  LightColours = 12,
+  ReadPosition = 33,
+  Packet = 34,
+  Output = 35,
+  Triangles = 36,
+};
 }  // namespace vu1
 
 }  // namespace kioska

@@ -1,5 +1,6 @@
 #include "kioska/vu/Interpreter.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -313,11 +314,34 @@ class Interpreter {
 
 int DispatchEntry(int op) { return VuCommandSize(op) ? op + 1 : 0; }
 
+namespace {
+
+/// Leaves what the interpreter keeps between commands in the unit's registers, where a register dump finds it.
+void Publish(VectorUnit& unit, const Registers& r) {
+  using vu1::Register;
+  const auto integer = [&](Register reg, int value) {
+    unit.SetRegister(static_cast<int>(reg), Quadword{{static_cast<uint32_t>(value)}});
+  };
+  integer(Register::ReadPosition, r.read);
+  integer(Register::Packet, std::max(r.packet, 0));
+  integer(Register::Output, r.next);
+  integer(Register::Triangles, r.triangles);
+  for (int k = 0; k < 4; ++k) {
+    unit.SetRegister(static_cast<int>(Register::ScreenMatrix) + k, ToQuadword(r.screen[k]));
+    unit.SetRegister(static_cast<int>(Register::ClipMatrix) + k, ToQuadword(r.clip[k]));
+    unit.SetRegister(static_cast<int>(Register::LightColours) + k, ToQuadword(r.colours[k]));
+  }
+  for (int k = 0; k < 3; ++k) unit.SetRegister(static_cast<int>(Register::Lights) + k, ToQuadword(r.lights[k]));
+}
+
+}  // namespace
+
 VectorUnit::Routine CommandInterpreter() {
   auto registers = std::make_shared<Registers>();
   return [registers](VectorUnit& unit) {
     if (!unit.Continued()) registers->read = vu1::kInputBuffers[0];
     Interpreter(unit, *registers).Run();
+    Publish(unit, *registers);
   };
 }
 

@@ -163,6 +163,14 @@ TEST_F(Vu1StreamTest, TrianglesDrawInOneBatchAndOneWithAClippedVertexIsDropped) 
   host::gfx::VectorUnit& unit = host::gfx::GetVectorUnit();
   EXPECT_EQ(unit[vu1::kOutputBuffers[0]].word[0] & 0xFFFF, 0x8000u | 13) << "one packet of thirteen";
   EXPECT_EQ(unit[vu1::kOutputBuffers[1]].word[0] & 0xFFFF, 0x8000u | 0) << "the clipped triangle is not in it";
+  // The interpreter left its matrices, light colours and packet in the registers that a dump shows.
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(GetVu1Register(static_cast<int>(vu1::Register::ScreenMatrix) + k), unit[vu1::kScreenMatrix + k]) << k;
+    EXPECT_EQ(GetVu1Register(static_cast<int>(vu1::Register::LightColours) + k), unit[vu1::kLightColours + k]) << k;
+  }
+  EXPECT_EQ(GetVu1Register(static_cast<int>(vu1::Register::Packet)), Quadword{}) << "no packet is open at the end";
+  const uint32_t read = GetVu1Register(static_cast<int>(vu1::Register::ReadPosition)).word[0];
+  EXPECT_TRUE(read >= uint32_t(vu1::kInputBuffers[0]) && read < uint32_t(vu1::kOutputBuffers[0])) << read;
 
   host::gfx::FinishDrawing();
   std::vector<uint32_t> frame(640 * 448);
