@@ -586,6 +586,8 @@ void AddTunnelScene(VornFiles& files) {
   for (int n = 1; n <= kLocalViews; ++n) {
     scene.Camera(Numbered("outer cam", n).c_str(), outer, {0, -20, 0})->SetScreenRect(LayoutRect(n));
   }
+  // Each arena's file fills this view with its scenery and screens.
+  scene.View("arena.view", outer);
 
   Rnd::View* tunnelView = scene.View("tnl.view");
   // The animations under it run in milliseconds: the play view sets its speed from the song's tempo.
