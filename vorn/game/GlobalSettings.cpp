@@ -24,8 +24,17 @@ int DefaultLobbyPort() {
   return port > 0 ? port : kFallbackLobbyPort;
 }
 
-// TODO(menus): the on-screen keyboard's table, from the text table.
+namespace {
+
+const std::vector<ZuStr>& (*gChatMacroTable)() = nullptr;
+
+}  // namespace
+
+void SetChatMacroDefaults(const std::vector<ZuStr>& (*table)()) { gChatMacroTable = table; }
+
 const std::vector<ZuStr>& DefaultChatMacros() {
+  // The table is empty until the menus' texts are in.
+  if (gChatMacroTable && !gChatMacroTable().empty()) return gChatMacroTable();
   static const std::vector<ZuStr> macros = {
       "Hi!",          "Good game!", "Nice catch!", "Ready?", "Let's go!",    "One more?",
       "Wait for me.", "I'm ready.", "Thanks!",     "Sorry!", "Well played.", "Bye!",

@@ -49,5 +49,7 @@ class GlobalSettings {
 /// The default lobby server; a setting of the build.
 ZuStr DefaultLobbyAddress();
 int DefaultLobbyPort();
-/// The on-screen keyboard's twelve chat macros.
+/// The on-screen keyboard's twelve chat macros, once the menus have installed their table; a fixed list before.
 const std::vector<ZuStr>& DefaultChatMacros();
+/// The menus' keyboard owns the defaults; it installs where to find them from a static initialiser.
+void SetChatMacroDefaults(const std::vector<ZuStr>& (*table)());

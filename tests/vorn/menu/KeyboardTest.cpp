@@ -1,4 +1,5 @@
 #include "tests/vorn/menu/ScreenTest.h"
+#include "vorn/game/GlobalSettings.h"
 #include "vorn/menu/framework/MetHelpScreen.h"
 #include "vorn/menu/framework/MetKeyboardScreen.h"
 #include "vorn/render/core/Button.h"
@@ -156,6 +157,15 @@ TEST_F(Keyboard, AnOwnedKeyboardHearsOnlyItsPadButEveryUsbKey) {
   Send(Type::Key, 1, 10);
   ASSERT_TRUE(FramesUntil([&] { return !renderer->IsVisible(keyboard); }));
   EXPECT_THAT(listener->typed, ElementsAre("h!i"));
+}
+
+TEST_F(Keyboard, OwnsTheChatMacrosThatTheSettingsStartWith) {
+  const std::vector<ZuStr>& macros = MetKeyboardScreen::GetMacroTable();
+  ASSERT_EQ(macros.size(), 12u);
+  EXPECT_EQ(macros[0], "Wanna play a game?");
+  EXPECT_EQ(macros[11], "Harder.");
+  ASSERT_NE(GlobalSettings::Get(), nullptr);
+  EXPECT_EQ(GlobalSettings::Get()->chatMacros, macros);
 }
 
 }  // namespace

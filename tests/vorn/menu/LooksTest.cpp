@@ -72,6 +72,10 @@ TEST_F(Looks, TheWidgetsDrawWhereThePlayerLooks) {
   Settle();
   const host::gfx::Picture keyboard = Shot("keyboard");
   EXPECT_GT(LitShare(keyboard, {.x = 60, .y = 200, .width = 520, .height = 150}), 0.1);
+  // Half a blink later the cursor shows at the end of the text.
+  auto* cursor = Rnd::Text::Find("cursor.txt");
+  ASSERT_TRUE(FramesUntil([&] { return cursor->Showing(); }));
+  Shot("keyboard_cursor");
 }
 
 }  // namespace

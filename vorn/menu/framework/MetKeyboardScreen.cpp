@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vorn/core/Console.h"
+#include "vorn/game/GlobalSettings.h"
 #include "vorn/menu/framework/MetHelpScreen.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
@@ -13,6 +14,15 @@
 #include "vorn/render/objects/text/Text.h"
 
 MET_REGISTER_SCREEN(MetKeyboardScreen);
+
+namespace {
+
+[[maybe_unused]] const bool kMacrosInstalled = [] {
+  SetChatMacroDefaults([]() -> const std::vector<ZuStr>& { return MetKeyboardScreen::GetMacroTable(); });
+  return true;
+}();
+
+}  // namespace
 
 namespace {
 
