@@ -49,5 +49,42 @@ TEST(Scene, DrawsGlyphsWhiteWithTheirInkAsAlpha) {
   EXPECT_THROW(DrawGlyphSheet("DejaVuSans-Bold.ttf", "abc", 1, 2, 16), std::logic_error);
 }
 
+TEST(Scene, DrawsTheCodePagesSignsAndShapesOfTheirOwn) {
+  // The trademark sign lies where the code page differs from Latin-1; the registered sign where it does not.
+  EXPECT_EQ(FromWindows1252(0x99), U'\u2122');
+  EXPECT_EQ(FromWindows1252(0xAE), U'\u00AE');
+  EXPECT_EQ(FromWindows1252('A'), U'A');
+  EXPECT_EQ(FromWindows1252(0x81), 0u);
+  const GlyphSheet sheet = DrawGlyphSheet("DejaVuSans.ttf", "\x99\xAEix", 1, 4, 32, {U"", U"", U"", U"\u25B3"});
+  const auto columnsInked = [&](int cell) {
+    int columns = 0;
+    for (int x = cell * 32; x < cell * 32 + 32; ++x) {
+      bool inked = false;
+      for (int y = 0; y < 32; ++y) inked |= sheet.pixels[y * sheet.width + x] >> 24 != 0;
+      columns += inked;
+    }
+    return columns;
+  };
+  EXPECT_GT(columnsInked(0), 6);
+  EXPECT_GT(columnsInked(1), 6);
+  // Glyphs are as wide as their ink, which the fonts measure: an i is narrow, and the shape in place of the x is a
+  // wide triangle.
+  EXPECT_LT(columnsInked(2) * 3, columnsInked(3));
+}
+
+TEST(Scene, PacksAlphaIntoSixteenStepsOfFourBits) {
+  const std::vector<uint32_t> pixels = {0x00FFFFFF, 0xFFFFFFFF, 0x80FFFFFF, 0x11FFFFFF};
+  const Bytes level = Level4Alpha(4, 1, pixels);
+  // The descriptor, a palette of 256 colours with its count, then the row: two bytes of pixels, the first in the low
+  // half, and the byte that an even 4-bit row has to spare.
+  ASSERT_EQ(level.size(), 24u + 1032u + 3u);
+  EXPECT_EQ(level[24 + 1028], 16);
+  EXPECT_EQ(level[24 + 1032], 0xF0);
+  EXPECT_EQ(level[24 + 1033], 0x18);
+  // Entry 15 is white and opaque.
+  EXPECT_EQ(level[24 + 15 * 4 + 3], 0xFF);
+  EXPECT_EQ(level[24 + 15 * 4], 0xFF);
+}
+
 }  // namespace
 }  // namespace sampledisc

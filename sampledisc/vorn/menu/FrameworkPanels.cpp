@@ -2,13 +2,14 @@
 
 #include "sampledisc/vorn/VornFiles.h"
 #include "sampledisc/vorn/menu/Panel.h"
+#include "sampledisc/vorn/scene/GlyphSheet.h"
 
 namespace sampledisc {
 namespace {
 
 using namespace menu;
 
-constexpr float kLogoY = 176;
+constexpr float kLogoY = 188;
 constexpr float kTitleBarY = 128;
 
 /// The publisher's presentation: its name, large, on the ground.
@@ -84,10 +85,16 @@ void AddLogoPanel(VornFiles& files) {
   writer.AddAll(panel);
   Rnd::View* logo = writer.Find("logo_panel.view");
   logo->SetLocalPos({0, 0, kLogoY});
-  writer.GetScene().Text("vorn_logo_name.txt", logo, writer.External<Rnd::Font>("met_logo.font"), "VORNATICA",
-                         {0, 0, 6}, Rnd::Text::kCenter | Rnd::Text::kMiddle);
+  // The name is a picture, not a text: the menus hide the texts of a screen file, and the top logo shows its view
+  // alone.
+  const GlyphSheet word = DrawWord("DejaVuSans-Bold.ttf", U"VORNATICA", 512, 64);
+  Scene& scene = writer.GetScene();
+  Rnd::Tex* tex = scene.AlphaTexture("vorn_logo_name.tex", "vorn_logo_name.bmp", word.width, word.height, word.pixels);
+  Rnd::Mesh* name = scene.Quad("vorn_logo_name.mesh", logo, 512, 64,
+                               scene.Material("vorn_logo_name.mat", Colour(Tone::White), tex), {0, 0, 8});
+  name->SetZMode(Rnd::Mesh::ZMode::Disable, Rnd::Mesh::ZFunc::Always);
   Rnd::View* wave = writer.Find("wave.view");
-  wave->SetLocalPos({0, 0, -30});
+  wave->SetLocalPos({0, 0, -26});
   AddWave(writer, wave);
   writer.AddEnterAnim("lp", logo, Enter::FromAbove);
   writer.AddTo(files);

@@ -13,10 +13,9 @@ using menu::Colour;
 using menu::Tone;
 
 constexpr float kHalfWidth = menu::kScreenWidth / 2;
-constexpr float kHalfHeight = menu::kScreenHeight / 2;
 constexpr float kFov = 0.8f;
-/// The camera stands this far in front of the menus so that one unit is one pixel: its field of view is across the
-/// 640 columns.
+/// The camera's angle is the horizontal one: it stands this far in front of the menus so that the screen is 640 units
+/// wide, and so 480 high.
 const float kCameraDistance = kHalfWidth / std::tan(kFov / 2);
 
 constexpr const char* kBodyFace = "DejaVuSans-Bold.ttf";

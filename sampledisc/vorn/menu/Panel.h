@@ -13,13 +13,13 @@ class VornFiles;
 /// vorn's menu panels: one render file per panel, "<folder>/gen/<panel>.rnd.gz", holding the view "<panel>.view", an
 /// optional enter animation "<prefix>_EE.anim" and the texts, buttons and meshes that the screen finds by name.
 ///
-/// Everything is placed in menu pixels: the 640 x 448 frame, (0, 0) in its middle, x to the right and y up. Sizes
-/// are pixels too. Fonts and button materials are those of the global menu packs, found by name when the panel is
-/// loaded; a panel makes no font of its own.
+/// Everything is placed in menu units: the 640 x 480 of the 4:3 screen (which the 448 lines of the frame show
+/// whole), (0, 0) in its middle, x to the right and y up. Sizes are in the same units. Fonts and button materials are
+/// those of the global menu packs, found by name when the panel is loaded; a panel makes no font of its own.
 namespace menu {
 
 inline constexpr float kScreenWidth = 640;
-inline constexpr float kScreenHeight = 448;
+inline constexpr float kScreenHeight = 480;
 
 /// The menus' palette: a dark ground, bright accents.
 enum class Tone {
@@ -47,7 +47,7 @@ enum class Type {
   Grey,        ///< "font1_grey.font": what is disabled
 };
 
-/// The line height of a style's font, in pixels.
+/// The line height of a style's font, in menu units.
 float LineHeight(Type type);
 /// The font object name of a style.
 const char* FontName(Type type);
@@ -82,7 +82,7 @@ struct Text {
   float x = 0, y = 0;
   Type type = Type::Plain;
   int align = kLeft | kMiddle;
-  float wrap = 0;  ///< wrap width in pixels; 0 for none
+  float wrap = 0;  ///< wrap width; 0 for none
   std::string parent;
 };
 

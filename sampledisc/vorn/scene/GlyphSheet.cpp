@@ -99,6 +99,43 @@ GlyphSheet DrawGlyphSheet(std::string_view face, std::string_view charSet, int r
   return sheet;
 }
 
+GlyphSheet DrawWord(std::string_view face, std::u32string_view text, int width, int height) {
+  GlyphSheet sheet{width, height, {}};
+  sheet.pixels.assign(static_cast<size_t>(width) * height, kWhite);
+  const Library library;
+  const Face loaded(library, FontPath(face).string());
+  // Measured at the full height first, then drawn at the size that fits the width.
+  auto measure = [&](int size) {
+    FT_Set_Pixel_Sizes(loaded.face, 0, size);
+    int advance = 0;
+    for (const char32_t c : text)
+      if (FT_Load_Char(loaded.face, c, FT_LOAD_DEFAULT) == 0)
+        advance += static_cast<int>(loaded.face->glyph->advance.x >> 6);
+    return advance;
+  };
+  int size = height * 3 / 4;
+  const int full = measure(size);
+  if (full > width - 4) size = size * (width - 4) / full;
+  int x = (width - measure(size)) / 2;
+  for (const char32_t c : text) {
+    if (FT_Load_Char(loaded.face, c, FT_LOAD_RENDER) != 0) continue;
+    const FT_GlyphSlot glyph = loaded.face->glyph;
+    // Each glyph goes into a square cell of the picture's height, standing on the line three quarters down, and is
+    // then laid over the picture at the pen's place.
+    GlyphSheet cell{height, height, std::vector<uint32_t>(static_cast<size_t>(height) * height, kWhite)};
+    DrawGlyph(cell, glyph, 0, 0, height);
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < height; ++column) {
+        const int tx = x - 1 + column;
+        const uint32_t ink = cell.pixels[static_cast<size_t>(row) * height + column];
+        if (tx >= 0 && tx < width && ink >> 24) sheet.pixels[static_cast<size_t>(row) * width + tx] = ink;
+      }
+    }
+    x += static_cast<int>(glyph->advance.x >> 6);
+  }
+  return sheet;
+}
+
 Bytes Level32(int width, int height, const std::vector<uint32_t>& pixels) {
   ImageDesc image;
   image.InitEmpty(ImageFormat::Rgba32, width, height);

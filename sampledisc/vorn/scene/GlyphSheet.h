@@ -22,6 +22,9 @@ struct GlyphSheet {
 GlyphSheet DrawGlyphSheet(std::string_view face, std::string_view charSet, int rows, int cols, int cellPixels,
                           const std::vector<std::u32string>& shapes = {});
 
+/// A line of text drawn whole, as a picture `width` by `height` (powers of two), centred in it, as large as fits.
+GlyphSheet DrawWord(std::string_view face, std::u32string_view text, int width, int height);
+
 /// The Unicode character of a Windows-1252 byte.
 char32_t FromWindows1252(unsigned char byte);
 

@@ -13,7 +13,10 @@
 #include "vorn/game/GameManagerImpl.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/game/GlobalSettings.h"
+#include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetCardSlot.h"
+#include "vorn/menu/framework/MetFader.h"
+#include "vorn/menu/framework/MetPanelHilighter.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetSharedState.h"
@@ -21,8 +24,10 @@
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/core/RndAsyncLoader.h"
 #include "vorn/render/core/View.h"
+#include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/text/Text.h"
+#include "vorn/script/ScriptEval.h"
 
 namespace {
 
@@ -326,6 +331,118 @@ TEST_F(Menus, TheCardSlotLabelIsTheFirstOfTheSettings) {
   EXPECT_EQ(MetCardSlot::Current(), "2");
   GlobalSettings::Get()->cardStates.clear();
   EXPECT_EQ(MetCardSlot::Current(), "1");
+}
+
+}  // namespace
+
+namespace {
+
+struct FadeCount : FadeUser {
+  void OnFadeInDone() override { ++in; }
+  void OnFadeOutDone() override { ++out; }
+  int in = 0;
+  int out = 0;
+};
+
+TEST_F(Menus, TheFaderRunsItsRectangleBetweenBlackAndClear) {
+  ASSERT_TRUE(FramesUntil([&] { return !renderer->IsBooting(); }));
+  MetFader fader(renderer.get());
+  Rnd::View* fadeView = Rnd::View::Find(MetFader::kViewName);
+  auto attached = [&] { return renderer->GetScreensView()->Draws().Contains(fadeView); };
+  FadeCount user;
+  EXPECT_TRUE(fader.Update(50));
+  fader.FadeIn(&user, 0, 360, 100);
+  EXPECT_TRUE(attached());
+  fader.Update(280);
+  EXPECT_FLOAT_EQ(fader.Alpha(), 0.5f);
+  fader.Update(460);
+  EXPECT_EQ(user.in, 1);
+  EXPECT_EQ(fader.GetMode(), MetFader::Mode::Idle);
+  EXPECT_FALSE(attached());
+  fader.Update(500);
+  EXPECT_EQ(user.in, 1);
+
+  // A fade to black that keeps its rectangle leaves it in the scene, black.
+  const struct {
+    int keep;
+    bool stays;
+  } cases[] = {{1, true}, {0, false}};
+  for (const auto& c : cases) {
+    fader.FadeOut(&user, c.keep, 100, 1000);
+    fader.Update(1050);
+    EXPECT_FLOAT_EQ(fader.Alpha(), 0.5f);
+    fader.Update(1100);
+    EXPECT_EQ(attached(), c.stays) << c.keep;
+    renderer->DetachView(fadeView);
+  }
+  EXPECT_EQ(user.out, 2);
+}
+
+TEST_F(Menus, APanelBlinksFourTimesAndEndsInTheOtherState) {
+  ASSERT_TRUE(FramesUntil([&] { return !renderer->IsBooting(); }));
+  auto* mesh = Rnd::Manager::Find<Rnd::Mesh>("met_disc_prob.mesh");
+  auto* lit = Rnd::Manager::Find<Rnd::Mat>(MetPanelHilighter::kLitMat);
+  auto* unlit = Rnd::Manager::Find<Rnd::Mat>(MetPanelHilighter::kUnlitMat);
+  ASSERT_TRUE(mesh && lit && unlit);
+  MetPanelHilighter panel;
+  panel.Init(mesh, nullptr, nullptr);
+  panel.SetLit(false);
+  EXPECT_EQ(mesh->GetMat(), unlit);
+  panel.StartBlink(10);
+  std::vector<float> changes;
+  Rnd::Mat* shown = mesh->GetMat();
+  for (float now = 10; now < 300; now += 1) {
+    panel.Update(now);
+    if (mesh->GetMat() != shown) changes.push_back(now);
+    shown = mesh->GetMat();
+  }
+  // One period after the start, then two periods and a step apart. The fourth change and the flip of the steady
+  // state come in the same step and cancel out on the mesh.
+  EXPECT_EQ(changes, (std::vector<float>{41, 102, 163}));
+  EXPECT_FALSE(panel.IsBlinking());
+  EXPECT_TRUE(panel.IsLit());
+  EXPECT_EQ(mesh->GetMat(), lit);
+  // A blink started at 0 never runs: 0 means none.
+  panel.StartBlink(0);
+  panel.Update(100);
+  EXPECT_TRUE(panel.IsBlinking());
+  EXPECT_EQ(mesh->GetMat(), lit);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Menus, PlayersPickFromTheStagesOfTheirSkillAndTheBonusStageNeedsAPlayer) {
+  // The four levels spread over the stages: the second and third share stage 4 in reverse order, the fourth is the
+  // bonus stage's.
+  ScriptExecString(
+      "_names = get_levels()\n"
+      "for _i, _stage, _order in [(0, 1, 1), (1, 4, 9), (2, 4, 3), (3, 6, 1)]:\n"
+      "    level_list[_names[_i]].stage = _stage\n"
+      "    level_list[_names[_i]].order = _order\n");
+  MetSessionTable::FillStages();
+  const auto& names = MetSessionTable::Names();
+  ASSERT_EQ(names.size(), 4u);
+  ASSERT_EQ(MetSessionTable::Entry(4).size(), 2u);
+  EXPECT_EQ(MetSessionTable::Entry(4)[0].name, names[2]) << "sorted by order";
+  EXPECT_EQ(MetSessionTable::Entry(6).size(), 1u);
+  EXPECT_TRUE(MetSessionTable::Entry(7).empty());
+
+  const struct {
+    int skill;
+    int limit;
+    std::vector<ZuStr> levels;
+  } cases[] = {
+      {0, 1, {names[0]}}, {1, 1, {names[0], names[2], names[1]}}, {2, 1, {names[0], names[2], names[1]}},
+      {3, 1, {}},         {0, 0, {names[0], names[2], names[1]}},
+  };
+  ASSERT_TRUE(TheApp().GetGameManager()->GetPersonas().empty());
+  for (const auto& c : cases) {
+    std::vector<ZuStr> levels;
+    MetSessionTable::CollectLevels(levels, c.skill, c.limit);
+    EXPECT_EQ(levels, c.levels) << c.skill << " " << c.limit;
+  }
 }
 
 }  // namespace

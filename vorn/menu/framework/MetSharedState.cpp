@@ -46,3 +46,9 @@ void MetCopyPersonas(MetSharedState& state, const std::vector<MetPersonaData*>& 
   for (const MetPersonaData* persona : personas)
     if (persona) state.players.push_back(std::make_unique<MetPersonaData>(*persona));
 }
+
+void MetCopyPersonas(MetSharedState& state, const MetSharedState::Personas& personas) {
+  std::vector<MetPersonaData*> borrowed;
+  for (const auto& persona : personas) borrowed.push_back(persona.get());
+  MetCopyPersonas(state, borrowed);
+}

@@ -47,5 +47,6 @@ class MetSharedState {
   int localPlayers = 0;
 };
 
-/// Replaces the players of `state` with copies of `personas`, in order.
+/// Replaces the players of `state` with copies of `personas`, in order; null entries are passed over.
 void MetCopyPersonas(MetSharedState& state, const std::vector<MetPersonaData*>& personas);
+void MetCopyPersonas(MetSharedState& state, const MetSharedState::Personas& personas);
