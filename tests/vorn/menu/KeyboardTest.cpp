@@ -1,3 +1,5 @@
+#include <set>
+
 #include "tests/vorn/menu/ScreenTest.h"
 #include "vorn/game/GlobalSettings.h"
 #include "vorn/menu/framework/MetHelpScreen.h"
@@ -157,6 +159,20 @@ TEST_F(Keyboard, AnOwnedKeyboardHearsOnlyItsPadButEveryUsbKey) {
   Send(Type::Key, 1, 10);
   ASSERT_TRUE(FramesUntil([&] { return !renderer->IsVisible(keyboard); }));
   EXPECT_THAT(listener->typed, ElementsAre("h!i"));
+}
+
+TEST_F(Keyboard, HasAButtonForEveryKeyOfItsThreePanels) {
+  std::set<std::string> names;
+  for (const auto panel : {MetKeyboardScreen::kNoModifier, MetKeyboardScreen::kShift, MetKeyboardScreen::kCapsLock}) {
+    for (const auto& row : MetKeyboardScreen::Rows(panel)) {
+      for (const char* key : row) {
+        names.insert(std::string(MetKeyboardScreen::ButtonName(key).View()));
+        EXPECT_NE(Rnd::Button::Find(MetKeyboardScreen::ButtonName(key)), nullptr) << key;
+      }
+    }
+  }
+  EXPECT_EQ(names.size(), 116u);
+  EXPECT_TRUE(names.contains("key_\\.but") && names.contains("key_\".but") && names.contains("key_%.but"));
 }
 
 TEST_F(Keyboard, OwnsTheChatMacrosThatTheSettingsStartWith) {
