@@ -1,4 +1,5 @@
 #include "tests/vorn/menu/ScreenTest.h"
+#include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/menu/framework/MetButtonList.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/render/core/Button.h"
@@ -131,6 +132,13 @@ TEST_F(Dialogue, LabelsCarryOverWhenNoneAreGivenAndAreBlankWhenTooFew) {
   EXPECT_EQ(Label("dlg2_01.but"), "OK");
   EXPECT_EQ(Label("dlg2_02.but"), "");
   EXPECT_EQ(Rnd::Text::Find("dlg_message.txt")->PreWrapText(), "Once more?");
+}
+
+TEST_F(Dialogue, PassesItsMessagesOnToTheScreenBeneath) {
+  OpenUp("share", 0, {});
+  MetNetShareFailMsg failed;
+  renderer->GetFocusScreen()->Receive(failed);
+  EXPECT_THAT(listener->messages, ElementsAre(MetNetShareFailMsg::kTypeId));
 }
 
 TEST_F(Dialogue, OnlyTheLastOpenerHearsTheAnswer) {

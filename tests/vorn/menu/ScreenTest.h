@@ -45,12 +45,14 @@ class Listener : public MetScreen {
   void OnKeyboardDone(const ZuStr& text) override { typed.emplace_back(text.View()); }
   void Reshow() override { ++reshown; }
   void OnFocus() override { ++focused; }
+  void OnMsg(Message& message) override { messages.push_back(message.TypeId()); }
 
   std::vector<std::pair<std::string, int>> done;
   std::vector<std::string> shown;
   std::vector<std::string> typed;
   int reshown = 0;
   int focused = 0;
+  std::vector<int> messages;
 };
 
 /// The menus on the sample disc, booted until every screen exists and the title screen is up, with a listener

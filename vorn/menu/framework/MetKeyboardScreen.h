@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -68,6 +69,13 @@ class MetKeyboardScreen : public MetScreen {
   void SetReturnScreen(const ZuStr& name) { returnScreen = name; }
   void SetCaller(MetScreen* screen) { caller = screen; }
   void SetOwnerPad(int pad) { ownerPad = pad; }
+  void AppendText(const ZuStr& more) { text += more; }
+  /// An index past the end appends.
+  void InsertText(int index, const ZuStr& more) { text.Insert(std::min(index, text.Length()), more); }
+  void InsertChar(int index, char character) { InsertText(index, ZuStr(1, character)); }
+  void EraseChar(int index) {
+    if (index >= 0 && index < text.Length()) text.Erase(index, 1);
+  }
   const ZuStr& GetText() const { return text; }
   int GetCursor() const { return cursor; }
   int GetRow() const { return row; }

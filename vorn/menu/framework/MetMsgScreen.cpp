@@ -93,9 +93,7 @@ void MetMsgScreen::ShowAndFocus() {
   shower->FocusScreen(kName);
 }
 
-void MetMsgScreen::OnMsg(Message& message) {
-  if (listener) listener->Receive(message);
-}
+void MetMsgScreen::OnMsg(Message& message) { TellListener(message); }
 
 void MetMsgScreen::Enter() {
   const int entered = renderer->GetScreenEntered();

@@ -42,6 +42,17 @@ class MetMsgScreen : public MetScreenMultiSoundBank {
   static MetMsgScreen* SetOwnerPad(int pad);
   static MetMsgScreen* Get();
 
+  void SetKey(const ZuStr& newKey) { key = newKey; }
+  void SetHeading(const ZuStr& text) { heading = text; }
+  void SetMessage(const ZuStr& text) { message = text; }
+  void SetButtonCount(int count) { buttonCount = count; }
+  void SetListener(MetScreen* screen) { listener = screen; }
+  void SetPad(int pad) { ownerPad = pad; }
+  void SetNotice(bool on) { notice = on ? 1 : 0; }
+  /// Hands a message to the listener, when there is one.
+  void TellListener(Message& message) {
+    if (listener) listener->Receive(message);
+  }
   bool IsShown() const { return shown != 0; }
   const ZuStr& GetKey() const { return key; }
   int GetAnswer() const { return answer; }
