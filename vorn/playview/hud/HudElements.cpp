@@ -12,6 +12,7 @@
 #include "vorn/playview/hud/HudFind.h"
 #include "vorn/playview/hud/HudTexts.h"
 #include "vorn/playview/tunnel/TnlColours.h"
+#include "vorn/profile/avatar/PersonaTextures.h"
 #include "vorn/render/core/TransAnim.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/objects/effects/Blur.h"
@@ -284,7 +285,10 @@ HudAvatar::HudAvatar(Player& player, int slot) {
   mMesh = HudFind<Rnd::Mesh>(Name("%s vorn%d.mesh", slot));
   if (mMat) {
     mMat->SetEmissive(ColourFromName(player.GetName()));
-    // TODO(profile): the second stage shows the player's name texture once the profiles make one.
+    if (mMat->Stages().size() > 1) {
+      mMat->GetStage(1).SetTex(GetPersonaNameTexture(player.GetId()));
+      mMat->SyncStages();
+    }
   }
   if (mMesh && mMat) mMesh->SetMat(mMat);
   SetShowing(mMesh, !TheApp().GetJukeboxMode());
