@@ -21,6 +21,7 @@
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/MetTitleScreens.h"
+#include "vorn/profile/memcard/MemcardFrontEnd.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/core/RndAsyncLoader.h"
 #include "vorn/render/core/View.h"
@@ -100,6 +101,8 @@ class Menus : public test::VornTest {
     RndAsyncLoader::Poll();
     renderer->FlushMessages();
     renderer->Update();
+    // The game manager's frame runs the memory-card tasks while the menus are up.
+    MemcardFrontEnd::Get().Update();
   }
   /// Frames until `done` holds; false after `limit` frames.
   bool FramesUntil(const std::function<bool()>& done, int limit = 3000) {
@@ -132,13 +135,15 @@ TEST_F(Menus, BootShowsThePublisherThenOpensOnTheTitleScreen) {
   EXPECT_TRUE(renderer->IsBooting());
   EXPECT_EQ(MetScreen::FindScreen("MetKeloScreen"), nullptr);
   ASSERT_TRUE(FramesUntil([&] { return !renderer->IsBooting(); }));
-  // The boot and main groups exist, and the publisher has the focus: no card check stands before it yet.
+  // The boot and main groups exist, and the card check has the focus; it hands over to the publisher.
   ASSERT_NE(Screen<MetScreen>("MetKeloScreen"), nullptr);
   EXPECT_NE(Screen<MetScreen>("MetTopLogoScreen"), nullptr);
   EXPECT_NE(Screen<MetScreen>("MetScreenTitleScreen"), nullptr);
-  EXPECT_EQ(renderer->GetFocusScreen(), MetScreen::FindScreen("MetKeloScreen"));
+  EXPECT_EQ(renderer->GetFocusScreen(), MetScreen::FindScreen("MetMemDetectStartup"));
   EXPECT_EQ(renderer->GetClock(), 1.0f);
   EXPECT_EQ(MetScreen::FindScreen("MetNetErrorScreen"), nullptr) << "the last group comes with the publisher's fade";
+  ASSERT_TRUE(FramesUntil([&] { return renderer->GetFocusScreen() == MetScreen::FindScreen("MetKeloScreen"); }));
+  const float handedOver = renderer->GetClock();
 
   // 480 units of black, then a fade of 360 from black.
   auto* rect = Rnd::Manager::Find<Rnd::Mesh>("metfade.rect");
@@ -146,8 +151,8 @@ TEST_F(Menus, BootShowsThePublisherThenOpensOnTheTitleScreen) {
   MetKeloScreen* kelo = Screen<MetKeloScreen>("MetKeloScreen");
   ASSERT_TRUE(FramesUntil([&] { return kelo->GetView() && kelo->GetView()->Showing(); }));
   const float fadeStart = renderer->GetClock();
-  EXPECT_GT(fadeStart, 480.0f);
-  EXPECT_LT(fadeStart, 520.0f);
+  EXPECT_GT(fadeStart, handedOver + 480.0f);
+  EXPECT_LT(fadeStart, handedOver + 520.0f);
   ASSERT_TRUE(FramesUntil([&] { return MetScreen::FindScreen("MetNetErrorScreen") != nullptr; }));
   EXPECT_GT(renderer->GetClock(), fadeStart + 355);
   EXPECT_LT(renderer->GetClock(), fadeStart + 380);

@@ -18,6 +18,7 @@
 #include "vorn/music/synth/Synth.h"
 #include "vorn/platform/gfx/Ps.h"
 #include "vorn/render/backend/ConsoleBackEnd.h"
+#include "vorn/profile/memcard/MemcardFrontEnd.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/core/RndAsyncLoader.h"
 
@@ -105,6 +106,8 @@ class ScreenTest : public VornTest {
     RndAsyncLoader::Poll();
     renderer->FlushMessages();
     renderer->Update();
+    // The game manager's frame runs the memory-card tasks while the menus are up.
+    MemcardFrontEnd::Get().Update();
   }
   bool FramesUntil(const std::function<bool()>& done, int limit = 3000) {
     for (int i = 0; i < limit; ++i) {

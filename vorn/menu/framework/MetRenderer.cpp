@@ -276,7 +276,6 @@ void MetRenderer::BootStep() {
   StartMenus();
   CreateArenaPack();
   MetScreen* first = MetScreen::FindScreen(kStartupScreen);
-  // TODO(profile): the start-up card check; until it is registered the boot goes straight to the publisher logo.
   if (!first) first = MetScreen::FindScreen(kLogoScreen);
   ShowAndFocus(first);
   SetClearColour(kBlack);

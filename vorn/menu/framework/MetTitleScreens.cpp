@@ -124,7 +124,6 @@ void MetKeloScreen::Enter() {
 bool MetKeloScreen::SharedAssetsLoaded() {
   float fraction = 0;
   if (!renderer->ArenaPackProgress(fraction)) return false;
-  // TODO(profile): the avatar asset manager; until it is installed its assets count as loaded.
   if (MetServices().avatarAssetsLoaded && !MetServices().avatarAssetsLoaded()) return false;
   MetScreen* gizmo = FindScreen(kEndGameGizmo);
   // TODO(menus): the end-of-game side panel; until it is registered the wait does not include it.

@@ -1,0 +1,82 @@
+#include <gmock/gmock.h>
+
+#include "host/card/Card.h"
+#include "tests/vorn/menu/ScreenTest.h"
+#include "vorn/game/GlobalSettings.h"
+#include "vorn/menu/framework/MetMsgScreen.h"
+#include "vorn/menu/framework/MetSharedState.h"
+
+namespace test {
+namespace {
+
+/// The boot's card check, on the sample disc's menus.
+class CardCheck : public ScreenTest {
+ protected:
+  /// Frames until the dialogue box shows `key`; false when another box must be answered first or time runs out.
+  bool BoxShows(const char* key) {
+    return FramesUntil([&] {
+      MetMsgScreen* box = MetMsgScreen::Get();
+      return box && box->IsShown() && box->GetKey() == key && renderer->GetFocusScreen() == box &&
+             renderer->GetInputEnabled();
+    });
+  }
+  /// Chooses the button at `index` of a two-button box, or the only one.
+  void Answer(int index) {
+    if (index == 1) Send(MetMenuEventType::Right);
+    Send(MetMenuEventType::Select);
+  }
+  bool HandedOver() {
+    return FramesUntil([&] { return renderer->GetFocusScreen() == MetScreen::FindScreen("MetKeloScreen"); });
+  }
+  static int Saving() { return MetSharedState::Get()->autosave; }
+};
+
+TEST_F(CardCheck, AnUnformattedCardIsFormattedOnYesAndSavingGoesOn) {
+  host::card::Insert({0, 0}, host::card::Inserted::NewUnformatted);
+  ASSERT_TRUE(BoxShows("mem_format_check"));
+  Answer(1);
+  ASSERT_TRUE(BoxShows("format_success"));
+  Answer(0);
+  ASSERT_TRUE(FramesUntil([&] { return MetMsgScreen::Get()->GetKey() == "mem_autosave"; }));
+  ASSERT_TRUE(HandedOver());
+  EXPECT_EQ(Saving(), 1);
+  const MemcardState& card = GlobalSettings::Get()->cardStates.at(0);
+  EXPECT_EQ(card.formatted, 1);
+  EXPECT_EQ(card.freeSpace, 8000);
+  // Handed over, the check leaves the visible list, so that a forced leave of every screen cannot repeat it.
+  EXPECT_FALSE(renderer->IsVisible(MetScreen::FindScreen("MetMemDetectStartup")));
+}
+
+TEST_F(CardCheck, ACardOnlyInSlotTwoIsAskedForAndContinueTurnsSavingOff) {
+  host::card::Remove({0, 0});
+  host::card::Insert({1, 0});
+  ASSERT_TRUE(FramesUntil([&] { return MetMsgScreen::Get() && MetMsgScreen::Get()->GetKey() == "mem_load"; }));
+  const float checking = renderer->GetClock();
+  ASSERT_TRUE(BoxShows("mem_check"));
+  EXPECT_GT(renderer->GetClock(), checking + 360);
+  Answer(0);
+  ASSERT_TRUE(BoxShows("mem_check")) << "retry checks again and finds no card again";
+  Answer(1);
+  ASSERT_TRUE(HandedOver());
+  EXPECT_EQ(Saving(), 0);
+  EXPECT_EQ(GlobalSettings::Get()->cardStates.at(0).portCode, 256) << "the card in slot 2 is listed, and never used";
+}
+
+TEST_F(CardCheck, AFullCardWarnsWithTheShortfall) {
+  // Leave 100 KB free on a card that holds the profile file only: the saves need 216.
+  const auto folder = host::card::Folder({0, 0});
+  std::filesystem::create_directories(folder / "BAQZRT-40412gen");
+  test::WriteFile(folder / "BAQZRT-40412gen" / "pers.dat", std::string(4, '\0'));
+  test::WriteFile(folder / "filler", "");
+  host::card::Info info;
+  host::card::GetInfo({0, 0}, &info);
+  host::card::Wait();
+  std::filesystem::resize_file(folder / "filler", uintmax_t(info.freeKb - 100) * 1024);
+  ASSERT_TRUE(BoxShows("warn_game_needs_space"));
+  Answer(1);
+  ASSERT_TRUE(HandedOver());
+  EXPECT_EQ(Saving(), 1) << "the profile file is there, so saving stays on";
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,276 @@
+#include "vorn/profile/screens/MetMemDetectScreen.h"
+
+#include <vector>
+
+#include "vorn/core/Console.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/game/GameManager.h"
+#include "vorn/game/GlobalSettings.h"
+#include "vorn/menu/framework/MetCardSlot.h"
+#include "vorn/menu/framework/MetMsgScreen.h"
+#include "vorn/menu/framework/MetRenderer.h"
+#include "vorn/menu/framework/MetScreenRegistry.h"
+#include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/music/synth/Synth.h"
+#include "vorn/profile/memcard/MemcardFrontEnd.h"
+#include "vorn/render/core/View.h"
+
+MET_REGISTER_SCREEN(MetMemDetectStartup);
+
+namespace {
+
+// Texts of the check.
+constexpr int kTextChecking = 706;
+constexpr int kTextNoCard = 709;
+constexpr int kTextLoading = 711;
+constexpr int kTextAutosave = 712;
+constexpr int kTextNoSpace = 713;
+constexpr int kTextNeedsSpace = 714;
+constexpr int kTextGoOnUnformatted = 715;
+constexpr int kTextFormatAsk = 717;
+constexpr int kTextFormatting = 718;
+constexpr int kTextFormatted = 719;
+constexpr int kTextAlreadyFormatted = 720;
+constexpr int kTextFormatFailed = 721;
+constexpr int kTitleError = 792;
+constexpr int kTitleWarning = 794;
+constexpr int kTitleFormat = 796;
+constexpr int kTitleLoading = 807;
+constexpr int kLabelRetry = 801;
+constexpr int kLabelContinue = 802;
+constexpr int kLabelYes = 803;
+constexpr int kLabelNo = 804;
+constexpr int kLabelBack = 805;
+
+/// Answers by the index of the button.
+constexpr int kFirstButton = 0;
+constexpr int kSecondButton = 1;
+
+constexpr int kSlot1 = 0;
+/// The free space of a card that has just been formatted.
+constexpr int kFormattedFreeKb = 8000;
+constexpr const char* kLogoScreen = "MetKeloScreen";
+
+ZuStr Text(int id) { return MetGetText(id); }
+std::vector<ZuStr> Labels(std::initializer_list<int> ids) {
+  std::vector<ZuStr> labels;
+  for (const int id : ids) labels.push_back(Text(id));
+  return labels;
+}
+ZuStr WithLabel(int id, const ZuStr& label) { return MakeString(Text(id).c_str(), label.c_str()); }
+
+GlobalSettings& Settings() { return *GlobalSettings::Get(); }
+
+/// The card in use. An empty list stands for slot 1, not yet examined.
+MemcardState& FirstCard() {
+  std::vector<MemcardState>& states = Settings().cardStates;
+  if (states.empty()) states.push_back({kSlot1, "1", 0, -1, 0});
+  return states.front();
+}
+
+MemcardFrontEnd& Cards(MemcardUser* user) {
+  MemcardFrontEnd& cards = MemcardFrontEnd::Get();
+  cards.SetUser(user);
+  return cards;
+}
+
+}  // namespace
+
+// The check
+
+void MetMemDetectScreen::SetCardSaving(int on) {
+  if (MetSharedState* state = MetSharedState::Get()) state->autosave = on;
+}
+
+void MetMemDetectScreen::StartCardCheck() {
+  autosaveNoticeTime = 0.0f;
+  MetMsgScreen::Open("mem_load", Text(kTitleWarning), Text(kTextChecking), 0, {}, this);
+  std::vector<MemcardState>& states = Settings().cardStates;
+  states.clear();
+  Cards(this).GetAllConnectStates(states);
+}
+
+void MetMemDetectScreen::OnAllConnectStates() {
+  std::vector<MemcardState>& states = Settings().cardStates;
+  if (states.empty() || states.front().portCode != kSlot1) {
+    // Whoever reads the card in use finds slot 1, which holds none.
+    if (states.empty()) FirstCard();
+    return OnCardMissing();
+  }
+  SetCardSaving(1);
+  if (states.front().formatted) {
+    MetMsgScreen::Open("mem_load", Text(kTitleWarning), Text(kTextChecking), 0, {}, this);
+    Cards(this).LoadGlobalSettings(kSlot1, Settings());
+  } else {
+    MetMsgScreen::OpenOrUpdate("mem_format_check", Text(kTitleWarning),
+                               WithLabel(kTextFormatAsk, states.front().slotLabel), 2, Labels({kLabelNo, kLabelYes}),
+                               this);
+  }
+}
+
+void MetMemDetectScreen::OnFormatCard(int, int result) {
+  MemcardState& card = FirstCard();
+  if (result == kMcOk) {
+    SetCardSaving(1);
+    // The new card is empty and formatted: no profile of the card that was there before is left.
+    card.formatted = 1;
+    MetSharedState::ClearPersonas();
+    MetMsgScreen::Open("format_success", Text(kTitleFormat), WithLabel(kTextFormatted, card.slotLabel), 1,
+                       Labels({kLabelContinue}), this);
+  } else if (result == kMcAlreadyFormatted) {
+    SetCardSaving(1);
+    MetMsgScreen::Open("format_already", Text(kTitleFormat), WithLabel(kTextAlreadyFormatted, card.slotLabel), 1,
+                       Labels({kLabelContinue}), this);
+  } else {
+    MetMsgScreen::Open("format_fail", Text(kTitleError), Text(kTextFormatFailed), 2, Labels({kLabelRetry, kLabelBack}),
+                       this);
+  }
+}
+
+void MetMemDetectScreen::OnLoadGlobalSettings(int, int result) {
+  if (result == kMcOk) {
+    if (Synth* synth = TheApp().GetSynth()) synth->SetStereo(Settings().options.stereo != 0);
+  }
+  LoadProfiles();
+}
+
+void MetMemDetectScreen::LoadProfiles() {
+  MetSharedState::ClearPersonas();
+  const MemcardState& card = FirstCard();
+  MetMsgScreen::Open("load", Text(kTitleLoading), WithLabel(kTextLoading, card.slotLabel), 0, {}, this);
+  Cards(this).LoadPersonas(card.portCode, MetSharedState::CardProfileList());
+}
+
+void MetMemDetectScreen::OnLoadPersonas(int, int) { CheckSaveSpace(); }
+
+void MetMemDetectScreen::CheckSaveSpace() { Cards(this).MinimumSaveSpace(FirstCard().portCode); }
+
+void MetMemDetectScreen::OnMinimumSaveSpace(int, int needed) {
+  const int free = FirstCard().freeSpace;
+  if (free >= needed) return ShowAutosaveNotice();
+  if (needed == Settings().cardSpaceNeeded) return WarnNoSaveSpace();
+  const int shortfall = needed - free;
+  MetMsgScreen::OpenOrUpdate(
+      "warn_game_needs_space", Text(kTitleError),
+      MakeString(Text(kTextNeedsSpace).c_str(), MetCardSlot::Current().c_str(), shortfall, shortfall), 2,
+      Labels({kLabelRetry, kLabelContinue}), this);
+}
+
+void MetMemDetectScreen::WarnNoSaveSpace() {
+  MetMsgScreen::OpenOrUpdate("warn_game_no_space", Text(kTitleError), WithLabel(kTextNoSpace, MetCardSlot::Current()),
+                             2, Labels({kLabelRetry, kLabelContinue}), this);
+}
+
+void MetMemDetectScreen::ShowAutosaveNotice() {
+  MetMsgScreen::OpenOrUpdate("mem_autosave", Text(kTitleWarning), Text(kTextAutosave), 0, {}, this);
+  autosaveNoticeTime = renderer->GetClock();
+}
+
+void MetMemDetectScreen::AskForCard() {
+  MetMsgScreen::OpenOrUpdate("mem_check", Text(kTitleWarning), Text(kTextNoCard), 2,
+                             Labels({kLabelRetry, kLabelContinue}), this);
+}
+
+void MetMemDetectScreen::Update(float now) {
+  if (autosaveNoticeTime != 0.0f && now - autosaveNoticeTime > kAutosaveNoticeTime) {
+    autosaveNoticeTime = 0.0f;
+    HideScreen(MetMsgScreen::kName);
+  }
+}
+
+void MetMemDetectScreen::OnDialogDone(const ZuStr& key, int answer) {
+  if (key == "mem_check") {
+    if (answer == kSecondButton) {
+      SetCardSaving(0);
+      return OnCardCheckDone();
+    }
+    return StartCardCheck();
+  }
+  if (key == "mem_check12") {
+    SetCardSaving(0);
+    return OnCardCheckDone();
+  }
+  if (key == "mem_format_check") {
+    if (answer == kSecondButton) {
+      Cards(this).FormatCard(kSlot1);
+      MetMsgScreen::Open("mem_format_go", Text(kTitleWarning), WithLabel(kTextFormatting, FirstCard().slotLabel), 0, {},
+                         this);
+      return;
+    }
+    SetCardSaving(0);
+    MetMsgScreen::OpenOrUpdate("mem_error", Text(kTitleWarning), Text(kTextGoOnUnformatted), 2,
+                               Labels({kLabelNo, kLabelYes}), this);
+    return;
+  }
+  if (key == "format_success") {
+    FirstCard().freeSpace = kFormattedFreeKb;
+    return ShowAutosaveNotice();
+  }
+  if (key == "format_already") return StartCardCheck();
+  if (key == "format_fail") {
+    SetCardSaving(0);
+    return StartCardCheck();
+  }
+  if (key == "warn_game_no_space") {
+    if (answer == kFirstButton) return StartCardCheck();
+    SetCardSaving(0);
+    return OnCardCheckDone();
+  }
+  if (key == "warn_game_needs_space" || key == "mem_error") {
+    if (answer == kFirstButton) return StartCardCheck();
+    return OnCardCheckDone();
+  }
+  OnCardCheckDone();
+}
+
+// The start-up screen
+
+MetMemDetectStartup::MetMemDetectStartup(MetRenderer* renderer, int loadZone)
+    : MetMemDetectScreen(renderer, loadZone, MetFindScreenRow(kName)->prefix, MetFindScreenRow(kName)->folder,
+                         MetFindScreenRow(kName)->panel),
+      fader(std::make_unique<MetFader>(renderer)) {}
+
+MetMemDetectStartup::~MetMemDetectStartup() = default;
+
+MetScreen* MetMemDetectStartup::Create(MetRenderer* renderer, int loadZone) {
+  return new MetMemDetectStartup(renderer, loadZone);
+}
+
+void MetMemDetectStartup::Enter() {
+  renderer->AttachView(view);
+  if (GameManager* manager = TheApp().GetGameManager()) manager->SetMenusActive(true);
+  SetVisible(false);
+  enterTime = renderer->GetClock();
+}
+
+void MetMemDetectStartup::Leave() {
+  // Off the visible list, so that a later forced leave of every screen does not hand over again.
+  renderer->RemoveScreen(this);
+  renderer->ShowAndFocus(FindScreen(kLogoScreen));
+}
+
+void MetMemDetectStartup::Update(float now) {
+  fader->Update(now);
+  if (enterTime != 0.0f && now - enterTime > kWaitTime) {
+    enterTime = 0.0f;
+    fader->FadeIn(this, 0, kWaitTime, now);
+    if (view) view->SetShowing(true);
+  }
+  if (cardMissingTime != 0.0f && now - cardMissingTime > kWaitTime) {
+    cardMissingTime = 0.0f;
+    AskForCard();
+  }
+  MetMemDetectScreen::Update(now);
+}
+
+void MetMemDetectStartup::OnFadeInDone() { StartCardCheck(); }
+
+void MetMemDetectStartup::OnCardMissing() { cardMissingTime = renderer->GetClock(); }
+
+void MetMemDetectStartup::OnCardCheckDone() { fader->FadeOut(this, 0, kWaitTime, renderer->GetClock()); }
+
+void MetMemDetectStartup::OnFadeOutDone() {
+  SetVisible(false);
+  Leave();
+}
