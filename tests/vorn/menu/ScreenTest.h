@@ -17,8 +17,8 @@
 #include "vorn/music/synth/SoundEffects.h"
 #include "vorn/music/synth/Synth.h"
 #include "vorn/platform/gfx/Ps.h"
-#include "vorn/render/backend/ConsoleBackEnd.h"
 #include "vorn/profile/memcard/MemcardFrontEnd.h"
+#include "vorn/render/backend/ConsoleBackEnd.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/core/RndAsyncLoader.h"
 

@@ -16,9 +16,11 @@ namespace {
 
 class SettingsSaver : public test::SoloMenus {
  protected:
-  /// Boots, then starts a save that is to end on the tutorial choice.
-  void Save() {
+  /// Boots past the card check, arranges the card and the flags, then starts a save that is to end on the tutorial
+  /// choice.
+  void Save(const std::function<void()>& arrange) {
     BootToTitle();
+    arrange();
     MetGlobalSettingsSaverScreen::SaveSettings({"MetTutorialScreen", "MetLeftGizmoScreen"});
   }
   /// Waits for the dialogue box with that key to take input.
@@ -42,17 +44,18 @@ class SettingsSaver : public test::SoloMenus {
 };
 
 TEST_F(SettingsSaver, WithoutACardInUseItShowsTheNextScreensAtOnce) {
-  Save();
+  Save([] { MetSharedState::Get()->autosave = 0; });
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetTutorialScreen"); }));
   EXPECT_TRUE(Shown("MetLeftGizmoScreen") || renderer->IsVisible(Screen("MetLeftGizmoScreen")));
   EXPECT_FALSE(Saved());
 }
 
 TEST_F(SettingsSaver, AnUnformattedCardIsFormattedAfterYesAndTheSettingsAreSavedToIt) {
-  host::card::Insert({0, 0}, host::card::Inserted::NewUnformatted);
-  MetSharedState::Get()->autosave = 1;
-  GlobalSettings::Get()->tutorialComplete = true;
-  Save();
+  Save([] {
+    host::card::Insert({0, 0}, host::card::Inserted::NewUnformatted);
+    MetSharedState::Get()->autosave = 1;
+    GlobalSettings::Get()->tutorialComplete = true;
+  });
   ASSERT_TRUE(Asked("mem_format_check"));
   // NO asks again.
   Answer();
@@ -67,9 +70,10 @@ TEST_F(SettingsSaver, AnUnformattedCardIsFormattedAfterYesAndTheSettingsAreSaved
 }
 
 TEST_F(SettingsSaver, ASaveWithoutACardOffersToGoOnWithoutSaving) {
-  host::card::Remove({0, 0});
-  MetSharedState::Get()->autosave = 1;
-  Save();
+  Save([] {
+    host::card::Remove({0, 0});
+    MetSharedState::Get()->autosave = 1;
+  });
   ASSERT_TRUE(Asked("mem_check"));
   // RETRY checks again and asks again; CONTINUE goes on.
   Answer();
