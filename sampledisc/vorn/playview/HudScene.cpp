@@ -150,6 +150,8 @@ class HudBuilder {
 
     MakeHighlight();
     MakePositionParts();
+    MakeLetterbox();
+    MakeChat();
     // The title and the artist of a jukebox song.
     Label("HUD juke1.txt", mEnv, mRoot, mSmall, "", {0, 0, 30})->SetShowing(false);
     Label("HUD juke2.txt", mEnv, mRoot, mSmall, "", {0, 0, 26.5f})->SetShowing(false);
@@ -260,6 +262,50 @@ class HudBuilder {
   }
 
   /// Grows in over 250 ms, holds at frame 250 and shrinks away by 500.
+  /// Two black bands that slide in from above and below over the frames 0 to 100 of their view.
+  void MakeLetterbox() {
+    Rnd::View* letterbox = mScene.View("HUD letterbox.view");
+    mEnv->AddDraw(letterbox);
+    mRoot->AddTrans(letterbox);
+    Rnd::Mat* black = mScene.Material("HUD letterbox.mat", {0, 0, 0, 1});
+    constexpr float kBand = 6;
+    for (const float side : {1.0f, -1.0f}) {
+      const Vector3 out = {0, 0, side * (kHalfHeight + kBand / 2)};
+      const Vector3 in = {0, 0, side * (kHalfHeight - kBand / 2)};
+      Rnd::Mesh* band = Panel(side > 0 ? "HUD letterbox top.mesh" : "HUD letterbox bottom.mesh", letterbox, letterbox,
+                              2 * kHalfWidth + 4, kBand, black, out);
+      mScene.Keys(side > 0 ? "HUD letterbox top.tnm" : "HUD letterbox bottom.tnm", letterbox, band,
+                  {{0, {out.x, kFront, out.z}}, {100, {in.x, kFront, in.z}}});
+    }
+  }
+
+  /// The chat of network jams: four lines over a dark box at the left, which slides in over the frames 0 to 100 of
+  /// "HUD chat.tnm". The lines are laid out in the chat's own units, 550 to the box's width.
+  void MakeChat() {
+    constexpr int kLines = 4;
+    constexpr float kWidth = 44;
+    constexpr float kUnit = kWidth / 600;
+    Rnd::View* chat = mScene.View("HUD chat.view");
+    mEnv->AddDraw(chat);
+    mRoot->AddTrans(chat);
+    const Vector3 shown = {-kHalfWidth + kWidth / 2 + 2, 0, 6}, hidden = {-kHalfWidth - kWidth / 2 - 2, 0, 6};
+    mScene.Keys("HUD chat.tnm", nullptr, chat, {{0, hidden}, {100, shown}});
+    chat->SetLocalPos(hidden);
+    Panel("HUD chat.mesh", chat, chat, kWidth, 3.2f * kLines + 1, mScene.Material("HUD chat box.mat", {0, 0, 0, 0.6f}),
+          {0, 0, 0});
+    Rnd::Mat* mat = mScene.Material("HUD chat.font.mat", {1, 1, 1, 1}, mSmallTex);
+    Rnd::Mat::Lighting painted;
+    painted.vertEmissive = true;
+    mat->SetLighting(painted);
+    Rnd::Font* font = mScene.Font("HUD chat.font", mat, Printable(), 8, 16, 2.4f / kUnit);
+    for (int i = 0; i < kLines; ++i) {
+      Rnd::Text* line =
+          Label("HUD chat" + std::to_string(i) + ".txt", chat, chat, font, "",
+                {-kWidth / 2 + 1, 0, 3.2f * (kLines / 2.0f - i - 0.5f)}, Rnd::Text::kLeft | Rnd::Text::kMiddle);
+      line->SetLocalXfm({ScaleMatrixRows({kUnit, kUnit, kUnit}, Matrix3{}), line->LocalXfm().pos});
+    }
+  }
+
   void MessageAnim(const char* name, Rnd::Transformable* target, const Vector3& pos) {
     Rnd::TransAnim* anim = mScene.Keys(name, nullptr, target, {{0, pos}, {500, pos}});
     anim->ScaleKeys() = {{{0.3f, 1, 0.3f}, 0}, {{1.15f, 1, 1.15f}, 160}, {{1, 1, 1}, 250}, {{0.01f, 1, 0.01f}, 500}};

@@ -32,7 +32,7 @@ class HudElements : public VornTest {
 };
 
 TEST_F(HudElements, TheCountInDimsTheScreenAndBrightensBeforeTheStart) {
-  HudCommon common(1, nullptr);
+  HudCommon common(1, nullptr, nullptr);
   const Ps::Fade& fade = Ps::Device().FadeSettings();
   const struct {
     float tick;

@@ -11,15 +11,18 @@
 #include "vorn/game/GameManager.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/game/GrooveWorld.h"
+#include "vorn/game/LocalPlayer.h"
 #include "vorn/game/Player.h"
 #include "vorn/music/level/LevelData.h"
 #include "vorn/music/level/TrackData.h"
 #include "vorn/music/playmap/PlayMap.h"
+#include "vorn/net/Packets.h"
 #include "vorn/platform/gfx/Ps.h"
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/playview/hud/HudFind.h"
 #include "vorn/playview/hud/HudTexts.h"
+#include "vorn/playview/tunnel/TnlColours.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/text/Text.h"
@@ -30,6 +33,8 @@ namespace {
 Overlay* gOverlay = nullptr;
 
 constexpr int kTracks = 8;
+/// The id that a chat packet gives the null player.
+constexpr int kNullPlayerId = -2;
 constexpr float kTicksPerBar = 1920;
 constexpr float kHoldMs = 1500;
 constexpr float kSmallText = 0.8f;
@@ -85,7 +90,8 @@ void HudPlayer::Update(float tick, float ms) {
   mCountdown.Update(tick);
 }
 
-HudCommon::HudCommon(int gemDifficulty, PlayMap* map) : mPos(map), mWinMsg(gemDifficulty) {
+HudCommon::HudCommon(int gemDifficulty, PlayMap* map, Player* author)
+    : mPos(map), mWinMsg(gemDifficulty), mChat(author) {
   mGenMsg = mWinMsg.mGenMsg;
   mAssembly = HudFind<Rnd::Animatable>(MakeString("%s assembly.view", HudPrefix()));
   if (mAssembly) mAssembly->SetFrame(0);
@@ -103,8 +109,10 @@ void HudCommon::Update(float tick, float ms) {
   if (mAssemblyRamp.Update(ms) && mAssembly) mAssembly->SetFrame(mAssemblyRamp.Value());
   if (mLabelSwapRamp.Update(ms) && mLabelSwap) mLabelSwap->SetFrame(mLabelSwapRamp.Value());
   mHilite.Update(tick);
+  mLetterbox.Update(tick);
   mWinMsg.Update(ms);
   UpdateCountIn(tick);
+  mChat.Update(ms);
 }
 
 void HudCommon::UpdateCountIn(float tick) {
@@ -199,7 +207,8 @@ Overlay::Overlay(Renderer* renderer) : mRenderer(renderer) {
   }
   for (Player* player : players)
     if (player->GetController() == -1) mPlayerTags.push_back(std::make_unique<HudTag>(*player, slot++));
-  mCommon = std::make_unique<HudCommon>(mGemDifficulty, app.GetPlayMap());
+  Player* author = world && !world->GetLocalPlayers().empty() ? world->GetLocalPlayers().front() : nullptr;
+  mCommon = std::make_unique<HudCommon>(mGemDifficulty, app.GetPlayMap(), author);
 
   LevelData* level = app.GetLevelData();
   for (int i = 0; i < kTracks; ++i) {
@@ -213,7 +222,7 @@ Overlay::Overlay(Renderer* renderer) : mRenderer(renderer) {
       mCommon->mGenMsg->SetShowing(true);
     }
     mCommon->mAssemblyRamp.SetTargetNear(0);
-    // TODO(playview): the letterbox stands fully in during a jukebox song.
+    mCommon->mLetterbox.SetTargetNear(1);
     ShowJukeboxLabels(world, manager);
   } else {
     mCommon->mAssemblyRamp.SetTarget(1);
@@ -393,8 +402,21 @@ void Overlay::OnMsg(Message& message) {
                                          hudtext::kBumperFailed};
         const int kind = static_cast<int>(m.type);
         ShowText(m.player, kind >= 0 && kind < 5 ? HudText(kTexts[kind]) : ZuStr(""), kSmallText);
+      },
+      [&](const RawControllerMsg& m) {
+        if (mPlayMode == static_cast<int>(PlayMode::Net) && IsJam()) mCommon->mChat.OnKey(m.event.button);
+      },
+      [&](const GameChatPacket& m) {
+        if (mPlayMode == static_cast<int>(PlayMode::Net) && IsJam()) OnGameChat(m);
       });
-  // TODO(playview): the chat lines of network jams.
+}
+
+void Overlay::OnGameChat(const GameChatPacket& packet) {
+  Player* sender = packet.player.Get();
+  if (!sender && packet.player.Id() == kNullPlayerId) sender = &NullPlayer::Get();
+  // An id from the network that names no player shows nothing.
+  if (!sender) return;
+  mCommon->mChat.AddLine(packet.text, ColourFromName(sender->GetName()));
 }
 
 void Overlay::OnPlaybackToggle(bool on) {
@@ -403,8 +425,8 @@ void Overlay::OnPlaybackToggle(bool on) {
     mCommon->mGenMsg->SetText(HudText(hudtext::kPressSelect));
     mCommon->mGenMsg->SetShowing(on);
   }
-  // TODO(playview): the letterbox slides in while a take plays back.
   mCommon->mAssemblyRamp.SetTarget(on ? 0 : 1);
+  mCommon->mLetterbox.SetTarget(on ? 1 : 0);
   for (auto& tag : mPlayerTags)
     if (tag->mAvatar.mMesh) tag->mAvatar.mMesh->SetShowing(!on);
   for (auto& hud : mPlayerHuds) hud->mTextMsg.Hide();

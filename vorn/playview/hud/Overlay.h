@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vorn/core/msg/MsgSink.h"
+#include "vorn/playview/hud/HudChat.h"
 #include "vorn/playview/hud/HudElements.h"
 
 class GameManager;
@@ -44,7 +45,8 @@ struct HudTag {
 
 /// The parts of the HUD that the whole screen shares.
 struct HudCommon {
-  HudCommon(int gemDifficulty, PlayMap* map);
+  /// The chat's author is the first local player.
+  HudCommon(int gemDifficulty, PlayMap* map, Player* author);
   void Update(float tick, float ms);
   /// Dims the screen during the count-in, through the device's overlay.
   void UpdateCountIn(float tick);
@@ -59,8 +61,10 @@ struct HudCommon {
   HudHilite mHilite;
   HudStick mStick;
   Rnd::Mesh* mScorePulse = nullptr;
+  HudLetterbox mLetterbox;
   HudWinMsg mWinMsg;
   float mCountIn = 1;
+  HudChat mChat;
 };
 
 /// The head-up display of a running game: for each local player energy, powerup, pop-up texts, track label, effect
@@ -98,6 +102,7 @@ class Overlay : public MsgSink {
   void OnTrackSelect(int track, Player* player);
   void OnWin(const std::vector<Player*>& winners);
   void OnPlaybackToggle(bool on);
+  void OnGameChat(const struct GameChatPacket& packet);
   void OnCatch(int tick, int track, bool hit, Player* player, int index, int count);
   void ShowText(Player* player, const ZuStr& text, float size = 1);
   void ShowTextToAll(const ZuStr& text, float size = 1);
