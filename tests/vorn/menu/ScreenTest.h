@@ -63,7 +63,7 @@ class ScreenTest : public VornTest {
   static constexpr const char* kListener = "TestListener";
 
   /// With `drawn` the graphics device runs with the console back end, so that frames can be captured.
-  explicit ScreenTest(bool drawn = false) {
+  explicit ScreenTest(bool drawn = false) : drawn(drawn) {
     MountSampleDisc();
     Rnd::Manager::Init();
     if (drawn) Ps::Device().Init(640, 448, 32, std::make_unique<Rnd::ConsoleBackEnd>());
@@ -78,8 +78,11 @@ class ScreenTest : public VornTest {
     SetSoundSynth(savedSynth);
     renderer.reset();
     TheApp().Destroy();
-    Rnd::Manager::DeleteAll();
-    Ps::Device().Deinit();
+    // The back end's objects go with its device.
+    if (drawn) {
+      Rnd::Manager::DeleteAll();
+      Ps::Device().Deinit();
+    }
   }
 
   /// Boots until the menus run, and registers the listener.
@@ -132,6 +135,7 @@ class ScreenTest : public VornTest {
       focus->HandleInput({.type = type, .pad = pad, .data = data});
   }
 
+  bool drawn;
   std::unique_ptr<MetRenderer> renderer;
   Listener* listener = nullptr;
   EffectListener sounds;
