@@ -71,9 +71,9 @@ void AddLogoPanel(VornFiles& files) {
       .texts =
           {
               {.name = "start text.txt", .x = 0, .y = -10, .type = Type::Pink, .align = kCenter | kMiddle},
-              {.name = "backtext1.txt", .x = -132, .y = -56, .align = kRight | kMiddle},
-              {.name = "backtext2.txt", .x = -118, .y = -56, .type = Type::Controller, .align = kCenter | kMiddle},
-              {.name = "backtext3.txt", .x = -104, .y = -56, .align = kLeft | kMiddle},
+              {.name = "backtext1.txt", .x = -104, .y = -56, .align = kRight | kMiddle},
+              {.name = "backtext2.txt", .x = -90, .y = -56, .type = Type::Controller, .align = kCenter | kMiddle},
+              {.name = "backtext3.txt", .x = -76, .y = -56, .align = kLeft | kMiddle},
               {.name = "flp_legal1.txt", .x = 0, .y = -150, .type = Type::Small, .align = kCenter | kMiddle},
               {.name = "flp_legal2.txt", .x = 0, .y = -166, .type = Type::Small, .align = kCenter | kMiddle},
               {.name = "flp_legal3.txt", .x = 0, .y = -182, .type = Type::Small, .align = kCenter | kMiddle},

@@ -8,6 +8,7 @@
 #include "host/modules/Loader.h"
 #include "tests/support/vorn/VornTest.h"
 #include "vorn/core/app/Globals.h"
+#include "vorn/core/msg/InputMsgs.h"
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/game/GameManagerImpl.h"
@@ -43,6 +44,7 @@ class Stand : public MetScreen {
   void OnEnterDone() override { ++entered; }
   void OnExitDone() override { ++exited; }
   void OnFocus() override { ++focused; }
+  void HandleEvent(const MetMenuEvent& event) override { events.push_back(event.type); }
   void Leave() override {
     MetScreen::Leave();
     if (onLeave) onLeave();
@@ -51,6 +53,7 @@ class Stand : public MetScreen {
   int entered = 0;
   int exited = 0;
   int focused = 0;
+  std::vector<MetMenuEventType> events;
   std::function<void()> onLeave;
 };
 
@@ -88,6 +91,10 @@ class Menus : public test::VornTest {
     TheApp().Create(GameManagerImpl::Create);
     MetRenderer::ResetFirstReturn();
     MetKeloScreen::ResetRunFlags();
+    // The screens that other parts of the menus bring are stood in for: the title screen, the error screen of
+    // network play and the main menu. Set after the static initialisers, these replace their own factories.
+    for (const char* name : {"MetLogoScreen", "MetNetErrorScreen", "MetMainScreen"})
+      MetScreenFactories::Add(name, &CreateStand);
     renderer = std::make_unique<MetRenderer>();
   }
   ~Menus() override {
@@ -448,6 +455,38 @@ TEST_F(Menus, PlayersPickFromTheStagesOfTheirSkillAndTheBonusStageNeedsAPlayer) 
     MetSessionTable::CollectLevels(levels, c.skill, c.limit);
     EXPECT_EQ(levels, c.levels) << c.skill << " " << c.limit;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Menus, AHeldDirectionRepeatsToTheFocusScreenUntilTheFocusChanges) {
+  BootToTitle();
+  Stand* title = Screen("MetLogoScreen");
+  renderer->Receive(RawControllerMsg(0, {InputDevice::Joy, 1, 15, 1}));
+  Frame();
+  ASSERT_EQ(title->events, std::vector<MetMenuEventType>{MetMenuEventType::Down});
+  int firstRepeat = 0;
+  for (int frame = 1; frame <= 60; ++frame) {
+    Frame();
+    if (!firstRepeat && title->events.size() > 1) firstRepeat = frame;
+  }
+  EXPECT_GE(firstRepeat, 18);
+  EXPECT_LE(firstRepeat, 21);
+  // One repeat every 50 ms or more after that.
+  EXPECT_GE(title->events.size(), 1u + (60 - firstRepeat) / 3);
+  EXPECT_LE(title->events.size(), 2u + (60 - firstRepeat) / 3);
+
+  const size_t heard = title->events.size();
+  renderer->SetFocusScreen(Screen("MetNetErrorScreen"));
+  renderer->SetFocusScreen(title);
+  for (int frame = 0; frame < 30; ++frame) Frame();
+  EXPECT_EQ(title->events.size(), heard);
+  // Pads above the fourth are not the menus'.
+  renderer->Receive(RawControllerMsg(0, {InputDevice::Joy, 5, 15, 1}));
+  Frame();
+  EXPECT_EQ(title->events.size(), heard);
 }
 
 }  // namespace
