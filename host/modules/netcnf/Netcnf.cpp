@@ -217,8 +217,18 @@ class Netcnf : public Module {
     const ConfigEntry* entry =
         database->Find(TypeOf(WordAt(buffer, field::kEntryType)), TextAt(buffer, field::kUserName));
     if (!entry) return net::kNoDatabase;
+    // A combination stands for its interface and device: what it does not say itself, they say.
+    ConfigEntry merged = *entry;
+    if (entry->type == EntryType::Combination) {
+      const ConfigEntry* parts[] = {database->FindBySystemName(EntryType::Interface, entry->Text("attach_ifc")),
+                                    database->FindBySystemName(EntryType::Device, entry->Text("attach_dev"))};
+      for (const ConfigEntry* part : parts) {
+        if (!part) continue;
+        for (const auto& [key, value] : part->fields) merged.fields.try_emplace(key, value);
+      }
+    }
     std::vector<uint8_t> record(RecordLayout::kSize);
-    ToRecord(*entry, record);
+    ToRecord(merged, record);
     const EeAddress target{static_cast<uint32_t>(WordAt(buffer, field::kEeAddress))};
     return SendToEe(target, record) != DmaId::None ? 0 : kFailed;
   }
