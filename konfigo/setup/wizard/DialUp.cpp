@@ -20,7 +20,7 @@ constexpr size_t kRawLineLength = 14;
 constexpr int kOtherIspTarget = 100;
 constexpr int kAolIndex = 0;
 constexpr int kLocal = 0, kToll = 1;
-constexpr int kLogoWidth = 160;
+constexpr int kLogoWidth = 120, kLogoHeight = 60;
 
 struct Isp {
   std::string_view name;
@@ -54,6 +54,17 @@ std::string ShownNumber(std::string_view raw, bool areaCode, bool dialOne) {
   std::string shown = dialOne ? "1 " : "";
   shown += areaCode ? std::string(raw.substr(0, kRawLineLength)) : std::string(raw.substr(6, 8));
   return shown;
+}
+
+/// A logo over its frame, on the page being built.
+void AddLogo(int logo, int x, int y) {
+  const MenuArtTextures& art = MenuArt();
+  TGraphic& frame = MenuAddGraphic(art.logoBackground, x - 4, y - 4, 128, 128, 128, 255);
+  frame.SetSize(kLogoWidth + 8, kLogoHeight + 8);
+  frame.stretch = true;
+  TGraphic& picture = MenuAddGraphic(art.ispLogos + logo, x, y, 128, 128, 128, 255);
+  picture.SetSize(kLogoWidth, kLogoHeight);
+  picture.stretch = true;
 }
 
 bool Ticked(int page, int index) { return SpButton(page, index).iconState != 0; }
@@ -361,12 +372,10 @@ void SpBuildDialUpPages() {
           "to exit Help."});
   for (int i = 0; i < 6; ++i) {
     const int column = i % 3, row = i / 3;
-    const int x = 70 + column * 180, y = 160 + row * 125;
-    const int logo = i < 5 ? kIsps[i].logo : kManualLogo;
-    MenuAddGraphic(art.logoBackground, x - 4, y - 4, 128, 128, 128, 255).SetSize(kLogoWidth + 8, 88);
-    MenuAddGraphic(art.ispLogos + logo, x, y, 128, 128, 128, 255);
-    TButton& button = MenuAddButton(i < 5 ? kIsps[i].name : "OTHER", x + kLogoWidth / 2, y + 108, Align::Centre,
-                                    i < 5 ? i : kOtherIspTarget, SpPickOwnIsp);
+    const int x = 100 + column * 160, y = 145 + row * 100;
+    AddLogo(i < 5 ? kIsps[i].logo : kManualLogo, x, y);
+    TButton& button = MenuAddButton(i < 5 ? kIsps[i].name : "OTHER", x + kLogoWidth / 2, y + kLogoHeight + 25,
+                                    Align::Centre, i < 5 ? i : kOtherIspTarget, SpPickOwnIsp);
     const int left = row * 3 + (column + 2) % 3, right = row * 3 + (column + 1) % 3;
     MenuSetNeighbours(button, (i + 3) % 6, (i + 3) % 6, left, right);
   }
@@ -424,10 +433,9 @@ void SpBuildDialUpPages() {
           "The next page tells you how to\nsubscribe.\n\n\n\n\n\nPress the [T1] button to exit Help."});
   for (int i = 0; i < 5; ++i) {
     const int column = i < 3 ? i : i - 3, row = i < 3 ? 0 : 1;
-    const int x = (row == 0 ? 70 : 160) + column * 180, y = 160 + row * 125;
-    MenuAddGraphic(art.logoBackground, x - 4, y - 4, 128, 128, 128, 255).SetSize(kLogoWidth + 8, 88);
-    MenuAddGraphic(art.ispLogos + kIsps[i].logo, x, y, 128, 128, 128, 255);
-    MenuAddButton(kIsps[i].name, x + kLogoWidth / 2, y + 108, Align::Centre, i, SpPickSignupIsp);
+    const int x = (row == 0 ? 100 : 180) + column * 160, y = 145 + row * 100;
+    AddLogo(kIsps[i].logo, x, y);
+    MenuAddButton(kIsps[i].name, x + kLogoWidth / 2, y + kLogoHeight + 25, Align::Centre, i, SpPickSignupIsp);
   }
 
   MenuCreateArt(sp::kSignupInfo, "ISP 800 Screen", "HELP", "MAIN MENU", "BACK", "CONTINUE", art.ispPitches);

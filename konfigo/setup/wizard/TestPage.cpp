@@ -448,7 +448,7 @@ void SpBuildTestPages() {
           "Welcome",
           {"HELP", "", "", "MAIN MENU"},
           0,
-          "Your ISP setting is saved.\n\nYou can now play online. Press the\n[X] button to return to the main menu.",
+          "Your ISP setting is saved.\n\nYou can now play online. Press the\n[X] button to finish.",
           "The saved setting is used by every\ngame that plays online.\n\n\n\n\n\nPress the [T1] button to exit "
           "Help."});
   SpAddDefault(0, [](TControl&) { SpExitSetup(); });

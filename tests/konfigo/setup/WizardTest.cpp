@@ -3,8 +3,10 @@
 #include <fstream>
 
 #include "host/input/Keyboard.h"
+#include "host/kernel/Device.h"
 #include "host/kernel/Settings.h"
 #include "host/net/ConfigDatabase.h"
+#include "host/net/Network.h"
 #include "konfigo/setup/SetupSettings.h"
 #include "konfigo/setup/registration/Cipher.h"
 #include "konfigo/setup/registration/RpForm.h"
@@ -23,7 +25,7 @@ using host::netcnf::kDns2;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
 
-class Wizard : public Konfigo {
+class WizardFlow : public Konfigo {
  protected:
   /// From the registration splash through the main menu's "Setup" to page 1.
   void ToSetup(Card card = Card::Formatted, int freeKb = host::card::kCapacityKb,
@@ -90,6 +92,20 @@ class Wizard : public Konfigo {
     ASSERT_TRUE(Until(sp::kConnectionType));
   }
 
+  /// Fills memory card 1 until `kb` are free.
+  static void LeaveFree(int kb) {
+    const auto filler = host::card::Folder(kSlot1) / "filler";
+    for (int round = 0; round < 4; ++round) {
+      host::card::Info info;
+      ASSERT_TRUE(host::card::GetInfo(kSlot1, &info));
+      host::card::Wait();
+      if (info.freeKb == kb) return;
+      if (!std::filesystem::exists(filler)) std::ofstream(filler, std::ios::binary).flush();
+      const auto size = static_cast<intmax_t>(std::filesystem::file_size(filler));
+      std::filesystem::resize_file(filler, static_cast<uintmax_t>(size + (info.freeKb - kb) * intmax_t{1024}));
+    }
+  }
+
   /// Aims the upload at `server` through the server file of memory card 2.
   void UseServer(const test::UploadServer& server) {
     const host::card::Slot card2{1, 0};
@@ -131,7 +147,7 @@ class Wizard : public Konfigo {
   std::vector<int> mPages;
 };
 
-TEST_F(Wizard, SavesAnAutomaticHighSpeedSettingOnABlankCard) {
+TEST_F(WizardFlow, SavesAnAutomaticHighSpeedSettingOnABlankCard) {
   ToSetup();
   ToConnectionType();
   ASSERT_TRUE(Choose(sp::kConnectionType, 0));
@@ -157,7 +173,7 @@ TEST_F(Wizard, SavesAnAutomaticHighSpeedSettingOnABlankCard) {
   EXPECT_EQ(HandOver().at(9), "5");
 }
 
-TEST_F(Wizard, ChecksAndStoresManualAddresses) {
+TEST_F(WizardFlow, ChecksAndStoresManualAddresses) {
   ToSetup();
   ToConnectionType();
   ASSERT_TRUE(Choose(sp::kConnectionType, 0));
@@ -181,7 +197,7 @@ TEST_F(Wizard, ChecksAndStoresManualAddresses) {
   EXPECT_EQ(last.Get(kDns2), "0.0.0.0");
 }
 
-TEST_F(Wizard, SendsTheMinimalRecordWhenNoRegistrationIsSaved) {
+TEST_F(WizardFlow, SendsTheMinimalRecordWhenNoRegistrationIsSaved) {
   test::UploadServer server;
   ASSERT_TRUE(server.Ready());
   UseServer(server);
@@ -200,7 +216,7 @@ TEST_F(Wizard, SendsTheMinimalRecordWhenNoRegistrationIsSaved) {
   EXPECT_THAT(SpText(sp::kSave, 0).text, HasSubstr("You are now connected for online console"));
 }
 
-TEST_F(Wizard, SendsASavedRegistrationOnceAndMarksTheCard) {
+TEST_F(WizardFlow, SendsASavedRegistrationOnceAndMarksTheCard) {
   test::UploadServer server;
   ASSERT_TRUE(server.Ready());
   UseServer(server);
@@ -234,7 +250,7 @@ TEST_F(Wizard, SendsASavedRegistrationOnceAndMarksTheCard) {
   EXPECT_THAT(Decrypted(uploads[1].body), testing::Not(HasSubstr("<Data")));
 }
 
-TEST_F(Wizard, AnErrorAnswerIsNotASend) {
+TEST_F(WizardFlow, AnErrorAnswerIsNotASend) {
   test::UploadServer server(0, "HTTP/1.1 500 Internal Server Error");
   ASSERT_TRUE(server.Ready());
   UseServer(server);
@@ -245,7 +261,114 @@ TEST_F(Wizard, AnErrorAnswerIsNotASend) {
   EXPECT_THAT(SpText(sp::kSave, 0).text, HasSubstr("could not be verified"));
 }
 
-TEST_F(Wizard, AddressChecks) {
+/// A dial-up setting of the OTHER ISP with two typed numbers, up to the test's end.
+class DialUp : public WizardFlow {
+ protected:
+  void TestNumbers(std::string_view secondary, std::initializer_list<const char*> modem = {}) {
+    ToSetup();
+    for (const char* outcome : modem) host::net::ScriptModem(outcome);
+    ToConnectionType();
+    ASSERT_TRUE(Choose(sp::kConnectionType, 1));
+    ASSERT_TRUE(TapOn(sp::kModem, pad::kCross));
+    ASSERT_TRUE(TapOn(sp::kTollDisclaimer, pad::kCross));
+    ASSERT_TRUE(Until(sp::kOwnIsp));
+    Frames(2);
+    for (uint16_t button : {pad::kDown, pad::kRight, pad::kRight, pad::kCross}) Tap(button);
+    ASSERT_TRUE(TypeOn(sp::kPopNumbers, "5550100"));
+    ASSERT_TRUE(TypeOn(sp::kPopNumbers, secondary));
+    ASSERT_TRUE(Choose(sp::kAdvancedDialing, 0));
+    ASSERT_TRUE(TypeOn(sp::kAccess, "user"));
+    ASSERT_TRUE(TypeOn(sp::kAccess, "secret"));
+    ASSERT_TRUE(TypeOn(sp::kAccess, "secret"));
+    ASSERT_TRUE(Until(sp::kTest));
+  }
+
+  int Attempts() {
+    const std::string text = Text();
+    int count = 0;
+    for (size_t at = text.find("Network_Startup()"); at != std::string::npos;
+         at = text.find("Network_Startup()", at + 1))
+      ++count;
+    return count;
+  }
+};
+
+TEST_F(DialUp, ABusyLineTriesTheSecondaryNumber) {
+  TestNumbers("5550199", {"ABORT BUSY", "ABORT BUSY"});
+  EXPECT_EQ(NetManager().last_data.Get(host::netcnf::kPhone1), "5550100");
+  ASSERT_TRUE(Until(sp::kTestFailed, 6000)) << Menu().current;
+  EXPECT_EQ(SpText(sp::kTestFailed, 1).text, "Line busy.");
+  EXPECT_EQ(Attempts(), 2);
+  EXPECT_EQ(NetManager().last_data.Get(host::netcnf::kPhone1), "5550100") << "the numbers are put back";
+  EXPECT_EQ(Wizard().tested_data.Get(host::netcnf::kPhone2), "5550199");
+  EXPECT_THAT(Text(), testing::Not(HasSubstr("secret")));
+}
+
+TEST_F(DialUp, AFailedLogInIsNotRetried) {
+  TestNumbers("5550199", {"AUTH Failed"});
+  ASSERT_TRUE(Until(sp::kTestFailed, 6000)) << Menu().current;
+  EXPECT_EQ(SpText(sp::kTestFailed, 1).text, "Login failed.\nPlease double check your login and password.");
+  EXPECT_EQ(Attempts(), 1);
+}
+
+TEST_F(DialUp, ConnectsAndSavesADialUpSetting) {
+  TestNumbers("");
+  ASSERT_TRUE(TapOn(sp::kSave, pad::kCross)) << Menu().current;
+  ASSERT_TRUE(Until(sp::kWelcome));
+  host::net::Combination combination;
+  ASSERT_EQ(host::net::LoadCombination(kCardDatabase, "Combination1", combination), 0);
+  EXPECT_TRUE(combination.DialUp());
+  EXPECT_EQ(combination.ToConfiguration().phoneNumbers, std::vector<std::string>{"5550100"});
+}
+
+TEST_F(WizardFlow, NeedsLessSpaceOnACardThatHoldsTheDatabase) {
+  const struct {
+    bool database;
+    int page;
+  } cases[] = {{true, sp::kLegal}, {false, sp::kCardFull}};
+  for (const auto& c : cases) {
+    host::ResetConsole();
+    mFrame = 0;
+    host::card::Remove(kSlot1);
+    ToSetup();
+    ASSERT_TRUE(TapOn(sp::kSplash, pad::kCross));
+    ASSERT_TRUE(Until(sp::kCardRequired));
+    if (c.database) {
+      std::filesystem::create_directories(host::card::Folder(kSlot1) / "RIRERUZI");
+      std::ofstream(host::card::Folder(kSlot1) / "RIRERUZI" / "RIRERUZI").put(1);
+    }
+    LeaveFree(90);
+    Tap(pad::kCross);
+    EXPECT_TRUE(Until(c.page)) << c.page << " but " << Menu().current;
+  }
+}
+
+TEST_F(WizardFlow, DeletingTheLastSettingRemovesTheDatabase) {
+  ToSetup();
+  TestAutomaticSetting();
+  ASSERT_TRUE(TapOn(sp::kSave, pad::kCross));
+  ASSERT_TRUE(Until(sp::kWelcome));
+  ASSERT_FALSE(Saved(EntryType::Interface).empty());
+
+  MenuGoto(sp::kAccessData, true, true);
+  ASSERT_TRUE(Until(sp::kConfigList));
+  EXPECT_EQ(SpButton(sp::kConfigList, 0).caption, "Home");
+  EXPECT_EQ(SpButton(sp::kConfigList, 1).caption, "NEW");
+  EXPECT_EQ(SpButton(sp::kConfigList, 2).caption, "DELETE");
+  EXPECT_EQ(SpButton(sp::kConfigList, 3).visible, 0);
+  Frames(3);
+  EXPECT_EQ(SpText(sp::kConfigList, 1).text, "#1");
+  EXPECT_THAT(SpText(sp::kConfigList, 2).text, HasSubstr("Hardware: Sample/Network Adaptor"));
+  ASSERT_TRUE(Choose(sp::kConfigList, 2));
+  ASSERT_TRUE(Choose(sp::kDeleteWhich, 0));
+  ASSERT_TRUE(Until(sp::kDeleteSure));
+  EXPECT_EQ(SpButton(sp::kDeleteSure, 1).caption, "DELETE: Home");
+  ASSERT_TRUE(Choose(sp::kDeleteSure, 1));
+  ASSERT_TRUE(Until(sp::kConfigName));
+  EXPECT_FALSE(std::filesystem::exists(host::card::Folder(kSlot1) / "RIRERUZI" / "RIRERUZI"));
+}
+
+TEST_F(WizardFlow, AddressChecks) {
   const struct {
     const char* netmask;
     const char* router;

@@ -1,0 +1,111 @@
+// konfigo's network set-up, played headless by pad and keyboard from the main menu to a saved setting.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/servers/UploadServer.h"
+#include "tests/support/Playthrough.h"
+
+namespace {
+
+using test::Area;
+using test::LitShare;
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const std::vector<std::string> kArguments = {"--", "0", "1", "0", "60", "900", "1", "100", "0", "100", "2"};
+constexpr Area kBody{100, 110, 440, 150};
+
+/// One tap a step, each `gap` after the last.
+class Steps {
+ public:
+  Steps(test::Playthrough& run, int start) : mRun(run), mTime(start) {}
+  Steps& Then(const std::string& button, int gap = 1500) {
+    mTime += gap;
+    mRun.Tap(mTime, button);
+    return *this;
+  }
+  Steps& Type(const std::string& text, int gap = 1500) {
+    mTime += gap;
+    mRun.At(mTime, "type " + text);
+    mRun.At(mTime + 300, "key down enter");
+    mRun.At(mTime + 400, "key up enter");
+    return *this;
+  }
+  /// A picture just before the next step.
+  Steps& Shoot(const std::string& name, int after = 1300) {
+    mRun.Shoot(mTime + after, name);
+    return *this;
+  }
+  int Time() const { return mTime; }
+
+ private:
+  test::Playthrough& mRun;
+  int mTime;
+};
+
+TEST(playthrough, konfigo_broadband) {
+  test::UploadServer server(10086);
+  test::Playthrough run("konfigo");
+  run.Options(kArguments);
+  Steps steps(run, 2000);
+  steps.Then("cross").Then("cross").Shoot("p001-splash").Then("cross", 2000).Shoot("p002-detect", 300);
+  steps.Shoot("p007-card", 2200).Then("cross", 2500).Shoot("p060-legal").Then("cross");
+  steps.Shoot("p041-name", 1800).Type("Home", 2000).Shoot("p085-have-isp").Then("cross");
+  steps.Shoot("p004-kind").Then("cross").Shoot("p006-broadband", 1800).Then("cross", 2000);
+  steps.Shoot("p030-userid").Then("cross").Shoot("p014-dhcp-host").Then("cross");
+  steps.Shoot("p034-test", 600).Shoot("p012-save", 5500).Then("cross", 6000);
+  steps.Shoot("p072-welcome", 3000).Then("cross", 3500);
+  const int end = steps.Time() + 4000;
+  ASSERT_EQ(run.Run(end), 0) << run.Errors();
+  const std::string text = run.Text();
+  EXPECT_TRUE(Has(text, "Writing config files was successful")) << text;
+  EXPECT_TRUE(Has(text, "SpExitSetup")) << text;
+  EXPECT_TRUE(Has(text, "MenuInit: FirstTime = 0, CurApp = 2, ExitWhy = 5.")) << text;
+  EXPECT_TRUE(std::filesystem::exists(run.CardPath("RIRERUZI/RIRERUZI")));
+  EXPECT_FALSE(Has(text, "<Registration-Data>")) << "the document is never printed";
+  if (server.Ready()) {
+    EXPECT_EQ(server.Uploads().size(), 1u);
+  }
+  const char* shots[] = {"p001-splash",    "p007-card",   "p060-legal",     "p041-name", "p085-have-isp", "p004-kind",
+                         "p006-broadband", "p030-userid", "p014-dhcp-host", "p012-save", "p072-welcome"};
+  for (size_t i = 0; i < std::size(shots); ++i) {
+    EXPECT_GT(LitShare(run.Shot(shots[i]), kBody), 0.02) << shots[i] << ": its text";
+    if (i > 0) {
+      EXPECT_GT(test::ChangedShare(run.Shot(shots[i - 1]), run.Shot(shots[i]), kBody), 0.01) << shots[i];
+    }
+  }
+}
+
+TEST(playthrough, konfigo_dialup) {
+  test::Playthrough run("konfigo");
+  run.Options(kArguments);
+  // A busy line on both numbers, then a connection.
+  run.At(1000, "modem ABORT BUSY").At(1000, "modem ABORT BUSY");
+  Steps steps(run, 2000);
+  steps.Then("cross").Then("cross").Then("cross", 2000).Then("cross", 2500).Then("cross");
+  steps.Type("Modem", 2000).Then("cross").Then("down").Then("cross", 300).Shoot("p091-modem", 1800);
+  steps.Then("cross", 2000).Shoot("p053-toll").Then("cross").Shoot("p064-own-isp");
+  steps.Then("down").Then("right", 300).Then("right", 300).Then("cross", 300).Shoot("p065-numbers");
+  steps.Type("5550100").Type("5550199").Shoot("p055-advanced").Then("cross").Shoot("p070-access");
+  steps.Type("user").Type("secret").Type("secret").Shoot("p034-dialing", 800);
+  steps.Shoot("p036-failed", 40000).Then("cross", 41000).Shoot("p012-save", 22000).Then("cross", 23000);
+  steps.Shoot("p072-welcome", 3000);
+  ASSERT_EQ(run.Run(steps.Time() + 3500), 0) << run.Errors();
+  const std::string text = run.Text();
+  EXPECT_TRUE(Has(text, "NetGetChapStr():\nABORT BUSY\nLine busy.")) << text;
+  EXPECT_TRUE(Has(text, "Writing config files was successful")) << text;
+  EXPECT_FALSE(Has(text, "secret")) << "no password in the console output";
+  EXPECT_GT(LitShare(run.Shot("p036-failed"), {100, 230, 300, 30}), 0.02) << "the reason";
+  const char* shots[] = {"p091-modem",  "p053-toll",   "p064-own-isp", "p065-numbers", "p055-advanced",
+                         "p070-access", "p036-failed", "p012-save",    "p072-welcome"};
+  for (size_t i = 0; i < std::size(shots); ++i) {
+    EXPECT_GT(LitShare(run.Shot(shots[i]), kBody), 0.02) << shots[i] << ": its text";
+    if (i > 0) {
+      EXPECT_GT(test::ChangedShare(run.Shot(shots[i - 1]), run.Shot(shots[i]), kBody), 0.01) << shots[i];
+    }
+  }
+}
+
+}  // namespace
