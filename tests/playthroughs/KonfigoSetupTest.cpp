@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "tests/servers/UploadServer.h"
 #include "tests/support/Playthrough.h"
@@ -45,9 +46,20 @@ class Steps {
   int mTime;
 };
 
+/// Aims the upload at `server` with the server file of memory card 2; card 1 is a blank formatted card.
+void UseServer(const test::Playthrough& run, const test::UploadServer& server) {
+  const std::filesystem::path data = run.CardPath("KONFIGO").parent_path().parent_path();
+  std::filesystem::create_directories(data / "card1");
+  const std::filesystem::path folder = data / "card2" / "KONFIGO";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "IP.TXT") << "127.0.0.1:" << server.Port();
+}
+
 TEST(playthrough, konfigo_broadband) {
-  test::UploadServer server(10086);
+  test::UploadServer server;
+  ASSERT_TRUE(server.Ready());
   test::Playthrough run("konfigo");
+  UseServer(run, server);
   run.Options(kArguments);
   Steps steps(run, 2000);
   steps.Then("cross").Then("cross").Shoot("p001-splash").Then("cross", 2000).Shoot("p002-detect", 300);
@@ -65,9 +77,7 @@ TEST(playthrough, konfigo_broadband) {
   EXPECT_TRUE(Has(text, "MenuInit: FirstTime = 0, CurApp = 2, ExitWhy = 5.")) << text;
   EXPECT_TRUE(std::filesystem::exists(run.CardPath("RIRERUZI/RIRERUZI")));
   EXPECT_FALSE(Has(text, "<Registration-Data>")) << "the document is never printed";
-  if (server.Ready()) {
-    EXPECT_EQ(server.Uploads().size(), 1u);
-  }
+  EXPECT_EQ(server.Uploads().size(), 1u);
   const char* shots[] = {"p001-splash",    "p007-card",   "p060-legal",     "p041-name", "p085-have-isp", "p004-kind",
                          "p006-broadband", "p030-userid", "p014-dhcp-host", "p012-save", "p072-welcome"};
   for (size_t i = 0; i < std::size(shots); ++i) {
