@@ -49,8 +49,8 @@ Matrix3 AxisTurn(float angle) {
 
 }  // namespace
 
-TnlMultFx::TnlMultFx() : mFx(Rnd::ParticleSys::Find("multfx.ps")), mFxA(Rnd::ParticleSys::Find("multfxa.ps")) {
-  mPlay.SetAnim(Rnd::Manager::Find<Rnd::Animatable>("multfx.path"));
+TnlMultFx::TnlMultFx() : mFx(TnlFind<Rnd::ParticleSys>("multfx.ps")), mFxA(TnlFind<Rnd::ParticleSys>("multfxa.ps")) {
+  mPlay.SetAnim(TnlFind<Rnd::Animatable>("multfx.path"));
 }
 
 void TnlMultFx::Start(float from, float to) {
@@ -70,11 +70,11 @@ void TnlMultFx::Update(float now) {
 }
 
 TnlFire::TnlFire(const ZuStr& name, int id)
-    : mFx(Rnd::ParticleSys::Find(MakeString("%s.ps", name.c_str()))),
-      mFxA(Rnd::ParticleSys::Find(MakeString("%sa.ps", name.c_str()))),
+    : mFx(TnlFind<Rnd::ParticleSys>(MakeString("%s.ps", name.c_str()))),
+      mFxA(TnlFind<Rnd::ParticleSys>(MakeString("%sa.ps", name.c_str()))),
       mId(id) {
-  mPath = Rnd::TransAnim::Find("fx.path");
-  mView = Rnd::View::Find(MakeString("%s.view", name.c_str()));
+  mPath = TnlFind<Rnd::TransAnim>("fx.path");
+  mView = TnlFind<Rnd::View>(MakeString("%s.view", name.c_str()));
 }
 
 bool TnlFire::Start(int id, int track, float from, float to, const Vector4& colour, const Vector4& colour2) {
@@ -115,9 +115,9 @@ void TnlFire::Update(float now, float ms) {
 }
 
 TnlBumpFx::TnlBumpFx(int index) {
-  mGen = Rnd::Generator::Find(MakeString("bumpfx%d.mgen", index));
-  mMat = Rnd::Mat::Find(MakeString("bumpfx%d.mat", index));
-  mPath = Rnd::TransAnim::Find(MakeString("bumpfx%d.tnm", index));
+  mGen = TnlFind<Rnd::Generator>(MakeString("bumpfx%d.mgen", index));
+  mMat = TnlFind<Rnd::Mat>(MakeString("bumpfx%d.mat", index));
+  mPath = TnlFind<Rnd::TransAnim>(MakeString("bumpfx%d.tnm", index));
   if (!mGen) return;
   mSavedRate = mGen->GetRateGen().low;
   mGen->SetRateGen(kNoBirths, kNoBirths);
@@ -170,9 +170,9 @@ void TnlBumpFx::Update(float now) {
 }
 
 TnlCripFx::TnlCripFx(int index, float msPerTick) : mMsPerTick(msPerTick) {
-  mView = Rnd::View::Find(MakeString("cripfx%d.view", index));
-  mPath = Rnd::TransAnim::Find(MakeString("cripfx%d.path", index));
-  mSystem = Rnd::ParticleSys::Find(MakeString("cripfx%d.ps", index));
+  mView = TnlFind<Rnd::View>(MakeString("cripfx%d.view", index));
+  mPath = TnlFind<Rnd::TransAnim>(MakeString("cripfx%d.path", index));
+  mSystem = TnlFind<Rnd::ParticleSys>(MakeString("cripfx%d.ps", index));
   if (mView) mView->SetShowing(false);
 }
 
@@ -228,15 +228,15 @@ void TnlCripFx::Update(float now) {
 TnlFreestyleFx::TnlFreestyleFx() {
   mString = Rnd::Create<Rnd::String>(TnlMakeObjectName());
   mHead = Rnd::Create<Rnd::Mesh>(TnlMakeObjectName());
-  mView = Rnd::View::Find("tnl transparent");
+  mView = TnlFind<Rnd::View>("tnl transparent");
   // No tick has a point yet, so that the first update places every one.
   mPointTicks.fill(INT_MIN);
-  mString->SetMat(Rnd::Mat::Find("snake.mat"));
+  mString->SetMat(TnlFind<Rnd::Mat>("snake.mat"));
   mString->SetNumPoints(kPoints);
   mString->SetWidth(0.2f);
   mString->SetShowing(false);
   if (mView) mView->AddDraw(mString.get());
-  if (const Rnd::Mesh* head = Rnd::Mesh::Find("snake head.mesh")) mHead->Copy(head, 0);
+  if (const Rnd::Mesh* head = TnlFind<Rnd::Mesh>("snake head.mesh")) mHead->Copy(head, 0);
   mString->AddDraw(mHead.get());
 }
 
@@ -301,14 +301,14 @@ void TnlFreestyleFx::Update(float now) {
 }
 
 TnlArms::TnlArms() {
-  mView = Rnd::View::Find("arms.view");
+  mView = TnlFind<Rnd::View>("arms.view");
   if (mView) {
     mView->SetShowing(false);
     for (int n = 1; n <= 4; ++n) {
       if (Rnd::View* local = Rnd::View::Find(MakeString("tnl local%d.view", n))) local->RemoveDraw(mView);
     }
   }
-  for (int i = 0; i < 3; ++i) mSystems.emplace_back(Rnd::ParticleSys::Find(MakeString("arms%d.ps", i)));
+  for (int i = 0; i < 3; ++i) mSystems.emplace_back(TnlFind<Rnd::ParticleSys>(MakeString("arms%d.ps", i)));
 }
 
 void TnlArms::AttachTo(Rnd::Drawable& list) const {
@@ -337,7 +337,7 @@ void TnlArms::Update(float now) {
   if (mView) mView->SetShowing(false);
 }
 
-TnlArrow::TnlArrow(int track) { mMesh = Rnd::Mesh::Find(MakeString("arrow%d.mesh", track)); }
+TnlArrow::TnlArrow(int track) { mMesh = TnlFind<Rnd::Mesh>(MakeString("arrow%d.mesh", track)); }
 
 TnlArrow::~TnlArrow() {
   for (int slot = 0; slot < kSlots; ++slot) Clear(slot);

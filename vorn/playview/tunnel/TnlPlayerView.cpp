@@ -36,8 +36,8 @@ TnlPlayerView::TnlPlayerView(Player* player, int index, AppTunnel* tunnel)
       mGrid(*tunnel, mCamNumber),
       mSabre(index, player->GetName()),
       mSeeker(index, ColourFromName(player->GetName())) {
-  mCripActPath = Rnd::TransAnim::Find("crip act path");
-  mCripCamPath = Rnd::TransAnim::Find("crip cam path");
+  mCripActPath = TnlFind<Rnd::TransAnim>("crip act path");
+  mCripCamPath = TnlFind<Rnd::TransAnim>("crip cam path");
   Rnd::Tunnel* tunnelObject = TheTunnel();
   Rnd::Tunnel::PanelGroup* group = tunnelObject ? tunnelObject->GetPanelGroup(index) : nullptr;
   mCripActTarget = Rnd::Transformable::Find(MakeString("activator fx%d", index));
@@ -46,7 +46,7 @@ TnlPlayerView::TnlPlayerView(Player* player, int index, AppTunnel* tunnel)
     if (group) group->SetTrans(Rnd::Transformable::Find(MakeString("tnl cam slide%d", mCamNumber)));
     mCamFx = Rnd::Transformable::Find(MakeString("tnl cam fx%d", mCamNumber));
     if (mCamFx) mCamFx->SetLocalXfm({});
-    mIntroAnim = Rnd::TransAnim::Find(MakeString("tnl cam intro%d.tnm", LocalPlayers()));
+    mIntroAnim = TnlFind<Rnd::TransAnim>(MakeString("tnl cam intro%d.tnm", LocalPlayers()));
   } else if (group) {
     group->SetTrans(nullptr);
   }

@@ -92,8 +92,8 @@ void TnlSeeker::Update() {
 
 TnlSabre::TnlSabre(int playerIndex, const ZuStr& colourName) : mPlayerIndex(playerIndex) {
   const char letter = colourName.Length() > 0 ? colourName[0] : '?';
-  mString = Rnd::String::Find(MakeString("sabre_%c.str", letter));
-  mGlowSystem = Rnd::ParticleSys::Find(MakeString("gem_glow%d.ps", mPlayerIndex));
+  mString = TnlFind<Rnd::String>(MakeString("sabre_%c.str", letter));
+  mGlowSystem = TnlFind<Rnd::ParticleSys>(MakeString("gem_glow%d.ps", mPlayerIndex));
   SetShowing(true);
   Clear();
 }

@@ -17,6 +17,8 @@ int gObjectNumber = 1;
 
 }  // namespace
 
+void TnlReportMissing(const char* name) { ConsolePrint(MakeString("The tunnel needs the render object \"%s\"", name)); }
+
 int TnlColourIndex(const ZuStr& name) {
   if (name == "null") return 0;
   if (name == "green") return 1;

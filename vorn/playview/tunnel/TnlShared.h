@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "vorn/core/ZuStr.h"
+#include "vorn/render/core/Manager.h"
 #include "vorn/render/core/math/Transform.h"
 #include "vorn/render/core/math/Vector.h"
 
@@ -15,6 +16,16 @@ class ParticleSys;
 class Transformable;
 class View;
 }  // namespace Rnd
+
+void TnlReportMissing(const char* name);
+/// A render object that the tunnel needs, by name; one that is missing or of another class is reported and gives
+/// null, whose uses are then skipped.
+template <class T>
+T* TnlFind(const char* name) {
+  T* object = Rnd::Manager::Find<T>(name);
+  if (!object) TnlReportMissing(name);
+  return object;
+}
 
 /// "null" 0, "green" 1, "red" 2, "yellow" 3, "purple" 4; 0 for any other name, which must match exactly.
 int TnlColourIndex(const ZuStr& name);

@@ -6,6 +6,7 @@
 #include "vorn/core/Console.h"
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/tunnel/AppTunnel.h"
+#include "vorn/playview/tunnel/TnlShared.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/core/math/Geometry.h"
 #include "vorn/render/objects/effects/String.h"
@@ -47,7 +48,7 @@ bool Crossing(const Vector3& a, const Vector3& b, const Plane& plane, Vector3& a
 
 TnlStrings::TnlStrings(AppTunnel* owner, int budget) : mBudget(budget), mOwner(owner) {
   mGrid.resize(kRows * kColumns);
-  mView = Rnd::View::Find("tnl strings");
+  mView = TnlFind<Rnd::View>("tnl strings");
   mTrails.resize(kTrails);
   for (Trail& trail : mTrails) {
     trail.string = MakeString();
