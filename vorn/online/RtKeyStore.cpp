@@ -317,6 +317,11 @@ int32_t RtKeyProof(int32_t id, uint32_t peer, const uint8_t* modulus, const uint
   return 0;
 }
 
+int32_t RtKeyStoredProof(int32_t id, uint32_t peer, uint8_t* proof) {
+  const Store& store = TheStore();
+  return RtKeyProof(id, peer, store.storedModulus.data(), store.storedExponent.data(), proof);
+}
+
 int32_t RtKeyProofCheck(int32_t id, uint32_t peer, const uint8_t* modulus, const uint8_t* proof) {
   KeyContext* keys = Find(id);
   if (!keys || !proof || !Present(modulus)) return -1;

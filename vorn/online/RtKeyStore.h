@@ -48,5 +48,7 @@ int32_t RtKeyBlockGet(int32_t selector, uint8_t* block);
 void RtKeyStoredRecordSet(const uint8_t* modulus, const uint8_t* exponent, uint32_t identifier);
 uint32_t RtKeyStoredRecordId();
 int32_t RtKeyProof(int32_t id, uint32_t peer, const uint8_t* modulus, const uint8_t* exponent, uint8_t* proof);
+/// The proof with the stored record; -1 when it or the peer's stream key is missing.
+int32_t RtKeyStoredProof(int32_t id, uint32_t peer, uint8_t* proof);
 int32_t RtKeyProofCheck(int32_t id, uint32_t peer, const uint8_t* modulus, const uint8_t* proof);
 void RtKeyRandom(uint8_t* key);
