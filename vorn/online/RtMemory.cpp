@@ -1,8 +1,9 @@
 #include "vorn/online/RtMemory.h"
 
-#include "host/kernel/System.h"
 #include <cstdlib>
 #include <cstring>
+
+#include "host/kernel/System.h"
 
 namespace {
 

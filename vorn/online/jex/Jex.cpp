@@ -334,8 +334,8 @@ namespace jex {
 
 int32_t SendSystem(System type, uint8_t flags, int32_t connection, int32_t destination, const void* data,
                    int32_t length) {
-  return JexSendSystem(flags, connection, destination, static_cast<int32_t>(gLibrary.systemTypes[static_cast<int>(type)]),
-                       length, data);
+  return JexSendSystem(flags, connection, destination,
+                       static_cast<int32_t>(gLibrary.systemTypes[static_cast<int>(type)]), length, data);
 }
 
 }  // namespace jex

@@ -114,12 +114,12 @@ int32_t HandleFragment(int32_t connection, int32_t, int32_t sender, const uint8_
   const uint32_t offset = host::LoadScalar<uint32_t>(record + 16);
   const bool sane = connection >= 0 && connection < kJexConnections && sender >= 0 && sender < kJexMaxClients &&
                     sequence < kFragmentSlots && kFragmentHeader + pieceLength <= available && count > 0 &&
-                    index < count && total <= count * static_cast<uint32_t>(kJexFragmentData) &&
-                    offset <= total && pieceLength <= total - offset && lib.clientTables;
+                    index < count && total <= count * static_cast<uint32_t>(kJexFragmentData) && offset <= total &&
+                    pieceLength <= total - offset && lib.clientTables;
   if (!sane) return static_cast<int32_t>(consumed);
   Reassembly& slot = lib.clientTables->fragments[sender][sequence];
-  if (slot.state == 2 && (slot.count != count || slot.total != total || slot.messageClass != record[0] ||
-                          slot.type != record[1])) {
+  if (slot.state == 2 &&
+      (slot.count != count || slot.total != total || slot.messageClass != record[0] || slot.type != record[1])) {
     slot = {};  // a stale message of the same sequence number
   }
   if (slot.state == 0) {

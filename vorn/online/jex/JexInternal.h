@@ -174,7 +174,7 @@ struct Library {
   bool rescan = false;
   bool hostedPending = false;  ///< hosting becomes connected on the next update
   uint8_t fragmentSequence = 0;
-  RtBuffer dispatch;           ///< kDispatchBuffer bytes
+  RtBuffer dispatch;            ///< kDispatchBuffer bytes
   uint32_t dispatchLength = 0;  ///< bytes of the message being handled, from its type on
   char lastSender[16] = {};
   uint16_t lastSenderPort = 0;

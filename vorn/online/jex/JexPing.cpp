@@ -26,7 +26,8 @@ int32_t SendPing(int32_t connection, int32_t client, uint32_t kind, JexPingCallb
   if (slot == kPingSlots) return kJexNoPingSlot;
   PingSlot& record = lib.pings[slot];
   record = {};
-  if (client != kJexServer && client >= 0 && client < kJexMaxClients) SlotAddress(c->clients[client].Preferred(), record);
+  if (client != kJexServer && client >= 0 && client < kJexMaxClients)
+    SlotAddress(c->clients[client].Preferred(), record);
   record.kind = kind;
   record.callback = callback;
   record.sendTime = NowMs();
@@ -191,7 +192,8 @@ void PingUpkeep() {
 void EchoReceived(const char* address, uint16_t value) {
   Library& lib = Lib();
   for (ProbeRecord& record : lib.probes) {
-    if (record.state == ProbeState::Sent && record.sequence == value && std::strncmp(record.address, address, 16) == 0) {
+    if (record.state == ProbeState::Sent && record.sequence == value &&
+        std::strncmp(record.address, address, 16) == 0) {
       record.roundTrip = NowMs() - record.sendTime;
       record.state = ProbeState::Answered;
       return;

@@ -255,8 +255,8 @@ void DropTransportPeers(int32_t connection, uint32_t client) {
   bool shared = false;
   for (uint32_t other = 0; other < kJexMaxClients && !shared; ++other) {
     const AddressEntry& entry = c->clients[other].entries[1];
-    shared = other != client && entry.Set() && entry.port == priv.port &&
-             std::strncmp(entry.address, priv.address, 16) == 0;
+    shared =
+        other != client && entry.Set() && entry.port == priv.port && std::strncmp(entry.address, priv.address, 16) == 0;
   }
   if (!shared || record.preferred == Preference::Private) RtMsgDgramDropPeer(priv.address, priv.port);
 }
@@ -484,8 +484,8 @@ void HandleProbe(int32_t connection, uint32_t sender, const uint8_t* record) {
     SendSystem(System::PeerDescription, kNoticeFlags, kJexPeerConnection, static_cast<int32_t>(other),
                proberDescription, 16);
   }
-  SendSystem(System::PeerDescription, kNoticeFlags, kJexPeerConnection, static_cast<int32_t>(sender),
-             proberDescription, 16);
+  SendSystem(System::PeerDescription, kNoticeFlags, kJexPeerConnection, static_cast<int32_t>(sender), proberDescription,
+             16);
 }
 
 void HandlePeerDescription(int32_t connection, uint32_t sender, const uint8_t* record) {
@@ -750,7 +750,7 @@ int32_t JexGetClientState(int32_t connection, int32_t client, uint32_t* state) {
   const ClientRecord& record = c->clients[client];
   if (!record.entries[0].Set() && !record.entries[1].Set()) {
     *state = static_cast<uint32_t>(record.preferred == Preference::Unreachable ? JexClientState::Unreachable
-                                                                                 : JexClientState::Free);
+                                                                               : JexClientState::Free);
     return 0;
   }
   if (record.BothSet() && record.Settled() && record.active) {

@@ -154,8 +154,8 @@ int32_t Request(int type, void* record, LobrinCallback callback) {
   if (gState.connection < 0) return kLobrinNotConnected;
   const lobby::TypeEntry& entry = lobby::Entry(type);
   if (entry.response >= 0) gState.callbacks[entry.response] = callback;
-  const bool completes = type == static_cast<int>(LobbyType::JoinGame) ||
-                         type == static_cast<int>(LobbyType::CreateGameWithAddresses);
+  const bool completes =
+      type == static_cast<int>(LobbyType::JoinGame) || type == static_cast<int>(LobbyType::CreateGameWithAddresses);
   if (completes) {
     const uint32_t modeAt = type == static_cast<int>(LobbyType::JoinGame) ? 76 : 184;
     if (host::LoadScalar<int32_t>(static_cast<const uint8_t*>(record) + modeAt) == kAddressModeDiscover) {
@@ -178,6 +178,7 @@ void ConnectHandler(int32_t connection, int32_t state, int32_t, int32_t) {
 
 int32_t Start(const LobrinStartupParams& params) {
   gState.pending = Pending::Idle;
+  gState.counter = 0;
   for (LobrinCallback& callback : gState.callbacks) callback = nullptr;
   gState.callbacks[static_cast<int>(LobbyType::ChatMessage)] = params.onChat;
   gState.callbacks[static_cast<int>(LobbyType::Pushed69)] = params.onPushed69;
@@ -418,7 +419,8 @@ const char* LobrinStatusName(int32_t status) {
   };
   static constexpr const char* kNotices[] = {"LobrinSuccess", "LobrinNoResult", "LobrinRequestAccepted",
                                              "LobrinWorldCreatedSizeReduced", "LobrinPass"};
-  if (status >= kLobrinBeginSessionFailed && status <= kLobrinFail) return kFailures[status - kLobrinBeginSessionFailed];
+  if (status >= kLobrinBeginSessionFailed && status <= kLobrinFail)
+    return kFailures[status - kLobrinBeginSessionFailed];
   if (status >= 0 && status <= 4) return kNotices[status];
   return "UNKNOWN LOBRINCALLBACKSTATUS";
 }
@@ -500,9 +502,7 @@ int32_t LobrinSendRequest(int type, void* record, LobrinCallback callback) { ret
 int32_t LobrinSessionBegin(LobbySessionBeginRequest* r, LobrinCallback c) {
   return RequestOf<LobbyType::SessionBegin>(r, c);
 }
-int32_t LobrinSessionEnd(LobbySessionEndRequest* r, LobrinCallback c) {
-  return RequestOf<LobbyType::SessionEnd>(r, c);
-}
+int32_t LobrinSessionEnd(LobbySessionEndRequest* r, LobrinCallback c) { return RequestOf<LobbyType::SessionEnd>(r, c); }
 int32_t LobrinAnonymousLogin(LobbyAnonymousLoginRequest* r, LobrinCallback c) {
   return RequestOf<LobbyType::AnonymousLogin>(r, c);
 }
@@ -513,15 +513,11 @@ int32_t LobrinGetNotice(LobbyNoticeRequest* r, LobrinCallback c) { return Reques
 int32_t LobrinGetAnnouncements(LobbyApplicationRequest* r, LobrinCallback c) {
   return RequestOf<LobbyType::Announcements>(r, c);
 }
-int32_t LobrinGetLocations(LobbyLocationsRequest* r, LobrinCallback c) {
-  return RequestOf<LobbyType::Locations>(r, c);
-}
+int32_t LobrinGetLocations(LobbyLocationsRequest* r, LobrinCallback c) { return RequestOf<LobbyType::Locations>(r, c); }
 int32_t LobrinPickLocation(LobbyPickLocationRequest* r, LobrinCallback c) {
   return RequestOf<LobbyType::PickLocation>(r, c);
 }
-int32_t LobrinTextFilter(LobbyTextFilterRequest* r, LobrinCallback c) {
-  return RequestOf<LobbyType::TextFilter>(r, c);
-}
+int32_t LobrinTextFilter(LobbyTextFilterRequest* r, LobrinCallback c) { return RequestOf<LobbyType::TextFilter>(r, c); }
 int32_t LobrinCreateChatroom(LobbyCreateChatroomRequest* r, LobrinCallback c) {
   return RequestOf<LobbyType::CreateChatroom>(r, c);
 }
@@ -531,14 +527,10 @@ int32_t LobrinJoinChatroom(LobbyJoinChatroomRequest* r, LobrinCallback c) {
 int32_t LobrinGetChatroomList(LobbyPageRequest* r, LobrinCallback c) {
   return RequestOf<LobbyType::ChatroomList>(r, c);
 }
-int32_t LobrinGetChatroomInfo(LobbyIdRequest* r, LobrinCallback c) {
-  return RequestOf<LobbyType::ChatroomInfo>(r, c);
-}
+int32_t LobrinGetChatroomInfo(LobbyIdRequest* r, LobrinCallback c) { return RequestOf<LobbyType::ChatroomInfo>(r, c); }
 int32_t LobrinGetPlayerList(LobbyIdRequest* r, LobrinCallback c) { return RequestOf<LobbyType::PlayerList>(r, c); }
 int32_t LobrinSendChat(LobbySendChatRequest* r) { return RequestOf<LobbyType::SendChat>(r, nullptr); }
-int32_t LobrinCreateGame(LobbyCreateGameRequest* r, LobrinCallback c) {
-  return RequestOf<LobbyType::CreateGame>(r, c);
-}
+int32_t LobrinCreateGame(LobbyCreateGameRequest* r, LobrinCallback c) { return RequestOf<LobbyType::CreateGame>(r, c); }
 int32_t LobrinJoinGame(LobbyJoinGameRequest* r, LobrinCallback c) { return RequestOf<LobbyType::JoinGame>(r, c); }
 int32_t LobrinGetGameList(LobbyGameListRequest* r, LobrinCallback c) { return RequestOf<LobbyType::GameList>(r, c); }
 int32_t LobrinGetGameInfo(LobbyIdRequest* r, LobrinCallback c) { return RequestOf<LobbyType::GameInfo>(r, c); }

@@ -32,7 +32,9 @@ struct TypeEntry {
 // Strings are described as one-byte elements, ints as 4, 16-bit numbers as 2.
 const TypeEntry kTypes[kTeskTypes] = {
     {32, Role::Request, {{0, 1, 17}, {18, 2, 1}, {20, 2, 1}, {22, 2, 1}, {24, 2, 1}, {28, 4, 1}}},
-    {76, Role::Request, {{0, 1, 21}, {24, 4, 1}, {28, 4, 1}, {32, 1, 16}, {48, 4, 1}, {52, 4, 1}, {56, 1, 16}, {72, 4, 1}}},
+    {76,
+     Role::Request,
+     {{0, 1, 21}, {24, 4, 1}, {28, 4, 1}, {32, 1, 16}, {48, 4, 1}, {52, 4, 1}, {56, 1, 16}, {72, 4, 1}}},
     {180, Role::Reply, {{0, 1, 21}, {21, 1, 1}, {24, 4, 1}, {28, 1, 152}}},
     {56, Role::Request, {{0, 1, 21}, {24, 4, 1}, {28, 4, 1}, {32, 4, 1}, {36, 1, 16}, {52, 4, 1}}},
     {180, Role::Reply, {{0, 1, 21}, {21, 1, 1}, {24, 4, 1}, {28, 1, 152}}},
@@ -134,7 +136,8 @@ int32_t RegisterTypes() {
   int32_t error = 0;
   for (int type = 0; type < kTeskTypes; ++type) {
     JexMsgDescBegin();
-    for (const Field& field : kTypes[type].fields) JexMsgDescField(shape, shape + field.offset, field.size, field.count);
+    for (const Field& field : kTypes[type].fields)
+      JexMsgDescField(shape, shape + field.offset, field.size, field.count);
     error = JexMsgDescRegister(&gState.typeNumbers[type], static_cast<int32_t>(JexClass::Tesk),
                                kTypes[type].role == Role::Request ? nullptr : kHandlers[type]);
   }

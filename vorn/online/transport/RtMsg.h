@@ -49,8 +49,7 @@ inline constexpr uint16_t kRtMsgAllClients = 65534;
 inline constexpr uint32_t kRtMsgLargest = 512;
 
 /// (slot, accepted, client index, value, reason): reason 2, 4, 5, 6 refused; 3 malformed reply; 1 failed.
-using RtMsgConnectCallback = void (*)(uint16_t slot, int32_t accepted, uint16_t client, uint16_t value,
-                                      int32_t reason);
+using RtMsgConnectCallback = void (*)(uint16_t slot, int32_t accepted, uint16_t client, uint16_t value, int32_t reason);
 using RtMsgPeerCallback = void (*)(uint16_t slot, uint16_t client, const char* address, int32_t withKey);
 using RtMsgDataCallback = void (*)(uint16_t slot, uint16_t source, const uint8_t* data, uint32_t length);
 using RtMsgDisconnectCallback = void (*)(uint16_t slot, int32_t reason, const uint8_t* data, uint32_t length);
@@ -117,8 +116,7 @@ int32_t RtMsgDgramDefaults(RtMsgDgramParams* params);
 int32_t RtMsgDgramStart(const RtMsgDgramParams* params);
 int32_t RtMsgDgramUpdate(bool process);
 int32_t RtMsgDgramSend(const char* address, uint16_t port, uint8_t flags, const uint8_t* data, uint32_t length);
-int32_t RtMsgDgramUsage(uint32_t* sendBytes, uint32_t* receiveBytes, uint32_t* sendPercent,
-                        uint32_t* receivePercent);
+int32_t RtMsgDgramUsage(uint32_t* sendBytes, uint32_t* receiveBytes, uint32_t* sendPercent, uint32_t* receivePercent);
 int32_t RtMsgDgramSetFlushDelay(uint32_t ms);
 int32_t RtMsgDgramDropPeer(const char* address, uint16_t port);
 bool RtMsgDgramRunning();

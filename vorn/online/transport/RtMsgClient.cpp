@@ -153,8 +153,8 @@ int32_t Queue(Connection& c, RtFrameKind kind, uint16_t destination, const uint8
   if (length > kRtMsgLargest || !Sendable(kind) || (length && !data)) return kRtMsgBadArgument;
   const auto k = static_cast<uint32_t>(kind);
   if (c.batch.length > 0) {
-    const bool joins = Batched(k) && c.batch.kind == k && c.batch.destination == destination &&
-                       c.batch.length + length < kBatchLimit;
+    const bool joins =
+        Batched(k) && c.batch.kind == k && c.batch.destination == destination && c.batch.length + length < kBatchLimit;
     if (!joins) {
       if (const int32_t result = WriteBatch(c); result != 0) return result;
     }
@@ -386,8 +386,8 @@ int32_t Step(Connection& c, bool process) {
 }
 
 bool Connecting(RtMsgState state) {
-  return state == RtMsgState::Connecting || state == RtMsgState::KeyExchange ||
-         state == RtMsgState::ConnectRequest || state == RtMsgState::SayingGoodbye || state == RtMsgState::Closing;
+  return state == RtMsgState::Connecting || state == RtMsgState::KeyExchange || state == RtMsgState::ConnectRequest ||
+         state == RtMsgState::SayingGoodbye || state == RtMsgState::Closing;
 }
 
 void CloseConnection(uint16_t slot);
@@ -509,8 +509,8 @@ int32_t SetUp(uint16_t slot, uint16_t* slotOut, const RtMsgConnectParams* params
 int32_t Connect(uint16_t* slotOut, const RtMsgConnectParams* params) {
   if (!params || params->port == 0 || !params->onConnect || !slotOut) return kRtMsgBadArgument;
   uint16_t slot = 0;
-  if (const int32_t result = AllocateSlot(std::max(params->sendSize, kMinimumRing),
-                                          std::max(params->receiveSize, kMinimumRing), &slot);
+  if (const int32_t result =
+          AllocateSlot(std::max(params->sendSize, kMinimumRing), std::max(params->receiveSize, kMinimumRing), &slot);
       result != 0) {
     return result;
   }

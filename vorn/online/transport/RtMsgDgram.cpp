@@ -130,8 +130,8 @@ int32_t RtMsgDgramStart(const RtMsgDgramParams* params) {
   gDgram = {};
   rtmsg::Scratch();
   if (RtNetInit() != 0) return kRtMsgNetwork;
-  if (RtNetStartup(&gDgram.handle, wanted.port, wanted.timeout, wanted.sendSize, wanted.receiveSize,
-                   wanted.flushDelay, TimeoutRelay) != 0) {
+  if (RtNetStartup(&gDgram.handle, wanted.port, wanted.timeout, wanted.sendSize, wanted.receiveSize, wanted.flushDelay,
+                   TimeoutRelay) != 0) {
     RtNetTerm();
     return kRtMsgNetwork;
   }
@@ -160,8 +160,7 @@ int32_t RtMsgDgramSend(const char* address, uint16_t port, uint8_t flags, const 
   return sent < length ? kRtMsgSendPart : 0;
 }
 
-int32_t RtMsgDgramUsage(uint32_t* sendBytes, uint32_t* receiveBytes, uint32_t* sendPercent,
-                        uint32_t* receivePercent) {
+int32_t RtMsgDgramUsage(uint32_t* sendBytes, uint32_t* receiveBytes, uint32_t* sendPercent, uint32_t* receivePercent) {
   rtmsg::LockScope lock;
   if (!lock.Held()) return kRtMsgLock;
   uint32_t values[4] = {};

@@ -496,8 +496,8 @@ int32_t RtNetUpdate(uint32_t) {
   return 0;
 }
 
-int32_t RtNetSend(uint32_t, uint8_t flags, const char* address, uint16_t port, const uint8_t* payload,
-                  uint32_t length, uint16_t* sent) {
+int32_t RtNetSend(uint32_t, uint8_t flags, const char* address, uint16_t port, const uint8_t* payload, uint32_t length,
+                  uint16_t* sent) {
   if (!address || port < 1 || !payload || length == 0 || !sent) return kRtNetBadArgument;
   if (!gLayer.initialised) return kRtNetNotStarted;
   *sent = 0;

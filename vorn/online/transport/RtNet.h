@@ -52,8 +52,7 @@ int32_t RtNetUpdate(uint32_t handle);
 int32_t RtNetSend(uint32_t handle, uint8_t flags, const char* address, uint16_t port, const uint8_t* payload,
                   uint32_t length, uint16_t* sent);
 /// The payloads of one datagram, or held in-order packets, and their sender; length 0 when nothing waits.
-int32_t RtNetReceive(uint32_t handle, char* address, uint32_t* port, uint8_t* buffer, uint32_t size,
-                     uint16_t* length);
+int32_t RtNetReceive(uint32_t handle, char* address, uint32_t* port, uint8_t* buffer, uint32_t size, uint16_t* length);
 int32_t RtNetDropPeer(uint32_t handle, const char* address, uint16_t port);
 int32_t RtNetSendQueueUsage(uint32_t handle, uint32_t* bytes, uint32_t* percent);
 int32_t RtNetRecvQueueUsage(uint32_t handle, uint32_t* bytes, uint32_t* percent);

@@ -54,9 +54,7 @@ void StoreRemove(Side& side, uint32_t reference, uint32_t length) {
 
 void RemoveSendEntry(PeerRecord& record, uint32_t slot) {
   StoreRemove(SendSide(), record.reference[slot], record.length[slot]);
-  const auto close = [&](auto& array) {
-    std::move(array + slot + 1, array + record.count, array + slot);
-  };
+  const auto close = [&](auto& array) { std::move(array + slot + 1, array + record.count, array + slot); };
   close(record.numbers);
   close(record.stored);
   close(record.reference);

@@ -1,0 +1,205 @@
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+#include "tests/servers/LobbyStandIn.h"
+#include "tests/vorn/online/OnlineFixture.h"
+#include "vorn/online/jex/Jex.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+
+constexpr int kRecord = 976;
+constexpr uint8_t kFragmentType = 2;
+
+std::vector<Bytes> gDelivered;
+std::vector<int32_t> gSenders;
+int gConnected = -2;
+
+int32_t OnRecord(int32_t, int32_t, int32_t sender, const uint8_t* record) {
+  gDelivered.emplace_back(record, record + kRecord);
+  gSenders.push_back(sender);
+  return kRecord;
+}
+
+void OnConnect(int32_t connection, int32_t state, int32_t, int32_t) {
+  gConnected = state == static_cast<int32_t>(JexState::Connected) ? connection : -1;
+}
+
+class JexMessages : public test::OnlineTest {
+ protected:
+  void SetUp() override {
+    OnlineTest::SetUp();
+    gDelivered.clear();
+    gSenders.clear();
+    gConnected = -2;
+    JexStartupParams params;
+    ASSERT_EQ(JexInitialize(&params), kJexOk);
+    params.clientLimit = 32;
+    JexResult result;
+    ASSERT_EQ(JexStartMessageClient(&params, &result), kJexOk);
+    EXPECT_STREQ(result.text, "1.21.0014");
+    static uint8_t shape[kRecord];
+    ASSERT_EQ(JexMsgDescBegin(), kJexOk);
+    ASSERT_EQ(JexMsgDescField(shape, shape, 1, kRecord), kJexOk);
+    ASSERT_EQ(JexMsgDescRegisterApp(&mType, OnRecord), kJexOk);
+  }
+  void TearDown() override { JexClose(); }
+
+  void Connect() {
+    ASSERT_TRUE(mServer.Ready());
+    JexConnectParams params;
+    ASSERT_EQ(JexInitConnectParams(&params), kJexOk);
+    params.serverAddress = mServer.Address().c_str();
+    params.serverPort = mServer.Port();
+    params.onConnect = OnConnect;
+    JexResult result;
+    ASSERT_EQ(JexConnect(&params, &result), kJexOk);
+    ASSERT_TRUE(Pump([] { return gConnected != -2; }));
+    ASSERT_EQ(gConnected, result.connection);
+  }
+
+  bool Pump(const std::function<bool()>& done, host::Time limit = 10s) {
+    return PumpUntil([] { JexUpdate(); }, done, limit);
+  }
+
+  /// One fragment of a record of class 2 as it travels: system class, fragment type, then its header and data.
+  Bytes Fragment(const Bytes& record, uint16_t index, uint16_t count, uint8_t sequence) const {
+    const uint32_t offset = index * 488u;
+    const auto length = static_cast<uint16_t>(std::min<size_t>(488, record.size() - offset));
+    Bytes fragment = {0, kFragmentType, 2, static_cast<uint8_t>(mType)};
+    const auto put = [&](uint32_t value, int bytes) {
+      for (int i = 0; i < bytes; ++i) fragment.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    put(length, 2);
+    put(count, 2);
+    put(index, 2);
+    fragment.push_back(sequence);
+    put(0, 3);
+    put(static_cast<uint32_t>(record.size()), 4);
+    put(offset, 4);
+    fragment.insert(fragment.end(), record.begin() + offset, record.begin() + offset + length);
+    return fragment;
+  }
+
+  test::LobbyStandIn mServer;
+  uint32_t mType = 0;
+};
+
+TEST_F(JexMessages, RefusesBadSendsAndRecords) {
+  const uint8_t byte = 1;
+  const struct {
+    int32_t connection, messageClass, type, length;
+    const void* data;
+    int32_t error;
+  } cases[] = {
+      {4, 2, 0, 1, &byte, kJexBadConnection}, {1, 6, 0, 1, &byte, kJexBadArgument},
+      {1, 2, 256, 1, &byte, kJexBadArgument}, {1, 2, 0, 0, &byte, kJexBadArgument},
+      {1, 2, 0, 1, nullptr, kJexBadArgument},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(JexSend(0, c.connection, kJexServer, c.messageClass, c.type, c.length, c.data), c.error)
+        << c.connection << " " << c.messageClass << " " << c.type << " " << c.length;
+  }
+  JexErrorInfo info;
+  info.size = 20;
+  EXPECT_EQ(JexGetErrorInfo(&info), kJexRecordSize);
+  uint32_t type = 0;
+  EXPECT_EQ(JexMsgDescRegister(&type, 6, OnRecord), kJexBadArgument);
+  EXPECT_EQ(JexMsgDescField(&type, &type, 0, 1), kJexBadArgument);
+  JexResult again;
+  JexStartupParams params;
+  JexInitialize(&params);
+  EXPECT_EQ(JexStartMessageClient(&params, &again), kJexOk);
+  EXPECT_EQ(again.error, 0);
+
+  // A datagram payload of 511 bytes is too long for the peer session.
+  ASSERT_EQ(JexOpenPeerPort(8192, 8192), kJexOk);
+  const Bytes long511(511, 5);
+  EXPECT_EQ(JexSendApp(0, kJexPeerConnection, 1, static_cast<int32_t>(mType), 511, long511.data()), kJexSendFailed);
+  uint8_t bytes[4];
+  EXPECT_EQ(JexParseAddress(bytes, "10.1.2"), kJexMissing);
+  EXPECT_EQ(JexParseAddress(bytes, "10.1.2.300"), kJexOk);
+  EXPECT_EQ(bytes[3], 44);  // decimal conversion without a range check
+  JexClose();
+  EXPECT_EQ(JexUpdate(), kJexNotStarted);
+}
+
+TEST_F(JexMessages, CutsLongMessagesIntoFragmentsAndReassemblesThemInAnyOrder) {
+  Connect();
+  Bytes record(kRecord);
+  std::iota(record.begin(), record.end(), 0);
+  ASSERT_EQ(JexSendApp(0, 1, kJexServer, static_cast<int32_t>(mType), kRecord, record.data()), kJexOk);
+  std::vector<Bytes> sent;
+  ASSERT_TRUE(Pump([&] {
+    for (Bytes& message : mServer.TakeOtherMessages()) sent.push_back(std::move(message));
+    return sent.size() >= 3;
+  }));
+  ASSERT_EQ(sent.size(), 3u);
+  const uint16_t lengths[] = {488, 488, 0};
+  for (uint16_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(sent[i], Fragment(record, i, 3, sent[0][10])) << i;
+    EXPECT_EQ(sent[i][4] | sent[i][5] << 8, lengths[i]);
+  }
+
+  // From a client of the connection, in the order 2, 0, 1; the record arrives once, when it is whole.
+  const uint8_t sequence = 5;
+  for (const uint16_t index : {2, 0}) {
+    mServer.PushToAll(Fragment(record, index, 3, sequence), 7);
+    Pump([] { return false; }, 50ms);
+    EXPECT_TRUE(gDelivered.empty());
+  }
+  mServer.PushToAll(Fragment(record, 1, 3, sequence), 7);
+  ASSERT_TRUE(Pump([] { return !gDelivered.empty(); }));
+  Pump([] { return false; }, 50ms);
+  ASSERT_EQ(gDelivered.size(), 1u);
+  EXPECT_EQ(gDelivered[0], record);
+  EXPECT_EQ(gSenders[0], 7);
+}
+
+TEST_F(JexMessages, DamagedFramesFromTheServerEndNothing) {
+  Connect();
+  Bytes record(kRecord, 3);
+  const std::vector<Bytes> damaged = {
+      {9, 0, 1, 2},                               // class 9
+      {2, 200},                                   // a type never registered
+      {2, static_cast<uint8_t>(mType), 1, 2, 3},  // shorter than the record
+      Fragment(record, 5, 3, 1),                  // an index beyond the count
+      [&] {                                       // a total beyond what the count can carry
+        Bytes f = Fragment(record, 0, 1, 2);
+        f[14] = 0xFF;
+        f[15] = 0xFF;
+        return f;
+      }(),
+  };
+  int malformed = 0;
+  for (const Bytes& payload : damaged) {
+    mServer.PushToAll(payload, 3);
+    PumpUntil([] {},
+              [&] {
+                const int32_t error = JexUpdate();
+                if (error == kJexMalformed) ++malformed;
+                return false;
+              },
+              30ms);
+  }
+  EXPECT_GE(malformed, 3);
+  EXPECT_TRUE(gDelivered.empty());
+  uint32_t state = 0;
+  JexGetConnectionState(&state, 1);
+  EXPECT_EQ(state, static_cast<uint32_t>(JexState::Connected));
+  // A whole fragmented message shorter than its type's record is dropped; the connection still carries messages.
+  mServer.PushToAll(Fragment(Bytes(488, 1), 0, 1, 4), 4);
+  Bytes whole = {2, static_cast<uint8_t>(mType)};
+  whole.insert(whole.end(), record.begin(), record.end());
+  mServer.PushToAll(whole, 4);
+  ASSERT_TRUE(Pump([] { return !gDelivered.empty(); }));
+  ASSERT_EQ(gDelivered.size(), 1u);
+  EXPECT_EQ(gDelivered[0], record);
+}
+
+}  // namespace

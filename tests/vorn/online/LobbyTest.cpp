@@ -1,0 +1,343 @@
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/servers/LobbyStandIn.h"
+#include "tests/vorn/online/OnlineFixture.h"
+#include "vorn/online/lobby/Lobrin.h"
+#include "vorn/online/tesk/Tesk.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// What the callbacks saw, by answer type.
+struct Seen {
+  std::vector<std::vector<uint8_t>> records[kLobbyTypes];
+  int connected = -2;
+  int probed = -1;
+  uint32_t roundTrip = 0;
+};
+Seen gSeen;
+
+/// Files an answer under the type the test names it by.
+template <LobbyType Type>
+int32_t Note(int32_t, int32_t, int32_t, const uint8_t* record) {
+  const int size = LobbyRecordSize(static_cast<int>(Type));
+  gSeen.records[static_cast<int>(Type)].emplace_back(record, record + size);
+  return size;
+}
+
+void Connected(int32_t connection) { gSeen.connected = connection; }
+
+void Probed(int32_t error, const char*, uint32_t roundTrip) {
+  gSeen.probed = error;
+  gSeen.roundTrip = roundTrip;
+}
+
+template <class T>
+T As(const std::vector<uint8_t>& bytes) {
+  T record;
+  EXPECT_EQ(bytes.size(), sizeof record);
+  std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof record));
+  return record;
+}
+
+class Lobby : public test::OnlineTest {
+ protected:
+  void SetUp() override {
+    OnlineTest::SetUp();
+    ASSERT_TRUE(mServer.Ready());
+    gSeen = {};
+    LobrinInitializeParams params;
+    params.startup.onChat = Note<LobbyType::ChatMessage>;
+    params.startup.keepAliveInterval = 15000;
+    params.clientLimit = 32;
+    int32_t result = 1;
+    ASSERT_EQ(LobrinInitialize(&params, &result), kLobrinOk);
+    EXPECT_EQ(result, 0);
+  }
+  void TearDown() override {
+    TESKClose();
+    if (LobrinShutdown() != kLobrinOk) JexClose();
+  }
+
+  bool Pump(const std::function<bool()>& done, host::Time limit = 10s) {
+    return PumpUntil([] { LobrinUpdate(); }, done, limit);
+  }
+
+  /// Connects to the stand-in with `info`, or to its address when none is given.
+  void Connect(const ConnectionInfo* info = nullptr) {
+    LobrinConnectDescription description;
+    if (info) {
+      description.info = *info;
+    } else {
+      LobrinMakeConnectInfo(&description.info, nullptr, mServer.Address().c_str(), mServer.Port(), 1);
+    }
+    description.callback = Connected;
+    gSeen.connected = -2;
+    LobrinConnectResult result;
+    ASSERT_EQ(LobrinConnect(&description, &result), kLobrinOk);
+    ASSERT_TRUE(Pump([] { return gSeen.connected != -2; }));
+    ASSERT_GE(gSeen.connected, 1);
+  }
+
+  void BeginSession() {
+    LobbySessionBeginRequest begin;
+    begin.SessionMode = 1;
+    ASSERT_EQ(LobrinSessionBegin(&begin, Note<LobbyType::SessionBeginResponse>), kLobrinOk);
+    ASSERT_TRUE(Pump([] { return !gSeen.records[4].empty(); }));
+  }
+
+  LobbyRequestHead Head(int tag) {
+    LobbyRequestHead head;
+    LobrinGetSessionKey(head.SessionKey);
+    LobrinMakeMessageID(head.SessionKey, tag, head.MessageID);
+    return head;
+  }
+
+  /// Logs in under `name` and moves to the lobby world the answer names, as the game does.
+  ConnectionInfo LogIn(const char* name) {
+    Connect();
+    BeginSession();
+    LobbyAnonymousLoginRequest login;
+    login.head = Head(93);
+    std::strcpy(login.ScreenName, name);
+    EXPECT_EQ(LobrinAnonymousLogin(&login, Note<LobbyType::AnonymousLoginResponse>), kLobrinOk);
+    EXPECT_TRUE(Pump([] { return !gSeen.records[26].empty(); }));
+    const auto answer = As<LobbyLoginResponse>(gSeen.records[26].back());
+    EXPECT_EQ(LobrinDisconnect(), kLobrinOk);
+    Connect(&answer.Connection);
+    return answer.Connection;
+  }
+
+  test::LobbyStandIn mServer;
+};
+
+TEST_F(Lobby, ProbesConnectsInTheClearAndBeginsASession) {
+  ASSERT_EQ(JexResolveHost(mServer.Address().c_str(), Probed), kJexOk);
+  ASSERT_TRUE(Pump([] { return gSeen.probed >= 0; }));
+  EXPECT_EQ(gSeen.probed, 0);
+
+  LobbySessionBeginRequest early;
+  EXPECT_EQ(LobrinSessionBegin(&early, nullptr), kLobrinNotConnected);
+  Connect();
+  EXPECT_EQ(mServer.FirstFrameLength(), 76);
+  ConnectionInfo second;
+  LobrinMakeConnectInfo(&second, nullptr, mServer.Address().c_str(), mServer.Port(), 1);
+  LobrinConnectDescription description{second, Connected};
+  LobrinConnectResult result;
+  EXPECT_EQ(LobrinConnect(&description, &result), kLobrinAlreadyConnected);
+
+  BeginSession();
+  const auto begun = As<LobbySessionBeginResponse>(gSeen.records[4].back());
+  EXPECT_EQ(begun.head.StatusCode, 0);
+  char key[17] = {};
+  ASSERT_EQ(LobrinGetSessionKey(key), kLobrinOk);
+  EXPECT_EQ(std::strlen(key), 16u);
+  EXPECT_STREQ(key, begun.SessionKey);
+
+  // Both keep-alives run: the transport's ping and the session's user action, each once the interval has passed.
+  EXPECT_EQ(mServer.KeepAlives(), 0);
+  uint32_t start = 0, now = 0;
+  JexGetTime(&start);
+  EXPECT_TRUE(Pump([&] { return mServer.Requests(static_cast<int>(LobbyType::UserAction)) > 0; }, 16s));
+  EXPECT_TRUE(Pump([&] { return mServer.KeepAlives() > 0; }, 16s));
+  JexGetTime(&now);
+  EXPECT_GE(now - start, 14900u);
+}
+
+TEST_F(Lobby, ReportsASilentServerAfterThirtySeconds) {
+  Connect();
+  uint32_t start = 0, end = 0;
+  mServer.SetSilent(true);
+  JexGetTime(&start);
+  int32_t error = 0;
+  ASSERT_TRUE(PumpUntil([] {}, [&] { return (error = JexUpdate()) != 0; }, 40s));
+  JexGetTime(&end);
+  EXPECT_EQ(error, kJexSilentServer);
+  EXPECT_GE(end - start, 30001u);
+  EXPECT_LT(end - start, 31000u);
+}
+
+TEST_F(Lobby, LogsInListsChatsAndFiltersText) {
+  const ConnectionInfo world = LogIn("Amber");
+  EXPECT_EQ(world.Kind, 1);
+  EXPECT_EQ(world.Address1.AddressType, 3);
+  EXPECT_NE(world.AccessKey[0], 0);
+  const auto login = As<LobbyLoginResponse>(gSeen.records[26].back());
+  EXPECT_GT(login.AccountId, 0);
+  EXPECT_EQ(login.value36, world.WorldId);
+
+  LobbyLocationsRequest locations{Head(91)};
+  ASSERT_EQ(LobrinGetLocations(&locations, Note<LobbyType::LocationsResponse>), kLobrinOk);
+  LobbyTextFilterRequest filter{Head(90), 1};
+  std::strcpy(filter.Text, "hello there");
+  ASSERT_EQ(LobrinTextFilter(&filter, Note<LobbyType::TextFilterResponse>), kLobrinOk);
+  LobbyPageRequest rooms{Head(27), 1, 8};
+  ASSERT_EQ(LobrinGetChatroomList(&rooms, Note<LobbyType::ChatroomListResponse>), kLobrinOk);
+  LobbyIdRequest players{Head(33), world.WorldId};
+  ASSERT_EQ(LobrinGetPlayerList(&players, Note<LobbyType::PlayerListResponse>), kLobrinOk);
+  LobbySendChatRequest chat{Head(49), 0, -1};
+  std::strcpy(chat.Text, "#first words");
+  ASSERT_EQ(LobrinSendChat(&chat), kLobrinOk);
+  LobbyGameListRequest games{Head(32), static_cast<int32_t>(kJexApplicationId), 1, 8};
+  ASSERT_EQ(LobrinGetGameList(&games, Note<LobbyType::GameListResponse>), kLobrinOk);
+  ASSERT_TRUE(Pump([] {
+    for (const int type : {141, 153, 44, 46, 60, 42}) {
+      if (gSeen.records[type].empty()) return false;
+    }
+    return true;
+  }));
+
+  const auto location = As<LobbyLocationResponse>(gSeen.records[141].front());
+  EXPECT_EQ(location.StatusCode, 0);
+  EXPECT_EQ(location.EndOfList, 1);
+  EXPECT_STREQ(As<LobbyTextFilterResponse>(gSeen.records[153].front()).FilteredText, "hello there");
+  const auto room = As<LobbyChatroomResponse>(gSeen.records[44].front());
+  EXPECT_STREQ(room.ChatroomName, "VORNNET CHATROOM #1");
+  EXPECT_EQ(room.MemberCount, 1);
+  const auto player = As<LobbyPlayerResponse>(gSeen.records[46].front());
+  EXPECT_STREQ(player.AccountName, "Amber");
+  EXPECT_EQ(player.AccountId, login.AccountId);
+  EXPECT_EQ(player.EndOfList, 1);
+  const auto line = As<LobbyChatMessage>(gSeen.records[60].front());
+  EXPECT_STREQ(line.Text, "#first words");
+  EXPECT_STREQ(line.MessageID, chat.head.MessageID);
+  EXPECT_EQ(line.SenderAccountId, login.AccountId);
+  // No game yet: one empty element with status 1 ends the list.
+  const auto none = As<LobbyGameResponse>(gSeen.records[42].front());
+  EXPECT_EQ(none.head.StatusCode, 1);
+  EXPECT_EQ(none.WorldId, 0);
+  EXPECT_EQ(none.EndOfList, 1);
+  EXPECT_STREQ(none.head.MessageID, games.head.MessageID);
+}
+
+TEST_F(Lobby, TerminatesFieldsBeforeItChecksAnything) {
+  LobbyTextFilterRequest filter;
+  std::memset(filter.Text, 'x', sizeof filter.Text);
+  std::memset(filter.head.SessionKey, 'k', sizeof filter.head.SessionKey);
+  EXPECT_EQ(LobrinTextFilter(&filter, nullptr), kLobrinNotConnected);
+  EXPECT_EQ(std::strlen(filter.Text), 63u);
+  EXPECT_EQ(std::strlen(filter.head.SessionKey), 16u);
+  LobrinClose();
+  EXPECT_EQ(LobrinTextFilter(&filter, nullptr), kLobrinNotInitialized);
+  EXPECT_EQ(LobrinUpdate(), kLobrinNotInitialized);
+  int32_t result = 0;
+  EXPECT_EQ(LobrinStartup(nullptr, &result), kLobrinInitializing);
+}
+
+TEST_F(Lobby, RequestIdsCountThroughFiveHundredAndThirteenValues) {
+  char id[21];
+  const char* key = "0123456789abcdef";
+  LobrinMakeMessageID(key, 5, id);
+  const std::string first = id;
+  EXPECT_EQ(first.substr(0, 17), "0123456789abcdef.");
+  for (int i = 1; i < 513; ++i) LobrinMakeMessageID(key, 5, id);
+  EXPECT_STREQ(id, "0123456789abcdef.655");  // 5 | 512 << 7 is 65541, cut to 20 characters
+  LobrinMakeMessageID(key, 5, id);
+  EXPECT_EQ(id, first);
+}
+
+TEST_F(Lobby, HostsAGameThatAnotherLoginFindsAndJoins) {
+  const ConnectionInfo world = LogIn("Host");
+  TeskInitializeParams tesk;
+  tesk.clientLimit = 8;
+  int32_t result = 1;
+  ASSERT_EQ(TESKInitialize(&tesk, &result), kTeskOk);
+  TeskConnectDescription lobby;
+  TESKMakeConnectInfo(&lobby, mServer.Address().c_str(), mServer.Port(), 1, nullptr);
+  ASSERT_EQ(TESKConnect(&lobby, &result), kTeskOk);
+
+  static std::vector<uint8_t> session, server, created;
+  session.clear();
+  server.clear();
+  created.clear();
+  TeskSessionRequest begin;
+  begin.ApplicationId = static_cast<int32_t>(kJexApplicationId);
+  begin.AddressMode = 2;
+  ASSERT_EQ(TESKBeginSession(&begin,
+                             [](int32_t, int32_t, int32_t, const uint8_t* record, int32_t) {
+                               session.assign(record, record + 180);
+                               return 180;
+                             }),
+            kTeskOk);
+  ASSERT_TRUE(Pump([] { return !session.empty(); }));
+  const auto reply = As<TeskConnectionReply>(session);
+  EXPECT_EQ(reply.Status, 0);
+  EXPECT_EQ(reply.Connection.Address0.AddressType, 3);
+  EXPECT_EQ(reply.Connection.Address0.Port, mServer.UdpPort());
+
+  TeskGameServerRequest ask;
+  ASSERT_EQ(TESKRequestGameServer(&ask,
+                                  [](int32_t, int32_t, int32_t, const uint8_t* record) {
+                                    server.assign(record, record + 180);
+                                    return 180;
+                                  }),
+            kTeskOk);
+  ASSERT_TRUE(PumpUntil([] { TESKUpdate(); }, [] { return !server.empty(); }));
+  const auto gameServer = As<TeskConnectionReply>(server);
+  EXPECT_EQ(gameServer.Connection.Kind, 1);
+  ASSERT_EQ(TESKDisconnect(), kTeskOk);
+  TeskConnectDescription moved{gameServer.Connection, nullptr};
+  ASSERT_EQ(TESKConnect(&moved, &result), kTeskOk);
+
+  TeskCreateWorld make;
+  std::strcpy(make.GameName, "abcdefghij Night Race");
+  const int32_t values[9] = {static_cast<int32_t>(kJexApplicationId), 4, 2, 7, 1, 3, 0, world.WorldId, 0};
+  std::copy(values, values + 9, make.values);
+  ASSERT_EQ(TESKCreateGameWorld(&make,
+                                [](int32_t, int32_t, int32_t, const uint8_t* record) {
+                                  created.assign(record, record + 28);
+                                  return 28;
+                                }),
+            kTeskOk);
+  ASSERT_TRUE(PumpUntil([] { TESKUpdate(); }, [] { return !created.empty(); }));
+  const int32_t gameId = As<TeskCreateWorldReply>(created).WorldId;
+  EXPECT_GT(gameId, 0);
+  // The host's two addresses were discovered through the probe port before they went out.
+  EXPECT_EQ(make.Address0.AddressType, 1);
+  EXPECT_EQ(make.Address1.AddressType, 2);
+
+  LobbyGameListRequest list{Head(32), static_cast<int32_t>(kJexApplicationId), 1, 8};
+  ASSERT_EQ(LobrinGetGameList(&list, Note<LobbyType::GameListResponse>), kLobrinOk);
+  ASSERT_TRUE(Pump([] { return !gSeen.records[42].empty(); }));
+  const auto listed = As<LobbyGameResponse>(gSeen.records[42].front());
+  EXPECT_EQ(listed.WorldId, gameId);
+  EXPECT_STREQ(listed.GameName, "abcdefghij Night Race");
+  EXPECT_EQ(listed.value104, 1);
+
+  // The join goes out once this console's addresses are known, from the address server the lobby world named.
+  LobbyJoinGameRequest join{Head(42), gameId};
+  join.AddressMode = 2;
+  ASSERT_EQ(LobrinJoinGame(&join, Note<LobbyType::JoinGameResponse>), kLobrinOk);
+  ASSERT_TRUE(Pump([] { return !gSeen.records[36].empty(); }));
+  const auto joined = As<LobbyJoinGameResponse>(gSeen.records[36].front());
+  EXPECT_EQ(joined.head.StatusCode, 0);
+  EXPECT_EQ(joined.Connection.Kind, 2);
+  EXPECT_EQ(joined.Connection.Address0.AddressType, 1);
+  EXPECT_EQ(joined.Connection.Address1.AddressType, 2);
+  EXPECT_STREQ(joined.Connection.Address0.Address, make.Address0.Address);
+  EXPECT_EQ(joined.Connection.Address0.Port, make.Address0.Port);
+
+  gSeen.records[42].clear();
+  ASSERT_EQ(LobrinGetGameList(&list, Note<LobbyType::GameListResponse>), kLobrinOk);
+  ASSERT_TRUE(Pump([] { return !gSeen.records[42].empty(); }));
+  EXPECT_EQ(As<LobbyGameResponse>(gSeen.records[42].front()).value104, 2);
+
+  TeskIdRecord end;
+  static bool ended = false;
+  ended = false;
+  ASSERT_EQ(TESKEndSession(&end,
+                           [](int32_t, int32_t, int32_t, const uint8_t*) {
+                             ended = true;
+                             return 22;
+                           }),
+            kTeskOk);
+  ASSERT_TRUE(PumpUntil([] { TESKUpdate(); }, [] { return ended; }));
+  EXPECT_EQ(TESKClose(), kTeskOk);
+}
+
+}  // namespace
