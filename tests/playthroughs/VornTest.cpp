@@ -40,4 +40,24 @@ TEST(playthrough, vorn_game) {
   EXPECT_LT(run.Loudness(kStart + 32000, kStart + 59000), 0.001) << "silence after the game";
 }
 
+TEST(playthrough, solo_lose) {
+  // Nobody plays the scripts' default solo game: the tunnel, its gems and the HUD show while the song runs, the game
+  // is lost and the screen goes dark and quiet.
+  constexpr int kStart = 5000;
+  test::Playthrough run("vorn", "solo_lose");
+  run.Tap(kStart, "cross");
+  run.Shoot(kStart + 3000, "count-in").Shoot(kStart + 14000, "playing").Shoot(kStart + 40000, "after");
+  ASSERT_EQ(run.Run(kStart + 45000), 0) << run.Errors();
+  EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
+  EXPECT_EQ(run.Text().find("needs the render object"), std::string::npos) << run.Text();
+  const host::gfx::Picture playing = run.Shot("playing");
+  // The tunnel fills the middle of the screen, lattice and gems; the HUD's energy bar sits at the bottom left.
+  EXPECT_GT(test::LitShare(playing, {160, 80, 320, 280}), 0.2);
+  EXPECT_GT(test::LitShare(playing, {0, 380, 280, 40}), 0.05);
+  EXPECT_GT(test::ChangedShare(run.Shot("count-in"), playing), 0.2) << "the camera flies in during the count-in";
+  EXPECT_LT(test::LitShare(run.Shot("after")), 0.01);
+  EXPECT_GT(run.Loudness(kStart + 9000, kStart + 25000), 0.02) << "the music";
+  EXPECT_LT(run.Loudness(kStart + 36000, kStart + 45000), 0.001) << "silence after the game";
+}
+
 }  // namespace

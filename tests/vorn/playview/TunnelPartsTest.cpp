@@ -522,6 +522,22 @@ TEST_F(TunnelParts, PlaybackShowsEveryGemAsItsInstrumentAndBack) {
   EXPECT_TRUE(Rnd::View::Find("nowring.view")->Showing());
 }
 
+TEST_F(TunnelParts, TheLeaderCarriesTheMarkerOnItsActivator) {
+  EndGame();
+  Start(4);
+  const auto& players = Manager().GetWorld()->GetPlayers();
+  const int points[] = {10, 12, 10, 0};
+  for (int i = 0; i < 4; ++i) players[i]->SetPoints(points[i], 100);
+  PointAmountMsg scored(players[1], 100);
+  mRenderer->Receive(scored);
+  mRenderer->FlushMessages();
+  const Rnd::ParticleSys* leader = Rnd::ParticleSys::Find("leader.ps");
+  ASSERT_NE(leader, nullptr);
+  EXPECT_TRUE(leader->Showing());
+  EXPECT_TRUE(Rnd::View::Find("activator fx1")->TransList().Contains(leader));
+  EXPECT_FALSE(Rnd::View::Find("activator fx0")->TransList().Contains(leader));
+}
+
 TEST_F(TunnelParts, ASoloWinStartsTheLatticeAndEndsTheLowJuiceWarning) {
   At(3000);
   Activator().SetLowJuice(true);
