@@ -9,6 +9,7 @@
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/profile/avatar/VornAssetManager.h"
+#include "vorn/profile/memcard/MemcardFrontEnd.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/material/Tex.h"
@@ -245,6 +246,45 @@ TEST_F(Avatars, ARandomPieceIsNeverTheLastOfItsCategory) {
   VornAssetInstance body = Piece("vorn_body_bellBcr.tex");
   body.RandomAsset();
   EXPECT_EQ(body.asset->name, "vorn_body_bellBcr.tex") << "bodies keep their piece";
+}
+
+TEST_F(Avatars, AnUnreadablePreMadeFileGivesAnEmptyListWithoutWaiting) {
+  PersonaList list;
+  VornLoader loader(list, "metagame/persona/pre_fab_personas/missing.dat");
+  loader.Start();
+  bool loaded = false;
+  for (int i = 0; i < 10000 && !loaded; ++i) loaded = loader.IsLoaded();
+  EXPECT_TRUE(loaded);
+  EXPECT_TRUE(list.empty());
+}
+
+TEST_F(Avatars, AProfileOnTheCardKeepsItsPiecesInOrder) {
+  struct Heard : MemcardUser {
+    void OnSavePersonas(int, int r) override { results.push_back(r); }
+    void OnLoadPersonas(int, int r) override { results.push_back(r); }
+    std::vector<int> results;
+  } heard;
+  MemcardFrontEnd cards(std::make_unique<MemcardDZ2>());
+  cards.SetUser(&heard);
+  PersonaList saved;
+  saved.push_back(std::make_unique<MetPersonaData>());
+  MetVornAvatar& avatar = saved[0]->GetAvatar();
+  avatar.AddInstance(Piece("vorn_eyes_visorEcr.tex", 0, 30), true);
+  avatar.AddInstance(Piece("vorn_head_boxHcr.tex", 0, 28), true);
+  avatar.AddInstance(Piece("vorn_body_pebbleBcr.tex", 4, -34), true);
+  avatar.MirrorInstance(1);
+  cards.SavePersonas(0, saved);
+  PersonaList loaded;
+  cards.LoadPersonas(0, loaded);
+  for (int frame = 0; frame < 2000 && !cards.IsIdle(); ++frame) {
+    cards.Update();
+    test::RunFor(host::kFieldTime);
+  }
+  EXPECT_THAT(heard.results, testing::ElementsAre(0, 0));
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0]->GetAvatar(), avatar);
+  EXPECT_TRUE(loaded[0]->GetAvatar().GetInstance(1).IsMirrored());
+  EXPECT_EQ(loaded[0]->GetAvatar().GetInstance(2).GetX(), 4);
 }
 
 }  // namespace
