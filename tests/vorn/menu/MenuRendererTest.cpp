@@ -83,7 +83,7 @@ class StandIns {
 
 class Menus : public test::VornTest {
  protected:
-  Menus() {
+  explicit Menus(bool standIns = true) {
     MountSampleDisc();
     Rnd::Manager::Init();
     StartPython();
@@ -93,8 +93,10 @@ class Menus : public test::VornTest {
     MetKeloScreen::ResetRunFlags();
     // The screens that other parts of the menus bring are stood in for: the title screen, the error screen of
     // network play and the main menu. Set after the static initialisers, these replace their own factories.
-    for (const char* name : {"MetLogoScreen", "MetNetErrorScreen", "MetMainScreen"})
-      MetScreenFactories::Add(name, &CreateStand);
+    if (standIns) {
+      for (const char* name : {"MetLogoScreen", "MetNetErrorScreen", "MetMainScreen"})
+        MetScreenFactories::Add(name, &CreateStand);
+    }
     renderer = std::make_unique<MetRenderer>();
   }
   ~Menus() override {
@@ -487,6 +489,36 @@ TEST_F(Menus, AHeldDirectionRepeatsToTheFocusScreenUntilTheFocusChanges) {
   renderer->Receive(RawControllerMsg(0, {InputDevice::Joy, 5, 15, 1}));
   Frame();
   EXPECT_EQ(title->events.size(), heard);
+}
+
+}  // namespace
+
+namespace {
+
+/// The menus with the screens of the disc as they are.
+class RealMenus : public Menus {
+ protected:
+  RealMenus() : Menus(false) {}
+};
+
+TEST_F(RealMenus, BootEndsOnTheTitleScreenWithEveryScreenThatExists) {
+  ASSERT_TRUE(FramesUntil([&] {
+    MetScreen* title = MetScreen::FindScreen("MetLogoScreen");
+    return title && renderer->GetFocusScreen() == title && title->IsActive() && !renderer->IsFading();
+  }));
+  int registered = 0;
+  for (const MetScreenRow& row : MetScreenTable()) {
+    const bool made = MetScreen::FindScreen(row.name) != nullptr;
+    EXPECT_EQ(made, MetScreenFactories::Find(row.name) != nullptr) << row.name;
+    registered += made;
+  }
+  EXPECT_GE(registered, 20);
+  // Every screen file that is queued has come in.
+  for (const auto& [name, record] : MetScreenRegistry::Resources()) {
+    if (record) {
+      EXPECT_TRUE(record->loaded) << name;
+    }
+  }
 }
 
 }  // namespace
