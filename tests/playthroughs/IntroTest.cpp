@@ -12,6 +12,8 @@ using test::LitShare;
 constexpr int kVornHeight = 448;
 /// Quieter than any stretch of the intro's sound.
 constexpr double kSilence = 0.002;
+/// The boot's card check notice and the publisher's logo come before the intro.
+constexpr int kBoot = 8300;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -19,8 +21,8 @@ TEST(playthrough, intro) {
   {
     // The intro plays from the disc with picture and sound, to its end, and vorn's frame comes back.
     test::Playthrough run("vorn", "whole");
-    run.Shoot(1500, "title").Shoot(2500, "late").Shoot(4500, "after");
-    ASSERT_EQ(run.Run(5000), 0) << run.Errors();
+    run.Shoot(kBoot + 1500, "title").Shoot(kBoot + 2500, "late").Shoot(kBoot + 4500, "after");
+    ASSERT_EQ(run.Run(kBoot + 5000), 0) << run.Errors();
     const std::string text = run.Text();
     EXPECT_TRUE(Has(text, "file: \\VORN\\DZ2INTRO.PSS;1\n")) << text;
     EXPECT_FALSE(Has(text, "[ Error ]")) << text;
@@ -30,20 +32,23 @@ TEST(playthrough, intro) {
     EXPECT_EQ(title.height, 480);
     EXPECT_GT(LitShare(title), 0.05);
     EXPECT_GT(test::ChangedShare(title, run.Shot("late")), 0.02) << "the pictures move on";
-    for (int from = 200; from < 2400; from += 400) EXPECT_GT(run.Loudness(from, from + 400), 0.02) << from;
-    EXPECT_LT(run.Loudness(3500, 4500), kSilence) << "the sound stops with the movie";
+    for (int from = kBoot + 200; from < kBoot + 2400; from += 400) {
+      EXPECT_GT(run.Loudness(from, from + 400), 0.02) << from;
+    }
+    // Before the menus' music starts.
+    EXPECT_LT(run.Loudness(kBoot + 3000, kBoot + 3800), kSilence) << "the sound stops with the movie";
     EXPECT_EQ(run.Shot("after").height, kVornHeight);
   }
   {
     // START held from the beginning does not skip; a press once the movie runs does.
     test::Playthrough run("vorn", "skip");
-    run.At(0, "press 1 start").At(1000, "release 1 start").Tap(1300, "start");
-    run.Shoot(1200, "playing").Shoot(2000, "skipped");
-    ASSERT_EQ(run.Run(2500), 0) << run.Errors();
+    run.At(kBoot, "press 1 start").At(kBoot + 1000, "release 1 start").Tap(kBoot + 1300, "start");
+    run.Shoot(kBoot + 1200, "playing").Shoot(kBoot + 2000, "skipped");
+    ASSERT_EQ(run.Run(kBoot + 2500), 0) << run.Errors();
     EXPECT_EQ(run.Shot("playing").height, 480);
-    EXPECT_GT(run.Loudness(1000, 1300), 0.02);
+    EXPECT_GT(run.Loudness(kBoot + 1000, kBoot + 1300), 0.02);
     EXPECT_TRUE(Has(run.Text(), "decode thread: aborted\n")) << run.Text();
-    EXPECT_LT(run.Loudness(1700, 2500), kSilence);
+    EXPECT_LT(run.Loudness(kBoot + 1500, kBoot + 1800), kSilence) << "before the menus' music starts";
     EXPECT_EQ(run.Shot("skipped").height, kVornHeight);
   }
 }

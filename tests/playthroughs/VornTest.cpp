@@ -7,6 +7,7 @@
 namespace {
 
 using test::Area;
+using test::ChangedShare;
 using test::ColourShare;
 
 /// The loading scene's colours in the 16-bit frame (0x00BBGGRR).
@@ -26,28 +27,69 @@ TEST(playthrough, vorn) {
   EXPECT_GT(ColourShare(shot, kBar), 0.02);
 }
 
+/// The menus' highlight, in the 16-bit frame (0x00BBGGRR).
+constexpr uint32_t kHighlight = 0x9933F0;
+
+/// Pad 1 walks from the title screen to a solo game: start, SOLO, GAME, NORMAL, the first song and the first arena.
+/// The title screen takes input once the boot's card check, the publisher's logo and the intro movie have passed.
+void WalkToSoloGame(test::Playthrough& run, int title) {
+  const struct {
+    int after;
+    const char* button;
+  } steps[] = {{0, "start"},   {1500, "down"},  {2000, "cross"}, {3500, "cross"},
+               {5000, "down"}, {5400, "cross"}, {7000, "cross"}, {8500, "cross"}};
+  for (const auto& step : steps) run.Tap(title + step.after, step.button);
+}
+
 TEST(playthrough, vorn_game) {
-  // The intro movie plays first. Then cross starts the scripts' default game, a solo game of the first song. Nobody
-  // plays, so it is lost and ends.
-  constexpr int kStart = 5000;
+  // The intro movie plays, then the title screen, and the pad walks to a solo game of the first song. Nobody plays, so
+  // it is lost and ends, and the menus come back on the results.
+  constexpr int kTitle = 14000;
+  constexpr int kGame = kTitle + 12000;  // after the loading screen's wait, load and fade
   test::Playthrough run("vorn", "game");
-  run.Tap(kStart, "cross");
-  ASSERT_EQ(run.Run(kStart + 59000), 0) << run.Errors();
+  WalkToSoloGame(run, kTitle);
+  run.Shoot(kGame + 20000, "playing").Shoot(kGame + 45000, "results");
+  ASSERT_EQ(run.Run(kGame + 46000), 0) << run.Errors();
   EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
-  // Four bars of count-in and ten of the song at 120 beats a minute, then the three-second fade.
-  EXPECT_GT(run.Loudness(kStart + 2000, kStart + 7000), 0.02) << "the count-in";
-  EXPECT_GT(run.Loudness(kStart + 9000, kStart + 25000), 0.02) << "the music";
-  EXPECT_LT(run.Loudness(kStart + 32000, kStart + 59000), 0.001) << "silence after the game";
+  // Four bars of count-in and ten of the song at 120 beats a minute.
+  EXPECT_GT(run.Loudness(kGame + 2000, kGame + 7000), 0.02) << "the count-in";
+  EXPECT_GT(run.Loudness(kGame + 9000, kGame + 25000), 0.02) << "the music";
+  // The lose screen, its PLAY AGAIN highlighted.
+  EXPECT_GT(ColourShare(run.Shot("results"), kHighlight), 0.01);
+  EXPECT_LT(ColourShare(run.Shot("playing"), kHighlight), 0.001);
+}
+
+TEST(playthrough, menus_solo) {
+  // Boot, the title, SOLO on a pre-made character, a song and an arena; the game is lost, the results come, and EXIT
+  // leads back to the song list.
+  constexpr int kTitle = 14000;
+  constexpr int kGame = kTitle + 12000;
+  constexpr int kResults = kGame + 45000;
+  test::Playthrough run("vorn", "menus_solo");
+  run.Shoot(kTitle - 200, "title");
+  WalkToSoloGame(run, kTitle);
+  run.Shoot(kTitle + 1400, "main").Shoot(kTitle + 3400, "mode").Shoot(kTitle + 4900, "skill");
+  run.Shoot(kTitle + 6900, "songs").Shoot(kTitle + 8400, "arenas").Shoot(kTitle + 9500, "loading");
+  run.Shoot(kResults, "results");
+  run.Tap(kResults + 200, "down").Tap(kResults + 700, "cross").Shoot(kResults + 2500, "back to songs");
+  ASSERT_EQ(run.Run(kResults + 3000), 0) << run.Errors();
+  EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
+  for (const char* screen : {"main", "mode", "skill", "songs", "arenas", "results", "back to songs"}) {
+    EXPECT_GT(ColourShare(run.Shot(screen), kHighlight), 0.01) << screen;
+  }
+  // The song list again, with the first song's pictures on the television.
+  EXPECT_LT(ChangedShare(run.Shot("songs"), run.Shot("back to songs")), 0.1);
 }
 
 TEST(playthrough, solo_lose) {
-  // Nobody plays the scripts' default solo game: the tunnel, its gems and the HUD show while the song runs, the game
-  // is lost and the screen goes dark and quiet.
-  constexpr int kStart = 5000;
+  // Nobody plays a solo game of the first song: the tunnel, its gems and the HUD show while the song runs, the game
+  // is lost, and the menus come back on the results.
+  constexpr int kTitle = 14000;
+  constexpr int kStart = kTitle + 12000;
   test::Playthrough run("vorn", "solo_lose");
-  run.Tap(kStart, "cross");
+  WalkToSoloGame(run, kTitle);
   run.Shoot(kStart + 3000, "count-in").Shoot(kStart + 14000, "playing").Shoot(kStart + 40000, "after");
-  ASSERT_EQ(run.Run(kStart + 45000), 0) << run.Errors();
+  ASSERT_EQ(run.Run(kStart + 41000), 0) << run.Errors();
   EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
   EXPECT_EQ(run.Text().find("needs the render object"), std::string::npos) << run.Text();
   const host::gfx::Picture playing = run.Shot("playing");
@@ -55,9 +97,8 @@ TEST(playthrough, solo_lose) {
   EXPECT_GT(test::LitShare(playing, {160, 80, 320, 280}), 0.2);
   EXPECT_GT(test::LitShare(playing, {0, 380, 280, 40}), 0.05);
   EXPECT_GT(test::ChangedShare(run.Shot("count-in"), playing), 0.2) << "the camera flies in during the count-in";
-  EXPECT_LT(test::LitShare(run.Shot("after")), 0.01);
+  EXPECT_GT(ColourShare(run.Shot("after"), kHighlight), 0.01) << "the lose screen";
   EXPECT_GT(run.Loudness(kStart + 9000, kStart + 25000), 0.02) << "the music";
-  EXPECT_LT(run.Loudness(kStart + 36000, kStart + 45000), 0.001) << "silence after the game";
 }
 
 }  // namespace

@@ -38,6 +38,12 @@ Box ColumnFace(int count, float x, float top, float step = kRowStep, float w = k
   return {.x = x, .y = (top + bottom) / 2, .w = w + 32, .h = top - bottom + kButtonHeight + 28, .framed = true};
 }
 
+/// The box inside a view of the panel.
+Box Framed(Box box, const char* parent) {
+  box.parent = parent;
+  return box;
+}
+
 /// A plain menu of buttons on a face.
 void AddButtonMenu(VornFiles& files, const char* folder, const char* panel, const char* prefix, const char* format,
                    int count, float top) {
@@ -175,46 +181,46 @@ void AddResultPanels(VornFiles& files) {
 }
 
 void AddStatsPanel(VornFiles& files) {
-  constexpr float kX = -110, kHeadX = -250, kValueX = 30, kRowTop = 84;
-  constexpr float kRow = 34;
+  constexpr float kX = -110, kHeadX = -250, kValueX = 30, kRowTop = 72, kRow = 30;
   Panel panel{
       .folder = "metagame/_Solo",
       .panel = "end_game_stats",
       .prefix = "egs",
       .enter = Enter::FromLeft,
-      .boxes = {{.x = kX, .y = -4, .w = 320, .h = 250, .framed = true}},
-      .pictures = {{.name = "egs_vorn.mesh", .x = kX + 110, .y = kRowTop - 4, .w = 56, .h = 56, .material = "vorn.mat"},
+      .boxes = {{.x = kX, .y = -22, .w = 320, .h = 236, .framed = true}},
+      .pictures = {{.name = "egs_vorn.mesh", .x = kX + 118, .y = kRowTop - 2, .w = 52, .h = 52, .material = "vorn.mat"},
                    {.name = "egs_rank.mesh",
-                    .x = kX + 110,
-                    .y = kRowTop - 66,
-                    .w = 40,
-                    .h = 40,
+                    .x = kX,
+                    .y = kRowTop - 30,
+                    .w = 280,
+                    .h = 2,
                     .tone = Tone::Yellow,
                     .material = "egs_rank.mat"}}};
   auto head = [&](const char* name, float y, Type type = Type::Blue) {
     panel.texts.push_back({.name = name, .x = kHeadX, .y = y, .type = type, .align = kLeft | kMiddle});
   };
-  auto value = [&](const char* name, float y) {
-    panel.texts.push_back({.name = name, .x = kValueX, .y = y, .type = Type::Plain, .align = kRight | kMiddle});
+  auto value = [&](const char* name, float y, float wrap = 0) {
+    panel.texts.push_back(
+        {.name = name, .x = kValueX, .y = y, .type = Type::Plain, .align = kRight | kMiddle, .wrap = wrap});
   };
-  head("egs_stats_pan.txt", kRowTop + 14, Type::Title);
+  head("egs_stats_pan.txt", kRowTop + 12, Type::Title);
   panel.texts.push_back(
-      {.name = "egs_vornname.txt", .x = kHeadX, .y = kRowTop - 16, .type = Type::Pink, .align = kLeft | kMiddle});
-  head("egs_score_head.txt", kRowTop - kRow * 1.5f);
-  value("egs_score_val.txt", kRowTop - kRow * 1.5f);
-  head("egs_song_head.txt", kRowTop - kRow * 2.5f);
-  panel.texts.push_back(
-      {.name = "egs_song_val.txt", .x = kValueX, .y = kRowTop - kRow * 2.5f, .align = kRight | kMiddle, .wrap = 180});
-  head("egs_skill_head.txt", kRowTop - kRow * 3.5f);
-  value("egs_skill_val.txt", kRowTop - kRow * 3.5f);
-  head("egs_complete_head_01.txt", kRowTop - kRow * 4.5f + 8, Type::Small);
-  head("egs_complete_head_02.txt", kRowTop - kRow * 4.5f - 6, Type::Small);
-  value("egs_complete_val.txt", kRowTop - kRow * 4.5f);
-  head("egs_phrase_head_01.txt", kRowTop - kRow * 5.5f + 8, Type::Small);
-  head("egs_phrase_head_02.txt", kRowTop - kRow * 5.5f - 6, Type::Small);
-  value("egs_phrase_val.txt", kRowTop - kRow * 5.5f);
-  head("egs_hot_head.txt", kRowTop - kRow * 6.5f);
-  value("egs_hot_val.txt", kRowTop - kRow * 6.5f);
+      {.name = "egs_vornname.txt", .x = kHeadX, .y = kRowTop - 14, .type = Type::Pink, .align = kLeft | kMiddle});
+  const float first = kRowTop - 50;
+  head("egs_score_head.txt", first);
+  value("egs_score_val.txt", first);
+  head("egs_song_head.txt", first - kRow);
+  value("egs_song_val.txt", first - kRow, 180);
+  head("egs_skill_head.txt", first - kRow * 2);
+  value("egs_skill_val.txt", first - kRow * 2);
+  head("egs_complete_head_01.txt", first - kRow * 3 + 7, Type::Small);
+  head("egs_complete_head_02.txt", first - kRow * 3 - 7, Type::Small);
+  value("egs_complete_val.txt", first - kRow * 3);
+  head("egs_phrase_head_01.txt", first - kRow * 4 + 7, Type::Small);
+  head("egs_phrase_head_02.txt", first - kRow * 4 - 7, Type::Small);
+  value("egs_phrase_val.txt", first - kRow * 4);
+  head("egs_hot_head.txt", first - kRow * 5);
+  value("egs_hot_val.txt", first - kRow * 5);
   AddPanel(files, panel);
 }
 
@@ -262,54 +268,61 @@ void AddPausePanels(VornFiles& files) {
 }
 
 /// The song choice: the stage column on the left, the television with the song's pictures and texts on the right.
+/// The column's layouts hold their buttons: five for a game (the songs and the custom slot), four for a remix; the
+/// sixth stage button belongs to neither.
 void AddStagePanel(VornFiles& files) {
-  constexpr float kColumn = -190, kRowTop = 70, kStep = 32, kTvX = 110;
+  constexpr float kColumn = -190, kRowTop = 70, kStep = 28, kTvX = 100, kTvY = 10;
+  constexpr float kBelowColumn = kRowTop - kStep * 5 - 14;
   Panel panel{
       .folder = "metagame/_Solo",
       .panel = "stage_sel",
       .prefix = "ss",
       .enter = Enter::FromRight,
-      .views = {{.name = "stage_buts.view"},
+      // Views draw in this order, and all of them before the panel's own texts.
+      .views = {{.name = "ss_faces.view"},
+                {.name = "ss_wires.view"},
+                {.name = "stage_buts.view"},
                 {.name = "sstv.view"},
                 {.name = "stage_bonus_group.view"},
                 {.name = "ss_hidden.view", .hidden = true}},
-      .boxes = {ColumnFace(6, kColumn, kRowTop, kStep, 150), {.x = kTvX, .y = 18, .w = 300, .h = 172, .framed = true}},
-      .texts = {{.name = "ss_label.txt", .x = kTvX, .y = 100, .type = Type::Pink, .align = kCenter | kMiddle},
-                {.name = "ss_genre_bpm.txt", .x = kTvX, .y = -84, .type = Type::Blue, .align = kCenter | kMiddle},
+      .boxes = {Framed(ColumnFace(5, kColumn, kRowTop, kStep, 150), "ss_faces.view"),
+                Box{.x = kTvX, .y = kTvY, .w = 300, .h = 146, .parent = "ss_faces.view", .framed = true}},
+      .texts = {{.name = "ss_label.txt", .x = kTvX, .y = 96, .type = Type::Pink, .align = kCenter | kMiddle},
+                {.name = "ss_genre_bpm.txt", .x = kTvX, .y = -78, .type = Type::Blue, .align = kCenter | kMiddle},
                 {.name = "ss_bio.txt",
-                 .x = kTvX - 140,
-                 .y = -104,
+                 .x = kTvX - 150,
+                 .y = -96,
                  .type = Type::Small,
                  .align = kLeft | menu::kTop,
-                 .wrap = 280},
-                {.name = "ss_score.txt", .x = kTvX, .y = -146, .align = kCenter | kMiddle},
+                 .wrap = 300},
+                {.name = "ss_score.txt", .x = kColumn, .y = kBelowColumn - 8, .align = kCenter | kMiddle},
                 {.name = "ss_warning.txt",
                  .x = kTvX - 130,
-                 .y = 40,
+                 .y = kTvY,
                  .type = Type::Pink,
                  .align = kLeft | kMiddle,
                  .wrap = 260},
                 {.name = "ss_stage_bonus.txt",
-                 .x = kColumn - 70,
-                 .y = -126,
+                 .x = kColumn - 80,
+                 .y = kBelowColumn - 28,
                  .type = Type::Small,
                  .align = kLeft | kMiddle,
                  .parent = "stage_bonus_group.view"},
                 {.name = "ss_stage_bonus_val.txt",
-                 .x = kColumn + 70,
-                 .y = -126,
+                 .x = kColumn + 80,
+                 .y = kBelowColumn - 28,
                  .type = Type::Small,
                  .align = kRight | kMiddle,
                  .parent = "stage_bonus_group.view"},
                 {.name = "ss_stage_beat.txt",
-                 .x = kColumn - 70,
-                 .y = -144,
+                 .x = kColumn - 80,
+                 .y = kBelowColumn - 44,
                  .type = Type::Small,
                  .align = kLeft | kMiddle,
                  .parent = "stage_bonus_group.view"},
                 {.name = "ss_stage_beat_val.txt",
-                 .x = kColumn + 70,
-                 .y = -144,
+                 .x = kColumn + 80,
+                 .y = kBelowColumn - 44,
                  .type = Type::Small,
                  .align = kRight | kMiddle,
                  .parent = "stage_bonus_group.view"}}};
@@ -317,49 +330,43 @@ void AddStagePanel(VornFiles& files) {
     panel.boxes.push_back({.name = "ss_butt_wire_0" + std::to_string(n) + ".mesh",
                            .x = kColumn,
                            .y = kRowTop - kStep * (n - 1),
-                           .w = 162,
-                           .h = 32,
-                           .tone = Tone::Pink});
+                           .w = 160,
+                           .h = 30,
+                           .tone = Tone::Pink,
+                           .parent = "ss_wires.view"});
   }
-  panel.buttons = Column("ss_stage%d.but", 6, kColumn, kRowTop, kStep, 150, 26);
+  for (Button button : Column("ss_stage%d.but", 6, kColumn, kRowTop, kStep, 150, 24)) {
+    button.parent = button.name == "ss_stage6.but" ? "ss_hidden.view" : "stage_5buts.view";
+    panel.buttons.push_back(button);
+  }
   // What this disc does not use: the song indicators and the arrows stay in a hidden view.
   for (int n = 1; n <= 7; ++n) {
     const std::string number = "0" + std::to_string(n);
-    panel.buttons.push_back({.name = "ss_ind_" + number + ".but",
-                             .x = -240.0f + 14 * n,
-                             .y = -170,
-                             .w = 10,
-                             .h = 10,
-                             .parent = "ss_hidden.view"});
-    panel.boxes.push_back({.name = "ss_ind_wire_" + number + ".mesh",
-                           .x = -240.0f + 14 * n,
-                           .y = -170,
-                           .w = 12,
-                           .h = 12,
-                           .tone = Tone::Pink,
-                           .parent = "ss_hidden.view"});
+    panel.buttons.push_back({.name = "ss_ind_" + number + ".but", .w = 10, .h = 10, .parent = "ss_hidden.view"});
+    panel.boxes.push_back(
+        {.name = "ss_ind_wire_" + number + ".mesh", .w = 12, .h = 12, .tone = Tone::Pink, .parent = "ss_hidden.view"});
   }
   for (int n = 1; n <= 6; ++n) {
     const std::string number = "0" + std::to_string(n);
-    const float y = kRowTop - kStep * (n - 1);
-    panel.buttons.push_back({.name = "ss_left_" + number + ".but",
-                             .x = kColumn - 90,
-                             .y = y,
-                             .w = 12,
-                             .h = 12,
-                             .parent = "ss_hidden.view"});
-    panel.buttons.push_back({.name = "ss_right_" + number + ".but",
-                             .x = kColumn + 90,
-                             .y = y,
-                             .w = 12,
-                             .h = 12,
-                             .parent = "ss_hidden.view"});
+    panel.buttons.push_back({.name = "ss_left_" + number + ".but", .w = 12, .h = 12, .parent = "ss_hidden.view"});
+    panel.buttons.push_back({.name = "ss_right_" + number + ".but", .w = 12, .h = 12, .parent = "ss_hidden.view"});
   }
   PanelWriter writer(panel);
-  writer.AddAll(panel);
   Scene& scene = writer.GetScene();
-  scene.View("stage_5buts.view");
-  scene.View("stage_4buts.view");
+  Rnd::View* fiveButtons = scene.View("stage_5buts.view");
+  Rnd::View* fourButtons = scene.View("stage_4buts.view");
+  writer.AddAll(panel);
+  // The remix layout shows the first four of the game layout's buttons.
+  for (int n = 1; n <= 4; ++n) {
+    const Rnd::Button* button = Rnd::Button::Find(("ss_stage" + std::to_string(n) + ".but").c_str());
+    for (Rnd::Drawable* part :
+         {static_cast<Rnd::Drawable*>(button->GetMesh()), static_cast<Rnd::Drawable*>(button->GetText())}) {
+      fourButtons->AddDraw(part);
+    }
+    fourButtons->AddTrans(button->GetMesh());
+    fourButtons->AddTrans(button->GetText());
+  }
+  static_cast<void>(fiveButtons);
   Rnd::View* tv = writer.Find("sstv.view");
   scene.Keys("stage_sel_tv_panel.tnm", nullptr, tv, {{0, tv->LocalXfm().pos}, {100, tv->LocalXfm().pos}});
   scene.Texture("lvlstate_unlock.bmp", "", 8, 8, 32);
@@ -378,10 +385,10 @@ void AddStagePanel(VornFiles& files) {
   };
   Rnd::View* hidden = writer.Find("ss_hidden.view");
   const Face faces[] = {
-      {"sstv_label_left.mesh", "ss_tv_left.mat", nullptr, 34, 168, 104, Tone::Ground, tv},
-      {"sstv_label_right.mesh", "ss_tv_right.mat", label, 34, 160, 96, Tone::White, tv},
-      {"sstv_logo left.mesh", "ss_tv_logo_left.mat", nullptr, -42, 168, 44, Tone::Ground, tv},
-      {"sstv_logo right.mesh", "ss_tv_logo_right.mat", logo, -42, 160, 36, Tone::White, tv},
+      {"sstv_label_left.mesh", "ss_tv_left.mat", nullptr, kTvY + 24, 160, 90, Tone::Ground, tv},
+      {"sstv_label_right.mesh", "ss_tv_right.mat", label, kTvY + 24, 160, 90, Tone::White, tv},
+      {"sstv_logo left.mesh", "ss_tv_logo_left.mat", nullptr, kTvY - 46, 160, 32, Tone::Ground, tv},
+      {"sstv_logo right.mesh", "ss_tv_logo_right.mat", logo, kTvY - 46, 160, 32, Tone::White, tv},
       {"ss_status_left.mesh", "ss_tv_status_left.mat", nullptr, 0, 16, 16, Tone::Green, hidden},
       {"ss_status_right.mesh", "ss_tv_status_right.mat", nullptr, 0, 16, 16, Tone::Green, hidden},
   };

@@ -55,6 +55,8 @@ void VornTest::StartPython(const std::string& script, std::map<std::string, std:
   StartPython();
 }
 
+void VornTest::SkipMenus() { ScriptExecString("def skip_metagame(): return True"); }
+
 std::string VornTest::Eval(const std::string& expression) {
   ScriptExecString("try:\n _answer = " + expression +
                    "\nexcept Exception as error:\n _answer = f'{type(error).__name__}: {error}'");

@@ -25,6 +25,9 @@ class VornTest : public ConsoleTest {
   /// Mounts a disc whose start-up script is "import zu" and then `script`, and starts Python.
   void StartPython(const std::string& script, std::map<std::string, std::string> otherFiles = {});
 
+  /// Has the running scripts skip the menus, for games that a test starts without them.
+  static void SkipMenus();
+
   /// The string form of an expression's value, or "TypeError: its text" and the like when it raises.
   static std::string Eval(const std::string& expression);
 };

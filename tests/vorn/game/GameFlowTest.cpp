@@ -74,6 +74,7 @@ class GameFlow : public test::VornTest {
     StartPython();
     host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
     TheApp().Create(GameManagerImpl::Create);
+    SkipMenus();
     Manager().CreateMetaGameWorld();
     Manager().SetMenusActive(false);
   }

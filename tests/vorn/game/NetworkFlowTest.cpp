@@ -83,6 +83,7 @@ class NetworkFlow : public test::VornTest {
     NetManager::SetFactory(
         [](const VornAppearance&, const ZuStr&) -> std::unique_ptr<NetManager> { return std::make_unique<FakeNet>(); });
     TheApp().Create(GameManagerImpl::Create);
+    SkipMenus();
     Manager().CreateMetaGameWorld();
     Manager().SetMenusActive(false);
     Manager().AddPersona(MetPersonaData());

@@ -33,6 +33,7 @@ class ScriptedGames : public test::VornTest {
     StartPython();
     host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
     TheApp().Create(GameManagerImpl::Create);
+    SkipMenus();
     Manager().CreateMetaGameWorld();
     // Nothing is drawn: there is no display.
     Manager().SetMenusActive(false);

@@ -21,6 +21,7 @@
 #include "vorn/menu/screens/MetSoloStagesScreen.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/render/core/Button.h"
+#include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/script/ScriptEval.h"
 
 namespace {
@@ -112,6 +113,10 @@ TEST_F(SoloRoad, TheSongColumnWrapsOverItsEnabledStagesAndTheCustomSlotLeavesThe
   const int songs = static_cast<int>(MetSessionTable::Entry(1).size());
   ASSERT_EQ(songs, 4);
   EXPECT_EQ(column.GetButton(MetSoloStagesScreen::kUnusedStage)->GetState(), Rnd::Button::kDisabled);
+  // The song's picture and logo come in and go onto the television.
+  const Rnd::Mesh* picture = Rnd::Mesh::Find("sstv_label_right.mesh");
+  const Rnd::Mesh* logo = Rnd::Mesh::Find("sstv_logo right.mesh");
+  ASSERT_TRUE(FramesUntil([&] { return picture->Showing() && logo->Showing(); }, 300));
   // Up from the first song wraps to the custom slot, which stands after the four songs.
   Tap(MetJoy::kUp);
   EXPECT_EQ(column.GetSelected(), MetSoloStagesScreen::kCustomSlot);

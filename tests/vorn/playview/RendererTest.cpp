@@ -30,6 +30,7 @@ class PlayView : public VornTest {
     StartPython();
     host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
     TheApp().Create(GameManagerImpl::Create);
+    SkipMenus();
     Manager().CreateMetaGameWorld();
     Manager().SetMenusActive(false);
   }

@@ -29,6 +29,7 @@ class Tunnel : public VornTest {
     StartPython();
     host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
     TheApp().Create(GameManagerImpl::Create);
+    SkipMenus();
     Manager().CreateMetaGameWorld();
     Manager().SetMenusActive(false);
     Start(1);

@@ -50,8 +50,8 @@ TEST_F(Script, RunsTheSampleDiscsStartUpScriptInItsZone) {
   ScriptExec(ExprId::OnHealth, -3);
   ScriptExec(ExprId::OnMiss);
   EXPECT_EQ(Eval("hits"), "[-3]");
-  // Until the menus exist, games start from the default parameters.
-  EXPECT_TRUE(ScriptEvalBool(ExprId::SkipMetagame));
+  // The disc boots into the menus; the default parameters serve the script-driven start.
+  EXPECT_FALSE(ScriptEvalBool(ExprId::SkipMetagame));
   EXPECT_EQ(Eval("len(default_game_params)"), "5");
 }
 

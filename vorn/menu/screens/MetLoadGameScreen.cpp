@@ -83,8 +83,8 @@ void MetLoadGameScreen::SetTexts() {
                            TheApp().GetPlayMode() == static_cast<int>(PlayMode::Solo) && !IsTutorialNext() && first &&
                            first->campaign.CompletesDifficulty(params);
   SetPlayWinSequence(winSequence ? 1 : 0);
-  PrepareNameTextures();
   CopyNetPlayers();
+  PrepareNameTextures();
 }
 
 void MetLoadGameScreen::CopyNetPlayers() {
@@ -106,18 +106,11 @@ void MetLoadGameScreen::CopyNetPlayers() {
 void MetLoadGameScreen::PrepareNameTextures() {
   GameManager& manager = Manager();
   if (playback == 1) {
-    const std::unique_ptr<MetPersonaData> persona = MetRandomPrefabPersona();
-    MetBurnName(*persona, 0);
-    manager.ClearPersonas();
-    manager.AddPersona(*persona);
+    if (MetPersonaData* player = MetPlayAs(*MetRandomPrefabPersona())) MetBurnName(*player, 0);
   } else if (manager.GetGameParams()->netgame != 0) {
-    if (const NetManager* net = TheApp().GetNetManager()) {
-      for (const NetPlayerEntry& player : net->GetPlayers()) {
-        if (player.id < 0 || player.id >= kNameSlots) continue;
-        MetPersonaData named;
-        named.appearance = player.appearance;
-        MetBurnName(named, player.id);
-      }
+    // The copies of the network players, which live on in the shared state, by their player numbers.
+    for (const auto& player : MetSharedState::Get()->players) {
+      if (player && player->playerId >= 0 && player->playerId < kNameSlots) MetBurnName(*player, player->playerId);
     }
   } else {
     const auto& personas = manager.GetPersonas();

@@ -1,6 +1,7 @@
 #include "vorn/menu/screens/MetProfileHooks.h"
 
 #include "vorn/core/Console.h"
+#include "vorn/core/Random.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/game/GameManager.h"
 #include "vorn/menu/framework/MetScreen.h"
@@ -8,6 +9,8 @@
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
+#include "vorn/profile/avatar/PersonaTextures.h"
+#include "vorn/profile/avatar/VornAssetManager.h"
 #include "vorn/render/objects/material/Tex.h"
 
 namespace {
@@ -17,16 +20,31 @@ constexpr int kNameSlots = 4;
 }  // namespace
 
 std::unique_ptr<MetPersonaData> MetRandomPrefabPersona() {
-  // TODO(profile): draw from the asset manager's pre-made characters; until they load there are none, and the
-  // default profile plays.
+  // The list is not waited for: the publisher logo waits for the avatar assets before any menu can ask.
+  VornAssetManager* assets = TheVornAssetManager();
+  if (assets && assets->IsPrefabLoaded()) {
+    const auto& prefabs = assets->GetPrefabVornVector();
+    if (!prefabs.empty()) {
+      const auto& drawn = prefabs[SharedRand.Range(0, static_cast<int>(prefabs.size()))];
+      if (drawn) return std::make_unique<MetPersonaData>(*drawn);
+    }
+  }
   auto persona = std::make_unique<MetPersonaData>();
   persona->isPrefab = 1;
   return persona;
 }
 
-void MetBurnName(const MetPersonaData& /*persona*/, int slot) {
+MetPersonaData* MetPlayAs(const MetPersonaData& persona) {
+  GameManager& manager = *TheApp().GetGameManager();
+  manager.ClearPersonas();
+  manager.AddPersona(persona);
+  const auto& players = manager.GetPersonas();
+  return players.empty() ? nullptr : players.back().get();
+}
+
+void MetBurnName(MetPersonaData& persona, int slot) {
   if (slot < 0 || slot >= kNameSlots) return;
-  // TODO(profile): the name burner renders the profile's picture into "persona_texburn_texture_<slot + 1>.tex".
+  persona.appearance.BurnName(slot);
 }
 
 void MetShowSoloAvatarScreen(MetScreen& from, bool fromMenu) {
@@ -41,16 +59,12 @@ void MetShowSoloAvatarScreen(MetScreen& from, bool fromMenu) {
   }
   // TODO(profile): the avatar screens; until they exist solo play goes on with a pre-made character, and back from
   // the mode screen returns to the main menu.
-  GameManager& manager = *TheApp().GetGameManager();
   if (fromMenu) {
-    manager.ClearPersonas();
-    manager.AddPersona(*MetRandomPrefabPersona());
+    MetPlayAs(*MetRandomPrefabPersona());
     MetUi::ShowAndFocus(from, {MetName::kMode, MetName::kLeftGizmo});
   } else {
     MetUi::ShowAndFocus(from, {MetName::kMain, MetName::kHelp, MetName::kLeftGizmoSmall, MetName::kTopLogo});
   }
 }
 
-Rnd::Tex* MetPersonaNameTexture(int slot) {
-  return Rnd::Tex::Find(FormatZuStr("persona_texburn_texture_%d.tex", slot + 1));
-}
+Rnd::Tex* MetPersonaNameTexture(int slot) { return GetPersonaNameTexture(slot); }

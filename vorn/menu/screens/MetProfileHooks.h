@@ -8,8 +8,11 @@ class MetPersonaData;
 
 /// A copy of one of the pre-made characters, drawn at random; a default profile when there is none.
 std::unique_ptr<MetPersonaData> MetRandomPrefabPersona();
-/// Renders the profile's name picture into name-texture slot 0 to 3; any other slot is ignored.
-void MetBurnName(const MetPersonaData& persona, int slot);
+/// Makes a copy of the profile the one player of the next game, and returns the game manager's copy.
+MetPersonaData* MetPlayAs(const MetPersonaData& persona);
+/// Renders the profile's name picture into name-texture slot 0 to 3 in the next menu frame; any other slot is
+/// ignored. The profile must live until then.
+void MetBurnName(MetPersonaData& persona, int slot);
 
 class MetScreen;
 

@@ -244,7 +244,7 @@ void MetSoloStatsScreen::Enter() {
 void MetSoloStatsScreen::Fill() {
   const GameStats* stats = Manager().GetGameStats();
   const GameParams& params = *Manager().GetGameParams();
-  if (const MetPersonaData* player = MetGetFirstPlayer()) {
+  if (MetPersonaData* player = MetGetFirstPlayer()) {
     MetUi::SetText(nameText, player->GetUsername());
     MetBurnName(*player, 0);
   } else {

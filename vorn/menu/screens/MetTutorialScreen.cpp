@@ -106,10 +106,7 @@ void MetTutorialScreen::StartTutorial() {
   params.loadinggame = 0;
   manager.SetGameParams(params);
 
-  const std::unique_ptr<MetPersonaData> player = MetRandomPrefabPersona();
-  MetBurnName(*player, 0);
-  manager.ClearPersonas();
-  manager.AddPersona(*player);
+  if (MetPersonaData* player = MetPlayAs(*MetRandomPrefabPersona())) MetBurnName(*player, 0);
 
   MetSharedState::Get()->nextScreen = MetName::kTutorial;
   MetUi::ShowAndFocus(*this, {MetName::kLoadGame});

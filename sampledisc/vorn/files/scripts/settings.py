@@ -3,7 +3,7 @@
 
 def skip_metagame():
     """Whether to start games from default_game_params, without the menus."""
-    return True
+    return False
 
 
 # The game that cross starts when the menus are skipped: level, ruleset, difficulty, players and arena.
