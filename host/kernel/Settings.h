@@ -14,7 +14,10 @@ struct Settings {
   std::filesystem::path disc;           ///< the image in the drive; empty for none
   std::filesystem::path dataDirectory;  ///< holds the memory cards and the "host0:" folder
   std::string address = "127.0.0.1";    ///< what the console's sockets bind to
-  bool networkAdaptor = true;           ///< whether a network adaptor is plugged in
+  /// The console's own key for the passwords of saved network configurations, outside every card; empty takes
+  /// "console.key" in the data folder.
+  std::filesystem::path secretKeyFile;
+  bool networkAdaptor = true;  ///< whether a network adaptor is plugged in
   /// The host names that a lookup knows, with their dotted addresses. Every default is on loopback.
   std::map<std::string, std::string> hostNames = {{"localhost", "127.0.0.1"}};
   bool headless = true;

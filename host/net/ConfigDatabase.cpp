@@ -4,12 +4,15 @@
 #include <cstring>
 
 #include "host/disc/FileService.h"
+#include "host/net/Secrets.h"
 
 namespace host::net {
 namespace {
 
 constexpr std::string_view kIndexMagic = "NETCNF 1";
 constexpr std::string_view kEntryMagic = "NETCNF ENTRY 1";
+constexpr std::string_view kPassword = "auth_key";
+constexpr std::string_view kSealedPassword = "auth_key_sealed";
 constexpr const char* kTypeNames[] = {"env", "ifc", "dev"};
 constexpr const char* kSystemPrefixes[] = {".ENV", ".IFC", ".DEV"};
 
@@ -121,6 +124,12 @@ bool ReadFields(std::string_view text, ConfigEntry& entry) {
     if (!value) return false;
     entry.fields[std::string(lines[i].substr(0, equals))] = *value;
   }
+  // A password is kept sealed; one that this console cannot open is as good as none.
+  if (const auto sealed = entry.fields.find(std::string(kSealedPassword)); sealed != entry.fields.end()) {
+    const auto password = OpenSecret(sealed->second);
+    entry.fields.erase(sealed);
+    if (password) entry.fields[std::string(kPassword)] = *password;
+  }
   return true;
 }
 
@@ -190,7 +199,18 @@ int ConfigDatabase::Save() const {
   for (const ConfigEntry& entry : mEntries) {
     std::string text(kEntryMagic);
     text += '\n';
-    for (const auto& [key, value] : entry.fields) text += key + "=" + Escape(value) + "\n";
+    for (const auto& [key, value] : entry.fields) {
+      if (key == kPassword) {
+        if (!value.empty()) {
+          text.append(kSealedPassword);
+          text += '=';
+          text += Escape(SealSecret(value));
+          text += '\n';
+        }
+      } else if (key != kSealedPassword) {
+        text += key + "=" + Escape(value) + "\n";
+      }
+    }
     if (const int result = file::Save(EntryPath(entry), AsBytes(text)); result < 0) {
       return result == file::kFull ? kNoRoom : result;
     }

@@ -33,11 +33,10 @@ constexpr int kAdaptorId = 1;
 constexpr int kModemId = 2;
 constexpr size_t kMaxPendingEvents = 16;
 
-// The database keys of the record's texts, in the record's order. The password is not among them: it is never
-// written to the card in the clear.
+// The database keys of the record's texts, in the record's order. The database keeps the password sealed.
 constexpr const char* kTextKeys[RecordLayout::kTexts] = {
     "attach_ifc",   "attach_dev",     "address",        "netmask",        "gateway",   "dns1_address",
-    "dns2_address", "phone_numbers1", "phone_numbers2", "spare_text1",    "auth_name", nullptr,
+    "dns2_address", "phone_numbers1", "phone_numbers2", "spare_text1",    "auth_name", "auth_key",
     "vendor",       "product",        "chat_additions", "outside_number", "hostname"};
 
 std::string TextAt(ByteView buffer, uint32_t offset) {
@@ -244,8 +243,6 @@ class Netcnf : public Module {
     entry.type = TypeOf(WordAt(buffer, field::kEntryType));
     const std::string oldName = TextAt(buffer, field::kUserName);
     entry.userName = replace ? TextAt(buffer, field::kNewName) : oldName;
-    const std::string password = TextAt(*record, kAuthKey * kTextSize);
-    const auto key = std::pair{entry.type, entry.userName};
     if (entry.type == EntryType::Combination) {
       entry.fields.erase("vendor"), entry.fields.erase("product");
     } else {
@@ -255,7 +252,6 @@ class Netcnf : public Module {
     if (result < 0) return result;
     result = database->Save();
     if (result < 0) return kNoRoom;
-    mPasswords[key] = password;
     return 0;
   }
 
@@ -307,9 +303,7 @@ class Netcnf : public Module {
     ConfigEntry entry;
     for (int i = 0; i < RecordLayout::kTexts; ++i) {
       const std::string text = TextAt(record, i * kTextSize);
-      if (i != kAuthKey && !text.empty()) {
-        entry.Set(kTextKeys[i], text);
-      }
+      if (!text.empty()) entry.Set(kTextKeys[i], text);
     }
     const int32_t connection = WordAt(record, RecordLayout::kConnectionType);
     entry.Set("type", std::to_string(StackType(connection)));
@@ -324,12 +318,7 @@ class Netcnf : public Module {
 
   void ToRecord(const ConfigEntry& entry, ByteSpan record) {
     for (int i = 0; i < RecordLayout::kTexts; ++i) {
-      if (i == kAuthKey) {
-        const auto password = mPasswords.find({entry.type, entry.userName});
-        PutText(record, i * kTextSize, password != mPasswords.end() ? password->second : std::string());
-      } else {
-        PutText(record, i * kTextSize, entry.Text(kTextKeys[i]));
-      }
+      PutText(record, i * kTextSize, entry.Text(kTextKeys[i]));
     }
     const int type = entry.Number("type").value_or(1);
     PutWord(record, RecordLayout::kConnectionType, entry.Number("connection_type").value_or(type));
@@ -429,8 +418,6 @@ class Netcnf : public Module {
   std::deque<int> mEvents;
   Semaphore mEventCount{"ifnetcnf events"};
   int mEventHandler = 0;
-  // TODO(database): passwords stay in the module's memory, by entry, until the database can hold them sealed.
-  std::map<std::pair<EntryType, std::string>, std::string> mPasswords;
 };
 
 const ModuleRegistration<Netcnf> kRegistration("ifnetcnf");

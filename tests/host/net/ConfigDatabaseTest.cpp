@@ -2,6 +2,7 @@
 
 #include "host/card/Card.h"
 #include "host/disc/FileService.h"
+#include "host/kernel/Settings.h"
 #include "host/net/ConfigDatabase.h"
 #include "tests/support/TestConsole.h"
 
@@ -106,4 +107,43 @@ TEST_F(ConfigDatabaseTest, DamagedFilesAreRefused) {
 }
 
 }  // namespace
+TEST_F(ConfigDatabaseTest, KeepsPasswordsSealedWithTheConsolesOwnKey) {
+  ConfigDatabase database(kPath);
+  ConfigEntry interface {
+    .type = EntryType::Interface, .userName = "Provider", .fields = {
+      {"type", "2"},
+      {"auth_name", "amber"},
+      {"auth_key", "open sesame"}
+    }
+  };
+  ASSERT_EQ(database.Add(interface), 0);
+  ASSERT_EQ(database.Save(), 0);
+
+  const auto file = file::Load(std::string(kPath) + interface.systemName);
+  ASSERT_TRUE(file);
+  const std::string text(AsText(*file));
+  EXPECT_THAT(text, testing::Not(testing::HasSubstr("open sesame")));
+  EXPECT_THAT(text, testing::HasSubstr("auth_key_sealed=1:"));
+  const auto key = std::filesystem::status(Directory() / "console.key");
+  EXPECT_EQ(key.permissions() & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
+
+  ConfigDatabase loaded{""};
+  ASSERT_EQ(ConfigDatabase::Load(kPath, loaded), 0);
+  EXPECT_EQ(loaded.Find(EntryType::Interface, "Provider")->Text("auth_key"), "open sesame");
+
+  // A sealed text that was changed, or that another console's key sealed, opens to no password at all.
+  std::string changed = text;
+  const size_t at = changed.find("auth_key_sealed=1:") + 20;
+  changed[at] = changed[at] == '0' ? '1' : '0';
+  Write(std::string(kPath) + interface.systemName, changed);
+  ASSERT_EQ(ConfigDatabase::Load(kPath, loaded), 0);
+  EXPECT_EQ(loaded.Find(EntryType::Interface, "Provider")->Text("auth_key"), "");
+  Write(std::string(kPath) + interface.systemName, text);
+  GetSettings().secretKeyFile = Directory() / "other.key";
+  ASSERT_EQ(ConfigDatabase::Load(kPath, loaded), 0);
+  EXPECT_EQ(loaded.Find(EntryType::Interface, "Provider")->Text("auth_key"), "");
+  GetSettings().secretKeyFile.clear();
+}
+
 }  // namespace host::net

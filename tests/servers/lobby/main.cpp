@@ -17,7 +17,7 @@ void Stop(int) { gStop = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  uint16_t port = 10070, udpPort = 10071;
+  uint16_t port = 2000, udpPort = 2001;
   std::string address = "127.0.0.1";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--port") == 0) {
