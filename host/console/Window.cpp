@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
@@ -40,6 +41,14 @@ class Video {
   ~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 };
 
+/// 960 by 720, or the largest 4:3 size that the desktop has room for.
+SDL_Point FirstSize() {
+  SDL_Rect room;
+  if (SDL_GetDisplayUsableBounds(0, &room) != 0 || room.w <= 0 || room.h <= 0) return {kFirstWidth, kFirstHeight};
+  const int height = std::min({kFirstHeight, room.h, room.w * 3 / 4});
+  return {height * 4 / 3, height};
+}
+
 }  // namespace
 
 struct Window::Parts {
@@ -56,8 +65,9 @@ struct Window::Parts {
 };
 
 Window::Window() : mParts(std::make_unique<Parts>()) {
-  mParts->window.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFirstWidth,
-                                        kFirstHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  const SDL_Point size = FirstSize();
+  mParts->window.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!mParts->window) FailToOpen(SDL_GetError());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   mParts->renderer.reset(SDL_CreateRenderer(mParts->window.get(), -1, 0));
