@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include "host/card/Card.h"
 #include "tests/vorn/menu/SoloMenus.h"
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/core/msg/SessionMsgs.h"
@@ -238,6 +239,20 @@ TEST_F(SoloRoad, ResumePostsTheUnpauseAfterTheExit) {
   ASSERT_TRUE(FramesUntil([&] { return Manager().Posted<UnpauseGameSystemMsg>() > 0; }));
   Frames(30);
   EXPECT_EQ(Manager().Posted<UnpauseGameSystemMsg>(), 1);
+}
+
+TEST_F(SoloRoad, NetWithoutACardAsksForOneAndBackReturnsToTheMainMenu) {
+  BootToTitle();
+  host::card::Remove({0, 0});
+  ASSERT_TRUE(TapTo(MetJoy::kStart, "MetMainScreen"));
+  for (int i = 0; i < MetMainScreen::kNet; ++i) Tap(MetJoy::kDown);
+  Tap(MetJoy::kCross);
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetMsgScreen") && MetMsgScreen::Get()->GetKey() == "fn_mem_check"; }));
+  // BACK is the second answer.
+  Tap(MetJoy::kRight);
+  ASSERT_TRUE(TapTo(MetJoy::kCross, "MetMainScreen"));
+  EXPECT_EQ(Manager().GetPlayMode(), static_cast<int>(PlayMode::None));
+  EXPECT_EQ(Screen<MetMainScreen>("MetMainScreen")->Buttons().GetSelected(), MetMainScreen::kNet);
 }
 
 TEST_F(SoloRoad, BackOnTheTitleFadesToTheEndScreenWhoseConfirmEndsTheProgram) {

@@ -55,7 +55,8 @@ std::vector<ZuStr> RetryBack() { return {MetGetText(MetText::kRetry), MetGetText
 }  // namespace
 
 MetMainScreen::MetMainScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "fm", "metagame/_Solo", "2_main"), buttons(std::make_unique<MetButtonList>()) {}
+    : MetMemDetectScreen(renderer, loadZone, "fm", "metagame/_Solo", "2_main"),
+      buttons(std::make_unique<MetButtonList>()) {}
 
 MetMainScreen::~MetMainScreen() = default;
 
@@ -192,14 +193,14 @@ void MetMainScreen::OnExitDone() {
 
 void MetMainScreen::StartCardCheck() {
   renderer->AddScreen(this);
-  OnCardCheckDone();
+  MetMemDetectScreen::StartCardCheck();
 }
 
-void MetMainScreen::OnNoCard() {
+void MetMainScreen::OnCardMissing() {
   MetMsgScreen::Open(kNoCardKey, MetGetText(MetText::kWarning), MetGetText(kNoCardText), 2, RetryBack(), this);
 }
 
-void MetMainScreen::OnNoSpace() {
+void MetMainScreen::WarnNoSaveSpace() {
   MetMsgScreen::OpenOrUpdate(kNoSpaceKey, MetGetText(MetText::kError),
                              MetUi::FormatText(kNoSpaceText, MetCardSlot::Current().c_str()), 2, RetryBack(), this);
 }
@@ -243,6 +244,8 @@ void MetMainScreen::OnDialogDone(const ZuStr& key, int answer) {
     }
   } else if (key == kLoadCombosKey) {
     GoOnline();
+  } else {
+    MetMemDetectScreen::OnDialogDone(key, answer);
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "vorn/menu/framework/MetScreen.h"
+#include "vorn/profile/screens/MetMemDetectScreen.h"
 
 struct InternetCombinationLoadMsg;
 class MetButtonList;
@@ -11,9 +11,7 @@ class MetButtonList;
 /// and limits the menus to the first controller for solo and online play. NET first checks the memory card in slot 1
 /// and loads the network configurations from it. Back returns to the title screen. Coming back from a game with a
 /// settings save pending, it lets the settings saver run first.
-// TODO(profile): the memory-card watching base of the main menu and the character pick; until it exists the card
-// check of the online road ends at once.
-class MetMainScreen : public MetScreen {
+class MetMainScreen : public MetMemDetectScreen {
  public:
   enum Button { kTutorials = 0, kSolo = 1, kMulti = 2, kNet = 3, kOptions = 4, kButtons = 5 };
   /// While the menu waits for a choice; 0 after back, 2 after a choice.
@@ -34,11 +32,11 @@ class MetMainScreen : public MetScreen {
   void OnExitDone() override;
   void LoadView() override;
 
-  // The memory-card check of the online road.
-  virtual void StartCardCheck();
-  virtual void OnNoCard();
-  virtual void OnCardCheckDone();
-  virtual void OnNoSpace();
+  // The memory-card check of the online road. The screen stays in the visible list while it runs.
+  void StartCardCheck() override;
+  void OnCardMissing() override;
+  void OnCardCheckDone() override;
+  void WarnNoSaveSpace() override;
 
   virtual void OnCombinationsLoaded(const InternetCombinationLoadMsg& message);
   virtual void OnUnlockStages();
