@@ -90,14 +90,14 @@ void AddSkillMenu(VornFiles& files) {
 
 void AddArenaChoice(VornFiles& files) {
   constexpr int kArenas = 9;
-  constexpr float kRowTop = 86, kStep = 25, kX = -20, kWidth = 200;
+  constexpr float kRowTop = 76, kStep = 24, kX = -40, kWidth = 200, kPictureX = 190;
   const Panel panel{.folder = "metagame/_Solo",
                     .panel = "arena_sel",
                     .prefix = "as",
                     .enter = Enter::FromRight,
                     .views = {{.name = "arena_butts.view"}},
                     .boxes = {ColumnFace(kArenas, kX, kRowTop, kStep, kWidth),
-                              {.x = 190, .y = 0, .w = 216, .h = 166, .framed = true}},
+                              {.x = kPictureX, .y = 0, .w = 196, .h = 150, .framed = true}},
                     .buttons = Column("as_0%d.but", kArenas, kX, kRowTop, kStep, kWidth, 22)};
   PanelWriter writer(panel);
   writer.AddAll(panel);
@@ -106,7 +106,7 @@ void AddArenaChoice(VornFiles& files) {
   Rnd::Tex* first = scene.Texture("gArena1.tex", "", 8, 8, 32);
   scene.Texture("gArena2.tex", "", 8, 8, 32);
   Rnd::Mat* screenshot = scene.Material("as_screenshot.mat", Colour(Tone::White), first);
-  Rnd::Mesh* mesh = scene.Quad("as_arena_panel.mesh", writer.Root(), 200, 150, screenshot, {190, 0, 0});
+  Rnd::Mesh* mesh = scene.Quad("as_arena_panel.mesh", writer.Root(), 184, 138, screenshot, {kPictureX, 0, 0});
   mesh->SetZMode(Rnd::Mesh::ZMode::Disable, Rnd::Mesh::ZFunc::Always);
   writer.AddTo(files);
 }
