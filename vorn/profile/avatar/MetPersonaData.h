@@ -43,6 +43,8 @@ class MetPersonaData {
   MetVornAvatar& GetAvatar() { return appearance.GetAvatar(); }
   int GetSkillStatus() const { return appearance.GetSkillStatus(); }
   void UpdateSkillStatus();
+  /// Draws the avatar into persona texture `slot` in the next menu frame.
+  void BurnName(int slot) const { appearance.BurnName(slot); }
 
   CampaignStats campaign;
   VornAppearance appearance;

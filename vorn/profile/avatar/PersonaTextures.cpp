@@ -1,6 +1,7 @@
 #include "vorn/profile/avatar/PersonaTextures.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ struct NameBurner {
   bool setUp = false;
   Rnd::WeakRef<Rnd::Cam> camera;
   Rnd::WeakRef<Rnd::View> view;
-  std::array<MetVornAvatar*, VornAppearance::kSlots> slots{};
+  /// Copies, so that nobody has to keep an appearance alive until the frame that draws it.
+  std::array<std::optional<MetVornAvatar>, VornAppearance::kSlots> slots;
 };
 
 NameBurner& Burner() {
@@ -86,7 +88,7 @@ void SetupNameBurner() {
   burner.setUp = burner.camera && burner.view;
 }
 
-void RequestNameBurn(int slot, MetVornAvatar* avatar) {
+void RequestNameBurn(int slot, const MetVornAvatar& avatar) {
   if (slot < 0 || slot >= VornAppearance::kSlots) return;
   SetupNameBurner();
   NameBurner& burner = Burner();
@@ -98,7 +100,7 @@ void UpdateBurnedNameTextures() {
   NameBurner& burner = Burner();
   if (!burner.setUp || !burner.camera || !burner.view || !burner.camera->Showing()) return;
   for (int slot = 0; slot < VornAppearance::kSlots; ++slot) {
-    if (MetVornAvatar* avatar = std::exchange(burner.slots[slot], nullptr))
+    if (std::optional<MetVornAvatar> avatar = std::exchange(burner.slots[slot], std::nullopt))
       Burn(slot, *avatar, *burner.camera, *burner.view);
   }
   burner.view->SetCallback(nullptr);
@@ -109,4 +111,4 @@ Rnd::Tex* GetPersonaNameTexture(int player) { return Rnd::Tex::Find(ZuStr(Textur
 
 void ResetNameBurner() { Burner() = NameBurner(); }
 
-void VornAppearance::BurnName(int slot) { RequestNameBurn(slot, &mAvatar); }
+void VornAppearance::BurnName(int slot) const { RequestNameBurn(slot, mAvatar); }

@@ -16,7 +16,7 @@ void UpdateBurnedNameTextures();
 /// Player 0's texture is "persona_texburn_texture_1.tex", and so on; none when absent.
 Rnd::Tex* GetPersonaNameTexture(int player);
 
-/// Queues `avatar` for `slot`; slots outside 0 to 3 are ignored.
-void RequestNameBurn(int slot, MetVornAvatar* avatar);
+/// Queues a copy of `avatar` for `slot`; slots outside 0 to 3 are ignored. A later request for the slot replaces it.
+void RequestNameBurn(int slot, const MetVornAvatar& avatar);
 /// Forgets the camera, the view and every request, for when the inventory goes.
 void ResetNameBurner();

@@ -182,9 +182,9 @@ class VornAppearance {
   bool FromText(const ZuStr& text);
 
   void Print(std::ostream& out) const;
-  /// Has the avatar drawn into persona texture `slot` in the next menu frame; the appearance must live until then.
-  /// Slots outside 0 to 3 are ignored.
-  void BurnName(int slot);
+  /// Has the avatar, as it is now, drawn into persona texture `slot` in the next menu frame. Slots outside 0 to 3 are
+  /// ignored.
+  void BurnName(int slot) const;
 
   bool operator==(const VornAppearance& other) const {
     return mUserName == other.mUserName && mSkillStatus == other.mSkillStatus && mAvatar == other.mAvatar;
