@@ -54,11 +54,11 @@ struct Area {
 
 Area SlotArea(int layout, int slot) {
   if (layout == 1) return {0, 0, 1, 1};
-  if (layout == 2) return {0, 0.5f * static_cast<float>(slot), 1, 0.5f};
+  if (layout == 2) return {0.5f * static_cast<float>(slot), 0, 0.5f, 1};
   return {0.5f * static_cast<float>(slot % 2), 0.5f * static_cast<float>(slot / 2), 0.5f, 0.5f};
 }
 
-float LayoutScale(int layout) { return layout == 1 ? 1.0f : layout == 2 ? 0.72f : 0.56f; }
+float LayoutScale(int layout) { return layout == 1 ? 1.0f : 0.56f; }
 
 class HudBuilder {
  public:

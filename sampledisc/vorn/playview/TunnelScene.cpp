@@ -282,11 +282,13 @@ Rnd::Cam* AddEye(Scene& scene, Rnd::View* local, int n) {
   Rnd::View* shake = scene.View(Numbered("tnl cam fx", n).c_str());
   local->AddTrans(slide);
   slide->AddTrans(shake);
-  Rnd::Cam* cam = scene.Camera(Numbered("tnl cam", n).c_str(), nullptr, {}, 1.0f, 2000);
+  // The angle spans the whole screen's width, so a view of half the width needs half of it.
+  const float fov = n == 1 ? 1.0f : 0.5f;
+  Rnd::Cam* cam = scene.Camera(Numbered("tnl cam", n).c_str(), nullptr, {}, fov, 2000);
   cam->SetScreenRect(LayoutRect(n));
   local->AddDrawFirst(cam);
   shake->AddTrans(cam);
-  scene.Camera(Numbered("tnl cam", n, "z").c_str(), nullptr, {}, 1.0f, 2000)->SetScreenRect(LayoutRect(n));
+  scene.Camera(Numbered("tnl cam", n, "z").c_str(), nullptr, {}, fov, 2000)->SetScreenRect(LayoutRect(n));
   return cam;
 }
 
