@@ -22,6 +22,7 @@
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/MetTitleScreens.h"
+#include "vorn/playview/Renderer.h"
 #include "vorn/profile/memcard/MemcardFrontEnd.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/core/RndAsyncLoader.h"
@@ -100,6 +101,9 @@ class Menus : public test::VornTest {
     renderer = std::make_unique<MetRenderer>();
   }
   ~Menus() override {
+    // The start of the menus queues the play view's files; reads that still run when the console goes are lost.
+    if (MetSharedState::Get()->nextScreen == MetKeloScreen::kName)
+      FramesUntil([] { return Renderer::CommonLoadProgress(nullptr); });
     renderer.reset();
     TheApp().Destroy();
   }
@@ -519,6 +523,9 @@ TEST_F(RealMenus, BootEndsOnTheTitleScreenWithEveryScreenThatExists) {
       EXPECT_TRUE(record->loaded) << name;
     }
   }
+  // The publisher's screen has had the play view's own files queued; they come in too.
+  EXPECT_TRUE(FramesUntil([] { return Renderer::CommonLoadProgress(nullptr); }));
+  EXPECT_EQ(MetSharedState::Get()->nextScreen, MetKeloScreen::kName);
 }
 
 }  // namespace
