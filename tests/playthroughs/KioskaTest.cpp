@@ -72,6 +72,18 @@ TEST(playthrough, kioska) {
     EXPECT_TRUE(Has(text, "MenuInit: FirstTime = 0, CurApp = 3, ExitWhy = 100.")) << text;
   }
   {
+    // A demo without controls pages starts as soon as it is accepted; this one is not ours, so the menu comes back.
+    test::Playthrough run("kioska", "launch");
+    run.Options(ReturnFrom(R"(cdrom0:\KONFIGO\KONFIGO.ELF;1)", 5, 0));
+    run.Tap(4200, "right").Tap(4500, "cross").Tap(5900, "down").Tap(6200, "cross");
+    ASSERT_EQ(run.Run(9000), 0) << run.Errors();
+    const std::string text = run.Text();
+    EXPECT_TRUE(Has(run.Errors(), R"(TIDEWALK.ELF;1 is not a program)")) << run.Errors();
+    const size_t back = text.find("MenuInit: FirstTime = 0, CurApp = 4, ExitWhy = 100.");
+    ASSERT_NE(back, std::string::npos) << text;
+    EXPECT_LT(text.find("Launching with:"), back);
+  }
+  {
     // The pages: demos, the six pages of terms, two controls pages, and back to the demos after 30 idle seconds.
     // Then the tray and a replugged controller.
     test::Playthrough run("kioska", "pages");
