@@ -11,6 +11,7 @@
 #include "host/kernel/Settings.h"
 #include "tests/support/Files.h"
 #include "tests/vorn/online/OnlineFixture.h"
+#include "tests/vorn/online/peer/SharedThing.h"
 #include "vorn/online/jex/Jex.h"
 
 extern char** environ;
@@ -24,10 +25,12 @@ constexpr const char* kHost = "127.0.7.2";
 /// Another console in a process of its own, which joins the session at kHost.
 class Peer {
  public:
-  Peer(const std::filesystem::path& data, const std::string& address, int seconds) : mLog(data / "peer.log") {
+  Peer(const std::filesystem::path& data, const std::string& address, int seconds, bool objects = false)
+      : mLog(data / "peer.log") {
     std::filesystem::create_directories(data);
     std::vector<std::string> words = {test::ProgramPath("online_peer").string(), address, data.string(), kHost,
                                       std::to_string(seconds)};
+    if (objects) words.push_back("objects");
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -108,6 +111,54 @@ TEST_F(PeerSession, ConsolesJoinInTurnUpToTheLimitAndTheNextHostTakesOver) {
   EXPECT_EQ(host, 0u);
   ASSERT_EQ(JexDisconnect(kJexPeerConnection), kJexOk);
   EXPECT_TRUE(Pump([&] { return first.Says("host 1") && second.Says("host 1"); }, 10s)) << first.Log() << second.Log();
+}
+
+TEST_F(PeerSession, ALateMemberReceivesEveryObjectAndOnlyChangesAboveTheThreshold) {
+  JexHostParams params;
+  JexInitHostParams(&params);
+  params.onConnect = Hosted;
+  JexResult result;
+  ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
+  ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
+  const uint32_t type = test::RegisterThing();
+  ASSERT_EQ(JexJoinObjectSpace(kJexPeerConnection, "host", 16, 0, JexSpaceMode::Master, nullptr, nullptr, nullptr),
+            kJexOk);
+  uint32_t alpha = 0, beta = 0;
+  const test::Thing one{1.0f, 7}, two{2.0f, 8};
+  ASSERT_EQ(JexCreateObject(&alpha, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &one, "alpha", type), kJexOk);
+  ASSERT_EQ(JexCreateObject(&beta, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &two, "beta", type), kJexOk);
+  Pump([] { return false; }, 200ms);
+
+  const Peer late(Directory() / "late", "127.0.7.6", 60, true);
+  ASSERT_TRUE(Pump([&] { return late.Says("created 0 alpha 1.00") && late.Says("created 1 beta 2.00"); }, 20s))
+      << late.Log();
+  auto* value = reinterpret_cast<float*>(JexObjectData(alpha));
+  *value = 1.25f;
+  Pump([] { return false; }, 1s);
+  EXPECT_THAT(late.Log(), testing::Not(testing::HasSubstr("changed")));
+  *value = 1.75f;
+  EXPECT_TRUE(Pump([&] { return late.Says("changed 0 0 1.75"); }, 5s)) << late.Log();
+}
+
+TEST_F(PeerSession, ObjectsNeedAFreeHandleOfTheOwnRange) {
+  JexHostParams params;
+  JexInitHostParams(&params);
+  params.onConnect = Hosted;
+  JexResult result;
+  ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
+  ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
+  const uint32_t type = test::RegisterThing();
+  uint32_t handle = 0;
+  const test::Thing thing;
+  EXPECT_EQ(JexCreateObject(&handle, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &thing, "early", type), kJexBadConnection);
+  ASSERT_EQ(JexJoinObjectSpace(kJexPeerConnection, "host", 1, 0, JexSpaceMode::Master, nullptr, nullptr, nullptr),
+            kJexOk);
+  EXPECT_EQ(JexCreateObject(&handle, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &thing, "first", type), kJexOk);
+  EXPECT_EQ(JexCreateObject(&handle, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &thing, "second", type), kJexNoHandle);
+  EXPECT_EQ(JexFindObject("first", kJexPeerConnection, 0), 0);
+  EXPECT_EQ(JexDeleteObject(0), kJexOk);
+  EXPECT_EQ(JexFindObject("first", kJexPeerConnection, 0), -1);
+  EXPECT_EQ(JexCreateObject(&handle, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &thing, "second", type), kJexOk);
 }
 
 }  // namespace

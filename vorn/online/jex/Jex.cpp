@@ -374,6 +374,7 @@ int32_t JexStartMessageClient(const JexStartupParams* params, JexResult* result)
   lib.applicationId = params->applicationId;
   lib.dispatch = RtBuffer(kDispatchBuffer);
   lib.clientTables = RtMake<ClientTables>();
+  ResetObjects();
   RegisterSystemTypes();
   ResetPings();
   if (const int32_t error = RtMsgStartup(params->ownKeyBlock); error != 0) {
@@ -512,6 +513,7 @@ int32_t JexUpdate() {
   lib.netClock += now - lib.lastUpdateMs;
   lib.lastUpdateMs = now;
   SessionUpdate();
+  ObjectUpdate();
   PingUpkeep();
   ProbeUpdate();
   return 0;
@@ -564,6 +566,7 @@ int32_t JexClose() {
   for (int index = 0; index < kJexConnections; ++index) {
     if (Connection(index)->state == JexState::Connected) JexDisconnect(index);
   }
+  ResetObjects();
   lib.peerPortOpen = false;
   const int32_t error = RtMsgShutdown();
   lib = Library{};

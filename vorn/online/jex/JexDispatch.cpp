@@ -82,7 +82,7 @@ void HandleToken(int32_t connection, uint32_t sender, const uint8_t* record) {
   if (c && connection != kJexPeerConnection && sender == kJexServer) std::memcpy(c->token, record, 16);
 }
 
-/// Consumes an object-space message: this library joins no object space, so there is nothing to apply it to.
+/// Consumes a stream message: this library offers no byte streams, so there is nothing to apply it to.
 void Ignore(int32_t, uint32_t, const uint8_t*) {}
 
 /// Variable-length messages that carry their data after a fixed header; all of it is consumed.
@@ -159,24 +159,24 @@ void RegisterSystemTypes() {
       {System::Fragment,
        HandleFragment,
        {{0, 1, 1}, {-1, 1, 1}, {-2, 2, 1}, {-4, 2, 1}, {-6, 2, 1}, {-8, 1, 1}, {-12, 4, 1}, {-16, 4, 1}}},
-      {System::FieldUpdate, ConsumeAll, {{0, 1, 1}, {-1, 1, 1}, {-2, 2, 1}}},
+      {System::FieldUpdate, HandleFieldUpdate, {{0, 1, 1}, {-1, 1, 1}, {-2, 2, 1}}},
       {System::Object,
-       ConsumeAll,
+       HandleObjectMessage,
        {{0, 1, 1}, {-1, 1, 1}, {-2, 1, 1}, {-3, 1, 1}, {-4, 1, 1}, {-6, 2, 1}, {-8, 2, 1}, {-10, 1, 16}}},
       {System::StreamClosed, Handle<Ignore, System::StreamClosed>, {{0, 1, 1}}},
       {System::Clock, Handle<HandleClock, System::Clock>, {{0, 4, 1}}},
-      {System::RangeRequest, Handle<Ignore, System::RangeRequest>, {{0, 1, 1}, {-2, 2, 1}, {-4, 2, 1}}},
+      {System::RangeRequest, Handle<HandleRangeRequest, System::RangeRequest>, {{0, 1, 1}, {-2, 2, 1}, {-4, 2, 1}}},
       {System::JoinRequest, Handle<HandleJoinRequest, System::JoinRequest>, {{0, 1, 4}, {-4, 1, 64}}},
-      {System::RangeGrant, Handle<Ignore, System::RangeGrant>, {{0, 4, 1}, {-4, 2, 1}, {-6, 2, 1}}},
-      {System::ObjectDeleted, Handle<Ignore, System::ObjectDeleted>, {{0, 2, 1}}},
-      {System::HoldRequest, Handle<Ignore, System::HoldRequest>, {{0, 2, 1}}},
-      {System::Holder, Handle<Ignore, System::Holder>, {{0, 1, 1}, {-2, 2, 1}}},
-      {System::Release, Handle<Ignore, System::Release>, {{0, 2, 1}}},
+      {System::RangeGrant, Handle<HandleRangeGrant, System::RangeGrant>, {{0, 4, 1}, {-4, 2, 1}, {-6, 2, 1}}},
+      {System::ObjectDeleted, Handle<HandleObjectDeleted, System::ObjectDeleted>, {{0, 2, 1}}},
+      {System::HoldRequest, Handle<HandleHoldRequest, System::HoldRequest>, {{0, 2, 1}}},
+      {System::Holder, Handle<HandleHolder, System::Holder>, {{0, 1, 1}, {-2, 2, 1}}},
+      {System::Release, Handle<HandleRelease, System::Release>, {{0, 2, 1}}},
       {System::StreamData,
        ConsumeAll,
        {{0, 1, 1}, {-1, 1, 1}, {-2, 1, 1}, {-3, 1, 1}, {-4, 1, 1}, {-6, 2, 1}, {-8, 2, 1}, {-10, 2, 1}}},
       {System::MemberInfo,
-       Handle<Ignore, System::MemberInfo>,
+       Handle<HandleMemberInfo, System::MemberInfo>,
        {{0, 1, 1},
         {-1, 1, 1},
         {-4, 4, 1},
@@ -190,7 +190,7 @@ void RegisterSystemTypes() {
        Handle<HandleClientJoined, System::ClientJoined>,
        {{0, 1, 1}, {-1, 1, 1}, {-2, 1, 4}, {-8, 1, 64}}},
       {System::Leave, Handle<HandleLeave, System::Leave>, {{0, 1, 1}, {-1, 1, 1}}},
-      {System::SpaceLeave, Handle<Ignore, System::SpaceLeave>, {{0, 1, 1}}},
+      {System::SpaceLeave, Handle<HandleSpaceLeave, System::SpaceLeave>, {{0, 1, 1}}},
       {System::HostSearch, Handle<HandleHostSearch, System::HostSearch>, {{0, 4, 1}}},
       {System::HostAnswer, Handle<HandleHostAnswer, System::HostAnswer>, {{0, 4, 1}, {-4, 1, 4}}},
       {System::Flags, Handle<HandleFlags, System::Flags>, {{0, 1, 1}}},
@@ -211,6 +211,9 @@ void RegisterSystemTypes() {
                        entry.handler);
   }
 }
+
+int PendingFieldCount() { return gPending.count; }
+const Descriptor::Field& PendingField(int index) { return gPending.fields[index]; }
 
 uint32_t FindSender(int32_t connection, const char* address, uint16_t port) {
   const ConnectionRecord* c = Connection(connection);
@@ -270,6 +273,7 @@ void DispatchTransport(int32_t connection, uint16_t sender, const uint8_t* data,
 int32_t JexMsgDescBegin() {
   if (!jex::Lib().started) return kJexNotStarted;
   jex::gPending.count = 0;
+  jex::ClearFieldAttributes();
   return 0;
 }
 

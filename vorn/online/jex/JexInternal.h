@@ -231,6 +231,25 @@ void HandleRefusal(int32_t connection, uint32_t sender, const uint8_t* record);
 void OwnAddress(int which, uint8_t* bytes, uint16_t* port);
 int32_t SendDatagram(uint8_t flags, const AddressEntry& to, const uint8_t* packet, uint32_t length);
 
+// The object space
+int PendingFieldCount();
+const Descriptor::Field& PendingField(int index);
+void ClearFieldAttributes();
+void ObjectUpdate();
+void ObjectsMemberLeft(int32_t connection, uint32_t client);
+void ResetObjects();
+void HandleObject(int32_t connection, uint32_t sender, const uint8_t* record);
+int32_t HandleFieldUpdate(int32_t connection, int32_t world, int32_t sender, const uint8_t* record);
+int32_t HandleObjectMessage(int32_t connection, int32_t world, int32_t sender, const uint8_t* record);
+void HandleRangeRequest(int32_t connection, uint32_t sender, const uint8_t* record);
+void HandleRangeGrant(int32_t connection, uint32_t sender, const uint8_t* record);
+void HandleObjectDeleted(int32_t connection, uint32_t sender, const uint8_t* record);
+void HandleHoldRequest(int32_t connection, uint32_t sender, const uint8_t* record);
+void HandleHolder(int32_t connection, uint32_t sender, const uint8_t* record);
+void HandleRelease(int32_t connection, uint32_t sender, const uint8_t* record);
+void HandleMemberInfo(int32_t connection, uint32_t sender, const uint8_t* record);
+void HandleSpaceLeave(int32_t connection, uint32_t sender, const uint8_t* record);
+
 // Pings, probes, discovery and searches
 void ResetPings();
 void HandlePing(int32_t connection, uint32_t sender, const uint8_t* record);

@@ -326,6 +326,7 @@ void ClientLeaves(int32_t connection, uint32_t client, int32_t reason, bool noti
   if (!c || client >= kJexMaxClients) return;
   ClientRecord& record = c->clients[client];
   if (!IsMember(record)) return;
+  ObjectsMemberLeft(connection, client);
   ClearFragments(client);
   if (c->onClientLeft) c->onClientLeft(connection, static_cast<int32_t>(client), reason);
   DropTransportPeers(connection, client);

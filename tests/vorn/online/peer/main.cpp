@@ -1,6 +1,7 @@
-// online_peer ADDRESS DATA HOST SECONDS: a console that joins the peer session hosted at HOST and prints what
-// happens to it: "joined N" with its index, "failed R" with the reason of a refusal, "host N" when the host changes.
-// It leaves the session after SECONDS.
+// online_peer ADDRESS DATA HOST SECONDS [objects]: a console that joins the peer session hosted at HOST and prints
+// what happens to it: "joined N" with its index, "failed R" with the reason of a refusal, "host N" when the host
+// changes. With "objects" it then joins the session's object space as a member and prints "created H NAME VALUE" and
+// "changed H FIELD VALUE" for the objects of the test's one type. It leaves the session after SECONDS.
 
 #include <cstdio>
 #include <string>
@@ -11,19 +12,34 @@
 #include "host/modules/Loader.h"
 #include "host/net/Network.h"
 #include "tests/support/TestConsole.h"
+#include "tests/vorn/online/peer/SharedThing.h"
 #include "vorn/online/jex/Jex.h"
+#include "vorn/online/jex/JexObjects.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 bool gFailed = false;
+bool gJoined = false;
+
+void Created(int32_t, int32_t handle) {
+  const uint32_t h = static_cast<uint32_t>(handle);
+  std::printf("created %u %s %.2f\n", h, JexObjectName(h), test::ThingValue(h));
+  std::fflush(stdout);
+}
+
+void Changed(int32_t, int32_t handle, int32_t what) {
+  std::printf("changed %d %d %.2f\n", handle, what, test::ThingValue(static_cast<uint32_t>(handle)));
+  std::fflush(stdout);
+}
 
 void Connected(int32_t, int32_t state, int32_t reason, int32_t) {
   if (state == static_cast<int32_t>(JexState::Connected)) {
     uint32_t own = 0;
     JexGetOwnClientIndex(&own, kJexPeerConnection);
     std::printf("joined %u\n", own);
+    gJoined = true;
   } else {
     std::printf("failed %d\n", reason);
     gFailed = true;
@@ -36,7 +52,7 @@ void HostChanged(int32_t, int32_t host) {
   std::fflush(stdout);
 }
 
-int Run(const std::string& address, const std::string& data, const std::string& host, int seconds) {
+int Run(const std::string& address, const std::string& data, const std::string& host, int seconds, bool objects) {
   host::ResetConsole();
   host::GetSettings() = {.dataDirectory = data, .address = address};
   if (host::LoadModule("cdrom0:\\VORN\\IOP\\LIBNETB.IRX;1") <= 0) return 2;
@@ -59,6 +75,22 @@ int Run(const std::string& address, const std::string& data, const std::string& 
   std::snprintf(join.info.Address0.Address, sizeof join.info.Address0.Address, "%s", host.c_str());
   join.onConnect = Connected;
   if (JexConnect(&join, &result) != 0) return 5;
+  if (objects) {
+    if (!test::RunUntil(
+            [] {
+              JexUpdate();
+              return gJoined || gFailed;
+            },
+            20s) ||
+        gFailed) {
+      return 8;
+    }
+    const uint32_t type = test::RegisterThing();
+    JexSetObjectTypeCallbacks(type, Created, Changed, nullptr);
+    if (JexJoinObjectSpace(kJexPeerConnection, "peer", 16, 0, JexSpaceMode::Member, nullptr, nullptr, nullptr) != 0) {
+      return 9;
+    }
+  }
   const bool refused = test::RunUntil(
       [] {
         JexUpdate();
@@ -73,9 +105,9 @@ int Run(const std::string& address, const std::string& data, const std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) return 1;
+  if (argc != 5 && argc != 6) return 1;
   try {
-    const int status = Run(argv[1], argv[2], argv[3], std::stoi(argv[4]));
+    const int status = Run(argv[1], argv[2], argv[3], std::stoi(argv[4]), argc == 6);
     host::ShutDownConsole();
     return status;
   } catch (const host::Stop& stop) {

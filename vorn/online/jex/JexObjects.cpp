@@ -1,0 +1,758 @@
+#include "vorn/online/jex/JexObjects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "host/base/Bytes.h"
+#include "vorn/online/jex/JexInternal.h"
+
+namespace jex {
+namespace {
+
+constexpr uint8_t kNoticeFlags = 80;
+constexpr uint8_t kCopyFlags = 64;
+constexpr uint32_t kObjectHeader = 26;
+constexpr uint32_t kFieldHeader = 4;
+constexpr uint32_t kRequestPeriodMs = 500;
+constexpr uint32_t kGrantLimitMs = 30000;
+constexpr uint16_t kNobody = 65535;
+constexpr int kScopes = 16;
+
+enum class HandleState : uint8_t { Free = 0, Reserved = 1, Used = 2 };
+
+struct FieldDescription {
+  uint32_t offset = 0;
+  uint32_t size = 0;
+  uint32_t count = 0;
+  JexFieldAttributes attributes;
+  uint32_t Bytes() const { return size * count; }
+};
+
+struct ObjectType {
+  bool used = false;
+  uint32_t dataSize = 0;
+  int fieldCount = 0;
+  FieldDescription fields[kJexObjectFields];
+  JexObjectCallback created = nullptr;
+  JexObjectChangedCallback changed = nullptr;
+  JexObjectCallback deleted = nullptr;
+};
+
+struct Object {
+  uint8_t type = 0;
+  uint8_t scope = 0;
+  uint8_t lifetime = 0;
+  uint8_t b = 0;
+  int32_t holder = -1;
+  uint32_t owner = 0;
+  char name[16] = {};
+  RtBuffer current, previous;
+  uint32_t refreshPeriod = 0;
+  uint32_t lastRefresh = 0;
+  bool refreshed = false;
+  uint32_t lastSent[kJexMaxClients] = {};
+  uint32_t fieldSent[kJexObjectFields] = {};
+};
+
+struct Member {
+  bool present = false;
+  uint32_t entered = 0;
+  uint16_t focus = kJexNoObject;
+  uint16_t firstHandle = kJexNoObject;
+  uint16_t handleCount = 0;
+  char name[12] = {};
+};
+
+struct Space {
+  int32_t connection = -1;
+  bool ready = false;
+  bool waiting = false;
+  uint32_t master = kJexNoClient;
+  JexReadyCallback onReady = nullptr;
+  JexSpaceCallback onEntered = nullptr;
+  JexSpaceCallback onLeft = nullptr;
+  Member members[kJexMaxClients];
+  HandleState state[kJexObjectHandles] = {};
+  RtUnique<Object> objects[kJexObjectHandles];
+  uint32_t highWater = 0;
+  uint32_t wanted = 0;
+  uint32_t requestStart = 0;
+  uint32_t lastRequest = 0;
+  char name[12] = {};
+};
+
+ObjectType gTypes[kJexObjectTypes];
+uint32_t gTypeCount = 0;
+JexScopePredicate gScopes[kScopes] = {};
+uint32_t gScopeCount = 0;
+JexFieldAttributes gAttributes[kMaxFields];
+RtUnique<Space> gSpace;
+
+ConnectionRecord* Current() { return gSpace ? Connection(gSpace->connection) : nullptr; }
+uint32_t Own() { return Current() ? Current()->ownIndex : kJexNoClient; }
+uint32_t NetTime() { return Lib().netClock; }
+
+bool InScope(const Object& object, uint32_t member, uint32_t handle) {
+  if (object.scope == 0) return true;
+  const JexScopePredicate predicate = object.scope <= gScopeCount ? gScopes[object.scope - 1] : nullptr;
+  return predicate && predicate(static_cast<int32_t>(member), static_cast<int32_t>(handle)) != 0;
+}
+
+bool IsMember(uint32_t client) { return client < kJexMaxClients && gSpace->members[client].present; }
+
+void SendTo(System type, uint8_t flags, uint32_t client, const uint8_t* data, uint32_t length) {
+  SendSystem(type, flags, gSpace->connection, static_cast<int32_t>(client), data, static_cast<int32_t>(length));
+}
+
+/// To every other member with an information record.
+void SendToMembers(System type, uint8_t flags, const uint8_t* data, uint32_t length) {
+  for (uint32_t client = 0; client < Lib().clientLimit; ++client) {
+    if (client != Own() && IsMember(client)) SendTo(type, flags, client, data, length);
+  }
+}
+
+/// To every active client of the connection, members or not yet.
+void SendToClients(System type, uint8_t flags, const uint8_t* data, uint32_t length) {
+  const ConnectionRecord* c = Current();
+  for (uint32_t client = 0; c && client < Lib().clientLimit; ++client) {
+    if (client != c->ownIndex && c->clients[client].active) SendTo(type, flags, client, data, length);
+  }
+}
+
+void SendMemberInfo(int32_t to) {
+  const uint32_t own = Own();
+  if (own >= kJexMaxClients) return;
+  const Member& self = gSpace->members[own];
+  uint8_t info[36] = {static_cast<uint8_t>(own)};
+  host::StoreScalar<uint16_t>(info + 8, self.focus);
+  host::StoreScalar<uint16_t>(info + 10, self.firstHandle);
+  host::StoreScalar<uint16_t>(info + 12, self.handleCount);
+  host::StoreScalar<uint16_t>(info + 14, 2048);
+  std::memcpy(info + 22, self.name, 12);
+  if (to < 0) {
+    SendToClients(System::MemberInfo, kNoticeFlags, info, sizeof info);
+  } else {
+    SendTo(System::MemberInfo, kNoticeFlags, static_cast<uint32_t>(to), info, sizeof info);
+  }
+}
+
+void Reserve(uint16_t first, uint16_t count) {
+  for (uint32_t handle = first; handle < std::min<uint32_t>(first + count, kJexObjectHandles); ++handle) {
+    if (gSpace->state[handle] == HandleState::Free) gSpace->state[handle] = HandleState::Reserved;
+  }
+}
+
+void BecomeReady() {
+  gSpace->ready = true;
+  gSpace->waiting = false;
+  SendMemberInfo(-1);
+  JexSetBroadcastFlag(gSpace->connection, true);
+  if (gSpace->onReady) gSpace->onReady(0);
+}
+
+void FreeHandle(uint32_t handle) {
+  Object* object = gSpace->objects[handle].get();
+  if (!object) return;
+  const ObjectType& type = gTypes[object->type];
+  if (type.deleted) type.deleted(static_cast<int32_t>(object->owner), static_cast<int32_t>(handle));
+  const Member& owner = gSpace->members[object->owner];
+  const bool inRange = owner.firstHandle != kJexNoObject && handle >= owner.firstHandle &&
+                       handle < static_cast<uint32_t>(owner.firstHandle) + owner.handleCount;
+  gSpace->state[handle] = inRange ? HandleState::Reserved : HandleState::Free;
+  gSpace->objects[handle].reset();
+}
+
+/// The object message: header, then each field's bytes in field order.
+std::vector<uint8_t> ObjectMessage(uint32_t handle, const Object& object) {
+  const ObjectType& type = gTypes[object.type];
+  std::vector<uint8_t> message(kObjectHeader);
+  message[0] = static_cast<uint8_t>(object.owner);
+  message[1] = object.type;
+  message[2] = object.scope;
+  message[3] = object.b;
+  message[4] = object.lifetime;
+  host::StoreScalar<uint16_t>(message.data() + 6, object.holder < 0 ? kNobody : static_cast<uint16_t>(object.holder));
+  host::StoreScalar<uint16_t>(message.data() + 8, static_cast<uint16_t>(handle));
+  std::memcpy(message.data() + 10, object.name, 16);
+  for (int i = 0; i < type.fieldCount; ++i) {
+    const FieldDescription& field = type.fields[i];
+    message.insert(message.end(), object.current.data + field.offset,
+                   object.current.data + field.offset + field.Bytes());
+  }
+  return message;
+}
+
+/// A full copy to one member, or to everyone in scope with `member` -1.
+void SendFullCopy(uint32_t handle, Object& object, int32_t member) {
+  const std::vector<uint8_t> message = ObjectMessage(handle, object);
+  const uint32_t now = NetTime();
+  std::fill(std::begin(object.fieldSent), std::end(object.fieldSent), now);
+  object.lastRefresh = now;
+  object.refreshed = true;
+  if (member >= 0) {
+    SendTo(System::Object, kCopyFlags, static_cast<uint32_t>(member), message.data(),
+           static_cast<uint32_t>(message.size()));
+    object.lastSent[member] = now;
+    return;
+  }
+  for (uint32_t client = 0; client < Lib().clientLimit; ++client) {
+    if (client == Own() || !IsMember(client)) continue;
+    object.lastSent[client] = now;
+    if (InScope(object, client, handle)) {
+      SendTo(System::Object, kCopyFlags, client, message.data(), static_cast<uint32_t>(message.size()));
+    }
+  }
+  std::memcpy(object.previous.data, object.current.data, gTypes[object.type].dataSize);
+}
+
+double Element(const uint8_t* at, JexElementKind kind) {
+  switch (kind) {
+    case JexElementKind::Int8:
+      return static_cast<int8_t>(*at);
+    case JexElementKind::Uint8:
+      return *at;
+    case JexElementKind::Int16:
+      return host::LoadScalar<int16_t>(at);
+    case JexElementKind::Uint16:
+      return host::LoadScalar<uint16_t>(at);
+    case JexElementKind::Int32:
+      return host::LoadScalar<int32_t>(at);
+    case JexElementKind::Uint32:
+      return host::LoadScalar<uint32_t>(at);
+    case JexElementKind::Float:
+      return host::LoadScalar<float>(at);
+    case JexElementKind::Double:
+      return host::LoadScalar<double>(at);
+    default:
+      return 0;
+  }
+}
+
+bool Changed(const FieldDescription& field, const uint8_t* now, const uint8_t* before) {
+  const JexFieldAttributes& a = field.attributes;
+  if (a.kind == JexElementKind::Point) {
+    for (uint32_t i = 0; i + 12 <= field.Bytes(); i += 12) {
+      double distance = 0;
+      for (int axis = 0; axis < 3; ++axis) {
+        const double d = host::LoadScalar<float>(now + i + 4 * axis) - host::LoadScalar<float>(before + i + 4 * axis);
+        distance += d * d;
+      }
+      if (distance > a.threshold * a.threshold) return true;
+    }
+    return false;
+  }
+  const uint32_t kind = static_cast<uint32_t>(a.kind);
+  if (kind > 7) return false;
+  for (uint32_t i = 0; i < field.count; ++i) {
+    const double difference =
+        std::fabs(Element(now + i * field.size, a.kind) - Element(before + i * field.size, a.kind));
+    if (a.compare == 1 ? difference != 0 : difference > a.threshold) return true;
+  }
+  return false;
+}
+
+void UpdateObject(uint32_t handle, Object& object) {
+  const uint32_t now = NetTime();
+  if (!object.refreshed || (object.refreshPeriod && now - object.lastRefresh >= object.refreshPeriod)) {
+    SendFullCopy(handle, object, -1);
+    return;
+  }
+  for (uint32_t client = 0; client < Lib().clientLimit; ++client) {
+    if (client == Own() || !IsMember(client)) continue;
+    if (object.lastSent[client] < gSpace->members[client].entered && InScope(object, client, handle)) {
+      SendFullCopy(handle, object, static_cast<int32_t>(client));
+    }
+  }
+  const ObjectType& type = gTypes[object.type];
+  for (int i = 0; i < type.fieldCount; ++i) {
+    const FieldDescription& field = type.fields[i];
+    if (now - object.fieldSent[i] < field.attributes.period) continue;
+    uint8_t* current = object.current.data + field.offset;
+    uint8_t* previous = object.previous.data + field.offset;
+    if (!Changed(field, current, previous)) continue;
+    std::vector<uint8_t> update(kFieldHeader);
+    update[0] = object.type;
+    update[1] = static_cast<uint8_t>(i);
+    host::StoreScalar<uint16_t>(update.data() + 2, static_cast<uint16_t>(handle));
+    update.insert(update.end(), current, current + field.Bytes());
+    for (uint32_t client = 0; client < Lib().clientLimit; ++client) {
+      if (client != Own() && IsMember(client) && InScope(object, client, handle)) {
+        SendTo(System::FieldUpdate, field.attributes.flags, client, update.data(),
+               static_cast<uint32_t>(update.size()));
+      }
+    }
+    std::memcpy(previous, current, field.Bytes());
+    object.fieldSent[i] = now;
+  }
+}
+
+bool FromCurrent(int32_t connection) { return gSpace && gSpace->connection == connection; }
+
+}  // namespace
+
+void ClearFieldAttributes() {
+  for (JexFieldAttributes& attributes : gAttributes) attributes = {};
+}
+
+void ResetObjects() {
+  gSpace.reset();
+  for (ObjectType& type : gTypes) type = {};
+  gTypeCount = 0;
+  gScopeCount = 0;
+}
+
+void ObjectUpdate() {
+  if (!gSpace || !Current() || Own() >= kJexMaxClients) return;
+  if (gSpace->waiting) {
+    const uint32_t now = NowMs();
+    if (now - gSpace->requestStart >= kGrantLimitMs) {
+      gSpace->waiting = false;
+      if (gSpace->onReady) gSpace->onReady(kJexTimedOut);
+    } else if (now - gSpace->lastRequest >= kRequestPeriodMs) {
+      uint8_t request[6] = {static_cast<uint8_t>(Own())};
+      host::StoreScalar<uint16_t>(request + 2, static_cast<uint16_t>(gSpace->wanted));
+      SendToClients(System::RangeRequest, kNoticeFlags, request, sizeof request);
+      gSpace->lastRequest = now;
+    }
+    return;
+  }
+  if (!gSpace->ready) return;
+  for (uint32_t handle = 0; handle < gSpace->highWater; ++handle) {
+    Object* object = gSpace->objects[handle].get();
+    if (!object) continue;
+    const bool holds = object->holder == static_cast<int32_t>(Own());
+    if (holds || (object->holder < 0 && object->owner == Own())) UpdateObject(handle, *object);
+  }
+}
+
+void ObjectsMemberLeft(int32_t connection, uint32_t client) {
+  if (!FromCurrent(connection) || !IsMember(client)) return;
+  if (gSpace->onLeft) gSpace->onLeft(connection, static_cast<int32_t>(client));
+  if (gSpace->master == client) {
+    gSpace->master = kJexNoClient;
+    for (uint32_t other = 0; other < kJexMaxClients; ++other) {
+      if (other != client && IsMember(other)) {
+        gSpace->master = other;
+        break;
+      }
+    }
+  }
+  for (uint32_t handle = 0; handle < gSpace->highWater; ++handle) {
+    Object* object = gSpace->objects[handle].get();
+    if (!object) continue;
+    if (object->holder == static_cast<int32_t>(client)) object->holder = -1;
+    if (object->owner != client) continue;
+    if ((object->lifetime == 3 || object->lifetime == 4) && gSpace->master < kJexMaxClients) {
+      object->owner = gSpace->master;
+    } else {
+      FreeHandle(handle);
+    }
+  }
+  const Member& leaver = gSpace->members[client];
+  if (leaver.firstHandle != kJexNoObject) {
+    for (uint32_t handle = leaver.firstHandle;
+         handle < std::min<uint32_t>(leaver.firstHandle + leaver.handleCount, kJexObjectHandles); ++handle) {
+      if (gSpace->state[handle] == HandleState::Reserved) gSpace->state[handle] = HandleState::Free;
+    }
+  }
+  gSpace->members[client] = {};
+}
+
+int32_t HandleObjectMessage(int32_t connection, int32_t, int32_t sender, const uint8_t* record) {
+  const uint32_t available = Lib().dispatchLength;
+  const uint8_t typeIndex = record[1];
+  // Anything out of range is ignored: this message may come from anyone.
+  if (!FromCurrent(connection) || typeIndex >= gTypeCount || !gTypes[typeIndex].used) {
+    return static_cast<int32_t>(available);
+  }
+  const ObjectType& type = gTypes[typeIndex];
+  uint32_t length = kObjectHeader;
+  for (int i = 0; i < type.fieldCount; ++i) length += type.fields[i].Bytes();
+  const uint16_t handle = host::LoadScalar<uint16_t>(record + 8);
+  const uint32_t owner = record[0];
+  if (length > available) return static_cast<int32_t>(available);
+  if (handle >= kJexObjectHandles || owner == Own() || owner != static_cast<uint32_t>(sender) ||
+      owner >= kJexMaxClients) {
+    return static_cast<int32_t>(length);
+  }
+  RtUnique<Object>& slot = gSpace->objects[handle];
+  const bool fresh = !slot;
+  if (fresh) {
+    slot = RtMake<Object>();
+    if (!slot) return static_cast<int32_t>(length);
+    slot->current = RtBuffer(std::max<uint32_t>(type.dataSize, 1));
+    slot->previous = RtBuffer(std::max<uint32_t>(type.dataSize, 1));
+    if (!slot->current || !slot->previous) {
+      slot.reset();
+      return static_cast<int32_t>(length);
+    }
+  }
+  Object& object = *slot;
+  object.type = typeIndex;
+  object.owner = owner;
+  object.scope = record[2];
+  object.b = record[3];
+  object.lifetime = record[4];
+  const uint16_t holder = host::LoadScalar<uint16_t>(record + 6);
+  object.holder = holder == kNobody ? -1 : holder;
+  std::memcpy(object.name, record + 10, 16);
+  object.name[15] = 0;
+  uint32_t at = kObjectHeader;
+  for (int i = 0; i < type.fieldCount; ++i) {
+    const FieldDescription& field = type.fields[i];
+    std::memcpy(object.current.data + field.offset, record + at, field.Bytes());
+    std::memcpy(object.previous.data + field.offset, record + at, field.Bytes());
+    at += field.Bytes();
+  }
+  gSpace->state[handle] = HandleState::Used;
+  gSpace->highWater = std::max<uint32_t>(gSpace->highWater, handle + 1u);
+  if (fresh) {
+    if (type.created) type.created(static_cast<int32_t>(owner), handle);
+  } else if (type.changed) {
+    type.changed(object.holder, handle, -1);
+  }
+  return static_cast<int32_t>(length);
+}
+
+int32_t HandleFieldUpdate(int32_t connection, int32_t, int32_t sender, const uint8_t* record) {
+  const uint32_t available = Lib().dispatchLength;
+  const uint8_t typeIndex = record[0], fieldIndex = record[1];
+  const uint16_t handle = host::LoadScalar<uint16_t>(record + 2);
+  if (!FromCurrent(connection) || typeIndex >= gTypeCount || handle >= kJexObjectHandles) {
+    return static_cast<int32_t>(available);
+  }
+  const ObjectType& type = gTypes[typeIndex];
+  if (fieldIndex >= type.fieldCount) return static_cast<int32_t>(available);
+  const FieldDescription& field = type.fields[fieldIndex];
+  const uint32_t length = kFieldHeader + field.Bytes();
+  if (length > available) return static_cast<int32_t>(available);
+  Object* object = gSpace->objects[handle].get();
+  const bool fromHolder = object && (static_cast<int32_t>(sender) == object->holder ||
+                                     (object->holder < 0 && static_cast<uint32_t>(sender) == object->owner));
+  if (!object || object->type != typeIndex || !fromHolder) return static_cast<int32_t>(length);
+  std::memcpy(object->current.data + field.offset, record + kFieldHeader, field.Bytes());
+  std::memcpy(object->previous.data + field.offset, record + kFieldHeader, field.Bytes());
+  object->fieldSent[fieldIndex] = NetTime();
+  if (type.changed) type.changed(object->holder, handle, fieldIndex);
+  return static_cast<int32_t>(length);
+}
+
+void HandleRangeRequest(int32_t connection, uint32_t sender, const uint8_t* record) {
+  if (!FromCurrent(connection) || gSpace->master != Own() || sender >= kJexMaxClients) return;
+  if (gSpace->members[sender].present && gSpace->members[sender].firstHandle != kJexNoObject) return;
+  const uint32_t wanted = std::min<uint32_t>(host::LoadScalar<uint16_t>(record + 2), kJexObjectHandles);
+  uint32_t first = 0, run = 0;
+  for (uint32_t handle = 0; handle < kJexObjectHandles && run < wanted; ++handle) {
+    if (gSpace->state[handle] == HandleState::Free) {
+      if (run++ == 0) first = handle;
+    } else {
+      run = 0;
+    }
+  }
+  if (run < wanted) return;
+  Reserve(static_cast<uint16_t>(first), static_cast<uint16_t>(wanted));
+  Member& member = gSpace->members[sender];
+  member.firstHandle = static_cast<uint16_t>(first);
+  member.handleCount = static_cast<uint16_t>(wanted);
+  uint8_t grant[8];
+  host::StoreScalar<uint32_t>(grant, NetTime());
+  host::StoreScalar<uint16_t>(grant + 4, static_cast<uint16_t>(first));
+  host::StoreScalar<uint16_t>(grant + 6, 0);
+  SendTo(System::RangeGrant, kNoticeFlags, sender, grant, sizeof grant);
+  for (int i = 0; i < 3; ++i) InternalPing(connection, sender);
+}
+
+void HandleRangeGrant(int32_t connection, uint32_t sender, const uint8_t* record) {
+  if (!FromCurrent(connection) || !gSpace->waiting || sender >= kJexMaxClients) return;
+  const uint16_t first = host::LoadScalar<uint16_t>(record + 4);
+  if (first >= kJexObjectHandles) return;
+  gSpace->master = sender;
+  Lib().netClock = host::LoadScalar<uint32_t>(record);
+  Member& self = gSpace->members[Own()];
+  self.firstHandle = first;
+  self.handleCount = static_cast<uint16_t>(std::min<uint32_t>(gSpace->wanted, kJexObjectHandles - first));
+  Reserve(self.firstHandle, self.handleCount);
+  BecomeReady();
+}
+
+void HandleObjectDeleted(int32_t connection, uint32_t sender, const uint8_t* record) {
+  const uint16_t handle = host::LoadScalar<uint16_t>(record);
+  if (!FromCurrent(connection) || handle >= kJexObjectHandles) return;
+  const Object* object = gSpace->objects[handle].get();
+  if (object && object->owner == sender) FreeHandle(handle);
+}
+
+void HandleHoldRequest(int32_t connection, uint32_t sender, const uint8_t* record) {
+  const uint16_t handle = host::LoadScalar<uint16_t>(record);
+  if (!FromCurrent(connection) || handle >= kJexObjectHandles || !IsMember(sender)) return;
+  Object* object = gSpace->objects[handle].get();
+  if (!object || object->owner != Own() || object->holder >= 0) return;
+  object->holder = static_cast<int32_t>(sender);
+  uint8_t holder[4] = {static_cast<uint8_t>(sender)};
+  host::StoreScalar<uint16_t>(holder + 2, handle);
+  SendToMembers(System::Holder, kNoticeFlags, holder, sizeof holder);
+}
+
+void HandleHolder(int32_t connection, uint32_t sender, const uint8_t* record) {
+  const uint16_t handle = host::LoadScalar<uint16_t>(record + 2);
+  if (!FromCurrent(connection) || handle >= kJexObjectHandles) return;
+  Object* object = gSpace->objects[handle].get();
+  if (!object || object->owner != sender || record[0] >= kJexMaxClients) return;
+  object->holder = record[0];
+  if (gTypes[object->type].changed) gTypes[object->type].changed(object->holder, handle, -2);
+}
+
+void HandleRelease(int32_t connection, uint32_t sender, const uint8_t* record) {
+  const uint16_t handle = host::LoadScalar<uint16_t>(record);
+  if (!FromCurrent(connection) || handle >= kJexObjectHandles) return;
+  Object* object = gSpace->objects[handle].get();
+  if (!object || object->holder != static_cast<int32_t>(sender)) return;
+  object->holder = -1;
+  if (gTypes[object->type].changed) gTypes[object->type].changed(-1, handle, -2);
+}
+
+void HandleMemberInfo(int32_t connection, uint32_t sender, const uint8_t* record) {
+  if (!FromCurrent(connection) || sender >= kJexMaxClients || record[0] != sender || sender == Own()) return;
+  Member& member = gSpace->members[sender];
+  const bool entering = !member.present;
+  member.present = true;
+  member.focus = host::LoadScalar<uint16_t>(record + 8);
+  const uint16_t first = host::LoadScalar<uint16_t>(record + 10);
+  const uint16_t count = host::LoadScalar<uint16_t>(record + 12);
+  if (first < kJexObjectHandles) {
+    member.firstHandle = first;
+    member.handleCount = static_cast<uint16_t>(std::min<uint32_t>(count, kJexObjectHandles - first));
+    Reserve(member.firstHandle, member.handleCount);
+  }
+  std::memcpy(member.name, record + 22, 12);
+  member.name[11] = 0;
+  if (!entering) return;
+  member.entered = NetTime() + 1;
+  if (gSpace->onEntered) gSpace->onEntered(connection, static_cast<int32_t>(sender));
+  if (gSpace->ready) SendMemberInfo(static_cast<int32_t>(sender));
+}
+
+void HandleSpaceLeave(int32_t connection, uint32_t sender, const uint8_t* record) {
+  if (record[0] == sender) ObjectsMemberLeft(connection, sender);
+}
+
+}  // namespace jex
+
+using namespace jex;
+
+int32_t JexMsgDescFieldAttributes(const JexFieldAttributes& attributes) {
+  if (PendingFieldCount() == 0) return kJexBadArgument;
+  gAttributes[PendingFieldCount() - 1] = attributes;
+  return 0;
+}
+
+int32_t JexRegisterObjectType(uint32_t* type, const char* name, int32_t dataSize) {
+  if (!type || !name || dataSize <= 0) return kJexBadArgument;
+  if (!Lib().started) return kJexNotStarted;
+  if (gTypeCount >= kJexObjectTypes || PendingFieldCount() > kJexObjectFields) return kJexBadArgument;
+  ObjectType& entry = gTypes[gTypeCount];
+  entry = {};
+  for (int i = 0; i < PendingFieldCount(); ++i) {
+    const Descriptor::Field& field = PendingField(i);
+    FieldDescription& description = entry.fields[entry.fieldCount];
+    description.offset = static_cast<uint32_t>(-field.offset);
+    description.size = static_cast<uint32_t>(field.size);
+    description.count = static_cast<uint32_t>(field.count);
+    description.attributes = gAttributes[i];
+    if (description.offset + description.Bytes() > static_cast<uint32_t>(dataSize)) return kJexBadArgument;
+    ++entry.fieldCount;
+  }
+  entry.dataSize = static_cast<uint32_t>(dataSize);
+  entry.used = true;
+  *type = gTypeCount++;
+  return 0;
+}
+
+int32_t JexSetObjectTypeCallbacks(uint32_t type, JexObjectCallback created, JexObjectChangedCallback changed,
+                                  JexObjectCallback deleted) {
+  if (type >= kJexObjectTypes) return kJexBadArgument;
+  if (!Lib().started) return kJexNotStarted;
+  gTypes[type].created = created;
+  gTypes[type].changed = changed;
+  gTypes[type].deleted = deleted;
+  return 0;
+}
+
+int32_t JexRegisterScope(uint32_t* scope, JexScopePredicate predicate) {
+  if (!scope) return kJexBadArgument;
+  if (!Lib().started) return kJexNotStarted;
+  if (gScopeCount >= kScopes) return kJexNoMemory;
+  gScopes[gScopeCount++] = predicate;
+  *scope = gScopeCount;
+  return 0;
+}
+
+int32_t JexJoinObjectSpace(int32_t connection, const char* name, uint32_t handlesWanted, uint32_t streamsWanted,
+                           JexSpaceMode mode, JexReadyCallback onReady, JexSpaceCallback onEntered,
+                           JexSpaceCallback onLeft) {
+  ConnectionRecord* c = Connection(connection);
+  if (!c || !name || handlesWanted >= kJexObjectHandles || streamsWanted >= 2048) return kJexBadArgument;
+  if (c->ownIndex >= kJexMaxClients) return kJexBadArgument;
+  gSpace = RtMake<Space>();
+  if (!gSpace) return kJexNoMemory;
+  gSpace->connection = connection;
+  gSpace->onReady = onReady;
+  gSpace->onEntered = onEntered;
+  gSpace->onLeft = onLeft;
+  gSpace->wanted = handlesWanted;
+  std::strncpy(gSpace->name, name, 11);
+  Member& self = gSpace->members[c->ownIndex];
+  self.present = true;
+  self.entered = NetTime();
+  std::memcpy(self.name, gSpace->name, 12);
+  const bool master = mode == JexSpaceMode::Master || (mode == JexSpaceMode::MasterWhenFirst && c->joinSequence <= 1);
+  if (master) {
+    gSpace->master = c->ownIndex;
+    c->objectMaster = c->ownIndex;
+    self.firstHandle = 0;
+    self.handleCount = static_cast<uint16_t>(handlesWanted);
+    Reserve(0, static_cast<uint16_t>(handlesWanted));
+    BecomeReady();
+  } else if (handlesWanted == 0) {
+    BecomeReady();
+  } else {
+    gSpace->waiting = true;
+    gSpace->requestStart = NowMs();
+    gSpace->lastRequest = gSpace->requestStart - kRequestPeriodMs;
+  }
+  return 0;
+}
+
+int32_t JexLeaveObjectSpace(int32_t connection) {
+  if (!FromCurrent(connection)) return kJexBadArgument;
+  JexSetBroadcastFlag(connection, false);
+  const uint8_t leave = static_cast<uint8_t>(Own());
+  SendToClients(System::SpaceLeave, kCopyFlags, &leave, 1);
+  for (uint32_t handle = 0; handle < gSpace->highWater; ++handle) FreeHandle(handle);
+  gSpace.reset();
+  return 0;
+}
+
+int32_t JexCreateObject(uint32_t* handleOut, uint32_t mode, JexLifetime lifetime, uint32_t timeOffset, uint8_t scope,
+                        uint32_t refreshPeriod, uint8_t b, const void* data, const char* name, uint32_t type) {
+  if (!handleOut || !name || type >= gTypeCount) return kJexBadArgument;
+  if (!gSpace || !Current()) return kJexBadConnection;
+  const uint32_t own = Own();
+  if (own >= kJexMaxClients || !gSpace->ready) return kJexNotMember;
+  const Member& self = gSpace->members[own];
+  uint32_t handle = kJexObjectHandles;
+  for (uint32_t h = self.firstHandle; self.firstHandle != kJexNoObject && h < self.firstHandle + self.handleCount;
+       ++h) {
+    if (h < kJexObjectHandles && gSpace->state[h] != HandleState::Used) {
+      handle = h;
+      break;
+    }
+  }
+  if (handle >= kJexObjectHandles) return kJexNoHandle;
+  RtUnique<Object> object = RtMake<Object>();
+  const ObjectType& entry = gTypes[type];
+  if (!object) return kJexNoMemory;
+  object->current = RtBuffer(entry.dataSize);
+  object->previous = RtBuffer(entry.dataSize);
+  if (!object->current || !object->previous) return kJexNoMemory;
+  if (data) std::memcpy(object->current.data, data, entry.dataSize);
+  std::memcpy(object->previous.data, object->current.data, entry.dataSize);
+  object->type = static_cast<uint8_t>(type);
+  object->scope = scope;
+  object->lifetime = static_cast<uint8_t>(lifetime);
+  object->b = b;
+  object->holder = mode == 2 ? -1 : static_cast<int32_t>(own);
+  object->owner = own;
+  std::strncpy(object->name, name, 15);
+  object->refreshPeriod = refreshPeriod;
+  (void)timeOffset;
+  gSpace->objects[handle] = std::move(object);
+  gSpace->state[handle] = HandleState::Used;
+  gSpace->highWater = std::max(gSpace->highWater, handle + 1);
+  *handleOut = handle;
+  return 0;
+}
+
+int32_t JexDeleteObject(uint32_t handle) {
+  if (handle >= kJexObjectHandles) return kJexBadArgument;
+  if (!gSpace || !gSpace->objects[handle]) return kJexOutOfRange;
+  if (gSpace->objects[handle]->owner == Own()) {
+    uint8_t message[2];
+    host::StoreScalar<uint16_t>(message, static_cast<uint16_t>(handle));
+    SendToMembers(System::ObjectDeleted, kNoticeFlags, message, 2);
+  }
+  FreeHandle(handle);
+  return 0;
+}
+
+int32_t JexHoldObject(uint32_t handle) {
+  if (handle >= kJexObjectHandles) return kJexBadArgument;
+  if (!gSpace || !gSpace->objects[handle]) return kJexOutOfRange;
+  Object& object = *gSpace->objects[handle];
+  if (object.holder >= 0 && object.holder != static_cast<int32_t>(Own())) return kJexAlreadyOwned;
+  uint8_t message[4] = {static_cast<uint8_t>(Own())};
+  host::StoreScalar<uint16_t>(message + 2, static_cast<uint16_t>(handle));
+  if (object.owner == Own()) {
+    object.holder = static_cast<int32_t>(Own());
+    SendToMembers(System::Holder, kNoticeFlags, message, 4);
+  } else {
+    SendTo(System::HoldRequest, kNoticeFlags, object.owner, message + 2, 2);
+  }
+  return 0;
+}
+
+int32_t JexReleaseObject(uint32_t handle) {
+  if (handle >= kJexObjectHandles) return kJexBadArgument;
+  if (!gSpace || !gSpace->objects[handle] || gSpace->objects[handle]->holder != static_cast<int32_t>(Own())) {
+    return kJexOutOfRange;
+  }
+  gSpace->objects[handle]->holder = -1;
+  uint8_t message[2];
+  host::StoreScalar<uint16_t>(message, static_cast<uint16_t>(handle));
+  SendToMembers(System::Release, kNoticeFlags, message, 2);
+  return 0;
+}
+
+int32_t JexFindObject(const char* name, int32_t connection, int32_t client) {
+  if (!name || !FromCurrent(connection) || client < 0 || client >= kJexMaxClients) return -1;
+  for (uint32_t handle = 0; handle < gSpace->highWater; ++handle) {
+    const Object* object = gSpace->objects[handle].get();
+    if (object && object->owner == static_cast<uint32_t>(client) && std::strncmp(object->name, name, 16) == 0) {
+      return static_cast<int32_t>(handle);
+    }
+  }
+  return -1;
+}
+
+uint8_t* JexObjectData(uint32_t handle) {
+  if (!gSpace || handle >= kJexObjectHandles || !gSpace->objects[handle]) return nullptr;
+  return gSpace->objects[handle]->current.data;
+}
+
+const char* JexObjectName(uint32_t handle) {
+  if (!gSpace || handle >= kJexObjectHandles || !gSpace->objects[handle]) return "";
+  return gSpace->objects[handle]->name;
+}
+
+int32_t JexGetMemberState(uint32_t* state, int32_t connection, int32_t client) {
+  const ConnectionRecord* c = Connection(connection);
+  if (!state || !c || client < 0 || client > 255) return kJexBadArgument;
+  if (static_cast<uint32_t>(client) >= Lib().clientLimit) return kJexOutOfRange;
+  if (!c->clients[client].active) {
+    *state = 0;
+  } else {
+    *state = FromCurrent(connection) && IsMember(static_cast<uint32_t>(client)) ? 2 : 1;
+  }
+  return 0;
+}
+
+int32_t JexSendObjectTo(int32_t client, uint32_t handle) {
+  if (handle >= kJexObjectHandles || client < -1 || client >= kJexMaxClients) return kJexBadArgument;
+  if (!gSpace) return kJexMissing;
+  Object* object = gSpace->objects[handle].get();
+  if (!object) return kJexOutOfRange;
+  SendFullCopy(handle, *object, client);
+  return 0;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// The object space of Jex: members of one connection share named objects. One member, the object master, hands each
+// member a range of object handles; members create objects in their own range, and the library sends each object
+// in full and then its changed fields to the other members. Byte streams between members are not offered.
+
+#include <cstdint>
+
+#include "vorn/online/jex/Jex.h"
+
+inline constexpr int kJexObjectHandles = 4096;
+inline constexpr uint16_t kJexNoObject = 4096;
+inline constexpr int kJexObjectTypes = 16;
+inline constexpr int kJexObjectFields = 64;
+
+/// How a field's elements are compared to tell a change.
+enum class JexElementKind : uint8_t {
+  Int8 = 0,
+  Uint8 = 1,
+  Int16 = 2,
+  Uint16 = 3,
+  Int32 = 4,
+  Uint32 = 5,
+  Float = 6,
+  Double = 7,
+  Point = 13,  ///< three floats, compared by distance
+};
+
+/// Mode 1: any change counts; other modes: a change above the threshold.
+struct JexFieldAttributes {
+  JexElementKind kind = JexElementKind::Int32;
+  uint32_t period = 0;  ///< ms between two updates of the field
+  uint8_t compare = 1;
+  double threshold = 0;
+  uint8_t flags = kJexReliable;
+};
+
+using JexObjectCallback = void (*)(int32_t owner, int32_t handle);
+/// `what`: a field index, -1 a full refresh, -2 a change of holder.
+using JexObjectChangedCallback = void (*)(int32_t holder, int32_t handle, int32_t what);
+using JexSpaceCallback = void (*)(int32_t connection, int32_t client);
+using JexReadyCallback = void (*)(int32_t error);
+using JexScopePredicate = int32_t (*)(int32_t member, int32_t handle);
+
+enum class JexSpaceMode : uint32_t { Member = 0, Master = 1, MasterWhenFirst = 2 };
+enum class JexLifetime : uint8_t { WithOwner = 0, Survives = 3, SurvivesToo = 4 };
+
+/// Gives the field described last its kind, period, comparison and send flags.
+int32_t JexMsgDescFieldAttributes(const JexFieldAttributes& attributes);
+int32_t JexRegisterObjectType(uint32_t* type, const char* name, int32_t dataSize);
+int32_t JexSetObjectTypeCallbacks(uint32_t type, JexObjectCallback created, JexObjectChangedCallback changed,
+                                  JexObjectCallback deleted);
+int32_t JexRegisterScope(uint32_t* scope, JexScopePredicate predicate);
+int32_t JexJoinObjectSpace(int32_t connection, const char* name, uint32_t handlesWanted, uint32_t streamsWanted,
+                           JexSpaceMode mode, JexReadyCallback onReady, JexSpaceCallback onEntered,
+                           JexSpaceCallback onLeft);
+int32_t JexLeaveObjectSpace(int32_t connection);
+/// Mode 2: nobody holds it.
+int32_t JexCreateObject(uint32_t* handle, uint32_t mode, JexLifetime lifetime, uint32_t timeOffset, uint8_t scope,
+                        uint32_t refreshPeriod, uint8_t b, const void* data, const char* name, uint32_t type);
+int32_t JexDeleteObject(uint32_t handle);
+int32_t JexHoldObject(uint32_t handle);
+int32_t JexReleaseObject(uint32_t handle);
+/// The handle, or -1.
+int32_t JexFindObject(const char* name, int32_t connection, int32_t client);
+/// The object's current data; null for an unused handle.
+uint8_t* JexObjectData(uint32_t handle);
+/// Empty for an unused handle.
+const char* JexObjectName(uint32_t handle);
+int32_t JexGetMemberState(uint32_t* state, int32_t connection, int32_t client);
+int32_t JexSendObjectTo(int32_t client, uint32_t handle);
