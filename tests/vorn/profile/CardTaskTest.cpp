@@ -128,6 +128,19 @@ TEST_F(CardTasks, TwoTasksRunOneAfterTheOther) {
   EXPECT_EQ(loaded.size(), 1u) << "the load ran after the save had written";
 }
 
+TEST_F(CardTasks, SavesQueuedTogetherEachWriteTheirOwnData) {
+  PersonaList personas = Named({"ann", "bob"});
+  JukeboxPlayList playlist;
+  cards.SavePersonas(kSlot1, personas);
+  cards.SaveJukeboxPlayList(kSlot1, playlist, 1);
+  personas.clear();
+  Run();
+  PersonaList loaded;
+  cards.LoadPersonas(kSlot1, loaded);
+  EXPECT_THAT(Run(), ElementsAre(Report{"load", kSlot1, 0}));
+  EXPECT_EQ(loaded.size(), 2u) << "the profiles as they were when the save was queued";
+}
+
 TEST_F(CardTasks, ASaveNeedsSixtyKilobytesFreeAndAFormattedCard) {
   PersonaList personas = Named({"ann"});
   LeaveFree(59);

@@ -17,7 +17,9 @@ int Code(const MemcardOp& op) { return static_cast<int>(op.mStatus); }
 // Saves
 
 SaveDataMCT::SaveDataMCT(MemcardUser* user, Memcard* device, int portCode, int taskId)
-    : SaveFileMCT(user, device, portCode, taskId), mStream(MemcardFileBuffer::Data(), MemcardFileBuffer::kSize) {}
+    : SaveFileMCT(user, device, portCode, taskId),
+      mBytes(MemcardFileBuffer::kSize),
+      mStream(mBytes.data(), MemcardFileBuffer::kSize) {}
 
 void SaveDataMCT::Start() {
   mState = State::Running;

@@ -3,7 +3,8 @@
 // The save and load tasks of the three files of player data: the profile list "gen/pers.dat", the global settings
 // "glo/globset.dat" and the jukebox playlists "juk/jukebox<n>.dat".
 //
-// A save serialises when it is queued and fails, writing nothing, when the data do not fit the file buffer or the
+// A save serialises when it is queued, into bytes of its own, so that neither later changes nor another task queued
+// behind it can alter what it writes. It fails, writing nothing, when the data do not fit a file (61440 bytes) or the
 // card has fewer than 60 kilobytes free. A load parses into a copy and changes its target only when the whole file
 // read cleanly; a damaged file ends the load with `kMcFailed` and leaves the target as it was.
 
@@ -29,6 +30,7 @@ class SaveDataMCT : public SaveFileMCT {
   /// The folder's suffix, the data file and the title.
   virtual void Describe(ZuStr& folder, ZuStr& file, ZuStr& title) const = 0;
 
+  std::vector<uint8_t> mBytes;
   IOBPreallocMemStream mStream;
 };
 
