@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "host/base/Format.h"
 #include "host/card/Card.h"
 #include "host/kernel/System.h"
 #include "host/kernel/Thread.h"
@@ -141,7 +142,7 @@ void MenuLoadThread() {
 }
 
 std::string ControlsImage(std::string_view application, int page) {
-  return std::string(application) + "_control" + std::to_string(page);
+  return host::Format("%s_control%d", std::string(application).c_str(), page);
 }
 
 void BackgroundLoadThread() {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "host/base/Format.h"
 #include "host/gfx/Dma.h"
 #include "host/gfx/Graphics.h"
 #include "host/kernel/Interrupts.h"
@@ -334,8 +335,9 @@ void ReadButtons(MovieDecoder& player, int mode, MovieOutcome& outcome, bool& pa
   const bool square = PadPressed(kPadSquare, 0);
   if (mode & kMovieSquareDumps && square) {
     stop(MovieOutcome::Square);
-    const std::string name = gDumpPrefix.empty() ? "video" : gDumpPrefix;
-    VramDumpInterlaced("host0:" + name + std::to_string(gDumpCounter++) + ".tga");
+    VramDumpInterlaced(gDumpPrefix.empty() ? host::Format("host0:video%d.tga", gDumpCounter)
+                                           : host::Format("host0:%s%d.tga", gDumpPrefix.c_str(), gDumpCounter));
+    ++gDumpCounter;
   }
   if (mode & kMovieSquarePauses && square) {
     paused = !paused;
