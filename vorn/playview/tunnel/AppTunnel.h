@@ -64,6 +64,11 @@ class AppTunnel : public MsgSink {
   static constexpr int kNumFlashes = 30;
   static constexpr int kNumPowerups = 13;
   static constexpr int kNumColours = 5;
+  static constexpr float kBarTicks = 1920;
+  /// How far behind the music something still shows.
+  static constexpr float kDrawnBehind = 480;
+
+  static bool TrackInRange(int track) { return track >= 0 && track < kNumTracks; }
 
   explicit AppTunnel(Renderer* renderer);
   AppTunnel(const AppTunnel&) = delete;

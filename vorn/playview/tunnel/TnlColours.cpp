@@ -1,5 +1,7 @@
 #include "vorn/playview/tunnel/TnlColours.h"
 
+#include "vorn/game/Player.h"
+
 namespace {
 
 struct NamedColour {
@@ -33,3 +35,5 @@ Vector4 TnlPanelColourFromName(const ZuStr& name, float gain) {
   const Vector4& c = entry->panel;
   return {c.x * gain, c.y * gain, c.z * gain, c.w * gain};
 }
+
+ZuStr TnlColourName(const Player* player) { return player ? player->GetName() : ZuStr("null"); }
