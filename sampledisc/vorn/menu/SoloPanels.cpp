@@ -75,13 +75,21 @@ void AddTutorialMenu(VornFiles& files) {
   AddButtonMenu(files, "metagame/Shared", "tutorial", "tut", "tut_0%d.but", 2, 40);
 }
 
-/// The mode menu has no enter animation of its own: its prefix is empty, and "_EE.anim" would be every such panel's.
+/// The mode menu's prefix is empty, so its enter animation is the one named "_EE.anim"; the game loading screen,
+/// whose prefix is empty too, finds the same one and plays it on a view that is hidden by then.
 void AddModeMenu(VornFiles& files) {
-  AddPanel(files, {.folder = "metagame/Shared",
-                   .panel = "sm_mode",
-                   .enter = Enter::None,
-                   .boxes = {ColumnFace(2, kColumnX, 40)},
-                   .buttons = Column("smm_0%d.but", 2, kColumnX, 40)});
+  const Panel panel{.folder = "metagame/Shared",
+                    .panel = "sm_mode",
+                    .enter = Enter::None,
+                    .boxes = {ColumnFace(2, kColumnX, 40)},
+                    .buttons = Column("smm_0%d.but", 2, kColumnX, 40)};
+  PanelWriter writer(panel);
+  writer.AddAll(panel);
+  constexpr float kEnterFrames = 150;
+  Scene& scene = writer.GetScene();
+  Rnd::View* anim = scene.View("_EE.anim");
+  scene.Keys("_EE.keys", anim, writer.Root(), {{0, {0, 0, 0}}, {kEnterFrames, {kScreenWidth, 0, 0}}});
+  writer.AddTo(files);
 }
 
 void AddSkillMenu(VornFiles& files) {

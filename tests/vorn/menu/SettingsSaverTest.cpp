@@ -67,6 +67,15 @@ TEST_F(SettingsSaver, AnUnformattedCardIsFormattedAfterYesAndTheSettingsAreSaved
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetTutorialScreen"); }));
   ASSERT_TRUE(Saved());
   EXPECT_EQ(renderer->IsVisible(Screen("MetGlobalSettingsSaverScreen")), false);
+
+  // Switched on again, the menus read the saved settings back from the card.
+  renderer.reset();
+  MetRenderer::ResetFirstReturn();
+  MetKeloScreen::ResetRunFlags();
+  renderer = std::make_unique<MetRenderer>();
+  EXPECT_FALSE(GlobalSettings::Get()->tutorialComplete);
+  BootToTitle();
+  EXPECT_TRUE(GlobalSettings::Get()->tutorialComplete);
 }
 
 TEST_F(SettingsSaver, ASaveWithoutACardOffersToGoOnWithoutSaving) {

@@ -255,6 +255,52 @@ TEST_F(SoloRoad, NetWithoutACardAsksForOneAndBackReturnsToTheMainMenu) {
   EXPECT_EQ(Screen<MetMainScreen>("MetMainScreen")->Buttons().GetSelected(), MetMainScreen::kNet);
 }
 
+TEST_F(SoloRoad, ATutorialPausesWithItsOwnTitleAndANetworkPauseOnlyAsksToQuit) {
+  BootToTitle();
+  GameParams params;
+  params.level = "tutorialrmx";
+  params.kind = static_cast<int>(GameKind::Jam);
+  Manager().SetGameParams(params);
+  Manager().SetPlayMode(static_cast<int>(PlayMode::Solo));
+  MetSharedState::Get()->menuMode = MetMenuMode::Tutorial;
+  renderer->SuspendMenus();
+  renderer->Receive(MetStartPauseMsg());
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetPauseGameScreen"); }));
+  EXPECT_EQ(TextOf("pmgr_paused.txt"), "Tutorial Paused");
+  EXPECT_EQ(Screen<MetPauseBaseScreen>("MetPauseGameScreen")->Labels().size(), 3u) << "restart is offered";
+  // Cross restarts a tutorial, after asking.
+  ASSERT_TRUE(TapTo(MetJoy::kCross, "MetMsgScreen"));
+  EXPECT_EQ(MetMsgScreen::Get()->GetKey(), "restart_game_pause_screen_check");
+  ASSERT_TRUE(TapTo(MetJoy::kCross, "MetPauseGameScreen"));
+
+  // In network play the question comes at once, and NO resumes.
+  Manager().SetPlayMode(static_cast<int>(PlayMode::Net));
+  params.kind = static_cast<int>(GameKind::Game);
+  params.netgame = 1;
+  Manager().SetGameParams(params);
+  MetSharedState::Get()->menuMode = MetMenuMode::Game;
+  Manager().posted.clear();
+  renderer->SuspendMenus();
+  renderer->Receive(MetStartPauseMsg());
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetMsgScreen"); }));
+  EXPECT_EQ(MetMsgScreen::Get()->GetKey(), "quit_game_pause_screen_check");
+  Tap(MetJoy::kCross);
+  ASSERT_TRUE(FramesUntil([&] { return Manager().Posted<UnpauseGameSystemMsg>() > 0; }));
+  Frames(30);
+  EXPECT_EQ(Manager().Posted<UnpauseGameSystemMsg>(), 1);
+  EXPECT_EQ(MetSharedState::Get()->menuMode, MetMenuMode::Game);
+}
+
+TEST_F(SoloRoad, AWonGameWithChangedSettingsSavesThemBeforeTheWinScreen) {
+  BootToTitle();
+  MetSharedState::Get()->autosave = 1;
+  MetSharedState::Get()->settingsChanged = 1;
+  EndSoloGame(true, 1.0f, 31);
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetSoloWinScreen"); }));
+  EXPECT_EQ(MetSharedState::Get()->settingsChanged, 0);
+  EXPECT_EQ(Manager().personas.front()->campaign.GetHighScore(1, Manager().GetGameParams()->level), 31);
+}
+
 TEST_F(SoloRoad, BackOnTheTitleFadesToTheEndScreenWhoseConfirmEndsTheProgram) {
   BootToTitle();
   Tap(MetJoy::kTriangle);
