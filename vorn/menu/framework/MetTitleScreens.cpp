@@ -126,8 +126,9 @@ bool MetKeloScreen::SharedAssetsLoaded() {
   if (!renderer->ArenaPackProgress(fraction)) return false;
   if (MetServices().avatarAssetsLoaded && !MetServices().avatarAssetsLoaded()) return false;
   MetScreen* gizmo = FindScreen(kEndGameGizmo);
-  // TODO(menus): the end-of-game side panel; until it is registered the wait does not include it.
-  return !gizmo || gizmo->IsReady();
+  // Without it the logo would wait for ever.
+  if (!gizmo) Fatal("MetKeloScreen: %s is not registered\n", kEndGameGizmo);
+  return gizmo->IsReady();
 }
 
 void MetKeloScreen::Update(float now) {
