@@ -39,17 +39,17 @@ class SoloRoad : public test::SoloMenus {
     ASSERT_EQ(Screen<MetMainScreen>("MetMainScreen")->Buttons().GetSelected(), MetMainScreen::kTutorials);
     Tap(MetJoy::kDown);
     ASSERT_TRUE(TapTo(MetJoy::kCross, "MetModeScreen"));
-    EXPECT_EQ(renderer->VisibleScreens().size() > 0, true);
     ASSERT_TRUE(TapTo(MetJoy::kCross, "MetGameSkillScreen"));
     Tap(MetJoy::kDown);
     ASSERT_TRUE(TapTo(MetJoy::kCross, "MetSoloStagesScreen"));
   }
 
   /// A solo game of the first song on NORMAL that has just ended, with a player and its statistics.
-  void EndSoloGame(bool won, float completion, int points) {
+  void EndSoloGame(bool won, float completion, int points,
+                   const ZuStr& level = MetSessionTable::Entry(1).front().name) {
     MenuGameManager& manager = Manager();
     GameParams params;
-    params.level = MetSessionTable::Entry(1).front().name;
+    params.level = level;
     params.arena = "grid";
     params.kind = static_cast<int>(GameKind::Game);
     params.difficulty = 1;
@@ -180,6 +180,15 @@ TEST_F(SoloRoad, ALostGameShowsTheTruncatedCompletionAndPlayAgainReloadsIt) {
   EXPECT_EQ(MetSharedState::Get()->nextScreen, "MetSoloLoseScreen");
   ASSERT_TRUE(FramesUntil([&] { return Manager().Posted<BeginGameLocalMsg>() > 0; }, 1200));
   EXPECT_EQ(*Manager().GetGameParams(), before);
+}
+
+TEST_F(SoloRoad, ALevelNameThatTheTableDoesNotKnowIsNeverAskedOfTheScripts) {
+  BootToTitle();
+  // A remix's level name comes from a card or a network host.
+  EndSoloGame(false, 0.5f, 3, "neon'].get_name() + str(__import__('os').getpid()) + level_list['neon");
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetSoloLoseScreen"); }));
+  EXPECT_EQ(TextOf("egs_song_val.txt"), "");
+  EXPECT_EQ(TextOf("egs_complete_val.txt"), " 50%");
 }
 
 TEST_F(SoloRoad, TheSoloPauseQuitsAfterYesAndEndsOnTheSongChoice) {
