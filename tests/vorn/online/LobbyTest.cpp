@@ -340,4 +340,32 @@ TEST_F(Lobby, HostsAGameThatAnotherLoginFindsAndJoins) {
   EXPECT_EQ(TESKClose(), kTeskOk);
 }
 
+TEST_F(Lobby, NumbersTheCatalogueInOrderAndKeepsEachAnswersCallbackApart) {
+  EXPECT_EQ(LobrinTypeNumber(LobbyType::GameWorldUpdate), 0u);
+  EXPECT_EQ(LobrinTypeNumber(static_cast<LobbyType>(158)), 158u);
+  const struct {
+    int type, size, response;
+  } cases[] = {{3, 28, 4},   {12, 460, -1}, {13, 432, 14},  {25, 326, 26}, {31, 236, 32},
+               {75, 44, 77}, {76, 44, 77},  {123, 276, -1}, {135, 77, -1}, {141, 100, -1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(LobbyRecordSize(c.type), c.size) << c.type;
+    EXPECT_EQ(LobbyResponseType(c.type), c.response) << c.type;
+  }
+
+  Connect();
+  static int first = 0, second = 0;
+  first = second = 0;
+  uint8_t ask84[76] = {}, ask90[76] = {};
+  ASSERT_EQ(LobrinRequest84(ask84, [](int32_t, int32_t, int32_t, const uint8_t*) { return ++first, 32; }), 0);
+  ASSERT_EQ(LobrinRequest90(ask90, [](int32_t, int32_t, int32_t, const uint8_t*) { return ++second, 328; }), 0);
+  std::vector<uint8_t> answer = {1, 85};
+  answer.resize(2 + 32);
+  mServer.PushToAll(answer);
+  ASSERT_TRUE(Pump([] { return first > 0; }));
+  Pump([] { return false; }, 100ms);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(LobrinLastJexError(), 0);
+}
+
 }  // namespace

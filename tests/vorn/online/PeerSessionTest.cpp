@@ -1,10 +1,15 @@
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -159,6 +164,44 @@ TEST_F(PeerSession, ObjectsNeedAFreeHandleOfTheOwnRange) {
   EXPECT_EQ(JexDeleteObject(0), kJexOk);
   EXPECT_EQ(JexFindObject("first", kJexPeerConnection, 0), -1);
   EXPECT_EQ(JexCreateObject(&handle, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &thing, "second", type), kJexOk);
+}
+
+TEST_F(PeerSession, DatagramsFromStrangersNeitherBreakNorJoinTheSession) {
+  JexHostParams params;
+  JexInitHostParams(&params);
+  params.onConnect = Hosted;
+  params.onClientJoined = Joined;
+  JexResult result;
+  ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
+  ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in host{};
+  host.sin_family = AF_INET;
+  host.sin_port = htons(kJexDefaultPort);
+  inet_pton(AF_INET, kHost, &host.sin_addr);
+  std::mt19937 random(9);
+  int errors = 0;
+  const auto pump = [&](host::Time span) {
+    PumpUntil([] {}, [&] { return (errors += JexUpdate() != 0 ? 1 : 0) < 0; }, span);
+  };
+  for (int i = 0; i < 400; ++i) {
+    std::vector<uint8_t> junk(2 + random() % 510);
+    for (uint8_t& byte : junk) byte = static_cast<uint8_t>(random());
+    // Many of them look like system messages, of the lobby's class or beyond the classes.
+    junk[0] = static_cast<uint8_t>(random() % 8);
+    junk[1] = static_cast<uint8_t>(random() % 30);
+    sendto(fd, junk.data(), junk.size(), 0, reinterpret_cast<const sockaddr*>(&host), sizeof host);
+    if (i % 20 == 0) pump(5ms);
+  }
+  close(fd);
+  pump(300ms);
+  EXPECT_EQ(errors, 0);
+  uint32_t state = 0, count = 0;
+  JexGetConnectionState(&state, kJexPeerConnection);
+  JexCountClients(&count, kJexPeerConnection);
+  EXPECT_EQ(state, static_cast<uint32_t>(JexState::Connected));
+  EXPECT_EQ(count, 1u);
+  EXPECT_TRUE(gJoined.empty());
 }
 
 }  // namespace

@@ -213,3 +213,158 @@ int32_t LobrinSendWorldNumbers(LobbyWorldNumbersRequest* record, LobrinCallback 
 int32_t LobrinUpdateGameWorld(LobbyGameWorldUpdate* record);
 int32_t LobrinSendGameReport(LobbyGameReport* record);
 int32_t LobrinSendWorldStatus(LobbyWorldStatus* record);
+
+// ---- The further requests of the catalogue, which the game does not send. Each record holds LobbyRecordSize(type)
+// bytes in the catalogue's layout.
+inline int32_t LobrinRequest9(void* record, LobrinCallback callback) { return LobrinSendRequest(9, record, callback); }
+inline int32_t LobrinRequest11(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(11, record, callback);
+}
+inline int32_t LobrinRequest13(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(13, record, callback);
+}
+inline int32_t LobrinRequest15(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(15, record, callback);
+}
+inline int32_t LobrinRequest17(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(17, record, callback);
+}
+inline int32_t LobrinRequest19(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(19, record, callback);
+}
+inline int32_t LobrinRequest21(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(21, record, callback);
+}
+inline int32_t LobrinRequest23(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(23, record, callback);
+}
+inline int32_t LobrinRequest27(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(27, record, callback);
+}
+inline int32_t LobrinRequest31(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(31, record, callback);
+}
+inline int32_t LobrinRequest55(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(55, record, callback);
+}
+inline int32_t LobrinRequest57(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(57, record, callback);
+}
+inline int32_t LobrinRequest61(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(61, record, callback);
+}
+inline int32_t LobrinRequest63(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(63, record, callback);
+}
+inline int32_t LobrinRequest65(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(65, record, callback);
+}
+inline int32_t LobrinRequest67(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(67, record, callback);
+}
+inline int32_t LobrinRequest70(void* record) { return LobrinSendRequest(70, record, nullptr); }
+inline int32_t LobrinRequest71(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(71, record, callback);
+}
+inline int32_t LobrinRequest76(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(76, record, callback);
+}
+inline int32_t LobrinRequest82(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(82, record, callback);
+}
+inline int32_t LobrinRequest84(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(84, record, callback);
+}
+inline int32_t LobrinRequest86(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(86, record, callback);
+}
+inline int32_t LobrinRequest88(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(88, record, callback);
+}
+inline int32_t LobrinRequest90(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(90, record, callback);
+}
+inline int32_t LobrinRequest92(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(92, record, callback);
+}
+inline int32_t LobrinRequest94(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(94, record, callback);
+}
+inline int32_t LobrinRequest96(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(96, record, callback);
+}
+inline int32_t LobrinRequest98(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(98, record, callback);
+}
+inline int32_t LobrinRequest100(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(100, record, callback);
+}
+inline int32_t LobrinRequest102(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(102, record, callback);
+}
+inline int32_t LobrinRequest104(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(104, record, callback);
+}
+inline int32_t LobrinRequest106(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(106, record, callback);
+}
+inline int32_t LobrinRequest108(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(108, record, callback);
+}
+inline int32_t LobrinRequest110(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(110, record, callback);
+}
+inline int32_t LobrinRequest112(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(112, record, callback);
+}
+inline int32_t LobrinRequest114(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(114, record, callback);
+}
+inline int32_t LobrinRequest116(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(116, record, callback);
+}
+inline int32_t LobrinRequest118(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(118, record, callback);
+}
+inline int32_t LobrinRequest120(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(120, record, callback);
+}
+inline int32_t LobrinRequest122(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(122, record, callback);
+}
+inline int32_t LobrinRequest124(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(124, record, callback);
+}
+inline int32_t LobrinRequest126(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(126, record, callback);
+}
+inline int32_t LobrinRequest128(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(128, record, callback);
+}
+inline int32_t LobrinRequest130(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(130, record, callback);
+}
+inline int32_t LobrinRequest132(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(132, record, callback);
+}
+inline int32_t LobrinRequest136(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(136, record, callback);
+}
+inline int32_t LobrinRequest144(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(144, record, callback);
+}
+inline int32_t LobrinRequest146(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(146, record, callback);
+}
+inline int32_t LobrinRequest148(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(148, record, callback);
+}
+inline int32_t LobrinRequest150(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(150, record, callback);
+}
+inline int32_t LobrinRequest155(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(155, record, callback);
+}
+inline int32_t LobrinRequest157(void* record, LobrinCallback callback) {
+  return LobrinSendRequest(157, record, callback);
+}
