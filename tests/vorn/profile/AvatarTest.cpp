@@ -11,8 +11,10 @@
 #include "vorn/profile/avatar/VornAssetManager.h"
 #include "vorn/profile/memcard/MemcardFrontEnd.h"
 #include "vorn/render/core/Manager.h"
+#include "vorn/render/core/View.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/material/Tex.h"
+#include "vorn/render/objects/mesh/Mesh.h"
 
 namespace {
 
@@ -285,6 +287,54 @@ TEST_F(Avatars, AProfileOnTheCardKeepsItsPiecesInOrder) {
   EXPECT_EQ(loaded[0]->GetAvatar(), avatar);
   EXPECT_TRUE(loaded[0]->GetAvatar().GetInstance(1).IsMirrored());
   EXPECT_EQ(loaded[0]->GetAvatar().GetInstance(2).GetX(), 4);
+}
+
+/// Stands in for the shared mesh's drawing, and notes what each draw would show.
+struct DrawLog : Rnd::Callback {
+  bool Draw(Rnd::Drawable* drawable) override {
+    auto* mesh = dynamic_cast<Rnd::Mesh*>(drawable);
+    materials.push_back(mesh->GetMat());
+    positions.push_back(mesh->LocalXfm().pos);
+    return false;
+  }
+  std::vector<Rnd::Mat*> materials;
+  std::vector<Vector3> positions;
+};
+
+TEST_F(Avatars, AGridShowsTheCellsFromItsFirstRowAndAnAvatarDrawsBackToFront) {
+  DrawLog log;
+  assets->InstanceMesh()->SetCallback(&log);
+  VornAssetInstanceGroup group;
+  ASSERT_GE(assets->AssetCount(), 20);
+  for (int id = 0; id < 20; ++id) {
+    VornAssetInstance piece;
+    piece.SetAsset(assets->GetAssetById(id));
+    group.AddInstance(piece, true);
+  }
+  group.DrawInstances(nullptr);
+  EXPECT_TRUE(log.materials.empty()) << "a group never laid out draws nothing";
+  group.SetLayout(47, 47, 8, 3, 1);
+  group.DrawInstances(nullptr);
+  ASSERT_EQ(log.materials.size(), 12u) << "instances 8 to 19";
+  EXPECT_EQ(log.materials[0], assets->GetAssetById(8)->material);
+  EXPECT_EQ(log.positions[0], (Vector3{0, -1, 0}));
+  EXPECT_EQ(log.positions[9], (Vector3{47, -1, -47})) << "instance 17: the second row, second column";
+  EXPECT_EQ(group.GetInstance(8).transform, Transform()) << "the stored pieces stay as they were";
+
+  log.materials.clear();
+  MetVornAvatar avatar;
+  for (int id : {3, 4, 5}) avatar.AddInstance(group.GetInstance(id), true);
+  Rnd::View* view = Rnd::Create<Rnd::View>("avatar test view").release();
+  avatar.Draw(view);
+  avatar.Draw(view);
+  ASSERT_EQ(log.materials.size(), 6u);
+  EXPECT_EQ(log.materials[0], assets->GetAssetById(5)->material) << "the last index first, index 0 on top";
+  EXPECT_EQ(log.materials[2], assets->GetAssetById(3)->material);
+  // Each draw takes the scale out first, so that drawing twice gives the same picture.
+  const float scale = 110.0f * static_cast<float>(assets->GetAssetById(3)->width) / 128.0f;
+  EXPECT_FLOAT_EQ(avatar.GetInstance(0).transform.rot.row0.x, scale);
+  assets->InstanceMesh()->SetCallback(nullptr);
+  delete view;
 }
 
 }  // namespace

@@ -95,12 +95,14 @@ class CardTasks : public test::VornTest, public MemcardUser {
 };
 
 TEST_F(CardTasks, AProfileSaveWritesTheFolderFilesAndReadsBack) {
+  LoadMemcardIcon();
+  ASSERT_FALSE(MemcardIconBuffer::Bytes().empty()) << "the disc's save icon";
   PersonaList personas = Named({"ann", "bob"});
   cards.SavePersonas(kSlot1, personas);
   EXPECT_THAT(Run(), ElementsAre(Report{"save", kSlot1, 0}));
   EXPECT_GE(frames, 28) << "fourteen operations of two frames each";
   EXPECT_EQ(test::ReadFile(ProfileFolder() / "icon.sys").size(), 964u);
-  EXPECT_TRUE(fs::exists(ProfileFolder() / "vorn1.ico"));
+  EXPECT_EQ(test::ReadFile(ProfileFolder() / "vorn1.ico").size(), MemcardIconBuffer::Bytes().size());
   EXPECT_EQ(test::ReadTextFile(ProfileFolder() / "BAQZRT-40412gen"), std::string("0\0", 2));
 
   PersonaList loaded = Named({"kept"});
