@@ -123,6 +123,53 @@ TEST_F(TunnelParts, TheActivatorTurnsTheShortWayAndStacksBehindThePlayersInFront
   EXPECT_EQ(Activator().BaseOffset(), -500);
 }
 
+TEST_F(TunnelParts, TheAxeSpinsWhileHeldAndAnAutomaticPressLetsGoAfter300Milliseconds) {
+  const int axe = TrackOfMode({TrackMode::Axe});
+  ASSERT_GE(axe, 0);
+  Select(axe);
+  TnlPointer& pointer = Activator().Pointer();
+  ASSERT_NE(pointer.Pairs()[0].first, nullptr);
+  EXPECT_TRUE(pointer.Pairs()[0].first->Showing());
+  EXPECT_FALSE(pointer.Pairs()[2].first->Showing());
+  const float msPerTick = static_cast<float>(TheApp().GetGameClock()->GetTempoMap().GetTempo()) / 480000.0f;
+  AxeButtonMsg held(true, false, mPlayer);
+  mTunnel->OnMsg(held);
+  mTunnel->Update(1000);
+  mTunnel->Update(1000 + 1000 / msPerTick);
+  EXPECT_TRUE(pointer.Spinning()) << "a held axe spins on";
+  AxeButtonMsg released(false, false, mPlayer);
+  mTunnel->OnMsg(released);
+  EXPECT_FALSE(pointer.Spinning());
+
+  AxeButtonMsg tapped(true, true, mPlayer);
+  mTunnel->OnMsg(tapped);
+  const float start = 3000;
+  mTunnel->Update(start);
+  mTunnel->Update(start + 290 / msPerTick);
+  EXPECT_TRUE(pointer.Spinning());
+  mTunnel->Update(start + 310 / msPerTick);
+  EXPECT_FALSE(pointer.Spinning());
+}
+
+TEST_F(TunnelParts, LowJuiceBlinksTheActivatorAtAnEighthNoteInASoloGame) {
+  Rnd::Mat* body = Rnd::Mat::Find("act_g.mat");
+  ASSERT_NE(body, nullptr);
+  mPlayer->SetJuice(152, 800);
+  JuiceAmountMsg low(mPlayer, 800);
+  mTunnel->OnMsg(low);
+  EXPECT_TRUE(Activator().LowJuice());
+  mTunnel->Update(2000);
+  EXPECT_EQ(body->Alpha(), 1);
+  mTunnel->Update(2000 + 121);
+  EXPECT_EQ(body->Alpha(), 0.5f);
+  mPlayer->SetJuice(160, 800);
+  JuiceAmountMsg fifth(mPlayer, 800);
+  mTunnel->OnMsg(fifth);
+  EXPECT_FALSE(Activator().LowJuice()) << "a fifth is not below a fifth";
+  mTunnel->Update(2000 + 122);
+  EXPECT_EQ(body->Alpha(), 1);
+}
+
 TEST_F(TunnelParts, TheCountInShowsTheIntroThenTheActivatorOneBarBeforeTheSong) {
   Rnd::View* intro = Rnd::View::Find("act_g intro.view");
   Rnd::Mesh* activator = Rnd::Mesh::Find("activator0");
