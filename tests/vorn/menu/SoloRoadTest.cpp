@@ -131,6 +131,27 @@ TEST_F(SoloRoad, TheSongColumnWrapsOverItsEnabledStagesAndTheCustomSlotLeavesThe
   EXPECT_EQ(Manager().GetGameParams()->level, before);
 }
 
+TEST_F(SoloRoad, ThreePlayersSkipTheArenaChoiceAndPlayInTheLastLocalArena) {
+  BootToTitle();
+  MenuGameManager& manager = Manager();
+  manager.SetPlayMode(static_cast<int>(PlayMode::Local));
+  GameParams params;
+  params.kind = static_cast<int>(GameKind::Game);
+  manager.SetGameParams(params);
+  for (int i = 0; i < 3; ++i) manager.AddPersona(MetPersonaData());
+  MetScreen* title = Screen("MetLogoScreen");
+  title->ShowScreen("MetSoloStagesScreen");
+  title->FocusScreen("MetSoloStagesScreen");
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetSoloStagesScreen"); }));
+  EXPECT_EQ(Title(), "MULTI GAME EASY : SELECT SONG");
+  EXPECT_EQ(TextOf("ss_score.txt"), "") << "no best score in local play";
+  Tap(MetJoy::kCross);
+  ASSERT_TRUE(FramesUntil([&] { return Shown("MetLoadGameScreen"); }));
+  EXPECT_FALSE(renderer->IsVisible(Screen("MetArenasScreen")));
+  EXPECT_EQ(manager.GetGameParams()->arena, MetSessionTable::LocalArenas().back().name);
+  EXPECT_EQ(manager.GetGameParams()->level, MetSessionTable::Entry(1).front().name);
+}
+
 TEST_F(SoloRoad, TheSoloArenaChoiceOffersFourArenasTheLastOfThemNone) {
   WalkToSongs();
   ASSERT_TRUE(TapTo(MetJoy::kCross, "MetArenasScreen"));
