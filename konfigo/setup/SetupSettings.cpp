@@ -29,11 +29,9 @@ struct Loaded {
 SetupSettings ParseSetupSettings(std::string_view text) {
   SetupSettings settings;
   const std::pair<std::string_view, std::string SetupSettings::*> keys[] = {
-      {"upload_host", &SetupSettings::uploadHost},
-      {"lookup_host", &SetupSettings::lookupHost},
-      {"cipher_key", &SetupSettings::cipherKey},
-      {"signup_user", &SetupSettings::signupUser},
-      {"signup_password", &SetupSettings::signupPassword}};
+      {"upload_host", &SetupSettings::uploadHost},         {"lookup_host", &SetupSettings::lookupHost},
+      {"cipher_key", &SetupSettings::cipherKey},           {"signup_user", &SetupSettings::signupUser},
+      {"signup_password", &SetupSettings::signupPassword}, {"support_phone", &SetupSettings::supportPhone}};
   while (!text.empty()) {
     const size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);

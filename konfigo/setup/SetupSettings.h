@@ -15,6 +15,8 @@ struct SetupSettings {
   std::string cipherKey;
   std::string signupUser;
   std::string signupPassword;
+  /// The customer-service telephone number that the registration texts name.
+  std::string supportPhone;
 };
 
 /// Parses the text of a settings file; unknown keys are ignored.

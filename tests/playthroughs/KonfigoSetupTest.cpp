@@ -29,9 +29,12 @@ class Steps {
   }
   Steps& Type(const std::string& text, int gap = 1500) {
     mTime += gap;
-    mRun.At(mTime, "type " + text);
-    mRun.At(mTime + 300, "key down enter");
-    mRun.At(mTime + 400, "key up enter");
+    if (!text.empty()) mRun.At(mTime, "type " + text);
+    // Enter once the text has gone in, a few characters a frame.
+    const int typed = mTime + 300 + 40 * static_cast<int>(text.size());
+    mRun.At(typed, "key down enter");
+    mRun.At(typed + 100, "key up enter");
+    mTime = typed;
     return *this;
   }
   /// A picture just before the next step.
@@ -62,7 +65,8 @@ TEST(playthrough, konfigo_broadband) {
   UseServer(run, server);
   run.Options(kArguments);
   Steps steps(run, 2000);
-  steps.Then("cross").Then("cross").Shoot("p001-splash").Then("cross", 2000).Shoot("p002-detect", 300);
+  steps.Then("cross").Shoot("p112-card").Then("cross").Shoot("p102-invite", 2300).Then("square", 2500);
+  steps.Shoot("p001-splash").Then("cross", 2000).Shoot("p002-detect", 300);
   steps.Shoot("p007-card", 2200).Then("cross", 2500).Shoot("p060-legal").Then("cross");
   steps.Shoot("p041-name", 1800).Type("Home", 2000).Shoot("p085-have-isp").Then("cross");
   steps.Shoot("p004-kind").Then("cross").Shoot("p006-broadband", 1800).Then("cross", 2000);
@@ -94,7 +98,7 @@ TEST(playthrough, konfigo_dialup) {
   // A busy line on both numbers, then a connection.
   run.At(1000, "modem ABORT BUSY").At(1000, "modem ABORT BUSY");
   Steps steps(run, 2000);
-  steps.Then("cross").Then("cross").Then("cross", 2000).Then("cross", 2500).Then("cross");
+  steps.Then("cross").Then("cross").Then("square", 2500).Then("cross", 2000).Then("cross", 2500).Then("cross");
   steps.Type("Modem", 2000).Then("cross").Then("down").Then("cross", 300).Shoot("p091-modem", 1800);
   steps.Then("cross", 2000).Shoot("p053-toll").Then("cross").Shoot("p064-own-isp");
   steps.Then("down").Then("right", 300).Then("right", 300).Then("cross", 300).Shoot("p065-numbers");
@@ -112,6 +116,44 @@ TEST(playthrough, konfigo_dialup) {
                          "p070-access", "p036-failed", "p012-save",    "p072-welcome"};
   for (size_t i = 0; i < std::size(shots); ++i) {
     EXPECT_GT(LitShare(run.Shot(shots[i]), kBody), 0.02) << shots[i] << ": its text";
+    if (i > 0) {
+      EXPECT_GT(test::ChangedShare(run.Shot(shots[i - 1]), run.Shot(shots[i]), kBody), 0.01) << shots[i];
+    }
+  }
+}
+
+TEST(playthrough, konfigo_register) {
+  test::UploadServer server;
+  ASSERT_TRUE(server.Ready());
+  test::Playthrough run("konfigo");
+  UseServer(run, server);
+  run.Options(kArguments);
+  Steps steps(run, 2000);
+  steps.Shoot("p100-splash", 0).Then("cross").Shoot("p112-card").Then("cross").Shoot("p102-invite", 2300);
+  steps.Then("cross", 2500).Shoot("p119-age").Type("30").Shoot("p103-legal").Then("select").Shoot("p103-terms");
+  steps.Then("triangle").Then("cross").Shoot("p121-form");
+  for (const char* text : {"Ann", "Lee", "", "F"}) steps.Type(text);
+  steps.Shoot("p122-form", 1000);
+  for (const char* text : {"1 Main St", "Springfield", "", "12345", "Freedonia", "", "ann@example.test"}) {
+    steps.Type(text);
+  }
+  steps.Shoot("p123-form").Then("cross").Shoot("p124-form").Then("cross").Shoot("p125-form").Then("square");
+  for (int i = 0; i < 5; ++i) steps.Then("down", 200);
+  steps.Then("cross", 300).Shoot("p108-save").Then("cross").Shoot("p110-thanks", 3500).Then("cross", 4000);
+  steps.Shoot("p001-splash");
+  ASSERT_EQ(run.Run(steps.Time() + 2500), 0) << run.Errors();
+  const std::string text = run.Text();
+  const auto folder = run.CardPath("BAQZRT-52847SUD1");
+  for (const char* file : {"icon.sys", "QIV.ICO", "BAQZRT-52847SUD1", "RPDATA", "XML"}) {
+    EXPECT_TRUE(std::filesystem::exists(folder / file)) << file;
+  }
+  EXPECT_EQ(std::filesystem::file_size(folder / "icon.sys"), 964u);
+  EXPECT_FALSE(Has(text, "Springfield")) << "no registration text in the console output";
+  const char* shots[] = {"p100-splash", "p112-card", "p102-invite", "p119-age",   "p103-legal",
+                         "p103-terms",  "p121-form", "p122-form",   "p123-form",  "p124-form",
+                         "p125-form",   "p108-save", "p110-thanks", "p001-splash"};
+  for (size_t i = 0; i < std::size(shots); ++i) {
+    EXPECT_GT(LitShare(run.Shot(shots[i]), kBody), 0.01) << shots[i] << ": its text";
     if (i > 0) {
       EXPECT_GT(test::ChangedShare(run.Shot(shots[i - 1]), run.Shot(shots[i]), kBody), 0.01) << shots[i];
     }

@@ -10,6 +10,7 @@
 #include "konfigo/setup/SetupSettings.h"
 #include "konfigo/setup/registration/Cipher.h"
 #include "konfigo/setup/registration/RpForm.h"
+#include "konfigo/setup/registration/RpPages.h"
 #include "konfigo/setup/registration/RpUpload.h"
 #include "konfigo/setup/wizard/Wizard.h"
 #include "tests/konfigo/shell/KonfigoConsole.h"
@@ -31,10 +32,13 @@ class WizardFlow : public Konfigo {
   void ToSetup(Card card = Card::Formatted, int freeKb = host::card::kCapacityKb,
                const std::vector<std::string>& savedFiles = {}) {
     Boot(card, freeKb, savedFiles);
+    // The registration's card check and adaptor detection, then "register later" with the [S] button.
     ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
     Tap(pad::kCross);
-    ASSERT_TRUE(FramesUntilPage(kPageMainMenu));
+    ASSERT_TRUE(FramesUntilPage(kRpCardCheck));
     Tap(pad::kCross);
+    ASSERT_TRUE(FramesUntilPage(kRpInvite, 400));
+    Tap(pad::kSquare);
     ASSERT_TRUE(FramesUntilPage(sp::kSplash));
     mPages = {sp::kSplash};
   }
@@ -366,6 +370,90 @@ TEST_F(WizardFlow, DeletingTheLastSettingRemovesTheDatabase) {
   ASSERT_TRUE(Choose(sp::kDeleteSure, 1));
   ASSERT_TRUE(Until(sp::kConfigName));
   EXPECT_FALSE(std::filesystem::exists(host::card::Folder(kSlot1) / "RIRERUZI" / "RIRERUZI"));
+}
+
+/// The registration pages from the splash to the save, answered by pad and keyboard.
+class Registration : public WizardFlow {
+ protected:
+  void Register(std::string_view age = "30") {
+    Boot();
+    ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
+    mPages = {kPageRegistrationSplash};
+    ASSERT_TRUE(TapOn(kPageRegistrationSplash, pad::kCross));
+    ASSERT_TRUE(TapOn(kRpCardCheck, pad::kCross));
+    ASSERT_TRUE(TapOn(kRpInvite, pad::kCross));
+    ASSERT_TRUE(TypeOn(kRpAge, age));
+  }
+
+  void FillForm(std::string_view email) {
+    ASSERT_TRUE(TapOn(kRpLegal, pad::kCross));
+    for (const char* text : {"Ann", "Lee", "", "F"}) ASSERT_TRUE(TypeOn(kRpFirstFormPage, text));
+    for (std::string_view text :
+         {std::string_view("1 Main St"), std::string_view("Springfield"), std::string_view(""),
+          std::string_view("12345"), std::string_view("Freedonia"), std::string_view(""), email}) {
+      ASSERT_TRUE(TypeOn(kRpFirstFormPage + 1, text));
+    }
+    ASSERT_TRUE(TapOn(kRpFirstFormPage + 2, pad::kCross)) << "no online play";
+    ASSERT_TRUE(TapOn(kRpFirstFormPage + 3, pad::kCross));
+    ASSERT_TRUE(Until(kRpFirstFormPage + 4));
+    Frames(2);
+    Tap(pad::kSquare);  // the first genre
+    for (int i = 0; i < 5; ++i) Tap(pad::kDown);
+    Tap(pad::kCross);
+  }
+};
+
+TEST_F(Registration, SavesFiveFilesThatTheTestSends) {
+  test::UploadServer server;
+  ASSERT_TRUE(server.Ready());
+  UseServer(server);
+  Register();
+  FillForm("ann@example.test");
+  ASSERT_TRUE(TapOn(kRpSavePrompt, pad::kCross)) << Menu().current;
+  ASSERT_TRUE(Until(kRpThanks)) << Menu().current;
+  const auto folder = host::card::Folder(kSlot1) / "BAQZRT-52847SUD1";
+  EXPECT_EQ(std::filesystem::file_size(folder / "icon.sys"), 964u);
+  EXPECT_EQ(std::filesystem::file_size(folder / "QIV.ICO"), 1536u);
+  EXPECT_EQ(std::filesystem::file_size(folder / "BAQZRT-52847SUD1"), 12u);
+  std::ifstream rpdata(folder / "RPDATA");
+  const std::string fields{std::istreambuf_iterator<char>(rpdata), {}};
+  EXPECT_THAT(fields, testing::StartsWith("firstname\nAnn\nlastname\nLee\ndob\n"));
+  EXPECT_THAT(fields, HasSubstr("state\n \n")) << "an empty field is a blank";
+  std::ifstream xml(folder / "XML");
+  const std::string document{std::istreambuf_iterator<char>(xml), {}};
+  EXPECT_THAT(document, HasSubstr("<Name Key=\"firstname\"></Name>"));
+  EXPECT_THAT(document, HasSubstr("Ann"));
+  EXPECT_THAT(Text(), testing::Not(HasSubstr("Springfield"))) << "no registration text in the log";
+
+  ASSERT_TRUE(TapOn(kRpThanks, pad::kCross));
+  mPages = {sp::kSplash};
+  TestAutomaticSetting();
+  const auto uploads = server.Uploads();
+  ASSERT_EQ(uploads.size(), 1u);
+  const std::string plain = Decrypted(uploads[0].body);
+  EXPECT_THAT(plain, HasSubstr("Springfield"));
+  EXPECT_THAT(plain, HasSubstr("<Value Column=\"0\">01/01/2002</Value>"));
+  EXPECT_THAT(plain, HasSubstr("<MacAddress>" + NetManager().mac_text + "</MacAddress>"));
+  Frames(5);
+  EXPECT_EQ(std::filesystem::file_size(folder / "BAQZRT-52847SUD1"), 23u);
+  EXPECT_THAT(Text(), testing::Not(HasSubstr("Springfield")));
+}
+
+TEST_F(Registration, ChecksTheAgeAndTheEmailAddress) {
+  const struct {
+    const char* age;
+    int page;
+  } ages[] = {{" 9", kRpUnder13}, {"13", kRpLegal}};
+  for (const auto& c : ages) {
+    host::ResetConsole();
+    mFrame = 0;
+    host::card::Remove(kSlot1);
+    Register(c.age);
+    EXPECT_TRUE(Until(c.page)) << c.age << " gave " << Menu().current;
+  }
+  FillForm("a@b@c");
+  EXPECT_TRUE(Until(kRpInvalidEmail)) << Menu().current;
+  EXPECT_EQ(RpFixSymbols("Tuvarel(tm) (c) (r) (a)"), "Tuvarel\x99 \xA9 \xAE &");
 }
 
 TEST_F(WizardFlow, AddressChecks) {

@@ -114,10 +114,6 @@ TEST_F(Konfigo, StartThenCrossHandsBackToTheMenuWithFive) {
 TEST_F(Konfigo, HelpVideoHandsBackWith102) {
   Boot();
   ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
-  Tap(pad::kCross);
-  ASSERT_TRUE(FramesUntilPage(kPageMainMenu));
-  Tap(pad::kCross);
-  ASSERT_TRUE(FramesUntilPage(kPageSetupSplash));
   // The hardware error page offers the help video.
   constexpr int kHardwareErrorPage = 3;
   MenuGoto(kHardwareErrorPage, true, true);

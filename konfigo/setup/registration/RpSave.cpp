@@ -1,0 +1,347 @@
+// The registration save: the card check before the detection, the save after the form pages, and formatting. Every
+// card request is made in one frame and polled in the next ones, so the page keeps drawing.
+
+#include <cstdio>
+
+#include "host/card/Card.h"
+#include "host/disc/FileService.h"
+#include "host/kernel/System.h"
+#include "konfigo/setup/registration/RpCardFiles.h"
+#include "konfigo/setup/registration/RpPages.h"
+#include "konfigo/setup/registration/RpUpload.h"
+#include "konfigo/shell/app/System.h"
+#include "konfigo/shell/menu/CardCheck.h"
+
+namespace konfigo {
+namespace {
+
+namespace card = host::card;
+
+constexpr card::Slot kSlot1{0, 0};
+constexpr size_t kPiece = 1024;
+constexpr int kCardWaitFrames = 181;
+constexpr int kAbort = 99, kDone = 100, kJudgeCard = 101;
+constexpr std::string_view kMarker = "Marrow Works";
+constexpr std::string_view kIconDiscFile = "conf/QIV.ICO";
+constexpr int kCreateReadWrite = card::kCreate | card::kRead | card::kWrite;
+/// A file whose old contents must not outlive a shorter new one.
+constexpr int kCreateTruncated = card::kCreate | card::kWrite;
+
+std::string InFolder(std::string_view name) { return std::string(kRpSaveFolder) + "/" + std::string(name); }
+
+bool NoUsableCard(int result, const card::Info& info) {
+  return result < card::kUnformatted || info.type != card::Type::Card;
+}
+
+int NeededKb() {
+  if (!MCFileExists(kNetConfigPath)) return kRpNeededKb;
+  host::Print("net config exists\n");
+  return kRpNeededWithConfigKb;
+}
+
+/// The answer of the request in flight, once there is one.
+std::optional<int> Answer() { return card::Poll(); }
+
+struct Info {
+  card::Info info;
+};
+Info& CardInfo() {
+  static Info info;
+  return info;
+}
+
+}  // namespace
+
+std::string RpDataFromPages() {
+  std::vector<std::pair<std::string, std::string>> fields;
+  for (const int page : {int{kRpFirstFormPage}, kRpFirstFormPage + 1}) {
+    for (TEdit* edit : MenuPageNumber(page).edits) fields.emplace_back(edit->key, edit->Value());
+  }
+  return RpDataText(fields);
+}
+
+void RpCardCheck(MenuPage& page) {
+  RpPagesState& state = RpPages();
+  switch (page.entryState) {
+    case 0:
+      return;
+    case 1:
+      state.formattedPage = kRpDetect, state.noFormatPage = kRpCardCheck, state.cardReturnPage = kRpCardCheck;
+      Card().port = 0, Card().slot = 0;
+      state.neededKb = NeededKb();
+      page.entryState = 2;
+      return;
+    case 2:
+      if (card::GetInfo(kSlot1, &CardInfo().info)) page.entryState = 3;
+      return;
+    case 3: {
+      const auto answer = Answer();
+      if (!answer) return;
+      page.entryState = 4;
+      const card::Info& info = CardInfo().info;
+      if (NoUsableCard(*answer, info)) return MenuGoto(kRpNoCard, true, true);
+      if (!info.formatted) return MenuGoto(kRpUnformatted, true, true);
+      host::Printf("card has %d, needs %d\n", info.freeKb, state.neededKb);
+      if (info.freeKb >= state.neededKb) return MenuGoto(kRpDetect, true, true);
+      host::Printf("MC FULL in rp, card has %d, needs %d\n", info.freeKb, state.neededKb);
+      MenuGoto(kRpCardFull, true, true);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void RpSave(MenuPage& page) {
+  RpPagesState& state = RpPages();
+  ++page.entryState2;
+  int& step = page.entryState;
+  // A step that waits for its request: false while it runs; a failure aborts with its log line.
+  const auto wait = [&](const char* failure) -> bool {
+    const auto answer = Answer();
+    if (!answer) return false;
+    state.lastResult = *answer;
+    if (*answer < 0) {
+      if (failure) host::Printf(failure, *answer);
+      step = kAbort;
+      return false;
+    }
+    return true;
+  };
+  const auto open = [&](std::string_view name) {
+    if (card::Open(kSlot1, InFolder(name), name == "RPDATA" || name == "XML" ? kCreateTruncated : kCreateReadWrite)) {
+      ++step;
+    }
+  };
+  const auto opened = [&](std::string_view name, const char* failure) {
+    const auto answer = Answer();
+    if (!answer) return false;
+    state.lastResult = *answer;
+    if (*answer < 0) {
+      host::Printf(failure, InFolder(name).c_str(), *answer);
+      step = kAbort;
+      return false;
+    }
+    state.cardFile = *answer;
+    return true;
+  };
+  switch (step) {
+    case 0:
+      state.cardReturnPage = state.noFormatPage = state.formattedPage = kRpSaving;
+      if (!RpBuildDocument()) host::Print("RpSave(): the registration document is too long\n");
+      state.neededKb = NeededKb();
+      Card().port = 0, Card().slot = 0;
+      step = 1;
+      return;
+    case 1:
+      if (card::GetInfo(kSlot1, &CardInfo().info)) step = 2;
+      return;
+    case 2: {
+      const auto answer = Answer();
+      if (!answer) return;
+      state.lastResult = *answer;
+      step = kJudgeCard;
+      return;
+    }
+    case kJudgeCard: {
+      const card::Info& info = CardInfo().info;
+      int problem = 0;
+      if (NoUsableCard(state.lastResult, info)) {
+        problem = kRpNoCard;
+      } else if (!info.formatted) {
+        problem = kRpUnformatted;
+      } else if (info.freeKb < state.neededKb) {
+        problem = kRpCardFull;
+      }
+      if (!problem) {
+        step = 3;
+        return;
+      }
+      if (page.entryState2 < kCardWaitFrames) return;
+      step = kDone;
+      MenuGoto(problem, true, true);
+      return;
+    }
+    case 3: {
+      static std::array<card::DirectoryEntry, 32> entries;
+      if (card::List(kSlot1, InFolder(kRpSaveFolder.substr(1)), false, entries)) step = 4;
+      return;
+    }
+    case 4: {
+      const auto answer = Answer();
+      if (!answer) return;
+      step = *answer > 0 ? 19 : 5;
+      return;
+    }
+    case 5:
+      if (card::MakeDirectory(kSlot1, kRpSaveFolder)) step = 6;
+      return;
+    case 6:
+      if (wait("RpSave() error: Case 6 ret=%d\n")) step = 7;
+      return;
+    case 7:
+      open("icon.sys");
+      return;
+    case 8:
+      if (opened("icon.sys", "RpSave() error: Case 8 - Can't open \"%s\" on MC, ret = %i\n")) step = 9;
+      return;
+    case 9:
+      if (card::Write(state.cardFile, state.iconSys)) step = 10;
+      return;
+    case 10:
+      if (wait(nullptr)) step = 11;
+      return;
+    case 11:
+      if (card::Close(state.cardFile)) step = 12;
+      return;
+    case 12:
+      if (wait("RpSave() error: Case 12 ret=%d\n")) step = 13;
+      return;
+    case 13:
+      state.discFile = FileOpen(kIconDiscFile, host::file::kRead);
+      if (state.discFile < 0) {
+        host::Printf("RpSave() error: Case 13 - Can't open icon file \"%s\" on host\n",
+                     FilePath(kIconDiscFile).c_str());
+        step = kAbort;
+        return;
+      }
+      if (card::Open(kSlot1, InFolder(kRpIconFile), kCreateTruncated)) step = 14;
+      return;
+    case 14:
+      if (opened(kRpIconFile, "RpSave() error: Case 14 - Can't open icon file \"%s\" on MC\n")) step = 15;
+      return;
+    case 15: {
+      state.transfer.assign(kPiece, 0);
+      const int read = FileRead(state.discFile, state.transfer);
+      state.transfer.resize(static_cast<size_t>(std::max(read, 0)));
+      if (card::Write(state.cardFile, state.transfer)) step = 16;
+      return;
+    }
+    case 16:
+      if (wait(nullptr)) step = state.lastResult == static_cast<int>(kPiece) ? 15 : 17;
+      return;
+    case 17:
+      FileClose(state.discFile);
+      state.discFile = -1;
+      if (card::Close(state.cardFile)) step = 18;
+      return;
+    case 18:
+      if (wait(nullptr)) step = 19;
+      return;
+    case 19:
+      open(kRpSaveFolder.substr(1));
+      return;
+    case 20:
+      if (opened(kRpSaveFolder.substr(1), "RpSave() error: Case 20 - Can't open \"%s\" on MC, ret = %i\n")) step = 21;
+      return;
+    case 21:
+      if (card::Write(state.cardFile, host::AsBytes(kMarker))) step = 22;
+      return;
+    case 22:
+      if (wait("RpSave() error: Case 22 ret=%d\n")) step = 23;
+      return;
+    case 23:
+      if (card::Close(state.cardFile)) step = 24;
+      return;
+    case 24:
+      if (wait("RpSave() error: Case 24 ret=%d\n")) step = 25;
+      return;
+    case 25:
+      open("RPDATA");
+      return;
+    case 26:
+      if (opened("RPDATA", "RpSave() error: Case 26 - Can't open \"%s\" on MC, ret = %i\n")) step = 27;
+      return;
+    case 27: {
+      const std::string text = RpDataFromPages();
+      // The fields are personal: the log shows only how much is written.
+      host::Printf("RPDATA: %d bytes\n", static_cast<int>(text.size()));
+      state.transfer.assign(text.begin(), text.end());
+      if (card::Write(state.cardFile, state.transfer)) step = 28;
+      return;
+    }
+    case 28:
+      if (wait("RpSave() error: Case 28 ret=%d\n")) step = 29;
+      return;
+    case 29:
+      if (card::Close(state.cardFile)) step = 30;
+      return;
+    case 30:
+      if (wait("RpSave() error: Case 30 ret=%d\n")) step = 31;
+      return;
+    case 31:
+      open("XML");
+      return;
+    case 32:
+      if (opened("XML", "RpSave() error: Case 32 - Can't open \"%s\" on MC, ret = %i\n")) {
+        state.written = 0;
+        step = 33;
+      }
+      return;
+    case 33: {
+      const std::string& text = RpDocument().text;
+      const size_t piece = text.size() - state.written > kPiece ? kPiece : text.size() - state.written;
+      state.transfer.assign(text.begin() + static_cast<long>(state.written),
+                            text.begin() + static_cast<long>(state.written + piece));
+      if (card::Write(state.cardFile, state.transfer)) step = 34;
+      return;
+    }
+    case 34:
+      if (!wait(nullptr)) return;
+      state.written += static_cast<size_t>(state.lastResult);
+      step = state.lastResult == static_cast<int>(kPiece) ? 33 : 35;
+      return;
+    case 35:
+      if (card::Close(state.cardFile)) step = 36;
+      return;
+    case 36:
+      if (wait("RpSave() error: Case 36 ret=%d\n")) {
+        step = kDone;
+        MenuGoto(kRpThanks, true, true);
+      }
+      return;
+    case kAbort:
+      host::Printf("MC ERROR ABORTING | Error Number = %d!!!\n", state.lastResult);
+      if (state.discFile >= 0) FileClose(state.discFile);
+      state.discFile = -1;
+      step = kDone;
+      MenuGoto(kRpSaveError, true, true);
+      return;
+    default:
+      return;
+  }
+}
+
+void RpFormatPage(MenuPage& page) {
+  RpPagesState& state = RpPages();
+  switch (page.entryState) {
+    case 0:
+      if (card::GetInfo(kSlot1, &CardInfo().info)) page.entryState = 1;
+      return;
+    case 1: {
+      const auto answer = Answer();
+      if (!answer) return;
+      if (NoUsableCard(*answer, CardInfo().info)) {
+        page.entryState = 3;
+        MenuGoto(kRpNoCard, true, true);
+      } else if (CardInfo().info.formatted) {
+        page.entryState = 3;
+        MenuGoto(kRpFormatFailed, true, true);
+      } else {
+        MCFormat();
+        page.entryState = 2;
+      }
+      return;
+    }
+    case 2:
+      host::Printf("mc called = %d\n", Card().formatPending ? 1 : 0);
+      if (Card().formatPending) return;
+      page.entryState = 3;
+      MenuGoto(state.formattedPage, true, true);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace konfigo
