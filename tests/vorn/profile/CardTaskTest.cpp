@@ -176,7 +176,7 @@ TEST_F(CardTasks, EachFailingOperationOfASaveIsHeardOnceAndLosesNothing) {
   cards.SavePersonas(kSlot1, old);
   Run();
 
-  for (const auto fault : {host::card::Fault::Failed, host::card::Fault::ShortWrite}) {
+  for (const auto fault : {host::card::Fault::Failed, host::card::Fault::ShortWrite, host::card::Fault::Removed}) {
     host::card::SetFault(fault);
     for (int nth = 1; nth <= operations; ++nth) {
       host::InjectFault(host::FaultSite::Card, nth);
@@ -184,13 +184,14 @@ TEST_F(CardTasks, EachFailingOperationOfASaveIsHeardOnceAndLosesNothing) {
       const std::vector<Report> reports = Run();
       ASSERT_EQ(reports.size(), 1u) << nth;
       // A short write strikes only a write; any other operation then runs as usual.
-      if (fault == host::card::Fault::Failed) {
+      if (fault != host::card::Fault::ShortWrite) {
         EXPECT_NE(reports[0].result, 0) << nth;
       }
       if (reports[0].result != 0) {
         EXPECT_EQ(test::ReadFile(ProfileFolder() / "pers.dat"), saved) << "the old file stays whole at " << nth;
       }
       host::InjectFault(host::FaultSite::Card, 1, 0);
+      if (fault == host::card::Fault::Removed) host::card::Insert({0, 0});
       // Every file that the failed save opened was closed again: three saves in a row still open their files.
       cards.SavePersonas(kSlot1, old);
       EXPECT_THAT(Run(), ElementsAre(Report{"save", kSlot1, 0})) << nth;

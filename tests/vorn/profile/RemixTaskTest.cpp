@@ -193,16 +193,20 @@ TEST_F(RemixTasks, AFailureAtAnyStepReportsOnceAndLosesNoOtherRemix) {
   const int operations = host::OperationCount(host::FaultSite::Card) - before;
   fs::remove(Folder(1) / "2");
   test::WriteFile(Folder(1) / "index", index);
-  for (int nth = 1; nth <= operations; ++nth) {
-    host::InjectFault(host::FaultSite::Card, nth);
-    PutJam("lvl");
-    cards.SaveRemix(kSlot1, "another", {}, "lvl", 0);
-    const std::vector<int> heard = Run();
-    ASSERT_EQ(heard.size(), 1u) << nth;
-    EXPECT_NE(heard[0], 0) << nth;
-    host::InjectFault(host::FaultSite::Card, 1, 0);
-    cards.LoadRemix(kSlot1, "keep me", "lvl");
-    EXPECT_THAT(Run(), ElementsAre(0)) << "after a fault at operation " << nth;
+  for (const auto fault : {host::card::Fault::Failed, host::card::Fault::Removed}) {
+    host::card::SetFault(fault);
+    for (int nth = 1; nth <= operations; ++nth) {
+      host::InjectFault(host::FaultSite::Card, nth);
+      PutJam("lvl");
+      cards.SaveRemix(kSlot1, "another", {}, "lvl", 0);
+      const std::vector<int> heard = Run();
+      ASSERT_EQ(heard.size(), 1u) << nth;
+      EXPECT_NE(heard[0], 0) << nth;
+      host::InjectFault(host::FaultSite::Card, 1, 0);
+      if (fault == host::card::Fault::Removed) host::card::Insert({0, 0});
+      cards.LoadRemix(kSlot1, "keep me", "lvl");
+      EXPECT_THAT(Run(), ElementsAre(0)) << "after a fault at operation " << nth;
+    }
   }
 }
 
