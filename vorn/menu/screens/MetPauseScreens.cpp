@@ -10,6 +10,7 @@
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/screens/MetConfigControllerScreen.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/render/objects/text/Text.h"
@@ -151,7 +152,9 @@ void MetPauseBaseScreen::OpenOptionScreen() {
   const char* options =
       action == MetPauseAction::GameOptions ? MetName::kConfigGameOptions : MetName::kConfigController;
   MetSharedState::Get()->nextScreen = registryName;
-  // TODO(options): the controller screen starts at the first controller when a solo pause opens it.
+  // Solo play takes only the first controller's input, so the set-up is always for that one.
+  if (auto* controller = dynamic_cast<MetConfigControllerScreen*>(FindScreen(MetName::kConfigController)))
+    controller->SetController(0);
   if (layout.helpFirst) {
     ShowScreen(MetName::kHelp);
     ShowScreen(MetName::kTitle);

@@ -48,6 +48,10 @@ inline constexpr const char* kPauseSoloGame = "MetPauseSoloGameScreen";
 inline constexpr const char* kPauseSoloRemix = "MetPauseSoloRemixScreen";
 inline constexpr const char* kConfigController = "MetConfigControllerScreen";
 inline constexpr const char* kConfigGameOptions = "MetConfigGameOptionsScreen";
+inline constexpr const char* kCredits = "MetCreditsScreen";
+inline constexpr const char* kMemCardLoad = "MetMemCardLoadScreen";
+inline constexpr const char* kNetMain = "MetNetMainScreen";
+inline constexpr const char* kMultiTips1 = "MetMultiTips1Screen";
 
 /// The name that the jukebox's playlist editor leaves for the loading screen.
 inline constexpr const char* kJukeboxEditDone = "MetJukeboxEditPlaylistScreenDone";

@@ -1,0 +1,191 @@
+// The panels of local play: the number of players, the character choice for two to four players and the five pages
+// of multiplayer tips.
+
+#include <string>
+#include <vector>
+
+#include "sampledisc/vorn/VornFiles.h"
+#include "sampledisc/vorn/menu/Panel.h"
+#include "sampledisc/vorn/menu/PanelRegistry.h"
+
+namespace sampledisc {
+namespace {
+
+using namespace menu;
+
+constexpr const char* kFolder = "metagame/_Local";
+
+void AddPlayerCount(VornFiles& files) {
+  constexpr float kX = 40, kTop = 60, kStep = 40;
+  const char* names[] = {"2player.but", "3player.but", "4player.but", "mnp_info.but"};
+  Panel panel{.folder = kFolder,
+              .panel = "num_players",
+              .prefix = "mnp",
+              .enter = Enter::FromRight,
+              .boxes = {{.x = kX, .y = kTop - kStep * 1.5f, .w = 272, .h = kStep * 3 + 58, .framed = true}}};
+  for (int i = 0; i < 4; ++i)
+    panel.buttons.push_back({.name = names[i], .x = kX, .y = kTop - kStep * static_cast<float>(i), .w = 240, .h = 30});
+  AddPanel(files, panel);
+}
+
+/// The character choice. Each player has a column: the character's picture, the name, the controller icon and a
+/// READY sign. The layout for N players draws the first N columns; its enter animation also brings the columns to
+/// where N of them stand centred.
+void AddCharacterChoice(VornFiles& files) {
+  constexpr float kColumnStep = 124, kColumnWidth = 112;
+  const Tone tones[] = {Tone::Blue, Tone::Pink, Tone::Green, Tone::Orange};
+  const Panel spec{.folder = kFolder, .panel = "character_loc", .prefix = "mpc", .enter = Enter::None};
+  PanelWriter writer(spec);
+  Scene& scene = writer.GetScene();
+  Rnd::View* columns = scene.View("mpc_columns.view");
+  std::vector<Rnd::View*> slots;
+  for (int n = 1; n <= 4; ++n) {
+    const std::string id = "0" + std::to_string(n);
+    Rnd::View* slot = scene.View(("mpc_slot_" + id + ".view").c_str());
+    columns->AddTrans(slot);
+    slot->SetLocalPos({kColumnStep * static_cast<float>(n - 1), 0, 0});
+    const std::string slotName = "mpc_slot_" + id + ".view";
+    writer.AddBox({.x = 0, .y = 0, .w = kColumnWidth, .h = 250, .parent = slotName, .framed = true});
+    writer.AddBox({.x = 0, .y = 112, .w = kColumnWidth, .h = 6, .tone = tones[n - 1], .parent = slotName});
+    writer.AddText({.name = "mpc_player_" + id + ".txt",
+                    .text = "PLAYER " + std::to_string(n),
+                    .x = 0,
+                    .y = 94,
+                    .type = Type::Small,
+                    .align = kCenter | kMiddle,
+                    .parent = slotName});
+    writer.AddPicture({.name = "mpc_char_" + id + ".mesh",
+                       .x = 0,
+                       .y = 36,
+                       .w = 88,
+                       .h = 88,
+                       .tone = tones[n - 1],
+                       .parent = slotName,
+                       .material = "char_" + id + ".mat"});
+    writer.AddButton({.name = "mpc_Name" + id + ".but", .x = 0, .y = -28, .w = 104, .h = 26, .parent = slotName});
+    writer.AddText({.name = "mpc_arrows_" + id + ".txt",
+                    .text = "n      l",
+                    .x = 0,
+                    .y = -28,
+                    .type = Type::Controller,
+                    .align = kCenter | kMiddle,
+                    .parent = slotName});
+    writer.AddBox({.name = "mpc_vorncontroller" + id + ".mesh",
+                   .x = 0,
+                   .y = -66,
+                   .w = 40,
+                   .h = 24,
+                   .tone = Tone::Dim,
+                   .parent = slotName});
+    const std::string readyName = "sel_char_" + id + ".view";
+    writer.AddView({.name = readyName, .parent = slotName, .hidden = true});
+    writer.AddBox({.x = 0, .y = -100, .w = 96, .h = 26, .tone = tones[n - 1], .parent = readyName});
+    writer.AddText({.name = "mpc_ready_" + id + ".txt",
+                    .text = "READY",
+                    .x = 0,
+                    .y = -100,
+                    .type = Type::Plain,
+                    .align = kCenter | kMiddle,
+                    .parent = readyName});
+    slots.push_back(slot);
+  }
+  scene.Material("default_controller_icon.mat", Colour(Tone::Dim));
+  scene.Material("custom_controller_icon.mat", Colour(Tone::Yellow));
+  for (int players = 2; players <= 4; ++players) {
+    Rnd::View* layout = scene.View(("character_loc_" + std::to_string(players) + "p.view").c_str());
+    layout->AddTrans(columns);
+    layout->AddAnim(columns);
+    for (int n = 0; n < players; ++n) layout->AddDraw(slots[static_cast<size_t>(n)]);
+    columns->SetLocalPos({-kColumnStep * static_cast<float>(players - 1) / 2, 0, -14});
+    writer.AddEnterAnim("mpc_" + std::to_string(players), columns, Enter::FromBelow);
+  }
+  // Until the first set-up the panel shows the layout for two.
+  Rnd::View* root = writer.Root();
+  Rnd::View* two = Rnd::View::Find("character_loc_2p.view");
+  root->AddTrans(two);
+  root->AddDraw(two);
+  writer.AddTo(files);
+}
+
+/// A page of tips: a screenshot on the left (when the page has one) and headed paragraphs on the right.
+struct TipBlock {
+  const char* head;  ///< empty for a paragraph without a heading
+  const char* body;
+};
+
+void AddTipsPage(VornFiles& files, int page, bool screenshot, const std::vector<const char*>& labels,
+                 const std::vector<TipBlock>& blocks) {
+  const std::string prefix = "tp" + std::to_string(page);
+  const float textX = screenshot ? -20.0f : -240.0f, wrap = screenshot ? 270.0f : 480.0f;
+  Panel panel{.folder = kFolder,
+              .panel = "multi_tip_0" + std::to_string(page),
+              .prefix = prefix,
+              .enter = Enter::FromRight,
+              .boxes = {{.x = 0, .y = -6, .w = 520, .h = 320, .framed = true}}};
+  if (screenshot) {
+    panel.pictures.push_back({.name = prefix + "_screen.shot.mesh",
+                              .x = -140,
+                              .y = 40,
+                              .w = 200,
+                              .h = 150,
+                              .material = prefix + "_label.mat"});
+  }
+  // Labels of the screenshot, under it.
+  float labelY = -50;
+  for (const char* label : labels) {
+    panel.texts.push_back({.name = label, .x = -140, .y = labelY, .type = Type::Pink, .align = kCenter | kMiddle});
+    labelY -= 18;
+  }
+  float y = 130;
+  for (const TipBlock& block : blocks) {
+    if (!screenshot && *block.body) {
+      // A list: the heading and its line side by side.
+      panel.texts.push_back({.name = block.head, .x = textX, .y = y, .type = Type::Blue, .align = kLeft | kMiddle});
+      panel.texts.push_back(
+          {.name = block.body, .x = textX + 150, .y = y, .type = Type::Small, .align = kLeft | kMiddle, .wrap = 330});
+      y -= 26;
+      continue;
+    }
+    if (*block.head) {
+      panel.texts.push_back({.name = block.head, .x = textX, .y = y, .type = Type::Blue, .align = kLeft | kMiddle});
+      y -= 18;
+    }
+    if (*block.body) {
+      panel.texts.push_back(
+          {.name = block.body, .x = textX, .y = y + 8, .type = Type::Small, .align = kLeft | menu::kTop, .wrap = wrap});
+      y -= 80;
+    }
+  }
+  AddPanel(files, panel);
+}
+
+void AddTipsPages(VornFiles& files) {
+  AddTipsPage(files, 1, true, {"tips_pan.txt", "tp_activator_01.txt", "tp_activator_02.txt"},
+              {{"tp1_title.txt", "tp1_help.txt"}});
+  AddTipsPage(files, 2, true, {"tp2_score_01.txt", "tp2_score_02.txt"},
+              {{"tp2_title_1.txt", "tp2_help_1.txt"}, {"tp2_title_2.txt", "tp2_help_2.txt"}});
+  AddTipsPage(files, 3, true, {"tp3_tips_pan.txt", "tp3_power_notes.txt", "tp3_inventory.txt"},
+              {{"tp3_title_1.txt", "tp3_help_1.txt"}, {"tp3_title_2.txt", "tp3_help_2.txt"}});
+  AddTipsPage(files, 4, false, {},
+              {{"tp4_tips_pan.txt", ""},
+               {"tp4_hud_head.txt", ""},
+               {"tp4_desc_head.txt", ""},
+               {"tp4_autocatcher_head.txt", "tp4_autocatcher_val.txt"},
+               {"tp4_freestyler_head.txt", "tp4_freestyler_val.txt"},
+               {"tp4_multiplier_head.txt", "tp4_multiplier_val.txt"},
+               {"tp4_crippler_head.txt", "tp4_crippler_val.txt"},
+               {"tp4_neutralizer_head.txt", "tp4_neutralizer_val.txt"},
+               {"tp4_bumper_head.txt", "tp4_bumper_val.txt"}});
+  AddTipsPage(files, 5, true, {"tp5_tips_pan.txt"}, {{"tp5_title.txt", "tp5_help.txt"}});
+}
+
+void AddLocalPanels(VornFiles& files) {
+  AddPlayerCount(files);
+  AddCharacterChoice(files);
+  AddTipsPages(files);
+}
+
+[[maybe_unused]] const bool kAdded = RegisterPanels(&AddLocalPanels);
+
+}  // namespace
+}  // namespace sampledisc
