@@ -337,4 +337,56 @@ TEST_F(Avatars, AGridShowsTheCellsFromItsFirstRowAndAnAvatarDrawsBackToFront) {
   delete view;
 }
 
+TEST_F(Avatars, AProfileRecordReadsEveryVersionToItsEnd) {
+  const std::string look = Int(8) + Str("pat") + Int(0) + Int(2);
+  const std::string campaign = Int(2) + Int(0);
+  const std::string current = Int(2) + campaign + look + Str("01/02/03  04:05");
+  const std::string first = Int(1) + campaign + look;
+  const std::string oldest = Int(0) + campaign + look + Int(3) + Int(7) + Int(8) + Int(9) +
+                             std::string("\x01\x00\x01", 3) + Int(2) + Int(5) + Str("ab") + Int(6) + Str("");
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* birthday;
+  } cases[] = {{"version 2", current, "01/02/03  04:05"},
+               {"version 1 keeps the birthday", first, "0/0/00, 12:00"},
+               {"version 0 with its older tail", oldest, "0/0/00, 12:00"}};
+  for (const auto& c : cases) {
+    // A second record follows, so that a reader that stops short or reads too far shows.
+    const std::string bytes = c.bytes + current;
+    IOBMemStream stream(bytes.data(), static_cast<int>(bytes.size()));
+    stream.Seek(0);
+    MetPersonaData persona, next;
+    persona.playerId = 5;
+    persona.Load(stream);
+    next.Load(stream);
+    EXPECT_FALSE(stream.Fail()) << c.what;
+    EXPECT_EQ(stream.Remaining(), 0) << c.what;
+    EXPECT_EQ(persona.GetUsername(), "pat") << c.what;
+    EXPECT_EQ(persona.nameCopy, "pat") << c.what;
+    EXPECT_EQ(persona.GetSkillStatus(), 2) << c.what;
+    EXPECT_EQ(persona.birthday, c.birthday) << c.what;
+    EXPECT_EQ(persona.playerId, 5) << c.what << ": not stored";
+    EXPECT_EQ(next.birthday, "01/02/03  04:05") << c.what;
+  }
+  MetPersonaData written;
+  IOBMemStream out;
+  written.Save(out);
+  EXPECT_EQ(out.View().size(), 4 + 8 + 28 + 4 + std::string("0/0/00, 12:00").size());
+}
+
+TEST(GameOptions, ThreeBytesInTheirOrder) {
+  IOBMemStream out;
+  GameOptions().Write(out);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.View().data()), 3), std::string("\0\x01\x01", 3));
+  const std::string bytes("\0\x05\0", 3);
+  IOBMemStream in(bytes.data(), 3);
+  in.Seek(0);
+  GameOptions options;
+  options.Read(in);
+  EXPECT_EQ(options.expansion, 0);
+  EXPECT_EQ(options.vibration, 1);
+  EXPECT_EQ(options.stereo, 0);
+}
+
 }  // namespace
