@@ -12,6 +12,7 @@
 #include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetButtonList.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
+#include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/MetTextTable.h"
 #include "vorn/menu/screens/MetArenasScreen.h"
@@ -269,6 +270,19 @@ TEST_F(SoloRoad, ResumePostsTheUnpauseAfterTheExit) {
   ASSERT_TRUE(FramesUntil([&] { return Manager().Posted<UnpauseGameSystemMsg>() > 0; }));
   Frames(30);
   EXPECT_EQ(Manager().Posted<UnpauseGameSystemMsg>(), 1);
+}
+
+TEST_F(SoloRoad, AMainMenuRoadWithoutItsScreenIsRefusedAndTheMenuKeepsTheFocus) {
+  BootToTitle();
+  ASSERT_TRUE(TapTo(MetJoy::kStart, "MetMainScreen"));
+  MetScreenRegistry::Screens().erase("MetLocNumPlayersScreen");
+  Tap(MetJoy::kDown);
+  Tap(MetJoy::kDown);
+  ASSERT_EQ(Screen<MetMainScreen>("MetMainScreen")->Buttons().GetSelected(), MetMainScreen::kMulti);
+  Tap(MetJoy::kCross);
+  Frames(60);
+  EXPECT_TRUE(Focused("MetMainScreen"));
+  EXPECT_EQ(Manager().GetPlayMode(), static_cast<int>(PlayMode::None));
 }
 
 TEST_F(SoloRoad, NetWithoutACardAsksForOneAndBackReturnsToTheMainMenu) {

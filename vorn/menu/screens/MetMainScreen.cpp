@@ -50,6 +50,27 @@ constexpr const char* kComboFailureKey = "combo_load_failure";
 
 GameManager& Manager() { return *TheApp().GetGameManager(); }
 
+/// The screen that a button leads to, where one must exist. Solo play always has a way on; the online road checks
+/// the card first and its end in `GoOnline`.
+const char* Destination(int button) {
+  switch (button) {
+    case MetMainScreen::kTutorials:
+      return MetName::kTutorial;
+    case MetMainScreen::kMulti:
+      return MetName::kLocNumPlayers;
+    case MetMainScreen::kOptions:
+      return MetName::kOptions;
+    default:
+      return nullptr;
+  }
+}
+
+/// A road whose screens this program does not have yet is refused rather than left into nothing.
+bool IsAvailable(int button) {
+  const char* destination = Destination(button);
+  return !destination || MetScreen::FindScreen(destination);
+}
+
 std::vector<ZuStr> RetryBack() { return {MetGetText(MetText::kRetry), MetGetText(MetText::kBack)}; }
 
 }  // namespace
@@ -129,6 +150,10 @@ void MetMainScreen::HandleEvent(const MetMenuEvent& event) {
       ShowSelectedInfo();
       break;
     case MetMenuEventType::Select:
+      if (!IsAvailable(buttons->GetSelected())) {
+        OnError();
+        break;
+      }
       FocusScreen("");
       MetHelpScreen::ShowInfo("", renderer->GetClock());
       StartBlink(buttons->GetCurrent(), kConfirmBlinks, renderer->GetClock(), kConfirmBlinkPeriod);
@@ -250,11 +275,17 @@ void MetMainScreen::OnDialogDone(const ZuStr& key, int answer) {
 }
 
 void MetMainScreen::GoOnline() {
+  const char* next = MetSharedState::CardProfileList().empty() ? MetName::kLoadNewVorn : MetName::kLoadVorn;
+  if (!FindScreen(next)) {
+    // TODO(profile): the online avatar screens; until they exist the online road ends back on the main menu.
+    OnError();
+    ReturnToMenu();
+    return;
+  }
   renderer->RemoveScreen(this);
   HideScreen(MetName::kHelp);
   Manager().SetPlayMode(static_cast<int>(PlayMode::Net));
   renderer->SetMaxPad(1);
-  const char* next = MetSharedState::CardProfileList().empty() ? MetName::kLoadNewVorn : MetName::kLoadVorn;
   ShowScreen(next);
   FocusScreen(next);
 }
@@ -269,7 +300,7 @@ void MetMainScreen::ReturnToMenu() {
 }
 
 void MetMainScreen::OnUnlockStages() {
-  if (exitDirection != kExitWaiting) return;
+  if (exitDirection != kExitWaiting || !FindScreen(MetName::kNetSettings)) return;
   PlayCheatSound();
   FocusScreen("");
   HideScreen(MetName::kTitle);
