@@ -503,7 +503,12 @@ class NetRingService : public Module {
       if (Word(block, kBlockFull) || Word(block, kBlockValid)) return false;
       const uint32_t span = FreeSpan(data, ring.blockOffset);
       if (span >= size) {
-        if (span > size) FormatBlock(data, ring.blockOffset + size, span - size - kBlockHeaderSize);
+        if (span > size) {
+          // The reader looks there next: it must find a free block, not what an earlier lap left in its memory.
+          FormatBlock(data, ring.blockOffset + size, span - size - kBlockHeaderSize);
+          std::copy_n(data.begin() + ring.blockOffset + size, kBlockHeaderSize,
+                      ring.EeData().begin() + ring.blockOffset + size);
+        }
         FormatBlock(data, ring.blockOffset, size - kBlockHeaderSize);
         return true;
       }

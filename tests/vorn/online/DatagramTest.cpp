@@ -5,8 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "host/kernel/Settings.h"
@@ -56,6 +58,56 @@ class Socket {
   uint16_t mPort = 0;
 };
 
+/// Passes the console's datagrams back to it, losing some and holding others back behind later ones.
+class LossyLink {
+ public:
+  explicit LossyLink(const std::string& console) : mConsole(Socket::Where(console, kPort)) {
+    mThread = std::thread([this] { Run(); });
+  }
+  ~LossyLink() {
+    mStop = true;
+    mThread.join();
+  }
+  uint16_t Port() const { return mSocket.Port(); }
+  int Lost() const { return mLost; }
+  int Swapped() const { return mSwapped; }
+
+ private:
+  void Run() {
+    std::mt19937 random(7);
+    std::vector<Bytes> held;
+    while (!mStop) {
+      pollfd fd{mSocket.Fd(), POLLIN, 0};
+      if (poll(&fd, 1, 5) <= 0) {
+        for (const Bytes& datagram : held) mSocket.SendTo(datagram, mConsole);
+        held.clear();
+        continue;
+      }
+      Bytes datagram(600);
+      const ssize_t n = recv(mSocket.Fd(), datagram.data(), datagram.size(), 0);
+      if (n <= 0) continue;
+      datagram.resize(static_cast<size_t>(n));
+      const unsigned roll = random() % 100;
+      if (roll < 20) {
+        ++mLost;
+      } else if (roll < 45) {
+        held.push_back(datagram);
+      } else {
+        mSocket.SendTo(datagram, mConsole);
+        if (!held.empty()) ++mSwapped;
+        for (const Bytes& late : held) mSocket.SendTo(late, mConsole);
+        held.clear();
+      }
+    }
+  }
+
+  Socket mSocket;
+  sockaddr_in mConsole;
+  std::atomic<bool> mStop{false};
+  std::atomic<int> mLost{0}, mSwapped{0};
+  std::thread mThread;
+};
+
 class Datagrams : public test::OnlineTest {
  protected:
   void SetUp() override {
@@ -75,6 +127,66 @@ class Datagrams : public test::OnlineTest {
     return PumpUntil([] { RtMsgDgramUpdate(true); }, done, limit);
   }
 };
+
+TEST_F(Datagrams, ReliableInOrderMessagesCrossALossyLinkOnceEachInOrder) {
+  LossyLink link(Own());
+  constexpr uint32_t kCount = 200;
+  for (uint32_t i = 0; i < kCount; ++i) {
+    Bytes message(4 + i % 40, static_cast<uint8_t>(i));
+    std::memcpy(message.data(), &i, 4);
+    ASSERT_EQ(RtMsgDgramSend("127.0.0.1", link.Port(), 208, message.data(), static_cast<uint32_t>(message.size())),
+              kRtMsgOk);
+    RtMsgDgramUpdate(true);
+    test::RunFor(3ms);
+  }
+  // Payloads that share a datagram arrive together; each message says by its index how long it is.
+  Bytes stream;
+  std::vector<uint32_t> order;
+  size_t parsed = 0;
+  ASSERT_TRUE(Pump(
+      [&] {
+        for (const Bytes& part : gReceived) stream.insert(stream.end(), part.begin(), part.end());
+        gReceived.clear();
+        while (parsed + 4 <= stream.size()) {
+          uint32_t index = 0;
+          std::memcpy(&index, stream.data() + parsed, 4);
+          order.push_back(index);
+          parsed += 4 + index % 40;
+        }
+        return order.size() >= kCount;
+      },
+      30s))
+      << order.size();
+  test::RunFor(1s);
+  RtMsgDgramUpdate(true);
+  EXPECT_TRUE(gReceived.empty());
+  ASSERT_EQ(order.size(), kCount);
+  for (uint32_t i = 0; i < kCount; ++i) EXPECT_EQ(order[i], i);
+  EXPECT_GT(link.Lost(), 10);
+  EXPECT_GT(link.Swapped(), 5);
+}
+
+TEST_F(Datagrams, EveryDatagramOfMixedSizesArrives) {
+  // Long ones among short ones leave old bytes where the socket's ring puts its next block.
+  std::mt19937 random(5);
+  size_t bytes = 0, got = 0;
+  for (int i = 0; i < 200; ++i) {
+    const uint32_t n = random() % 10 == 0 ? 300 + random() % 212 : 4 + random() % 40;
+    const Bytes payload(n, static_cast<uint8_t>(i));
+    uint16_t out = 0;
+    ASSERT_EQ(RtNetSend(0, kRtNetUrgent, Own().c_str(), kPort, payload.data(), n, &out), kRtNetOk);
+    bytes += n;
+    Pump([] { return false; }, 2ms);
+  }
+  ASSERT_TRUE(Pump(
+      [&] {
+        for (const Bytes& datagram : gReceived) got += datagram.size();
+        gReceived.clear();
+        return got >= bytes;
+      },
+      2s));
+  EXPECT_EQ(got, bytes);
+}
 
 /// A datagram of one sequenced packet: kind 1, flags, number, length, payload.
 Bytes Sequenced(uint16_t number, uint8_t value) {

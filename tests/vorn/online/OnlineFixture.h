@@ -3,17 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
+#include "host/kernel/Settings.h"
 #include "host/modules/Loader.h"
 #include "host/net/Network.h"
 #include "tests/support/TestConsole.h"
 
 namespace test {
 
-/// A console whose network interface is up, as the online library finds it after the network start-up.
+/// A console whose network interface is up, as the online library finds it after the network start-up. Tests run
+/// side by side, and every console binds the same datagram port: each test has addresses of its own.
 class OnlineTest : public ConsoleTest {
  protected:
+  /// Console `n` of this test, on loopback.
+  static std::string TestAddress(int n) {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    const size_t hash = std::hash<std::string>{}(std::string(info->test_suite_name()) + "." + info->name());
+    return "127." + std::to_string(10 + hash % 200) + "." + std::to_string(hash / 200 % 250) + "." + std::to_string(n);
+  }
+
   void SetUp() override {
+    host::GetSettings().address = TestAddress(2);
     ASSERT_GT(host::LoadModule("cdrom0:\\VORN\\IOP\\LIBNETB.IRX;1"), 0);
     host::net::Configure({});
     ASSERT_TRUE(RunUntil([] {

@@ -25,15 +25,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kHost = "127.0.7.2";
-
-/// Another console in a process of its own, which joins the session at kHost.
+/// Another console in a process of its own, which joins the session at `host`.
 class Peer {
  public:
-  Peer(const std::filesystem::path& data, const std::string& address, int seconds, bool objects = false)
+  Peer(const std::filesystem::path& data, const std::string& address, const std::string& host, int seconds,
+       bool objects = false)
       : mLog(data / "peer.log") {
     std::filesystem::create_directories(data);
-    std::vector<std::string> words = {test::ProgramPath("online_peer").string(), address, data.string(), kHost,
+    std::vector<std::string> words = {test::ProgramPath("online_peer").string(), address, data.string(), host,
                                       std::to_string(seconds)};
     if (objects) words.push_back("objects");
     std::vector<char*> argv;
@@ -69,7 +68,6 @@ void Joined(int32_t, int32_t client, const NetworkAddress*) { gJoined.push_back(
 class PeerSession : public test::OnlineTest {
  protected:
   void SetUp() override {
-    host::GetSettings().address = kHost;
     OnlineTest::SetUp();
     gJoined.clear();
     gHosted = -2;
@@ -82,6 +80,10 @@ class PeerSession : public test::OnlineTest {
 
   bool Pump(const std::function<bool()>& done, host::Time limit) {
     return PumpUntil([] { JexUpdate(); }, done, limit);
+  }
+  /// Console `n` of the test, joining this one.
+  std::unique_ptr<Peer> Join(const char* name, int n, bool objects = false) {
+    return std::make_unique<Peer>(Directory() / name, TestAddress(n), TestAddress(2), 60, objects);
   }
 };
 
@@ -99,23 +101,24 @@ TEST_F(PeerSession, ConsolesJoinInTurnUpToTheLimitAndTheNextHostTakesOver) {
   JexGetOwnClientIndex(&own, kJexPeerConnection);
   EXPECT_EQ(own, 0u);
 
-  const Peer first(Directory() / "first", "127.0.7.3", 60);
-  ASSERT_TRUE(Pump([&] { return first.Says("joined 1"); }, 20s)) << first.Log();
-  const Peer second(Directory() / "second", "127.0.7.4", 60);
-  ASSERT_TRUE(Pump([&] { return second.Says("joined 2"); }, 20s)) << second.Log();
+  const auto first = Join("first", 3);
+  ASSERT_TRUE(Pump([&] { return first->Says("joined 1"); }, 20s)) << first->Log();
+  const auto second = Join("second", 4);
+  ASSERT_TRUE(Pump([&] { return second->Says("joined 2"); }, 20s)) << second->Log();
   ASSERT_TRUE(Pump([] { return gJoined.size() >= 2; }, 5s));
   EXPECT_THAT(gJoined, testing::ElementsAre(1, 2));
   uint32_t count = 0;
   JexCountClients(&count, kJexPeerConnection);
   EXPECT_EQ(count, 3u);
 
-  const Peer third(Directory() / "third", "127.0.7.5", 60);
-  ASSERT_TRUE(Pump([&] { return third.Says("failed 4"); }, 20s)) << third.Log();
+  const auto third = Join("third", 5);
+  ASSERT_TRUE(Pump([&] { return third->Says("failed 4"); }, 20s)) << third->Log();
 
   ASSERT_EQ(JexGetSessionHost(kJexPeerConnection, &host), kJexOk);
   EXPECT_EQ(host, 0u);
   ASSERT_EQ(JexDisconnect(kJexPeerConnection), kJexOk);
-  EXPECT_TRUE(Pump([&] { return first.Says("host 1") && second.Says("host 1"); }, 10s)) << first.Log() << second.Log();
+  EXPECT_TRUE(Pump([&] { return first->Says("host 1") && second->Says("host 1"); }, 10s))
+      << first->Log() << second->Log();
 }
 
 TEST_F(PeerSession, ALateMemberReceivesEveryObjectAndOnlyChangesAboveTheThreshold) {
@@ -134,15 +137,15 @@ TEST_F(PeerSession, ALateMemberReceivesEveryObjectAndOnlyChangesAboveTheThreshol
   ASSERT_EQ(JexCreateObject(&beta, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &two, "beta", type), kJexOk);
   Pump([] { return false; }, 200ms);
 
-  const Peer late(Directory() / "late", "127.0.7.6", 60, true);
-  ASSERT_TRUE(Pump([&] { return late.Says("created 0 alpha 1.00") && late.Says("created 1 beta 2.00"); }, 20s))
-      << late.Log();
+  const auto late = Join("late", 3, true);
+  ASSERT_TRUE(Pump([&] { return late->Says("created 0 alpha 1.00") && late->Says("created 1 beta 2.00"); }, 20s))
+      << late->Log();
   auto* value = reinterpret_cast<float*>(JexObjectData(alpha));
   *value = 1.25f;
   Pump([] { return false; }, 1s);
-  EXPECT_THAT(late.Log(), testing::Not(testing::HasSubstr("changed")));
+  EXPECT_THAT(late->Log(), testing::Not(testing::HasSubstr("changed")));
   *value = 1.75f;
-  EXPECT_TRUE(Pump([&] { return late.Says("changed 0 0 1.75"); }, 5s)) << late.Log();
+  EXPECT_TRUE(Pump([&] { return late->Says("changed 0 0 1.75"); }, 5s)) << late->Log();
 }
 
 TEST_F(PeerSession, ObjectsNeedAFreeHandleOfTheOwnRange) {
@@ -178,7 +181,7 @@ TEST_F(PeerSession, DatagramsFromStrangersNeitherBreakNorJoinTheSession) {
   sockaddr_in host{};
   host.sin_family = AF_INET;
   host.sin_port = htons(kJexDefaultPort);
-  inet_pton(AF_INET, kHost, &host.sin_addr);
+  inet_pton(AF_INET, TestAddress(2).c_str(), &host.sin_addr);
   std::mt19937 random(9);
   int errors = 0;
   const auto pump = [&](host::Time span) {
