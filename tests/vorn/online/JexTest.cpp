@@ -70,7 +70,8 @@ class JexMessages : public test::OnlineTest {
   /// One fragment of a record of class 2 as it travels: system class, fragment type, then its header and data.
   Bytes Fragment(const Bytes& record, uint16_t index, uint16_t count, uint8_t sequence) const {
     const uint32_t offset = index * 488u;
-    const auto length = static_cast<uint16_t>(std::min<size_t>(488, record.size() - offset));
+    const size_t left = offset < record.size() ? record.size() - offset : 0;
+    const auto length = static_cast<uint16_t>(std::min<size_t>(488, left));
     Bytes fragment = {0, kFragmentType, 2, static_cast<uint8_t>(mType)};
     const auto put = [&](uint32_t value, int bytes) {
       for (int i = 0; i < bytes; ++i) fragment.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -82,7 +83,7 @@ class JexMessages : public test::OnlineTest {
     put(0, 3);
     put(static_cast<uint32_t>(record.size()), 4);
     put(offset, 4);
-    fragment.insert(fragment.end(), record.begin() + offset, record.begin() + offset + length);
+    if (length) fragment.insert(fragment.end(), record.begin() + offset, record.begin() + offset + length);
     return fragment;
   }
 

@@ -424,12 +424,13 @@ void CloseConnection(uint16_t slot) {
   if (c.state != RtMsgState::Free && InUse(c)) {
     if (c.state == RtMsgState::Accepted) {
       WriteBatch(c);
-      std::vector<uint8_t> rest;
       uint32_t used = 0;
       RtByteRingUsed(&c.send, &used);
-      rest.resize(used);
-      RtByteRingPeek(&c.send, rest.data(), used);
-      SendDirect(c, rest.data(), used);
+      if (used > 0) {
+        std::vector<uint8_t> rest(used);
+        RtByteRingPeek(&c.send, rest.data(), used);
+        SendDirect(c, rest.data(), used);
+      }
     }
     c.state = RtMsgState::SayingGoodbye;
     const uint8_t goodbye[3] = {static_cast<uint8_t>(RtFrameKind::Goodbye), 0, 0};
