@@ -45,31 +45,33 @@ void AddCharacterChoice(VornFiles& files) {
     columns->AddTrans(slot);
     slot->SetLocalPos({kColumnStep * static_cast<float>(n - 1), 0, 0});
     const std::string slotName = "mpc_slot_" + id + ".view";
-    writer.AddBox({.x = 0, .y = 0, .w = kColumnWidth, .h = 250, .parent = slotName, .framed = true});
-    writer.AddBox({.x = 0, .y = 112, .w = kColumnWidth, .h = 6, .tone = tones[n - 1], .parent = slotName});
+    writer.AddBox({.x = 0, .y = -6, .w = kColumnWidth, .h = 222, .parent = slotName, .framed = true});
+    writer.AddBox({.x = 0, .y = 102, .w = kColumnWidth, .h = 6, .tone = tones[n - 1], .parent = slotName});
     writer.AddText({.name = "mpc_player_" + id + ".txt",
                     .text = "PLAYER " + std::to_string(n),
                     .x = 0,
-                    .y = 94,
+                    .y = 88,
                     .type = Type::Small,
                     .align = kCenter | kMiddle,
                     .parent = slotName});
     writer.AddPicture({.name = "mpc_char_" + id + ".mesh",
                        .x = 0,
                        .y = 36,
-                       .w = 88,
-                       .h = 88,
+                       .w = 80,
+                       .h = 80,
                        .tone = tones[n - 1],
                        .parent = slotName,
                        .material = "char_" + id + ".mat"});
-    writer.AddButton({.name = "mpc_Name" + id + ".but", .x = 0, .y = -28, .w = 104, .h = 26, .parent = slotName});
-    writer.AddText({.name = "mpc_arrows_" + id + ".txt",
-                    .text = "n      l",
-                    .x = 0,
-                    .y = -28,
-                    .type = Type::Controller,
-                    .align = kCenter | kMiddle,
-                    .parent = slotName});
+    writer.AddButton({.name = "mpc_Name" + id + ".but", .x = 0, .y = -24, .w = 84, .h = 26, .parent = slotName});
+    for (const auto& [side, glyph] : {std::pair{"left", "n"}, std::pair{"right", "l"}}) {
+      writer.AddText({.name = "mpc_" + std::string(side) + "_" + id + ".txt",
+                      .text = glyph,
+                      .x = *glyph == 'n' ? -49.0f : 49.0f,
+                      .y = -24,
+                      .type = Type::Controller,
+                      .align = kCenter | kMiddle,
+                      .parent = slotName});
+    }
     writer.AddBox({.name = "mpc_vorncontroller" + id + ".mesh",
                    .x = 0,
                    .y = -66,
@@ -79,11 +81,11 @@ void AddCharacterChoice(VornFiles& files) {
                    .parent = slotName});
     const std::string readyName = "sel_char_" + id + ".view";
     writer.AddView({.name = readyName, .parent = slotName, .hidden = true});
-    writer.AddBox({.x = 0, .y = -100, .w = 96, .h = 26, .tone = tones[n - 1], .parent = readyName});
+    writer.AddBox({.x = 0, .y = -94, .w = 96, .h = 26, .tone = tones[n - 1], .parent = readyName});
     writer.AddText({.name = "mpc_ready_" + id + ".txt",
                     .text = "READY",
                     .x = 0,
-                    .y = -100,
+                    .y = -94,
                     .type = Type::Plain,
                     .align = kCenter | kMiddle,
                     .parent = readyName});
@@ -96,7 +98,7 @@ void AddCharacterChoice(VornFiles& files) {
     layout->AddTrans(columns);
     layout->AddAnim(columns);
     for (int n = 0; n < players; ++n) layout->AddDraw(slots[static_cast<size_t>(n)]);
-    columns->SetLocalPos({-kColumnStep * static_cast<float>(players - 1) / 2, 0, -14});
+    columns->SetLocalPos({-kColumnStep * static_cast<float>(players - 1) / 2, 0, -20});
     writer.AddEnterAnim("mpc_" + std::to_string(players), columns, Enter::FromBelow);
   }
   // Until the first set-up the panel shows the layout for two.

@@ -42,7 +42,7 @@ void AddOptionsMenu(VornFiles& files) {
 }
 
 void AddGameOptions(VornFiles& files) {
-  constexpr float kX = 0, kFirst = 50, kStep = 80, kArrow = 150;
+  constexpr float kX = 0, kFirst = 30, kStep = 80, kArrow = 150;
   Panel panel{.folder = "metagame/shared",
               .panel = "net_options_pangame",
               .prefix = "nop",
@@ -66,20 +66,20 @@ void AddGameOptions(VornFiles& files) {
 /// The controller set-up: the nine rows on the left with their current choice, a controller on the right whose
 /// buttons light up for the selected row, the remix controls and the two instructions below.
 void AddControllerSetup(VornFiles& files) {
-  constexpr float kRowsX = -130, kValueX = -4, kTop = 118, kStep = 25, kPadX = 150, kPadY = 40;
+  constexpr float kRowsX = -160, kValueX = -62, kTop = 66, kStep = 20, kPadX = 148, kPadY = 12;
   Panel panel{.folder = "metagame/shared",
               .panel = "dzx_config",
               .prefix = "dzx",
               .enter = Enter::FromRight,
               // The faces draw first, the highlights over them, the texts over both.
               .views = {{.name = "dzx_faces.view"}, {.name = "dzx_icons.view"}},
-              .boxes = {{.x = kRowsX + 50,
+              .boxes = {{.x = kRowsX + 60,
                          .y = kTop - kStep * 4 + 12,
-                         .w = 270,
-                         .h = kStep * 9 + 44,
+                         .w = 300,
+                         .h = kStep * 8 + 54,
                          .parent = "dzx_faces.view",
                          .framed = true},
-                        {.x = kPadX, .y = kPadY + 8, .w = 200, .h = 170, .parent = "dzx_faces.view", .framed = true}},
+                        {.x = kPadX, .y = kPadY + 8, .w = 190, .h = 160, .parent = "dzx_faces.view", .framed = true}},
               .texts = {{.name = "dzx_actions_pan.txt",
                          .x = kRowsX + 50,
                          .y = kTop + 20,
@@ -98,7 +98,7 @@ void AddControllerSetup(VornFiles& files) {
                           "dzx_erasepower_val.txt",    "dzx_express_val.txt",      "dzx_remixfx_val.txt"};
   for (int r = 0; r < 9; ++r) {
     const float y = kTop - kStep * static_cast<float>(r);
-    panel.buttons.push_back({.name = rows[r], .x = kRowsX, .y = y, .w = 160, .h = 21, .align = kLeft | kMiddle});
+    panel.buttons.push_back({.name = rows[r], .x = kRowsX, .y = y, .w = 176, .h = 18, .align = kLeft | kMiddle});
     // Button rows show their symbol; the stick rows name the stick.
     const bool stick = r >= 7;
     panel.texts.push_back({.name = values[r],
@@ -117,8 +117,8 @@ void AddControllerSetup(VornFiles& files) {
   const Spot spots[] = {
       {"dzx_square_hi.mesh", "a", kPadX + 34, kPadY + 6},   {"dzx_triangle_hi.mesh", "b", kPadX + 58, kPadY + 30},
       {"dzx_circ_hi.mesh", "c", kPadX + 82, kPadY + 6},     {"dzx_x_hi.mesh", "d", kPadX + 58, kPadY - 18},
-      {"dzx_l1_hi.mesh", "e", kPadX - 70, kPadY + 56},      {"dzx_l2_hi.mesh", "f", kPadX - 32, kPadY + 56},
-      {"dzx_r1_hi.mesh", "g", kPadX + 32, kPadY + 56},      {"dzx_r2_hi.mesh", "h", kPadX + 70, kPadY + 56},
+      {"dzx_l1_hi.mesh", "e", kPadX - 70, kPadY + 50},      {"dzx_l2_hi.mesh", "f", kPadX - 32, kPadY + 50},
+      {"dzx_r1_hi.mesh", "g", kPadX + 32, kPadY + 50},      {"dzx_r2_hi.mesh", "h", kPadX + 70, kPadY + 50},
       {"dzx_analogl_hi.mesh", "i", kPadX - 40, kPadY - 50}, {"dzx_analogr_hi.mesh", "j", kPadX + 40, kPadY - 50}};
   int n = 0;
   for (const Spot& spot : spots) {
@@ -147,7 +147,7 @@ void AddControllerSetup(VornFiles& files) {
   const char* remix[] = {"dzx_rotate.txt", "dzx_advance.txt", "dzx_loopmode.txt", "dzx_exit.txt", "dzx_playback.txt"};
   const char* remixKeys[] = {"e", "g", "f", "h", "p"};
   for (int i = 0; i < 5; ++i) {
-    const float x = kPadX - 80 + 92 * static_cast<float>(i % 2), y = kPadY - 94 - 16 * static_cast<float>(i / 2);
+    const float x = kPadX - 80 + 92 * static_cast<float>(i % 2), y = kPadY - 86 - 16 * static_cast<float>(i / 2);
     panel.texts.push_back({.name = std::string("dzx_remix_key") + std::to_string(i + 1) + ".txt",
                            .text = remixKeys[i],
                            .x = x,
@@ -157,7 +157,7 @@ void AddControllerSetup(VornFiles& files) {
     panel.texts.push_back({.name = remix[i], .x = x + 14, .y = y, .type = Type::Small, .align = kLeft | kMiddle});
   }
   // The two instructions under the rows.
-  const float instructY = kTop - kStep * 9 - 14;
+  const float instructY = kTop - kStep * 9 - 22;
   panel.texts.push_back({.name = "dzx_instruct_01_key.txt",
                          .text = "nl",
                          .x = kRowsX - 66,
