@@ -166,6 +166,34 @@ TEST_F(Datagrams, ReliableInOrderMessagesCrossALossyLinkOnceEachInOrder) {
   EXPECT_GT(link.Swapped(), 5);
 }
 
+TEST_F(Datagrams, FullSizeReliablePayloadsAreResentAndDeliveredInOrder) {
+  LossyLink link(Own());
+  constexpr uint32_t kCount = 30;
+  for (uint32_t i = 0; i < kCount; ++i) {
+    Bytes message(512, static_cast<uint8_t>(i));
+    std::memcpy(message.data(), &i, 4);
+    ASSERT_EQ(RtMsgDgramSend("127.0.0.1", link.Port(), 208, message.data(), 512), kRtMsgOk);
+    RtMsgDgramUpdate(true);
+    test::RunFor(3ms);
+  }
+  std::vector<uint32_t> order;
+  ASSERT_TRUE(Pump(
+      [&] {
+        for (const Bytes& part : gReceived) {
+          EXPECT_EQ(part.size(), 512u);
+          uint32_t index = 0;
+          std::memcpy(&index, part.data(), 4);
+          order.push_back(index);
+        }
+        gReceived.clear();
+        return order.size() >= kCount;
+      },
+      30s))
+      << order.size();
+  for (uint32_t i = 0; i < kCount; ++i) EXPECT_EQ(order[i], i);
+  EXPECT_GT(link.Lost(), 0);
+}
+
 TEST_F(Datagrams, EveryDatagramOfMixedSizesArrives) {
   // Long ones among short ones leave old bytes where the socket's ring puts its next block.
   std::mt19937 random(5);

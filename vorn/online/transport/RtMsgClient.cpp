@@ -299,7 +299,10 @@ int32_t ReadFrames(Connection& c) {
     if (read == kRtFrameNeedMore) break;
     if (read == kRtFrameDropped) continue;
     if (read == kRtFrameTooLong) {
+      // It can never be read whole, and nothing behind it can be found: the connection is over.
       RtByteRingReset(&c.receive);
+      c.state = RtMsgState::Failed;
+      if (c.params.onDisconnect) c.params.onDisconnect(c.slot, 1, nullptr, 0);
       return kRtMsgMalformed;
     }
     if (read != 0) {

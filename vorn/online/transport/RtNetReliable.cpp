@@ -128,7 +128,8 @@ bool Deliver(PeerRecord& record, Output& output) {
     }
     if (found < 0) return delivered;
     if (record.reference[found]) {
-      if (record.length[found] >= output.space) return delivered;
+      // A payload that fills the whole buffer is delivered too, or a held 512-byte one would wait for ever.
+      if (record.length[found] > output.space) return delivered;
       output.Append(ReceiveSide().store.bytes.data + record.reference[found] - 1, record.length[found]);
       ReleaseHeld(record, static_cast<uint32_t>(found));
       delivered = true;
