@@ -42,11 +42,14 @@ IBStream& operator>>(IBStream& in, PlayerRef& player) {
   return in;
 }
 
-const MessageRegistrar<
-    PSJoinRequestPacket, SPJoinAcceptPacket, SPJoinDenyPacket, SCAllPlayersInfoPacket, BSLoadLevelPacket,
-    SCLoadLevelPacket, SCStartPlayingPacket, SCGameOverPacket, SCGameAbortedPacket, SCBootPacket, UpdateScorePacket,
-    TracksUpdatePacket, BumpPacket, AddGemPacket, SetPhrasePacket, DeletePhrasePacket, SetOwnerPacket, NeutralizePacket,
-    CripplePacket, AutocatchPacket, AdvanceSectionPacket, GameChatPacket, PlayerUpdatePacket, JamEffectPacket>
+const MessageRegistrar<PSJoinRequestPacket, SPJoinAcceptPacket, SPJoinDenyPacket, SCPlayerJoinedPacket,
+                       CSClientStatusPacket, SCAllClientsStatusPacket, SCAllPlayersInfoPacket,
+                       SCRemixSharingBeginPacket, CSReceivedRemixPacket, BSLoadLevelPacket, SCLoadLevelPacket,
+                       CSInitiatePlayPacket, SCStartPlayingPacket, SCGameOverPacket, SCGameAbortedPacket,
+                       HeartbeatPacket, LaunchpadChatPacket, SCBootPacket, SCRemixStreamPacket, ClientDroppedPacket,
+                       RequestTimePacket, TimePacket, UpdateScorePacket, TracksUpdatePacket, BumpPacket, AddGemPacket,
+                       SetPhrasePacket, DeletePhrasePacket, SetOwnerPacket, NeutralizePacket, CripplePacket,
+                       AutocatchPacket, AdvanceSectionPacket, GameChatPacket, PlayerUpdatePacket, JamEffectPacket>
     gRegistrar;
 
 }  // namespace
@@ -404,4 +407,155 @@ void JamEffectPacket::Load(IBStream& in) {
   tr = group.TakeSigned(kTrackBits);
   player.SetId(group.TakeSigned(kPlayerIdBits));
   type = group.TakeSigned(5);
+}
+
+void SCPlayerJoinedPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  info.Print(out);
+}
+void SCPlayerJoinedPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  info.Save(out);
+}
+void SCPlayerJoinedPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  info.Load(in);
+}
+
+void CSClientStatusPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  out << "status " << status;
+}
+void CSClientStatusPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << status;
+}
+void CSClientStatusPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> status;
+}
+
+void SCAllClientsStatusPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  for (const Entry& entry : clients) out << "(id:" << entry.id << " stat:" << entry.status << ") ";
+}
+void SCAllClientsStatusPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << static_cast<int32_t>(clients.size());
+  for (const Entry& entry : clients) out << entry.id << entry.status;
+}
+void SCAllClientsStatusPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  clients.resize(in.ReadCount(8));
+  for (Entry& entry : clients) in >> entry.id >> entry.status;
+}
+
+void SCRemixSharingBeginPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  out << " title:" << title << " sender:" << sender << " size: " << size << " share-only:" << shareOnly;
+}
+void SCRemixSharingBeginPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << title << sender << size << shareOnly;
+  remix.Save(out);
+}
+void SCRemixSharingBeginPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> title >> sender >> size >> shareOnly;
+  remix.Load(in);
+}
+
+void CSReceivedRemixPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << flag;
+}
+void CSReceivedRemixPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> flag;
+}
+
+void HeartbeatPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << value;
+}
+void HeartbeatPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> value;
+}
+
+void LaunchpadChatPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  out << name << ": " << text;
+}
+void LaunchpadChatPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << name << value << text;
+}
+void LaunchpadChatPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> name >> value >> text;
+}
+
+SCRemixStreamPacket::SCRemixStreamPacket(const void* bytes, int count) : SCRemixStreamPacket() {
+  size = std::clamp(count, 0, kMaxPiece);
+  if (size > 0) std::copy_n(static_cast<const uint8_t*>(bytes), size, data.begin());
+}
+void SCRemixStreamPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  out << " size:" << size;
+}
+void SCRemixStreamPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << size;
+  out.Write(data.data(), size);
+}
+void SCRemixStreamPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  const int count = in.ReadCount(1);
+  if (in.Fail() || count > kMaxPiece) {
+    size = 0;
+    in.SetFail();
+    return;
+  }
+  size = count;
+  in.Read(data.data(), size);
+}
+
+void ClientDroppedPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  out << player;
+}
+void ClientDroppedPacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << player;
+}
+void ClientDroppedPacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> player;
+}
+
+void RequestTimePacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  out << time;
+}
+void RequestTimePacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << time;
+}
+void RequestTimePacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> time;
+}
+
+void TimePacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  out << echo << ' ' << now;
+}
+void TimePacket::Save(OBStream& out) const {
+  Packet::Save(out);
+  out << now << echo;
+}
+void TimePacket::Load(IBStream& in) {
+  Packet::Load(in);
+  in >> now >> echo;
 }

@@ -3,6 +3,8 @@
 // The packets that the consoles of a network game exchange. Each body begins with a 2-byte routing header; a player
 // travels as its id and is looked up when it is first used.
 
+#include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "vorn/game/GameParams.h"
 #include "vorn/game/Player.h"
 #include "vorn/profile/avatar/VornAppearance.h"
+#include "vorn/remix/RemixInfo.h"
 
 class Phrase;
 class Packet : public Message {
@@ -88,6 +91,41 @@ struct SPJoinDenyPacket : PacketOf<SPJoinDenyPacket, 602, "SPJoinDenyPacket"> {
   int reason = 0;
 };
 
+struct SCPlayerJoinedPacket : PacketOf<SCPlayerJoinedPacket, 603, "SCPlayerJoinedPacket"> {
+  SCPlayerJoinedPacket() : Super(Routing::ToAll, Recipient::NetManager, 3) {}
+  explicit SCPlayerJoinedPacket(const PlayerInfo& info) : SCPlayerJoinedPacket() { this->info = info; }
+  void Print(std::ostream& out) const override;
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  PlayerInfo info;
+};
+
+struct CSClientStatusPacket : PacketOf<CSClientStatusPacket, 604, "CSClientStatusPacket"> {
+  CSClientStatusPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  explicit CSClientStatusPacket(int status) : CSClientStatusPacket() { this->status = status; }
+  void Print(std::ostream& out) const override;
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  int status = 0;
+};
+
+struct SCAllClientsStatusPacket : PacketOf<SCAllClientsStatusPacket, 605, "SCAllClientsStatusPacket"> {
+  struct Entry {
+    int id = 0;  ///< the client index
+    int status = 0;
+  };
+
+  SCAllClientsStatusPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  void Add(int id, int status) { clients.push_back({id, status}); }
+  void Print(std::ostream& out) const override;
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  std::vector<Entry> clients;
+};
+
 struct SCAllPlayersInfoPacket : PacketOf<SCAllPlayersInfoPacket, 606, "SCAllPlayersInfoPacket"> {
   SCAllPlayersInfoPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
   void Save(OBStream& out) const override;
@@ -95,6 +133,34 @@ struct SCAllPlayersInfoPacket : PacketOf<SCAllPlayersInfoPacket, 606, "SCAllPlay
 
   int value = 0;                             ///< the game's seed
   std::vector<std::pair<int, int>> players;  ///< slot and track
+};
+
+/// Announces the remix that the host streams next in `SCRemixStreamPacket` pieces.
+struct SCRemixSharingBeginPacket : PacketOf<SCRemixSharingBeginPacket, 607, "SCRemixSharingBeginPacket"> {
+  SCRemixSharingBeginPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  SCRemixSharingBeginPacket(const ZuStr& title, const ZuStr& sender, int size, bool shareOnly, const RemixInfo& remix)
+      : SCRemixSharingBeginPacket() {
+    this->title = title, this->sender = sender, this->size = size, this->shareOnly = shareOnly, this->remix = remix;
+  }
+  void Print(std::ostream& out) const override;
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  ZuStr title;
+  ZuStr sender;
+  int size = 0;
+  bool shareOnly = false;
+  RemixInfo remix;
+};
+
+/// A guest's receipt for one stored remix piece.
+struct CSReceivedRemixPacket : PacketOf<CSReceivedRemixPacket, 608, "CSReceivedRemixPacket"> {
+  CSReceivedRemixPacket() : Super(Routing::ToHost, Recipient::NetManager, 3) {}
+  explicit CSReceivedRemixPacket(bool flag) : CSReceivedRemixPacket() { this->flag = flag; }
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  bool flag = false;
 };
 
 /// The parameters of the next game, to the host and from it.
@@ -113,6 +179,10 @@ struct BSLoadLevelPacket : ParamsPacket<BSLoadLevelPacket, 609, "BSLoadLevelPack
 
 struct SCLoadLevelPacket : ParamsPacket<SCLoadLevelPacket, 610, "SCLoadLevelPacket"> {
   SCLoadLevelPacket() { routing = Routing::ToAll, recipient = Recipient::GameController; }
+};
+
+struct CSInitiatePlayPacket : PacketOf<CSInitiatePlayPacket, 611, "CSInitiatePlayPacket"> {
+  CSInitiatePlayPacket() : Super(Routing::ToHost, Recipient::NetManager, 3) {}
 };
 
 struct SCStartPlayingPacket : PacketOf<SCStartPlayingPacket, 612, "SCStartPlayingPacket"> {
@@ -143,6 +213,57 @@ struct SCBootPacket : PacketOf<SCBootPacket, 632, "SCBootPacket"> {
   void Load(IBStream& in) override;
 
   int player = 0;  ///< the booted player's lobby value
+};
+
+struct HeartbeatPacket : PacketOf<HeartbeatPacket, 626, "HeartbeatPacket"> {
+  HeartbeatPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  explicit HeartbeatPacket(int value) : HeartbeatPacket() { this->value = value; }
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  int value = 3;
+};
+
+/// A line of the launch room's chat.
+struct LaunchpadChatPacket : PacketOf<LaunchpadChatPacket, 628, "LaunchpadChatPacket"> {
+  LaunchpadChatPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  LaunchpadChatPacket(const ZuStr& name, int value, const ZuStr& text) : LaunchpadChatPacket() {
+    this->name = name, this->value = value, this->text = text;
+  }
+  void Print(std::ostream& out) const override;
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  ZuStr name;
+  int value = 0;
+  ZuStr text;
+};
+
+/// One piece of the remix file being shared.
+struct SCRemixStreamPacket : PacketOf<SCRemixStreamPacket, 633, "SCRemixStreamPacket"> {
+  static constexpr int kMaxPiece = 256;
+
+  SCRemixStreamPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  /// Copies at most `kMaxPiece` bytes.
+  SCRemixStreamPacket(const void* data, int size);
+  void Print(std::ostream& out) const override;
+  void Save(OBStream& out) const override;
+  /// A size outside 0 to `kMaxPiece`, or more bytes than remain, fails the stream.
+  void Load(IBStream& in) override;
+
+  int size = 0;
+  std::array<uint8_t, kMaxPiece> data{};
+};
+
+/// The client index of the console whose player the host removed.
+struct ClientDroppedPacket : PacketOf<ClientDroppedPacket, 635, "ClientDroppedPacket"> {
+  ClientDroppedPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  explicit ClientDroppedPacket(int player) : ClientDroppedPacket() { this->player = player; }
+  void Print(std::ostream& out) const override;
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  int player = 0;
 };
 
 struct UpdateScorePacket : PacketOf<UpdateScorePacket, 619, "UpdateScorePacket"> {
@@ -326,6 +447,29 @@ struct PlayerUpdatePacket : PacketOf<PlayerUpdatePacket, 629, "PlayerUpdatePacke
   int trk = -1;
   int v = 0;  ///< the selection tag
   bool caught = false;
+};
+
+/// A guest's clock reading when it asks the host for the time.
+struct RequestTimePacket : PacketOf<RequestTimePacket, 630, "RequestTimePacket"> {
+  RequestTimePacket() : Super(Routing::ToOthers, Recipient::NetManager, 2) {}
+  explicit RequestTimePacket(int time) : RequestTimePacket() { this->time = time; }
+  void Print(std::ostream& out) const override;
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  int time = 0;
+};
+
+/// The host's clock reading, with the asking guest's reading sent back unchanged.
+struct TimePacket : PacketOf<TimePacket, 631, "TimePacket"> {
+  TimePacket() : Super(Routing::ToOne, Recipient::NetManager, 2) {}
+  TimePacket(int echo, int now) : TimePacket() { this->echo = echo, this->now = now; }
+  void Print(std::ostream& out) const override;
+  void Save(OBStream& out) const override;
+  void Load(IBStream& in) override;
+
+  int now = 0;
+  int echo = 0;
 };
 
 struct JamEffectPacket : PacketOf<JamEffectPacket, 634, "JamEffectPacket"> {

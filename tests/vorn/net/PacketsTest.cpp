@@ -1,0 +1,131 @@
+#include <gmock/gmock.h>
+
+#include <sstream>
+
+#include "vorn/core/msg/MessageRegistry.h"
+#include "vorn/core/stream/MemStream.h"
+#include "vorn/net/Packets.h"
+
+namespace {
+
+template <class T>
+T RoundTrip(const T& packet) {
+  IOBMemStream stream;
+  packet.Save(stream);
+  stream.Seek(0);
+  T read;
+  read.Load(stream);
+  EXPECT_FALSE(stream.Fail());
+  EXPECT_EQ(stream.Remaining(), 0);
+  return read;
+}
+
+host::Bytes Saved(const Message& packet) {
+  IOBMemStream stream;
+  packet.Save(stream);
+  return host::Bytes(stream.View().begin(), stream.View().end());
+}
+
+TEST(Packets, TheRoutingHeaderPacksIntoTwoBytes) {
+  struct Case {
+    Packet::Routing routing;
+    int from, to;
+    host::Bytes bytes;
+  };
+  for (const Case& c :
+       {Case{Packet::Routing::ToOthers, 1, -1, {0x12, 0xFC}}, Case{Packet::Routing::ToOne, 0, 3, {0x01, 0x0C}},
+        Case{Packet::Routing::ToOthers, -1, -1, {0xF2, 0xFF}}}) {
+    SCGameAbortedPacket packet;
+    packet.routing = c.routing, packet.mode = 2;
+    packet.from = c.from, packet.to = c.to;
+    EXPECT_EQ(Saved(packet), c.bytes);
+    SCGameAbortedPacket read;
+    IOBMemStream stream(c.bytes);
+    read.Load(stream);
+    EXPECT_EQ(std::tuple(read.routing, read.from, read.to, read.mode), std::tuple(c.routing, c.from, c.to, 3));
+  }
+  // Six bits: 31 stays, 32 wraps to -32.
+  SCGameAbortedPacket wide;
+  wide.from = 32, wide.to = 31;
+  const SCGameAbortedPacket read = RoundTrip(wide);
+  EXPECT_EQ(std::pair(read.from, read.to), std::pair(-32, 31));
+}
+
+TEST(Packets, EveryIdFrom600To635MakesItsOwnClass) {
+  for (int id = 600; id <= 635; ++id) {
+    std::unique_ptr<Message> message = MessageRegistry::Create(id);
+    ASSERT_TRUE(message) << id;
+    EXPECT_EQ(message->TypeId(), id);
+    EXPECT_TRUE(dynamic_cast<Packet*>(message.get())) << id;
+  }
+}
+
+TEST(Packets, JoiningAndControlPacketsCarryTheirFields) {
+  PlayerInfo info(2, "blue", VornAppearance(), 1);
+  EXPECT_EQ(RoundTrip(SCPlayerJoinedPacket(info)).info.name, ZuStr("blue"));
+  EXPECT_EQ(RoundTrip(CSClientStatusPacket(4)).status, 4);
+
+  SCAllClientsStatusPacket table;
+  table.Add(0, 4), table.Add(1, 3);
+  const auto clients = RoundTrip(table).clients;
+  ASSERT_EQ(clients.size(), 2u);
+  EXPECT_EQ(std::tuple(clients[1].id, clients[1].status), std::tuple(1, 3));
+
+  RemixInfo remix;
+  remix.remixName = "mine";
+  const auto begin = RoundTrip(SCRemixSharingBeginPacket("t", "me", 600, true, remix));
+  EXPECT_EQ(std::tuple(begin.title, begin.sender, begin.size, begin.shareOnly, begin.remix.remixName),
+            std::tuple(ZuStr("t"), ZuStr("me"), 600, true, ZuStr("mine")));
+
+  const auto chat = RoundTrip(LaunchpadChatPacket("ann", 7, "hi"));
+  EXPECT_EQ(std::tuple(chat.name, chat.value, chat.text), std::tuple(ZuStr("ann"), 7, ZuStr("hi")));
+  std::ostringstream printed;
+  chat.Print(printed);
+  EXPECT_EQ(printed.str(), " from:-1 to:-1 ann: hi");
+
+  const auto time = RoundTrip(TimePacket(11, 22));
+  EXPECT_EQ(std::tuple(time.echo, time.now, time.mode), std::tuple(11, 22, 2));
+  EXPECT_EQ(Saved(TimePacket(1, 2)).size(), 10u);
+  EXPECT_EQ(RoundTrip(RequestTimePacket(5)).time, 5);
+  EXPECT_EQ(HeartbeatPacket().value, 3);
+  EXPECT_EQ(RoundTrip(ClientDroppedPacket(2)).player, 2);
+}
+
+TEST(Packets, ARemixPieceKeepsItsBytesAndRefusesAnOversizedOne) {
+  std::vector<uint8_t> bytes(300);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i);
+  const SCRemixStreamPacket full(bytes.data(), 256);
+  EXPECT_EQ(Saved(full).size(), 2u + 4 + 256);
+  const auto read = RoundTrip(full);
+  EXPECT_TRUE(std::equal(read.data.begin(), read.data.end(), bytes.begin()));
+  EXPECT_EQ(Saved(SCRemixStreamPacket(nullptr, 0)).size(), 2u + 4);
+
+  // A size beyond the piece buffer, or beyond the bytes sent, fails the stream.
+  for (int32_t size : {257, 40, -1}) {
+    IOBMemStream stream;
+    SCGameAbortedPacket().Save(stream);
+    stream << size;
+    stream.Write(bytes.data(), 20);
+    stream.Seek(0);
+    SCRemixStreamPacket packet;
+    packet.Load(stream);
+    EXPECT_TRUE(stream.Fail()) << size;
+    EXPECT_EQ(packet.size, 0) << size;
+  }
+}
+
+TEST(Packets, ATruncatedPacketFailsItsStream) {
+  SPJoinAcceptPacket accept;
+  accept.plid = 1;
+  accept.clr = "purple";
+  accept.AddPlayerInfo(PlayerInfo(0, "host", VornAppearance(), 0));
+  const host::Bytes whole = Saved(accept);
+  for (size_t cut : {whole.size() - 1, whole.size() / 2, size_t{4}}) {
+    IOBMemStream stream(host::Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)));
+    SPJoinAcceptPacket read;
+    read.Load(stream);
+    EXPECT_TRUE(stream.Fail()) << cut;
+  }
+}
+
+}  // namespace
