@@ -111,8 +111,20 @@ TEST_F(PeerSession, ConsolesJoinInTurnUpToTheLimitAndTheNextHostTakesOver) {
   JexCountClients(&count, kJexPeerConnection);
   EXPECT_EQ(count, 3u);
 
+  // Only the clients that the predicate names get a message; with nobody named nothing goes.
+  const uint8_t byte = 1;
+  EXPECT_EQ(JexSendToMatching(0, kJexPeerConnection, 2, 0, 1, &byte, [](int32_t, int32_t) { return 0; }), kJexOk);
+  EXPECT_EQ(JexSendToMatching(0, kJexPeerConnection, 2, 0, 1, &byte, nullptr), kJexBadArgument);
+
   const auto third = Join("third", 5);
   ASSERT_TRUE(Pump([&] { return third->Says("failed 4"); }, 20s)) << third->Log();
+
+  // The socket traffic of the last second shows in the figures.
+  Pump([] { return false; }, 1100ms);
+  JexTrafficStats traffic;
+  ASSERT_EQ(JexGetTrafficStats(&traffic), kJexOk);
+  EXPECT_GT(traffic.sendsHighest, 0);
+  EXPECT_GT(traffic.bytesReceivedHighest, traffic.receivesHighest);
 
   ASSERT_EQ(JexGetSessionHost(kJexPeerConnection, &host), kJexOk);
   EXPECT_EQ(host, 0u);

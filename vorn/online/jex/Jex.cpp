@@ -503,6 +503,24 @@ int32_t JexSendToSet(uint8_t flags, int32_t connection, int32_t messageClass, in
   return failed ? kJexSendFailed : 0;
 }
 
+int32_t JexSendToMatching(uint8_t flags, int32_t connection, int32_t messageClass, int32_t type, int32_t length,
+                          const void* data, JexClientPredicate predicate) {
+  if (const int32_t error = CheckSend(messageClass, type, length, data); error != 0) return error;
+  ConnectionRecord* c = Connection(connection);
+  if (!c || !predicate) return kJexBadArgument;
+  JexClientSet set;
+  set.lowest = static_cast<int32_t>(gLibrary.clientLimit);
+  for (uint32_t client = 0; client < gLibrary.clientLimit; ++client) {
+    if (client == c->ownIndex || !c->clients[client].active) continue;
+    if (predicate(static_cast<int32_t>(client), static_cast<int32_t>(c->ownIndex)) == 0) continue;
+    set.bits[client / 8] = static_cast<uint8_t>(set.bits[client / 8] | 1 << client % 8);
+    set.lowest = std::min(set.lowest, static_cast<int32_t>(client));
+    set.highest = std::max(set.highest, static_cast<int32_t>(client));
+  }
+  if (set.highest < set.lowest) return 0;
+  return JexSendToSet(flags, connection, messageClass, type, length, data, &set);
+}
+
 int32_t JexUpdate() {
   Library& lib = gLibrary;
   if (!lib.started) return kJexNotStarted;

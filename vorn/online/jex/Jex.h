@@ -171,6 +171,10 @@ int32_t JexSendSystem(uint8_t flags, int32_t connection, int32_t destination, in
                       const void* data);
 int32_t JexSendToSet(uint8_t flags, int32_t connection, int32_t messageClass, int32_t type, int32_t length,
                      const void* data, const JexClientSet* set);
+/// Non-zero for a client that is to get the message.
+using JexClientPredicate = int32_t (*)(int32_t client, int32_t own);
+int32_t JexSendToMatching(uint8_t flags, int32_t connection, int32_t messageClass, int32_t type, int32_t length,
+                          const void* data, JexClientPredicate predicate);
 int32_t JexUpdate();
 int32_t JexDisconnect(int32_t connection);
 int32_t JexClose();
@@ -285,3 +289,13 @@ int32_t JexGetClientLatencyLow(uint32_t* ms, int32_t client);
 int32_t JexGetQueueUsage(int32_t connection, uint32_t* sendBytes, uint32_t* receiveBytes, uint32_t* sendPercent,
                          uint32_t* receivePercent);
 int32_t JexSetSendDelay(int32_t connection, uint32_t ms, uint16_t setting);
+
+/// Rates per second and the highest rates of the socket traffic: sends, bytes sent, receives, bytes received.
+struct JexTrafficStats {
+  float sends = 0, sendsHighest = 0;
+  float bytesSent = 0, bytesSentHighest = 0;
+  float receives = 0, receivesHighest = 0;
+  float bytesReceived = 0, bytesReceivedHighest = 0;
+};
+static_assert(sizeof(JexTrafficStats) == 32);
+int32_t JexGetTrafficStats(JexTrafficStats* stats);

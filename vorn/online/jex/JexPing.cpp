@@ -386,3 +386,13 @@ int32_t JexSetSendDelay(int32_t connection, uint32_t ms, uint16_t setting) {
   if (error == 0) error = RtMsgSendSetting(slot, setting);
   return error == 0 ? 0 : MapTransport(error, kJexTransport);
 }
+
+int32_t JexGetTrafficStats(JexTrafficStats* stats) {
+  if (!stats) return kJexBadArgument;
+  RtCommStats totals;
+  if (const int32_t error = RtMsgGetStats(0, &totals); error != 0) return MapTransport(error, kJexTransport);
+  *stats = {totals.sends.perSecond,         totals.sends.highest,        totals.bytesSent.perSecond,
+            totals.bytesSent.highest,       totals.receives.perSecond,   totals.receives.highest,
+            totals.bytesReceived.perSecond, totals.bytesReceived.highest};
+  return 0;
+}
