@@ -348,8 +348,29 @@ void AddColourParts(Scene& scene, const Rnd::Tunnel& tunnel, Rnd::View* tunnelVi
     for (Rnd::Mat* mat : {up, down, body}) mat->SetCull(Rnd::Mat::Cull::NoCull);
     for (int lane = 0; lane < 3; ++lane) {
       const float across = static_cast<float>(lane) * 0.315f + 0.185f;
-      Rnd::Mesh* target = Plate(scene, act + "tar" + std::to_string(lane) + ".mesh", catcher, {1, 0.25f, 0.1f}, up);
-      target->SetLocalXfm(Relative(tunnel.ScaledRingXfm(0, 0, across, 0.955f), slide));
+      const std::string name = act + "tar" + std::to_string(lane);
+      Rnd::Mesh* target = Plate(scene, name + ".mesh", catcher, {1, 0.25f, 0.1f}, up);
+      const Transform rest = Relative(tunnel.ScaledRingXfm(0, 0, across, 0.955f), slide);
+      target->SetLocalXfm(rest);
+      // A struck lane's target jumps off the wall and settles, in the lane's hundred frames of the catcher.
+      const Transform lifted = Relative(tunnel.ScaledRingXfm(0, 0, across, 0.9f), slide);
+      const float first = 100.0f * static_cast<float>(lane);
+      auto* strike = Rnd::Create<Rnd::TransAnim>(name + ".tnm").release();
+      strike->SetTrans(target);
+      strike->SetTransInterp(Rnd::TransAnim::Interp::Linear);
+      strike->SetRotInterp(Rnd::TransAnim::Interp::Linear);
+      for (const auto& [frame, pos] :
+           {std::pair{0.0f, rest.pos}, std::pair{first, rest.pos}, std::pair{first + 16, lifted.pos},
+            std::pair{first + 100, rest.pos}, std::pair{300.0f, rest.pos}}) {
+        // One key a frame.
+        if (!strike->TransKeys().empty() && strike->TransKeys().back().frame == frame) continue;
+        strike->TransKeys().push_back({.value = pos, .frame = frame});
+      }
+      strike->RotKeys() = {{.value = Quat::FromMatrix(rest.rot), .frame = 0},
+                           {.value = Quat::FromMatrix(rest.rot), .frame = 300}};
+      strike->SortTransKeys();
+      strike->SortRotKeys();
+      catcher->AddAnim(strike);
     }
     Rnd::Mesh* bar = Plate(scene, act + " body.mesh", catcher, {3.6f, 0.06f, 0.05f}, body);
     bar->SetLocalXfm(Relative(tunnel.ScaledRingXfm(0, 0, 0.5f, 0.958f), slide));
@@ -577,7 +598,6 @@ void AddPowerupEffects(Scene& scene, const Rnd::Tunnel& tunnel, Rnd::View* tunne
 }
 
 void AddTunnelScene(VornFiles& files) {
-  // TODO(tunnel): the arms, fires and the other effects of powerups and events.
   Scene scene("tunnel/", "tunnel_new.rnd");
   Rnd::View* outer = scene.View("outer.view");
   auto* env = Rnd::Create<Rnd::Environ>("outer.env").release();
