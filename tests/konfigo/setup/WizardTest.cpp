@@ -297,6 +297,58 @@ class DialUp : public WizardFlow {
   }
 };
 
+TEST_F(DialUp, TakesTheIspsAccessNumbersFromItsLists) {
+  ToSetup();
+  ToConnectionType();
+  ASSERT_TRUE(Choose(sp::kConnectionType, 1));
+  ASSERT_TRUE(TapOn(sp::kModem, pad::kCross));
+  ASSERT_TRUE(TapOn(sp::kTollDisclaimer, pad::kCross));
+  ASSERT_TRUE(Until(sp::kOwnIsp));
+  Frames(2);
+  Tap(pad::kRight);
+  Tap(pad::kCross);
+  ASSERT_TRUE(Choose(sp::kKnowPops, 1)) << "NO";
+  ASSERT_TRUE(TypeOn(sp::kCallerNumber, "5551231234"));
+  ASSERT_TRUE(Until(sp::kPrimaryPop));
+  TPagingListBox& primary = SpList(sp::kPrimaryPop);
+  ASSERT_EQ(primary.Count(), 3);
+  EXPECT_EQ(primary.Line(0), "(555) 010-0100\tLocal");
+  EXPECT_EQ(primary.Line(2), "(555) 010-0300\tToll") << "toll numbers come last";
+  Frames(2);
+  Tap(pad::kCross);
+  ASSERT_TRUE(Until(sp::kSecondaryPop));
+  EXPECT_EQ(SpList(sp::kSecondaryPop).Count(), 4) << "and None";
+  EXPECT_EQ(SpList(sp::kSecondaryPop).marked, 0);
+  Frames(2);
+  Tap(pad::kCross);
+  ASSERT_TRUE(Until(sp::kAreaPrimary));
+  Frames(2);
+  Tap(pad::kSquare);  // dial the area code
+  Frames(3);
+  EXPECT_EQ(SpText(sp::kAreaPrimary, 1).text, "Primary dial-up number: (555) 010-0100");
+  Tap(pad::kCross);
+  ASSERT_TRUE(TapOn(sp::kAreaSecondary, pad::kCross));
+  ASSERT_TRUE(Until(sp::kAdvancedDialing));
+  EXPECT_EQ(Wizard().primaryNumber, "5550100100");
+  EXPECT_EQ(Wizard().secondaryNumber, "0100200");
+  EXPECT_EQ(SpPage(sp::kAdvancedDialing).backPage, sp::kAreaSecondary);
+}
+
+TEST_F(DialUp, AnUnknownExchangeFindsNoNumbers) {
+  ToSetup();
+  ToConnectionType();
+  ASSERT_TRUE(Choose(sp::kConnectionType, 1));
+  ASSERT_TRUE(TapOn(sp::kModem, pad::kCross));
+  ASSERT_TRUE(TapOn(sp::kTollDisclaimer, pad::kCross));
+  ASSERT_TRUE(Until(sp::kOwnIsp));
+  Frames(2);
+  Tap(pad::kRight);
+  Tap(pad::kCross);
+  ASSERT_TRUE(Choose(sp::kKnowPops, 1));
+  ASSERT_TRUE(TypeOn(sp::kCallerNumber, "5559991234"));
+  EXPECT_TRUE(Until(sp::kNoPop));
+}
+
 TEST_F(DialUp, ABusyLineTriesTheSecondaryNumber) {
   TestNumbers("5550199", {"ABORT BUSY", "ABORT BUSY"});
   EXPECT_EQ(NetManager().last_data.Get(host::netcnf::kPhone1), "5550100");
@@ -454,6 +506,62 @@ TEST_F(Registration, ChecksTheAgeAndTheEmailAddress) {
   FillForm("a@b@c");
   EXPECT_TRUE(Until(kRpInvalidEmail)) << Menu().current;
   EXPECT_EQ(RpFixSymbols("Tuvarel(tm) (c) (r) (a)"), "Tuvarel\x99 \xA9 \xAE &");
+}
+
+TEST_F(WizardFlow, EditsASavedSettingAndOverwritesIt) {
+  ToSetup();
+  TestAutomaticSetting();
+  ASSERT_TRUE(TapOn(sp::kSave, pad::kCross));
+  ASSERT_TRUE(Until(sp::kWelcome));
+
+  MenuGoto(sp::kAccessData, true, true);
+  ASSERT_TRUE(Choose(sp::kConfigList, 0));
+  ASSERT_TRUE(Until(sp::kConnectionType));
+  EXPECT_TRUE(Wizard().settingLoaded);
+  EXPECT_EQ(NetManager().cnf_on_card, 3) << "the pages took the loaded setting";
+  EXPECT_EQ(SpPage(sp::kConnectionType).backPage, sp::kAccessData);
+  EXPECT_EQ(NetManager().loaded_data.dhcp, 1);
+  EXPECT_EQ(NetManager().loaded_data.Get(host::netcnf::kVendor), "Sample");
+  ASSERT_TRUE(Choose(sp::kConnectionType, 0));
+  ASSERT_TRUE(Choose(sp::kBroadband, 0));
+  ASSERT_TRUE(Choose(sp::kUserIdQuestion, 0));
+  ASSERT_TRUE(Choose(sp::kDhcpHost, 0));
+  ASSERT_TRUE(TapOn(sp::kSave, pad::kCross));
+  ASSERT_TRUE(Choose(sp::kOverwrite, 1)) << "OVERWRITE";
+  ASSERT_TRUE(Until(sp::kWelcome));
+  EXPECT_EQ(Saved(EntryType::Combination).size(), 1u);
+  EXPECT_EQ(Saved(EntryType::Interface).size(), 1u);
+}
+
+TEST_F(WizardFlow, SavesAPppoeSettingWithItsLogIn) {
+  ToSetup();
+  ToConnectionType();
+  ASSERT_TRUE(Choose(sp::kConnectionType, 0));
+  ASSERT_TRUE(Choose(sp::kBroadband, 0));
+  ASSERT_TRUE(Choose(sp::kUserIdQuestion, 1));
+  ASSERT_TRUE(TapOn(sp::kPppoe, pad::kCross));
+  ASSERT_TRUE(TypeOn(sp::kAccess, "dsl-user"));
+  ASSERT_TRUE(TypeOn(sp::kAccess, "hunter2"));
+  ASSERT_TRUE(TypeOn(sp::kAccess, "hunter2"));
+  ASSERT_TRUE(TapOn(sp::kSave, pad::kCross)) << Menu().current;
+  ASSERT_TRUE(Until(sp::kWelcome));
+  host::net::Combination combination;
+  ASSERT_EQ(host::net::LoadCombination(kCardDatabase, "Combination1", combination), 0);
+  EXPECT_TRUE(combination.ToConfiguration().pppoe);
+  EXPECT_EQ(combination.interface.Text("auth_name"), "dsl-user");
+  EXPECT_THAT(Text(), testing::Not(HasSubstr("hunter2")));
+}
+
+TEST_F(WizardFlow, DifferentPasswordsAreRefused) {
+  ToSetup();
+  ToConnectionType();
+  ASSERT_TRUE(Choose(sp::kConnectionType, 0));
+  ASSERT_TRUE(Choose(sp::kBroadband, 0));
+  ASSERT_TRUE(Choose(sp::kUserIdQuestion, 1));
+  ASSERT_TRUE(TapOn(sp::kPppoe, pad::kCross));
+  for (const char* text : {"dsl-user", "one", "two"}) ASSERT_TRUE(TypeOn(sp::kAccess, text));
+  ASSERT_TRUE(Until(sp::kPasswordError));
+  EXPECT_EQ(SpPage(sp::kPasswordError).backPage, sp::kAccess);
 }
 
 TEST_F(WizardFlow, AddressChecks) {
