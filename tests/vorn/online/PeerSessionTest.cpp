@@ -141,7 +141,7 @@ TEST_F(PeerSession, ALateMemberReceivesEveryObjectAndOnlyChangesAboveTheThreshol
   ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
   ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
   const uint32_t type = test::RegisterThing();
-  ASSERT_EQ(JexJoinObjectSpace(kJexPeerConnection, "host", 16, 0, JexSpaceMode::Master, nullptr, nullptr, nullptr),
+  ASSERT_EQ(JexJoinObjectSpace(kJexPeerConnection, "host", 16, 4, JexSpaceMode::Master, nullptr, nullptr, nullptr),
             kJexOk);
   uint32_t alpha = 0, beta = 0;
   const test::Thing one{1.0f, 7}, two{2.0f, 8};
@@ -158,6 +158,17 @@ TEST_F(PeerSession, ALateMemberReceivesEveryObjectAndOnlyChangesAboveTheThreshol
   EXPECT_THAT(late->Log(), testing::Not(testing::HasSubstr("changed")));
   *value = 1.75f;
   EXPECT_TRUE(Pump([&] { return late->Says("changed 0 0 1.75"); }, 5s)) << late->Log();
+
+  // A stream to everyone carries its bytes at its rate, and then its closing notice.
+  uint32_t streamType = 0, stream = 0;
+  ASSERT_EQ(JexRegisterStreamType(&streamType, nullptr, nullptr, false), kJexOk);
+  ASSERT_EQ(JexOpenStream(&stream, 256, 90000, streamType, false, -1, true, 64), kJexOk);
+  const std::string text = "bytes of a stream";
+  ASSERT_EQ(JexWriteStream(stream, text.data(), static_cast<uint32_t>(text.size())), kJexOk);
+  ASSERT_EQ(JexCloseStream(stream), kJexOk);
+  EXPECT_EQ(JexWriteStream(stream, text.data(), 1), kJexNoStream);
+  EXPECT_TRUE(Pump([&] { return late->Says("closed " + std::to_string(stream)); }, 5s)) << late->Log();
+  EXPECT_TRUE(late->Says("stream " + std::to_string(stream) + " " + text)) << late->Log();
 }
 
 TEST_F(PeerSession, ObjectsNeedAFreeHandleOfTheOwnRange) {

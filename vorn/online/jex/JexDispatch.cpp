@@ -82,12 +82,6 @@ void HandleToken(int32_t connection, uint32_t sender, const uint8_t* record) {
   if (c && connection != kJexPeerConnection && sender == kJexServer) std::memcpy(c->token, record, 16);
 }
 
-/// Consumes a stream message: this library offers no byte streams, so there is nothing to apply it to.
-void Ignore(int32_t, uint32_t, const uint8_t*) {}
-
-/// Variable-length messages that carry their data after a fixed header; all of it is consumed.
-int32_t ConsumeAll(int32_t, int32_t, int32_t, const uint8_t*) { return static_cast<int32_t>(Lib().dispatchLength); }
-
 void Complete(int32_t connection, uint32_t sender, Reassembly& slot) {
   Library& lib = Lib();
   const Descriptor* descriptor =
@@ -163,7 +157,7 @@ void RegisterSystemTypes() {
       {System::Object,
        HandleObjectMessage,
        {{0, 1, 1}, {-1, 1, 1}, {-2, 1, 1}, {-3, 1, 1}, {-4, 1, 1}, {-6, 2, 1}, {-8, 2, 1}, {-10, 1, 16}}},
-      {System::StreamClosed, Handle<Ignore, System::StreamClosed>, {{0, 1, 1}}},
+      {System::StreamClosed, Handle<HandleStreamClosed, System::StreamClosed>, {{0, 1, 1}}},
       {System::Clock, Handle<HandleClock, System::Clock>, {{0, 4, 1}}},
       {System::RangeRequest, Handle<HandleRangeRequest, System::RangeRequest>, {{0, 1, 1}, {-2, 2, 1}, {-4, 2, 1}}},
       {System::JoinRequest, Handle<HandleJoinRequest, System::JoinRequest>, {{0, 1, 4}, {-4, 1, 64}}},
@@ -173,7 +167,7 @@ void RegisterSystemTypes() {
       {System::Holder, Handle<HandleHolder, System::Holder>, {{0, 1, 1}, {-2, 2, 1}}},
       {System::Release, Handle<HandleRelease, System::Release>, {{0, 2, 1}}},
       {System::StreamData,
-       ConsumeAll,
+       HandleStreamData,
        {{0, 1, 1}, {-1, 1, 1}, {-2, 1, 1}, {-3, 1, 1}, {-4, 1, 1}, {-6, 2, 1}, {-8, 2, 1}, {-10, 2, 1}}},
       {System::MemberInfo,
        Handle<HandleMemberInfo, System::MemberInfo>,

@@ -249,6 +249,8 @@ void HandleHolder(int32_t connection, uint32_t sender, const uint8_t* record);
 void HandleRelease(int32_t connection, uint32_t sender, const uint8_t* record);
 void HandleMemberInfo(int32_t connection, uint32_t sender, const uint8_t* record);
 void HandleSpaceLeave(int32_t connection, uint32_t sender, const uint8_t* record);
+int32_t HandleStreamData(int32_t connection, int32_t world, int32_t sender, const uint8_t* record);
+void HandleStreamClosed(int32_t connection, uint32_t sender, const uint8_t* record);
 
 // Pings, probes, discovery and searches
 void ResetPings();

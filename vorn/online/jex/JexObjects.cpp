@@ -62,7 +62,32 @@ struct Member {
   uint16_t focus = kJexNoObject;
   uint16_t firstHandle = kJexNoObject;
   uint16_t handleCount = 0;
+  uint16_t firstStream = kJexStreams;
+  uint16_t streamCount = 0;
   char name[12] = {};
+};
+
+struct StreamType {
+  JexStreamOpenCallback onData = nullptr;
+  JexStreamCloseCallback onClose = nullptr;
+  bool relay = false;
+};
+
+struct Stream {
+  bool open = false;
+  bool ring = false;
+  bool hasBuffer = false;
+  uint8_t type = 0;
+  bool closing = false;
+  bool toAll = false;
+  int32_t receiver = -1;
+  uint32_t owner = 0;
+  RtBuffer buffer;
+  uint32_t read = 0;   ///< what has been sent, for an own stream
+  uint32_t write = 0;  ///< what has been written
+  uint32_t rate = 0;
+  uint32_t largestChunk = 0;
+  uint32_t lastSend = 0;
 };
 
 struct Space {
@@ -78,6 +103,9 @@ struct Space {
   RtUnique<Object> objects[kJexObjectHandles];
   uint32_t highWater = 0;
   uint32_t wanted = 0;
+  uint32_t streamsWanted = 0;
+  uint8_t streamOwned[kJexStreams] = {};  ///< 1: in some member's range
+  Stream streams[kJexStreams];
   uint32_t requestStart = 0;
   uint32_t lastRequest = 0;
   char name[12] = {};
@@ -88,6 +116,11 @@ uint32_t gTypeCount = 0;
 JexScopePredicate gScopes[kScopes] = {};
 uint32_t gScopeCount = 0;
 JexFieldAttributes gAttributes[kMaxFields];
+StreamType gStreamTypes[kJexStreamTypes];
+uint32_t gStreamTypeCount = 0;
+constexpr uint32_t kStreamHeader = 12;
+constexpr uint32_t kRtMsgLargestChunk = 512;
+constexpr uint32_t kPeerStreamRate = 90000;
 RtUnique<Space> gSpace;
 
 ConnectionRecord* Current() { return gSpace ? Connection(gSpace->connection) : nullptr; }
@@ -129,7 +162,8 @@ void SendMemberInfo(int32_t to) {
   host::StoreScalar<uint16_t>(info + 8, self.focus);
   host::StoreScalar<uint16_t>(info + 10, self.firstHandle);
   host::StoreScalar<uint16_t>(info + 12, self.handleCount);
-  host::StoreScalar<uint16_t>(info + 14, 2048);
+  host::StoreScalar<uint16_t>(info + 14, self.firstStream);
+  host::StoreScalar<uint16_t>(info + 16, self.streamCount);
   std::memcpy(info + 22, self.name, 12);
   if (to < 0) {
     SendToClients(System::MemberInfo, kNoticeFlags, info, sizeof info);
@@ -141,6 +175,70 @@ void SendMemberInfo(int32_t to) {
 void Reserve(uint16_t first, uint16_t count) {
   for (uint32_t handle = first; handle < std::min<uint32_t>(first + count, kJexObjectHandles); ++handle) {
     if (gSpace->state[handle] == HandleState::Free) gSpace->state[handle] = HandleState::Reserved;
+  }
+}
+
+/// The first run of `count` stream slots in nobody's range; kJexStreams when there is none.
+uint32_t FreeStreams(uint32_t count) {
+  uint32_t run = 0;
+  for (uint32_t stream = 0; stream < kJexStreams; ++stream) {
+    run = gSpace->streamOwned[stream] ? 0 : run + 1;
+    if (run == count) return stream + 1 - count;
+  }
+  return count == 0 ? 0 : kJexStreams;
+}
+
+void OwnStreams(Member& member, uint32_t first, uint32_t count) {
+  if (first >= kJexStreams) return;
+  member.firstStream = static_cast<uint16_t>(first);
+  member.streamCount = static_cast<uint16_t>(std::min<uint32_t>(count, kJexStreams - first));
+  for (uint32_t stream = first; stream < first + member.streamCount; ++stream) gSpace->streamOwned[stream] = 1;
+}
+
+void SendStreams() {
+  const uint32_t now = NowMs();
+  const uint32_t own = Own();
+  const Member& self = gSpace->members[own];
+  if (self.firstStream >= kJexStreams) return;
+  for (uint32_t index = self.firstStream; index < static_cast<uint32_t>(self.firstStream) + self.streamCount; ++index) {
+    Stream& stream = gSpace->streams[index];
+    if (!stream.open || stream.owner != own) continue;
+    const uint32_t waiting = stream.write - stream.read;
+    const uint32_t chunk = std::min({waiting, stream.largestChunk, kRtMsgLargestChunk});
+    if (chunk > 0 &&
+        static_cast<double>(chunk) * 1000.0 < stream.rate * static_cast<double>(now - stream.lastSend) * 1.02) {
+      std::vector<uint8_t> message(kStreamHeader + chunk);
+      message[0] = static_cast<uint8_t>(index - self.firstStream);
+      message[1] = stream.toAll;
+      message[2] = stream.type;
+      message[3] = stream.ring;
+      message[4] = stream.hasBuffer;
+      host::StoreScalar<uint16_t>(message.data() + 6, static_cast<uint16_t>(stream.buffer.size));
+      host::StoreScalar<uint16_t>(message.data() + 8, static_cast<uint16_t>(stream.read % stream.buffer.size));
+      host::StoreScalar<uint16_t>(message.data() + 10, static_cast<uint16_t>(chunk));
+      for (uint32_t i = 0; i < chunk; ++i)
+        message[kStreamHeader + i] = stream.buffer.data[(stream.read + i) % stream.buffer.size];
+      const bool relayed = stream.toAll && gStreamTypes[stream.type].relay && gSpace->master != own;
+      const auto bytes = static_cast<uint32_t>(message.size());
+      if (relayed) {
+        SendTo(System::StreamData, kNoticeFlags, gSpace->master, message.data(), bytes);
+      } else if (stream.toAll) {
+        SendToMembers(System::StreamData, kNoticeFlags, message.data(), bytes);
+      } else {
+        SendTo(System::StreamData, kNoticeFlags, static_cast<uint32_t>(stream.receiver), message.data(), bytes);
+      }
+      stream.read += chunk;
+      stream.lastSend = now;
+    }
+    if (stream.closing && stream.read == stream.write) {
+      const uint8_t closed = static_cast<uint8_t>(index - self.firstStream);
+      if (stream.toAll) {
+        SendToMembers(System::StreamClosed, kNoticeFlags, &closed, 1);
+      } else {
+        SendTo(System::StreamClosed, kNoticeFlags, static_cast<uint32_t>(stream.receiver), &closed, 1);
+      }
+      stream = {};
+    }
   }
 }
 
@@ -298,6 +396,7 @@ void ClearFieldAttributes() {
 
 void ResetObjects() {
   gSpace.reset();
+  gStreamTypeCount = 0;
   for (ObjectType& type : gTypes) type = {};
   gTypeCount = 0;
   gScopeCount = 0;
@@ -313,6 +412,7 @@ void ObjectUpdate() {
     } else if (now - gSpace->lastRequest >= kRequestPeriodMs) {
       uint8_t request[6] = {static_cast<uint8_t>(Own())};
       host::StoreScalar<uint16_t>(request + 2, static_cast<uint16_t>(gSpace->wanted));
+      host::StoreScalar<uint16_t>(request + 4, static_cast<uint16_t>(gSpace->streamsWanted));
       SendToClients(System::RangeRequest, kNoticeFlags, request, sizeof request);
       gSpace->lastRequest = now;
     }
@@ -325,6 +425,7 @@ void ObjectUpdate() {
     const bool holds = object->holder == static_cast<int32_t>(Own());
     if (holds || (object->holder < 0 && object->owner == Own())) UpdateObject(handle, *object);
   }
+  SendStreams();
 }
 
 void ObjectsMemberLeft(int32_t connection, uint32_t client) {
@@ -451,15 +552,18 @@ void HandleRangeRequest(int32_t connection, uint32_t sender, const uint8_t* reco
       run = 0;
     }
   }
-  if (run < wanted) return;
+  const uint32_t streams = std::min<uint32_t>(host::LoadScalar<uint16_t>(record + 4), kJexStreams - 1);
+  const uint32_t firstStream = FreeStreams(streams);
+  if (run < wanted || firstStream >= kJexStreams) return;
   Reserve(static_cast<uint16_t>(first), static_cast<uint16_t>(wanted));
   Member& member = gSpace->members[sender];
   member.firstHandle = static_cast<uint16_t>(first);
   member.handleCount = static_cast<uint16_t>(wanted);
+  OwnStreams(member, firstStream, streams);
   uint8_t grant[8];
   host::StoreScalar<uint32_t>(grant, NetTime());
   host::StoreScalar<uint16_t>(grant + 4, static_cast<uint16_t>(first));
-  host::StoreScalar<uint16_t>(grant + 6, 0);
+  host::StoreScalar<uint16_t>(grant + 6, static_cast<uint16_t>(firstStream));
   SendTo(System::RangeGrant, kNoticeFlags, sender, grant, sizeof grant);
   for (int i = 0; i < 3; ++i) InternalPing(connection, sender);
 }
@@ -474,6 +578,7 @@ void HandleRangeGrant(int32_t connection, uint32_t sender, const uint8_t* record
   self.firstHandle = first;
   self.handleCount = static_cast<uint16_t>(std::min<uint32_t>(gSpace->wanted, kJexObjectHandles - first));
   Reserve(self.firstHandle, self.handleCount);
+  OwnStreams(self, host::LoadScalar<uint16_t>(record + 6), gSpace->streamsWanted);
   BecomeReady();
 }
 
@@ -526,12 +631,65 @@ void HandleMemberInfo(int32_t connection, uint32_t sender, const uint8_t* record
     member.handleCount = static_cast<uint16_t>(std::min<uint32_t>(count, kJexObjectHandles - first));
     Reserve(member.firstHandle, member.handleCount);
   }
+  const uint16_t firstStream = host::LoadScalar<uint16_t>(record + 14);
+  if (firstStream < kJexStreams) OwnStreams(member, firstStream, host::LoadScalar<uint16_t>(record + 16));
   std::memcpy(member.name, record + 22, 12);
   member.name[11] = 0;
   if (!entering) return;
   member.entered = NetTime() + 1;
   if (gSpace->onEntered) gSpace->onEntered(connection, static_cast<int32_t>(sender));
   if (gSpace->ready) SendMemberInfo(static_cast<int32_t>(sender));
+}
+
+int32_t HandleStreamData(int32_t connection, int32_t, int32_t senderIndex, const uint8_t* record) {
+  const uint32_t available = Lib().dispatchLength;
+  const uint32_t length = host::LoadScalar<uint16_t>(record + 10);
+  const uint32_t consumed = std::min(kStreamHeader + length, available);
+  const auto sender = static_cast<uint32_t>(senderIndex);
+  if (!FromCurrent(connection) || !IsMember(sender) || kStreamHeader + length > available) {
+    return static_cast<int32_t>(consumed);
+  }
+  const Member& from = gSpace->members[sender];
+  const uint32_t index = static_cast<uint32_t>(from.firstStream) + record[0];
+  const uint8_t type = record[2];
+  const uint32_t size = host::LoadScalar<uint16_t>(record + 6);
+  const uint32_t offset = host::LoadScalar<uint16_t>(record + 8);
+  const bool ring = record[3] != 0;
+  const bool fits = ring ? length <= size && offset < size : offset + length <= size;
+  if (from.firstStream >= kJexStreams || record[0] >= from.streamCount || type >= gStreamTypeCount || size == 0 ||
+      !fits) {
+    return static_cast<int32_t>(consumed);
+  }
+  Stream& stream = gSpace->streams[index];
+  if (!stream.open) {
+    stream = {};
+    stream.buffer = RtBuffer(size);
+    if (!stream.buffer) return static_cast<int32_t>(consumed);
+    stream.open = true;
+    stream.owner = sender;
+    stream.type = type;
+    stream.ring = ring;
+    stream.toAll = record[1] != 0;
+    stream.hasBuffer = record[4] != 0;
+    stream.rate = kPeerStreamRate;
+  }
+  if (stream.owner != sender || stream.buffer.size != size) return static_cast<int32_t>(consumed);
+  for (uint32_t i = 0; i < length; ++i) stream.buffer.data[(offset + i) % size] = record[kStreamHeader + i];
+  if (gStreamTypes[type].onData)
+    gStreamTypes[type].onData(senderIndex, static_cast<int32_t>(index), record + kStreamHeader, length);
+  return static_cast<int32_t>(consumed);
+}
+
+void HandleStreamClosed(int32_t connection, uint32_t sender, const uint8_t* record) {
+  if (!FromCurrent(connection) || !IsMember(sender)) return;
+  const Member& from = gSpace->members[sender];
+  if (from.firstStream >= kJexStreams || record[0] >= from.streamCount) return;
+  const uint32_t index = static_cast<uint32_t>(from.firstStream) + record[0];
+  Stream& stream = gSpace->streams[index];
+  if (!stream.open || stream.owner != sender) return;
+  if (gStreamTypes[stream.type].onClose)
+    gStreamTypes[stream.type].onClose(static_cast<int32_t>(sender), static_cast<int32_t>(index));
+  stream = {};
 }
 
 void HandleSpaceLeave(int32_t connection, uint32_t sender, const uint8_t* record) {
@@ -602,6 +760,7 @@ int32_t JexJoinObjectSpace(int32_t connection, const char* name, uint32_t handle
   gSpace->onEntered = onEntered;
   gSpace->onLeft = onLeft;
   gSpace->wanted = handlesWanted;
+  gSpace->streamsWanted = streamsWanted;
   std::strncpy(gSpace->name, name, 11);
   Member& self = gSpace->members[c->ownIndex];
   self.present = true;
@@ -614,8 +773,9 @@ int32_t JexJoinObjectSpace(int32_t connection, const char* name, uint32_t handle
     self.firstHandle = 0;
     self.handleCount = static_cast<uint16_t>(handlesWanted);
     Reserve(0, static_cast<uint16_t>(handlesWanted));
+    OwnStreams(self, 0, streamsWanted);
     BecomeReady();
-  } else if (handlesWanted == 0) {
+  } else if (handlesWanted == 0 && streamsWanted == 0) {
     BecomeReady();
   } else {
     gSpace->waiting = true;
@@ -754,5 +914,67 @@ int32_t JexSendObjectTo(int32_t client, uint32_t handle) {
   Object* object = gSpace->objects[handle].get();
   if (!object) return kJexOutOfRange;
   SendFullCopy(handle, *object, client);
+  return 0;
+}
+
+int32_t JexRegisterStreamType(uint32_t* type, JexStreamOpenCallback onData, JexStreamCloseCallback onClose,
+                              bool relay) {
+  if (!type) return kJexBadArgument;
+  if (!Lib().started) return kJexNotStarted;
+  if (gStreamTypeCount >= kJexStreamTypes) return kJexNoMemory;
+  gStreamTypes[gStreamTypeCount] = {onData, onClose, relay};
+  *type = gStreamTypeCount++;
+  return 0;
+}
+
+int32_t JexOpenStream(uint32_t* index, uint32_t bufferSize, uint32_t rate, uint32_t type, bool ring, int32_t receiver,
+                      bool hasBuffer, uint32_t largestChunk) {
+  if (!index || bufferSize == 0 || bufferSize > 0xFFFF || type >= gStreamTypeCount || receiver < -1 ||
+      receiver >= kJexMaxClients) {
+    return kJexBadArgument;
+  }
+  if (!gSpace || !Current()) return kJexBadConnection;
+  if (Own() >= kJexMaxClients || !gSpace->ready) return kJexNotMember;
+  const Member& self = gSpace->members[Own()];
+  for (uint32_t slot = self.firstStream; self.firstStream < kJexStreams && slot < self.firstStream + self.streamCount;
+       ++slot) {
+    Stream& stream = gSpace->streams[slot];
+    if (stream.open) continue;
+    stream = {};
+    stream.buffer = RtBuffer(bufferSize);
+    if (!stream.buffer) return kJexNoMemory;
+    stream.open = true;
+    stream.owner = Own();
+    stream.type = static_cast<uint8_t>(type);
+    stream.ring = ring;
+    stream.hasBuffer = hasBuffer;
+    stream.receiver = receiver;
+    stream.toAll = receiver == -1;
+    stream.rate = rate;
+    stream.largestChunk = largestChunk ? largestChunk : kRtMsgLargestChunk;
+    stream.lastSend = NowMs();
+    *index = slot;
+    return 0;
+  }
+  return kJexNoFreeStream;
+}
+
+int32_t JexWriteStream(uint32_t index, const void* data, uint32_t length) {
+  if (index >= kJexStreams || (!data && length)) return kJexBadArgument;
+  if (!gSpace) return kJexNoStream;
+  Stream& stream = gSpace->streams[index];
+  if (!stream.open || stream.owner != Own() || stream.closing) return kJexNoStream;
+  if (length > stream.buffer.size - (stream.write - stream.read)) return kJexNoMemory;
+  for (uint32_t i = 0; i < length; ++i) {
+    stream.buffer.data[(stream.write + i) % stream.buffer.size] = static_cast<const uint8_t*>(data)[i];
+  }
+  stream.write += length;
+  return 0;
+}
+
+int32_t JexCloseStream(uint32_t index) {
+  if (index >= kJexStreams) return kJexBadArgument;
+  if (!gSpace || !gSpace->streams[index].open || gSpace->streams[index].owner != Own()) return kJexNoStream;
+  gSpace->streams[index].closing = true;
   return 0;
 }

@@ -2,7 +2,8 @@
 
 // The object space of Jex: members of one connection share named objects. One member, the object master, hands each
 // member a range of object handles; members create objects in their own range, and the library sends each object
-// in full and then its changed fields to the other members. Byte streams between members are not offered.
+// in full and then its changed fields to the other members. Members also open byte streams in their own range of
+// stream slots, which carry data to one member or to all at a set rate.
 
 #include <cstdint>
 
@@ -69,3 +70,17 @@ uint8_t* JexObjectData(uint32_t handle);
 const char* JexObjectName(uint32_t handle);
 int32_t JexGetMemberState(uint32_t* state, int32_t connection, int32_t client);
 int32_t JexSendObjectTo(int32_t client, uint32_t handle);
+
+inline constexpr int kJexStreams = 2048;
+inline constexpr int kJexStreamTypes = 16;
+/// Data of a stream arrived: `data` is the bytes just received.
+using JexStreamOpenCallback = void (*)(int32_t sender, int32_t stream, const uint8_t* data, uint32_t length);
+using JexStreamCloseCallback = void (*)(int32_t sender, int32_t stream);
+
+int32_t JexRegisterStreamType(uint32_t* type, JexStreamOpenCallback onData, JexStreamCloseCallback onClose, bool relay);
+/// `receiver` -1 sends to every member; `rate` is bytes a second.
+int32_t JexOpenStream(uint32_t* stream, uint32_t bufferSize, uint32_t rate, uint32_t type, bool ring, int32_t receiver,
+                      bool hasBuffer, uint32_t largestChunk);
+int32_t JexWriteStream(uint32_t stream, const void* data, uint32_t length);
+/// The rest of the data goes first, then the closing notice.
+int32_t JexCloseStream(uint32_t stream);

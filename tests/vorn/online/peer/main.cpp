@@ -1,7 +1,8 @@
 // online_peer ADDRESS DATA HOST SECONDS [objects]: a console that joins the peer session hosted at HOST and prints
 // what happens to it: "joined N" with its index, "failed R" with the reason of a refusal, "host N" when the host
 // changes. With "objects" it then joins the session's object space as a member and prints "created H NAME VALUE" and
-// "changed H FIELD VALUE" for the objects of the test's one type. It leaves the session after SECONDS.
+// "changed H FIELD VALUE" for the objects of the test's one type, and "stream S TEXT" and "closed S" for the data of
+// streams. It leaves the session after SECONDS.
 
 #include <cstdio>
 #include <string>
@@ -26,6 +27,16 @@ bool gJoined = false;
 void Created(int32_t, int32_t handle) {
   const uint32_t h = static_cast<uint32_t>(handle);
   std::printf("created %u %s %.2f\n", h, JexObjectName(h), test::ThingValue(h));
+  std::fflush(stdout);
+}
+
+void StreamData(int32_t, int32_t stream, const uint8_t* data, uint32_t length) {
+  std::printf("stream %d %.*s\n", stream, static_cast<int>(length), reinterpret_cast<const char*>(data));
+  std::fflush(stdout);
+}
+
+void StreamClosed(int32_t, int32_t stream) {
+  std::printf("closed %d\n", stream);
   std::fflush(stdout);
 }
 
@@ -87,6 +98,8 @@ int Run(const std::string& address, const std::string& data, const std::string& 
     }
     const uint32_t type = test::RegisterThing();
     JexSetObjectTypeCallbacks(type, Created, Changed, nullptr);
+    uint32_t streamType = 0;
+    JexRegisterStreamType(&streamType, StreamData, StreamClosed, false);
     if (JexJoinObjectSpace(kJexPeerConnection, "peer", 16, 0, JexSpaceMode::Member, nullptr, nullptr, nullptr) != 0) {
       return 9;
     }
