@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -13,13 +14,15 @@
 namespace test {
 
 /// A console whose network interface is up, as the online library finds it after the network start-up. Tests run
-/// side by side, and every console binds the same datagram port: each test has addresses of its own.
+/// side by side, and every console binds the same datagram port: each test process has addresses of its own.
 class OnlineTest : public ConsoleTest {
  protected:
   /// Console `n` of this test, on loopback.
   static std::string TestAddress(int n) {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    const size_t hash = std::hash<std::string>{}(std::string(info->test_suite_name()) + "." + info->name());
+    // The process too: the same test may run at the same time from another build.
+    const size_t hash = std::hash<std::string>{}(std::string(info->test_suite_name()) + "." + info->name() + "." +
+                                                 std::to_string(getpid()));
     return "127." + std::to_string(10 + hash % 200) + "." + std::to_string(hash / 200 % 250) + "." + std::to_string(n);
   }
 

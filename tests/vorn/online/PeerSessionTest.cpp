@@ -152,6 +152,9 @@ TEST_F(PeerSession, ALateMemberReceivesEveryObjectAndOnlyChangesAboveTheThreshol
   const auto late = Join("late", 3, true);
   ASSERT_TRUE(Pump([&] { return late->Says("created 0 alpha 1.00") && late->Says("created 1 beta 2.00"); }, 20s))
       << late->Log();
+  // The member's request made an object in the host's range, which it then got a copy of.
+  ASSERT_TRUE(Pump([&] { return late->Says("created 2 gamma 3.00"); }, 5s)) << late->Log();
+  EXPECT_EQ(JexFindObject("gamma", kJexPeerConnection, 0), 2);
   auto* value = reinterpret_cast<float*>(JexObjectData(alpha));
   *value = 1.25f;
   Pump([] { return false; }, 1s);

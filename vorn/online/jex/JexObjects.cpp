@@ -474,6 +474,24 @@ int32_t HandleObjectMessage(int32_t connection, int32_t, int32_t sender, const u
   const uint16_t handle = host::LoadScalar<uint16_t>(record + 8);
   const uint32_t owner = record[0];
   if (length > available) return static_cast<int32_t>(available);
+  if (owner == Own() && IsMember(static_cast<uint32_t>(sender))) {
+    // A member asks this console to create the named object in its own range.
+    char name[16];
+    std::memcpy(name, record + 10, 16);
+    name[15] = 0;
+    if (JexFindObject(name, connection, static_cast<int32_t>(Own())) < 0) {
+      std::vector<uint8_t> data(type.dataSize);
+      uint32_t at = kObjectHeader;
+      for (int i = 0; i < type.fieldCount; ++i) {
+        std::memcpy(data.data() + type.fields[i].offset, record + at, type.fields[i].Bytes());
+        at += type.fields[i].Bytes();
+      }
+      uint32_t created = 0;
+      JexCreateObject(&created, 2, static_cast<JexLifetime>(record[4]), 0, record[2], 0, record[3], data.data(), name,
+                      typeIndex);
+    }
+    return static_cast<int32_t>(length);
+  }
   if (handle >= kJexObjectHandles || owner == Own() || owner != static_cast<uint32_t>(sender) ||
       owner >= kJexMaxClients) {
     return static_cast<int32_t>(length);
@@ -976,5 +994,46 @@ int32_t JexCloseStream(uint32_t index) {
   if (index >= kJexStreams) return kJexBadArgument;
   if (!gSpace || !gSpace->streams[index].open || gSpace->streams[index].owner != Own()) return kJexNoStream;
   gSpace->streams[index].closing = true;
+  return 0;
+}
+
+int32_t JexSetFocusObject(uint32_t handle) {
+  if (handle >= kJexObjectHandles) return kJexBadArgument;
+  if (!gSpace || !Current()) return kJexOutOfRange;
+  if (Own() >= kJexMaxClients || !gSpace->ready) return kJexNotMember;
+  const Object* object = gSpace->objects[handle].get();
+  if (!object) return kJexIncomplete;
+  if (object->holder != static_cast<int32_t>(Own())) return kJexOutOfRange;
+  gSpace->members[Own()].focus = static_cast<uint16_t>(handle);
+  SendMemberInfo(-1);
+  return 0;
+}
+
+int32_t JexRequestRemoteObject(uint32_t* handle, int32_t destination, uint32_t type, JexLifetime lifetime, uint8_t b,
+                               uint8_t scope, const char* name, const void* data) {
+  if (!handle || !name || type >= gTypeCount || destination < 0 || destination >= kJexMaxClients) {
+    return kJexBadArgument;
+  }
+  if (!gSpace || !Current()) return kJexOutOfRange;
+  char wanted[16] = {};
+  std::strncpy(wanted, name, 15);
+  if (const int32_t known = JexFindObject(wanted, gSpace->connection, destination); known >= 0) {
+    *handle = static_cast<uint32_t>(known);
+    return 0;
+  }
+  Object request;
+  request.type = static_cast<uint8_t>(type);
+  request.owner = static_cast<uint32_t>(destination);
+  request.lifetime = static_cast<uint8_t>(lifetime);
+  request.b = b;
+  request.scope = scope;
+  std::memcpy(request.name, wanted, 16);
+  request.current = RtBuffer(std::max<uint32_t>(gTypes[type].dataSize, 1));
+  if (!request.current) return kJexNoMemory;
+  if (data) std::memcpy(request.current.data, data, gTypes[type].dataSize);
+  const std::vector<uint8_t> message = ObjectMessage(0, request);
+  SendTo(System::Object, kCopyFlags, static_cast<uint32_t>(destination), message.data(),
+         static_cast<uint32_t>(message.size()));
+  *handle = kJexNoObject;
   return 0;
 }

@@ -70,6 +70,12 @@ uint8_t* JexObjectData(uint32_t handle);
 const char* JexObjectName(uint32_t handle);
 int32_t JexGetMemberState(uint32_t* state, int32_t connection, int32_t client);
 int32_t JexSendObjectTo(int32_t client, uint32_t handle);
+/// Tells the members which object this console, its holder, looks at.
+int32_t JexSetFocusObject(uint32_t handle);
+/// Asks `destination` to create the named object in its own range; the handle of it when it is known already,
+/// kJexNoObject until its copy arrives.
+int32_t JexRequestRemoteObject(uint32_t* handle, int32_t destination, uint32_t type, JexLifetime lifetime, uint8_t b,
+                               uint8_t scope, const char* name, const void* data);
 
 inline constexpr int kJexStreams = 2048;
 inline constexpr int kJexStreamTypes = 16;

@@ -100,9 +100,24 @@ int Run(const std::string& address, const std::string& data, const std::string& 
     JexSetObjectTypeCallbacks(type, Created, Changed, nullptr);
     uint32_t streamType = 0;
     JexRegisterStreamType(&streamType, StreamData, StreamClosed, false);
-    if (JexJoinObjectSpace(kJexPeerConnection, "peer", 16, 0, JexSpaceMode::Member, nullptr, nullptr, nullptr) != 0) {
+    static bool ready = false;
+    if (JexJoinObjectSpace(
+            kJexPeerConnection, "peer", 16, 0, JexSpaceMode::Member, [](int32_t) { ready = true; }, nullptr, nullptr) !=
+        0) {
       return 9;
     }
+    // Once a member, it asks the host for an object of its own naming.
+    if (!test::RunUntil(
+            [] {
+              JexUpdate();
+              return ready;
+            },
+            20s)) {
+      return 10;
+    }
+    const test::Thing wanted{3.0f, 9};
+    uint32_t handle = 0;
+    JexRequestRemoteObject(&handle, 0, type, JexLifetime::WithOwner, 0, 0, "gamma", &wanted);
   }
   const bool refused = test::RunUntil(
       [] {
