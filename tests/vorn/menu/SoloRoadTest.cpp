@@ -39,6 +39,9 @@ class SoloRoad : public test::SoloMenus {
     // The tutorial has not been played: the cursor starts on TUTORIALS.
     ASSERT_EQ(Screen<MetMainScreen>("MetMainScreen")->Buttons().GetSelected(), MetMainScreen::kTutorials);
     Tap(MetJoy::kDown);
+    // The card in slot 1 holds no profile: a pre-made avatar is named for the game, its own name kept.
+    ASSERT_TRUE(TapTo(MetJoy::kCross, "MetLoadNewVornScreen"));
+    ASSERT_TRUE(TapTo(MetJoy::kCross, "MetKeyboardScreen"));
     ASSERT_TRUE(TapTo(MetJoy::kCross, "MetModeScreen"));
     ASSERT_TRUE(TapTo(MetJoy::kCross, "MetGameSkillScreen"));
     Tap(MetJoy::kDown);
@@ -103,7 +106,8 @@ TEST_F(SoloRoad, BackFromTheSongsReturnsThroughSkillAndModeToTheMainMenu) {
   WalkToSongs();
   ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetGameSkillScreen"));
   ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetModeScreen"));
-  // Without the avatar screens the way back from the mode choice is the main menu, which kept its cursor.
+  // Back from the mode choice is the avatar choice, and back from there the main menu, which kept its cursor.
+  ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetLoadNewVornScreen"));
   ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetMainScreen"));
   EXPECT_EQ(Screen<MetMainScreen>("MetMainScreen")->Buttons().GetSelected(), MetMainScreen::kSolo);
 }

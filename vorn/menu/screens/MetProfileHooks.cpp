@@ -49,16 +49,17 @@ void MetBurnName(MetPersonaData& persona, int slot) {
 
 void MetShowSoloAvatarScreen(MetScreen& from, bool fromMenu) {
   const MetSharedState& shared = *MetSharedState::Get();
-  const char* name = !shared.autosave                                          ? MetName::kLoadPreFab
-                     : !fromMenu || !MetSharedState::CardProfileList().empty() ? MetName::kLoadVorn
-                                                                               : MetName::kLoadNewVorn;
+  // A card without profiles always leads to the new profile, from the main menu and back from the mode screen.
+  const char* name = !shared.autosave                             ? MetName::kLoadPreFab
+                     : !MetSharedState::CardProfileList().empty() ? MetName::kLoadVorn
+                                                                  : MetName::kLoadNewVorn;
   if (MetScreen::FindScreen(name)) {
     from.ShowScreen(name);
     from.FocusScreen(name);
     return;
   }
-  // TODO(profile): the avatar screens; until they exist solo play goes on with a pre-made character, and back from
-  // the mode screen returns to the main menu.
+  // A program without the avatar screens goes on with a pre-made character, and back from the mode screen returns
+  // to the main menu.
   if (fromMenu) {
     MetPlayAs(*MetRandomPrefabPersona());
     MetUi::ShowAndFocus(from, {MetName::kMode, MetName::kLeftGizmo});

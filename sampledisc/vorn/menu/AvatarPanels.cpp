@@ -1,0 +1,81 @@
+// The panels of the avatar choice before a game: the profile on show with its picture, arrows and three buttons, and
+// the choice of how a new avatar starts.
+
+#include "sampledisc/vorn/VornFiles.h"
+#include "sampledisc/vorn/menu/Panel.h"
+#include "sampledisc/vorn/menu/PanelRegistry.h"
+
+namespace sampledisc {
+namespace {
+
+using namespace menu;
+
+constexpr float kPictureX = -150;
+constexpr float kPictureY = 40;
+constexpr float kPictureSize = 150;
+constexpr float kColumnX = 130;
+constexpr float kButtonWidth = 240;
+constexpr float kButtonHeight = 30;
+constexpr float kRowStep = 44;
+
+/// The picture between its two arrows, on a framed face.
+void AddPicture(std::vector<Box>& boxes, std::vector<Picture>& pictures, std::vector<Button>& buttons,
+                const std::string& prefix) {
+  boxes.push_back(
+      {.x = kPictureX, .y = kPictureY - 14, .w = kPictureSize + 96, .h = kPictureSize + 72, .framed = true});
+  pictures.push_back({.name = prefix + "_char.mesh",
+                      .x = kPictureX,
+                      .y = kPictureY,
+                      .w = kPictureSize,
+                      .h = kPictureSize,
+                      .material = prefix + "_char.mat"});
+  const float arrowY = kPictureY;
+  const float arrowX = kPictureSize / 2 + 22;
+  buttons.push_back({.name = prefix + "_left.but", .label = "<", .x = kPictureX - arrowX, .y = arrowY, .w = 28});
+  buttons.push_back({.name = prefix + "_right.but", .label = ">", .x = kPictureX + arrowX, .y = arrowY, .w = 28});
+}
+
+/// The column of buttons right of the picture, from `top`.
+void AddColumn(std::vector<Box>& boxes, std::vector<Button>& buttons, const std::vector<std::string>& names,
+               const std::vector<std::string>& labels, float top) {
+  const float bottom = top - kRowStep * static_cast<float>(names.size() - 1);
+  boxes.push_back({.x = kColumnX,
+                   .y = (top + bottom) / 2,
+                   .w = kButtonWidth + 32,
+                   .h = top - bottom + kButtonHeight + 28,
+                   .framed = true});
+  for (size_t n = 0; n < names.size(); ++n) {
+    buttons.push_back({.name = names[n],
+                       .label = labels[n],
+                       .x = kColumnX,
+                       .y = top - kRowStep * static_cast<float>(n),
+                       .w = kButtonWidth,
+                       .h = kButtonHeight});
+  }
+}
+
+void AddLoadVornPanel(VornFiles& files) {
+  Panel panel{.folder = "metagame/_Solo", .panel = "create_id", .prefix = "cid", .enter = Enter::FromRight};
+  AddPicture(panel.boxes, panel.pictures, panel.buttons, "cid");
+  AddColumn(panel.boxes, panel.buttons, {"cid_01.but", "cid_02.but", "cid_03.but"}, {"PLAY", "EDIT", "CREATE NEW VORN"},
+            kPictureY + kRowStep);
+  AddPanel(files, panel);
+}
+
+void AddCreateVornPanel(VornFiles& files) {
+  Panel panel{.folder = "metagame/_Solo", .panel = "create_vorn", .prefix = "cf", .enter = Enter::FromRight};
+  AddPicture(panel.boxes, panel.pictures, panel.buttons, "cf");
+  AddColumn(panel.boxes, panel.buttons, {"cf_prefab.but", "cf_create.but"}, {"MODIFY BASIC VORN", "VORNMAKER"},
+            kPictureY + kRowStep / 2);
+  AddPanel(files, panel);
+}
+
+void AddAvatarPanels(VornFiles& files) {
+  AddLoadVornPanel(files);
+  AddCreateVornPanel(files);
+}
+
+[[maybe_unused]] const bool kAdded = menu::RegisterPanels(&AddAvatarPanels);
+
+}  // namespace
+}  // namespace sampledisc

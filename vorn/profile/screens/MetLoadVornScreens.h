@@ -1,0 +1,153 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "vorn/menu/framework/MetScreen.h"
+#include "vorn/profile/memcard/MemcardUser.h"
+
+class MetButtonList;
+class MetPersonaData;
+
+namespace Rnd {
+class Button;
+class Tex;
+}  // namespace Rnd
+
+/// The choice of the profile to play with before a solo or a network game: one profile at a time, its avatar picture
+/// and name, arrows to step through the list, and three buttons: play with it, edit it in the avatar maker, or make a
+/// new one. The subclasses differ in where the list comes from. Whatever is chosen reaches the game as a copy in the
+/// game manager's profile list.
+class MetLoadVornBaseScreen : public MetScreen {
+ public:
+  enum ButtonIndex { kUse = 0, kEdit = 1, kCreate = 2 };
+
+  MetLoadVornBaseScreen(MetRenderer* renderer, int loadZone);
+  ~MetLoadVornBaseScreen() override;
+
+  void Enter() override;
+  void HandleEvent(const MetMenuEvent& event) override;
+  void OnLeft(int pad) override;
+  void OnRight(int pad) override;
+  void OnBlinkDone(Rnd::Button* button) override;
+  void OnExitDone() override;
+  void LoadView() override;
+
+  virtual void ShowName();
+  virtual void Proceed() {}
+  virtual void PrepareEdit();
+  virtual void EditProfile();
+  virtual void CreateNew();
+  virtual void BindList() {}
+  virtual void SetupButtons();
+  virtual void UpdateArrows();
+  /// The name the screen is registered under.
+  virtual const char* RegistryName() const = 0;
+
+  /// Draws the current profile's avatar into name slot 0, puts that picture on "cid_char.mat" and shows the name.
+  void ShowProfile();
+  /// Left steps back, anything else forward, both round the ends of the list.
+  void StepProfile(const MetMenuEvent& event);
+
+  /// The profile on show; null while the list is empty.
+  MetPersonaData* Current() const;
+  int GetIndex() const { return index; }
+  int ListSize() const;
+  MetButtonList& Buttons() { return *buttons; }
+  Rnd::Button* LeftArrow() const { return leftArrow; }
+  Rnd::Button* RightArrow() const { return rightArrow; }
+
+ protected:
+  /// Empties the button list and adds the three buttons with these labels; an empty label keeps the panel's text.
+  void AddButtons(const ZuStr& first, const ZuStr& second, const ZuStr& third);
+  void SetButtonLabel(int button, const ZuStr& label);
+  /// The game manager's profile list becomes a copy of the current profile.
+  void PlayCurrent();
+  /// Shows the maker's screens in this order and focuses its buttons screen. False, with a refusal cue, when this
+  /// program lacks the maker.
+  bool OpenMaker(const std::vector<ZuStr>& order);
+
+  const std::vector<MetPersonaData*>* profiles = nullptr;
+  std::unique_ptr<MetButtonList> buttons;
+  int index = 0;
+  Rnd::Button* leftArrow = nullptr;
+  Rnd::Button* rightArrow = nullptr;
+  Rnd::Tex* avatarTexture = nullptr;
+  /// The list that `profiles` points at when a subclass gathers it from an owning list.
+  std::vector<MetPersonaData*> gathered;
+  /// Stands in for a list that turned out empty, so that the screen always has a profile to show.
+  std::unique_ptr<MetPersonaData> placeholder;
+};
+
+/// The profiles on the memory card in use.
+class MetLoadVornScreen : public MetLoadVornBaseScreen, public MemcardUser {
+ public:
+  static constexpr const char* kName = "MetLoadVornScreen";
+  const char* RegistryName() const override { return kName; }
+  static constexpr int kCardProfileLimit = 8;
+
+  using MetLoadVornBaseScreen::MetLoadVornBaseScreen;
+  static MetScreen* Create(MetRenderer* renderer, int loadZone);
+
+  void Enter() override;
+  void OnEnterDone() override;
+  void OnDialogDone(const ZuStr& key, int answer) override;
+  void ShowName() override;
+  void Proceed() override;
+  void PrepareEdit() override;
+  void CreateNew() override;
+  void BindList() override;
+  void SetupButtons() override;
+};
+
+/// A card in use that holds no profile yet: a pre-made look is picked, named and saved as the first profile.
+class MetLoadNewVornScreen : public MetLoadVornBaseScreen {
+ public:
+  static constexpr const char* kName = "MetLoadNewVornScreen";
+  const char* RegistryName() const override { return kName; }
+  static constexpr int kNameWidth = 176;
+  static constexpr int kNameLength = 12;
+
+  using MetLoadVornBaseScreen::MetLoadVornBaseScreen;
+  static MetScreen* Create(MetRenderer* renderer, int loadZone);
+
+  void Enter() override;
+  void Leave() override;
+  void Reshow() override;
+  void OnKeyboardDone(const ZuStr& text) override;
+  void ShowName() override;
+  void Proceed() override;
+  void PrepareEdit() override;
+  void CreateNew() override;
+  void BindList() override;
+  void SetupButtons() override;
+
+  bool KeyboardDone() const { return keyboardDone != 0; }
+
+ private:
+  int keyboardDone = 0;
+};
+
+/// No card in use: the profiles made in this run, then the pre-made ones.
+class MetLoadPreFabScreen : public MetLoadVornBaseScreen {
+ public:
+  static constexpr const char* kName = "MetLoadPreFabScreen";
+  const char* RegistryName() const override { return kName; }
+  static constexpr int kMemoryProfileLimit = 8;
+
+  using MetLoadVornBaseScreen::MetLoadVornBaseScreen;
+  static MetScreen* Create(MetRenderer* renderer, int loadZone);
+
+  void Enter() override;
+  void OnDialogDone(const ZuStr& key, int answer) override;
+  void ShowName() override;
+  void Proceed() override;
+  void PrepareEdit() override;
+  void CreateNew() override;
+  void BindList() override;
+  void SetupButtons() override;
+
+ private:
+  /// How many entries at the head of the list are the in-memory profiles.
+  int memoryCount = 0;
+};

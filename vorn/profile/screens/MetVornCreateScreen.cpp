@@ -1,0 +1,175 @@
+#include "vorn/profile/screens/MetVornCreateScreen.h"
+
+#include "vorn/core/app/Globals.h"
+#include "vorn/game/GameManager.h"
+#include "vorn/menu/framework/MetButtonList.h"
+#include "vorn/menu/framework/MetHelpScreen.h"
+#include "vorn/menu/framework/MetRenderer.h"
+#include "vorn/menu/framework/MetScreenRegistry.h"
+#include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/MetTitleScreens.h"
+#include "vorn/menu/screens/MetScreenNames.h"
+#include "vorn/menu/screens/MetScreenUtil.h"
+#include "vorn/profile/avatar/PersonaTextures.h"
+#include "vorn/profile/avatar/VornAssetManager.h"
+#include "vorn/profile/screens/MetVornMakerSetup.h"
+#include "vorn/render/core/Button.h"
+#include "vorn/render/objects/material/Mat.h"
+
+MET_REGISTER_SCREEN(MetVornCreateScreen);
+
+namespace {
+
+constexpr int kLegend = 178;
+constexpr int kPrefabLabel = 507;
+constexpr int kScratchLabel = 508;
+constexpr int kTitle = 541;
+constexpr int kPrefabInfo = 551;
+constexpr int kScratchInfo = 552;
+
+}  // namespace
+
+MetVornCreateScreen::MetVornCreateScreen(MetRenderer* renderer, int loadZone)
+    : MetScreen(renderer, loadZone, "cf", "metagame/_Solo", "create_vorn"),
+      buttons(std::make_unique<MetButtonList>()) {}
+
+MetVornCreateScreen::~MetVornCreateScreen() = default;
+
+MetScreen* MetVornCreateScreen::Create(MetRenderer* renderer, int loadZone) {
+  return new MetVornCreateScreen(renderer, loadZone);
+}
+
+void MetVornCreateScreen::LoadView() {
+  MetScreen::LoadView();
+  leftArrow = Rnd::Button::Find("cf_left.but");
+  rightArrow = Rnd::Button::Find("cf_right.but");
+  for (Rnd::Button* arrow : {leftArrow, rightArrow}) {
+    if (arrow) arrow->SetState(1);
+  }
+  buttons->Clear();
+  buttons->AddButton("cf_prefab.but", MetGetText(kPrefabLabel));
+  buttons->AddButton("cf_create.but", MetGetText(kScratchLabel));
+  helpTexts = {MetGetText(kPrefabInfo), MetGetText(kScratchInfo)};
+  if (VornAssetManager* assets = TheVornAssetManager()) assets->Poll();
+  personaTexture = GetPersonaNameTexture(0);
+}
+
+MetPersonaData* MetVornCreateScreen::Shown() const {
+  if (!prefabs || prefabIndex < 0 || prefabIndex >= static_cast<int>(prefabs->size())) return nullptr;
+  return (*prefabs)[static_cast<size_t>(prefabIndex)].get();
+}
+
+void MetVornCreateScreen::Enter() {
+  VornAssetManager* assets = TheVornAssetManager();
+  prefabs = assets ? &assets->GetPrefabVornVector() : nullptr;
+  buttons->Select(kPrefab);
+  MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons->GetSelected()), renderer->GetClock());
+  ShowPrefab();
+  MetHelpScreen::SetLegend(MetGetText(kLegend));
+  MetScreenTitleScreen::SetTitle(MetGetText(kTitle));
+  ShowScreen(MetName::kLeftGizmo);
+  MetScreen::Enter();
+}
+
+void MetVornCreateScreen::ShowPrefab() {
+  // Without a pre-made avatar the picture keeps what it showed; starting from a basic avatar then starts empty.
+  const MetPersonaData* shown = Shown();
+  if (!shown) return;
+  shown->BurnName(0);
+  if (!personaTexture) personaTexture = GetPersonaNameTexture(0);
+  MetUi::SetStageTex(Rnd::Mat::Find("cf_char.mat"), 1, personaTexture);
+}
+
+void MetVornCreateScreen::CyclePrefab(const MetMenuEvent& event) {
+  const int count = prefabs ? static_cast<int>(prefabs->size()) : 0;
+  if (count > 0) {
+    if (event.type == MetMenuEventType::Left) {
+      prefabIndex = prefabIndex <= 0 ? count - 1 : prefabIndex - 1;
+    } else {
+      prefabIndex = prefabIndex + 1 >= count ? 0 : prefabIndex + 1;
+    }
+  }
+  ShowPrefab();
+}
+
+void MetVornCreateScreen::OnLeft(int pad) {
+  if (buttons->GetSelected() == kPrefab) MetScreen::OnLeft(pad);
+}
+
+void MetVornCreateScreen::OnRight(int pad) {
+  if (buttons->GetSelected() == kPrefab) MetScreen::OnRight(pad);
+}
+
+void MetVornCreateScreen::HandleEvent(const MetMenuEvent& event) {
+  const float now = renderer->GetClock();
+  switch (event.type) {
+    case MetMenuEventType::Up:
+    case MetMenuEventType::Down:
+      if (event.type == MetMenuEventType::Up) {
+        buttons->Prev();
+      } else {
+        buttons->Next();
+      }
+      MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons->GetSelected()), now);
+      break;
+    case MetMenuEventType::Left:
+    case MetMenuEventType::Right:
+      if (buttons->GetSelected() != kPrefab) break;
+      StartBlink(event.type == MetMenuEventType::Left ? leftArrow : rightArrow, kConfirmBlinks, now,
+                 kConfirmBlinkPeriod);
+      CyclePrefab(event);
+      break;
+    case MetMenuEventType::Select:
+      // TODO(profile): the avatar maker's screens; until they exist both roads into it are refused.
+      if (!MetVornMaker::IsAvailable()) {
+        OnError();
+        break;
+      }
+      FocusScreen("");
+      MetHelpScreen::ShowInfo("", now);
+      StartBlink(buttons->GetCurrent(), kConfirmBlinks, now, kConfirmBlinkPeriod);
+      break;
+    case MetMenuEventType::Back:
+      MetHelpScreen::ShowInfo("", now);
+      exitDirection = kExitBack;
+      HideScreen(MetName::kTitle);
+      HideScreen(MetName::kLeftGizmo);
+      Leave();
+      break;
+    default:
+      break;
+  }
+}
+
+void MetVornCreateScreen::OnBlinkDone(Rnd::Button* button) {
+  if (button && (button == leftArrow || button == rightArrow)) return;
+  HideScreen(MetName::kLeftGizmo);
+  HideScreen(MetName::kTitle);
+  exitDirection = kExitForward;
+  Leave();
+}
+
+void MetVornCreateScreen::OnExitDone() {
+  if (exitDirection != kExitBack) {
+    MetSharedState::Get()->nextScreen = kName;
+    MetVornMaker::SetWarn(1);
+    const MetPersonaData* shown = Shown();
+    if (buttons->GetSelected() == kPrefab && shown) {
+      MetVornMaker::SetAvatar(*shown, 0);
+      MetVornMaker::SetMode(MetVornMaker::kEdit);
+    } else {
+      MetVornMaker::SetPersona(nullptr);
+      MetVornMaker::SetMode(buttons->GetSelected() == kPrefab ? MetVornMaker::kEdit : MetVornMaker::kCreate);
+    }
+    TheApp().GetGameManager()->ClearPersonas();
+    for (const char* name :
+         {MetVornMaker::kCanvas, MetVornMaker::kDirections, MetVornMaker::kInventory, MetVornMaker::kButtons}) {
+      ShowScreen(name);
+    }
+    FocusScreen(MetVornMaker::kButtons);
+  } else {
+    MetUi::ShowAndFocus(*this, {"MetLoadVornScreen"});
+  }
+  buttons->Select(-1);
+}
