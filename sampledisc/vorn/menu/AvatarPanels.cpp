@@ -11,7 +11,7 @@ namespace {
 using namespace menu;
 
 constexpr float kPictureX = -150;
-constexpr float kPictureY = 40;
+constexpr float kPictureY = 10;
 constexpr float kPictureSize = 150;
 constexpr float kColumnX = 130;
 constexpr float kButtonWidth = 240;
@@ -21,8 +21,7 @@ constexpr float kRowStep = 44;
 /// The picture between its two arrows, on a framed face.
 void AddPicture(std::vector<Box>& boxes, std::vector<Picture>& pictures, std::vector<Button>& buttons,
                 const std::string& prefix) {
-  boxes.push_back(
-      {.x = kPictureX, .y = kPictureY - 14, .w = kPictureSize + 96, .h = kPictureSize + 72, .framed = true});
+  boxes.push_back({.x = kPictureX, .y = kPictureY - 4, .w = kPictureSize + 96, .h = kPictureSize + 40, .framed = true});
   pictures.push_back({.name = prefix + "_char.mesh",
                       .x = kPictureX,
                       .y = kPictureY,
