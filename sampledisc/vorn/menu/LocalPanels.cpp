@@ -7,6 +7,7 @@
 #include "sampledisc/vorn/VornFiles.h"
 #include "sampledisc/vorn/menu/Panel.h"
 #include "sampledisc/vorn/menu/PanelRegistry.h"
+#include "vorn/render/objects/material/MatAnim.h"
 
 namespace sampledisc {
 namespace {
@@ -181,7 +182,72 @@ void AddTipsPages(VornFiles& files) {
   AddTipsPage(files, 5, true, {"tp5_tips_pan.txt"}, {{"tp5_title.txt", "tp5_help.txt"}});
 }
 
+/// The results of a local game, left of the end buttons: song and skill, then the places, best first.
+void AddResults(VornFiles& files) {
+  constexpr float kX = -110, kHeadX = -250, kValueX = 40, kTop = 84, kPlaceTop = -12, kPlaceStep = 30;
+  Panel panel{
+      .folder = kFolder,
+      .panel = "end_multi_stats",
+      .prefix = "ems",
+      .enter = Enter::FromLeft,
+      .views = {{.name = "ems_group.view"},
+                {.name = "ems_p1winner.view", .parent = "ems_group.view"},
+                {.name = "ems_p1tie.view", .parent = "ems_group.view"}},
+      .boxes = {{.x = kX, .y = -22, .w = 320, .h = 236, .framed = true}},
+      .texts = {
+          {.name = "emd_game_data_pan.txt", .x = kHeadX, .y = kTop, .type = Type::Title, .align = kLeft | kMiddle},
+          {.name = "emd_song_head.txt", .x = kHeadX, .y = kTop - 28, .type = Type::Blue, .align = kLeft | kMiddle},
+          {.name = "emd_song_val.txt", .x = kValueX, .y = kTop - 28, .align = kRight | kMiddle, .wrap = 200},
+          {.name = "emd_skill_head.txt", .x = kHeadX, .y = kTop - 52, .type = Type::Blue, .align = kLeft | kMiddle},
+          {.name = "emd_skill_val.txt", .x = kValueX, .y = kTop - 52, .align = kRight | kMiddle},
+          {.name = "ems_scores_pan.txt",
+           .x = kHeadX,
+           .y = kPlaceTop + 22,
+           .type = Type::Title,
+           .align = kLeft | kMiddle},
+          {.name = "ems_winner.txt",
+           .text = "WINNER",
+           .x = -60,
+           .y = kPlaceTop,
+           .type = Type::Pink,
+           .align = kRight | kMiddle,
+           .parent = "ems_p1winner.view"},
+          {.name = "ems_tie.txt",
+           .text = "TIE",
+           .x = -60,
+           .y = kPlaceTop,
+           .type = Type::Pink,
+           .align = kRight | kMiddle,
+           .parent = "ems_p1tie.view"}}};
+  for (int n = 1; n <= 4; ++n) {
+    const std::string id = "0" + std::to_string(n);
+    const float y = kPlaceTop - kPlaceStep * static_cast<float>(n);
+    panel.pictures.push_back({.name = "ems_vorn_" + id + ".mesh",
+                              .x = kHeadX + 12,
+                              .y = y,
+                              .w = 24,
+                              .h = 24,
+                              .material = "ems_vorn_" + id + ".mat"});
+    panel.texts.push_back({.name = "ems_vornname_" + id + ".txt",
+                           .x = kHeadX + 32,
+                           .y = y,
+                           .type = Type::Plain,
+                           .align = kLeft | kMiddle});
+    panel.texts.push_back(
+        {.name = "ems_score_" + id + ".txt", .x = kValueX, .y = y, .type = Type::Pink, .align = kRight | kMiddle});
+  }
+  PanelWriter writer(panel);
+  writer.AddAll(panel);
+  // The winners' pictures fade and come back.
+  for (int n = 1; n <= 4; ++n) {
+    auto* pulse = Rnd::Create<Rnd::MatAnim>(("win_pulse" + std::to_string(n) + ".mnm").c_str()).release();
+    pulse->AlphaKeys() = {{1.0f, 0}, {0.3f, 240}, {1.0f, 480}};
+  }
+  writer.AddTo(files);
+}
+
 void AddLocalPanels(VornFiles& files) {
+  AddResults(files);
   AddPlayerCount(files);
   AddCharacterChoice(files);
   AddTipsPages(files);

@@ -52,6 +52,8 @@ inline constexpr const char* kCredits = "MetCreditsScreen";
 inline constexpr const char* kMemCardLoad = "MetMemCardLoadScreen";
 inline constexpr const char* kNetMain = "MetNetMainScreen";
 inline constexpr const char* kMultiTips1 = "MetMultiTips1Screen";
+inline constexpr const char* kMultiStats = "MetMultiStatsScreen";
+inline constexpr const char* kMultiEnd = "MetMultiEndScreen";
 
 /// The name that the jukebox's playlist editor leaves for the loading screen.
 inline constexpr const char* kJukeboxEditDone = "MetJukeboxEditPlaylistScreenDone";
