@@ -309,6 +309,20 @@ TEST_F(Lobby, HostsAGameThatAnotherLoginFindsAndJoins) {
   EXPECT_STREQ(listed.GameName, "abcdefghij Night Race");
   EXPECT_EQ(listed.value104, 1);
 
+  // A filter on the level's song id hides the game until it is taken off again.
+  LobbyListEntryRequest filter{Head(55), 4, 2, 99};
+  ASSERT_EQ(LobrinSendListEntry(&filter, Note<LobbyType::ListEntryResponse>), kLobrinOk);
+  gSeen.records[42].clear();
+  ASSERT_EQ(LobrinGetGameList(&list, Note<LobbyType::GameListResponse>), kLobrinOk);
+  ASSERT_TRUE(Pump([] { return !gSeen.records[42].empty(); }));
+  EXPECT_EQ(As<LobbyGameResponse>(gSeen.records[42].front()).WorldId, 0);
+  LobbyIdRequest unfilter{Head(12), 4};
+  ASSERT_EQ(LobrinSendListId(&unfilter, Note<LobbyType::ListIdResponse>), kLobrinOk);
+  gSeen.records[42].clear();
+  ASSERT_EQ(LobrinGetGameList(&list, Note<LobbyType::GameListResponse>), kLobrinOk);
+  ASSERT_TRUE(Pump([] { return !gSeen.records[42].empty(); }));
+  EXPECT_EQ(As<LobbyGameResponse>(gSeen.records[42].front()).WorldId, gameId);
+
   // The join goes out once this console's addresses are known, from the address server the lobby world named.
   LobbyJoinGameRequest join{Head(42), gameId};
   join.AddressMode = 2;
@@ -365,6 +379,42 @@ TEST_F(Lobby, NumbersTheCatalogueInOrderAndKeepsEachAnswersCallbackApart) {
   Pump([] { return false; }, 100ms);
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 0);
+  EXPECT_EQ(LobrinLastJexError(), 0);
+}
+
+TEST_F(Lobby, MakesAndJoinsChatRoomsAndHandsOutTheNoticeAndTheAnnouncements) {
+  LogIn("Amber");
+  LobbyCreateChatroomRequest create{Head(18), static_cast<int32_t>(kJexApplicationId), 6};
+  std::strcpy(create.ChatroomName, "Night owls");
+  ASSERT_EQ(LobrinCreateChatroom(&create, Note<LobbyType::CreateChatroomResponse>), kLobrinOk);
+  ASSERT_TRUE(Pump([] { return !gSeen.records[34].empty(); }));
+  const int32_t room = As<LobbyWorldResponse>(gSeen.records[34].front()).WorldId;
+  LobbyJoinChatroomRequest join{Head(43), room};
+  ASSERT_EQ(LobrinJoinChatroom(&join, Note<LobbyType::JoinChatroomResponse>), kLobrinOk);
+  LobbyIdRequest info{Head(29), room};
+  ASSERT_EQ(LobrinGetChatroomInfo(&info, Note<LobbyType::ChatroomInfoResponse>), kLobrinOk);
+  LobbyNoticeRequest notice{Head(96)};
+  ASSERT_EQ(LobrinGetNotice(&notice, Note<LobbyType::NoticeResponse>), kLobrinOk);
+  LobbyApplicationRequest news{Head(24), static_cast<int32_t>(kJexApplicationId)};
+  ASSERT_EQ(LobrinGetAnnouncements(&news, Note<LobbyType::AnnouncementsResponse>), kLobrinOk);
+  ASSERT_TRUE(Pump([] {
+    for (const int type : {38, 54, 135, 77}) {
+      if (gSeen.records[type].empty()) return false;
+    }
+    return true;
+  }));
+  const auto joined = As<LobbyJoinChatroomResponse>(gSeen.records[38].front());
+  EXPECT_EQ(joined.head.StatusCode, 0);
+  EXPECT_EQ(joined.Connection.WorldId, room);
+  const auto described = As<LobbyChatroomInfoResponse>(gSeen.records[54].front());
+  EXPECT_STREQ(described.ChatroomName, "Night owls");
+  EXPECT_EQ(described.ChatroomSize, 6);
+  EXPECT_EQ(described.value92, 1);
+  EXPECT_GT(std::strlen(As<LobbyNoticeResponse>(gSeen.records[135].front()).Text), 0u);
+  // The announcement's record is longer than a message can be cut into: it comes as one frame.
+  const auto announced = As<LobbyAnnouncementResponse>(gSeen.records[77].front());
+  EXPECT_GT(std::strlen(announced.Text), 0u);
+  EXPECT_EQ(announced.EndOfList, 1);
   EXPECT_EQ(LobrinLastJexError(), 0);
 }
 
