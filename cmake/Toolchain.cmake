@@ -20,6 +20,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-stringop-overread)
   # And this one at -O2, for strings joined with `+`.
   add_compile_options($<$<CONFIG:Release>:-Wno-array-bounds>)
+  # Copies into fixed-size record fields cut long texts on purpose.
+  add_compile_options(-Wno-stringop-truncation)
 endif()
 include_directories(${PROJECT_SOURCE_DIR})
 
