@@ -55,6 +55,7 @@ class MetMsgScreen : public MetScreenMultiSoundBank {
   }
   bool IsShown() const { return shown != 0; }
   const ZuStr& GetKey() const { return key; }
+  const ZuStr& GetMessage() const { return message; }
   int GetAnswer() const { return answer; }
   float GetCloseAt() const { return closeAt; }
   /// The size view that the layout chose, or null before the first layout.
