@@ -367,6 +367,15 @@ TEST_F(DialUp, AFailedLogInIsNotRetried) {
   EXPECT_EQ(Attempts(), 1);
 }
 
+TEST_F(DialUp, CancellingBeforeTheDialReturnsToTheLogIn) {
+  TestNumbers("5550199");
+  Frames(60);
+  Tap(pad::kTriangle);
+  ASSERT_TRUE(Until(sp::kAccess));
+  EXPECT_TRUE(Wizard().settingTested);
+  EXPECT_THAT(Text(), testing::Not(HasSubstr("connect() phase"))) << "no dial was started";
+}
+
 TEST_F(DialUp, ConnectsAndSavesADialUpSetting) {
   TestNumbers("");
   ASSERT_TRUE(TapOn(sp::kSave, pad::kCross)) << Menu().current;
@@ -397,6 +406,28 @@ TEST_F(WizardFlow, NeedsLessSpaceOnACardThatHoldsTheDatabase) {
     Tap(pad::kCross);
     EXPECT_TRUE(Until(c.page)) << c.page << " but " << Menu().current;
   }
+}
+
+TEST_F(WizardFlow, FormatsAnUnformattedCardAndGoesOn) {
+  ToSetup();
+  ASSERT_TRUE(TapOn(sp::kSplash, pad::kCross));
+  ASSERT_TRUE(Until(sp::kCardRequired));
+  host::card::Insert(kSlot1, host::card::Inserted::NewUnformatted);
+  Frames(2);
+  Tap(pad::kCross);
+  ASSERT_TRUE(Until(sp::kUnformatted));
+  EXPECT_EQ(SpPage(sp::kUnformatted).backPage, sp::kCardRequired);
+  ASSERT_TRUE(Choose(sp::kUnformatted, 1)) << "FORMAT";
+  ASSERT_TRUE(Until(sp::kLegal, 3000)) << Menu().current;
+  EXPECT_THAT(mPages, testing::Contains(int{sp::kFormatting}));
+
+  host::card::Remove(kSlot1);
+  MenuGoto(sp::kAccessData, true, true);
+  ASSERT_TRUE(Until(sp::kNoCard));
+  host::card::Insert(kSlot1, host::card::Inserted::NewFormatted);
+  Frames(2);
+  Tap(pad::kCross);
+  EXPECT_TRUE(Until(sp::kConfigName)) << "X on page 8 checks again";
 }
 
 TEST_F(WizardFlow, DeletingTheLastSettingRemovesTheDatabase) {
