@@ -1,0 +1,200 @@
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "host/card/Card.h"
+#include "tests/vorn/menu/ScreenTest.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/stream/MemStream.h"
+#include "vorn/game/GlobalSettings.h"
+#include "vorn/game/RemixIndex.h"
+#include "vorn/menu/framework/MetMsgScreen.h"
+#include "vorn/remix/MetSaveRemix.h"
+
+namespace test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+
+/// A saving screen that keeps how each flow ended.
+class Saver : public MetSaveRemix {
+ public:
+  Saver(MetRenderer* renderer, int zone) : MetSaveRemix(renderer, zone, "fst", "metagame/shared", "screen_title") {}
+  void OnSaveCancelled() override { ends.push_back("cancelled"); }
+  void OnOverwriteDeclined() override { ends.push_back("declined"); }
+  void SetCopyMode() { copyMode = 1; }
+  std::vector<std::string> ends;
+};
+
+class SaveRemix : public ScreenTest {
+ protected:
+  void SetUp() override {
+    host::card::Insert({0, 0}, host::card::Inserted::NewFormatted);
+    Boot();
+    auto& entry = MetScreenRegistry::Screens()["TestSaver"];
+    entry.screen = std::make_unique<Saver>(renderer.get(), kNoZone);
+    entry.group = 0;
+    saver = static_cast<Saver*>(entry.screen.get());
+    ASSERT_TRUE(FramesUntil([&] { return saver->IsReady(); }));
+  }
+
+  /// A jam's block as the game leaves it.
+  static void PutJam(const std::string& level) {
+    IOBPreallocMemStream& stream = *TheApp().ResetMemStream();
+    char field[32] = {};
+    level.copy(field, 31);
+    const char noName[32] = {};
+    stream << int32_t{0} << uint8_t{1};
+    stream.Write(field, 32);
+    stream.Write(noName, 32);
+    stream << uint8_t{1};
+    stream.Write("phrases", 7);
+    const int32_t length = stream.Size();
+    std::memcpy(stream.Data(), &length, 4);
+  }
+  void Begin(const std::string& name) {
+    PutJam("lvl");
+    saver->BeginSave({0, "1", 8000, 0, 1}, 1, ZuStr(name), "lvl", {}, 7);
+  }
+  bool BoxShows(const char* key) {
+    return FramesUntil([&] {
+      MetMsgScreen* box = MetMsgScreen::Get();
+      return box && box->IsShown() && box->GetKey() == key && renderer->GetFocusScreen() == box &&
+             renderer->GetInputEnabled();
+    });
+  }
+  /// Until the box has closed and the card is idle.
+  bool Closed() {
+    return FramesUntil([&] { return !MetMsgScreen::Get()->IsShown() && MemcardFrontEnd::Get().IsIdle(); });
+  }
+  void Answer(int index) {
+    if (index == 1) Send(MetMenuEventType::Right);
+    Send(MetMenuEventType::Select);
+  }
+  static fs::path Folder(int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "BAQZRT-40412r%02d", number);
+    return host::card::Folder({0, 0}) / name;
+  }
+  static std::vector<std::string> Names(int folder) {
+    const host::Bytes bytes = ReadFile(Folder(folder) / "index");
+    IOBMemStream stream(bytes);
+    RemixIndex index;
+    index.Load(stream);
+    std::vector<std::string> names;
+    for (const RemixIndexElement& element : index.elements) names.emplace_back(element.RemixName().View());
+    return names;
+  }
+  /// Fills folders with remixes named "R<n>", 13 to a folder.
+  static void PutIndexes(int count) {
+    for (int folder = 1; count > 0; ++folder) {
+      RemixIndex index;
+      for (int i = 0; i < 13 && count > 0; ++i, --count) {
+        RemixIndexElement& element = index.elements.emplace_back();
+        element.SetRemixName("R" + std::to_string(count));
+        element.SetLevelName("lvl");
+        element.SetFileName(std::to_string(i + 1));
+      }
+      IOBMemStream out;
+      index.Save(out);
+      fs::create_directories(Folder(folder));
+      const host::ByteView view = out.View();
+      WriteFile(Folder(folder) / "index", std::string(reinterpret_cast<const char*>(view.data()), view.size()));
+    }
+  }
+
+  Saver* saver = nullptr;
+};
+
+TEST_F(SaveRemix, SavesANewRemixAndRefreshesTheCardOfSlotOne) {
+  GlobalSettings::Get()->cardStates.clear();
+  Begin("Song 01");
+  ASSERT_TRUE(BoxShows("save_remix"));
+  ASSERT_TRUE(Closed());
+  EXPECT_THAT(Names(1), ElementsAre("Song 01"));
+  const host::Bytes data = ReadFile(Folder(1) / "1");
+  ASSERT_GT(data.size(), 69u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.data()) + 37), "Song 01");
+  ASSERT_EQ(GlobalSettings::Get()->cardStates.size(), 1u) << "an empty card-state list takes the card";
+  EXPECT_EQ(GlobalSettings::Get()->cardStates[0].formatted, 1);
+  EXPECT_TRUE(saver->ends.empty());
+}
+
+TEST_F(SaveRemix, ASameNamedRemixIsOverwrittenOnlyOnYes) {
+  // Cut to the 31 characters the card keeps, a long name still finds its stored twin.
+  const std::string name(32, 'x');
+  Begin(name);
+  ASSERT_TRUE(Closed());
+  Begin(name);
+  ASSERT_TRUE(BoxShows("mem_remix_dupe"));
+  Answer(0);
+  ASSERT_TRUE(FramesUntil([&] { return !saver->ends.empty(); }));
+  EXPECT_THAT(std::exchange(saver->ends, {}), ElementsAre("declined"));
+  Begin(name);
+  ASSERT_TRUE(BoxShows("mem_remix_dupe"));
+  Answer(1);
+  ASSERT_TRUE(Closed());
+  EXPECT_THAT(Names(1), ElementsAre(std::string(31, 'x')));
+}
+
+TEST_F(SaveRemix, AFullCardRefusesANewNameButStillOffersToOverwrite) {
+  PutIndexes(49);
+  Begin("Fiftieth");
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(Names(4).back(), "Fiftieth");
+  Begin("Another");
+  ASSERT_TRUE(BoxShows("mem_remix_2many"));
+  Answer(1);
+  ASSERT_TRUE(FramesUntil([&] { return !saver->ends.empty(); }));
+  EXPECT_THAT(std::exchange(saver->ends, {}), ElementsAre("cancelled"));
+  Begin("R3");
+  ASSERT_TRUE(BoxShows("mem_remix_dupe"));
+}
+
+TEST_F(SaveRemix, ADamagedIndexIsACardFailureAndNothingIsOverwritten) {
+  PutIndexes(1);
+  const fs::path index = Folder(1) / "index";
+  const std::string damaged = "\x01\0\0\0\x05\0\0\0";
+  WriteFile(index, damaged);
+  Begin("R1");
+  ASSERT_TRUE(BoxShows("mem_check"));
+  Answer(1);
+  ASSERT_TRUE(FramesUntil([&] { return !saver->ends.empty(); }));
+  EXPECT_THAT(std::exchange(saver->ends, {}), ElementsAre("cancelled"));
+  ASSERT_TRUE(FramesUntil([] { return MemcardFrontEnd::Get().IsIdle(); }));
+  const host::Bytes after = ReadFile(index);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(after.data()), after.size()), damaged);
+  EXPECT_FALSE(fs::exists(Folder(1) / "1"));
+}
+
+TEST_F(SaveRemix, AnUnformattedCardIsAskedAboutUntilFormattedAndThenSaved) {
+  host::card::Insert({0, 0}, host::card::Inserted::NewUnformatted);
+  Begin("Fresh");
+  ASSERT_TRUE(BoxShows("mem_format_check"));
+  Answer(0);
+  FramesFor(10);
+  ASSERT_TRUE(BoxShows("mem_format_check")) << "NO asks again";
+  Answer(1);
+  ASSERT_TRUE(BoxShows("mem_format_done"));
+  Answer(0);
+  ASSERT_TRUE(Closed());
+  EXPECT_THAT(Names(1), ElementsAre("Fresh"));
+}
+
+TEST_F(SaveRemix, WithoutACardTheSaveIsGivenUpOnContinue) {
+  host::card::Remove({0, 0});
+  Begin("Lost");
+  ASSERT_TRUE(BoxShows("mem_check"));
+  Answer(0);
+  FramesFor(10);
+  ASSERT_TRUE(BoxShows("mem_check")) << "retry checks again";
+  Answer(1);
+  ASSERT_TRUE(FramesUntil([&] { return !saver->ends.empty(); }));
+  EXPECT_THAT(std::exchange(saver->ends, {}), ElementsAre("cancelled"));
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,239 @@
+#include "vorn/remix/MetSaveRemix.h"
+
+#include "vorn/core/Console.h"
+#include "vorn/game/GlobalSettings.h"
+#include "vorn/menu/framework/MetCardSlot.h"
+#include "vorn/menu/framework/MetMsgScreen.h"
+#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/platform/card/MemcardOp.h"
+#include "vorn/profile/memcard/MemcardFrontEnd.h"
+#include "vorn/profile/memcard/MemcardTask.h"
+#include "vorn/profile/memcard/RemixTasks.h"
+
+namespace {
+
+constexpr int kTextFormatting = 718;
+constexpr int kTextFormatted = 719;
+constexpr int kTextAlreadyFormatted = 720;
+constexpr int kTextFormatFailed = 721;
+constexpr int kTextSaving = 728;
+constexpr int kTextNoCard = 729;
+constexpr int kTextNoSpace = 730;
+constexpr int kTextUnformatted = 731;
+constexpr int kTextSaveFailed = 732;
+constexpr int kTextOverwrite = 751;
+constexpr int kTextTooMany = 752;
+constexpr int kTextCopying = 770;
+constexpr int kTextCopyNoCard = 771;
+constexpr int kTextCopyNoSpace = 772;
+constexpr int kTextCopyUnformatted = 773;
+constexpr int kTitleSaving = 775;
+constexpr int kTitleCopying = 776;
+constexpr int kTitleError = 792;
+constexpr int kTitleWarning = 794;
+constexpr int kLabelRetry = 801;
+constexpr int kLabelContinue = 802;
+constexpr int kLabelYes = 803;
+constexpr int kLabelNo = 804;
+constexpr int kLabelBack = 805;
+constexpr int kLabelCancel = 806;
+
+constexpr const char* kKeyProgress = "save_remix";
+constexpr const char* kKeyFormatCheck = "mem_format_check";
+constexpr const char* kKeyCheck = "mem_check";
+constexpr const char* kKeyFormatGo = "mem_format_go";
+constexpr const char* kKeyFormatDone = "mem_format_done";
+constexpr const char* kKeyFormatAlready = "mem_format_already";
+constexpr const char* kKeyDupe = "mem_remix_dupe";
+constexpr const char* kKeyTooMany = "mem_remix_2many";
+constexpr const char* kKeyNoSpace = "save_fail_no_space";
+constexpr const char* kKeyCopyNoSpace = "copy_fail_no_space";
+
+constexpr int kFirstButton = 0;
+constexpr int kSecondButton = 1;
+
+ZuStr Text(int id) { return MetGetText(id); }
+std::vector<ZuStr> Labels(std::initializer_list<int> ids) {
+  std::vector<ZuStr> labels;
+  for (const int id : ids) labels.push_back(Text(id));
+  return labels;
+}
+
+}  // namespace
+
+ZuStr MetSaveRemix::WithSlot(int textId) const { return MakeString(Text(textId).c_str(), card.slotLabel.c_str()); }
+
+void MetSaveRemix::RestrictToOwner() const { MetMsgScreen::SetOwnerPad(ownerPad); }
+
+void MetSaveRemix::BeginSave(MemcardState newCard, int pad, ZuStr name, ZuStr level, std::vector<VornAppearance> makers,
+                             int album) {
+  card = std::move(newCard);
+  ownerPad = pad;
+  remixName = std::move(name);
+  levelName = std::move(level);
+  creators = std::move(makers);
+  albumNumber = album;
+  refreshPending = 0;
+  CheckCard();
+}
+
+void MetSaveRemix::CheckCard() {
+  MemcardFrontEnd& cards = MemcardFrontEnd::Get();
+  cards.SetUser(this);
+  cards.GetConnectState(card.portCode);
+}
+
+void MetSaveRemix::ShowProgress() {
+  if (copyMode) {
+    const MemcardState other = MetCardSlot::Parse(card);
+    const ZuStr body = MakeString(Text(kTextCopying).c_str(), other.slotLabel.c_str(), card.slotLabel.c_str());
+    MetMsgScreen::Open(kKeyProgress, Text(kTitleCopying), body, 0, {}, this);
+  } else {
+    MetMsgScreen::Open(kKeyProgress, Text(kTitleSaving), WithSlot(kTextSaving), 0, {}, this);
+  }
+  RestrictToOwner();
+}
+
+void MetSaveRemix::QueueSave() {
+  MemcardFrontEnd& cards = MemcardFrontEnd::Get();
+  cards.SetUser(this);
+  cards.SaveRemix(card.portCode, remixName, creators, levelName, albumNumber);
+}
+
+void MetSaveRemix::OnKeyboardDone(const ZuStr& text) {
+  remixName = text;
+  CheckCard();
+  ShowProgress();
+}
+
+void MetSaveRemix::OnConnectState(MemcardState state, int result) {
+  if (result == kMcOk && state.formatted) {
+    if (refreshPending) {
+      std::vector<MemcardState>& states = GlobalSettings::Get()->cardStates;
+      if (states.empty())
+        states.push_back(state);
+      else
+        states.front() = state;
+      refreshPending = 0;
+      HideScreen(MetMsgScreen::kName);
+      return;
+    }
+    remixList.clear();
+    MemcardFrontEnd& cards = MemcardFrontEnd::Get();
+    cards.SetUser(this);
+    cards.ListRemixes(card.portCode, remixList);
+    ShowProgress();
+    return;
+  }
+  if (result == kMcOk || result == kMcUnformatted) {
+    MetMsgScreen::Open(kKeyFormatCheck, Text(kTitleWarning),
+                       WithSlot(copyMode ? kTextCopyUnformatted : kTextUnformatted), 2, Labels({kLabelNo, kLabelYes}),
+                       this);
+  } else {
+    MetMsgScreen::Open(kKeyCheck, Text(kTitleError), WithSlot(copyMode ? kTextCopyNoCard : kTextNoCard), 2,
+                       Labels({kLabelRetry, copyMode ? kLabelCancel : kLabelContinue}), this);
+  }
+  RestrictToOwner();
+}
+
+void MetSaveRemix::OnFormatCard(int, int result) {
+  if (result == kMcOk) {
+    MetMsgScreen::OpenOrUpdate(kKeyFormatDone, Text(kTitleWarning), WithSlot(kTextFormatted), 1,
+                               Labels({kLabelContinue}), this);
+  } else if (result == kMcAlreadyFormatted) {
+    MetMsgScreen::OpenOrUpdate(kKeyFormatAlready, Text(kTitleWarning), WithSlot(kTextAlreadyFormatted), 1,
+                               Labels({kLabelContinue}), this);
+  } else {
+    MetMsgScreen::Open(kKeyCheck, Text(kTitleError), Text(kTextFormatFailed), 2, Labels({kLabelRetry, kLabelBack}),
+                       this);
+  }
+  RestrictToOwner();
+}
+
+void MetSaveRemix::OnListRemixes(int, int result) {
+  // A listing that failed may have missed a remix of this name, which the save would then overwrite unasked.
+  if (result != kMcOk && result != static_cast<int>(MemcardStatus::NothingToList)) {
+    MetMsgScreen::Open(kKeyCheck, Text(kTitleError), WithSlot(copyMode ? kTextCopyNoCard : kTextNoCard), 2,
+                       Labels({kLabelRetry, copyMode ? kLabelCancel : kLabelContinue}), this);
+    RestrictToOwner();
+    return;
+  }
+  const ZuStr stored = RemixTaskBase::StoredName(remixName);
+  for (const RemixInfo& remix : remixList) {
+    if (remix.remixName == stored) {
+      const ZuStr body = Text(kTextOverwrite) + remixName + ZuStr("?");
+      MetMsgScreen::OpenOrUpdate(kKeyDupe, Text(kTitleWarning), body, 2, Labels({kLabelNo, kLabelYes}), this);
+      RestrictToOwner();
+      return;
+    }
+  }
+  if (static_cast<int>(remixList.size()) >= kMaxRemixes) {
+    const ZuStr body = MakeString(Text(kTextTooMany).c_str(), kMaxRemixes, card.slotLabel.c_str());
+    MetMsgScreen::OpenOrUpdate(kKeyTooMany, Text(kTitleError), body, 2, Labels({kLabelRetry, kLabelContinue}), this);
+    RestrictToOwner();
+    return;
+  }
+  QueueSave();
+}
+
+void MetSaveRemix::OnSaveRemix(int portCode, int result) {
+  if (result == kMcOk) {
+    if (portCode != MetCardSlot::kFirstPort) {
+      HideScreen(MetMsgScreen::kName);
+      return;
+    }
+    refreshPending = 1;
+    CheckCard();
+    return;
+  }
+  if (result == kMcNoSpace && copyMode) {
+    const ZuStr body =
+        MakeString(Text(kTextCopyNoSpace).c_str(), card.slotLabel.c_str(), GlobalSettings::Get()->remixSaveSpace);
+    MetMsgScreen::OpenOrUpdate(kKeyCopyNoSpace, Text(kTitleError), body, 2, Labels({kLabelRetry, kLabelCancel}), this);
+    return;
+  }
+  if (result == kMcNoSpace) {
+    MetMsgScreen::OpenOrUpdate(kKeyNoSpace, Text(kTitleError), WithSlot(kTextNoSpace), 2,
+                               Labels({kLabelRetry, kLabelContinue}), this);
+  } else {
+    MetMsgScreen::OpenOrUpdate(kKeyNoSpace, Text(kTitleError), Text(kTextSaveFailed), 1, Labels({kLabelContinue}),
+                               this);
+  }
+  RestrictToOwner();
+}
+
+void MetSaveRemix::OnDialogDone(const ZuStr& key, int answer) {
+  if (key == kKeyCheck) {
+    if (answer == kSecondButton)
+      OnSaveCancelled();
+    else
+      CheckCard();
+  } else if (key == kKeyFormatCheck) {
+    if (answer == kSecondButton) {
+      MemcardFrontEnd::Get().FormatCard(card.portCode);
+      MetMsgScreen::Open(kKeyFormatGo, Text(kTitleWarning), WithSlot(kTextFormatting), 0, {}, this);
+      RestrictToOwner();
+    } else {
+      BeginSave(card, ownerPad, remixName, levelName, creators, albumNumber);
+    }
+  } else if (key == kKeyFormatDone) {
+    QueueSave();
+    ShowProgress();
+  } else if (key == kKeyFormatAlready) {
+    CheckCard();
+  } else if (key == kKeyDupe) {
+    if (answer == kSecondButton) {
+      QueueSave();
+      ShowProgress();
+    } else {
+      OnOverwriteDeclined();
+    }
+  } else if (key == kKeyTooMany || key == kKeyNoSpace || key == kKeyCopyNoSpace) {
+    if (answer == kFirstButton)
+      CheckCard();
+    else
+      OnSaveCancelled();
+  } else {
+    OnOtherDialogDone(key, answer);
+  }
+}
