@@ -31,14 +31,15 @@ TEST(playthrough, vorn) {
 constexpr uint32_t kHighlight = 0x9933F0;
 
 /// Pad 1 walks from the title screen to a solo game: start, SOLO, a first profile for the empty card (ENTER NAME, and
-/// ENTER on the keyboard keeps the pre-made avatar's name), GAME, NORMAL, the first song and the first arena. The
-/// title screen takes input once the boot's card check, the publisher's logo and the intro movie have passed.
+/// ENTER on the keyboard keeps the pre-made avatar's name; the profile is then saved to the card), GAME, NORMAL, the
+/// first song and the first arena. The title screen takes input once the boot's card check, the publisher's logo and
+/// the intro movie have passed.
 void WalkToSoloGame(test::Playthrough& run, int title) {
   const struct {
     int after;
     const char* button;
-  } steps[] = {{0, "start"},    {1500, "down"}, {2000, "cross"}, {3500, "cross"},  {5000, "cross"},
-               {6500, "cross"}, {8000, "down"}, {8400, "cross"}, {10000, "cross"}, {11500, "cross"}};
+  } steps[] = {{0, "start"},    {1500, "down"},  {2000, "cross"},  {3500, "cross"},  {5000, "cross"},
+               {9500, "cross"}, {11000, "down"}, {11400, "cross"}, {13000, "cross"}, {14500, "cross"}};
   for (const auto& step : steps) run.Tap(title + step.after, step.button);
 }
 
@@ -46,7 +47,7 @@ TEST(playthrough, vorn_game) {
   // The intro movie plays, then the title screen, and the pad walks to a solo game of the first song. Nobody plays, so
   // it is lost and ends, and the menus come back on the results.
   constexpr int kTitle = 14000;
-  constexpr int kGame = kTitle + 15000;  // after the loading screen's wait, load and fade
+  constexpr int kGame = kTitle + 18000;  // after the loading screen's wait, load and fade
   test::Playthrough run("vorn", "game");
   WalkToSoloGame(run, kTitle);
   run.Shoot(kGame + 20000, "playing").Shoot(kGame + 45000, "results");
@@ -64,14 +65,14 @@ TEST(playthrough, menus_solo) {
   // Boot, the title, SOLO on a named pre-made character, a song and an arena; the game is lost, the results come, and
   // EXIT leads back to the song list.
   constexpr int kTitle = 14000;
-  constexpr int kGame = kTitle + 15000;
+  constexpr int kGame = kTitle + 18000;
   constexpr int kResults = kGame + 45000;
   test::Playthrough run("vorn", "menus_solo");
   run.Shoot(kTitle - 200, "title");
   WalkToSoloGame(run, kTitle);
   run.Shoot(kTitle + 1400, "main").Shoot(kTitle + 3400, "avatar").Shoot(kTitle + 4900, "name");
-  run.Shoot(kTitle + 6400, "mode").Shoot(kTitle + 7900, "skill");
-  run.Shoot(kTitle + 9900, "songs").Shoot(kTitle + 11400, "arenas").Shoot(kTitle + 12500, "loading");
+  run.Shoot(kTitle + 6400, "saving").Shoot(kTitle + 9400, "mode").Shoot(kTitle + 10900, "skill");
+  run.Shoot(kTitle + 12900, "songs").Shoot(kTitle + 14400, "arenas").Shoot(kTitle + 15500, "loading");
   run.Shoot(kResults, "results");
   run.Tap(kResults + 200, "down").Tap(kResults + 700, "cross").Shoot(kResults + 2500, "back to songs");
   ASSERT_EQ(run.Run(kResults + 3000), 0) << run.Errors();
@@ -87,7 +88,7 @@ TEST(playthrough, solo_lose) {
   // Nobody plays a solo game of the first song: the tunnel, its gems and the HUD show while the song runs, the game
   // is lost, and the menus come back on the results.
   constexpr int kTitle = 14000;
-  constexpr int kStart = kTitle + 15000;
+  constexpr int kStart = kTitle + 18000;
   test::Playthrough run("vorn", "solo_lose");
   WalkToSoloGame(run, kTitle);
   run.Shoot(kStart + 3000, "count-in").Shoot(kStart + 14000, "playing").Shoot(kStart + 40000, "after");

@@ -107,7 +107,7 @@ TEST_F(SoloRoad, BackFromTheSongsReturnsThroughSkillAndModeToTheMainMenu) {
   ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetGameSkillScreen"));
   ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetModeScreen"));
   // Back from the mode choice is the avatar choice, and back from there the main menu, which kept its cursor.
-  ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetLoadNewVornScreen"));
+  ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetLoadVornScreen")) << "the named profile is on the card now";
   ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetMainScreen"));
   EXPECT_EQ(Screen<MetMainScreen>("MetMainScreen")->Buttons().GetSelected(), MetMainScreen::kSolo);
 }

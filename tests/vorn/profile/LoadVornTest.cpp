@@ -170,12 +170,12 @@ TEST_F(LoadVorn, AFullCardOrOneWithoutSpaceRefusesANewProfileWithTheLimitDialogu
   }
 }
 
-TEST_F(LoadVorn, ANewCardProfileTakesTheTypedNameOrThePremadeOne) {
+TEST_F(LoadVorn, ANewCardProfileTakesThePremadeNameOrTheTypedOneAndIsSavedToTheCard) {
   ASSERT_GT(prefabs, 0);
   const struct {
     const char* typed;
     bool own;
-  } cases[] = {{"zed", false}, {"", true}};
+  } cases[] = {{"", true}, {"zed", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     auto* screen = Open<MetLoadNewVornScreen>(MetLoadNewVornScreen::kName);
@@ -186,12 +186,15 @@ TEST_F(LoadVorn, ANewCardProfileTakesTheTypedNameOrThePremadeOne) {
     ASSERT_TRUE(FocusedOn(MetKeyboardScreen::kName));
     for (const char* key = c.typed; *key; ++key) Send(Type::Key, 1, *key);
     Press(Type::Select);
-    ASSERT_TRUE(FocusedOn("MetModeScreen"));
+    ASSERT_TRUE(FocusedOn("MetModeScreen")) << MetMsgScreen::Get()->GetKey().c_str();
     ASSERT_EQ(Players().size(), 1u);
     const ZuStr expected = c.own ? before : ZuStr(c.typed);
     EXPECT_EQ(Players().front()->GetUsername(), expected);
     EXPECT_EQ(screen->Current()->GetUsername(), expected) << "the pre-made entry itself is renamed";
     EXPECT_TRUE(screen->KeyboardDone());
+    // Saved to the card: the second name replaces the first, whose entry it was read from.
+    ASSERT_EQ(MetSharedState::CardProfileList().size(), 1u);
+    EXPECT_EQ(MetSharedState::CardProfileList().front()->GetUsername(), expected);
   }
 }
 

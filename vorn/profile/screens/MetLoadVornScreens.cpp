@@ -21,6 +21,7 @@
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/profile/avatar/PersonaTextures.h"
 #include "vorn/profile/avatar/VornAssetManager.h"
+#include "vorn/profile/screens/MetPersonaSaverScreen.h"
 #include "vorn/profile/screens/MetVornMakerSetup.h"
 #include "vorn/render/core/Button.h"
 #include "vorn/render/objects/material/Mat.h"
@@ -420,11 +421,17 @@ void MetLoadNewVornScreen::OnKeyboardDone(const ZuStr& text) {
 
   const std::vector<ZuStr> back = InNetPlay() ? std::vector<ZuStr>{kNetConfig, MetName::kHelp}
                                               : std::vector<ZuStr>{MetName::kMode, MetName::kLeftGizmo, MetName::kHelp};
-  if (saved && MetBeginPersonaSave(back, *saved, CardInUse(), 1, 0)) return;
-  // Without the saver the game goes on with the named profile, which is not on the card. The keyboard hands the
-  // focus to its return screen once this returns, so that becomes the first of them.
+  // The keyboard hands the focus to its return screen once this returns: the saver, or the first of the screens
+  // that come next when there is nothing to save with.
+  MetKeyboardScreen* keyboard = MetKeyboardScreen::Get();
+  if (saved && MetBeginPersonaSave(back, *saved, CardInUse(), 1, 0)) {
+    MetScreen* saver = FindScreen(MetPersonaSaverScreen::kName);
+    const bool saving = saver && renderer->IsVisible(saver);
+    if (keyboard) keyboard->SetReturnScreen(saving ? ZuStr(MetPersonaSaverScreen::kName) : back.front());
+    return;
+  }
   MetUi::ShowAndFocus(*this, back);
-  if (MetKeyboardScreen* keyboard = MetKeyboardScreen::Get()) keyboard->SetReturnScreen(back.front());
+  if (keyboard) keyboard->SetReturnScreen(back.front());
 }
 
 void MetLoadNewVornScreen::PrepareEdit() {

@@ -2,6 +2,7 @@
 
 #include "vorn/menu/framework/MetScreen.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
+#include "vorn/profile/screens/MetPersonaSaverScreen.h"
 
 namespace MetVornMaker {
 
@@ -37,8 +38,7 @@ bool IsAvailable() {
 
 }  // namespace MetVornMaker
 
-bool MetBeginPersonaSave(const std::vector<ZuStr>&, MetPersonaData&, const MemcardState&, int, int) {
-  // TODO(profile): the profile saver screen "MetPersonaSaverScreen" takes the request; until it exists nothing is
-  // saved and the caller goes on without it.
-  return false;
+bool MetBeginPersonaSave(const std::vector<ZuStr>& returnScreens, MetPersonaData& persona, const MemcardState& card,
+                         int warn, int copy) {
+  return MetPersonaSaverScreen::Begin(returnScreens, &persona, card, warn, copy);
 }

@@ -49,6 +49,6 @@ bool IsAvailable();
 }  // namespace MetVornMaker
 
 /// Starts the profile saver: it saves `persona` to the card of `card` and then shows and focuses `returnScreens` (the
-/// first takes the focus). True when the saver took the request.
+/// first takes the focus), or the main menu when the player gives up a new profile. True when the saver took it.
 bool MetBeginPersonaSave(const std::vector<ZuStr>& returnScreens, MetPersonaData& persona, const MemcardState& card,
                          int warn, int copy);

@@ -1,0 +1,178 @@
+#include <filesystem>
+#include <string>
+
+#include "host/card/Card.h"
+#include "tests/support/Files.h"
+#include "tests/vorn/menu/ScreenTest.h"
+#include "vorn/game/GlobalSettings.h"
+#include "vorn/menu/framework/MetMsgScreen.h"
+#include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/profile/avatar/MetPersonaData.h"
+#include "vorn/profile/memcard/MemcardFrontEnd.h"
+#include "vorn/profile/screens/MetPersonaSaverScreen.h"
+
+namespace test {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The profile saver on the sample disc's menus, with the card in slot 1 in use.
+class PersonaSaver : public ScreenTest {
+ protected:
+  struct Sink : MemcardUser {
+    void OnSavePersonas(int, int result) override { saved = result; }
+    void OnLoadPersonas(int, int result) override { loaded = result; }
+    int saved = -99;
+    int loaded = -99;
+  };
+
+  void SetUp() override {
+    Boot();
+    ASSERT_EQ(MetSharedState::Get()->autosave, 1);
+    saver = Screen<MetPersonaSaverScreen>(MetPersonaSaverScreen::kName);
+    ASSERT_NE(saver, nullptr);
+  }
+  void TearDown() override {
+    MetSharedState::CardProfileList().clear();
+    MetSharedState::PersonaList().clear();
+  }
+
+  static fs::path ProfileFile() { return host::card::Folder(host::card::Slot{0, 0}) / "BAQZRT-40412gen" / "pers.dat"; }
+  static std::unique_ptr<MetPersonaData> Named(const std::string& name) {
+    auto persona = std::make_unique<MetPersonaData>();
+    persona->SetUsername(name.c_str());
+    persona->nameCopy = name.c_str();
+    return persona;
+  }
+  /// Writes profiles with these names to the card, as a save of the game would.
+  void PutOnCard(std::initializer_list<std::string> names) {
+    PersonaList list;
+    for (const auto& name : names) list.push_back(Named(name));
+    MemcardFrontEnd::Get().SetUser(&sink);
+    MemcardFrontEnd::Get().SavePersonas(0, list);
+    ASSERT_TRUE(FramesUntil([&] { return sink.saved != -99; }));
+    ASSERT_EQ(sink.saved, 0);
+    sink.saved = -99;
+  }
+  /// The names in the card's profile file, read back with the game's own load.
+  std::vector<std::string> OnCard() {
+    PersonaList list;
+    MemcardFrontEnd::Get().SetUser(&sink);
+    MemcardFrontEnd::Get().LoadPersonas(0, list);
+    EXPECT_TRUE(FramesUntil([&] { return sink.loaded != -99; }));
+    sink.loaded = -99;
+    std::vector<std::string> names;
+    for (const auto& persona : list) names.emplace_back(persona->GetUsername().View());
+    return names;
+  }
+  void Save(MetPersonaData& persona, int warn) {
+    const MemcardState card = GlobalSettings::Get()->cardStates.front();
+    ASSERT_TRUE(MetPersonaSaverScreen::Begin({kListener}, &persona, card, warn, 0));
+  }
+  bool BoxShows(const char* key) {
+    return FramesUntil([&] {
+      MetMsgScreen* box = MetMsgScreen::Get();
+      return box && box->IsShown() && box->GetKey() == key && renderer->GetFocusScreen() == box &&
+             renderer->GetInputEnabled() && !box->IsEntering();
+    });
+  }
+  void Answer(int index) {
+    if (index == 1) Send(MetMenuEventType::Right);
+    Send(MetMenuEventType::Select);
+  }
+  bool Returned() {
+    return FramesUntil([&] { return renderer->GetFocusScreen() == listener && !renderer->IsVisible(saver); });
+  }
+
+  MetPersonaSaverScreen* saver = nullptr;
+  Sink sink;
+};
+
+TEST_F(PersonaSaver, ANewProfileIsAppendedAndTheMenusListTheCardAgain) {
+  PutOnCard({"a", "b"});
+  auto persona = Named("c");
+  persona->nameCopy.Clear();
+  Save(*persona, 1);
+  ASSERT_TRUE(Returned());
+  EXPECT_THAT(OnCard(), testing::ElementsAre("a", "b", "c"));
+  ASSERT_EQ(MetSharedState::CardProfileList().size(), 3u);
+  EXPECT_EQ(MetSharedState::CardProfileList()[2]->GetUsername(), "c");
+  EXPECT_EQ(persona->nameCopy, "c") << "the profile now knows the name it has on the card";
+}
+
+TEST_F(PersonaSaver, ANinthProfileIsRefusedAndTheFileStaysAsItWas) {
+  PutOnCard({"1", "2", "3", "4", "5", "6", "7", "8"});
+  const host::Bytes before = ReadFile(ProfileFile());
+  auto persona = Named("nine");
+  persona->nameCopy.Clear();
+  Save(*persona, 1);
+  ASSERT_TRUE(BoxShows("vorn_limit"));
+  Answer(0);
+  ASSERT_TRUE(Returned());
+  EXPECT_EQ(ReadFile(ProfileFile()), before);
+}
+
+TEST_F(PersonaSaver, ASameNamedNewProfileAsksAndYesReplacesItInPlace) {
+  PutOnCard({"a", "b", "c"});
+  auto persona = Named("b");
+  persona->nameCopy.Clear();
+  persona->birthday = "replaced";
+  Save(*persona, 1);
+  ASSERT_TRUE(BoxShows("vorn_replace"));
+  Answer(1);
+  ASSERT_TRUE(Returned());
+  EXPECT_THAT(OnCard(), testing::ElementsAre("a", "b", "c"));
+  EXPECT_EQ(MetSharedState::CardProfileList()[1]->birthday, "replaced");
+}
+
+TEST_F(PersonaSaver, ARenamedProfileOverwritesItsOldEntryButNotAnotherOne) {
+  PutOnCard({"a", "b"});
+  auto persona = Named("a");
+  persona->SetUsername("z");
+  Save(*persona, 0);
+  ASSERT_TRUE(Returned());
+  EXPECT_THAT(OnCard(), testing::ElementsAre("z", "b"));
+
+  // Renamed onto the name of another card profile: a new name is asked for, whatever the warn flag.
+  auto clash = Named("z");
+  clash->SetUsername("b");
+  Save(*clash, 0);
+  ASSERT_TRUE(BoxShows("new_name_required"));
+  Answer(0);
+  ASSERT_TRUE(FramesUntil([&] { return renderer->GetFocusScreen() == MetScreen::FindScreen("MetKeyboardScreen"); }));
+}
+
+TEST_F(PersonaSaver, ADamagedProfileFileIsNeverRewrittenAndGivingUpANewProfileGoesToTheMainMenu) {
+  PutOnCard({"a", "b"});
+  host::Bytes damaged = ReadFile(ProfileFile());
+  damaged.resize(damaged.size() / 2);
+  WriteFile(ProfileFile(), damaged);
+  auto persona = Named("c");
+  persona->nameCopy.Clear();
+  Save(*persona, 1);
+  ASSERT_TRUE(BoxShows("save_fail_no_space"));
+  EXPECT_EQ(ReadFile(ProfileFile()), damaged);
+  Answer(1);
+  ASSERT_TRUE(FramesUntil([&] { return renderer->GetFocusScreen() == MetScreen::FindScreen("MetMainScreen"); }));
+  EXPECT_TRUE(saver->BackToMain());
+  EXPECT_EQ(ReadFile(ProfileFile()), damaged);
+}
+
+TEST_F(PersonaSaver, WithoutACardInUseTheProfileIsKeptInMemoryByName) {
+  PutOnCard({"a"});
+  const host::Bytes before = ReadFile(ProfileFile());
+  MetSharedState::Get()->autosave = 0;
+  const MemcardState placeholder{0, "1", -1, -1, 0};
+  auto persona = Named("kept");
+  ASSERT_TRUE(MetPersonaSaverScreen::Begin({kListener}, persona.get(), placeholder, 0, 0));
+  ASSERT_TRUE(Returned());
+  persona->birthday = "later";
+  ASSERT_TRUE(MetPersonaSaverScreen::Begin({kListener}, persona.get(), placeholder, 0, 0));
+  ASSERT_TRUE(Returned());
+  ASSERT_EQ(MetSharedState::PersonaList().size(), 1u);
+  EXPECT_EQ(MetSharedState::PersonaList().front()->birthday, "later");
+  EXPECT_EQ(ReadFile(ProfileFile()), before);
+}
+
+}  // namespace
+}  // namespace test
