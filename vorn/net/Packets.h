@@ -14,6 +14,7 @@
 #include "vorn/core/msg/Message.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/game/Player.h"
+#include "vorn/net/LobbyMsgs.h"
 #include "vorn/profile/avatar/VornAppearance.h"
 #include "vorn/remix/RemixInfo.h"
 
@@ -481,13 +482,4 @@ struct JamEffectPacket : PacketOf<JamEffectPacket, 634, "JamEffectPacket"> {
   int tr = 0;
   PlayerRef player;
   int type = 0;
-};
-
-/// The lobby connection's result, for the game manager and the menus.
-struct LSConnectResultMsg : MessageOf<LSConnectResultMsg, 650, "LSConnectResultMsg"> {
-  LSConnectResultMsg() = default;
-  LSConnectResultMsg(int result, int detail) : result(result), detail(detail) {}
-
-  int result = 0;
-  int detail = 0;
 };

@@ -3,11 +3,15 @@
 #include <deque>
 #include <optional>
 
+#include "vorn/net/LobbyClient.h"
+
 namespace {
 
 struct Request {
   RefPtr<TextFilteredTask> task;
   ZuStr text;
+  ZuStr key;
+  bool sent = false;
   std::optional<ZuStr> answer;
 };
 
@@ -25,6 +29,11 @@ void TextFilter::Submit(TextFilteredTask& task, const ZuStr& text) {
 
 void TextFilter::Poll() {
   std::deque<Request>& requests = Requests();
+  if (LobbyClient* client = TheLobbyClient()) {
+    for (Request& request : requests) {
+      if (!request.sent) request.sent = client->FilterText(request.text, request.key) == 0;
+    }
+  }
   while (!requests.empty() && requests.front().answer) {
     Request request = std::move(requests.front());
     requests.pop_front();
@@ -33,3 +42,16 @@ void TextFilter::Poll() {
 }
 
 int TextFilter::NumWaiting() { return static_cast<int>(Requests().size()); }
+
+void TextFilter::OnResult(const ZuStr& filtered, const ZuStr& key) {
+  for (Request& request : Requests()) {
+    if (request.sent && !request.answer && request.key == key) {
+      request.answer = filtered;
+      return;
+    }
+  }
+}
+
+void TextFilter::Cancel(TextFilteredTask& task) {
+  std::erase_if(Requests(), [&](const Request& request) { return request.task.get() == &task; });
+}

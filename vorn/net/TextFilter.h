@@ -10,7 +10,6 @@ class TextFilteredTask : public Attachment {
 };
 
 /// The lobby service's filter of what players write to one another. No text leaves the console unfiltered.
-// TODO(network): the lobby client sends the queued texts and gives the answers to `Poll`; until then no answer comes.
 namespace TextFilter {
 
 /// The longest text sent; a longer one is cut.
@@ -18,8 +17,13 @@ inline constexpr int kMaxLength = 63;
 
 /// Takes a reference on the task and queues the text for the filter.
 void Submit(TextFilteredTask& task, const ZuStr& text);
-/// During the lobby client's pump: each answered request, in queue order, goes to its task, which is then released.
+/// During the lobby client's pump: the texts not yet sent go to the lobby, and each answered request, in queue order,
+/// goes to its task, which is then released.
 void Poll();
+/// The lobby's answer to the request whose message id is `key`.
+void OnResult(const ZuStr& filtered, const ZuStr& key);
+/// Drops the requests of a task whose owner is going away; their answers are then ignored.
+void Cancel(TextFilteredTask& task);
 /// The requests still waiting for their answers.
 int NumWaiting();
 

@@ -197,6 +197,8 @@ int32_t JexMsgDescBegin();
 int32_t JexMsgDescField(const void* structure, const void* field, int32_t elementSize, int32_t elementCount);
 int32_t JexMsgDescRegister(uint32_t* type, int32_t messageClass, JexHandler handler);
 int32_t JexMsgDescRegisterApp(uint32_t* type, JexHandler handler);
+/// Inside a handler: how many bytes of the message arrived, which may be fewer than its described record.
+int32_t JexGetDispatchLength(uint32_t* length);
 
 // ---- The peer session on connection 0
 

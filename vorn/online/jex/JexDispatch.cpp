@@ -301,3 +301,9 @@ int32_t JexMsgDescRegister(uint32_t* type, int32_t messageClass, JexHandler hand
 int32_t JexMsgDescRegisterApp(uint32_t* type, JexHandler handler) {
   return JexMsgDescRegister(type, static_cast<int32_t>(JexClass::App), handler);
 }
+
+int32_t JexGetDispatchLength(uint32_t* length) {
+  if (!length) return kJexBadArgument;
+  *length = jex::Lib().dispatchLength;
+  return 0;
+}

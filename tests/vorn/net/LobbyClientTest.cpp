@@ -1,0 +1,183 @@
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/servers/LobbyStandIn.h"
+#include "tests/vorn/online/OnlineFixture.h"
+#include "vorn/net/LobbyClient.h"
+#include "vorn/net/LobbyMsgs.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// Keeps a clone of every result.
+class Results : public LSListener, public MsgSink {
+ public:
+  MsgSink* GetSink() override { return this; }
+  void OnMsg(Message& message) override { all.push_back(message.Clone()); }
+
+  template <class T>
+  std::vector<const T*> Of() const {
+    std::vector<const T*> found;
+    for (const auto& message : all) {
+      if (const T* typed = message->As<T>()) found.push_back(typed);
+    }
+    return found;
+  }
+  template <class T>
+  const T* Last() const {
+    const auto found = Of<T>();
+    return found.empty() ? nullptr : found.back();
+  }
+
+  std::vector<std::unique_ptr<Message>> all;
+};
+
+/// Collects whole packets and connection events of the game channel.
+class Receiver : public LobbyDataReceiver {
+ public:
+  void OnMsg(Message& message) override { messages.push_back(message.Clone()); }
+  void OnData(int sender, const uint8_t* data, int length) override {
+    packets.push_back({sender, std::vector<uint8_t>(data, data + length)});
+  }
+  void OnHostLost() override { ++hostLost; }
+  void OnClientDropped(int client) override { dropped.push_back(client); }
+
+  std::vector<std::unique_ptr<Message>> messages;
+  std::vector<std::pair<int, std::vector<uint8_t>>> packets;
+  std::vector<int> dropped;
+  int hostLost = 0;
+};
+
+class LobbyClientTest : public test::OnlineTest {
+ protected:
+  void SetUp() override {
+    OnlineTest::SetUp();
+    ASSERT_TRUE(mServer.Ready());
+    mClient = std::make_unique<LobbyClient>();
+    EXPECT_FALSE(mClient->HasJexError());
+  }
+  void TearDown() override { mClient.reset(); }
+
+  bool Pump(const std::function<bool()>& done, host::Time limit = 10s) {
+    return PumpUntil([this] { mClient->Update(); }, done, limit);
+  }
+
+  /// Probes the stand-in, connects, begins a session and logs in, then moves to the lobby world it names.
+  void LogIn(const char* name) {
+    mClient->CheckServer(&mResults, ZuStr(mServer.Address()), mServer.Port(), 1);
+    ASSERT_TRUE(Pump([&] { return mResults.Last<LSConnectResultMsg>(); }));
+    ASSERT_EQ(mResults.Last<LSConnectResultMsg>()->result, 1);
+    mClient->SessionBegin();
+    ASSERT_TRUE(Pump([&] { return mResults.Last<LSSessionBeginResultMsg>(); }));
+    EXPECT_EQ(mResults.Last<LSSessionBeginResultMsg>()->code, 1);
+    ASSERT_EQ(mClient->AnonymousLogin(ZuStr(name), ZuStr("stats")), 0);
+    ASSERT_TRUE(Pump([&] { return mResults.Last<LSAnonymousLoginResultMsg>(); }));
+    const auto* login = mResults.Last<LSAnonymousLoginResultMsg>();
+    ASSERT_EQ(login->result, 1);
+    EXPECT_GT(mClient->GetAccountId(), 0);
+    const ConnectionInfo world = login->info;
+    mClient->DisconnectLobby();
+    mResults.all.clear();
+    mClient->Connect(&mResults, world);
+    ASSERT_TRUE(Pump([&] { return mResults.Last<LSConnectResultMsg>(); }));
+    ASSERT_EQ(mResults.Last<LSConnectResultMsg>()->result, 1);
+  }
+
+  /// A chat message from the server, as another console's line arrives.
+  void PushChat(int sender, const char* id, const std::string& text) {
+    LobbyChatMessage message;
+    std::strcpy(message.MessageID, id);
+    message.SenderAccountId = sender;
+    std::strcpy(message.SenderName, "Other");
+    std::strncpy(message.Text, text.c_str(), sizeof message.Text - 1);
+    std::vector<uint8_t> payload = {1, static_cast<uint8_t>(LobrinTypeNumber(LobbyType::ChatMessage))};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&message);
+    payload.insert(payload.end(), bytes, bytes + sizeof message);
+    mServer.PushToAll(payload);
+  }
+
+  test::LobbyStandIn mServer;
+  Results mResults;
+  std::unique_ptr<LobbyClient> mClient;
+};
+
+TEST_F(LobbyClientTest, AFailedProbeOrConnectionIsReported) {
+  // An address that cannot be probed fails with reason 1; a probed server that refuses the connection with 2.
+  for (const auto& [address, port, reason] : {std::tuple("", 1, 1), std::tuple("127.0.0.1", 1, 2)}) {
+    mResults.all.clear();
+    mClient->CheckServer(&mResults, ZuStr(address), port, 1);
+    ASSERT_TRUE(Pump([&] { return mResults.Last<LSConnectResultMsg>(); }, 15s)) << address;
+    const auto* result = mResults.Last<LSConnectResultMsg>();
+    EXPECT_EQ(std::pair(result->result, result->detail), std::pair(0, reason)) << address;
+    mClient->DisconnectLobby();
+  }
+}
+
+TEST_F(LobbyClientTest, LogsInListsAndEndsEveryListItAsksFor) {
+  LogIn("Amber");
+  ASSERT_EQ(mClient->RequestLocations(), 0);
+  ASSERT_EQ(mClient->RequestChatroomList(1, 8), 0);
+  ASSERT_EQ(mClient->RequestGameList(1, 10), 0);
+  ASSERT_TRUE(Pump([&] {
+    return mResults.Last<LobbyLocationListEndMsg>() && mResults.Last<LobbyChatroomListEndMsg>() &&
+           mResults.Last<LobbyGameListEndMsg>();
+  }));
+  EXPECT_FALSE(mResults.Of<LobbyLocationListResultMsg>().empty());
+  ASSERT_FALSE(mResults.Of<LobbyChatroomListResultMsg>().empty());
+  EXPECT_EQ(mResults.Of<LobbyChatroomListResultMsg>()[0]->entry.name, ZuStr("VORNNET CHATROOM #1"));
+  EXPECT_EQ(mClient->GetPendingRequests(), 0);
+
+  // A filtered text comes back under the key its request was given.
+  ZuStr key;
+  ASSERT_EQ(mClient->FilterText(ZuStr("hello there"), key), 0);
+  EXPECT_FALSE(key.View().empty());
+  EXPECT_EQ(mClient->GetPendingRequests(), 1);
+  ASSERT_TRUE(Pump([&] { return mClient->GetPendingRequests() == 0; }));
+}
+
+TEST_F(LobbyClientTest, ChatLinesArriveWholeFromTheirPieces) {
+  LogIn("Amber");
+  const std::string long65(65, 'x');
+  PushChat(900, "a.1", "<" + std::string(32, 'a'));
+  PushChat(901, "b.1", "-stray");  // no open line from this sender: dropped
+  PushChat(900, "a.2", "-" + std::string(32, 'b'));
+  PushChat(900, "a.2", "-repeated id");  // the last id again: dropped
+  PushChat(900, "a.3", ">c");
+  PushChat(mClient->GetAccountId(), "me.1", "^mine");  // the own line: dropped
+  PushChat(901, "b.2", "^short");
+  ASSERT_TRUE(Pump([&] { return mResults.Of<LSChatMessage2Msg>().size() >= 2; }));
+  Pump([] { return false; }, 100ms);
+  const auto lines = mResults.Of<LSChatMessage2Msg>();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]->text, ZuStr(std::string(32, 'a') + std::string(32, 'b') + "c"));
+  EXPECT_EQ(lines[0]->sender, ZuStr("Other"));
+  EXPECT_EQ(lines[1]->text, ZuStr("short"));
+
+  // Sending cuts into pieces of 32 with their markers; the stand-in counts the requests.
+  const int before = mServer.Requests(static_cast<int>(LobbyType::SendChat));
+  mClient->SendChat(ZuStr(long65));
+  mClient->SendChat(ZuStr(std::string(32, 'y')));
+  mClient->SendChat(ZuStr(""));
+  ASSERT_TRUE(Pump([&] { return mServer.Requests(static_cast<int>(LobbyType::SendChat)) >= before + 4; }));
+}
+
+TEST_F(LobbyClientTest, AJoinWithoutAnswerTimesOutAfterItsUpdates) {
+  LogIn("Amber");
+  mServer.SetSilent(true);
+  ASSERT_EQ(mClient->JoinGame(12345), 0);
+  int updates = 0;
+  while (!mResults.Last<LSJoinGameResultMsg>() && updates < 400) {
+    mClient->Update();
+    ++updates;
+  }
+  ASSERT_TRUE(mResults.Last<LSJoinGameResultMsg>());
+  EXPECT_EQ(mResults.Last<LSJoinGameResultMsg>()->code, 1);
+  EXPECT_EQ(updates, LobbyClient::kJoinTimeoutUpdates);
+}
+
+}  // namespace

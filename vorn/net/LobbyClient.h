@@ -1,0 +1,178 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "vorn/core/ZuStr.h"
+#include "vorn/core/msg/MsgSink.h"
+#include "vorn/online/lobby/Lobrin.h"
+
+/// Who receives the lobby client's results.
+class LSListener {
+ public:
+  virtual ~LSListener() = default;
+  virtual MsgSink* GetSink() = 0;
+};
+
+/// The game session's side of the game-data channel.
+class LobbyDataReceiver : public MsgSink {
+ public:
+  /// One whole packet from the console with client index `sender`.
+  virtual void OnData(int sender, const uint8_t* data, int length) = 0;
+  virtual void OnHostLost() = 0;
+  virtual void OnClientDropped(int client) = 0;
+};
+
+/// The one way from network play to the lobby service and the other consoles of a game. It starts the transport
+/// and the lobby library, sends one lobby request per method and turns each answer into a result message for its
+/// listener; it carries game packets between the consoles in pieces and chat lines in 32-character pieces. One
+/// exists at a time, on the main thread.
+class LobbyClient {
+ public:
+  static constexpr int kApplicationId = 10010;
+  static constexpr int kMaxPiece = 400;
+  static constexpr int kMaxPacket = 2048;
+  static constexpr int kChatPiece = 32;
+  static constexpr int kJoinTimeoutUpdates = 300;
+  static constexpr int kConnectTimeoutUpdates = 1200;
+  static constexpr int kMaxClients = 32;
+
+  struct ListChange {
+    int id = 0;
+    int flag = 0;
+    int value = 0;
+    bool operator==(const ListChange&) const = default;
+  };
+
+  LobbyClient();
+  LobbyClient(const LobbyClient&) = delete;
+  LobbyClient& operator=(const LobbyClient&) = delete;
+  ~LobbyClient();
+
+  ZuStr GetLibraryBuildTime() const;
+  ZuStr GetJexVersion() const;
+  int GetAccountId() const { return mAccountId; }
+  int GetClientIndex() const { return mClientIndex; }
+  bool HasError() const { return mLastLobbyError < 0; }
+  bool HasJexError() const { return mLastJexError != 0; }
+  int GetPendingRequests() const { return mPending; }
+  const ZuStr& GetNoticeText() const { return mNotice; }
+  int GetGameConnectionState() const { return mGameState; }
+
+  // The lobby connection.
+  void CheckServer(LSListener* listener, const ZuStr& address, int port, int world);
+  void Connect(LSListener* listener, const ConnectionInfo& info);
+  int SessionBegin();
+  int SessionEnd();
+  void DisconnectLobby();
+  void Update();
+
+  // Requests. Each returns the library's result; the answers come as result messages.
+  int AnonymousLogin(const ZuStr& screenName, const ZuStr& stats);
+  int RequestLocations();
+  int PickLocation(int locationId);
+  int RequestAnnouncements();
+  int SendEnteredAction();
+  int JoinChatroom(int roomId);
+  int CreateChatroom(const ZuStr& name);
+  int RequestChatroomList(int page, int pageSize);
+  int RequestChatroomInfo(int roomId);
+  int RequestGameList(int page, int pageSize);
+  int RequestGameInfo(int worldId);
+  int RequestGamePlayerList(int worldId);
+  int RequestPlayerList(int id);
+  int RequestPlayerInfo(int accountId);
+  int JoinGame(int worldId);
+  /// `key` receives the request's message id, which the answer carries.
+  int FilterText(const ZuStr& text, ZuStr& key);
+  int SendGameReport(int worldId, const ZuStr& report);
+  int UpdateGameWorld(int worldId, int number, const ZuStr& gameName, const ZuStr& text, const int numbers[9]);
+  int SendWorldStatus(int worldId, const ZuStr& text, const ZuStr& shortText, int status);
+  int SendWorldNumbers(int worldId, int value);
+  void SendListChanges(const std::vector<ListChange>& list);
+  void SendChat(const ZuStr& text);
+
+  // The game-data channel.
+  /// As host, `hostConnection` is the connection that hosting opened; as guest the game connection is opened from
+  /// `info`.
+  void ConnectGame(LobbyDataReceiver* receiver, const ConnectionInfo& info, bool asHost, int hostConnection = -1);
+  void DisconnectGame();
+  int SendGameData(const void* data, int length, int mode, int destination);
+  void MakeGameNamePrefix();
+  const char* GetGameNamePrefix() const { return mGameNamePrefix; }
+
+  // What the libraries call back, public for their handlers.
+  void OnChat(const LobbyChatMessage& message);
+  void OnGameData(int connection, int sender, const uint8_t* record);
+  void OnGameConnected(int connection, int error);
+  void OnClientJoined(int client);
+  void OnClientLeft(int client);
+  void OnLobbyConnected(int connection);
+  void OnProbe(int error);
+  void PostResult(Message& message);
+  void PostResult(Message&& message) { PostResult(message); }
+  void RecordLobbyError(int code);
+  void RecordJexError(int code);
+  void RequestDone();
+  bool IsLoginReply(const char* messageId) const;
+  void KeepAccountId(int accountId) { mAccountId = accountId; }
+  void KeepSessionKey(const char* key);
+  void KeepNotice(const char* text, int size);
+  void KeepChatroomSize(int size) { mChatroomSize = size; }
+  int ChatroomSize() const { return mChatroomSize; }
+  bool TakeJoinReply();
+
+ private:
+  struct ChatAssembly {
+    int sender = 0;
+    ZuStr text;
+  };
+  struct Reassembly {
+    std::vector<uint8_t> bytes;
+    bool overflowed = false;
+  };
+
+  void Poll();
+  void FinishDisconnectGame();
+  LobbyRequestHead Head(int tag) const;
+
+  LobbyDataReceiver* mReceiver = nullptr;
+  LSListener* mListener = nullptr;
+  bool mInUpdate = false;
+  bool mDeferredDisconnect = false;
+  int mPending = 0;
+  ZuStr mNotice;
+  char mSessionKey[17] = {};
+  int mAccountId = -1;
+  int mClientIndex = -1;
+  char mLastChatId[21] = {};
+  std::vector<ListChange> mSentList;
+  char mGameNamePrefix[11] = {};
+  bool mHost = false;
+  int mGameConnection = -1;
+  int mLastJexError = 0;
+  int mLastLobbyError = 0;
+  int mLobbyPumpPeriod = 3;
+  int mJexPumpPeriod = 0;
+  int mLobbyCountdown = 0;
+  int mJexCountdown = 0;
+  bool mSession = false;
+  bool mJoined = false;
+  int mGameState = 0;  ///< 0 none, 1 connecting, 2 connected, 3 ready, 4 failed
+  char mLoginId[21] = {};
+  int mConnectCountdown = 0;
+  ZuStr mServerAddress;
+  int mServerPort = 0;
+  int mServerWorld = 0;
+  int mCheckState = 0;  ///< 0 idle, 1 checking, 2 unreachable, 3 reachable
+  int mJoinCountdown = 0;
+  bool mJoinPending = false;
+  bool mJoinTimedOut = false;
+  int mChatroomSize = 32;
+  std::vector<ChatAssembly> mChats;
+  std::array<Reassembly, kMaxClients> mReassembly;
+};
+
+/// The one lobby client, or null.
+LobbyClient* TheLobbyClient();
