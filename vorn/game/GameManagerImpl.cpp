@@ -22,6 +22,7 @@
 #include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/MetaGameWorld.h"
 #include "vorn/music/synth/Synth.h"
+#include "vorn/net/InternetConnectionManager.h"
 #include "vorn/net/NetManager.h"
 #include "vorn/net/Packets.h"
 #include "vorn/platform/gfx/Ps.h"
@@ -135,7 +136,7 @@ void GameManagerImpl::SetClientStatus(int status) {
 
 void GameManagerImpl::Update() {
   mQueue.Flush();
-  // TODO(network): the internet connection manager's event step.
+  if (InternetConnectionManager* internet = InternetConnectionManager::Instance()) internet->Poll();
   if (mWorld) mWorld->Update();
   if (mNetManager) {
     mNetManager->Update();
@@ -422,11 +423,18 @@ void GameManagerImpl::OnUnpause() {
 // Network play
 
 void GameManagerImpl::LoadNetConfig() {
-  // TODO(network): the internet connection manager reads the configurations from "mc0:".
+  InternetConnectionManager* internet = InternetConnectionManager::Instance();
+  if (!internet) return;
+  internet->ReadCombinations();
+  internet->StopConnecting();
 }
 
-void GameManagerImpl::ConnectInternet(int) {
-  // TODO(network): the internet connection manager's selection and apply steps.
+void GameManagerImpl::ConnectInternet(int combination) {
+  InternetConnectionManager* internet = InternetConnectionManager::Instance();
+  if (!internet) return;
+  if (combination < 0) combination = internet->GetDefaultCombination();
+  internet->SelectCombination(combination);
+  internet->Connect();
 }
 
 void GameManagerImpl::CreateNetManager(const ZuStr& endpoint) {

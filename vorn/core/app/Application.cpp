@@ -3,6 +3,7 @@
 #include "vorn/core/ExprTable.h"
 #include "vorn/game/GameManager.h"
 #include "vorn/game/GameManagerImpl.h"
+#include "vorn/net/InternetConnectionManager.h"
 #include "vorn/profile/memcard/SaveFolders.h"
 #include "vorn/script/PyShell.h"
 #include "vorn/script/ScriptEval.h"
@@ -19,7 +20,8 @@ int Application::Run() {
   Create(GameManagerImpl::Create);
   ScriptExec(ExprId::Autoexec);
   LoadMemcardIcon();
-  // TODO(menus): the internet connection manager with its sink.
+  InternetConnectionManager::Create()->Init();
+  // TODO(menus): the menu world's renderer becomes the internet connection manager's sink.
   GetGameManager()->CreateMetaGameWorld();
   RunMainLoop();
   return 1;
@@ -27,7 +29,7 @@ int Application::Run() {
 
 int Application::ExitInstance() {
   Destroy();
-  // TODO(network): InternetConnectionManager::Shutdown.
+  InternetConnectionManager::Shutdown();
   PyShell::Destroy();
   return 0;
 }
