@@ -39,6 +39,7 @@
 #include "vorn/music/synth/SoundDriver.h"
 #include "vorn/music/synth/SoundEffects.h"
 #include "vorn/music/synth/Synth.h"
+#include "vorn/net/AddGemRelay.h"
 #include "vorn/net/NetManager.h"
 #include "vorn/net/Packets.h"
 #include "vorn/platform/file/Async.h"
@@ -47,11 +48,9 @@
 #include "vorn/playview/Renderer.h"
 #include "vorn/script/ScriptEval.h"
 
-// The network game's track arbiter and gem relay belong to the network play, which is not part of this program yet.
-// TODO(network): NetTrackArbiter, AddGemRelay and AddGemDedup.
+// The host's track arbiter belongs to the network play.
+// TODO(network): NetTrackArbiter.
 class NetTrackArbiter {};
-class AddGemRelay {};
-class AddGemDedup {};
 
 namespace {
 
@@ -231,6 +230,8 @@ void GrooveWorld::Build() {
   if (mNetIn) {
     mNetIn->AddSink(this);
     mNetIn->AddSink(mTrackSelector.get());
+    mGemRelay = std::make_unique<AddGemRelay>(mNetOut);
+    mGemDedup = std::make_unique<AddGemDedup>(mNetIn);
   }
   if (TrackData* control = mLevelData->GetControlTrack()) {
     mControlPlayer = std::make_unique<TrackMusicPlayer>(*control, false, mClock.get(), *this);
@@ -397,6 +398,7 @@ void GrooveWorld::StartMusic() {
 }
 
 void GrooveWorld::Update() {
+  if (mGemRelay) mGemRelay->Flush();
   for (LocalPlayer* player : mLocalPlayers) player->FrameUpdate();
   if (mGameOverPending && mState == State::Playing) {
     mGameOverPending = false;
@@ -595,6 +597,9 @@ void GrooveWorld::OnMsg(Message& message) {
           PlayersTrackNeutralizedMsg neutralized(entry.player.Get(), entry.amount);
           SendToDelayer(neutralized);
         }
+      },
+      [&](const AddGemPacket& packet) {
+        if (mGemDedup) mGemDedup->Forward(packet);
       },
       [&](CripplePacket& packet) { SendToDelayer(packet); }, [&](GameChatPacket& packet) { SendToDelayer(packet); },
       [&](AdvanceSectionPacket& packet) {

@@ -12,6 +12,7 @@
 #include "vorn/music/level/TrackData.h"
 #include "vorn/music/muse/TickObj.h"
 #include "vorn/music/playmap/PlayMap.h"
+#include "vorn/net/AddGemRelay.h"
 #include "vorn/net/Packets.h"
 #include "vorn/script/ScriptEval.h"
 
@@ -145,10 +146,10 @@ void PhraseMgr::RefreshOccurrences(int songBar, int from, bool clear) {
 void PhraseMgr::AddGem(int gem, int trans, int bar, Sch::Tick loc, Player* owner, bool relay) {
   mContext.MarkEdited();
   if (relay && mNetRelay) {
-    // TODO(network): through the world's gem relay, which batches a frame's gems and numbers them.
-    AddGemPacket packet;
-    packet.Add({.gem = gem, .trans = trans, .bar = bar, .track = mTrack, .loc = loc, .owner = owner});
-    mNetRelay->Receive(packet);
+    // The world's gem relay batches an update's gems and numbers them.
+    if (AddGemRelay* gems = AddGemRelay::Get()) {
+      gems->Add({.gem = gem, .trans = trans, .bar = bar, .track = mTrack, .loc = loc, .owner = owner});
+    }
   }
   const int songBar = Normalize(bar);
   if (!mDatabase->GetPhraseAt(songBar)) SetOwner(owner, bar, 0, false);
