@@ -41,16 +41,13 @@
 #include "vorn/music/synth/Synth.h"
 #include "vorn/net/AddGemRelay.h"
 #include "vorn/net/NetManager.h"
+#include "vorn/net/NetTrackArbiter.h"
 #include "vorn/net/Packets.h"
 #include "vorn/platform/file/Async.h"
 #include "vorn/platform/gfx/Ps.h"
 #include "vorn/playview/Delayer.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/script/ScriptEval.h"
-
-// The host's track arbiter belongs to the network play.
-// TODO(network): NetTrackArbiter.
-class NetTrackArbiter {};
 
 namespace {
 
@@ -224,12 +221,16 @@ void GrooveWorld::Build() {
   mInputMap->AddSink(mTrackSelector.get());
   mTrackSelector->AddSink(mJoiner.get());
   mTrackSelector->AddSink(mDelayer.get());
-  // TODO(network): the host's track arbiter joins the selector here.
+  if (Manager().IsNetHost()) {
+    mArbiter = std::make_unique<NetTrackArbiter>(mPlayerList);
+    mTrackSelector->AddSink(mArbiter.get());
+  }
   mMuse = std::make_unique<MuseSynth>(mClock.get());
   mMuse->AddSink(&synth);
   if (mNetIn) {
     mNetIn->AddSink(this);
     mNetIn->AddSink(mTrackSelector.get());
+    if (mArbiter) mNetIn->AddSink(mArbiter.get());
     mGemRelay = std::make_unique<AddGemRelay>(mNetOut);
     mGemDedup = std::make_unique<AddGemDedup>(mNetIn);
   }
@@ -398,6 +399,7 @@ void GrooveWorld::StartMusic() {
 }
 
 void GrooveWorld::Update() {
+  if (mArbiter) mArbiter->Poll();
   if (mGemRelay) mGemRelay->Flush();
   for (LocalPlayer* player : mLocalPlayers) player->FrameUpdate();
   if (mGameOverPending && mState == State::Playing) {
