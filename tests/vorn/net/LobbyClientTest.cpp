@@ -9,6 +9,7 @@
 #include "tests/vorn/online/OnlineFixture.h"
 #include "vorn/net/LobbyClient.h"
 #include "vorn/net/LobbyMsgs.h"
+#include "vorn/net/TextFilter.h"
 
 namespace {
 
@@ -138,6 +139,32 @@ TEST_F(LobbyClientTest, LogsInListsAndEndsEveryListItAsksFor) {
   EXPECT_FALSE(key.View().empty());
   EXPECT_EQ(mClient->GetPendingRequests(), 1);
   ASSERT_TRUE(Pump([&] { return mClient->GetPendingRequests() == 0; }));
+}
+
+/// Keeps what the filter answered.
+class Filtered : public TextFilteredTask {
+ public:
+  void OnFiltered(const ZuStr& text) override { answers.push_back(text); }
+  std::vector<ZuStr> answers;
+};
+
+TEST_F(LobbyClientTest, QueuedTextsGoToTheFilterAndComeBackInOrder) {
+  LogIn("Amber");
+  RefPtr<Filtered> task(new Filtered);
+  TextFilter::Submit(*task, ZuStr("first words"));
+  TextFilter::Submit(*task, ZuStr(std::string(80, 'z')));  // cut to the field
+  ASSERT_TRUE(Pump([&] { return task->answers.size() == 2; }));
+  EXPECT_EQ(task->answers[0], ZuStr("first words"));
+  EXPECT_EQ(task->answers[1], ZuStr(std::string(TextFilter::kMaxLength, 'z')));
+  EXPECT_EQ(TextFilter::NumWaiting(), 0);
+
+  // A task whose owner goes away hears nothing of its pending text.
+  RefPtr<Filtered> gone(new Filtered);
+  TextFilter::Submit(*gone, ZuStr("never heard"));
+  TextFilter::Cancel(*gone);
+  EXPECT_EQ(TextFilter::NumWaiting(), 0);
+  Pump([] { return false; }, 200ms);
+  EXPECT_TRUE(gone->answers.empty());
 }
 
 TEST_F(LobbyClientTest, ChatLinesArriveWholeFromTheirPieces) {
