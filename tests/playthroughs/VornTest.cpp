@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/support/Playthrough.h"
 
 namespace {
@@ -82,6 +84,18 @@ TEST(playthrough, menus_solo) {
   }
   // The song list again, with the first song's pictures on the television.
   EXPECT_LT(ChangedShare(run.Shot("songs"), run.Shot("back to songs")), 0.1);
+  // The named profile's save folder: its icon files, the marker and the profile file.
+  const auto folder = run.CardPath("BAQZRT-40412gen");
+  EXPECT_EQ(std::filesystem::file_size(folder / "icon.sys"), 964u);
+  EXPECT_GT(std::filesystem::file_size(folder / "vorn1.ico"), 0u);
+  EXPECT_EQ(std::filesystem::file_size(folder / "BAQZRT-40412gen"), 2u);
+  EXPECT_GT(std::filesystem::file_size(folder / "pers.dat"), 4u);
+
+  // Switched on again, SOLO finds the saved profile: the card's profiles, LOAD YOUR VORN, instead of a new one.
+  run.Tap(kTitle, "start").Tap(kTitle + 1500, "down").Tap(kTitle + 2000, "cross").Shoot(kTitle + 3400, "reloaded");
+  ASSERT_EQ(run.Run(kTitle + 3600), 0) << run.Errors();
+  EXPECT_GT(ColourShare(run.Shot("reloaded"), kHighlight), 0.01);
+  EXPECT_GT(ChangedShare(run.Shot("avatar"), run.Shot("reloaded")), 0.005) << "another title and other labels";
 }
 
 TEST(playthrough, solo_lose) {

@@ -116,6 +116,7 @@ TEST_F(LoadVorn, TheCardProfilesStepRoundBothEndsAndTheChosenOneGoesToTheGameAsA
   screen = Open<MetLoadVornScreen>(MetLoadVornScreen::kName);
   EXPECT_EQ(screen->GetIndex(), 0);
   EXPECT_FALSE(screen->LeftArrow()->GetMesh()->Showing()) << "one profile has no arrows";
+  EXPECT_FALSE(screen->RightArrow()->GetText()->Showing());
   Press(Type::Left);
   EXPECT_EQ(screen->GetIndex(), 0);
   EXPECT_THAT(sounds.Take(), testing::Not(testing::Contains(EffectListener::kCycleLeft)));

@@ -130,6 +130,8 @@ void MetLoadVornBaseScreen::Enter() {
   ShowProfile();
   ShowScreen(MetName::kLeftGizmo);
   MetScreen::Enter();
+  // Showing the view shows every text of the panel, the arrows' labels too.
+  UpdateArrows();
 }
 
 void MetLoadVornBaseScreen::AddButtons(const ZuStr& first, const ZuStr& second, const ZuStr& third) {
