@@ -121,6 +121,7 @@ void FillSettingButtons() {
     }
     w.slotNumber[static_cast<size_t>(i)].clear();
     w.slotHardware[static_cast<size_t>(i)] = kNoHardware;
+    w.slotCombination[static_cast<size_t>(i)].clear();
   }
   if (count < kMaxSettings) {
     SpText(sp::kConfigList, 0).SetText("Here you can create, edit, or delete an\nInternet Service Provider setting.");
@@ -144,8 +145,19 @@ void RecordCombination(const std::string& envName) {
   for (size_t i = 0; i < m.ifc_list.size() && i < kMaxSettings; ++i) {
     if (m.ifc_list[i].sys_name != attached || !w.slotNumber[i].empty()) continue;
     w.slotNumber[i] = SpCombinationNumber(envName);
+    w.slotCombination[i] = envName;
     w.slotHardware[i] = std::string(m.loaded_data.Get(kVendor)) + "/" + std::string(m.loaded_data.Get(kProduct));
   }
+}
+
+/// The combination of setting `slot`: the one that attaches it, else (when none was found) the one at its place.
+int CombinationOf(int slot) {
+  const NetCnfManager& m = NetManager();
+  const std::string& name = Wizard().slotCombination[static_cast<size_t>(slot)];
+  for (size_t i = 0; i < m.env_list.size(); ++i) {
+    if (!name.empty() && m.env_list[i].usr_name == name) return static_cast<int>(i);
+  }
+  return slot < static_cast<int>(m.env_list.size()) ? slot : -1;
 }
 
 void AskExitWithoutSaving() {
@@ -325,7 +337,9 @@ void SpPickConfig(TControl& button) {
     host::Printf("param = %d\n", target);
     const auto index = static_cast<size_t>(target - 1);
     if (index < m.ifc_list.size()) NetSetIfcName(m.ifc_list[index].usr_name);
-    if (index < m.env_list.size()) NetSetEnvName(m.env_list[index].usr_name);
+    if (const int combination = CombinationOf(target - 1); combination >= 0) {
+      NetSetEnvName(m.env_list[static_cast<size_t>(combination)].usr_name);
+    }
     page.entryState = 1;
   } else if (target == kNewTarget) {
     SpEdit(sp::kConfigName, 0).Value().clear();
@@ -362,9 +376,10 @@ void SpPickDeleteConfig(TControl& button) {
   const auto index = static_cast<size_t>(target - 1);
   if (target < 1 || index >= m.ifc_list.size()) return SpRefuse();
   SpButton(sp::kDeleteSure, 1).SetText("DELETE: " + m.ifc_list[index].usr_name);
-  w.deleteIfc = w.deleteEnv = target - 1;
+  w.deleteIfc = target - 1;
+  w.deleteEnv = CombinationOf(target - 1);
   NetSetIfcName(m.ifc_list[index].usr_name);
-  if (index < m.env_list.size()) NetSetEnvName(m.env_list[index].usr_name);
+  if (w.deleteEnv >= 0) NetSetEnvName(m.env_list[static_cast<size_t>(w.deleteEnv)].usr_name);
   MenuGoto(sp::kDeleteSure, true, true);
 }
 

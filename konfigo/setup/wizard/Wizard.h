@@ -102,6 +102,8 @@ struct WizardState {
 
   // The setting slots of page 40: the combination number and the hardware text.
   std::array<std::string, kMaxSettings> slotNumber, slotHardware;
+  /// The combination that attaches each setting, by user name; empty when none does.
+  std::array<std::string, kMaxSettings> slotCombination;
   int deleteIfc = 0, deleteEnv = 0;
   int envCountBeforeDelete = 0;
   bool deleteDevice = false;

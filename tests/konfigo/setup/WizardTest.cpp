@@ -595,6 +595,15 @@ TEST_F(WizardFlow, DifferentPasswordsAreRefused) {
   EXPECT_EQ(SpPage(sp::kPasswordError).backPage, sp::kAccess);
 }
 
+TEST_F(WizardFlow, RefusesAnAddressGroupAbove255) {
+  ToSetup();
+  const char* fields[] = {"192.168.001.256", "255.255.255.000", "192.168.001.001", "000.000.000.000",
+                          "000.000.000.000"};
+  for (int i = 0; i < 5; ++i) SpEdit(sp::kIpAddress, i).Value() = fields[i];
+  SpCheckIpSettings(nullptr);
+  EXPECT_EQ(Menu().pending, int{sp::kIpError});
+}
+
 TEST_F(WizardFlow, AddressChecks) {
   const struct {
     const char* netmask;
