@@ -124,22 +124,22 @@ void AddTipsPage(VornFiles& files, int page, bool screenshot, const std::vector<
               .panel = "multi_tip_0" + std::to_string(page),
               .prefix = prefix,
               .enter = Enter::FromRight,
-              .boxes = {{.x = 0, .y = -6, .w = 520, .h = 320, .framed = true}}};
+              .boxes = {{.x = 0, .y = -30, .w = 520, .h = 262, .framed = true}}};
   if (screenshot) {
     panel.pictures.push_back({.name = prefix + "_screen.shot.mesh",
                               .x = -140,
-                              .y = 40,
+                              .y = 14,
                               .w = 200,
                               .h = 150,
                               .material = prefix + "_label.mat"});
   }
   // Labels of the screenshot, under it.
-  float labelY = -50;
+  float labelY = -78;
   for (const char* label : labels) {
     panel.texts.push_back({.name = label, .x = -140, .y = labelY, .type = Type::Pink, .align = kCenter | kMiddle});
     labelY -= 18;
   }
-  float y = 130;
+  float y = 84;
   for (const TipBlock& block : blocks) {
     if (!screenshot && *block.body) {
       // A list: the heading and its line side by side.
@@ -159,7 +159,14 @@ void AddTipsPage(VornFiles& files, int page, bool screenshot, const std::vector<
       y -= 80;
     }
   }
-  AddPanel(files, panel);
+  PanelWriter writer(panel);
+  writer.AddAll(panel);
+  // The pair of textures that the tips pages load their screenshots into.
+  if (page == 1) {
+    writer.GetScene().Texture("gScreenShot1.tex", "", 8, 8, 32);
+    writer.GetScene().Texture("gScreenShot2.tex", "", 8, 8, 32);
+  }
+  writer.AddTo(files);
 }
 
 void AddTipsPages(VornFiles& files) {
