@@ -254,3 +254,21 @@ TEST_F(LoadVorn, TheCreateChoiceCyclesThePremadeAvatarsOnlyOnItsFirstButton) {
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(LoadVorn, NetworkPlayStopsAtTheChoiceWhileThisProgramLacksItsSetUpScreen) {
+  ASSERT_EQ(MetScreen::FindScreen("MetNetConfigScreen"), nullptr);
+  TheApp().GetGameManager()->SetPlayMode(static_cast<int>(PlayMode::Net));
+  TheApp().GetGameManager()->ClearPersonas();
+  CardProfiles(2);
+  Open<MetLoadVornScreen>(MetLoadVornScreen::kName);
+  Press(Type::Select);
+  ASSERT_TRUE(FocusedOn(MetLoadVornScreen::kName));
+  EXPECT_THAT(sounds.Take(), testing::Contains(EffectListener::kError));
+  EXPECT_TRUE(Players().empty());
+}
+
+}  // namespace
+}  // namespace test
