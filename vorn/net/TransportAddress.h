@@ -1,22 +1,31 @@
 #pragma once
 
-#include <cstdint>
+#include <ostream>
+
+#include "vorn/core/ZuStr.h"
 
 class IBStream;
 class OBStream;
 
-/// A console's network address. A new one is empty.
-// TODO(network): the transport's own address record replaces this one when the network play is built.
+/// The network address of a game, as its descriptor carries and stores it: three texts and a port. A new one is
+/// empty, with port -1.
 class TransportAddress {
  public:
+  TransportAddress() = default;
+  TransportAddress(const ZuStr& first, const ZuStr& second, const ZuStr& third, int port)
+      : first(first), second(second), third(third), port(port) {}
   virtual ~TransportAddress() = default;
 
   virtual void Save(OBStream& out) const;
+  /// A text longer than the stream fails it.
   virtual void Load(IBStream& in);
+  virtual void Print(std::ostream& out) const;
 
-  bool IsEmpty() const { return ip == 0 && port == 0; }
+  bool IsEmpty() const { return first.View().empty() && second.View().empty() && third.View().empty() && port == -1; }
   bool operator==(const TransportAddress&) const = default;
 
-  uint32_t ip = 0;
-  uint16_t port = 0;
+  ZuStr first;
+  ZuStr second;
+  ZuStr third;
+  int port = -1;
 };

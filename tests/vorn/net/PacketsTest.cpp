@@ -5,6 +5,7 @@
 #include "vorn/core/msg/MessageRegistry.h"
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/net/Packets.h"
+#include "vorn/net/TransportAddress.h"
 
 namespace {
 
@@ -126,6 +127,26 @@ TEST(Packets, ATruncatedPacketFailsItsStream) {
     read.Load(stream);
     EXPECT_TRUE(stream.Fail()) << cut;
   }
+}
+
+TEST(TransportAddress, SavesThreeCountedTextsAndThePort) {
+  const auto saved = [](const TransportAddress& address) {
+    IOBMemStream stream;
+    address.Save(stream);
+    return host::Bytes(stream.View().begin(), stream.View().end());
+  };
+  EXPECT_EQ(saved(TransportAddress()), (host::Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+  const TransportAddress address("a", "bc", "", 5);
+  const host::Bytes bytes = saved(address);
+  EXPECT_EQ(bytes, (host::Bytes{1, 0, 0, 0, 'a', 2, 0, 0, 0, 'b', 'c', 0, 0, 0, 0, 5, 0, 0, 0}));
+  IOBMemStream stream(bytes);
+  TransportAddress read;
+  read.Load(stream);
+  EXPECT_FALSE(stream.Fail());
+  EXPECT_EQ(read, address);
+  std::ostringstream printed;
+  read.Print(printed);
+  EXPECT_EQ(printed.str(), "[TransportAddress a bc  5]");
 }
 
 }  // namespace
