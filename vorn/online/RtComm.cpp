@@ -299,6 +299,7 @@ int32_t RtByteRingPeek(const RtByteRing* ring, uint8_t* out, uint32_t count) {
   if (!ring || (!out && count)) return kRtCommBadArgument;
   if (!ring->data) return kRtCommNoData;
   if (count > ring->used) return kRtCommClock;
+  if (count == 0) return 0;
   const uint32_t first = std::min(count, ring->capacity - ring->read);
   std::memcpy(out, ring->data.get() + ring->read, first);
   std::memcpy(out + first, ring->data.get(), count - first);

@@ -1,11 +1,16 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 #include "host/kernel/Clock.h"
 #include "host/kernel/Thread.h"
 #include "host/modules/Loader.h"
 #include "host/net/Network.h"
 #include "tests/support/TestConsole.h"
 #include "vorn/online/RtComm.h"
+#include "vorn/online/RtMemory.h"
 #include "vorn/online/RtRuntime.h"
 
 namespace {
@@ -123,6 +128,12 @@ TEST(ByteRing, WrapsAndTidiesToOnePiece) {
   EXPECT_EQ(RtByteRingContiguousReadable(&ring, &readable), 0);
   EXPECT_EQ(readable, 4u);
   EXPECT_EQ(RtByteRingWrite(&ring, bytes, 2), 1);  // one byte of room
+  // Nothing asked, nothing copied: no buffer is needed.
+  EXPECT_EQ(RtByteRingPeek(&ring, nullptr, 0), 0);
+  EXPECT_EQ(RtByteRingPeek(&ring, nullptr, 1), kRtCommBadArgument);
+  uint8_t peeked[7] = {};
+  ASSERT_EQ(RtByteRingPeek(&ring, peeked, 7), 0);
+  EXPECT_EQ(std::vector<uint8_t>(peeked, peeked + 7), (std::vector<uint8_t>{5, 6, 7, 8, 9, 10, 11}));
   ASSERT_EQ(RtByteRingTidy(&ring, 1, nullptr), 0);
   EXPECT_EQ(RtByteRingContiguousReadable(&ring, &readable), 0);
   EXPECT_EQ(readable, 7u);
@@ -179,6 +190,59 @@ TEST_F(Runtime, CountsTrafficWithItsHeadersAndChecksKinds) {
   EXPECT_EQ(RtCommTerm(), 0);
   EXPECT_EQ(RtCommTerm(), 0);
   EXPECT_EQ(RtCommTerm(), kRtCommNotUp);
+}
+
+std::vector<size_t> gAsked;
+int gFreed = 0;
+
+TEST(Memory, GoesThroughTheHooksAndAlignsInsideTheRawBlock) {
+  gAsked.clear();
+  gFreed = 0;
+  JexSetMemoryHooks(
+      [](size_t size) -> void* {
+        gAsked.push_back(size);
+        // Dirty memory shows whether the layer clears what it hands out.
+        void* block = std::malloc(size);
+        std::memset(block, 0xAB, size);
+        return block;
+      },
+      [](void* block) {
+        ++gFreed;
+        std::free(block);
+      });
+  const struct {
+    size_t size;
+    uint16_t alignment;
+    size_t asked;
+  } cases[] = {{100, 64, 192}, {4160, 64, 4224}, {10, 1, 10}, {33, 16, 64}};
+  for (const auto& c : cases) {
+    RtAlignedBlock block;
+    ASSERT_EQ(rt_memory_allocate_aligned(&block, c.size, c.alignment), 0) << c.size;
+    EXPECT_EQ(gAsked.back(), c.asked) << c.size;
+    const auto raw = reinterpret_cast<uintptr_t>(block.raw), aligned = reinterpret_cast<uintptr_t>(block.aligned);
+    EXPECT_EQ(aligned % std::max<uint16_t>(c.alignment, 1), 0u) << c.size;
+    EXPECT_GE(aligned, raw);
+    EXPECT_LE(aligned + c.size, raw + c.asked) << c.size;
+    const auto* bytes = static_cast<const uint8_t*>(block.aligned);
+    EXPECT_TRUE(std::all_of(bytes, bytes + c.size, [](uint8_t b) { return b == 0; })) << c.size;
+    EXPECT_EQ(rt_memory_free_aligned(&block), 0);
+    EXPECT_EQ(block.raw, nullptr);
+  }
+  EXPECT_EQ(gFreed, 4);
+  RtAlignedBlock none;
+  EXPECT_EQ(rt_memory_allocate_aligned(&none, 0, 16), 1);
+  EXPECT_EQ(rt_memory_allocate_aligned(nullptr, 8, 16), 1);
+  void* cell = nullptr;
+  rt_memory_free(&cell);
+  EXPECT_EQ(gFreed, 4);
+
+  JexSetMemoryHooks(nullptr, nullptr);
+  cell = rt_memory_allocate(16);
+  ASSERT_NE(cell, nullptr);
+  rt_memory_free(&cell);
+  EXPECT_EQ(cell, nullptr);
+  EXPECT_EQ(gAsked.size(), 4u);
+  EXPECT_EQ(gFreed, 4);
 }
 
 }  // namespace
