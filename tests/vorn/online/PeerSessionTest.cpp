@@ -133,6 +133,57 @@ TEST_F(PeerSession, ConsolesJoinInTurnUpToTheLimitAndTheNextHostTakesOver) {
       << first->Log() << second->Log();
 }
 
+struct PingAnswer {
+  int32_t error;
+  std::string address;
+  uint32_t roundTrip;
+  int32_t client;
+};
+std::vector<PingAnswer> gPings;
+std::vector<int32_t> gLeft;
+
+TEST_F(PeerSession, PingsReachMembersAndASilentNeighbourIsRemovedAfterThirtySeconds) {
+  gPings.clear();
+  gLeft.clear();
+  JexHostParams params;
+  JexInitHostParams(&params);
+  params.onConnect = Hosted;
+  params.onClientJoined = Joined;
+  params.onClientLeft = [](int32_t, int32_t client, int32_t) { gLeft.push_back(client); };
+  JexResult result;
+  ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
+  ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
+  auto member = Join("member", 3);
+  ASSERT_TRUE(Pump([&] { return member->Says("joined 1"); }, 20s)) << member->Log();
+  ASSERT_TRUE(Pump([] { return !gJoined.empty(); }, 5s));
+
+  const JexPingCallback answered = [](int32_t error, const char* address, uint32_t roundTrip, uint32_t, int32_t,
+                                      int32_t client) {
+    gPings.push_back({error, address, roundTrip, client});
+  };
+  EXPECT_EQ(JexPing(kJexPeerConnection, -1, answered), kJexOutOfRange);
+  EXPECT_EQ(JexPing(kJexPeerConnection, 1, nullptr), kJexBadArgument);
+  ASSERT_EQ(JexPing(kJexPeerConnection, 1, answered), kJexOk);
+  ASSERT_TRUE(Pump([] { return !gPings.empty(); }, 5s));
+  EXPECT_EQ(gPings[0].error, kJexOk);
+  EXPECT_EQ(gPings[0].address, TestAddress(3));
+  EXPECT_LT(gPings[0].roundTrip, 5000u);
+
+  // The member vanishes without a word: a ping to it expires, and the host gives it up.
+  member.reset();
+  gPings.clear();
+  const host::Time gone = host::Now();
+  ASSERT_EQ(JexPing(kJexPeerConnection, 1, answered), kJexOk);
+  ASSERT_TRUE(Pump([] { return !gPings.empty() && !gLeft.empty(); }, 40s));
+  EXPECT_GE(host::Now() - gone, 30s);
+  EXPECT_EQ(gPings[0].error, kJexTimedOut);
+  EXPECT_EQ(gPings[0].roundTrip, 0u);
+  EXPECT_THAT(gLeft, testing::ElementsAre(1));
+  uint32_t count = 0;
+  JexCountClients(&count, kJexPeerConnection);
+  EXPECT_EQ(count, 1u);
+}
+
 TEST_F(PeerSession, ALateMemberReceivesEveryObjectAndOnlyChangesAboveTheThreshold) {
   JexHostParams params;
   JexInitHostParams(&params);
