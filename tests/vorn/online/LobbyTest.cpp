@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -160,6 +164,56 @@ TEST_F(Lobby, ReportsASilentServerAfterThirtySeconds) {
   EXPECT_EQ(error, kJexSilentServer);
   EXPECT_GE(end - start, 30001u);
   EXPECT_LT(end - start, 31000u);
+}
+
+std::vector<JexDiscoveryEvent> gDiscoveries;
+
+TEST_F(Lobby, AsksTheAddressServerForTheOutsideAddressFiveTimesAtMost) {
+  gDiscoveries.clear();
+  JexAddressQuery query;
+  ASSERT_EQ(JexInitAddressQuery(&query), kJexOk);
+  query.callback = [](const JexDiscoveryEvent* event) { gDiscoveries.push_back(*event); };
+  query.server.kind = static_cast<uint32_t>(JexAddressKind::AddressServer);
+  std::strcpy(query.server.address, "127.0.0.1");
+
+  // An address server that never answers gets five requests, then the query fails once.
+  const int quiet = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+  sockaddr_in bound{};
+  bound.sin_family = AF_INET;
+  inet_pton(AF_INET, "127.0.0.1", &bound.sin_addr);
+  ASSERT_EQ(bind(quiet, reinterpret_cast<const sockaddr*>(&bound), sizeof bound), 0);
+  socklen_t length = sizeof bound;
+  getsockname(quiet, reinterpret_cast<sockaddr*>(&bound), &length);
+  query.server.port = ntohs(bound.sin_port);
+  JexResult result;
+  ASSERT_EQ(JexStartAddressQuery(&query, &result), kJexOk);
+  const host::Time start = host::Now();
+  ASSERT_TRUE(Pump([] { return !gDiscoveries.empty(); }, 10s));
+  EXPECT_GE(host::Now() - start, 4 * 800ms);
+  EXPECT_NE(gDiscoveries[0].error, kJexOk);
+  std::vector<std::vector<uint8_t>> requests;
+  sockaddr_in console{};
+  uint8_t datagram[64];
+  for (ssize_t got; (got = recvfrom(quiet, datagram, sizeof datagram, 0, reinterpret_cast<sockaddr*>(&console),
+                                    &(length = sizeof console))) > 0;) {
+    requests.emplace_back(datagram, datagram + got);
+  }
+  EXPECT_THAT(requests, testing::Each(testing::ElementsAre(0, 0, 0xE4, 0)));
+  EXPECT_EQ(requests.size(), 5u);
+  // A late answer changes nothing.
+  const uint8_t late[6] = {10, 0, 0, 9, 0x12, 0x34};
+  sendto(quiet, late, sizeof late, 0, reinterpret_cast<const sockaddr*>(&console), sizeof console);
+  Pump([] { return false; }, 1s);
+  EXPECT_EQ(gDiscoveries.size(), 1u);
+  close(quiet);
+
+  // The stand-in answers with the address and port it saw.
+  query.server.port = mServer.UdpPort();
+  ASSERT_EQ(JexStartAddressQuery(&query, &result), kJexOk);
+  ASSERT_TRUE(Pump([] { return gDiscoveries.size() == 2; }, 5s));
+  EXPECT_EQ(gDiscoveries[1].error, kJexOk);
+  EXPECT_STREQ(gDiscoveries[1].local[0].Address, TestAddress(2).c_str());
+  EXPECT_EQ(gDiscoveries[1].local[0].Port, kJexDefaultPort);
 }
 
 TEST_F(Lobby, LogsInListsChatsAndFiltersText) {
