@@ -112,6 +112,8 @@ class SealedConnection : public test::OnlineTest {
     RtMsgShutdown();
     RtKeyContextDestroy(kServerContext);
     RtKeyStoredRecordSet(nullptr, nullptr, 0);
+    // The own key block outlives the client; later tests start without one.
+    RtKeyBlockSet(0, nullptr);
   }
 
   /// Pumps the connection until the server has a frame.
