@@ -19,7 +19,10 @@ void CoreReverb::SetType(int type, int delay, int feedback) {
     }
     SwitchOff();
     if (type && !mReservedType) mArea = mResources.spu.AllocateAligned(kAreaBytes[type]);
-    if (type && !mArea) return mResources.errors.Report(Cause::ReverbMemory, type);
+    if (type && !mArea) {
+      mType = kNoType;
+      return mResources.errors.Report(Cause::ReverbMemory, type);
+    }
     for (Side& side : mSides) side.step = 0;
     // The hardware clears the new area over a transfer channel, which stays taken until the effect comes on.
     if (type) mClearingChannel = mResources.transfers.Acquire();
@@ -35,7 +38,10 @@ void CoreReverb::Reserve(int type) {
   if (mReservedType) mResources.spu.Free(mArea, kAreaBytes[mReservedType]);
   mArea = type ? mResources.spu.AllocateAligned(kAreaBytes[type]) : 0;
   mReservedType = mArea ? type : 0;
-  if (type && !mArea) mResources.errors.Report(Cause::ReverbReserveFailed, type);
+  if (type && !mArea) {
+    mType = kNoType;
+    mResources.errors.Report(Cause::ReverbReserveFailed, type);
+  }
 }
 
 void CoreReverb::SetDepth(int left, int right) {
@@ -74,7 +80,7 @@ void CoreReverb::Tick() {
 }
 
 void CoreReverb::SwitchOff() {
-  if (!mType) return;
+  if (mType <= 0) return;
   host::Sound().Core(mCore).EnableReverb(false);
   host::Sound().Core(mCore).SetReverbDepth({});
   if (!mReservedType) mResources.spu.Free(std::exchange(mArea, 0), kAreaBytes[mType]);

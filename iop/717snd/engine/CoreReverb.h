@@ -31,7 +31,9 @@ class CoreReverb {
 
   Resources& mResources;
   int mCore;
-  int mType = 0;
+  /// At start and after a failed allocation the core has no type at all, so that even type 0 is set afresh.
+  static constexpr int kNoType = -1;
+  int mType = kNoType;
   int mReservedType = 0;
   uint32_t mArea = 0;
   int mClearingTicks = 0;

@@ -9,6 +9,7 @@ using host::VoiceBit;
 
 constexpr int kSilentTicks = 4;
 constexpr int kHighestStolen = 125;
+constexpr int kNeverStolen = 127;
 
 int SpuPitch(const VoiceRecord& record) {
   const Tone& tone = record.tone;
@@ -122,7 +123,10 @@ void Voices::CheckEndings() {
     if (host::Sound().VoiceAt(voice).Level() != 0) {
       record.silentTicksLeft = kSilentTicks;
     } else if (mKeyedOff & VoiceBit(voice)) {
-      Free(voice);
+      // A voice of the top priority stays taken until its holder gives it back.
+      Disown(voice);
+      mKeyedOff &= ~VoiceBit(voice);
+      record.state = record.priority >= kNeverStolen ? VoiceState::Allocated : VoiceState::Free;
     } else if (--record.silentTicksLeft <= 0) {
       KeyOff(voice);
     }

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <bit>
+
 #include "host/base/ByteReader.h"
 #include "host/base/ByteWriter.h"
 #include "host/disc/FileService.h"
@@ -95,6 +97,32 @@ TEST_F(SoundModule, MenuSoundPlaysEndsAndItsBankGivesBackItsMemory) {
   EXPECT_EQ(Send(SND_CMD_SPU_FREE_TOTAL), used);
   EXPECT_LT(used, free);
   EXPECT_THAT(test::HaltMessage([] { SndLoad("none"); }), HasSubstr("Can't load sound bank none"));
+}
+
+TEST_F(SoundModule, AFinishedVoiceIsFreedUnlessItHasTheTopPriority) {
+  for (const int priority : {0, 126, 127}) {
+    SCOPED_TRACE(priority);
+    const Bytes file =
+        sampledisc::WriteSoundBank({.storedSounds = {{.type = SoundType::Tone}},
+                                    .toneGroups = {{.tones = {Tone{.priority = static_cast<uint8_t>(priority)}}}}},
+                                   Samples());
+    const int32_t bank = Load(file), handle = Play(bank, 0);
+    ASSERT_LT(handle, 0);
+    ASSERT_NE(Send(SND_CMD_GET_VOICE_STATES, {0}) | Send(SND_CMD_GET_VOICE_STATES, {1}), 0);
+    TicksUntilEnd(handle);
+    RunFor(50ms);
+    const int32_t busy = Send(SND_CMD_GET_VOICE_STATES, {0}) | Send(SND_CMD_GET_VOICE_STATES, {1});
+    if (priority < 127) {
+      EXPECT_EQ(busy, 0);
+    } else {
+      ASSERT_EQ(std::popcount(static_cast<uint32_t>(busy)), 1);
+      const int core = Send(SND_CMD_GET_VOICE_STATES, {0}) ? 0 : 1;
+      const int voice = core * host::kVoicesPerCore + std::countr_zero(static_cast<uint32_t>(busy));
+      Send(SND_CMD_FREE_VOICE, {voice});
+      EXPECT_EQ(Send(SND_CMD_GET_VOICE_STATES, {0}) | Send(SND_CMD_GET_VOICE_STATES, {1}), 0);
+    }
+    Send(SND_CMD_UNLOAD_BANK, {bank});
+  }
 }
 
 TEST_F(SoundModule, BankLoadCallbackHoldsOffTheNextLoadUntilTheService) {
