@@ -1,0 +1,122 @@
+// The online screens that stand alone, on the sample disc's menus: the lobby server's settings and the screen that
+// explains a network interruption.
+
+#include <filesystem>
+#include <string>
+
+#include "host/card/Card.h"
+#include "tests/vorn/menu/SoloMenus.h"
+#include "vorn/core/msg/MenuMsgs.h"
+#include "vorn/core/msg/SessionMsgs.h"
+#include "vorn/game/GlobalSettings.h"
+#include "vorn/menu/framework/MetButtonList.h"
+#include "vorn/menu/framework/MetKeyboardScreen.h"
+#include "vorn/menu/framework/MetMsgScreen.h"
+#include "vorn/menu/framework/MetScreenRegistry.h"
+#include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/menu/online/MetNetSettingsScreen.h"
+
+namespace {
+
+/// Stands in for a screen that the tested one goes on to: it opens screens as the menus would.
+class StandIn : public MetScreen {
+ public:
+  StandIn(MetRenderer* renderer, int zone) : MetScreen(renderer, zone, "fst", "metagame/shared", "screen_title") {}
+  void Open(const char* name) {
+    ShowScreen(name);
+    FocusScreen(name);
+  }
+};
+
+class NetScreens : public test::SoloMenus {
+ protected:
+  void SetUp() override { BootToTitle(); }
+  /// Registers a stand-in under a name that no screen has yet.
+  StandIn* AddStandIn(const char* name) {
+    auto& entry = MetScreenRegistry::Screens()[name];
+    if (!entry.screen) entry.screen = std::make_unique<StandIn>(renderer.get(), kNoZone);
+    entry.group = 0;
+    EXPECT_TRUE(FramesUntil([&] { return entry.screen->IsReady(); }));
+    return dynamic_cast<StandIn*>(entry.screen.get());
+  }
+  /// Whether the settings file lies on the card in slot 1.
+  static bool Saved() {
+    const std::filesystem::path card = host::card::Folder({0, 0});
+    if (!std::filesystem::exists(card)) return false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(card)) {
+      if (entry.path().filename() == "globset.dat") return true;
+    }
+    return false;
+  }
+  void OpenSettings() {
+    MetSharedState::Get()->autosave = 1;
+    host::card::Insert({0, 0}, host::card::Inserted::NewFormatted);
+    ASSERT_TRUE(TapTo(MetJoy::kStart, "MetMainScreen"));
+    Screen("MetMainScreen")->ShowScreen("MetNetSettingsScreen");
+    Screen("MetMainScreen")->FocusScreen("MetNetSettingsScreen");
+    ASSERT_TRUE(FramesUntil([&] { return Focused("MetNetSettingsScreen"); }));
+    settings = Screen<MetNetSettingsScreen>("MetNetSettingsScreen");
+  }
+
+  MetNetSettingsScreen* settings = nullptr;
+};
+
+TEST_F(NetScreens, AnEditedServerSettingIsSavedAndBackingOutSavesNothing) {
+  OpenSettings();
+  EXPECT_EQ(Title(), "NET SETTINGS");
+  EXPECT_EQ(settings->Buttons().GetSelected(), MetNetSettingsScreen::kAddress);
+  GlobalSettings::Get()->netPort = "4123";
+  // The port, confirmed unchanged on the keyboard, is still an edit and saved.
+  Tap(MetJoy::kDown);
+  EXPECT_EQ(settings->Buttons().GetSelected(), MetNetSettingsScreen::kPort);
+  ASSERT_TRUE(TapTo(MetJoy::kCross, "MetKeyboardScreen"));
+  EXPECT_EQ(settings->Editing(), MetNetSettingsScreen::kPort);
+  auto* keyboard = Screen<MetKeyboardScreen>("MetKeyboardScreen");
+  EXPECT_STREQ(keyboard->HighlightedKey(), "ENTER");
+  ASSERT_TRUE(TapTo(MetJoy::kCross, "MetMainScreen"));
+  EXPECT_EQ(GlobalSettings::Get()->netPort, "4123");
+  EXPECT_TRUE(Saved());
+
+  // Back without an edit saves nothing, and the address button is selected again.
+  host::card::Insert({0, 0}, host::card::Inserted::NewFormatted);
+  Screen("MetMainScreen")->ShowScreen("MetNetSettingsScreen");
+  Screen("MetMainScreen")->FocusScreen("MetNetSettingsScreen");
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetNetSettingsScreen"); }));
+  EXPECT_EQ(settings->Buttons().GetSelected(), MetNetSettingsScreen::kAddress);
+  ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetMainScreen"));
+  EXPECT_FALSE(Saved());
+}
+
+TEST_F(NetScreens, ANetworkInterruptionExplainsTheFirstEventAndReturnsToTheLobbyOrTheConnectScreen) {
+  AddStandIn("MetNetMainScreen");
+  AddStandIn("MetNetLobrinScreen");
+  struct Case {
+    std::vector<int> events;  ///< message type ids
+    const char* key;
+    const char* next;
+  };
+  const Case cases[] = {
+      {{LobbyConnectionLostMsg::kTypeId, KillGameConnectionMsg::kTypeId}, "net_connect_failure", "MetNetLobrinScreen"},
+      {{KillGameConnectionMsg::kTypeId}, "game_connect_failure", "MetNetMainScreen"},
+      {{MetGameAbortedMsg::kTypeId, MetNetBootedMsg::kTypeId}, "host_aborted", "MetNetMainScreen"},
+      {{MetNetBootedMsg::kTypeId}, "booted", "MetNetMainScreen"},
+      {{MetIncompatibleGameMsg::kTypeId}, "internet_incompatible", "MetNetMainScreen"},
+  };
+  for (const Case& c : cases) {
+    for (int type : c.events) {
+      if (type == LobbyConnectionLostMsg::kTypeId) renderer->Receive(LobbyConnectionLostMsg());
+      if (type == KillGameConnectionMsg::kTypeId) renderer->Receive(KillGameConnectionMsg());
+      if (type == MetGameAbortedMsg::kTypeId) renderer->Receive(MetGameAbortedMsg());
+      if (type == MetNetBootedMsg::kTypeId) renderer->Receive(MetNetBootedMsg(7));
+      if (type == MetIncompatibleGameMsg::kTypeId) renderer->Receive(MetIncompatibleGameMsg());
+    }
+    ASSERT_TRUE(FramesUntil([&] { return Focused("MetMsgScreen"); })) << c.key;
+    EXPECT_EQ(MetMsgScreen::Get()->GetKey(), c.key);
+    EXPECT_FALSE(renderer->HasNetEvent()) << "the events that came together are cleared with the first";
+    EXPECT_FALSE(renderer->IsVisible(Screen("MetNetErrorScreen")) && Screen("MetNetErrorScreen")->IsActive());
+    Tap(MetJoy::kCross);
+    ASSERT_TRUE(FramesUntil([&] { return Focused(c.next); })) << c.key;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "vorn/menu/online/MetNetSettingsScreen.h"
+
+#include "vorn/game/GlobalSettings.h"
+#include "vorn/menu/framework/MetButtonList.h"
+#include "vorn/menu/framework/MetHelpScreen.h"
+#include "vorn/menu/framework/MetKeyboardScreen.h"
+#include "vorn/menu/framework/MetRenderer.h"
+#include "vorn/menu/framework/MetScreenRegistry.h"
+#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/MetTitleScreens.h"
+#include "vorn/menu/screens/MetGlobalSettingsSaverScreen.h"
+#include "vorn/menu/screens/MetScreenNames.h"
+
+MET_REGISTER_SCREEN(MetNetSettingsScreen);
+
+namespace {
+
+constexpr int kTitle = 1065;
+constexpr int kAddressLabel = 902;
+constexpr int kPortLabel = 903;
+constexpr int kAddressHelp = 1080;
+constexpr int kPortHelp = 1081;
+
+}  // namespace
+
+MetNetSettingsScreen::MetNetSettingsScreen(MetRenderer* renderer, int loadZone)
+    : MetScreen(renderer, loadZone, "nsip", "metagame/_Net", "net_settings"),
+      buttons(std::make_unique<MetButtonList>()) {
+  helpTexts.push_back(MetGetText(kAddressHelp));
+  helpTexts.push_back(MetGetText(kPortHelp));
+}
+
+MetNetSettingsScreen::~MetNetSettingsScreen() = default;
+
+MetScreen* MetNetSettingsScreen::Create(MetRenderer* renderer, int loadZone) {
+  return new MetNetSettingsScreen(renderer, loadZone);
+}
+
+void MetNetSettingsScreen::LoadView() {
+  MetScreen::LoadView();
+  buttons->Clear();
+  buttons->AddButton("nsip_01.but", MetGetText(kAddressLabel));
+  buttons->AddButton("nsip_02.but", MetGetText(kPortLabel));
+  buttons->Select(kAddress);
+}
+
+void MetNetSettingsScreen::Enter() {
+  MetScreenTitleScreen::SetTitle(MetGetText(kTitle));
+  MetScreen::Enter();
+}
+
+void MetNetSettingsScreen::OnFocus() { buttons->Select(kAddress); }
+
+void MetNetSettingsScreen::OnEnterDone() {
+  buttons->Select(kAddress);
+  ShowHelp();
+}
+
+void MetNetSettingsScreen::ShowHelp() {
+  const int selected = buttons->GetSelected();
+  if (selected >= 0 && selected < static_cast<int>(helpTexts.size()))
+    MetHelpScreen::ShowInfo(helpTexts[static_cast<size_t>(selected)], renderer->GetClock());
+}
+
+void MetNetSettingsScreen::ClearHelp() { MetHelpScreen::ShowInfo("", MetRenderer::Get()->GetClock()); }
+
+void MetNetSettingsScreen::HandleEvent(const MetMenuEvent& event) {
+  switch (event.type) {
+    case MetMenuEventType::Down:
+      buttons->Next();
+      ShowHelp();
+      break;
+    case MetMenuEventType::Up:
+      buttons->Prev();
+      ShowHelp();
+      break;
+    case MetMenuEventType::Select:
+      FocusScreen("");
+      ClearHelp();
+      StartBlink(buttons->GetCurrent(), kConfirmBlinks, renderer->GetClock(), kConfirmBlinkPeriod);
+      break;
+    case MetMenuEventType::Back:
+      ClearHelp();
+      exitDirection = kExitBack;
+      HideScreen(MetName::kLeftGizmo);
+      HideScreen(MetName::kTitle);
+      Leave();
+      break;
+    default:
+      break;
+  }
+}
+
+void MetNetSettingsScreen::OnBlinkDone(Rnd::Button*) {
+  editing = buttons->GetSelected();
+  buttons->Select(-1);
+  GlobalSettings* settings = GlobalSettings::Get();
+  if (!settings) return;
+  if (editing == kAddress) {
+    MetKeyboardScreen::Open(MetKBRequest(kName, "Network IP Address", settings->netIPAddress, -1, this));
+  } else if (editing == kPort) {
+    MetKeyboardScreen::Open(MetKBRequest(kName, "Network Port", settings->netPort, -1, this));
+  }
+}
+
+void MetNetSettingsScreen::OnKeyboardDone(const ZuStr& text) {
+  if (GlobalSettings* settings = GlobalSettings::Get())
+    (editing != kAddress ? settings->netPort : settings->netIPAddress) = text;
+  exitDirection = kExitSave;
+  HideScreen(MetName::kLeftGizmo);
+  HideScreen(MetName::kTitle);
+  HideScreen(MetName::kHelp);
+  Leave();
+}
+
+void MetNetSettingsScreen::OnExitDone() {
+  if (exitDirection == kExitSave) {
+    MetGlobalSettingsSaverScreen::SaveSettings(
+        {MetName::kMain, MetName::kLeftGizmoSmall, MetName::kTopLogo, MetName::kHelp});
+  } else if (exitDirection == kExitBack) {
+    ShowScreen(MetName::kLeftGizmoSmall);
+    ShowScreen(MetName::kTopLogo);
+    ShowScreen(MetName::kMain);
+    FocusScreen(MetName::kMain);
+  }
+}
