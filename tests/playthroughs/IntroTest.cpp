@@ -35,8 +35,9 @@ TEST(playthrough, intro) {
     for (int from = kBoot + 200; from < kBoot + 2400; from += 400) {
       EXPECT_GT(run.Loudness(from, from + 400), 0.02) << from;
     }
-    // Before the menus' music starts.
-    EXPECT_LT(run.Loudness(kBoot + 3000, kBoot + 3800), kSilence) << "the sound stops with the movie";
+    // Before the menus' music starts. Every screen file that the menus load at start-up moves the movie's end a
+    // little later.
+    EXPECT_LT(run.Loudness(kBoot + 3300, kBoot + 3900), kSilence) << "the sound stops with the movie";
     EXPECT_EQ(run.Shot("after").height, kVornHeight);
   }
   {
