@@ -32,6 +32,8 @@ struct MenuGameManager : QuietGameManager {
   void ClearPersonas() override { personas.clear(); }
   void QuitApplication() override { ++quits; }
   void LaunchNetGame() override { ++netLaunches; }
+  void CreateNetManager(const ZuStr& endpoint) override { netEndpoints.emplace_back(endpoint.View()); }
+  void LeaveNetwork() override { ++netLeaves; }
 
   /// How many messages of that type were posted.
   template <class T>
@@ -43,6 +45,8 @@ struct MenuGameManager : QuietGameManager {
 
   int quits = 0;
   int netLaunches = 0;
+  std::vector<std::string> netEndpoints;
+  int netLeaves = 0;
 };
 
 /// The menus on the sample disc, driven frame by frame, with a game manager that starts nothing.

@@ -31,6 +31,9 @@ struct MetMenuServices {
   /// The remix manager leaves jukebox mode. Fallback: nothing.
   void (*remixLeaveJukebox)() = nullptr;
 
+  /// Asks the lobby for its announcements; they arrive as messages to the menus. Fallback: nothing.
+  void (*requestAnnouncements)() = nullptr;
+
   /// Prepares the online end-of-remix screen before it is shown. Fallback: nothing.
   void (*refreshNetEndRemix)() = nullptr;
 };
