@@ -30,6 +30,8 @@ bool Engine::Init() {
   mixer.mode = OutputMode::Surround;
   mixer.master.fill(kFullScale);
   mLocked = false;
+  mTickSuspended = 0;
+  mDueTicks = 0;
 
   host::Sound().Reset();
   host::Sound().Core(0).SetRouting(SoundCore::kVoicesDry | SoundCore::kVoicesWet);
@@ -41,11 +43,13 @@ bool Engine::Init() {
 
 void Engine::Shutdown() {
   if (!mStarted) return;
+  mTickSuspended = 1;
   UnloadEverything();
   host::Sound().KeyOff(host::kAllVoices);
   StopTick();
   SetMasterVolume(kOutputGroup, 0);
   mStarted = false;
+  mTickSuspended = 0;
 }
 
 void Engine::UnloadEverything() {
@@ -69,7 +73,7 @@ void Engine::StopTick() {
 
 void Engine::Tick() {
   ++mDueTicks;
-  if (mLocked) return;
+  if (mLocked || mTickSuspended > 0) return;
   voices.CheckEndings();
   for (; mDueTicks > 0; --mDueTicks) {
     ++mTickCount;

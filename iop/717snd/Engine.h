@@ -86,6 +86,8 @@ class Engine : public Resources {
 
   bool mStarted = false;
   bool mLocked = false;
+  /// Above 0 the tick only counts what it misses; shutting down holds it off while it waits for the disc.
+  int mTickSuspended = 0;
   host::WaitQueue mUnlocked{"the sound engine's lock"};
   std::map<uint32_t, const Extension*> mExtensions;
   uint32_t mTickCount = 0;
