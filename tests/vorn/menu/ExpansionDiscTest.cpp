@@ -1,0 +1,111 @@
+// The disc exchange on the sample disc's menus, with a drive whose refusals the tests choose.
+
+#include "tests/vorn/menu/SoloMenus.h"
+#include "vorn/menu/framework/MetMsgScreen.h"
+#include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/screens/MetExpansionPakScreen.h"
+
+namespace {
+
+/// A drive with a tray: a disc is ready only while the tray is closed. Each refusal count makes that many requests
+/// of its kind fail.
+struct FakeDrive : MetDiscDrive {
+  bool Busy() override { return false; }
+  bool Ready() override { return !open; }
+  Disc Type() override { return open ? Disc::None : disc; }
+  bool Stop() override { return Take(refuseStop, stops); }
+  bool Tray(bool toOpen) override {
+    if (!Take(toOpen ? refuseOpen : refuseClose, toOpen ? opens : closes)) return false;
+    open = toOpen;
+    return true;
+  }
+  void SetMedia(bool) override {}
+
+  static bool Take(int& refusals, int& count) {
+    ++count;
+    if (refusals == 0) return true;
+    --refusals;
+    return false;
+  }
+
+  bool open = false;
+  Disc disc = Disc::GameCd;
+  int refuseStop = 0, refuseOpen = 0, refuseClose = 0;
+  int stops = 0, opens = 0, closes = 0;
+};
+
+class ExpansionDisc : public test::SoloMenus {
+ protected:
+  ExpansionDisc() { MetDiscDrive::Set(&drive); }
+  ~ExpansionDisc() override { MetDiscDrive::Set(nullptr); }
+
+  MetExpansionPakScreen* Pak() { return Screen<MetExpansionPakScreen>(MetExpansionPakScreen::kName); }
+  void Start() {
+    BootToTitle();
+    MetSharedState::Get()->nextScreen = "MetMainScreen";
+    MetScreen* logo = MetScreen::FindScreen("MetLogoScreen");
+    logo->ShowScreen(MetExpansionPakScreen::kName);
+    logo->FocusScreen(MetExpansionPakScreen::kName);
+  }
+  /// Waits for the dialogue box with that key to take input.
+  [[nodiscard]] bool Asked(const char* key) {
+    return FramesUntil([&] { return Focused(MetMsgScreen::kName) && MetMsgScreen::Get()->GetKey() == key; });
+  }
+  void Confirm() { Tap(MetJoy::kCross); }
+  /// Answers the insert question and runs the exchange to its report of the loaded disc.
+  void AnswerAndLoad() {
+    ASSERT_TRUE(Asked("expansion_check"));
+    EXPECT_TRUE(drive.open);
+    Confirm();
+    ASSERT_TRUE(Asked("expansion_done"));
+    EXPECT_FALSE(drive.open);
+    EXPECT_TRUE(Pak()->IsDone());
+    EXPECT_NE(MetMsgScreen::Get()->GetMessage().View().find("has been loaded."), std::string_view::npos);
+  }
+
+  FakeDrive drive;
+};
+
+TEST_F(ExpansionDisc, ItOpensTheTrayAsksForTheDiscReloadsItAndReturnsToTheMainMenu) {
+  Start();
+  ASSERT_TRUE(FramesUntil(
+      [&] { return MetMsgScreen::Get()->GetKey() == "expansion_prepare" && MetMsgScreen::Get()->IsShown(); }));
+  AnswerAndLoad();
+  EXPECT_EQ(drive.stops, 1);
+  EXPECT_EQ(drive.opens, 1);
+  EXPECT_EQ(drive.closes, 1);
+  EXPECT_FALSE(Pak()->IsRetry());
+  Confirm();
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetMainScreen"); }));
+  EXPECT_FALSE(renderer->IsVisible(Pak()));
+}
+
+// A refused stop, tray open or tray close fails the attempt: it starts over with the tray, and the question that
+// follows is the retry form.
+class RefusedRequest : public ExpansionDisc, public ::testing::WithParamInterface<int FakeDrive::*> {};
+
+TEST_P(RefusedRequest, FailsTheAttemptAndTheNextQuestionOffersRetry) {
+  drive.*GetParam() = 1;
+  Start();
+  if (GetParam() == &FakeDrive::refuseClose) {
+    ASSERT_TRUE(Asked("expansion_check"));
+    EXPECT_FALSE(Pak()->IsRetry());
+    Confirm();
+  }
+  ASSERT_TRUE(FramesUntil([&] { return Pak()->IsRetry(); }));
+  ASSERT_TRUE(Asked("expansion_check"));
+  EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), MetGetText(339));
+  AnswerAndLoad();
+  Confirm();
+  EXPECT_TRUE(FramesUntil([&] { return Focused("MetMainScreen"); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drive, RefusedRequest,
+                         ::testing::Values(&FakeDrive::refuseStop, &FakeDrive::refuseOpen, &FakeDrive::refuseClose),
+                         [](const auto& info) {
+                           if (info.param == &FakeDrive::refuseStop) return std::string("Stop");
+                           return std::string(info.param == &FakeDrive::refuseOpen ? "TrayOpen" : "TrayClose");
+                         });
+
+}  // namespace
