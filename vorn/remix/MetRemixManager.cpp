@@ -1,20 +1,29 @@
 #include "vorn/remix/MetRemixManager.h"
 
+#include <algorithm>
+
 #include "vorn/core/BootConfig.h"
 #include "vorn/core/Console.h"
 #include "vorn/core/ExprId.h"
+#include "vorn/core/Random.h"
 #include "vorn/core/Zone.h"
 #include "vorn/core/app/Globals.h"
+#include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/game/GameManager.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/game/GlobalSettings.h"
 #include "vorn/game/RemixIndex.h"
+#include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetCardSlot.h"
+#include "vorn/menu/framework/MetMenuServices.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
+#include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/music/synth/Synth.h"
 #include "vorn/profile/memcard/MemcardFrontEnd.h"
+#include "vorn/profile/memcard/MemcardTask.h"
 #include "vorn/render/core/View.h"
 #include "vorn/script/ScriptEval.h"
 
@@ -31,6 +40,36 @@ constexpr int kTextRemixFromDisc = 761;
 constexpr int kTextSongFromDisc = 762;
 constexpr int kTitleWarning = 794;
 constexpr int kLabelOk = 800;
+constexpr int kTextFormatAsk = 717;
+constexpr int kTextFormatting = 718;
+constexpr int kTextFormatted = 719;
+constexpr int kTextAlreadyFormatted = 720;
+constexpr int kTextFormatFailed = 721;
+constexpr int kTextPlaylistSaveFailed = 722;
+constexpr int kTextSaving = 728;
+constexpr int kTextNoCard = 729;
+constexpr int kTextNoSpace = 730;
+constexpr int kTitleError = 792;
+constexpr int kTitleSettings = 795;
+constexpr int kTitleFormat = 796;
+constexpr int kLabelRetry = 801;
+constexpr int kLabelContinue = 802;
+constexpr int kLabelYes = 803;
+constexpr int kLabelNo = 804;
+
+constexpr const char* kKeySave = "mem_save";
+constexpr const char* kKeySaveFailed = "playlist_save_failed";
+constexpr const char* kKeySaveRetry = "playlist_save_failed_tryagain";
+constexpr const char* kKeyFormatCheck = "mem_format_check";
+constexpr const char* kKeyFormatGo = "mem_format_go";
+constexpr const char* kKeyFormatDone = "mem_format_done";
+constexpr const char* kKeyFormatFail = "format_fail";
+
+/// The jukebox game of a song.
+constexpr int kGameKindJam = 2;
+constexpr int kPlayModeSolo = 1;
+/// The solo arenas that the jukebox draws from.
+constexpr int kSoloArenaDraw = 4;
 
 /// The game kind of a song played as a game.
 constexpr int kGameKindGame = 1;
@@ -56,18 +95,35 @@ int ChosenPort() {
 
 MetRemixManager* gInstance = nullptr;
 
+ZuStr WithSlot(int id) { return MakeString(MetGetText(id).c_str(), MetCardSlot::Current().c_str()); }
+std::vector<ZuStr> Labels(std::initializer_list<int> ids) {
+  std::vector<ZuStr> labels;
+  for (const int id : ids) labels.push_back(MetGetText(id));
+  return labels;
+}
+const std::vector<ZuStr> kJukeboxScreens = {"MetJukeboxTopButtonsScreen", "MetHelpScreen"};
+
 }  // namespace
 
 MetRemixManager::MetRemixManager(MetRenderer* renderer, int loadZone)
     : MetScreen(renderer, loadZone, "dlg", "metagame/Shared", "dialogue"),
       mIndexPath(MakeDataPath(kIndexPath)),
-      mRemixFolder(MakeDataPath(kRemixFolder)) {}
+      mRemixFolder(MakeDataPath(kRemixFolder)) {
+  MetServices().remixLoadCurrentSong = [] {
+    if (MetRemixManager* manager = Instance()) manager->PlayCurrentTrack();
+  };
+  MetServices().remixLeaveJukebox = [] {
+    if (MetRemixManager* manager = Instance()) manager->StopJukebox();
+  };
+}
 
 MetRemixManager::~MetRemixManager() {
   if (mIndexReadId) AsyncCancel(mIndexReadId);
   if (mRemixReadId) AsyncCancel(mRemixReadId);
   if (MemcardFrontEnd::Get().GetUser() == this) MemcardFrontEnd::Get().SetUser(nullptr);
   if (gInstance == this) gInstance = nullptr;
+  MetServices().remixLoadCurrentSong = nullptr;
+  MetServices().remixLeaveJukebox = nullptr;
 }
 
 MetScreen* MetRemixManager::Create(MetRenderer* renderer, int loadZone) {
@@ -277,7 +333,7 @@ void MetRemixManager::OnComplete(int id, int, void* buffer, int size, AsyncStatu
   }
 }
 
-void MetRemixManager::OnDialogDone(const ZuStr& key, int) {
+void MetRemixManager::OnDialogDone(const ZuStr& key, int answer) {
   if (key == kKeyRemixData) {
     ShowScreens(mDoneScreens);
   } else if (key == kKeyLists) {
@@ -288,11 +344,26 @@ void MetRemixManager::OnDialogDone(const ZuStr& key, int) {
     GameParams params = *Manager().GetGameParams();
     params.loadinggame = 0;
     Manager().SetGameParams(params);
-    if (params.jukeboxmode == 1) {
-      // TODO(jukebox): the jukebox ends.
-    } else {
+    if (params.jukeboxmode == 1)
+      EndJukebox();
+    else
       ShowScreens(mFailScreens);
+  } else if (key == kKeySave || key == kKeySaveFailed) {
+    ShowScreens(mDoneScreens);
+  } else if (key == kKeySaveRetry || key == kKeyFormatFail) {
+    if (answer == 0)
+      SavePlayList(mDoneScreens);
+    else
+      ShowScreens(mDoneScreens);
+  } else if (key == kKeyFormatCheck) {
+    if (answer == 1) {
+      Cards(this).FormatCard(ChosenPort());
+      MetMsgScreen::Open(kKeyFormatGo, MetGetText(kTitleWarning), WithSlot(kTextFormatting), 0, {}, this);
+    } else {
+      SavePlayList(mDoneScreens);
     }
+  } else if (key == kKeyFormatDone) {
+    SavePlayList(mDoneScreens);
   }
 }
 
@@ -303,4 +374,183 @@ RemixInfo* MetRemixManager::FindRemix(const ZuStr& remixName) {
     }
   }
   return nullptr;
+}
+
+// The jukebox
+
+void MetRemixManager::SetCurrentTrack(int track) {
+  mCurrentPlaylistTrack = std::clamp(track, 0, std::max(mPlayList.Size() - 1, 0));
+}
+
+int MetRemixManager::NextTrack() {
+  if (mShuffle) {
+    RandomTrack();
+    return mCurrentPlaylistTrack;
+  }
+  const int last = mPlayList.Size() - 1;
+  if (mCurrentPlaylistTrack != last)
+    mCurrentPlaylistTrack = std::min(mCurrentPlaylistTrack + 1, last);
+  else
+    SetCurrentTrack(0);
+  return mCurrentPlaylistTrack;
+}
+
+int MetRemixManager::PrevTrack() {
+  if (mShuffle)
+    RandomTrack();
+  else
+    mCurrentPlaylistTrack = std::max(0, mCurrentPlaylistTrack - 1);
+  return mCurrentPlaylistTrack;
+}
+
+void MetRemixManager::RandomTrack() {
+  const int songs = mPlayList.Size();
+  if (songs == 0) return;
+  mPlayed.resize(songs, false);
+  int open = static_cast<int>(std::count(mPlayed.begin(), mPlayed.end(), false));
+  if (open == 0) {
+    std::fill(mPlayed.begin(), mPlayed.end(), false);
+    open = songs;
+  }
+  int pick = SharedRand.Range(0, open);
+  for (int i = 0; i < songs; ++i) {
+    if (mPlayed[i]) continue;
+    if (pick-- == 0) {
+      mPlayed[i] = true;
+      SetCurrentTrack(i);
+      break;
+    }
+  }
+  ConsolePrintf("MetRemixManager::RandomTrack() - mCurrentPlaylistTrack = %i.\n", mCurrentPlaylistTrack);
+}
+
+void MetRemixManager::RemoveMissingSongs() {
+  mPlayList.RemoveMissing([this](const JukeboxPlayList::Entry& song) { return FindRemix(song.name) != nullptr; });
+}
+
+RemixInfo* MetRemixManager::CurrentSongRemix() {
+  const std::optional<JukeboxPlayList::Entry> song = mPlayList.GetSong(mCurrentPlaylistTrack);
+  return song ? FindRemix(song->name) : nullptr;
+}
+
+bool MetRemixManager::SkipToPlayable() {
+  for (int tried = 0; tried < mPlayList.Size(); ++tried) {
+    if (CurrentSongRemix()) return true;
+    ConsolePrintf("The jukebox skips a song that is no longer listed\n");
+    NextTrack();
+  }
+  return CurrentSongRemix() != nullptr;
+}
+
+bool MetRemixManager::StartJukebox(const std::vector<ZuStr>& returnScreens, bool shuffle) {
+  if (mPlayList.Size() == 0) {
+    ConsolePrintf("The jukebox has no songs to play\n");
+    return false;
+  }
+  mFailScreens = kJukeboxScreens;
+  mPlayed.assign(mPlayList.Size(), false);
+  SetCurrentTrack(0);
+  mShuffle = shuffle ? 1 : 0;
+  if (mShuffle) RandomTrack();
+  mDoneScreens = returnScreens;
+  if (!SkipToPlayable()) {
+    ConsolePrintf("The jukebox has no songs to play\n");
+    return false;
+  }
+  PlayCurrentTrack();
+  return true;
+}
+
+void MetRemixManager::PlayCurrentTrack() {
+  mLoadMode = kStartJukeboxGame;
+  if (!SkipToPlayable()) {
+    EndJukebox();
+    return;
+  }
+  const RemixInfo remix = *CurrentSongRemix();
+  LoadRemixData(remix, mPlayList.GetSong(mCurrentPlaylistTrack)->onDisc);
+}
+
+void MetRemixManager::StartJukeboxGame() {
+  const RemixInfo* found = CurrentSongRemix();
+  if (!found) {
+    EndJukebox();
+    return;
+  }
+  const RemixInfo remix = *found;
+  GameParams params = *Manager().GetGameParams();
+  const std::vector<MetSessionEntry>& arenas = MetSessionTable::Current();
+  if (!arenas.empty()) {
+    const int draw = Manager().GetPlayMode() == kPlayModeSolo ? kSoloArenaDraw : static_cast<int>(arenas.size());
+    // The draw never reaches its last entry; a table of one has only that one.
+    const int index = std::min(SharedRand.Range(0, std::max(draw - 1, 1)), static_cast<int>(arenas.size()) - 1);
+    params.arena = arenas[index].name;
+  }
+  params.kind = kGameKindJam;
+  params.jukeboxmode = 1;
+  params.level = remix.levelName;
+  params.loadinggame = 1;
+  params.custom = remix.remixName;
+  Manager().SetGameParams(params);
+  const int creators = std::min(static_cast<int>(remix.creators.size()), RemixInfo::kMaxCreators);
+  for (int i = 0; i < creators; ++i) remix.creators[i].BurnName(i);
+  NextTrack();
+  ShowScreen("MetLoadGameScreen");
+  FocusScreen("MetLoadGameScreen");
+}
+
+void MetRemixManager::StopJukebox() {
+  GameParams params = *Manager().GetGameParams();
+  params.jukeboxmode = 0;
+  Manager().SetGameParams(params);
+  SetCurrentTrack(0);
+}
+
+void MetRemixManager::EndJukebox() {
+  if (Manager().GetGameParams()->jukeboxmode != 1) {
+    ShowScreens(mFailScreens);
+    return;
+  }
+  if (Synth* synth = TheApp().GetSynth()) synth->LoadMetagameBank();
+  renderer->SuspendMenus();
+  MetVornEndedMsg ended(MetVornEndedMsg::Result::NoResult);
+  renderer->Receive(ended);
+}
+
+void MetRemixManager::SavePlayList(const std::vector<ZuStr>& screens) {
+  mDoneScreens = screens;
+  MetMsgScreen::Open(kKeySave, MetGetText(kTitleWarning), WithSlot(kTextSaving), 0, {}, this);
+  Cards(this).SaveJukeboxPlayList(ChosenPort(), mPlayList, ScriptEvalInt(ExprId::AlbumNum));
+}
+
+void MetRemixManager::OnSaveJukeboxPlayList(int, int result) {
+  switch (result) {
+    case kMcOk:
+      HideScreen(MetMsgScreen::kName);
+      break;
+    case kMcUnformatted:
+      MetMsgScreen::Open(kKeyFormatCheck, MetGetText(kTitleSettings), WithSlot(kTextFormatAsk), 2,
+                         Labels({kLabelNo, kLabelYes}), this);
+      break;
+    case kMcNoSpace:
+    case kMcFailed:
+      MetMsgScreen::Open(kKeySaveRetry, MetGetText(kTitleError),
+                         WithSlot(result == kMcNoSpace ? kTextNoSpace : kTextNoCard), 2,
+                         Labels({kLabelRetry, kLabelContinue}), this);
+      break;
+    default:
+      MetMsgScreen::Open(kKeySaveFailed, MetGetText(kTitleError), MetGetText(kTextPlaylistSaveFailed), 1,
+                         Labels({kLabelOk}), this);
+  }
+}
+
+void MetRemixManager::OnFormatCard(int, int result) {
+  if (result == kMcOk || result == kMcAlreadyFormatted) {
+    MetMsgScreen::OpenOrUpdate(kKeyFormatDone, MetGetText(kTitleFormat),
+                               WithSlot(result == kMcOk ? kTextFormatted : kTextAlreadyFormatted), 1,
+                               Labels({kLabelContinue}), this);
+  } else {
+    MetMsgScreen::Open(kKeyFormatFail, MetGetText(kTitleError), MetGetText(kTextFormatFailed), 2,
+                       Labels({kLabelRetry, kLabelContinue}), this);
+  }
 }

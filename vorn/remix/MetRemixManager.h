@@ -67,7 +67,28 @@ class MetRemixManager : public MetScreen, public MemcardUser, public AsyncCallba
   void OnComplete(int id, int fd, void* buffer, int size, AsyncStatus status) override;
 
   int GetLoadMode() const { return mLoadMode; }
+
+  // The jukebox: the playlist's songs played one after another as jam games, in order or shuffled without repeats
+  // within a cycle. A song whose remix is no longer listed is skipped; an empty playlist is refused.
+
+  /// Starts the playlist from its first song, or a random one; false, starting nothing, when no song is playable.
+  bool StartJukebox(const std::vector<ZuStr>& returnScreens, bool shuffle);
+  /// Loads the current song; its game starts once the data is in.
+  void PlayCurrentTrack();
+  /// Sets up and starts the current song's game, and moves on to the next song.
+  void StartJukeboxGame();
+  void StopJukebox();
+  int NextTrack();
+  int PrevTrack();
+  void SetCurrentTrack(int track);
+  int GetCurrentTrack() const { return mCurrentPlaylistTrack; }
+  /// The next song of the shuffle cycle; a new cycle starts once every song has played.
+  void RandomTrack();
+  void RemoveMissingSongs();
   JukeboxPlayList& GetPlayList() { return mPlayList; }
+  void SavePlayList(const std::vector<ZuStr>& screens);
+  void OnSaveJukeboxPlayList(int portCode, int result) override;
+  void OnFormatCard(int portCode, int result) override;
 
   /// The name of the remix of the online game joined as a guest.
   ZuStr mNetRemixName;
@@ -84,8 +105,12 @@ class MetRemixManager : public MetScreen, public MemcardUser, public AsyncCallba
   void TakeRemixData(void* buffer, int size, AsyncStatus status);
   void OnRemixDataIn();
   void ShowLoadFailed();
-  /// TODO(jukebox): the jukebox plays the loaded song.
-  void StartJukeboxGame() {}
+  /// The current song's remix, or null when it is no longer listed.
+  RemixInfo* CurrentSongRemix();
+  /// Makes the next song whose remix is listed current; false when the playlist has none.
+  bool SkipToPlayable();
+  /// After a song that failed to load: back to the menus as if the game had been abandoned.
+  void EndJukebox();
 
   std::vector<ZuStr> mDoneScreens;
   std::vector<ZuStr> mFailScreens;
