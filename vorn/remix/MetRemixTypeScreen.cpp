@@ -1,0 +1,184 @@
+#include "vorn/remix/MetRemixTypeScreen.h"
+
+#include "vorn/core/app/Globals.h"
+#include "vorn/game/GameManager.h"
+#include "vorn/game/GameParams.h"
+#include "vorn/game/GlobalSettings.h"
+#include "vorn/menu/framework/MetButtonList.h"
+#include "vorn/menu/framework/MetHelpScreen.h"
+#include "vorn/menu/framework/MetMsgScreen.h"
+#include "vorn/menu/framework/MetRenderer.h"
+#include "vorn/menu/framework/MetScreenRegistry.h"
+#include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/MetTitleScreens.h"
+#include "vorn/menu/screens/MetScreenNames.h"
+#include "vorn/menu/screens/MetScreenUtil.h"
+#include "vorn/remix/MetRemixManager.h"
+#include "vorn/render/core/Manager.h"
+#include "vorn/render/core/TransAnim.h"
+#include "vorn/render/core/View.h"
+
+MET_REGISTER_SCREEN(MetRemixTypeScreen);
+
+namespace {
+
+constexpr int kLabelNew = 109;
+constexpr int kLabelLoad = 110;
+constexpr int kTitleSolo = 143;
+constexpr int kTitleMulti = 144;
+constexpr int kTitleEnd = 148;
+constexpr int kHelpTexts[] = {170, 171, 172};
+constexpr int kLegend = 178;
+constexpr int kTextNoSpace = 767;
+constexpr int kTitleWarning = 794;
+constexpr int kLabelBack = 805;
+constexpr int kLabelContinue = 802;
+
+constexpr const char* kKeyNoSpace = "warn_remix_no_space";
+constexpr const char* kLoadScreens[] = {"MetRemixLoadScreen", "MetScreenTitleScreen", "MetRemixDataScreen",
+                                        "MetHelpScreen"};
+
+GameManager& Manager() { return *TheApp().GetGameManager(); }
+bool IsSolo() { return TheApp().GetPlayMode() == static_cast<int>(PlayMode::Solo); }
+bool CardInUse() { return MetSharedState::Get() && MetSharedState::Get()->autosave; }
+
+/// The chosen card: the first of the settings, slot 1 not yet examined without one.
+MemcardState ChosenCard() {
+  const std::vector<MemcardState>& states = GlobalSettings::Get()->cardStates;
+  return states.empty() ? MemcardState{0, "1", 0, -1, 0} : states.front();
+}
+
+}  // namespace
+
+MetRemixTypeScreen::MetRemixTypeScreen(MetRenderer* renderer, int loadZone)
+    : MetScreen(renderer, loadZone, "smrt", "metagame/Shared", "sm_remixtype"),
+      mButtons(std::make_unique<MetButtonList>()) {
+  for (const int id : kHelpTexts) helpTexts.push_back(MetGetText(id));
+}
+
+MetRemixTypeScreen::~MetRemixTypeScreen() = default;
+
+MetScreen* MetRemixTypeScreen::Create(MetRenderer* renderer, int loadZone) {
+  return new MetRemixTypeScreen(renderer, loadZone);
+}
+
+void MetRemixTypeScreen::LoadView() {
+  MetScreen::LoadView();
+  mTwoButtonView = Rnd::Manager::Find<Rnd::View>("smrt_2but.view");
+  mThreeButtonView = Rnd::Manager::Find<Rnd::View>("smrt_3but.view");
+  mTwoButtonAnim = Rnd::Manager::Find<Rnd::TransAnim>("smrt_2but.tnm");
+  mThreeButtonAnim = Rnd::Manager::Find<Rnd::TransAnim>("smrt_3but.tnm");
+}
+
+void MetRemixTypeScreen::Enter() {
+  SetVisible(false);
+  MetSharedState& shared = *MetSharedState::Get();
+  if (shared.menuMode != MetMenuMode::None) {
+    shared.previousMenuMode = shared.menuMode;
+    shared.menuMode = MetMenuMode::None;
+    MetHelpScreen::SetLegend(MetGetText(kLegend));
+    ShowScreen(MetName::kLeftGizmo);
+    ShowScreen(MetName::kHelp);
+    renderer->SetFocusScreen(this);
+    GameParams params = *Manager().GetGameParams();
+    params.loadinggame = 0;
+    Manager().SetGameParams(params);
+  }
+  const ZuStr title = MetGetText(IsSolo() ? kTitleSolo : kTitleMulti) + MetGetText(kTitleEnd);
+  MetUi::Show(mTwoButtonView, true);
+  MetUi::Show(mThreeButtonView, false);
+  if (eeAnim) {
+    eeAnim->ClearAnims();
+    if (mTwoButtonAnim) eeAnim->AddAnim(mTwoButtonAnim);
+    eeAnim->SetFrame(0);
+  }
+  mButtons->Clear();
+  mButtons->AddButton("smrt_01.but", MetGetText(kLabelNew));
+  mButtons->AddButton("smrt_02.but", MetGetText(kLabelLoad));
+  if (view) view->UpdateWorldXfm(nullptr, true);
+  mButtons->Select(kNewRemix);
+  MetScreenTitleScreen::SetTitle(title);
+  MetHelpScreen::SetLegend(MetGetText(kLegend));
+  MetHelpScreen::ShowInfo(MetUi::At(helpTexts, mButtons->GetSelected()), renderer->GetClock());
+  MetScreen::Enter();
+}
+
+void MetRemixTypeScreen::HandleEvent(const MetMenuEvent& event) {
+  const float now = renderer->GetClock();
+  switch (event.type) {
+    case MetMenuEventType::Up:
+    case MetMenuEventType::Down:
+      if (event.type == MetMenuEventType::Up)
+        mButtons->Prev();
+      else
+        mButtons->Next();
+      MetHelpScreen::ShowInfo(MetUi::At(helpTexts, mButtons->GetSelected()), now);
+      break;
+    case MetMenuEventType::Select:
+      FocusScreen("");
+      MetHelpScreen::ShowInfo("", now);
+      StartBlink(mButtons->GetCurrent(), kConfirmBlinks, now, kConfirmBlinkPeriod);
+      break;
+    case MetMenuEventType::Back:
+      MetHelpScreen::ShowInfo("", now);
+      exitDirection = kExitBack;
+      HideScreen(MetName::kTitle);
+      Leave();
+      break;
+    default:
+      break;
+  }
+}
+
+void MetRemixTypeScreen::OnBlinkDone(Rnd::Button*) {
+  exitDirection = kExitForward;
+  HideScreen(MetName::kLeftGizmo);
+  HideScreen(MetName::kTitle);
+  if (mButtons->GetSelected() != kNewRemix) HideScreen(MetName::kHelp);
+  Leave();
+}
+
+void MetRemixTypeScreen::OnExitDone() {
+  if (exitDirection == kExitBack) {
+    MetUi::ShowAndFocus(*this, {MetName::kMode});
+    return;
+  }
+  const int choice = mButtons->GetSelected();
+  if (choice != kNewRemix && choice != kLoadRemix) return;
+  if (CardInUse() && IsSolo() && ChosenCard().freeSpace < GlobalSettings::Get()->remixSaveSpace) {
+    MetMsgScreen::Open(kKeyNoSpace, MetGetText(kTitleWarning), MetGetText(kTextNoSpace), 2,
+                       {MetGetText(kLabelBack), MetGetText(kLabelContinue)}, this);
+    return;
+  }
+  Proceed();
+}
+
+void MetRemixTypeScreen::OnDialogDone(const ZuStr& key, int answer) {
+  if (key != kKeyNoSpace) return;
+  if (answer == 0) {
+    ShowScreen(MetName::kHelp);
+    ShowScreen(MetName::kLeftGizmo);
+    MetUi::ShowAndFocus(*this, {kName});
+    return;
+  }
+  Proceed();
+}
+
+void MetRemixTypeScreen::Proceed() {
+  switch (mButtons->GetSelected()) {
+    case kNewRemix:
+      MetUi::ShowAndFocus(*this, {MetName::kStages});
+      break;
+    case kLoadRemix: {
+      std::vector<MemcardState> sources;
+      if (CardInUse()) sources.push_back(ChosenCard());
+      sources.push_back(MetRemixManager::DiscSource());
+      if (MetRemixManager* manager = MetRemixManager::Instance())
+        manager->LoadRemixLists({std::begin(kLoadScreens), std::end(kLoadScreens)}, sources, false);
+      break;
+    }
+    default:
+      break;
+  }
+}
