@@ -1,5 +1,6 @@
 // The disc exchange on the sample disc's menus, with a drive whose refusals the tests choose.
 
+#include "host/disc/Drive.h"
 #include "tests/vorn/menu/SoloMenus.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetSharedState.h"
@@ -107,5 +108,18 @@ INSTANTIATE_TEST_SUITE_P(Drive, RefusedRequest,
                            if (info.param == &FakeDrive::refuseStop) return std::string("Stop");
                            return std::string(info.param == &FakeDrive::refuseOpen ? "TrayOpen" : "TrayClose");
                          });
+
+TEST_F(ExpansionDisc, WithTheConsolesDriveTheSameDiscCanBePutBack) {
+  MetDiscDrive::Set(nullptr);
+  Start();
+  ASSERT_TRUE(
+      FramesUntil([&] { return Focused(MetMsgScreen::kName) && MetMsgScreen::Get()->GetKey() == "expansion_check"; }));
+  EXPECT_TRUE(host::disc::TrayIsOpen());
+  Confirm();
+  ASSERT_TRUE(Asked("expansion_done"));
+  EXPECT_FALSE(host::disc::TrayIsOpen());
+  Confirm();
+  EXPECT_TRUE(FramesUntil([&] { return Focused("MetMainScreen"); }));
+}
 
 }  // namespace
