@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "host/disc/Drive.h"
+#include "host/kernel/Device.h"
 #include "host/kernel/Faults.h"
 #include "sampledisc/vorn/ArkWriter.h"
 #include "tests/support/Damage.h"
@@ -137,6 +138,17 @@ TEST_F(Files, StreamsSuccessiveRangesToACallback) {
     while (counter.total < std::ssize(buffer)) AsyncService();
     EXPECT_EQ(buffer, mSong) << name;
   }
+}
+
+// The leak checker finds the buffers of unclaimed reads if the reset lets them go.
+TEST_F(Files, AResetFreesTheBuffersOfUnclaimedReads) {
+  const int done = AsyncRead(kTail);
+  AsyncRead(kSong);
+  while (AsyncQueueCounts().pending > 1) AsyncService();
+  EXPECT_EQ(AsyncQueueCounts().completed, 1);
+  EXPECT_EQ(AsyncQueueCounts().pending, 1);
+  host::ResetConsole();
+  EXPECT_EQ(AsyncGetResult(done), AsyncStatus::Pending) << "a reset forgets every read";
 }
 
 TEST_F(Files, ClosingAnArchiveClosesItsEntriesFirstAndFailsItsRequests) {

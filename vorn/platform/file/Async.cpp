@@ -52,6 +52,18 @@ class Reader {
  public:
   using Requests = std::list<AsyncRequest>;
 
+  Reader() = default;
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  /// The console goes off or is reset with reads unclaimed: the buffers this layer allocated go with them. The
+  /// descriptors belong to the file layer, which is torn down on its own.
+  ~Reader() {
+    for (Requests* list : {&mPending, &mCompleted})
+      for (const AsyncRequest& request : *list)
+        if (request.ownsBuffer) ZoneFree(request.buffer);
+  }
+
   void Start() {
     if (std::exchange(mStarted, true)) return;
     mSynchronous = !ConfigAsyncOn();
