@@ -12,16 +12,10 @@
 
 namespace {
 
-/// Stands in for the welcome screen, which the tips leave for.
+/// Stands in for the welcome screen, which the tips leave for, where the menus have not made it.
 class Welcome : public MetScreen {
  public:
   Welcome(MetRenderer* renderer, int zone) : MetScreen(renderer, zone, "fst", "metagame/shared", "screen_title") {}
-  /// As the welcome screen starts the tips.
-  void Open(const char* name) {
-    ShowScreen("MetHelpScreen");
-    ShowScreen(name);
-    FocusScreen(name);
-  }
 };
 
 class NetTips : public test::SoloMenus {
@@ -40,7 +34,10 @@ class NetTips : public test::SoloMenus {
   }
   /// Opens a page as the welcome screen does.
   void Open(const char* name) {
-    static_cast<Welcome*>(Screen(kWelcome))->Open(name);
+    MetScreen* welcome = Screen(kWelcome);
+    welcome->ShowScreen("MetHelpScreen");
+    welcome->ShowScreen(name);
+    welcome->FocusScreen(name);
     ASSERT_TRUE(FramesUntil([&] { return Focused(name); })) << name;
   }
   std::string Info() const { return std::string(Screen<MetHelpScreen>("MetHelpScreen")->GetInfo().View()); }
