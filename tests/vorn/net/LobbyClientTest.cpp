@@ -150,7 +150,7 @@ class Filtered : public TextFilteredTask {
 
 TEST_F(LobbyClientTest, QueuedTextsGoToTheFilterAndComeBackInOrder) {
   LogIn("Amber");
-  RefPtr<Filtered> task(new Filtered);
+  RefPtr<Filtered> task = MakeRef<Filtered>();
   TextFilter::Submit(*task, ZuStr("first words"));
   TextFilter::Submit(*task, ZuStr(std::string(80, 'z')));  // cut to the field
   ASSERT_TRUE(Pump([&] { return task->answers.size() == 2; }));
@@ -159,7 +159,7 @@ TEST_F(LobbyClientTest, QueuedTextsGoToTheFilterAndComeBackInOrder) {
   EXPECT_EQ(TextFilter::NumWaiting(), 0);
 
   // A task whose owner goes away hears nothing of its pending text.
-  RefPtr<Filtered> gone(new Filtered);
+  RefPtr<Filtered> gone = MakeRef<Filtered>();
   TextFilter::Submit(*gone, ZuStr("never heard"));
   TextFilter::Cancel(*gone);
   EXPECT_EQ(TextFilter::NumWaiting(), 0);
