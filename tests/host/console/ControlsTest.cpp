@@ -15,6 +15,8 @@ class ControlsTest : public test::ConsoleTest {
     SDL_setenv("SDL_VIDEODRIVER", "dummy", true);
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Only the virtual controllers that the tests attach count as game controllers, whatever else is plugged in.
+    SDL_SetHint(SDL_HINT_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT, "0x0000/0x0000");
     mWindow.emplace();
     pad::Open({});
     test::RunFor(200ms);
@@ -51,19 +53,19 @@ TEST_F(ControlsTest, TheKeyboardIsPadOneUntilItIsSwitched) {
 }
 
 TEST_F(ControlsTest, ControllersComeAndGo) {
-  if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "a real controller is plugged in";
+  const int first = SDL_NumJoysticks();
   for (int i = 0; i < 2; ++i)
     SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
   Report();
   EXPECT_TRUE(pad::IsPlugged(1));
 
-  SDL_Joystick* first = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(0));
-  SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
-  SDL_JoystickSetVirtualAxis(first, SDL_CONTROLLER_AXIS_RIGHTY, SDL_JOYSTICK_AXIS_MAX);
+  SDL_Joystick* joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(first));
+  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_RIGHTY, SDL_JOYSTICK_AXIS_MAX);
   EXPECT_TRUE(Report().Buttons() & pad::kCross);
   EXPECT_EQ(Report().Stick(pad::Axis::RightY), 255);
 
-  SDL_JoystickDetachVirtual(1), SDL_JoystickDetachVirtual(0);
+  SDL_JoystickDetachVirtual(first + 1), SDL_JoystickDetachVirtual(first);
   EXPECT_EQ(Report().Buttons(), 0);
   EXPECT_FALSE(pad::IsPlugged(1));
 }
