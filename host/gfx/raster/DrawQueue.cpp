@@ -5,7 +5,7 @@ namespace {
 
 /// One thread draws a band of rows at a time.
 constexpr int kBandHeight = 16;
-constexpr int kMaxThreads = 8;
+constexpr int kMaxThreads = 16;
 /// Waking the workers for fewer pixels than this costs more than it saves.
 constexpr int64_t kParallelArea = 32'768;
 /// Bounds on the memory that a program which never clears can tie up.
