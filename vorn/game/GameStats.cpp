@@ -16,6 +16,7 @@ void GameStats::Reset(int players) {
   mWon = false;
   mCompletion = 0;
   mEdited = false;
+  mAssisted = false;
   mPoints.assign(players, 0);
   mAccuracy.assign(players, 0);
   mLongestStreak.assign(players, 0);

@@ -13,6 +13,8 @@ class GameStats {
 
   void SetWon(bool won) { mWon = won; }
   void SetEdited(bool edited) { mEdited = edited; }
+  /// A game played with help: a won solo game that was assisted finishes no stage.
+  void SetAssisted(bool assisted) { mAssisted = assisted; }
   void SetPoints(int player, int points);
   void SetPercentDone(float fraction) { mCompletion = fraction; }
   void SetPlayerPercent(int player, float fraction);
@@ -21,6 +23,7 @@ class GameStats {
   int GetPlayerCount() const { return mPlayerCount; }
   bool IsWon() const { return mWon; }
   bool IsEdited() const { return mEdited; }
+  bool IsAssisted() const { return mAssisted; }
   int GetPoints(int player) const;
   float GetPercentDone() const { return mCompletion; }
   float GetPlayerPercent(int player) const;
@@ -31,6 +34,7 @@ class GameStats {
   bool mWon = false;
   float mCompletion = 0;
   bool mEdited = false;
+  bool mAssisted = false;
   std::vector<int> mPoints;
   std::vector<float> mAccuracy;
   std::vector<int> mLongestStreak;

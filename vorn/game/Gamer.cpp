@@ -94,7 +94,10 @@ Gamer::Gamer(int trackCount, int endBar, GameStats* stats)
   }
 }
 
-Gamer::~Gamer() { CancelBarCommand(); }
+Gamer::~Gamer() {
+  CancelBarCommand();
+  if (mStats) mStats->SetAssisted(mAssisted);
+}
 
 void Gamer::SetScoreTrackGraphs(const std::vector<std::unique_ptr<ScoreTrackGraph>>* graphs) {
   mGraphs = graphs;
@@ -200,7 +203,7 @@ void Gamer::OnBar(int bar) {
     mState = State::Decided;
     if (GrooveWorld* world = GrooveWorld::Get()) world->RequestGameOver();
   }
-  if (mTutorial && FirstPlayer()) FirstPlayer()->AddJuice(-1);
+  if (mTutorial && FirstPlayer()) TakeJuice(FirstPlayer());
   if (!mTutorial && bar >= kBankMovieLag && mPlayMap) {
     SndBankMovieSelect(mPlayMap->RunningInstance(bar - kBankMovieLag) + 1);
   }
@@ -241,7 +244,7 @@ void Gamer::RunSoloRules(int bar) {
     Send(TracksOnMsg(bar, 0));
     GiveEverythingTo(player, bar);
   } else if (player->GetJuice() >= 2) {
-    if (mState == State::Playing && !TryFreestyle(bar)) player->AddJuice(-1);
+    if (mState == State::Playing && !TryFreestyle(bar)) TakeJuice(player);
   } else if (mState != State::Playing) {
     if (InputMap* input = Input()) input->EnableAll();
     if (GrooveWorld* world = GrooveWorld::Get()) world->RequestGameOver();
@@ -253,7 +256,7 @@ void Gamer::RunSoloRules(int bar) {
     if (!idle) return;
     Send(WinMsg(std::vector<Player*>()));
     mState = State::Decided;
-    player->AddJuice(-1);
+    TakeJuice(player);
     PlaySound("SND_LOSE");
     FillStats(false, bar);
     if (InputMap* input = Input()) {
@@ -283,6 +286,7 @@ void Gamer::FillStats(bool won, int bar) {
   Player* player = FirstPlayer();
   if (!mStats || !player) return;
   mStats->SetWon(won);
+  mStats->SetAssisted(mAssisted);
   mStats->SetPoints(0, player->GetPoints());
   const int length = mPlayMap ? mPlayMap->PlayLength() : 0;
   mStats->SetPercentDone(won ? 1.0f : length > 0 ? static_cast<float>(bar) / static_cast<float>(length) : 0.0f);
@@ -343,6 +347,10 @@ void Gamer::ToggleSection(int bar, bool released) {
 void Gamer::EnablePlayerFreestyle(int fromBar, int toBar) {
   if (!mTutorial) Fatal(" Only call Gamer::EnablePlayerFreestyle() from tutorial.");
   if (Player* player = FirstPlayer()) player->SetFreestyleSpan(fromBar, toBar);
+}
+
+void Gamer::TakeJuice(Player* player) {
+  if (!mJuiceFrozen) player->AddJuice(-1);
 }
 
 void Gamer::AddJuice(int delta) {

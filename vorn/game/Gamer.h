@@ -44,6 +44,12 @@ class Gamer : public MsgSink, public MsgSource, public TrackOwner {
   void AddJuice(int delta);
   /// Ends the game at the next rules step; other than 0, also gives the first player these points.
   void ForcePoints(int points);
+  /// While frozen the rules take no juice from the players.
+  void SetJuiceFrozen(bool frozen) { mJuiceFrozen = frozen; }
+  bool IsJuiceFrozen() const { return mJuiceFrozen; }
+  /// Marks a game played with help; the mark reaches the game's stats when the game ends.
+  void SetAssisted() { mAssisted = true; }
+  bool IsAssisted() const { return mAssisted; }
 
   bool IsTrackEnabled(int track, int playBar) override;
   void EnableMgrUpdate(int track, int songBar, Player* previousOwner) override;
@@ -72,6 +78,8 @@ class Gamer : public MsgSink, public MsgSource, public TrackOwner {
   bool UpdateTracksOn(int bar);
   bool TryFreestyle(int bar);
   void ToggleSection(int bar, bool released);
+  /// The rules' deduction of one unit of juice, skipped while the juice is frozen.
+  void TakeJuice(Player* player);
   bool IsGemTrack(int track) const;
   TrackData* Track(int track) const;
   Player* FirstPlayer() const;
@@ -92,6 +100,8 @@ class Gamer : public MsgSink, public MsgSource, public TrackOwner {
   int mHorizon;
   int mTrackCount;
   bool mPlayback = false;
+  bool mJuiceFrozen = false;
+  bool mAssisted = false;
   GameStats* mStats;
   std::vector<Player*> mPlayers;
   Sch::CmdID mBarCommand;

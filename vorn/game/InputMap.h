@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "vorn/core/msg/ControllerEvent.h"
@@ -14,8 +15,8 @@ class Globals;
 class Player;
 struct RawControllerMsg;
 
-/// A four-character code, the first character in the most significant byte.
-constexpr int32_t FourCC(const char (&code)[5]) {
+/// A four-character code, the first character in the most significant byte. Characters past the fourth are ignored.
+constexpr int32_t FourCC(std::string_view code) {
   return static_cast<int32_t>((uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
                               (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3])));
 }

@@ -307,6 +307,56 @@ TEST_F(GameFlow, InAGameTheFreeInstrumentsOpenOnlyForTheirSpans) {
   EXPECT_FALSE(enables.IsTrackEnabled(8, 0)) << "no level has a ninth track";
 }
 
+TEST_F(GameFlow, ScriptsFreezeAndGiveJuiceAndOpenTracks) {
+  StartSolo();
+  Player& player = *World()->GetPlayers().front();
+  EXPECT_EQ(Eval("zu.freeze_juice(7)"), "None");
+  RunToTick(4 * 1920);
+  EXPECT_EQ(player.GetJuice(), 10) << "frozen juice is not taken";
+  EXPECT_EQ(Eval("zu.add_juice(-3)"), "None");
+  EXPECT_EQ(player.GetJuice(), 7) << "but scripts still change it";
+  EXPECT_EQ(Eval("zu.add_juice(-30)"), "None");
+  EXPECT_EQ(player.GetJuice(), 0);
+  EXPECT_EQ(Eval("zu.freeze_juice(0); zu.add_juice(5)"), "None");
+  const int before = player.GetJuice();
+  RunToTick(6 * 1920);
+  EXPECT_LT(player.GetJuice(), before);
+
+  LevelData& level = *World()->GetLevelData();
+  int freeTrack = -1;
+  for (int t = 0; t < level.GetNumTracks(); ++t) {
+    if (level.GetTrack(t)->GetMode() != TrackMode::Catch) freeTrack = t;
+  }
+  ASSERT_GE(freeTrack, 0);
+  EnableMgr& enables = *World()->GetGamer()->GetTrackEnableMgr();
+  const std::string track = std::to_string(freeTrack);
+  EXPECT_EQ(Eval("zu.track_ctrl('Enable', " + track + ")"), "None");
+  EXPECT_FALSE(enables.IsTrackEnabled(freeTrack, 5000)) << "only the exact word counts";
+  EXPECT_EQ(Eval("zu.track_ctrl('enable', " + track + ")"), "None");
+  EXPECT_TRUE(enables.IsTrackEnabled(freeTrack, 5000));
+  EXPECT_EQ(Eval("zu.track_ctrl(3, 1)"), "TypeError: CXX: type error.");
+}
+
+TEST_F(GameFlow, AGameWonWithHelpIsWonButAssisted) {
+  const std::pair<const char*, bool> cases[] = {
+      {"zu.cheat_win()", false},
+      {"zu.activate_practice_mode(); zu.cheat_win()", true},
+      {"zu.do_win_with_points_cheat(20000)", false},
+  };
+  for (const auto& [cheat, assisted] : cases) {
+    StartSolo();
+    EXPECT_EQ(Eval(cheat), "None") << cheat;
+    RunToTick(1920);
+    if (std::string(cheat).find("20000") != std::string::npos) {
+      EXPECT_EQ(World()->GetPlayers().front()->GetPoints(), 20000) << "above the point maximum";
+    }
+    RunUntilEnded();
+    GameStats& stats = *Manager().GetGameStats();
+    EXPECT_TRUE(stats.IsWon()) << cheat;
+    EXPECT_EQ(stats.IsAssisted(), assisted) << cheat;
+  }
+}
+
 TEST_F(GameFlow, ARefusedLevelBuildsNoWorld) {
   GameParams params;
   params.level = "nowhere'); import os; ('";

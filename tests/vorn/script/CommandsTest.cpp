@@ -3,6 +3,7 @@
 #include "tests/support/vorn/VornTest.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/time/Clock.h"
+#include "vorn/game/GameParams.h"
 #include "vorn/platform/gfx/Ps.h"
 #include "vorn/render/image/ACanvas.h"
 #include "vorn/render/image/AGfxFile.h"
@@ -58,6 +59,36 @@ TEST_F(Commands, TheClockAnswersAndRefusesWhatItCannotDo) {
       {"zu.post_script(1)", "TypeError: requres 2 arg: tick, script"},
   };
   for (const auto& [call, answer] : cases) EXPECT_EQ(Eval(call), answer) << call;
+}
+
+TEST_F(Commands, GameCommandsCheckTheirArgumentsAndDoNothingWithoutAGame) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"zu.add_juice()", "TypeError: wrong # args for add_juice"},
+      {"zu.add_juice(1, 2)", "TypeError: wrong # args for add_juice"},
+      {"zu.enable_freestyle(0)", "TypeError: wrong # args for enable_freestyle"},
+      {"zu.track_ctrl('enable')", "TypeError: wrong # args for track_ctrl"},
+      {"zu.freeze_juice(7)", "None"},
+      {"zu.track_ctrl('enable', 2)", "None"},
+      {"zu.do_win_with_points_cheat()", "TypeError: wrong # args for do_win_with_points_cheat"},
+      {"zu.cheat_unlockstages(1, 2, 3)", "None"},
+      {"zu.cheat_win()", "None"},
+      {"zu.activate_listen_mode()", "None"},
+      {"zu.enable_team_vorns()", "None"},
+      {"zu.input('enable', 0)", "TypeError: wrong # args for input"},
+      {"zu.input('enable', 0, 'rot')", "TypeError: bad Event Type"},
+      {"zu.input('enable', 0, 'rotLx')", "None"},
+      {"zu.display_text('a', 'b')", "TypeError: wrong # args for display_text"},
+      {"zu.display_text('hello')", "None"},
+      {"zu.test()", "TypeError: requires 1 arg (name of test)"},
+      {"zu.test('PlayMapLinear')", "ok"},
+      {"zu.test('PlayMap')",
+       "NameError: wrong arg: test \"PlayMap\" does not exist\nvalid tests are:\n  PlayMapLinear"},
+  };
+  for (const auto& [call, answer] : cases) EXPECT_EQ(Eval(call), answer) << call;
+  SetPlayWinSequence(0);
+  EXPECT_EQ(Eval("zu.do_win_sequence_cheat()"), "None");
+  EXPECT_EQ(GetPlayWinSequence(), 1);
+  SetPlayWinSequence(0);
 }
 
 TEST_F(Commands, ScreenDumpsAreNumberedAndShowTheFrame) {

@@ -649,9 +649,9 @@ MetScreen* MetRenderer::ChooseResultScreen() {
     return MetScreen::FindEndScreen(this, "MetMultiEndScreen");
   }
   MetScreen::FindEndScreen(this, "MetSoloStatsScreen");
-  // The game flow keeps no second result flag, so a won game always finishes its stage.
-  const bool won = stats && stats->IsWon();
-  return MetScreen::FindEndScreen(this, won ? "MetStageFinishScreen" : "MetSoloLoseScreen");
+  // A game won with help finishes no stage.
+  const bool finished = stats && stats->IsWon() && !stats->IsAssisted();
+  return MetScreen::FindEndScreen(this, finished ? "MetStageFinishScreen" : "MetSoloLoseScreen");
 }
 
 void MetRenderer::ShowNextScreen() {

@@ -5,6 +5,7 @@
 #include "vorn/core/Console.h"
 #include "vorn/core/ExprId.h"
 #include "vorn/script/ScriptObject.h"
+#include "vorn/script/SelfTest.h"
 
 PlayMapLinear::PlayMapLinear(bool readLinks) {
   if (readLinks) ReadLinkedSections();
@@ -100,3 +101,25 @@ void PlayMapLinear::SetRepeats(size_t index, int repeats) {
   mForm[index].repeats = repeats;
   while (++index < mForm.size()) mForm[index].start = EndOf(mForm[index - 1]);
 }
+
+namespace {
+
+/// A form of four sections in seven instances, held and released at bars 2 and 8.
+bool PlayMapLinearTest() {
+  PlayMapLinear map(false);
+  for (const int end : {1, 3, 6, 10}) map.AddSection(end, "");
+  for (const int section : {3, 2, 1, 0, 3, 2, 2}) map.AppendInstance(section);
+  map.Finish();
+  map.ExtendTo(40);
+  bool passed = map.FormIndexAt(2) <= map.FormIndexAt(8);
+  for (const int bar : {2, 8}) {
+    passed = !map.ReleaseHold(bar) && passed;
+    passed = map.Hold(bar) && map.IsHeld(bar) && passed;
+    passed = map.ReleaseHold(bar) && !map.IsHeld(bar) && passed;
+  }
+  return passed;
+}
+
+const bool kRegistered = (RegisterTest("PlayMapLinear", PlayMapLinearTest), true);
+
+}  // namespace

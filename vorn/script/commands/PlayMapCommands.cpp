@@ -24,6 +24,4 @@ Py::Object TestMap() {
 
 const ZuCommand kTestMap("test_map", [] { return ZuObjectMaker(TestMap); });
 
-// TODO(script): the self-test "PlayMapLinear", once the "test" command has its table.
-
 }  // namespace
