@@ -55,3 +55,12 @@ void TextFilter::OnResult(const ZuStr& filtered, const ZuStr& key) {
 void TextFilter::Cancel(TextFilteredTask& task) {
   std::erase_if(Requests(), [&](const Request& request) { return request.task.get() == &task; });
 }
+
+FilterTaskSet::~FilterTaskSet() {
+  for (TextFilteredTask* task : std::vector<TextFilteredTask*>(std::move(mTasks))) TextFilter::Cancel(*task);
+}
+
+void FilterTaskSet::Submit(TextFilteredTask& task, const ZuStr& text) {
+  mTasks.push_back(&task);
+  TextFilter::Submit(task, text);
+}

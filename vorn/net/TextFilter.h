@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "vorn/core/Attachment.h"
 #include "vorn/core/ZuStr.h"
 
@@ -28,3 +30,20 @@ void Cancel(TextFilteredTask& task);
 int NumWaiting();
 
 }  // namespace TextFilter
+
+/// The filter requests of one owner. Those still waiting when the owner goes are dropped unanswered, so that no
+/// answer reaches an owner that no longer exists.
+class FilterTaskSet {
+ public:
+  FilterTaskSet() = default;
+  FilterTaskSet(const FilterTaskSet&) = delete;
+  FilterTaskSet& operator=(const FilterTaskSet&) = delete;
+  ~FilterTaskSet();
+
+  void Submit(TextFilteredTask& task, const ZuStr& text);
+  /// The task has its answer; called from its `OnFiltered`.
+  void Done(TextFilteredTask& task) { std::erase(mTasks, &task); }
+
+ private:
+  std::vector<TextFilteredTask*> mTasks;
+};
