@@ -12,6 +12,8 @@ using test::LitShare;
 constexpr int kVornHeight = 448;
 /// Quieter than any stretch of the intro's sound.
 constexpr double kSilence = 0.002;
+/// The title screen's logo and texts; vorn's frame without them is dark.
+constexpr double kMenusLit = 0.02;
 /// The boot's card check notice and the publisher's logo come before the intro.
 constexpr int kBoot = 8300;
 
@@ -39,18 +41,20 @@ TEST(playthrough, intro) {
     // little later.
     EXPECT_LT(run.Loudness(kBoot + 3300, kBoot + 3900), kSilence) << "the sound stops with the movie";
     EXPECT_EQ(run.Shot("after").height, kVornHeight);
+    EXPECT_GT(LitShare(run.Shot("after")), kMenusLit) << "the menus draw after the intro";
   }
   {
     // START held from the beginning does not skip; a press once the movie runs does.
     test::Playthrough run("vorn", "skip");
     run.At(kBoot, "press 1 start").At(kBoot + 1000, "release 1 start").Tap(kBoot + 1300, "start");
-    run.Shoot(kBoot + 1200, "playing").Shoot(kBoot + 2000, "skipped");
-    ASSERT_EQ(run.Run(kBoot + 2500), 0) << run.Errors();
+    run.Shoot(kBoot + 1200, "playing").Shoot(kBoot + 2000, "skipped").Shoot(kBoot + 4000, "menus");
+    ASSERT_EQ(run.Run(kBoot + 4500), 0) << run.Errors();
     EXPECT_EQ(run.Shot("playing").height, 480);
     EXPECT_GT(run.Loudness(kBoot + 1000, kBoot + 1300), 0.02);
     EXPECT_TRUE(Has(run.Text(), "decode thread: aborted\n")) << run.Text();
     EXPECT_LT(run.Loudness(kBoot + 1500, kBoot + 1800), kSilence) << "before the menus' music starts";
     EXPECT_EQ(run.Shot("skipped").height, kVornHeight);
+    EXPECT_GT(LitShare(run.Shot("menus")), kMenusLit) << "the menus draw after a skipped intro";
   }
 }
 
