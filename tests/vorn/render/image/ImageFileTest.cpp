@@ -1,3 +1,6 @@
+#include <fstream>
+#include <iterator>
+
 #include "tests/support/Damage.h"
 #include "tests/support/TestConsole.h"
 #include "vorn/render/image/ACanvas.h"
@@ -69,6 +72,22 @@ TEST_F(ImageFiles, EveryEncodingGivesTheSamePixelsAndDamageIsRefused) {
   }
   EXPECT_EQ(Load("rle", Bmp(8, 1, {200, 1, 0, 1})), Colours()) << "a run that leaves its row";
   EXPECT_EQ(Load("gif", kGifHeader + Bytes{0x3B}), Colours()) << "no image";
+}
+
+/// The files of files/, which other image programs wrote from one 4 x 3 picture.
+TEST_F(ImageFiles, FilesOfAnotherProgramGiveItsPixels) {
+  constexpr uint32_t kBlack = 0xFF000000, kGreen = 0xFF00FF00, kWhite = 0xFFFFFFFF, kYellow = 0xFF00FFFF,
+                     kCyan = 0xFFFFFF00;
+  const Colours picture = {kRed, kGreen, kBlue, kWhite, kYellow, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kCyan};
+  for (const char* name : {"true24.bmp", "palette8.bmp", "rle8.bmp", "true24.tga", "topdown24.tga", "rle24.tga",
+                           "rgba32.tga", "picture.gif", "colourmap.tga"}) {
+    std::ifstream file(std::string(TESTS_DIR "/vorn/render/image/files/") + name, std::ios::binary);
+    const Bytes contents{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_FALSE(contents.empty()) << name;
+    const std::string extension = std::string(name).substr(std::string(name).rfind('.') + 1);
+    // Colour-mapped TGA files are not read.
+    EXPECT_EQ(Load(extension, contents), name == std::string("colourmap.tga") ? Colours() : picture) << name;
+  }
 }
 
 TEST_F(ImageFiles, ATransparentIndexBecomesTheKey) {
