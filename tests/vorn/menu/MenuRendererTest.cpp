@@ -332,6 +332,19 @@ TEST_F(Menus, ReturnsFromGamesToTheScreenThatFollows) {
   EXPECT_TRUE(renderer->VisibleScreens().empty());
 }
 
+TEST_F(Menus, AGameThatEndsWhileTheMenusBootLetsThemFinish) {
+  GameParams params;
+  params.level = "neon";
+  params.kind = static_cast<int>(GameKind::Game);
+  TheApp().GetGameManager()->SetGameParams(params);
+  renderer->Receive(MetVornEndedMsg(MetVornEndedMsg::Result::NoResult));
+  renderer->FlushMessages();
+  EXPECT_FALSE(renderer->IsFading()) << "there is no fader to fade with yet";
+  ASSERT_TRUE(FramesUntil([&] { return !renderer->IsBooting() && renderer->IsRunning(); }));
+  for (int i = 0; i < 60; ++i) Frame();
+  EXPECT_NE(renderer->GetFocusScreen(), nullptr);
+}
+
 TEST_F(Menus, TheResultScreenOfAGameMustExist) {
   BootToTitle();
   GameParams params;

@@ -563,7 +563,8 @@ void MetRenderer::ReturnFromGame(const MetVornEndedMsg& message) {
   nextScreen = nullptr;
   restartPending = 1;
   nextScreen = ChooseReturnScreen(result);
-  fading = 1;
+  // Menus still booting have no fader yet: they show the next screen without a fade.
+  fading = fader != nullptr;
   StartMenus();
   if (fader) fader->FadeIn(this, 0, kReturnFade, clock);
   SetArenaView(false);
