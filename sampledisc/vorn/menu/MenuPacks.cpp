@@ -47,7 +47,7 @@ const std::vector<std::u32string> kControllerShapes = {
     U"\u25B6",  // l right
     U"\u25BC",  // m down
     U"\u25C0",  // n left
-    U"ST",      // o start
+    U"\u2013",  // o no button
     U"SE",      // p select
 };
 

@@ -66,7 +66,7 @@ void AddGameOptions(VornFiles& files) {
 /// The controller set-up: the nine rows on the left with their current choice, a controller on the right whose
 /// buttons light up for the selected row, the remix controls and the two instructions below.
 void AddControllerSetup(VornFiles& files) {
-  constexpr float kRowsX = -160, kValueX = -62, kTop = 66, kStep = 20, kPadX = 148, kPadY = 12;
+  constexpr float kRowsX = -160, kValueX = -50, kTop = 66, kStep = 20, kPadX = 148, kPadY = 12;
   Panel panel{.folder = "metagame/shared",
               .panel = "dzx_config",
               .prefix = "dzx",
