@@ -1,0 +1,51 @@
+// Seeded random presses on all four pads, for as long as a long evening's play, headless on the sample disc.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "tests/support/Playthrough.h"
+
+namespace {
+
+/// Buttons with their weights. Triangle backs out, and on the title screen back to the disc menu, so it comes
+/// seldom enough for the games to be reached as well.
+constexpr struct {
+  const char* name;
+  int weight;
+} kButtons[] = {{"up", 8},       {"down", 8}, {"left", 8}, {"right", 8}, {"cross", 24}, {"circle", 6}, {"square", 6},
+                {"triangle", 2}, {"l1", 3},   {"l2", 3},   {"r1", 3},    {"r2", 3},     {"start", 3},  {"select", 2}};
+/// Ten minutes of console time.
+constexpr int kLength = 600'000;
+/// Another seed, from MONKEY_SEED, replays another evening.
+constexpr unsigned kSeed = 20261228;
+
+unsigned Seed() {
+  const char* text = std::getenv("MONKEY_SEED");
+  return text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : kSeed;
+}
+
+TEST(playthrough, monkey) {
+  const unsigned seed = Seed();
+  test::Playthrough run("vorn", "monkey");
+  for (int pad = 2; pad <= 4; ++pad) run.At(0, "plug " + std::to_string(pad));
+  std::mt19937 random(seed);
+  const auto below = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+  int total = 0;
+  for (const auto& button : kButtons) total += button.weight;
+  const auto pick = [&] {
+    int left = below(total);
+    for (const auto& button : kButtons) {
+      if ((left -= button.weight) < 0) return button.name;
+    }
+    return kButtons[0].name;
+  };
+  for (int time = 1000; time < kLength; time += 80 + below(400)) run.Tap(time, pick(), 1 + below(4));
+  run.Shoot(kLength - 100, "last");
+  EXPECT_EQ(run.Run(kLength), 0) << "seed " << seed << "\n" << run.Errors();
+  EXPECT_NO_THROW(run.Shot("last")) << "seed " << seed << ": the console stopped early";
+}
+
+}  // namespace
