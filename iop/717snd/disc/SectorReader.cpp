@@ -8,6 +8,13 @@ namespace snd717 {
 using host::disc::Error;
 using host::disc::kSectorSize;
 
+namespace {
+
+/// Stands for the drive's error when a refused read leaves none.
+constexpr auto kNoDriveError = static_cast<Error>(-1);
+
+}  // namespace
+
 void SectorReader::SetStatusBlock(host::EeAddress address) {
   mStatusBlock = host::EeMemory().TryAt(address, sizeof(SndStatusBlock)) ? address : host::EeAddress{};
 }
@@ -40,8 +47,15 @@ bool SectorReader::Sync(bool wait) {
     if (wait) host::disc::WaitIdle();
     return host::disc::Busy();
   }
-  if (wait) mEnded.WaitUntil([this] { return !mRequest; });
-  return Pending();
+  if (!wait || !mRequest) return Pending();
+  if (mWaiting) {
+    mEngine.errors.Report(Cause::SecondWaiter);
+    return true;
+  }
+  mWaiting = true;
+  AwaitEnd();
+  mWaiting = false;
+  return false;
 }
 
 void SectorReader::Break() {
@@ -51,30 +65,62 @@ void SectorReader::Break() {
 
 Error SectorReader::LastError() const { return mEngine.streamer.Running() ? mLastError : host::disc::LastError(); }
 
-void SectorReader::ServeChunk() {
+bool SectorReader::StartChunk() {
   Request& request = *mRequest;
-  const uint32_t count = std::min(request.count, mEngine.streamer.HalfBytes() / kSectorSize);
+  request.chunk = std::min(request.count, mEngine.streamer.HalfBytes() / kSectorSize);
   const ByteSpan chunk =
-      (request.eeTarget ? mEngine.streamer.EeReadBuffer() : request.target).first(count * kSectorSize);
-  mLastError = host::disc::Read(request.sector, chunk);
-  if (mLastError != Error::None) {
-    mEngine.errors.Report(Cause::SectorReadFailed, static_cast<uint32_t>(mLastError), request.sector, count,
+      (request.eeTarget ? mEngine.streamer.EeReadBuffer() : request.target).first(request.chunk * kSectorSize);
+  if (host::disc::StartRead(request.sector, chunk)) return true;
+  mLastError = host::disc::LastError();
+  if (mLastError == Error::None) {
+    host::Print("snd_KickDataRead: razCdRead returned 0 but razCdGetError returned RAZCdErNo!\n");
+    mLastError = kNoDriveError;
+  }
+  mEngine.errors.Report(Cause::SectorReadRefused, static_cast<uint32_t>(mLastError), request.sector, request.chunk,
+                        request.eeTarget.value);
+  End();
+  return false;
+}
+
+void SectorReader::FinishChunk(Error error) {
+  Request& request = *mRequest;
+  const ByteSpan chunk =
+      (request.eeTarget ? mEngine.streamer.EeReadBuffer() : request.target).first(request.chunk * kSectorSize);
+  mLastError = error;
+  if (error != Error::None) {
+    mEngine.errors.Report(Cause::SectorReadFailed, static_cast<uint32_t>(error), request.sector, request.chunk,
                           request.eeTarget.value);
-  } else if (request.eeTarget) {
+    return End();
+  }
+  if (request.eeTarget) {
     SendToEe(std::exchange(request.eeTarget, request.eeTarget + chunk.size()), chunk);
   } else {
     request.target = request.target.subspan(chunk.size());
   }
-  request.sector += count;
-  request.count -= count;
-  if (request.count > 0 && !request.cancelled && mLastError == Error::None) return;
+  request.sector += request.chunk;
+  request.count -= request.chunk;
+  if (request.count == 0 || request.cancelled) End();
+}
 
+void SectorReader::EndIfCancelled() {
+  if (mRequest && mRequest->cancelled) End();
+}
+
+void SectorReader::End() {
   if (std::exchange(mRequest, std::nullopt)->eeTarget) EndStatus(static_cast<uint32_t>(mLastError));
   mEnded.WakeAll();
 }
 
+void SectorReader::AwaitEnd() {
+  if (mEngine.streamer.Running()) {
+    mEnded.WaitUntil([this] { return !mRequest; });
+  } else {
+    host::disc::WaitIdle();
+  }
+}
+
 int SectorReader::ReadBytes(uint32_t sector, uint64_t offset, ByteSpan target) {
-  Sync(true);
+  AwaitEnd();
   SendStatusWord(offsetof(SndStatusBlock, busy), 1);
   SendStatusWord(offsetof(SndStatusBlock, code), 0);
   int code = 0;
@@ -99,12 +145,12 @@ int SectorReader::ReadBytes(uint32_t sector, uint64_t offset, ByteSpan target) {
 
 int SectorReader::ReadAndWait(uint32_t sector, ByteSpan target) {
   if (!mEngine.streamer.Running()) return static_cast<int>(host::disc::Read(sector, target));
-  Sync(true);
+  AwaitEnd();
   if (!Start(sector, target)) {
     host::Print("Error Kicking Off Read!\n");
     return kReadNotStarted;
   }
-  Sync(true);
+  AwaitEnd();
   return static_cast<int>(LastError());
 }
 

@@ -28,9 +28,12 @@ class SectorReader {
   /// Reads any bytes, and waits. Gives 0 or a code of the status block.
   int ReadBytes(uint32_t sector, uint64_t offset, ByteSpan target);
 
-  /// For the streamer's reader.
+  /// For the streamer's threads: a read is pending until its last chunk has been read, or it has been cancelled.
   bool Pending() const { return mRequest.has_value(); }
-  void ServeChunk();
+  /// False when the drive refused, which ends the read.
+  bool StartChunk();
+  void FinishChunk(host::disc::Error error);
+  void EndIfCancelled();
 
  private:
   struct Request {
@@ -38,17 +41,22 @@ class SectorReader {
     host::EeAddress eeTarget;  ///< none for a read into `target`
     ByteSpan target;
     bool cancelled = false;
+    uint32_t chunk = 0;  ///< sectors in flight
   };
 
   int ReadAndWait(uint32_t sector, ByteSpan target);
+  /// Without the check for a second waiter, which only callers from outside get.
+  void AwaitEnd();
   void SendToEe(host::EeAddress target, ByteView bytes) const;
   void SendStatusWord(size_t offset, uint32_t value) const;
   void EndStatus(uint32_t code) const;
+  void End();
 
   Engine& mEngine;
   host::EeAddress mStatusBlock;
   std::optional<Request> mRequest;
   host::WaitQueue mEnded{"a sector read"};
+  bool mWaiting = false;
   host::disc::Error mLastError = host::disc::Error::None;
   std::array<uint8_t, host::disc::kSectorSize> mCache{};
   std::optional<uint32_t> mCachedSector;

@@ -36,7 +36,7 @@ struct StreamHeader {
 /// through half n % 2 of the channels' buffers, first in the I/O processor's memory and then in sound memory.
 struct Feed {
   bool CanRead() const { return read < chunks && read < uploaded + 2; }
-  bool CanUpload() const { return uploaded < read && uploaded < playing + 2; }
+  bool CanUpload() const { return !uploading && uploaded < read && uploaded < playing + 2; }
   /// Both halves are in sound memory, and the next chunk waits behind them.
   bool Primed() const { return chunks > 0 && uploaded >= std::min(chunks, 2u) && read >= std::min(chunks, 3u); }
 
@@ -46,6 +46,7 @@ struct Feed {
   uint32_t startOffset = 0;  ///< of the samples in chunk 0
   uint32_t bytes = 0;        ///< of each channel, with what comes before the samples
   uint32_t chunks = 0, read = 0, uploaded = 0, playing = 0;
+  bool uploading = false;
 
   uint32_t playOffset = 0;  ///< in the chunk that is playing
   uint32_t switchTick = 0;

@@ -9,7 +9,10 @@ using host::adpcm::kBlockBytes;
 using host::disc::kSectorSize;
 
 constexpr uint32_t kBufferUnit = 4096, kMinBuffer = 8192;
-constexpr int kReaderPriorityOffset = 2;
+constexpr int kUploaderPriorityOffset = 0, kTransferDonePriorityOffset = 1, kReaderPriorityOffset = 2,
+              kReadDonePriorityOffset = 3;
+/// Stands for the drive's error when a refused read leaves none.
+constexpr int kNoDriveError = -1;
 
 }  // namespace
 
@@ -34,18 +37,26 @@ bool Streamer::Init(uint32_t channels, uint32_t bufferBytes, bool eeReadBuffer, 
   if (eeReadBuffer && !mEeReadBuffer) return fail(Cause::ReadBufferMemory);
 
   mChannels.assign(channels, {});
-  mReader =
-      host::Thread(host::Processor::Iop, "717snd reader", priority + kReaderPriorityOffset, [this] { RunReader(); });
-  mUploader = host::Thread(host::Processor::Iop, "717snd uploader", priority, [this] { RunUploader(); });
+  const auto thread = [priority](const char* name, int offset, auto body) {
+    return host::Thread(host::Processor::Iop, name, priority + offset, std::move(body));
+  };
+  mUploader = thread("717snd uploader", kUploaderPriorityOffset, [this] { RunUploader(); });
+  mTransferFinisher = thread("717snd upload done", kTransferDonePriorityOffset, [this] { RunTransferDone(); });
+  mReader = thread("717snd reader", kReaderPriorityOffset, [this] { RunReader(); });
+  mReadFinisher = thread("717snd read done", kReadDonePriorityOffset, [this] { RunReadDone(); });
+  // A channel that someone else gives back may be what an upload waits for.
+  mEngine.transfers.onRelease = [this] { Wake(); };
   return true;
 }
 
 void Streamer::Shutdown() {
   if (!Running()) return;
   StopAllStreams();
-  mChanged.WaitUntil([this] { return !mReading.part && !mUploading.part && !mEngine.sectors.Pending(); });
-  mReader.Terminate();
-  mUploader.Terminate();
+  const auto quiet = [this] { return mRead == Read::None && !mEngine.sectors.Pending() && !Uploading(); };
+  mChanged.WaitUntil(quiet);
+  host::disc::SetCallback({});
+  mEngine.transfers.onRelease = {};
+  for (host::Thread* thread : {&mReader, &mReadFinisher, &mUploader, &mTransferFinisher}) thread->Terminate();
   FreeBuffers();
   if (host::disc::StartStop()) host::disc::WaitIdle();
 }
@@ -58,6 +69,7 @@ void Streamer::FreeBuffers() {
 }
 
 std::shared_ptr<StreamPart> Streamer::Load(std::span<const StreamFile> files, bool reverb) {
+  CancelOrphanedUploads();
   auto part = std::make_shared<StreamPart>(StreamPart{.reverb = reverb});
   for (const StreamFile& file : files) {
     const auto free = std::ranges::find_if(mChannels, [](const auto& holder) { return holder.expired(); });
@@ -69,13 +81,28 @@ std::shared_ptr<StreamPart> Streamer::Load(std::span<const StreamFile> files, bo
   return part;
 }
 
+// A part that only its upload holds belongs to a stream that has stopped, and its channels are wanted again.
+void Streamer::CancelOrphanedUploads() {
+  const auto jobsOf = [this](const std::shared_ptr<StreamPart>& part) {
+    return std::ranges::count(mUploads, part, &Job::part) + (mReading.part == part ? 1 : 0);
+  };
+  for (int channel = 0; channel < host::kSoundTransferChannels; ++channel) {
+    Job& job = mUploads[channel];
+    if (!job.part || job.part.use_count() > jobsOf(job.part)) continue;
+    host::CancelSoundTransfer(channel);
+    mUploaded[channel] = false;
+    job = {};
+    mEngine.transfers.Release(channel);
+  }
+}
+
 void Streamer::StopAllStreams() {
   constexpr int kRounds = 3;
   constexpr host::Time kRoundTime = std::chrono::seconds(2);  // 480 ticks
   const auto stopped = [this] {
     bool anyStream = false;
     mEngine.sounds.ForEach([&](Sound& sound) { anyStream |= sound.GetKind() == Sound::Kind::Stream; });
-    return !anyStream && !mReading.part && !mUploading.part;
+    return !anyStream && mRead == Read::None && !Uploading();
   };
   for (int round = 0; round < kRounds; ++round) {
     mEngine.sounds.ForEach([](Sound& sound) {
@@ -89,11 +116,22 @@ void Streamer::StopAllStreams() {
 }
 
 bool Streamer::WaitDiscIdle(bool wait) {
-  if (!Running()) mEngine.errors.Report(Cause::WaitWithoutStreaming);
-  const auto idle = [this] { return !mReading.part && !FindRead().part && !mEngine.sectors.Pending(); };
-  if (wait) mChanged.WaitUntil(idle);
-  return idle();
+  if (!Running()) {
+    mEngine.errors.Report(Cause::WaitWithoutStreaming);
+    return true;
+  }
+  if (wait) mChanged.WaitUntil([this] { return Idle(); });
+  if (!Idle()) return false;
+  // Each read puts it back.
+  host::disc::SetCallback({});
+  return true;
 }
+
+bool Streamer::Uploading() const {
+  return std::ranges::any_of(mUploads, [](const Job& job) { return job.part != nullptr; });
+}
+
+bool Streamer::Idle() const { return mRead == Read::None && !FindRead().part && !mEngine.sectors.Pending(); }
 
 void Streamer::Wake() {
   mWake.After(host::Time::zero(), [this] { mChanged.WakeAll(); });
@@ -125,60 +163,136 @@ Streamer::Job Streamer::FindRead() const {
   return FindJob([](const StreamPart& part, const Feed& feed) { return !part.header || feed.CanRead(); });
 }
 
+bool Streamer::TakeRead() {
+  if (mRead != Read::None) return false;
+  mEngine.sectors.EndIfCancelled();
+  mReading = FindRead();
+  if (mReading.part) {
+    mRead = mReading.part->header ? Read::Chunk : Read::Header;
+  } else if (mEngine.sectors.Pending()) {
+    mRead = Read::Sectors;
+  }
+  return mRead != Read::None;
+}
+
 void Streamer::RunReader() {
   for (;;) {
-    mChanged.WaitUntil([this] { return (mReading = FindRead()).part || mEngine.sectors.Pending(); });
-    if (!mReading.part) {
-      mEngine.sectors.ServeChunk();
-    } else if (!mReading.part->header) {
-      ReadHeader(mReading.part);
-    } else {
-      ReadChunk(*mReading.part, *mReading.feed);
+    if (const host::WaitResult result = mChanged.WaitUntil([this] { return TakeRead(); });
+        result != host::WaitResult::Ok) {
+      return mEngine.errors.Report(Cause::ReaderWaitFailed, static_cast<uint32_t>(result));
     }
+    // The drive's callback wakes the thread that finishes the read.
+    host::disc::SetCallback([this](host::disc::Command command) {
+      if (command == host::disc::Command::Read) mReadDone.Signal();
+    });
+    bool started = false;
+    if (mRead == Read::Header) started = StartHeaderRead();
+    if (mRead == Read::Chunk) started = StartChunkRead();
+    if (mRead == Read::Sectors) started = mEngine.sectors.StartChunk();
+    if (started) continue;
     mReading = {};
+    mRead = Read::None;
+    Wake();
+  }
+}
+
+void Streamer::RunReadDone() {
+  for (;;) {
+    if (const host::WaitResult result = mReadDone.Wait(); result != host::WaitResult::Ok) {
+      return mEngine.errors.Report(Cause::ReadDoneWaitFailed, static_cast<uint32_t>(result));
+    }
+    if (mRead == Read::None) continue;
+    const host::disc::Error error = host::disc::LastError();
+    if (mRead == Read::Header) FinishHeaderRead(error);
+    if (mRead == Read::Chunk) FinishChunkRead(error);
+    if (mRead == Read::Sectors) mEngine.sectors.FinishChunk(error);
+    mReading = {};
+    mRead = Read::None;
     Wake();
   }
 }
 
 void Streamer::RunUploader() {
   for (;;) {
-    mChanged.WaitUntil([this] {
-      mUploading = FindJob([](const StreamPart&, const Feed& feed) { return feed.CanUpload(); });
-      return mUploading.part != nullptr;
-    });
-    Feed& feed = *mUploading.feed;
-    if (mEngine.transfers.Upload(SpuAddress(feed.firstChannel, feed.uploaded), IopHalves(feed, feed.uploaded))) {
-      ++feed.uploaded;
-    } else {
-      mEngine.errors.Report(Cause::TransferFailed);
-      mUploading.part->failed = true;
+    StartUploads();
+    if (const host::WaitResult result = mChanged.Wait(); result != host::WaitResult::Ok) {
+      return mEngine.errors.Report(Cause::UploaderWaitFailed, static_cast<uint32_t>(result));
     }
-    mUploading = {};
+  }
+}
+
+// Each feed uploads its chunks in order, one at a time; two feeds may use both channels at once.
+void Streamer::StartUploads() {
+  for (;;) {
+    const Job job = FindJob([](const StreamPart&, const Feed& feed) { return feed.CanUpload(); });
+    if (!job.part) return;
+    const int channel = mEngine.transfers.TryAcquire();
+    if (channel < 0) return;
+    Feed& feed = *job.feed;
+    feed.uploading = true;
+    mUploads[channel] = job;
+    const bool started = host::StartSoundTransfer(channel, SpuAddress(feed.firstChannel, feed.uploaded),
+                                                  IopHalves(feed, feed.uploaded), [this, channel] {
+                                                    mUploaded[channel] = true;
+                                                    mTransferDone.Signal();
+                                                  });
+    if (started) continue;
+    mEngine.errors.Report(Cause::TransferFailed);
+    job.part->failed = true;
+    feed.uploading = false;
+    mUploads[channel] = {};
+    mEngine.transfers.Release(channel);
+  }
+}
+
+void Streamer::RunTransferDone() {
+  for (;;) {
+    if (const host::WaitResult result = mTransferDone.Wait(); result != host::WaitResult::Ok) {
+      return mEngine.errors.Report(Cause::TransferDoneWaitFailed, static_cast<uint32_t>(result));
+    }
+    for (int channel = 0; channel < host::kSoundTransferChannels; ++channel) {
+      if (!std::exchange(mUploaded[channel], false)) continue;
+      const Job job = std::exchange(mUploads[channel], {});
+      if (job.feed) {
+        job.feed->uploading = false;
+        ++job.feed->uploaded;
+      }
+      mEngine.transfers.Release(channel);
+    }
     Wake();
   }
 }
 
-bool Streamer::ReadDisc(StreamPart& part, uint32_t sector, ByteSpan target) {
-  const host::disc::Error error = host::disc::Read(sector, target);
-  if (error == host::disc::Error::None) return true;
-  mEngine.errors.Report(Cause::StreamReadFailed, static_cast<uint32_t>(error), sector, target.size() / kSectorSize);
-  part.failed = true;
+bool Streamer::Failed(Cause cause, host::disc::Error error, uint32_t sector) {
+  const auto code = static_cast<uint32_t>(error == host::disc::Error::None ? kNoDriveError : static_cast<int>(error));
+  mEngine.errors.Report(cause, code, sector, static_cast<uint32_t>(mReadTarget.size() / kSectorSize),
+                        host::IopMemory().AddressOf(mReadTarget.data()).value);
+  mReading.part->failed = true;
   return false;
 }
 
-void Streamer::ReadHeader(const std::shared_ptr<StreamPart>& part) {
+bool Streamer::StartHeaderRead() {
+  StreamPart& part = *mReading.part;
+  for (Feed& feed : part.feeds) {
+    feed.file = {feed.file.sector + feed.file.headerOffset / kSectorSize, feed.file.headerOffset % kSectorSize};
+  }
+  const StreamFile file = part.feeds[0].file;
+  mReadSector = file.sector;
+  mReadTarget =
+      IopHalves(part.feeds[0], 0).first(host::RoundUp(file.headerOffset + StreamHeader::kMonoBytes, kSectorSize));
+  return host::disc::StartRead(mReadSector, mReadTarget) ||
+         Failed(Cause::StreamReadRefused, host::disc::LastError(), mReadSector);
+}
+
+void Streamer::FinishHeaderRead(host::disc::Error error) {
+  if (error != host::disc::Error::None) return void(Failed(Cause::StreamReadFailed, error, mReadSector));
+  const std::shared_ptr<StreamPart>& part = mReading.part;
   const auto fail = [&](Cause cause, uint32_t a, uint32_t b) {
     mEngine.errors.Report(cause, a, b);
     part->failed = true;
   };
-  for (Feed& feed : part->feeds) {
-    feed.file = {feed.file.sector + feed.file.headerOffset / kSectorSize, feed.file.headerOffset % kSectorSize};
-  }
   const StreamFile file = part->feeds[0].file;
-  const ByteSpan sectors =
-      IopHalves(part->feeds[0], 0).first(host::RoundUp(file.headerOffset + StreamHeader::kMonoBytes, kSectorSize));
-  if (!ReadDisc(*part, file.sector, sectors)) return;
-  auto header = StreamHeader::Parse(sectors.subspan(file.headerOffset));
+  auto header = StreamHeader::Parse(mReadTarget.subspan(file.headerOffset));
   if (!header) return fail(Cause::BadStreamHeader, file.sector, file.headerOffset);
 
   if (header->interleave) {
@@ -196,7 +310,6 @@ void Streamer::ReadHeader(const std::shared_ptr<StreamPart>& part) {
   }
   part->header = std::move(header);
 }
-
 bool Streamer::TakeChannelRun(const std::shared_ptr<StreamPart>& part, size_t count) {
   for (auto& holder : mChannels) {
     if (holder.lock() == part) holder.reset();
@@ -209,11 +322,21 @@ bool Streamer::TakeChannelRun(const std::shared_ptr<StreamPart>& part, size_t co
   return true;
 }
 
-void Streamer::ReadChunk(StreamPart& part, Feed& feed) {
+bool Streamer::StartChunkRead() {
+  const Feed& feed = *mReading.feed;
   const ByteSpan halves = IopHalves(feed, feed.read);
   const uint32_t bytes = std::min(mHalfBytes, feed.bytes - feed.read * mHalfBytes);
-  const uint32_t sector = feed.firstSector + feed.read * static_cast<uint32_t>(halves.size() / kSectorSize);
-  if (!ReadDisc(part, sector, halves.first(halves.size() - mHalfBytes + host::RoundUp(bytes, kSectorSize)))) return;
+  mReadSector = feed.firstSector + feed.read * static_cast<uint32_t>(halves.size() / kSectorSize);
+  mReadTarget = halves.first(halves.size() - mHalfBytes + host::RoundUp(bytes, kSectorSize));
+  return host::disc::StartRead(mReadSector, mReadTarget) ||
+         Failed(Cause::StreamReadRefused, host::disc::LastError(), mReadSector);
+}
+
+void Streamer::FinishChunkRead(host::disc::Error error) {
+  if (error != host::disc::Error::None) return void(Failed(Cause::StreamReadFailed, error, mReadSector));
+  Feed& feed = *mReading.feed;
+  const ByteSpan halves = IopHalves(feed, feed.read);
+  const uint32_t bytes = std::min(mHalfBytes, feed.bytes - feed.read * mHalfBytes);
   ++feed.read;
   for (size_t channel = 0; channel < feed.channelCount; ++channel) {
     WriteLoopFlags(halves.subspan(channel * mHalfBytes, mHalfBytes), bytes, feed.read == feed.chunks);

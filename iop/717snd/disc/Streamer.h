@@ -2,13 +2,16 @@
 
 #include <memory>
 
+#include "host/disc/Drive.h"
 #include "iop/717snd/disc/StreamPart.h"
 
 namespace snd717 {
 
 class Engine;
 
-/// Keeps the streams' buffers filled: one thread reads the disc, streams before sector reads, and one uploads.
+/// Keeps the streams' buffers filled. One thread starts the disc's reads, streams before sector reads, and another
+/// finishes them when the drive calls back; one thread starts uploads on whichever transfer channels are free, and
+/// another finishes them.
 class Streamer {
  public:
   explicit Streamer(Engine& engine) : mEngine(engine) {}
@@ -35,16 +38,27 @@ class Streamer {
     std::shared_ptr<StreamPart> part;
     Feed* feed = nullptr;
   };
+  enum class Read { None, Header, Chunk, Sectors };
 
   uint32_t OffsetOf(size_t channel, uint32_t chunk) const;
   ByteSpan IopHalves(const Feed& feed, uint32_t chunk) const;
   Job FindJob(bool (*wanted)(const StreamPart&, const Feed&)) const;
   Job FindRead() const;
+  /// Chooses the next read, unless one is running.
+  bool TakeRead();
+  bool Idle() const;
+  bool Uploading() const;
   void RunReader();
+  void RunReadDone();
   void RunUploader();
-  bool ReadDisc(StreamPart& part, uint32_t sector, ByteSpan target);
-  void ReadHeader(const std::shared_ptr<StreamPart>& part);
-  void ReadChunk(StreamPart& part, Feed& feed);
+  void RunTransferDone();
+  void StartUploads();
+  void CancelOrphanedUploads();
+  bool StartHeaderRead();
+  bool StartChunkRead();
+  void FinishHeaderRead(host::disc::Error error);
+  void FinishChunkRead(host::disc::Error error);
+  bool Failed(Cause cause, host::disc::Error error, uint32_t sector);
   bool TakeChannelRun(const std::shared_ptr<StreamPart>& part, size_t count);
   void FreeBuffers();
 
@@ -53,10 +67,16 @@ class Streamer {
   IopBlock mIopBuffers, mEeReadBuffer;
   uint32_t mSpuBuffers = 0;
   std::vector<std::weak_ptr<StreamPart>> mChannels;  ///< their holders
-  Job mReading, mUploading;
+  Job mReading;
+  Read mRead = Read::None;
+  uint32_t mReadSector = 0;
+  ByteSpan mReadTarget;
+  std::array<Job, host::kSoundTransferChannels> mUploads;
+  std::array<bool, host::kSoundTransferChannels> mUploaded{};
   host::WaitQueue mChanged{"the streamer"};
+  host::Semaphore mReadDone{"a stream's read", 0, 1}, mTransferDone{"a stream's upload", 0, 1};
   host::Event mWake;
-  host::Thread mReader, mUploader;
+  host::Thread mReader, mUploader, mReadFinisher, mTransferFinisher;
 };
 
 }  // namespace snd717

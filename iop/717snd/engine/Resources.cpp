@@ -138,7 +138,9 @@ int TransferChannels::Acquire() {
 }
 
 void TransferChannels::Release(int channel) {
-  if (channel >= 0 && channel < host::kSoundTransferChannels) mTaken[channel] = false;
+  if (channel < 0 || channel >= host::kSoundTransferChannels) return;
+  mTaken[channel] = false;
+  if (onRelease) onRelease();
 }
 
 bool TransferChannels::Upload(uint32_t spuAddress, ByteView bytes) {

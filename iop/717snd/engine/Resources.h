@@ -78,6 +78,9 @@ class TransferChannels {
   /// Copies into sound memory, and waits until that is done.
   bool Upload(uint32_t spuAddress, ByteView bytes);
 
+  /// Told whenever a channel comes free.
+  std::function<void()> onRelease;
+
  private:
   std::array<bool, host::kSoundTransferChannels> mTaken{};
   std::array<host::Semaphore, host::kSoundTransferChannels> mDone{host::Semaphore("a sound transfer"),
