@@ -3,6 +3,8 @@
 #include "host/base/ByteReader.h"
 #include "host/base/ByteWriter.h"
 #include "iop/717snd/disc/Stream.h"
+#include "iop/717snd/players/BlockSound.h"
+#include "iop/717snd/players/MidiPlayer.h"
 
 namespace snd717 {
 namespace {
@@ -96,6 +98,13 @@ enum Entry : uint32_t {
   kVoiceState = 69,
   kLock = 71,
   kFixedRatio = 80,
+  kMidiNoteOn,
+  kMidiNoteOff,
+  kMidiPitchBend,
+  kMidiPanAngle,
+  kMidiReleaseSustain,
+  kMidiResetChannels,
+  kPlayBlockAtGrain,
   kAcquireTransfer = 88,
   kReleaseTransfer,
   kQueueKeyOn,
@@ -137,6 +146,19 @@ uint32_t Exports::UsePanTable(IopAddress address) {
   host::ByteReader in(*bytes);
   for (StereoVolume& gains : table) gains = {in.I16(), in.I16()};
   mEngine.mixer.panTable = table;
+  return 0;
+}
+
+uint32_t Exports::RunMidiStep(uint32_t entry, const std::array<uint32_t, kMaxArguments>& a) {
+  auto* player = mEngine.sounds.Find<MidiPlayer>(a[0]);
+  const int channel = static_cast<int>(a[1]);
+  if (!player || (entry != kMidiResetChannels && a[1] >= MidiPlayer::kChannels)) return 0;
+  const int key = static_cast<int>(a[2] & 0x7F), velocity = static_cast<int>(a[3] & 0x7F);
+  if (entry == kMidiNoteOn) player->NoteOn(channel, key, velocity);
+  if (entry == kMidiNoteOff) player->NoteOff(channel, key);
+  if (entry == kMidiPitchBend) player->PitchBend(channel, static_cast<int>(a[2] & 0x3FFF));
+  if (entry == kMidiReleaseSustain) player->ReleaseSustain(channel);
+  if (entry == kMidiResetChannels) player->ResetChannels();
   return 0;
 }
 
@@ -206,6 +228,21 @@ uint32_t Exports::RunOwn(uint32_t entry, const std::array<uint32_t, kMaxArgument
       return mEngine.Lock(a[0] != 0);
     case kFixedRatio:
       return Engine::ScaleByFixedRatio(a[0]);
+    case kMidiPanAngle:
+      return MidiPanAngle(static_cast<int>(a[0] & 0x7F));
+    case kMidiNoteOn:
+    case kMidiNoteOff:
+    case kMidiPitchBend:
+    case kMidiReleaseSustain:
+    case kMidiResetChannels:
+      return RunMidiStep(entry, a);
+    case kPlayBlockAtGrain: {
+      Bank* bank = mEngine.library.Find({a[0]});
+      if (!bank || !bank->isBlockBank) return 0;
+      return BlockSound::Play(
+          mEngine, *bank, a[1], {.volume = kFullScale},
+          {.volume = kMaxVolume, .firstGrain = static_cast<int>(std::min(a[2], uint32_t{INT32_MAX}))});
+    }
     case kAcquireTransfer:
       return mEngine.transfers.TryAcquire();
     case kReleaseTransfer:

@@ -10,10 +10,13 @@
 
 namespace snd717 {
 
-/// Entries whose arguments are functions or the caller's records are typed instead, through
-/// `host::FindExports<snd717::Engine>()`: the MIDI player steps are members of a `MidiPlayer` (`sounds.Find`), the
-/// memory allocator is `iop`, the error hook `errors.hook`, and extensions have their own calls. Starting a block
-/// sound at a given grain is not offered. Called by number, these entries do nothing and answer 0.
+/// The MIDI player steps take the player's handle first: note on (handle, channel, key, velocity), note off (handle,
+/// channel, key), pitch bend (handle, channel, 14-bit value), sustain release (handle, channel) and channel reset
+/// (handle); the pan step turns a controller value into an angle. A block sound starts at a given grain from (bank,
+/// sound, grain).
+/// Entries whose arguments are functions are typed instead, through `host::FindExports<snd717::Engine>()`: the memory
+/// allocator is `iop`, the error hook `errors.hook`, and extensions have their own calls. Called by number, these
+/// entries do nothing and answer 0.
 class Exports {
  public:
   static constexpr uint32_t kVersion = 0x108;
@@ -29,6 +32,7 @@ class Exports {
  private:
   uint32_t RunOwn(uint32_t entry, const std::array<uint32_t, kMaxArguments>& a);
   uint32_t Mirror(Command command, std::span<const uint32_t> words);
+  uint32_t RunMidiStep(uint32_t entry, const std::array<uint32_t, kMaxArguments>& a);
   /// 180 pairs of 16-bit gains, left then right, copied from the caller's memory.
   uint32_t UsePanTable(IopAddress address);
 

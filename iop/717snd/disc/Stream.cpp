@@ -12,6 +12,7 @@ constexpr size_t kMaxQueuedParts = 64;
 constexpr uint32_t kMinTicksBetweenSwitches = 10;
 constexpr int kMaxGlitches = 4;
 constexpr int64_t kMaxDriftBytes = 2048;
+constexpr uint32_t kSectorBytes = host::disc::kSectorSize;
 
 std::shared_ptr<StreamPart> LoadPart(Streamer& streamer, const Stream::Request& request, bool asPair) {
   const std::array files{request.first, request.second};
@@ -26,12 +27,14 @@ uint32_t Stream::Play(Engine& engine, const Request& request) {
     return 0;
   }
   if (auto* ahead = engine.sounds.Find<Stream>(request.queueBehind)) {
-    // The queued parts of all streams share one pool.
+    // The queued parts of all streams share one pool; a pair behind a pair takes an entry for each file.
     size_t queued = 0;
     engine.sounds.ForEach([&](Sound& sound) {
-      if (const auto* stream = dynamic_cast<const Stream*>(&sound)) queued += stream->mQueue.size();
+      if (const auto* stream = dynamic_cast<const Stream*>(&sound)) {
+        for (const Request& waiting : stream->mQueue) queued += stream->PoolEntries(waiting);
+      }
     });
-    if (queued >= kMaxQueuedParts) return 0;
+    if (queued + ahead->PoolEntries(request) > kMaxQueuedParts) return 0;
     ahead->mQueue.push_back(request);
     return 1;
   }
@@ -50,6 +53,8 @@ Stream::Stream(Engine& engine, const Request& request, std::shared_ptr<StreamPar
     : Sound(engine, Kind::Stream, {nullptr, nullptr, kMaxVolume, 0, request.group}, {request.volume, request.pan}),
       mPart(std::move(part)),
       mIsPair(mPart->feeds.size() == 2) {}
+
+size_t Stream::PoolEntries(const Request& request) const { return mIsPair && request.second.sector ? 2 : 1; }
 
 void Stream::Serve() {
   const Health health = CheckPart();
@@ -115,8 +120,25 @@ void Stream::StartVoices() {
   Refresh();
 }
 
+void Stream::AlignChannels() {
+  const Streamer& streamer = mEngine.streamer;
+  const Feed& first = mPart->feeds.front();
+  const uint32_t address = SteadyPlayAddress(host::Sound().VoiceAt(mVoiceOfChannel.front()), first, true);
+  const uint32_t offset =
+      (address - streamer.SpuAddress(first.firstChannel, first.playing)) / kBlockBytes * kBlockBytes;
+  if (offset >= streamer.HalfBytes()) return;
+  auto voice = mVoiceOfChannel.begin();
+  for (const Feed& feed : mPart->feeds) {
+    for (size_t channel = 0; channel < feed.channelCount; ++channel, ++voice) {
+      host::Sound().VoiceAt(*voice).SetPlayAddress(streamer.SpuAddress(feed.firstChannel + channel, feed.playing) +
+                                                   offset);
+    }
+  }
+}
+
 void Stream::Refresh() {
   if (!mPartStarted) return;
+  if (Paused()) AlignChannels();
   const StreamHeader& header = *mPart->header;
   for (size_t channel = 0; channel < header.channels.size(); ++channel) {
     const int voice = mVoiceOfChannel[channel];
@@ -138,22 +160,33 @@ Stream::Health Stream::CheckPart() {
       return health;
     voices = voices.subspan(feed.channelCount);
   }
+  if (Paused()) return Health::Playing;
   const int64_t drift = int64_t{BytesPlayed(mPart->feeds.front())} - BytesPlayed(mPart->feeds.back());
-  return std::abs(drift) > kMaxDriftBytes ? Break(Cause::ChannelsApart) : Health::Playing;
+  if (std::abs(drift) > kMaxDriftBytes) return Break(Cause::ChannelsApart);
+  const bool inStep = std::ranges::all_of(mPart->feeds, [this](const Feed& feed) { return ReadsInStep(feed); });
+  return mIsPair && !inStep ? Break(Cause::ReadsOutOfStep) : Health::Playing;
 }
 
 Stream::Health Stream::CheckFeed(Feed& feed, std::span<const int> voices) {
   Streamer& streamer = mEngine.streamer;
   const host::Voice& leader = host::Sound().VoiceAt(voices[0]);
   if (!leader.IsSounding()) return Health::Ended;
-  const uint32_t inThis = leader.PlayAddress() - streamer.SpuAddress(feed.firstChannel, feed.playing);
-  const uint32_t inNext = leader.PlayAddress() - streamer.SpuAddress(feed.firstChannel, feed.playing + 1);
+  const uint32_t address = SteadyPlayAddress(leader, feed);
+  const uint32_t inThis = address - streamer.SpuAddress(feed.firstChannel, feed.playing);
+  const uint32_t inNext = address - streamer.SpuAddress(feed.firstChannel, feed.playing + 1);
 
   if (inThis < streamer.HalfBytes()) {
     if (inThis < feed.playOffset) return Break(Cause::AddressWentBack);
     feed.playOffset = inThis;
-  } else if (inNext >= streamer.HalfBytes() || feed.playing + 1 >= feed.uploaded) {
-    return Break(Cause::VoiceOutsideBuffer);
+  } else if (inNext >= streamer.HalfBytes()) {
+    // Outside both halves: a few such readings are forgiven before the voice has moved.
+    if (++feed.glitches > kMaxGlitches) return Break(Cause::VoiceOutsideBuffer);
+    if (BytesPlayed(feed) > 0) {
+      mEngine.errors.Report(Cause::VoiceLeftBuffer, Handle(), address);
+      return Health::Ended;
+    }
+  } else if (feed.playing + 1 >= feed.uploaded) {
+    return Break(Cause::RefillLate);
   } else if (mEngine.TickCount() - feed.switchTick <= kMinTicksBetweenSwitches) {
     if (++feed.glitches > kMaxGlitches) return Break(Cause::SwitchesTooClose);
   } else {
@@ -170,6 +203,26 @@ Stream::Health Stream::CheckFeed(Feed& feed, std::span<const int> voices) {
         .SetLoopAddress(streamer.SpuAddress(feed.firstChannel + channel, feed.uploaded - 1));
   }
   return Health::Playing;
+}
+
+// The address may be read while the voice moves it: two readings that agree are believed.
+uint32_t Stream::SteadyPlayAddress(const host::Voice& voice, const Feed& feed, bool reportUnsteady) const {
+  for (int round = 0; round < 2; ++round) {
+    const std::array readings{voice.PlayAddress(), voice.PlayAddress(), voice.PlayAddress()};
+    if (readings[0] == readings[1]) return readings[0];
+    if (readings[1] == readings[2]) return readings[1];
+  }
+  if (reportUnsteady) mEngine.errors.Report(Cause::PauseUnsteady, Handle());
+  return mEngine.streamer.SpuAddress(feed.firstChannel, feed.playing) + feed.playOffset;
+}
+
+// The reader of a pair of files keeps them together, so a feed whose reads lie behind its playing, or far ahead of
+// it, has lost its place.
+bool Stream::ReadsInStep(const Feed& feed) const {
+  const uint32_t half = mEngine.streamer.HalfBytes();
+  const uint64_t readBytes = std::min<uint64_t>(uint64_t{feed.read} * half, host::RoundUp(feed.bytes, kSectorBytes));
+  const auto ahead = static_cast<uint32_t>(readBytes / kSectorBytes - BytesPlayed(feed) / kSectorBytes);
+  return ahead <= 2 * half / 1024 + 1;
 }
 
 Stream::Health Stream::Break(Cause cause) const {
@@ -190,7 +243,11 @@ uint32_t Stream::BytesPlayed(const Feed& feed) const {
 }
 
 uint32_t Stream::TimeOf(uint32_t bytes) const {
-  return static_cast<uint32_t>(uint64_t{bytes} / kBlockBytes * kBlockSamples * 1024 / mPart->header->rate);
+  constexpr uint32_t kBlockHeaderBytes = 4;
+  const uint32_t rate = mPart->header->rate, rest = bytes % kBlockBytes;
+  const uint64_t samples =
+      uint64_t{bytes} / kBlockBytes * kBlockSamples + (rest > kBlockHeaderBytes ? (rest - kBlockHeaderBytes) * 2 : 0);
+  return static_cast<uint32_t>(samples / rate * 1024 + samples % rate * 1024 / rate);
 }
 
 }  // namespace snd717

@@ -39,11 +39,16 @@ class Stream : public Sound {
   void Refresh() override;
   void OnPartEnded() override { Stop(Ending::Cut); }
 
+  size_t PoolEntries(const Request& request) const;
   bool TakeVoices(size_t count);
   void StartVoices();
   Health CheckPart();
   Health CheckFeed(Feed& feed, std::span<const int> voices);
   Health Break(Cause cause) const;
+  uint32_t SteadyPlayAddress(const host::Voice& voice, const Feed& feed, bool reportUnsteady = false) const;
+  bool ReadsInStep(const Feed& feed) const;
+  /// A paused stream's channels wait at the same place in their halves.
+  void AlignChannels();
   void Preload();
   uint32_t BytesPlayed(const Feed& feed) const;
   uint32_t TimeOf(uint32_t bytes) const;

@@ -17,6 +17,9 @@ IopAddress PcmInput::Open(uint32_t size, int volume, int pan, int group) {
   }
   mBuffer = std::move(buffer);
   std::ranges::fill(mBuffer.Span(), 0);
+  // The input starts on silence, at most a kilobyte of it, until the buffer is played.
+  constexpr uint32_t kFirstTransferBytes = 1024;
+  host::StartBlockTransfer(mChannel, mBuffer.Start(), std::min(size, kFirstTransferBytes), mBuffer.Start());
   mVolume = ScaleVolume(volume, kMaxVolume);
   mPan = pan;
   mGroup = group;

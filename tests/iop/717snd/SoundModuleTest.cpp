@@ -185,6 +185,31 @@ TEST_F(SoundModule, OtherModulesReachTheEngineByEntryNumber) {
   EXPECT_EQ(heard.left.Peak(), 0);
   EXPECT_GT(heard.right.Peak(), 0.4f);
 
+  // The MIDI player's steps, on a player that waits a long while between its own events.
+  Send(SND_CMD_SET_PAN_TABLE, {0});
+  EXPECT_EQ(call(84, {0}), 270);
+  EXPECT_EQ(call(84, {127}), 90);
+  const int32_t midiBank = Load(ToneBank());
+  Load(sampledisc::WriteMidiData(Track(Bytes{0, 0xFF, 0x01, 0, 0x8F, 0x7F, 0xFF, 0x2F, 0})), true);
+  const auto player = static_cast<uint32_t>(Play(midiBank, kMidiTwice));
+  ASSERT_NE(player, 0u);
+  call(81, {player, 0, 72, 127});
+  call(81, {player, 16, 60, 127});
+  EXPECT_NEAR(Listen(40ms).left.Frequency(), 960, 10);
+  call(82, {player, 0, 72});
+  RunFor(50ms);
+  EXPECT_EQ(Listen(50ms).left.Peak(), 0);
+  Send(SND_CMD_STOP_SOUND, {static_cast<int32_t>(player)});
+
+  // A block sound that ends at its first grain, started at its second.
+  const int32_t blocks = Load(BlockBank({{GrainType::End}, ToneAt(-72)}));
+  EXPECT_EQ(Play(blocks, 0), 0);
+  const int32_t atGrain = call(87, {static_cast<uint32_t>(blocks), 0, 1});
+  EXPECT_LT(atGrain, 0);
+  EXPECT_NEAR(Listen(80ms).left.Frequency(), 240, 5);
+  EXPECT_EQ(call(87, {static_cast<uint32_t>(blocks), 0, 2}), 0);
+  EXPECT_EQ(call(87, {static_cast<uint32_t>(bank), 0, 0}), 0);
+
   EXPECT_EQ(call(88), 0);
   EXPECT_EQ(call(88), 1);
   EXPECT_EQ(call(88), -1);
@@ -452,6 +477,11 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
   EXPECT_EQ(play(sector("SHORT.VAG"), 0, second), 0);
   Send(SND_CMD_STOP_ALL_STREAMS);
   EXPECT_FALSE(Active(first) || Active(second));
+  // A pair behind a pair takes an entry for each of its files.
+  const int32_t pairAhead = play(sector("BIG.VAG"), sector("HIGH.VAG"));
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(play(sector("SHORT.VAG"), sector("SHORT.VAG"), pairAhead), 1);
+  EXPECT_EQ(play(sector("SHORT.VAG"), 0, pairAhead), 0);
+  Send(SND_CMD_STOP_ALL_STREAMS);
 
   for (const char* name : {"NORATE.VAG", "JUNK.VAG", "WIDE.VPK", "NONE.VPK", "SLOT.VPK"}) {
     const int32_t stream = play(sector(name));
@@ -462,6 +492,77 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
   EXPECT_THAT(Text(), HasSubstr("cause 69"));
   EXPECT_LT(play(sector("BIG.VAG")), 0);
   Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
+TEST_F(SoundModule, PausedStreamWaitsInStepAndAVoiceThatLeavesItsBufferEndsIt) {
+  const Bytes music = sampledisc::WriteStereoStream(test::SineWave(300, 150000), test::SineWave(500, 150000), 16384);
+  sampledisc::DiscBuilder disc;
+  disc.Add("NA.VPK", music);
+  disc.WriteImage(Directory() / "disc.iso");
+  UseDisc(Directory() / "disc.iso");
+  const auto sector = static_cast<int32_t>(host::disc::Search("\\NA.VPK;1").value().sector);
+  Engine& engine = *host::FindExports<Engine>();
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {2, 16384, 1, 0}), 1);
+  const int32_t stream = Send(SND_CMD_PLAY_STREAM, {sector, 0, kFullScale << 16, 0, 1, 0, 0});
+  ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }));
+  RunFor(100ms);
+  std::vector<int> voices;
+  for (int voice = 0; voice < host::kVoices; ++voice) {
+    if (engine.voices[voice].state == VoiceState::Streaming) voices.push_back(voice);
+  }
+  ASSERT_EQ(voices.size(), 2u);
+  const uint32_t half = engine.streamer.HalfBytes();
+  const auto offsetOf = [&](size_t channel) {
+    return (host::Sound().VoiceAt(voices[channel]).PlayAddress() - engine.streamer.SpuAddress(channel, 0)) % half;
+  };
+
+  // The second channel has slipped a little; pausing puts it back beside the first.
+  host::Voice& second = host::Sound().VoiceAt(voices[1]);
+  second.SetPlayAddress(engine.streamer.SpuAddress(1, 0) + (offsetOf(1) + 160) % half);
+  Send(SND_CMD_PAUSE_STREAM, {stream});
+  EXPECT_EQ(offsetOf(1), offsetOf(0));
+  EXPECT_EQ(offsetOf(0) % 16, 0u);
+  RunFor(20ms);
+  EXPECT_EQ(Listen(100ms).left.Peak(), 0);
+  Send(SND_CMD_CONTINUE_STREAM, {stream});
+  const auto resumed = Listen(200ms);
+  EXPECT_NEAR(resumed.left.Frequency(), 300, 1);
+  EXPECT_NEAR(resumed.right.Frequency(), 500, 1);
+  EXPECT_THAT(Text(), Not(HasSubstr("Error")));
+
+  // Once it has played, a voice found outside both its halves ends the stream, which is not killed.
+  host::Sound().VoiceAt(voices[0]).SetPlayAddress(engine.streamer.SpuAddress(1, 0) + 64);
+  EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 100ms));
+  EXPECT_THAT(Text(), HasSubstr("cause 53"));
+  EXPECT_THAT(Text(), Not(HasSubstr("Killing")));
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
+TEST_F(SoundModule, CoreInputStartsOnSilenceAndPlaysTheBufferRoundAndRound) {
+  EXPECT_EQ(Send(SND_CMD_PCM_STATUS), 0);
+  EXPECT_EQ(Send(SND_CMD_PCM_OPEN, {4098, 1024, 0, 0}), 0);
+  const auto buffer = static_cast<uint32_t>(Send(SND_CMD_PCM_OPEN, {4096, 1024, 0, 0}));
+  ASSERT_NE(buffer, 0u);
+  const uint32_t position = Send(SND_CMD_PCM_STATUS);
+  EXPECT_GE(position, buffer);
+  EXPECT_LT(position, buffer + 1024);
+  EXPECT_EQ(Listen(50ms).left.Peak(), 0);
+
+  // Four blocks of 256 left samples, then 256 right ones: a tone of 750 Hz on the left only.
+  const ByteSpan bytes = host::BytesAt(IopAddress{buffer}, 4096);
+  const std::vector<float> tone = test::SineWave(750, 256);
+  for (size_t block = 0; block < 4; ++block) {
+    for (size_t i = 0; i < 256; ++i)
+      host::StoreScalar(&bytes[block * 1024 + i * 2], static_cast<int16_t>(tone[i] * 32767));
+  }
+  Send(SND_CMD_PCM_PLAY, {static_cast<int32_t>(buffer), 4096, static_cast<int32_t>(buffer)});
+  const auto heard = Listen(100ms);
+  EXPECT_NEAR(heard.left.Frequency(), 750, 5);
+  EXPECT_EQ(heard.right.Peak(), 0);
+  Send(SND_CMD_PCM_CLOSE);
+  EXPECT_EQ(Send(SND_CMD_PCM_STATUS), 0);
+  Send(SND_CMD_PCM_PLAY, {static_cast<int32_t>(buffer), 4096, static_cast<int32_t>(buffer)});
+  EXPECT_EQ(Listen(100ms).left.Peak(), 0);
 }
 
 TEST_F(SoundModule, DamagedStreamHeadersEndOrStopTheirStream) {
