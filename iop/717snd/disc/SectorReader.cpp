@@ -93,7 +93,11 @@ void SectorReader::FinishChunk(Error error) {
     return End();
   }
   if (request.eeTarget) {
-    SendToEe(std::exchange(request.eeTarget, request.eeTarget + chunk.size()), chunk);
+    // Sectors that never reach the caller end the read with an error, not with success.
+    if (!SendToEe(std::exchange(request.eeTarget, request.eeTarget + chunk.size()), chunk)) {
+      mLastError = Error::Read;
+      return End();
+    }
   } else {
     request.target = request.target.subspan(chunk.size());
   }
@@ -154,11 +158,17 @@ int SectorReader::ReadAndWait(uint32_t sector, ByteSpan target) {
   return static_cast<int>(LastError());
 }
 
-void SectorReader::SendToEe(host::EeAddress target, ByteView bytes) const {
-  while (host::SendToEe(target, bytes) == host::DmaId::None) {
-    mEngine.errors.Report(Cause::DmaNotQueued);
+bool SectorReader::SendToEe(host::EeAddress target, ByteView bytes) const {
+  constexpr int kTries = 1000;
+  for (int tries = 0; tries < kTries; ++tries) {
+    if (const host::DmaId transfer = host::SendToEe(target, bytes); transfer != host::DmaId::None) {
+      host::WaitDma(transfer);
+      return true;
+    }
+    if (tries == 0) mEngine.errors.Report(Cause::DmaNotQueued, target.value, static_cast<uint32_t>(bytes.size()));
     host::Delay(std::chrono::milliseconds(1));
   }
+  return false;
 }
 
 void SectorReader::SendStatusWord(size_t offset, uint32_t value) const {

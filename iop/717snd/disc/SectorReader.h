@@ -47,7 +47,8 @@ class SectorReader {
   int ReadAndWait(uint32_t sector, ByteSpan target);
   /// Without the check for a second waiter, which only callers from outside get.
   void AwaitEnd();
-  void SendToEe(host::EeAddress target, ByteView bytes) const;
+  /// Waits until the bytes have arrived; false when the transfer could not be queued for a whole second.
+  bool SendToEe(host::EeAddress target, ByteView bytes) const;
   void SendStatusWord(size_t offset, uint32_t value) const;
   void EndStatus(uint32_t code) const;
   void End();

@@ -5,6 +5,7 @@
 #include "host/base/ByteReader.h"
 #include "host/base/ByteWriter.h"
 #include "host/disc/FileService.h"
+#include "host/kernel/Faults.h"
 #include "host/modules/Loader.h"
 #include "host/sif/Rpc.h"
 #include "iop/717snd/Engine.h"
@@ -394,6 +395,13 @@ TEST_F(SoundModule, StereoStreamPlaysToItsEndBesideSectorReads) {
   }
   EXPECT_GT(TicksUntilEnd(stream), 0);
   EXPECT_THAT(Text(), Not(HasSubstr("Error")));
+
+  // Sectors that cannot be sent on to the caller end the read with an error.
+  Send(SND_CMD_CD_READ, {static_cast<int32_t>(sector), 1, static_cast<int32_t>(target.Start().value)});
+  host::InjectFault(host::FaultSite::SifDma, 1, 1000);
+  RunFor(1500ms);
+  EXPECT_EQ(SndReadError(), static_cast<uint32_t>(host::disc::Error::Read));
+  EXPECT_THAT(Text(), HasSubstr("cause 66"));
 
   EXPECT_EQ(read(0), kReadOfNothing);
   Send(SND_CMD_STREAM_SHUTDOWN);
