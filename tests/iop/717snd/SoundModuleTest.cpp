@@ -70,6 +70,14 @@ class SoundModule : public test::ConsoleTest {
     return Send(SND_CMD_PLAY_SOUND, {bank, sound, 1024, pan, 0, 0});
   }
   static bool Active(int32_t handle) { return Send(SND_CMD_SOUND_ACTIVE, {handle}) != 0; }
+  /// Puts in a disc that holds just this file, and gives its first sector.
+  int32_t UseDiscWith(const std::string& name, ByteView file) {
+    sampledisc::DiscBuilder disc;
+    disc.Add(name, Bytes(file.begin(), file.end()));
+    disc.WriteImage(Directory() / "disc.iso");
+    UseDisc(Directory() / "disc.iso");
+    return static_cast<int32_t>(host::disc::Search("\\" + name + ";1").value().sector);
+  }
   static int TicksUntilEnd(int32_t handle) {
     const int32_t start = Send(SND_CMD_GET_TICK);
     EXPECT_TRUE(test::RunUntil([=] { return !Active(handle); }));
@@ -296,11 +304,7 @@ TEST_F(SoundModule, HandWrittenBankWithItsOwnMidiPartLoadsFromAFileAndFromItsSec
   Bytes padded(3000, 0xAA);
   const Bytes fixture = HandWrittenBank();
   padded.insert(padded.end(), fixture.begin(), fixture.end());
-  sampledisc::DiscBuilder disc;
-  disc.Add("BANKS.BIN", padded);
-  disc.WriteImage(Directory() / "disc.iso");
-  UseDisc(Directory() / "disc.iso");
-  const auto sector = static_cast<int32_t>(host::disc::Search("\\BANKS.BIN;1").value().sector);
+  const int32_t sector = UseDiscWith("BANKS.BIN", padded);
   const int32_t fromDisc = Send(SND_CMD_LOAD_BANK_SECTOR, {sector, 3000});
   ASSERT_NE(fromDisc, 0);
   Send(SND_CMD_LINK_BANKS);
@@ -366,11 +370,7 @@ TEST_F(SoundModule, FullBatchIsFramedAndALongerQueueKeepsItsOrder) {
 
 TEST_F(SoundModule, StereoStreamPlaysToItsEndBesideSectorReads) {
   const Bytes music = sampledisc::WriteStereoStream(test::SineWave(300, 150000), test::SineWave(500, 150000), 32768);
-  sampledisc::DiscBuilder disc;
-  disc.Add("NA.VPK", music);
-  disc.WriteImage(Directory() / "disc.iso");
-  UseDisc(Directory() / "disc.iso");
-  const uint32_t sector = host::disc::Search("\\NA.VPK;1").value().sector;
+  const auto sector = static_cast<uint32_t>(UseDiscWith("NA.VPK", music));
   const host::EeBuffer target(20 * 2048);
   const auto read = [&](uint32_t count) {
     EXPECT_TRUE(snd_ReadSectors(sector, count, target.Start()));
@@ -503,12 +503,8 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
 }
 
 TEST_F(SoundModule, PausedStreamWaitsInStepAndAVoiceThatLeavesItsBufferEndsIt) {
-  const Bytes music = sampledisc::WriteStereoStream(test::SineWave(300, 150000), test::SineWave(500, 150000), 16384);
-  sampledisc::DiscBuilder disc;
-  disc.Add("NA.VPK", music);
-  disc.WriteImage(Directory() / "disc.iso");
-  UseDisc(Directory() / "disc.iso");
-  const auto sector = static_cast<int32_t>(host::disc::Search("\\NA.VPK;1").value().sector);
+  const int32_t sector = UseDiscWith(
+      "NA.VPK", sampledisc::WriteStereoStream(test::SineWave(300, 150000), test::SineWave(500, 150000), 16384));
   Engine& engine = *host::FindExports<Engine>();
   ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {2, 16384, 1, 0}), 1);
   const int32_t stream = Send(SND_CMD_PLAY_STREAM, {sector, 0, kFullScale << 16, 0, 1, 0, 0});
