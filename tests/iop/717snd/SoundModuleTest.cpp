@@ -406,6 +406,8 @@ TEST_F(SoundModule, StereoStreamPlaysToItsEndBesideSectorReads) {
   EXPECT_EQ(read(0), kReadOfNothing);
   Send(SND_CMD_STREAM_SHUTDOWN);
   EXPECT_EQ(read(1), kReadUnavailable);
+  EXPECT_EQ(Send(SND_CMD_WAIT_DISC_IDLE, {1}), 1);
+  EXPECT_THAT(Text(), HasSubstr("cause 74"));
   SndTerm();
 }
 
@@ -508,6 +510,8 @@ TEST_F(SoundModule, PausedStreamWaitsInStepAndAVoiceThatLeavesItsBufferEndsIt) {
   Engine& engine = *host::FindExports<Engine>();
   ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {2, 16384, 1, 0}), 1);
   const int32_t stream = Send(SND_CMD_PLAY_STREAM, {sector, 0, kFullScale << 16, 0, 1, 0, 0});
+  EXPECT_EQ(Send(SND_CMD_WAIT_DISC_IDLE, {0}), 0);
+  EXPECT_EQ(Send(SND_CMD_WAIT_DISC_IDLE, {1}), 1);
   ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }));
   RunFor(100ms);
   std::vector<int> voices;
