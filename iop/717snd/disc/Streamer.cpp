@@ -182,8 +182,9 @@ void Streamer::RunReader() {
       return mEngine.errors.Report(Cause::ReaderWaitFailed, static_cast<uint32_t>(result));
     }
     // The drive's callback wakes the thread that finishes the read.
-    host::disc::SetCallback([this](host::disc::Command command) {
-      if (command == host::disc::Command::Read) mReadDone.Signal();
+    host::disc::SetCallback([done = std::weak_ptr(mReadDone)](host::disc::Command command) {
+      const auto semaphore = done.lock();
+      if (semaphore && command == host::disc::Command::Read) semaphore->Signal();
     });
     bool started = false;
     if (mRead == Read::Header) started = StartHeaderRead();
@@ -198,10 +199,11 @@ void Streamer::RunReader() {
 
 void Streamer::RunReadDone() {
   for (;;) {
-    if (const host::WaitResult result = mReadDone.Wait(); result != host::WaitResult::Ok) {
+    if (const host::WaitResult result = mReadDone->Wait(); result != host::WaitResult::Ok) {
       return mEngine.errors.Report(Cause::ReadDoneWaitFailed, static_cast<uint32_t>(result));
     }
-    if (mRead == Read::None) continue;
+    // Only the end of this module's own read counts.
+    if (mRead == Read::None || host::disc::Busy()) continue;
     const host::disc::Error error = host::disc::LastError();
     if (mRead == Read::Header) FinishHeaderRead(error);
     if (mRead == Read::Chunk) FinishChunkRead(error);

@@ -74,7 +74,9 @@ class Streamer {
   std::array<Job, host::kSoundTransferChannels> mUploads;
   std::array<bool, host::kSoundTransferChannels> mUploaded{};
   host::WaitQueue mChanged{"the streamer"};
-  host::Semaphore mReadDone{"a stream's read", 0, 1}, mTransferDone{"a stream's upload", 0, 1};
+  /// Shared with the drive's callback, which may outlive the module.
+  std::shared_ptr<host::Semaphore> mReadDone = std::make_shared<host::Semaphore>("a stream's read", 0, 1);
+  host::Semaphore mTransferDone{"a stream's upload", 0, 1};
   host::Event mWake;
   host::Thread mReader, mUploader, mReadFinisher, mTransferFinisher;
 };
