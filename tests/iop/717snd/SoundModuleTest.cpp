@@ -228,6 +228,47 @@ TEST_F(SoundModule, OtherModulesReachTheEngineByEntryNumber) {
   call(89, {1});
 }
 
+TEST_F(SoundModule, OtherModulesAddExtensionsAndTakeOverErrorsAndMemory) {
+  Engine& engine = *host::FindExports<Engine>();
+  std::vector<std::pair<Cause, uint32_t>> reported;
+  engine.errors.hook = [&](Cause cause, uint32_t a, uint32_t, uint32_t, uint32_t) { reported.emplace_back(cause, a); };
+  const auto twice = [](const Extension::Arguments& a) { return a[0] * 2; };
+  const Extension extension{42, {twice, twice, twice}};
+  EXPECT_TRUE(engine.RegisterExtension(extension));
+  EXPECT_FALSE(engine.RegisterExtension(extension));
+  EXPECT_EQ(engine.FindExtension(42), &extension);
+  EXPECT_EQ(Send(SND_CMD_CALL_EXTENSION, {42, 2, 21}), 42);
+  EXPECT_EQ(Send(SND_CMD_CALL_EXTENSION, {42, 3, 21}), 0);
+  EXPECT_EQ(Send(SND_CMD_CALL_EXTENSION, {7, 0, 21}), 0);
+  EXPECT_TRUE(engine.UnregisterExtension(42));
+  EXPECT_FALSE(engine.UnregisterExtension(42));
+  EXPECT_EQ(engine.FindExtension(42), nullptr);
+  const std::vector<std::pair<Cause, uint32_t>> causes{{Cause::ExtensionRegistered, 42},
+                                                       {Cause::ExtensionFunction, 42},
+                                                       {Cause::ExtensionUnknown, 7},
+                                                       {Cause::ExtensionNotRegistered, 42}};
+  EXPECT_EQ(reported, causes);
+  EXPECT_THAT(Text(), Not(HasSubstr("717snd Error")));
+  engine.errors.hook = {};
+
+  int allocated = 0, released = 0;
+  engine.iop.allocate = [&](uint32_t& size, MemoryKind) {
+    ++allocated;
+    return host::IopMemory().Allocate(size, host::HeapEnd::High);
+  };
+  engine.iop.release = [&](IopAddress address) {
+    ++released;
+    host::IopMemory().Free(address);
+  };
+  const int32_t block = Send(SND_CMD_ALLOC_IOP_MEMORY, {256});
+  EXPECT_NE(block, 0);
+  Send(SND_CMD_FREE_IOP_MEMORY, {block});
+  EXPECT_EQ(std::pair(allocated, released), std::pair(1, 1));
+  engine.iop = {};
+  Send(SND_CMD_FREE_IOP_MEMORY, {Send(SND_CMD_ALLOC_IOP_MEMORY, {256})});
+  EXPECT_EQ(std::pair(allocated, released), std::pair(1, 1));
+}
+
 /// A bank with a tone sound (0) and a MIDI sound (1) that plays its own MIDI part: one note, a quarter long.
 Bytes HandWrittenBank(std::string_view midiMagic = "MID ") {
   Bytes file(32 + 136);
