@@ -17,8 +17,9 @@ constexpr struct {
   int weight;
 } kButtons[] = {{"up", 8},       {"down", 8}, {"left", 8}, {"right", 8}, {"cross", 24}, {"circle", 6}, {"square", 6},
                 {"triangle", 2}, {"l1", 3},   {"l2", 3},   {"r1", 3},    {"r2", 3},     {"start", 3},  {"select", 2}};
-/// Ten minutes of console time.
-constexpr int kLength = 600'000;
+/// Ten minutes of console time for vorn, three for the disc menu and the set-up application.
+constexpr int kLongRun = 600'000;
+constexpr int kShortRun = 180'000;
 /// Another seed, from MONKEY_SEED, replays another evening.
 constexpr unsigned kSeed = 20261228;
 
@@ -27,9 +28,10 @@ unsigned Seed() {
   return text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : kSeed;
 }
 
-TEST(playthrough, monkey) {
+/// Random presses on four pads; with `devices`, pads, cards and the tray also come and go now and then.
+void Monkey(const std::string& program, int length, bool devices) {
   const unsigned seed = Seed();
-  test::Playthrough run("vorn", "monkey");
+  test::Playthrough run(program, "monkey");
   for (int pad = 2; pad <= 4; ++pad) run.At(0, "plug " + std::to_string(pad));
   std::mt19937 random(seed);
   const auto below = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
@@ -42,10 +44,36 @@ TEST(playthrough, monkey) {
     }
     return kButtons[0].name;
   };
-  for (int time = 1000; time < kLength; time += 80 + below(400)) run.Tap(time, pick(), 1 + below(4));
-  run.Shoot(kLength - 100, "last");
-  EXPECT_EQ(run.Run(kLength), 0) << "seed " << seed << "\n" << run.Errors();
+  for (int time = 1000; time < length; time += 80 + below(400)) {
+    run.Tap(time, pick(), 1 + below(4));
+    if (!devices || below(100) != 0) continue;
+    // Each comes back a moment later.
+    const int back = time + 200 + below(3000);
+    const std::string pad = std::to_string(2 + below(3)), slot = std::to_string(1 + below(2));
+    switch (below(3)) {
+      case 0:
+        run.At(time, "unplug " + pad).At(back, "plug " + pad);
+        break;
+      case 1:
+        run.At(time, "pull " + slot).At(back, "insert " + slot);
+        break;
+      default:
+        run.At(time, "tray open").At(back, "tray close");
+        break;
+    }
+  }
+  run.Shoot(length - 100, "last");
+  EXPECT_EQ(run.Run(length), 0) << "seed " << seed << "\n" << run.Errors();
   EXPECT_NO_THROW(run.Shot("last")) << "seed " << seed << ": the console stopped early";
+}
+
+TEST(playthrough, monkey) { Monkey("vorn", kLongRun, false); }
+
+TEST(playthrough, monkey_devices) {
+  for (const char* program : {"vorn", "kioska", "konfigo"}) {
+    SCOPED_TRACE(program);
+    Monkey(program, kShortRun, true);
+  }
 }
 
 }  // namespace
