@@ -293,6 +293,10 @@ void AddInventory(VornFiles& files) {
   Scene scene("MetaGame/persona/", "vorn_maker_inventory_assets.rnd");
   std::vector<uint8_t> pixels;
   Rnd::Mat* prototype = scene.Material("vorn_maker_prototype_material", {1, 1, 1, 1}, nullptr);
+  // Each piece shows the colour that the avatar gives it, which the avatar drawing puts into the vertices.
+  Rnd::Mat::Lighting painted;
+  painted.vertEmissive = true;
+  prototype->SetLighting(painted);
   prototype->AddStage();
   scene.Quad("vorn_maker_prototype_mesh", nullptr, 1, 1, prototype);
   scene.ImageTexture("spectrum.bmp", "spectrum.bmp", SpectrumImage(pixels));

@@ -270,16 +270,9 @@ void MetLoadVornBaseScreen::PrepareEdit() {
   MetVornMaker::SetWarn(0);
 }
 
-bool MetLoadVornBaseScreen::OpenMaker(const std::vector<ZuStr>& order) {
-  if (!MetVornMaker::IsAvailable()) {
-    // TODO(profile): the avatar maker's screens; until they exist this road is refused and the choice comes back.
-    OnError();
-    MetUi::ShowAndFocus(*this, {RegistryName(), MetName::kHelp});
-    return false;
-  }
+void MetLoadVornBaseScreen::OpenMaker(const std::vector<ZuStr>& order) {
   for (const ZuStr& name : order) ShowScreen(name);
   FocusScreen(MetVornMaker::kButtons);
-  return true;
 }
 
 void MetLoadVornBaseScreen::EditProfile() {

@@ -63,9 +63,8 @@ class MetLoadVornBaseScreen : public MetScreen {
   void SetButtonLabel(int button, const ZuStr& label);
   /// The game manager's profile list becomes a copy of the current profile.
   void PlayCurrent();
-  /// Shows the maker's screens in this order and focuses its buttons screen. False, with a refusal cue, when this
-  /// program lacks the maker.
-  bool OpenMaker(const std::vector<ZuStr>& order);
+  /// Shows the maker's screens in this order and focuses its buttons screen.
+  void OpenMaker(const std::vector<ZuStr>& order);
 
   const std::vector<MetPersonaData*>* profiles = nullptr;
   std::unique_ptr<MetButtonList> buttons;

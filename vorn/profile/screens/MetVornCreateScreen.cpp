@@ -121,11 +121,6 @@ void MetVornCreateScreen::HandleEvent(const MetMenuEvent& event) {
       CyclePrefab(event);
       break;
     case MetMenuEventType::Select:
-      // TODO(profile): the avatar maker's screens; until they exist both roads into it are refused.
-      if (!MetVornMaker::IsAvailable()) {
-        OnError();
-        break;
-      }
       FocusScreen("");
       MetHelpScreen::ShowInfo("", now);
       StartBlink(buttons->GetCurrent(), kConfirmBlinks, now, kConfirmBlinkPeriod);
