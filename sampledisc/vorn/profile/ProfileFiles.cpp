@@ -12,6 +12,7 @@
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/profile/avatar/VornAppearance.h"
 #include "vorn/render/image/APalette.h"
+#include "vorn/render/objects/mesh/Mesh.h"
 
 namespace sampledisc {
 namespace {
@@ -298,7 +299,9 @@ void AddInventory(VornFiles& files) {
   painted.vertEmissive = true;
   prototype->SetLighting(painted);
   prototype->AddStage();
-  scene.Quad("vorn_maker_prototype_mesh", nullptr, 1, 1, prototype);
+  // The pieces are drawn from the back to the front, each over the ones before it.
+  scene.Quad("vorn_maker_prototype_mesh", nullptr, 1, 1, prototype)
+      ->SetZMode(Rnd::Mesh::ZMode::Disable, Rnd::Mesh::ZFunc::Always);
   scene.ImageTexture("spectrum.bmp", "spectrum.bmp", SpectrumImage(pixels));
   scene.ImageTexture("vorn_frame.bmp", "vorn_frame.bmp", FrameImage(pixels));
 
