@@ -36,6 +36,8 @@ constexpr int kBackLegend = 180;
 constexpr int kWarning = 794;
 constexpr int kOk = 800;
 
+constexpr int kNoCardType = -1;
+
 std::vector<MemcardState>& CardStates() { return GlobalSettings::Get()->cardStates; }
 
 bool OnlyPartner(const MemcardState& card) {
@@ -68,7 +70,8 @@ void MetMemCardLoadScreen::LoadView() {
 void MetMemCardLoadScreen::RebuildSlots() {
   slots.clear();
   const std::vector<MemcardState>& states = CardStates();
-  if (!states.empty()) {
+  // A check that found no card at all leaves a stand-in for slot 1 that no card described; it is not offered.
+  if (!states.empty() && states.front().cardType != kNoCardType) {
     const MemcardState& first = states.front();
     if (first.portCode == MetCardSlot::kFirstPort) {
       slots.push_back(first);
