@@ -25,8 +25,8 @@ constexpr float kRightX = 203;
 constexpr float kRightWidth = 200;
 /// The inventory's box above the instructions' box.
 constexpr float kInventoryTop = 98;
-constexpr float kInventoryBottom = 6;
-constexpr float kDirectionsTop = -2;
+constexpr float kInventoryBottom = 4;
+constexpr float kDirectionsTop = -4;
 constexpr float kDirectionsBottom = -168;
 
 /// The grid and the spectrum are laid out by the screen in units of 47 a cell and 375 by 140; on the panel they show
@@ -35,7 +35,7 @@ constexpr float kGridScale = 0.5f;
 constexpr float kCell = 47;
 constexpr int kGridColumns = 8;
 constexpr float kGridLeft = kRightX - kRightWidth / 2 + 8 + kCell * kGridScale / 2;
-constexpr float kGridTop = 68;
+constexpr float kGridTop = 66;
 constexpr float kSpectrumWidth = 375;
 constexpr float kSpectrumHeight = 140;
 /// The avatar's own units are those of the name pictures, about 250 across.
@@ -105,7 +105,7 @@ void AddInventoryPanel(VornFiles& files) {
                                    .framed = true});
   back->SetMat(scene.Material("fm_inventory.mat", Colour(Tone::Panel)));
   scene.Material("fm_inventory_hi.mat", {0.14f, 0.18f, 0.42f, 1});
-  const float headingY = kInventoryTop - 12;
+  const float headingY = kInventoryTop - 14;
   const float left = kRightX - kRightWidth / 2 + 8;
   writer.AddText({.name = "HEADING_ITEM.txt", .text = "STAMPS", .x = left, .y = headingY, .type = Type::Blue});
   writer.AddText({.name = "HEADING_NAME.txt",
@@ -180,7 +180,7 @@ void AddDirectionsPanel(VornFiles& files) {
   writer.AddText({.name = "HELP.txt", .text = "INSTRUCTIONS", .x = left, .y = kDirectionsTop - 11, .type = Type::Blue});
   // One line of the instructions, which the screen repeats downwards: a controller glyph and a text.
   Rnd::View* line = writer.AddView({.name = "fmd_help_line_prototype.view"});
-  line->SetLocalPos({left, 0, kDirectionsTop - 30});
+  line->SetLocalPos({left, 0, kDirectionsTop - 29});
   writer.AddText({.name = "fmd_glyph.txt",
                   .text = "d",
                   .x = 8,
