@@ -4,7 +4,7 @@
 
 #include "host/card/Card.h"
 #include "tests/support/Files.h"
-#include "tests/vorn/menu/ScreenTest.h"
+#include "tests/vorn/profile/CardScreenTest.h"
 #include "vorn/game/GlobalSettings.h"
 #include "vorn/menu/framework/MetButtonList.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
@@ -26,15 +26,8 @@ using Type = MetMenuEventType;
 constexpr const char* kOptions = "MetConfigOptionsButtonsScreen";
 
 /// The memory-card manager of the options, on the sample disc's card in slot 1 and sometimes a second in slot 2.
-class CardManager : public ScreenTest {
+class CardManager : public CardScreenTest {
  protected:
-  struct Sink : MemcardUser {
-    void OnSavePersonas(int, int result) override { saved = result; }
-    void OnLoadPersonas(int, int result) override { loaded = result; }
-    int saved = -99;
-    int loaded = -99;
-  };
-
   void SetUp() override {
     Boot();
     slots = Screen<MetMemCardLoadScreen>(MetMemCardLoadScreen::kName);
@@ -44,54 +37,11 @@ class CardManager : public ScreenTest {
   }
   void TearDown() override { MetSharedState::CardProfileList().clear(); }
 
-  /// Writes profiles with these names to the card in that port, as a save of the game would.
-  void PutOnCard(int port, std::initializer_list<std::string> names) {
-    PersonaList list;
-    for (const auto& name : names) {
-      list.push_back(std::make_unique<MetPersonaData>());
-      list.back()->SetUsername(name.c_str());
-      list.back()->nameCopy = name.c_str();
-    }
-    MemcardFrontEnd::Get().SetUser(&sink);
-    MemcardFrontEnd::Get().SavePersonas(port, list);
-    ASSERT_TRUE(FramesUntil([&] { return sink.saved != -99; }));
-    ASSERT_EQ(sink.saved, 0);
-    sink.saved = -99;
-  }
-  std::vector<std::string> OnCard(int port) {
-    PersonaList list;
-    MemcardFrontEnd::Get().SetUser(&sink);
-    MemcardFrontEnd::Get().LoadPersonas(port, list);
-    EXPECT_TRUE(FramesUntil([&] { return sink.loaded != -99; }));
-    sink.loaded = -99;
-    std::vector<std::string> names;
-    for (const auto& persona : list) names.emplace_back(persona->GetUsername().View());
-    return names;
-  }
   /// The options screen opens the manager, which runs the card check first and then shows itself.
   void OpenFromOptions() {
     MetSharedState::Get()->nextScreen = kOptions;
     MetUi::ShowAndFocus(*listener, {MetMemCardLoadScreen::kName});
     ASSERT_TRUE(FocusedOn(slots, 6000));
-  }
-  bool FocusedOn(MetScreen* screen, int frames = 3000) {
-    return FramesUntil(
-        [&] {
-          return renderer->GetFocusScreen() == screen && screen->IsActive() && renderer->GetInputEnabled() &&
-                 !screen->IsEntering() && !screen->IsLeaving();
-        },
-        frames);
-  }
-  bool BoxShows(const char* key) {
-    return FramesUntil([&] {
-      MetMsgScreen* box = MetMsgScreen::Get();
-      return box && box->IsShown() && box->GetKey() == key && renderer->GetFocusScreen() == box &&
-             renderer->GetInputEnabled() && !box->IsEntering();
-    });
-  }
-  void Answer(int index) {
-    if (index == 1) Send(Type::Right);
-    Send(Type::Select);
   }
   /// From the slot picker, with the slot selected, to the profile list of its card.
   void OpenProfiles() {
@@ -113,7 +63,6 @@ class CardManager : public ScreenTest {
   MetMemCardLoadScreen* slots = nullptr;
   MetMemCardTypeScreen* content = nullptr;
   MetMCVornDelScreen* profiles = nullptr;
-  Sink sink;
 };
 
 TEST_F(CardManager, TheSlotsOfferedAreSlotOneAndItsPartner) {
@@ -212,7 +161,7 @@ TEST_F(CardManager, WithoutACardInSlotOneTheCheckSaysSoAndSavingGoesOff) {
 }
 
 TEST_F(CardManager, ACardsProfilesAreListedAndDeletingTheLastLeavesAnEmptyList) {
-  PutOnCard(0, {"ANNA", "BORIS"});
+  PutOnCard({"ANNA", "BORIS"});
   OpenFromOptions();
   OpenProfiles();
   ASSERT_EQ(profiles->Profiles().size(), 2u);
@@ -264,7 +213,7 @@ TEST_F(CardManager, ACardsProfilesAreListedAndDeletingTheLastLeavesAnEmptyList) 
 
 TEST_F(CardManager, AProfileIsCopiedToThePartnerCard) {
   host::card::Insert({1, 0}, host::card::Inserted::NewFormatted);
-  PutOnCard(0, {"ANNA", "BORIS"});
+  PutOnCard({"ANNA", "BORIS"});
   OpenFromOptions();
   OpenProfiles();
   Send(Type::Down);

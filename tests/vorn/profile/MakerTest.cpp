@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tests/vorn/menu/ScreenTest.h"
+#include "tests/vorn/profile/CardScreenTest.h"
 #include "vorn/game/GameManager.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/game/GlobalSettings.h"
@@ -32,9 +32,9 @@ using Inventory = MetVornMakerInventoryScreen;
 using Topic = MetVornMakerDirectionsScreen::Topic;
 
 /// The avatar maker on the sample disc, entered from the listener screen as the create screen enters it.
-class Maker : public ScreenTest {
+class Maker : public CardScreenTest {
  protected:
-  Maker() : ScreenTest(true) {}
+  Maker() : CardScreenTest(true) {}
 
   void SetUp() override {
     Boot();
@@ -62,12 +62,6 @@ class Maker : public ScreenTest {
     listener->FocusScreen(MetVornMaker::kButtons);
     ASSERT_TRUE(FocusedOn(buttons));
   }
-  bool FocusedOn(MetScreen* screen) {
-    return FramesUntil([&] {
-      return renderer->GetFocusScreen() == screen && screen->IsActive() && renderer->GetInputEnabled() &&
-             !screen->IsEntering();
-    });
-  }
   void Press(Type type) {
     Send(type);
     Frame();
@@ -88,13 +82,6 @@ class Maker : public ScreenTest {
     ASSERT_EQ(inventory->GetState(), Inventory::kPlacing);
     Press(Type::Select);
     ASSERT_TRUE(FocusedOn(buttons));
-  }
-  bool BoxShows(const char* key) {
-    return FramesUntil([&] {
-      MetMsgScreen* box = MetMsgScreen::Get();
-      return box && box->IsShown() && box->GetKey() == key && renderer->GetFocusScreen() == box &&
-             renderer->GetInputEnabled() && !box->IsEntering();
-    });
   }
   MetVornAvatar& Avatar() { return inventory->Avatar(); }
   static const auto& Players() { return TheApp().GetGameManager()->GetPersonas(); }
