@@ -20,6 +20,8 @@ constexpr Area kCanvas{186, 136, 228, 218};
 constexpr Area kGrid{424, 150, 196, 72};
 constexpr Area kInstructions{424, 252, 196, 124};
 constexpr Area kPicture{96, 146, 148, 138};
+/// The picture's bottom, below the avatar.
+constexpr Area kPictureFoot{96, 250, 148, 34};
 
 /// A short tap of a button, and a push of the right stick that springs back.
 class Pad {
@@ -104,6 +106,7 @@ TEST(playthrough, avatar) {
   EXPECT_GT(ChangedShare(run.Shot("new"), run.Shot("reloaded")), 0.005) << "another title and other labels";
   EXPECT_GT(ChangedShare(run.Shot("new"), run.Shot("reloaded"), kPicture), 0.05)
       << "the saved avatar's picture, not the pre-made one's";
+  EXPECT_LT(LitShare(run.Shot("reloaded"), kPictureFoot), 0.01) << "nothing but the avatar in its picture";
 }
 
 }  // namespace

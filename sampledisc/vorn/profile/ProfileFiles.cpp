@@ -310,6 +310,11 @@ void AddInventory(VornFiles& files) {
                                         BlankImage(ImageFormat::Rgba32, kPersonaSize, pixels));
   Rnd::Cam* camera = scene.Camera("persona_texburn_1.cam", nullptr, {0, -300, 0}, 0.9f);
   camera->SetTargetTex(target);
+  // The target's memory may have served other pictures since the last burn: it is wiped to transparent first.
+  Rnd::Mat* wipe = scene.Material("persona_texburn_wipe.mat", {0, 0, 0, 0}, nullptr, Rnd::Mat::Blend::Src);
+  Rnd::Mesh* backdrop = scene.Quad("persona_texburn_wipe.mesh", nullptr, 1000, 1000, wipe, {0, 50, 0});
+  backdrop->SetZMode(Rnd::Mesh::ZMode::Disable, Rnd::Mesh::ZFunc::Always);
+  camera->AddDraw(backdrop);
   camera->AddDraw(hangPoint);
   for (int slot = 1; slot <= kPersonaSlots; ++slot) {
     const std::string name = "persona_texburn_texture_" + std::to_string(slot);
