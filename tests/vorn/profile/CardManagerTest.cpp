@@ -250,5 +250,21 @@ TEST_F(CardManager, ACardGoneOrUnreadableSendsThePlayerBackToTheContentPicker) {
   EXPECT_EQ(test::ReadFile(file).size(), 11u);
 }
 
+TEST_F(CardManager, RemixesGoToTheRemixDeleteScreenOrAreRefusedWithoutIt) {
+  OpenFromOptions();
+  Send(Type::Select);
+  ASSERT_TRUE(FocusedOn(content));
+  sounds.Take();
+  Send(Type::Select);
+  MetScreen* remixes = MetScreen::FindScreen("MetRemixDelScreen");
+  if (remixes) {
+    ASSERT_TRUE(FocusedOn(remixes, 6000));
+  } else {
+    ASSERT_TRUE(FramesUntil([&] { return content->IsLeaving(); }));
+    ASSERT_TRUE(FocusedOn(content));
+    EXPECT_THAT(sounds.Take(), testing::Contains(EffectListener::kError));
+  }
+}
+
 }  // namespace
 }  // namespace test

@@ -100,10 +100,14 @@ void MetMemCardTypeScreen::OnExitDone() {
     if (auto* profiles = dynamic_cast<MetMCVornDelScreen*>(FindScreen(MetMCVornDelScreen::kName)))
       profiles->SetCard(card);
     MetUi::ShowAndFocus(*this, {MetMCVornDelScreen::kName});
-  } else {
+  } else if (MetScreen* remixes = FindScreen(kRemixDelScreen); remixes && MetRemixManager::Instance()) {
     // TODO(remix): the remix delete screen takes its card as a manager screen of one card.
-    if (auto* remixes = dynamic_cast<MetMemCardPickerUser*>(FindScreen(kRemixDelScreen))) remixes->SetCard(card);
-    if (MetRemixManager* manager = MetRemixManager::Instance())
-      manager->LoadRemixLists({kRemixDelScreen}, {card}, false);
+    if (auto* user = dynamic_cast<MetMemCardPickerUser*>(remixes)) user->SetCard(card);
+    MetRemixManager::Instance()->LoadRemixLists({kRemixDelScreen}, {card}, false);
+  } else {
+    // A program without the remix screens refuses the road, and the choice comes back.
+    OnError();
+    for (const char* screen : {MetName::kLeftGizmo, MetName::kHelp, kName}) ShowScreen(screen);
+    FocusScreen(kName);
   }
 }
