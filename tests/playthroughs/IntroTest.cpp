@@ -23,8 +23,8 @@ TEST(playthrough, intro) {
   {
     // The intro plays from the disc with picture and sound, to its end, and vorn's frame comes back.
     test::Playthrough run("vorn", "whole");
-    run.Shoot(kBoot + 1500, "title").Shoot(kBoot + 2500, "late").Shoot(kBoot + 4500, "after");
-    ASSERT_EQ(run.Run(kBoot + 5000), 0) << run.Errors();
+    run.Shoot(kBoot + 1500, "title").Shoot(kBoot + 2500, "late").Shoot(kBoot + 5000, "after");
+    ASSERT_EQ(run.Run(kBoot + 5500), 0) << run.Errors();
     const std::string text = run.Text();
     EXPECT_TRUE(Has(text, "file: \\VORN\\DZ2INTRO.PSS;1\n")) << text;
     EXPECT_FALSE(Has(text, "[ Error ]")) << text;

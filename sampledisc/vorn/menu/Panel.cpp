@@ -199,8 +199,9 @@ Rnd::Button* PanelWriter::AddButton(const Button& button) {
   float labelX = button.x;
   if (button.align & kLeft) labelX = button.x - button.w / 2 + 10;
   if (button.align & kRight) labelX = button.x + button.w / 2 - 10;
-  Rnd::Text* label = mScene.Text((button.name + ".txt").c_str(), parent, Font(kButtonFonts[Rnd::Button::kPlain]),
-                                 button.label, At(labelX, button.y), button.align);
+  const std::string labelName = button.textName.empty() ? button.name + ".txt" : button.textName;
+  Rnd::Text* label = mScene.Text(labelName.c_str(), parent, Font(kButtonFonts[Rnd::Button::kPlain]), button.label,
+                                 At(labelX, button.y), button.align);
   auto* made = Rnd::Create<Rnd::Button>(button.name.c_str()).release();
   made->SetMesh(mesh);
   made->SetText(label);

@@ -94,6 +94,7 @@ struct Button {
   float w = 160, h = 28;
   std::string parent;
   int align = kCenter | kMiddle;  ///< of the label within the button
+  std::string textName;           ///< the label's name; empty gives "<name>.txt"
 };
 
 /// A mesh that shows a picture: a quad whose material "<name>.mat" has two stages, the second for a picture that

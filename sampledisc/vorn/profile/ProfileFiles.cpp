@@ -12,6 +12,7 @@
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/profile/avatar/VornAppearance.h"
 #include "vorn/render/image/APalette.h"
+#include "vorn/render/objects/mesh/Mesh.h"
 
 namespace sampledisc {
 namespace {
@@ -293,8 +294,14 @@ void AddInventory(VornFiles& files) {
   Scene scene("MetaGame/persona/", "vorn_maker_inventory_assets.rnd");
   std::vector<uint8_t> pixels;
   Rnd::Mat* prototype = scene.Material("vorn_maker_prototype_material", {1, 1, 1, 1}, nullptr);
+  // Each piece shows the colour that the avatar gives it, which the avatar drawing puts into the vertices.
+  Rnd::Mat::Lighting painted;
+  painted.vertEmissive = true;
+  prototype->SetLighting(painted);
   prototype->AddStage();
-  scene.Quad("vorn_maker_prototype_mesh", nullptr, 1, 1, prototype);
+  // The pieces are drawn from the back to the front, each over the ones before it.
+  scene.Quad("vorn_maker_prototype_mesh", nullptr, 1, 1, prototype)
+      ->SetZMode(Rnd::Mesh::ZMode::Disable, Rnd::Mesh::ZFunc::Always);
   scene.ImageTexture("spectrum.bmp", "spectrum.bmp", SpectrumImage(pixels));
   scene.ImageTexture("vorn_frame.bmp", "vorn_frame.bmp", FrameImage(pixels));
 
@@ -303,6 +310,11 @@ void AddInventory(VornFiles& files) {
                                         BlankImage(ImageFormat::Rgba32, kPersonaSize, pixels));
   Rnd::Cam* camera = scene.Camera("persona_texburn_1.cam", nullptr, {0, -300, 0}, 0.9f);
   camera->SetTargetTex(target);
+  // The target's memory may have served other pictures since the last burn: it is wiped to transparent first.
+  Rnd::Mat* wipe = scene.Material("persona_texburn_wipe.mat", {0, 0, 0, 0}, nullptr, Rnd::Mat::Blend::Src);
+  Rnd::Mesh* backdrop = scene.Quad("persona_texburn_wipe.mesh", nullptr, 1000, 1000, wipe, {0, 50, 0});
+  backdrop->SetZMode(Rnd::Mesh::ZMode::Disable, Rnd::Mesh::ZFunc::Always);
+  camera->AddDraw(backdrop);
   camera->AddDraw(hangPoint);
   for (int slot = 1; slot <= kPersonaSlots; ++slot) {
     const std::string name = "persona_texburn_texture_" + std::to_string(slot);

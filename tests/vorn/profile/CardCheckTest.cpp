@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "host/card/Card.h"
-#include "tests/vorn/menu/ScreenTest.h"
+#include "tests/vorn/profile/CardScreenTest.h"
 #include "vorn/game/GlobalSettings.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetSharedState.h"
@@ -10,21 +10,8 @@ namespace test {
 namespace {
 
 /// The boot's card check, on the sample disc's menus.
-class CardCheck : public ScreenTest {
+class CardCheck : public CardScreenTest {
  protected:
-  /// Frames until the dialogue box shows `key`; false when another box must be answered first or time runs out.
-  bool BoxShows(const char* key) {
-    return FramesUntil([&] {
-      MetMsgScreen* box = MetMsgScreen::Get();
-      return box && box->IsShown() && box->GetKey() == key && renderer->GetFocusScreen() == box &&
-             renderer->GetInputEnabled();
-    });
-  }
-  /// Chooses the button at `index` of a two-button box, or the only one.
-  void Answer(int index) {
-    if (index == 1) Send(MetMenuEventType::Right);
-    Send(MetMenuEventType::Select);
-  }
   bool HandedOver() {
     return FramesUntil([&] { return renderer->GetFocusScreen() == MetScreen::FindScreen("MetKeloScreen"); });
   }

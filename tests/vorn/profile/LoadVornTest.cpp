@@ -233,7 +233,7 @@ TEST_F(LoadVorn, TheCreateChoiceCyclesThePremadeAvatarsOnlyOnItsFirstButton) {
   GlobalSettings::Get()->cardStates.front().freeSpace = 8000;
   auto* load = Open<MetLoadVornScreen>(MetLoadVornScreen::kName);
   load->Buttons().Select(MetLoadVornBaseScreen::kCreate);
-  // The road to the create choice is open; the maker's roads from it are refused while the maker is missing.
+  // The road to the create choice is open.
   Send(Type::Select);
   auto* create = Screen<MetVornCreateScreen>(MetVornCreateScreen::kName);
   ASSERT_TRUE(FocusedOn(MetVornCreateScreen::kName));

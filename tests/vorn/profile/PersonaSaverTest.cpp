@@ -3,7 +3,7 @@
 
 #include "host/card/Card.h"
 #include "tests/support/Files.h"
-#include "tests/vorn/menu/ScreenTest.h"
+#include "tests/vorn/profile/CardScreenTest.h"
 #include "vorn/game/GlobalSettings.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetSharedState.h"
@@ -17,15 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 /// The profile saver on the sample disc's menus, with the card in slot 1 in use.
-class PersonaSaver : public ScreenTest {
+class PersonaSaver : public CardScreenTest {
  protected:
-  struct Sink : MemcardUser {
-    void OnSavePersonas(int, int result) override { saved = result; }
-    void OnLoadPersonas(int, int result) override { loaded = result; }
-    int saved = -99;
-    int loaded = -99;
-  };
-
   void SetUp() override {
     Boot();
     ASSERT_EQ(MetSharedState::Get()->autosave, 1);
@@ -44,48 +37,15 @@ class PersonaSaver : public ScreenTest {
     persona->nameCopy = name.c_str();
     return persona;
   }
-  /// Writes profiles with these names to the card, as a save of the game would.
-  void PutOnCard(std::initializer_list<std::string> names) {
-    PersonaList list;
-    for (const auto& name : names) list.push_back(Named(name));
-    MemcardFrontEnd::Get().SetUser(&sink);
-    MemcardFrontEnd::Get().SavePersonas(0, list);
-    ASSERT_TRUE(FramesUntil([&] { return sink.saved != -99; }));
-    ASSERT_EQ(sink.saved, 0);
-    sink.saved = -99;
-  }
-  /// The names in the card's profile file, read back with the game's own load.
-  std::vector<std::string> OnCard() {
-    PersonaList list;
-    MemcardFrontEnd::Get().SetUser(&sink);
-    MemcardFrontEnd::Get().LoadPersonas(0, list);
-    EXPECT_TRUE(FramesUntil([&] { return sink.loaded != -99; }));
-    sink.loaded = -99;
-    std::vector<std::string> names;
-    for (const auto& persona : list) names.emplace_back(persona->GetUsername().View());
-    return names;
-  }
   void Save(MetPersonaData& persona, int warn) {
     const MemcardState card = GlobalSettings::Get()->cardStates.front();
     ASSERT_TRUE(MetPersonaSaverScreen::Begin({kListener}, &persona, card, warn, 0));
-  }
-  bool BoxShows(const char* key) {
-    return FramesUntil([&] {
-      MetMsgScreen* box = MetMsgScreen::Get();
-      return box && box->IsShown() && box->GetKey() == key && renderer->GetFocusScreen() == box &&
-             renderer->GetInputEnabled() && !box->IsEntering();
-    });
-  }
-  void Answer(int index) {
-    if (index == 1) Send(MetMenuEventType::Right);
-    Send(MetMenuEventType::Select);
   }
   bool Returned() {
     return FramesUntil([&] { return renderer->GetFocusScreen() == listener && !renderer->IsVisible(saver); });
   }
 
   MetPersonaSaverScreen* saver = nullptr;
-  Sink sink;
 };
 
 TEST_F(PersonaSaver, ANewProfileIsAppendedAndTheMenusListTheCardAgain) {

@@ -98,7 +98,7 @@ void OpenLimitDialog(MetScreen& screen, const ZuStr& message) {
 // ---- the base ----
 
 MetLoadVornBaseScreen::MetLoadVornBaseScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "cid", "metagame/_Solo", "create_id"), buttons(std::make_unique<MetButtonList>()) {}
+    : MetAvatarChoiceScreen(renderer, loadZone, "cid", "metagame/_Solo", "create_id") {}
 
 MetLoadVornBaseScreen::~MetLoadVornBaseScreen() = default;
 
@@ -172,7 +172,7 @@ void MetLoadVornBaseScreen::ShowName() {
   if (const MetPersonaData* persona = Current()) SetButtonLabel(kUse, persona->GetUsername());
 }
 
-void MetLoadVornBaseScreen::StepProfile(const MetMenuEvent& event) {
+void MetLoadVornBaseScreen::StepChoice(const MetMenuEvent& event) {
   const int count = ListSize();
   if (count == 0) return;
   if (event.type == MetMenuEventType::Left) {
@@ -189,50 +189,6 @@ void MetLoadVornBaseScreen::OnLeft(int pad) {
 
 void MetLoadVornBaseScreen::OnRight(int pad) {
   if (buttons->GetSelected() == kUse && ListSize() >= 2) MetScreen::OnRight(pad);
-}
-
-void MetLoadVornBaseScreen::HandleEvent(const MetMenuEvent& event) {
-  const float now = renderer->GetClock();
-  switch (event.type) {
-    case MetMenuEventType::Up:
-    case MetMenuEventType::Down:
-      if (event.type == MetMenuEventType::Up) {
-        buttons->Prev();
-      } else {
-        buttons->Next();
-      }
-      MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons->GetSelected()), now);
-      break;
-    case MetMenuEventType::Left:
-    case MetMenuEventType::Right:
-      if (buttons->GetSelected() != kUse) break;
-      StartBlink(event.type == MetMenuEventType::Left ? leftArrow : rightArrow, kConfirmBlinks, now,
-                 kConfirmBlinkPeriod);
-      StepProfile(event);
-      break;
-    case MetMenuEventType::Select:
-      FocusScreen("");
-      MetHelpScreen::ShowInfo("", now);
-      StartBlink(buttons->GetCurrent(), kConfirmBlinks, now, kConfirmBlinkPeriod);
-      break;
-    case MetMenuEventType::Back:
-      MetHelpScreen::ShowInfo("", now);
-      exitDirection = kExitBack;
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kLeftGizmo);
-      Leave();
-      break;
-    default:
-      break;
-  }
-}
-
-void MetLoadVornBaseScreen::OnBlinkDone(Rnd::Button* button) {
-  if (button && (button == leftArrow || button == rightArrow)) return;
-  HideScreen(MetName::kLeftGizmo);
-  HideScreen(MetName::kTitle);
-  exitDirection = kExitForward;
-  Leave();
 }
 
 void MetLoadVornBaseScreen::OnExitDone() {
@@ -270,16 +226,9 @@ void MetLoadVornBaseScreen::PrepareEdit() {
   MetVornMaker::SetWarn(0);
 }
 
-bool MetLoadVornBaseScreen::OpenMaker(const std::vector<ZuStr>& order) {
-  if (!MetVornMaker::IsAvailable()) {
-    // TODO(profile): the avatar maker's screens; until they exist this road is refused and the choice comes back.
-    OnError();
-    MetUi::ShowAndFocus(*this, {RegistryName(), MetName::kHelp});
-    return false;
-  }
+void MetLoadVornBaseScreen::OpenMaker(const std::vector<ZuStr>& order) {
   for (const ZuStr& name : order) ShowScreen(name);
   FocusScreen(MetVornMaker::kButtons);
-  return true;
 }
 
 void MetLoadVornBaseScreen::EditProfile() {

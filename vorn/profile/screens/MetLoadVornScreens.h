@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "vorn/menu/framework/MetScreen.h"
 #include "vorn/profile/memcard/MemcardUser.h"
+#include "vorn/profile/screens/MetAvatarChoiceScreen.h"
 
 class MetButtonList;
 class MetPersonaData;
@@ -18,7 +18,7 @@ class Tex;
 /// and name, arrows to step through the list, and three buttons: play with it, edit it in the avatar maker, or make a
 /// new one. The subclasses differ in where the list comes from. Whatever is chosen reaches the game as a copy in the
 /// game manager's profile list.
-class MetLoadVornBaseScreen : public MetScreen {
+class MetLoadVornBaseScreen : public MetAvatarChoiceScreen {
  public:
   enum ButtonIndex { kUse = 0, kEdit = 1, kCreate = 2 };
 
@@ -26,10 +26,8 @@ class MetLoadVornBaseScreen : public MetScreen {
   ~MetLoadVornBaseScreen() override;
 
   void Enter() override;
-  void HandleEvent(const MetMenuEvent& event) override;
   void OnLeft(int pad) override;
   void OnRight(int pad) override;
-  void OnBlinkDone(Rnd::Button* button) override;
   void OnExitDone() override;
   void LoadView() override;
 
@@ -47,15 +45,12 @@ class MetLoadVornBaseScreen : public MetScreen {
   /// Draws the current profile's avatar into name slot 0, puts that picture on "cid_char.mat" and shows the name.
   void ShowProfile();
   /// Left steps back, anything else forward, both round the ends of the list.
-  void StepProfile(const MetMenuEvent& event);
+  void StepChoice(const MetMenuEvent& event) override;
 
   /// The profile on show; null while the list is empty.
   MetPersonaData* Current() const;
   int GetIndex() const { return index; }
   int ListSize() const;
-  MetButtonList& Buttons() { return *buttons; }
-  Rnd::Button* LeftArrow() const { return leftArrow; }
-  Rnd::Button* RightArrow() const { return rightArrow; }
 
  protected:
   /// Empties the button list and adds the three buttons with these labels; an empty label keeps the panel's text.
@@ -63,15 +58,11 @@ class MetLoadVornBaseScreen : public MetScreen {
   void SetButtonLabel(int button, const ZuStr& label);
   /// The game manager's profile list becomes a copy of the current profile.
   void PlayCurrent();
-  /// Shows the maker's screens in this order and focuses its buttons screen. False, with a refusal cue, when this
-  /// program lacks the maker.
-  bool OpenMaker(const std::vector<ZuStr>& order);
+  /// Shows the maker's screens in this order and focuses its buttons screen.
+  void OpenMaker(const std::vector<ZuStr>& order);
 
   const std::vector<MetPersonaData*>* profiles = nullptr;
-  std::unique_ptr<MetButtonList> buttons;
   int index = 0;
-  Rnd::Button* leftArrow = nullptr;
-  Rnd::Button* rightArrow = nullptr;
   Rnd::Tex* avatarTexture = nullptr;
   /// The list that `profiles` points at when a subclass gathers it from an owning list.
   std::vector<MetPersonaData*> gathered;

@@ -31,8 +31,7 @@ constexpr int kScratchInfo = 552;
 }  // namespace
 
 MetVornCreateScreen::MetVornCreateScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "cf", "metagame/_Solo", "create_vorn"),
-      buttons(std::make_unique<MetButtonList>()) {}
+    : MetAvatarChoiceScreen(renderer, loadZone, "cf", "metagame/_Solo", "create_vorn") {}
 
 MetVornCreateScreen::~MetVornCreateScreen() = default;
 
@@ -81,7 +80,7 @@ void MetVornCreateScreen::ShowPrefab() {
   MetUi::SetStageTex(Rnd::Mat::Find("cf_char.mat"), 1, personaTexture);
 }
 
-void MetVornCreateScreen::CyclePrefab(const MetMenuEvent& event) {
+void MetVornCreateScreen::StepChoice(const MetMenuEvent& event) {
   const int count = prefabs ? static_cast<int>(prefabs->size()) : 0;
   if (count > 0) {
     if (event.type == MetMenuEventType::Left) {
@@ -99,55 +98,6 @@ void MetVornCreateScreen::OnLeft(int pad) {
 
 void MetVornCreateScreen::OnRight(int pad) {
   if (buttons->GetSelected() == kPrefab) MetScreen::OnRight(pad);
-}
-
-void MetVornCreateScreen::HandleEvent(const MetMenuEvent& event) {
-  const float now = renderer->GetClock();
-  switch (event.type) {
-    case MetMenuEventType::Up:
-    case MetMenuEventType::Down:
-      if (event.type == MetMenuEventType::Up) {
-        buttons->Prev();
-      } else {
-        buttons->Next();
-      }
-      MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons->GetSelected()), now);
-      break;
-    case MetMenuEventType::Left:
-    case MetMenuEventType::Right:
-      if (buttons->GetSelected() != kPrefab) break;
-      StartBlink(event.type == MetMenuEventType::Left ? leftArrow : rightArrow, kConfirmBlinks, now,
-                 kConfirmBlinkPeriod);
-      CyclePrefab(event);
-      break;
-    case MetMenuEventType::Select:
-      // TODO(profile): the avatar maker's screens; until they exist both roads into it are refused.
-      if (!MetVornMaker::IsAvailable()) {
-        OnError();
-        break;
-      }
-      FocusScreen("");
-      MetHelpScreen::ShowInfo("", now);
-      StartBlink(buttons->GetCurrent(), kConfirmBlinks, now, kConfirmBlinkPeriod);
-      break;
-    case MetMenuEventType::Back:
-      MetHelpScreen::ShowInfo("", now);
-      exitDirection = kExitBack;
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kLeftGizmo);
-      Leave();
-      break;
-    default:
-      break;
-  }
-}
-
-void MetVornCreateScreen::OnBlinkDone(Rnd::Button* button) {
-  if (button && (button == leftArrow || button == rightArrow)) return;
-  HideScreen(MetName::kLeftGizmo);
-  HideScreen(MetName::kTitle);
-  exitDirection = kExitForward;
-  Leave();
 }
 
 void MetVornCreateScreen::OnExitDone() {

@@ -2,19 +2,16 @@
 
 #include <memory>
 
-#include "vorn/menu/framework/MetScreen.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
-
-class MetButtonList;
+#include "vorn/profile/screens/MetAvatarChoiceScreen.h"
 
 namespace Rnd {
-class Button;
 class Tex;
 }  // namespace Rnd
 
 /// How a new profile starts in the avatar maker: from one of the pre-made avatars, picked with left and right while
 /// its picture shows ("MODIFY BASIC VORN"), or from nothing ("VORNMAKER"). Back returns to the card's profiles.
-class MetVornCreateScreen : public MetScreen {
+class MetVornCreateScreen : public MetAvatarChoiceScreen {
  public:
   static constexpr const char* kName = "MetVornCreateScreen";
   enum ButtonIndex { kPrefab = 0, kScratch = 1 };
@@ -24,29 +21,23 @@ class MetVornCreateScreen : public MetScreen {
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
 
   void Enter() override;
-  void HandleEvent(const MetMenuEvent& event) override;
   void OnLeft(int pad) override;
   void OnRight(int pad) override;
-  void OnBlinkDone(Rnd::Button* button) override;
   void OnExitDone() override;
   void LoadView() override;
 
   /// Left steps back, anything else forward, both round the ends of the list.
-  void CyclePrefab(const MetMenuEvent& event);
+  void StepChoice(const MetMenuEvent& event) override;
   /// Draws the pre-made avatar on show into name slot 0 and puts that picture on "cf_char.mat".
   void ShowPrefab();
 
   int GetPrefabIndex() const { return prefabIndex; }
-  MetButtonList& Buttons() { return *buttons; }
 
  private:
   /// The pre-made profile on show; null when there is none.
   MetPersonaData* Shown() const;
 
   const PersonaList* prefabs = nullptr;
-  std::unique_ptr<MetButtonList> buttons;
   int prefabIndex = 0;
-  Rnd::Button* leftArrow = nullptr;
-  Rnd::Button* rightArrow = nullptr;
   Rnd::Tex* personaTexture = nullptr;
 };

@@ -3,37 +3,35 @@
 #include "vorn/menu/framework/MetScreen.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/profile/screens/MetPersonaSaverScreen.h"
+#include "vorn/profile/screens/MetVornMakerButtonsScreen.h"
+#include "vorn/profile/screens/MetVornMakerInventoryScreen.h"
 
 namespace MetVornMaker {
+namespace {
 
-Setup& Current() {
-  static Setup setup;
-  return setup;
+MetVornMakerInventoryScreen* Inventory() {
+  return dynamic_cast<MetVornMakerInventoryScreen*>(MetScreen::FindScreen(kInventory));
+}
+MetVornMakerButtonsScreen* Buttons() {
+  return dynamic_cast<MetVornMakerButtonsScreen*>(MetScreen::FindScreen(kButtons));
 }
 
+}  // namespace
+
 void SetAvatar(const MetPersonaData& look, int mutate) {
-  Setup& setup = Current();
-  setup.persona = nullptr;
-  setup.start = std::make_unique<MetPersonaData>(look);
-  setup.mutate = mutate;
+  if (MetVornMakerInventoryScreen* inventory = Inventory()) inventory->SetAvatar(&look, mutate);
 }
 
 void SetPersona(MetPersonaData* persona) {
-  Setup& setup = Current();
-  setup.persona = persona;
-  setup.start.reset();
-  setup.mutate = 0;
+  if (MetVornMakerInventoryScreen* inventory = Inventory()) inventory->SetPersona(persona);
 }
 
-void SetMode(Mode mode) { Current().mode = mode; }
+void SetMode(Mode mode) {
+  if (MetVornMakerButtonsScreen* buttons = Buttons()) buttons->SetMode(mode);
+}
 
-void SetWarn(int warn) { Current().warn = warn; }
-
-bool IsAvailable() {
-  for (const char* name : {kButtons, kCanvas, kDirections, kInventory}) {
-    if (!MetScreen::FindScreen(name)) return false;
-  }
-  return true;
+void SetWarn(int warn) {
+  if (MetVornMakerButtonsScreen* buttons = Buttons()) buttons->SetWarnIfUnsaved(warn);
 }
 
 }  // namespace MetVornMaker

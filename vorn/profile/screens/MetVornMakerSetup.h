@@ -1,40 +1,25 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "vorn/core/ZuStr.h"
 
 class MetPersonaData;
-class MetScreen;
 struct MemcardState;
 
-/// What the screens before the avatar maker hand it: the avatar to start from and how its buttons screen behaves.
-/// The maker's inventory and buttons screens read it when they enter.
+/// How the screens before the avatar maker set it up: the avatar to start from, on its inventory screen, and how its
+/// buttons screen behaves. Each does nothing in a program without the maker's screens.
 namespace MetVornMaker {
 
 enum Mode { kCreate = 0, kEdit = 1 };
-
-struct Setup {
-  /// The profile the maker edits in place; null when it makes a new one.
-  MetPersonaData* persona = nullptr;
-  /// The look a new profile starts from; null for an empty avatar.
-  std::unique_ptr<MetPersonaData> start;
-  /// The start look is mutated first.
-  int mutate = 0;
-  Mode mode = kCreate;
-  /// 1 for a new profile: the saver asks before it replaces a card profile of the same name, and a given-up save
-  /// returns to the main menu.
-  int warn = 0;
-};
-
-Setup& Current();
 
 /// A new avatar from a copy of that profile's look.
 void SetAvatar(const MetPersonaData& look, int mutate);
 /// The maker edits that profile itself; null starts an empty avatar.
 void SetPersona(MetPersonaData* persona);
 void SetMode(Mode mode);
+/// 1 for a new profile: the saver asks before it replaces a card profile of the same name, and a given-up save
+/// returns to the main menu.
 void SetWarn(int warn);
 
 /// The registry names of the maker's four screens.
@@ -42,9 +27,6 @@ inline constexpr const char* kButtons = "MetVornMakerButtonsScreen";
 inline constexpr const char* kCanvas = "MetVornMakerCanvasScreen";
 inline constexpr const char* kDirections = "MetVornMakerDirectionsScreen";
 inline constexpr const char* kInventory = "MetVornMakerInventoryScreen";
-
-/// True when this program has the maker's screens.
-bool IsAvailable();
 
 }  // namespace MetVornMaker
 

@@ -1,0 +1,295 @@
+#include "vorn/profile/screens/MetMCVornDelScreen.h"
+
+#include "vorn/core/Console.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/game/GlobalSettings.h"
+#include "vorn/menu/MetSessionTable.h"
+#include "vorn/menu/framework/MetCardSlot.h"
+#include "vorn/menu/framework/MetHelpScreen.h"
+#include "vorn/menu/framework/MetMsgScreen.h"
+#include "vorn/menu/framework/MetRenderer.h"
+#include "vorn/menu/framework/MetScreenRegistry.h"
+#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/MetTitleScreens.h"
+#include "vorn/menu/screens/MetScreenNames.h"
+#include "vorn/menu/screens/MetScreenUtil.h"
+#include "vorn/music/synth/SoundEffects.h"
+#include "vorn/profile/avatar/PersonaTextures.h"
+#include "vorn/profile/memcard/MemcardFrontEnd.h"
+#include "vorn/profile/memcard/MemcardTask.h"
+#include "vorn/profile/screens/MetMemCardTypeScreen.h"
+#include "vorn/profile/screens/MetPersonaSaverScreen.h"
+#include "vorn/render/core/View.h"
+#include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/material/Tex.h"
+#include "vorn/render/objects/mesh/Mesh.h"
+#include "vorn/render/objects/text/Text.h"
+
+MET_REGISTER_SCREEN(MetMCVornDelScreen);
+
+namespace {
+
+using Type = MetMenuEventType;
+
+constexpr int kLoading = 711;
+constexpr int kAskDelete = 734;
+constexpr int kAskCopy = 737;
+constexpr int kNoProfiles = 746;
+constexpr int kListTitle = 756;
+constexpr int kDetailsTitle = 757;
+constexpr int kBorn = 759;
+constexpr int kLoadFailed = 764;
+constexpr int kNoCard = 765;
+constexpr int kTitle = 778;
+constexpr int kHelpInfo = 787;
+constexpr int kLegend = 180;
+constexpr int kLoggedIn = 900;
+constexpr int kError = 792;
+constexpr int kWarning = 794;
+constexpr int kConfirm = 797;
+constexpr int kOk = 800;
+constexpr int kYes = 803;
+constexpr int kNo = 804;
+constexpr int kYesAnswer = 1;
+
+constexpr const char* kLoadKey = "vorn_load";
+constexpr const char* kFailedKey = "notifyloadfailed";
+constexpr const char* kEmptyKey = "no_vorn_on_card";
+constexpr const char* kDeleteKey = "okDelete";
+constexpr const char* kCopyKey = "okCopy";
+constexpr const char* kNetKey = "netNotAllowDelete";
+constexpr const char* kRankPicture = "rank_%d_hi.bmp";
+
+ZuStr WithLabel(int text, const ZuStr& label) { return MetUi::FormatText(text, label.c_str()); }
+std::vector<ZuStr> NoYes() { return {MetGetText(kNo), MetGetText(kYes)}; }
+
+MemcardFrontEnd& Cards(MemcardUser* user) {
+  MemcardFrontEnd& cards = MemcardFrontEnd::Get();
+  cards.SetUser(user);
+  return cards;
+}
+
+/// The port of the card in use; slot 1 while a check has left no record.
+int PortInUse() {
+  const GlobalSettings* settings = GlobalSettings::Get();
+  return settings && !settings->cardStates.empty() ? settings->cardStates.front().portCode : MetCardSlot::kFirstPort;
+}
+
+}  // namespace
+
+MetMCVornDelScreen::MetMCVornDelScreen(MetRenderer* renderer, int loadZone)
+    : MetScreen(renderer, loadZone, "mcfl", "metagame/Shared", "memcard_vorn_load") {
+  helpTexts = {MetGetText(kHelpInfo)};
+  showResourceObjects = 0;
+}
+
+MetMCVornDelScreen::~MetMCVornDelScreen() = default;
+
+MetScreen* MetMCVornDelScreen::Create(MetRenderer* renderer, int loadZone) {
+  return new MetMCVornDelScreen(renderer, loadZone);
+}
+
+void MetMCVornDelScreen::SetCard(const MemcardState& newCard) {
+  card = newCard;
+  loadPending = 0;
+}
+
+void MetMCVornDelScreen::LoadView() {
+  MetScreen::LoadView();
+  for (const auto& [name, text] :
+       {std::pair{"mcfl_listpan_title.txt", kListTitle}, {"mcfl_vornpan_title.txt", kDetailsTitle}}) {
+    Rnd::Text* title = MetUi::FindText(name);
+    MetUi::SetText(title, MetGetText(text));
+    MetUi::Show(title, true);
+  }
+  nameText = MetUi::FindText("mcfl_name.txt");
+  faceMat = Rnd::Mat::Find("mcfl_face.mat");
+  rankMat = Rnd::Mat::Find("mcfl_rank.mat");
+  avatarMesh = Rnd::Mesh::Find("mcfl_vorn01.mesh");
+  birthdayText = MetUi::FindText("mcfl_dob.txt");
+  personaTexture = GetPersonaNameTexture(0);
+}
+
+void MetMCVornDelScreen::Enter() {
+  SetVisible(false);
+  loadPending = 1;
+}
+
+void MetMCVornDelScreen::OnFocus() {
+  if (!loadPending) return;
+  MetMsgScreen::Open(kLoadKey, MetGetText(kWarning), WithLabel(kLoading, card.slotLabel), 0, {}, this);
+  Cards(this).GetConnectState(card.portCode);
+}
+
+void MetMCVornDelScreen::OpenFailure(int text) {
+  MetMsgScreen::OpenOrUpdate(kFailedKey, MetGetText(kError), WithLabel(text, card.slotLabel), 1, {MetGetText(kOk)},
+                             this);
+}
+
+void MetMCVornDelScreen::OnConnectState(MemcardState, int result) {
+  if (result != kMcOk) return OpenFailure(kNoCard);
+  profiles.clear();
+  Cards(this).LoadPersonas(card.portCode, profiles);
+}
+
+void MetMCVornDelScreen::OnLoadPersonas(int, int result) {
+  if (result != kMcOk && result != kMcNotFound && result != kMcNoSuchRemix) return OpenFailure(kLoadFailed);
+  if (!loadPending) return;
+  if (!profiles.empty() || justDeleted) {
+    justDeleted = 0;
+    // The progress box closes under its own key, which builds the list.
+    HideScreen(MetMsgScreen::kName);
+  } else {
+    MetMsgScreen::OpenOrUpdate(kEmptyKey, MetGetText(kError), WithLabel(kNoProfiles, card.slotLabel), 1,
+                               {MetGetText(kOk)}, this);
+  }
+}
+
+void MetMCVornDelScreen::BuildList() {
+  loadPending = 0;
+  if (!list) {
+    Rnd::View* row = Rnd::View::Find("mcfl_line.view");
+    if (!row) Fatal("the profile list has no row %s\n", "mcfl_line.view");
+    list = std::make_unique<ScrollingList>(this, kRowSpacing, kVisibleRows, row, Rnd::Mesh::Find("mcfl_hilite.mesh"),
+                                           Rnd::Mesh::Find("mcfl_up.mesh"), Rnd::Mesh::Find("mcfl_down.mesh"), 0);
+  }
+  list->ShowItems(true);
+  list->SetCount(static_cast<int>(profiles.size()));
+  list->SetSelected(0);
+  list->Refresh();
+  RefreshDetails();
+  MetScreenTitleScreen::SetTitle(WithLabel(kTitle, card.slotLabel));
+  ShowScreen(MetName::kHelp);
+  MetHelpScreen::SetLegend(MetGetText(kLegend));
+  MetHelpScreen::ShowInfo(MetUi::At(helpTexts, 0), renderer->GetClock());
+  MetScreen::Enter();
+  FocusScreen(kName);
+}
+
+MetPersonaData* MetMCVornDelScreen::Highlighted() const {
+  const int selected = list ? list->GetSelected() : 0;
+  if (selected < 0 || selected >= static_cast<int>(profiles.size())) return nullptr;
+  return profiles[static_cast<size_t>(selected)].get();
+}
+
+void MetMCVornDelScreen::RefreshDetails() {
+  Rnd::Text* info = MetUi::FindText("mcfl_info.txt");
+  Rnd::Mesh* rankMesh = Rnd::Mesh::Find("mcfl_rank.mesh");
+  MetUi::SetText(info, MetGetText(kBorn));
+  const MetPersonaData* profile = Highlighted();
+  for (Rnd::Drawable* part : std::initializer_list<Rnd::Drawable*>{rankMesh, nameText, avatarMesh, birthdayText, info})
+    MetUi::Show(part, profile != nullptr);
+  if (!profile) return;
+  MetUi::SetText(nameText, profile->GetUsername());
+  profile->BurnName(0);
+  if (!personaTexture) personaTexture = GetPersonaNameTexture(0);
+  MetUi::SetStageTex(faceMat, 1, personaTexture);
+  MetUi::SetStageTex(rankMat, 0, Rnd::Tex::Find(MakeString(kRankPicture, profile->GetSkillStatus() + 1)));
+  MetUi::SetText(birthdayText, profile->birthday);
+}
+
+void MetMCVornDelScreen::SetItemText(int item, int, Rnd::Text* text, int) {
+  MetUi::SetText(
+      text, item < static_cast<int>(profiles.size()) ? profiles[static_cast<size_t>(item)]->GetUsername() : ZuStr());
+}
+
+void MetMCVornDelScreen::HandleEvent(const MetMenuEvent& event) {
+  const int count = static_cast<int>(profiles.size());
+  const int selected = list ? list->GetSelected() : 0;
+  switch (event.type) {
+    case Type::Up:
+      if (!list || selected <= 0) break;
+      MetScreen::OnUpDown(event.pad);
+      list->ScrollUp();
+      RefreshDetails();
+      break;
+    case Type::Down:
+      if (!list || selected >= count - 1) break;
+      MetScreen::OnUpDown(event.pad);
+      list->ScrollDown();
+      RefreshDetails();
+      break;
+    case Type::Back:
+      MetHelpScreen::ShowInfo("", renderer->GetClock());
+      exitDirection = kBack;
+      HideScreen(MetName::kTitle);
+      Leave();
+      break;
+    case Type::Circle:
+      if (count == 0) break;
+      PlaySound("SND_MET_VM_TOGGLE");
+      toCopy = Highlighted();
+      exitDirection = kCopy;
+      HideScreen(MetName::kTitle);
+      HideScreen(MetName::kHelp);
+      Leave();
+      break;
+    case Type::Square:
+      if (count == 0) break;
+      PlaySound("SND_MET_VM_TOGGLE");
+      exitDirection = kDelete;
+      HideScreen(MetName::kHelp);
+      HideScreen(MetName::kTitle);
+      Leave();
+      break;
+    default:
+      break;
+  }
+}
+
+void MetMCVornDelScreen::OnExitDone() {
+  switch (exitDirection) {
+    case kBack:
+      ShowScreen(MetName::kLeftGizmo);
+      ShowScreen(MetMemCardTypeScreen::kName);
+      FocusScreen(MetMemCardTypeScreen::kName);
+      if (list) list->ShowItems(false);
+      break;
+    case kCopy:
+      MetMsgScreen::Open(kCopyKey, MetGetText(kConfirm), WithLabel(kAskCopy, MetCardSlot::Parse(card).slotLabel), 2,
+                         NoYes(), this);
+      break;
+    default: {
+      const MetPersonaData* profile = Highlighted();
+      const MetPersonaData* player = MetGetFirstPlayer();
+      if (TheApp().GetNetManager() && PortInUse() == card.portCode && profile && player &&
+          profile->GetUsername() == player->GetUsername()) {
+        MetMsgScreen::Open(kNetKey, MetGetText(kError), MetGetText(kLoggedIn), 1, {MetGetText(kOk)}, this);
+      } else {
+        MetMsgScreen::Open(kDeleteKey, MetGetText(kConfirm), MetGetText(kAskDelete), 2, NoYes(), this);
+      }
+      break;
+    }
+  }
+}
+
+void MetMCVornDelScreen::ReturnToPicker() {
+  renderer->RemoveScreen(this);
+  for (const char* screen : {MetName::kLeftGizmo, MetName::kHelp, MetMemCardTypeScreen::kName}) ShowScreen(screen);
+  FocusScreen(MetMemCardTypeScreen::kName);
+}
+
+void MetMCVornDelScreen::OnDialogDone(const ZuStr& key, int answer) {
+  const std::vector<ZuStr> here = {kName};
+  if (key == kDeleteKey) {
+    if (answer == kYesAnswer && Highlighted()) {
+      justDeleted = 1;
+      MetPersonaSaverScreen::BeginDelete(here, Highlighted(), card);
+    } else {
+      MetUi::ShowAndFocus(*this, here);
+    }
+  } else if (key == kCopyKey) {
+    if (answer == kYesAnswer && toCopy) {
+      MetPersonaSaverScreen::Begin(here, toCopy, MetCardSlot::Parse(card), 1, 1);
+      toCopy = nullptr;
+    } else {
+      MetUi::ShowAndFocus(*this, here);
+    }
+  } else if (key == kFailedKey || key == kEmptyKey) {
+    ReturnToPicker();
+  } else if (key == kNetKey) {
+    MetUi::ShowAndFocus(*this, here);
+  } else {
+    BuildList();
+  }
+}
