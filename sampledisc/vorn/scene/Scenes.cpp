@@ -12,7 +12,8 @@ void AddLoadingScene(VornFiles& files) {
   scene.Camera("loading.cam", view, {0, -20, 0});
   scene.Quad("backdrop.mesh", view, 40, 30, scene.Material("backdrop.mat", {0.05f, 0.05f, 0.2f, 1}), {0, 10, 0});
   scene.Quad("bar.mesh", view, 12, 0.6f, scene.Material("bar.mat", {0.9f, 0.6f, 0.1f, 1}), {0, 0, -2.3f});
-  Rnd::Mesh* box = scene.Box("box.mesh", view, 2, scene.Material("box.mat", {0.3f, 0.8f, 0.9f, 1}), {0, 0, 1.5f});
+  Rnd::Mesh* box =
+      scene.Box("box.mesh", view, 2, scene.Material("loading_box.mat", {0.3f, 0.8f, 0.9f, 1}), {0, 0, 1.5f});
   std::string printable;
   for (char character = ' '; character <= '~'; ++character) printable += character;
   Rnd::Font* font =

@@ -72,7 +72,8 @@ TEST_F(NetRoad, ConnectingCreatesTheManagerWithTheSettingsAndHandsOverToTheServe
   ASSERT_EQ(Manager().netEndpoints.size(), 1u);
   EXPECT_EQ(Manager().netEndpoints[0], "*127.0.0.1:4100");
   renderer->Receive(LSConnectResultMsg(1, 0));
-  ASSERT_TRUE(FramesUntil([&] { return Focused("MetNetServerScreen"); }));
+  // The server screen begins by asking the lobby for its locations.
+  ASSERT_TRUE(Showing("net_get_locations"));
   EXPECT_EQ(MetSharedState::Get()->nextScreen, "MetNetLobrinScreen");
 }
 

@@ -34,6 +34,10 @@ struct MenuGameManager : QuietGameManager {
   void LaunchNetGame() override { ++netLaunches; }
   void CreateNetManager(const ZuStr& endpoint) override { netEndpoints.emplace_back(endpoint.View()); }
   void LeaveNetwork() override { ++netLeaves; }
+  NetManager* GetNetManager() const override { return net; }
+  void SetNetOption(int option) override { netOptions.push_back(option); }
+  void EnterNetGame(bool host) override { netEntries.push_back(host); }
+  void LoadNetConfig() override { ++configLoads; }
 
   /// How many messages of that type were posted.
   template <class T>
@@ -47,6 +51,11 @@ struct MenuGameManager : QuietGameManager {
   int netLaunches = 0;
   std::vector<std::string> netEndpoints;
   int netLeaves = 0;
+  /// The network manager that the screens reach; none unless a test sets one.
+  NetManager* net = nullptr;
+  std::vector<int> netOptions;
+  std::vector<bool> netEntries;
+  int configLoads = 0;
 };
 
 /// The menus on the sample disc, driven frame by frame, with a game manager that starts nothing.

@@ -258,16 +258,14 @@ TEST_F(LoadVorn, TheCreateChoiceCyclesThePremadeAvatarsOnlyOnItsFirstButton) {
 namespace test {
 namespace {
 
-TEST_F(LoadVorn, NetworkPlayStopsAtTheChoiceWhileThisProgramLacksItsSetUpScreen) {
-  ASSERT_EQ(MetScreen::FindScreen("MetNetConfigScreen"), nullptr);
+TEST_F(LoadVorn, NetworkPlayGoesOnToTheNetworkConfigurations) {
   TheApp().GetGameManager()->SetPlayMode(static_cast<int>(PlayMode::Net));
   TheApp().GetGameManager()->ClearPersonas();
   CardProfiles(2);
   Open<MetLoadVornScreen>(MetLoadVornScreen::kName);
   Press(Type::Select);
-  ASSERT_TRUE(FocusedOn(MetLoadVornScreen::kName));
-  EXPECT_THAT(sounds.Take(), testing::Contains(EffectListener::kError));
-  EXPECT_TRUE(Players().empty());
+  ASSERT_TRUE(FocusedOn("MetNetConfigScreen"));
+  EXPECT_EQ(Players().size(), 1u);
 }
 
 }  // namespace

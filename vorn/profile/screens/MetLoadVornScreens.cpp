@@ -61,8 +61,6 @@ constexpr const char* kNetConfig = "MetNetConfigScreen";
 
 GameManager& Manager() { return *TheApp().GetGameManager(); }
 bool InNetPlay() { return Manager().GetPlayMode() == static_cast<int>(PlayMode::Net); }
-// TODO(online): the network game's set-up screen; until it exists network play goes no further than this choice.
-bool HasNetConfig() { return MetScreen::FindScreen(kNetConfig) != nullptr; }
 
 /// The card in use: the first record of the settings' card-state list, or slot 1 while a check has left none.
 MemcardState CardInUse() {
@@ -272,11 +270,6 @@ void MetLoadVornScreen::ShowName() {
 }
 
 void MetLoadVornScreen::Proceed() {
-  if (InNetPlay() && !HasNetConfig()) {
-    OnError();
-    MetUi::ShowAndFocus(*this, {kName, MetName::kHelp});
-    return;
-  }
   PlayCurrent();
   if (InNetPlay()) {
     MetUi::ShowAndFocus(*this, {kNetConfig});
@@ -379,9 +372,6 @@ void MetLoadNewVornScreen::OnKeyboardDone(const ZuStr& text) {
 
   std::vector<ZuStr> back = InNetPlay() ? std::vector<ZuStr>{kNetConfig, MetName::kHelp}
                                         : std::vector<ZuStr>{MetName::kMode, MetName::kLeftGizmo, MetName::kHelp};
-  if (InNetPlay() && !HasNetConfig()) {
-    back = {MetName::kMain, MetName::kHelp, MetName::kLeftGizmoSmall, MetName::kTopLogo};
-  }
   // The keyboard hands the focus to its return screen once this returns: the saver, or the first of the screens
   // that come next when there is nothing to save with.
   MetKeyboardScreen* keyboard = MetKeyboardScreen::Get();
