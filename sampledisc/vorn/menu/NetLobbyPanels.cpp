@@ -9,6 +9,7 @@
 #include "sampledisc/vorn/menu/Panel.h"
 #include "sampledisc/vorn/menu/PanelRegistry.h"
 #include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/text/Text.h"
 
 namespace sampledisc {
@@ -19,13 +20,43 @@ using namespace menu;
 constexpr const char* kFolder = "metagame/_Net";
 
 /// The area beside the lobby buttons that the lobby's panels share.
-constexpr float kPanelX = 85, kPanelY = 60, kPanelW = 420, kPanelH = 200;
+constexpr float kPanelX = 85, kPanelY = 5, kPanelW = 420, kPanelH = 200;
 /// The top of the panel's inside.
 constexpr float kPanelTop = kPanelY + kPanelH / 2;
 /// The rank pictures, one bar more for each rank.
 constexpr int kRanks = 5;
 
 std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+/// The panel's own boxes first, so that its views draw over them; then the rest in the writer's order.
+void AddBackFirst(PanelWriter& writer, const Panel& panel) {
+  for (const Box& box : panel.boxes)
+    if (box.parent.empty()) writer.AddBox(box);
+  for (const View& view : panel.views) writer.AddView(view);
+  for (const Box& box : panel.boxes)
+    if (!box.parent.empty()) writer.AddBox(box);
+  for (const Picture& picture : panel.pictures) {
+    // Avatars take the burned name on a second stage; songs and ranks take their picture on the only one.
+    if (picture.material.find("_char_") != std::string::npos) {
+      writer.AddPicture(picture);
+      continue;
+    }
+    Scene& scene = writer.GetScene();
+    Rnd::Mat* mat = scene.Material(picture.material.c_str(), Colour(picture.tone));
+    mat->AddStage();
+    Rnd::Mesh* mesh = scene.Quad(picture.name.c_str(), writer.Find(picture.parent), picture.w, picture.h, mat,
+                                 {picture.x, 0, picture.y});
+    mesh->SetZMode(Rnd::Mesh::ZMode::Disable, Rnd::Mesh::ZFunc::Always);
+  }
+  for (const Text& text : panel.texts) writer.AddText(text);
+  for (const Button& button : panel.buttons) writer.AddButton(button);
+}
+
+void Write(VornFiles& files, const Panel& panel) {
+  PanelWriter writer(panel);
+  AddBackFirst(writer, panel);
+  writer.AddTo(files);
+}
 
 /// A list cell is measured against its width without being wrapped.
 void Measure(Rnd::Text* text, float width) {
@@ -114,20 +145,20 @@ void AddGameTable(Panel& panel, const std::string& prefix, const Columns& c, flo
 
 /// A list of locations in the middle of the screen.
 void AddServerPanel(VornFiles& files) {
-  constexpr float kTop = 140;
+  constexpr float kTop = 88;
   Panel panel{
       .folder = kFolder,
       .panel = "serversel",
       .prefix = "sss",
       .enter = Enter::FromBelow,
       .views = {{.name = "sss_line.view"}},
-      .boxes = {{.x = 0, .y = 20, .w = 300, .h = 340, .framed = true},
+      .boxes = {{.x = 0, .y = -30, .w = 300, .h = 270, .framed = true},
                 {.name = "sss_hilite.mesh", .x = 0, .y = kTop, .w = 270, .h = 22, .tone = Tone::Pink, .alpha = 0.45f},
                 {.name = "sss_up.mesh", .x = 130, .y = kTop + 14, .w = 12, .h = 6, .tone = Tone::Blue},
                 {.name = "sss_down.mesh", .x = 130, .y = kTop - 25 * 11 - 14, .w = 12, .h = 6, .tone = Tone::Blue}},
-      .texts = {{.name = "sss_server_pan.txt", .x = 0, .y = 172, .type = Type::Title, .align = kCenter | kMiddle},
+      .texts = {{.name = "sss_server_pan.txt", .x = -162, .y = kTop, .type = Type::Title, .align = kRight | kMiddle},
                 {.name = "sss_line.txt", .x = 0, .y = kTop, .align = kCenter | kMiddle, .parent = "sss_line.view"}}};
-  AddPanel(files, panel);
+  Write(files, panel);
 }
 
 /// The configuration's three names under their heads, beside the left gizmo.
@@ -136,23 +167,22 @@ void AddConfigPanel(VornFiles& files) {
               .panel = "net_config",
               .prefix = "ncfg",
               .enter = Enter::FromRight,
-              .boxes = {{.x = 60, .y = 10, .w = 380, .h = 230, .framed = true}},
-              .buttons = {{.name = "ncfg_left.but", .label = "<", .x = -110, .y = 68, .w = 20, .h = 20},
-                          {.name = "ncfg_right.but", .label = ">", .x = 230, .y = 68, .w = 20, .h = 20}}};
-  panel.texts.push_back(
-      {.name = "ncfg_netpan.txt", .x = 60, .y = 104, .type = Type::Title, .align = kCenter | kMiddle});
+              .boxes = {{.x = 60, .y = -15, .w = 380, .h = 200, .framed = true}},
+              .buttons = {{.name = "ncfg_left.but", .label = "<", .x = -110, .y = 11, .w = 20, .h = 20},
+                          {.name = "ncfg_right.but", .label = ">", .x = 230, .y = 11, .w = 20, .h = 20}}};
+  panel.texts.push_back({.name = "ncfg_netpan.txt", .x = 60, .y = 66, .type = Type::Title, .align = kCenter | kMiddle});
   const struct {
     const char* head;
     const char* value;
     float y;
-  } rows[] = {{"ncfg_config_head.txt", "ncfg_config_val.txt", 68},
-              {"ncfg_hard_head.txt", "ncfg_hard_val.txt", 8},
-              {"ncfg_conn_head.txt", "ncfg_conn_val.txt", -52}};
+  } rows[] = {{"ncfg_config_head.txt", "ncfg_config_val.txt", 35},
+              {"ncfg_hard_head.txt", "ncfg_hard_val.txt", -15},
+              {"ncfg_conn_head.txt", "ncfg_conn_val.txt", -65}};
   for (const auto& row : rows) {
     panel.texts.push_back({.name = row.head, .x = -90, .y = row.y, .type = Type::Blue});
     panel.texts.push_back({.name = row.value, .x = -90, .y = row.y - 24, .type = Type::Plain});
   }
-  AddPanel(files, panel);
+  Write(files, panel);
 }
 
 /// The lobby's seven buttons, in a column at the left.
@@ -161,11 +191,11 @@ void AddLobbyButtons(VornFiles& files) {
               .panel = "net_main_butts",
               .prefix = "nmb",
               .enter = Enter::FromLeft,
-              .boxes = {{.x = -225, .y = 48, .w = 166, .h = 240, .framed = true}}};
+              .boxes = {{.x = -225, .y = kPanelY, .w = 166, .h = kPanelH, .framed = true}}};
   for (int n = 1; n <= 7; ++n)
     panel.buttons.push_back(
-        {.name = "nmb_" + Two(n) + ".but", .x = -225, .y = 144 - 32.0f * static_cast<float>(n - 1), .w = 150, .h = 28});
-  AddPanel(files, panel);
+        {.name = "nmb_" + Two(n) + ".but", .x = -225, .y = 84 - 28.0f * static_cast<float>(n - 1), .w = 150, .h = 24});
+  Write(files, panel);
 }
 
 /// The instruction panel: one picture and one text for each of three gizmos, of which the screen draws one.
@@ -210,7 +240,7 @@ void AddInstructionPanel(VornFiles& files) {
                            .parent = view});
   }
   PanelWriter writer(panel);
-  writer.AddAll(panel);
+  AddBackFirst(writer, panel);
   AddEqualiser(writer, "nmi_eq.view", -40, kPanelY - 70);
   writer.AddTo(files);
 }
@@ -252,14 +282,14 @@ void AddLobbyGames(VornFiles& files) {
                          .type = Type::Small,
                          .align = kCenter | kMiddle});
   PanelWriter writer(panel);
-  writer.AddAll(panel);
+  AddBackFirst(writer, panel);
   Measure(Rnd::Text::Find("ncg_song.txt"), kColumns.songWidth);
   writer.AddTo(files);
 }
 
 /// The search results: the table on the left, the selected game's song and players on the right.
 void AddSortedGames(VornFiles& files) {
-  constexpr float kLeft = -296, kTableW = 380, kTop = 150;
+  constexpr float kLeft = -296, kTableW = 380, kTop = 100;
   constexpr Columns kColumns{
       .join = kLeft + 8, .mode = kLeft + 64, .skill = kLeft + 134, .song = kLeft + 196, .songWidth = 170};
   constexpr float kSideX = 200;
@@ -269,12 +299,12 @@ void AddSortedGames(VornFiles& files) {
       .prefix = "nsh",
       .enter = Enter::FromBelow,
       .boxes = {
-          {.name = "nsh_panel.mesh", .x = kLeft + kTableW / 2, .y = 10, .w = kTableW + 12, .h = 300, .framed = true},
-          {.x = kSideX, .y = 10, .w = 200, .h = 300, .framed = true}}};
+          {.name = "nsh_panel.mesh", .x = kLeft + kTableW / 2, .y = -30, .w = kTableW + 12, .h = 262, .framed = true},
+          {.x = kSideX, .y = -30, .w = 200, .h = 262, .framed = true}}};
   AddGameTable(panel, "nsh", kColumns, kLeft, kTableW, kTop - 10, kTop - 36, 8, "nsh_skill_head.txt");
   panel.texts.push_back({.name = "nsh_no_match.txt",
                          .x = kLeft + kTableW / 2,
-                         .y = 40,
+                         .y = -10,
                          .type = Type::Pink,
                          .align = kCenter | kMiddle,
                          .wrap = 320});
@@ -282,18 +312,18 @@ void AddSortedGames(VornFiles& files) {
       {.name = "nsh_level_tit.txt", .x = kSideX, .y = kTop - 10, .type = Type::Blue, .align = kCenter | kMiddle});
   panel.texts.push_back({.name = "nsh_wrong_disc.txt",
                          .x = kSideX,
-                         .y = 90,
+                         .y = 45,
                          .type = Type::Pink,
                          .align = kCenter | kMiddle,
                          .wrap = 180});
   panel.texts.push_back(
-      {.name = "nsh_genre-bpm_pre.txt", .x = kSideX, .y = 22, .type = Type::Small, .align = kCenter | kMiddle});
+      {.name = "nsh_genre-bpm_pre.txt", .x = kSideX, .y = -28, .type = Type::Plain, .align = kCenter | kMiddle});
   panel.pictures.push_back(
-      {.name = "nsh_label.mesh", .x = kSideX, .y = 88, .w = 176, .h = 66, .material = "nsh_label.mat"});
+      {.name = "nsh_label.mesh", .x = kSideX, .y = 45, .w = 176, .h = 60, .material = "nsh_label.mat"});
   panel.pictures.push_back(
-      {.name = "nsh_logo.mesh", .x = kSideX, .y = 42, .w = 176, .h = 24, .material = "nsh_logo.mat"});
+      {.name = "nsh_logo.mesh", .x = kSideX, .y = 0, .w = 176, .h = 22, .material = "nsh_logo.mat"});
   for (int n = 1; n <= 3; ++n) {
-    const float y = -20 - 40.0f * static_cast<float>(n - 1);
+    const float y = -62 - 36.0f * static_cast<float>(n - 1);
     panel.pictures.push_back({.name = "nsh_vorn" + Two(n) + ".mesh",
                               .x = kSideX - 72,
                               .y = y,
@@ -314,7 +344,7 @@ void AddSortedGames(VornFiles& files) {
   // The refresh indicator's own lit and unlit faces.
   scene.Material("box.mat", Colour(Tone::Panel));
   scene.Material("box_hi.mat", {0.16f, 0.28f, 0.6f, 1});
-  writer.AddAll(panel);
+  AddBackFirst(writer, panel);
   Measure(Rnd::Text::Find("nsh_song.txt"), kColumns.songWidth);
   Measure(Rnd::Text::Find("nsh_level_tit.txt"), 180);
   writer.AddTo(files);
@@ -328,20 +358,20 @@ void AddSearchPanel(VornFiles& files) {
       .panel = "sorting",
       .prefix = "ns",
       .enter = Enter::FromBelow,
-      .boxes = {{.x = -135, .y = 20, .w = 320, .h = 230, .framed = true},
-                {.x = kSideX, .y = 20, .w = 260, .h = 230, .framed = true}},
-      .pictures = {{.name = "ns_label.mesh", .x = kSideX, .y = 40, .w = 200, .h = 70, .material = "ns_label.mat"},
-                   {.name = "ns_logo.mesh", .x = kSideX, .y = -14, .w = 200, .h = 26, .material = "ns_logo.mat"}},
-      .texts = {{.name = "ns_searchpan.txt", .x = -135, .y = 118, .type = Type::Title, .align = kCenter | kMiddle},
-                {.name = "ns_levelpan.txt", .x = kSideX, .y = 118, .type = Type::Title, .align = kCenter | kMiddle},
-                {.name = "ns_levelname.txt", .x = kSideX, .y = 90, .type = Type::Blue, .align = kCenter | kMiddle},
-                {.name = "ns_levelgenre.txt", .x = kSideX, .y = -44, .type = Type::Small, .align = kCenter | kMiddle}}};
+      .boxes = {{.x = -135, .y = -30, .w = 320, .h = 230, .framed = true},
+                {.x = kSideX, .y = -30, .w = 260, .h = 230, .framed = true}},
+      .pictures = {{.name = "ns_label.mesh", .x = kSideX, .y = 0, .w = 200, .h = 60, .material = "ns_label.mat"},
+                   {.name = "ns_logo.mesh", .x = kSideX, .y = -48, .w = 200, .h = 24, .material = "ns_logo.mat"}},
+      .texts = {{.name = "ns_searchpan.txt", .x = -135, .y = 66, .type = Type::Title, .align = kCenter | kMiddle},
+                {.name = "ns_levelpan.txt", .x = kSideX, .y = 66, .type = Type::Title, .align = kCenter | kMiddle},
+                {.name = "ns_levelname.txt", .x = kSideX, .y = 42, .type = Type::Blue, .align = kCenter | kMiddle},
+                {.name = "ns_levelgenre.txt", .x = kSideX, .y = -76, .type = Type::Plain, .align = kCenter | kMiddle}}};
   const struct {
     const char* head;
     const char* button;
     float y;
   } rows[] = {
-      {"ns_mode.txt", "ns_mode.but", 72}, {"ns_skill.txt", "ns_skill.but", 20}, {"ns_level.txt", "ns_level.but", -32}};
+      {"ns_mode.txt", "ns_mode.but", 30}, {"ns_skill.txt", "ns_skill.but", -20}, {"ns_level.txt", "ns_level.but", -70}};
   int row = 1;
   for (const auto& r : rows) {
     panel.texts.push_back({.name = r.head, .x = -285, .y = r.y, .type = Type::Blue});
@@ -353,16 +383,16 @@ void AddSearchPanel(VornFiles& files) {
     ++row;
   }
   PanelWriter writer(panel);
-  writer.AddAll(panel);
+  AddBackFirst(writer, panel);
   Measure(Rnd::Text::Find("ns_level.but.txt"), 150);
   Measure(Rnd::Text::Find("ns_levelname.txt"), 240);
-  AddEqualiser(writer, "ns_gizmo_eq.view", kSideX, -76);
+  AddEqualiser(writer, "ns_gizmo_eq.view", kSideX, -112);
   writer.AddTo(files);
 }
 
 /// The PLAYERS panel: the names on the left, the highlighted player's avatar and rank on the right.
 void AddLobbyPlayers(VornFiles& files) {
-  constexpr float kListX = kPanelX - 80, kListW = 254, kSideX = kPanelX + 130, kRowY = kPanelTop - 40;
+  constexpr float kListX = kPanelX - 80, kListW = 254, kSideX = kPanelX + 130, kRowY = kPanelTop - 34;
   Panel panel{
       .folder = kFolder,
       .panel = "net_main_players",
@@ -385,14 +415,7 @@ void AddLobbyPlayers(VornFiles& files) {
             .y = kRowY - 20 * 8 - 12,
             .w = 10,
             .h = 6,
-            .tone = Tone::Blue},
-           {.name = "nmp_dot.mesh",
-            .x = kListX - kListW / 2 + 14,
-            .y = kRowY,
-            .w = 6,
-            .h = 6,
-            .tone = Tone::Green,
-            .parent = "nmp_line.view"}},
+            .tone = Tone::Blue}},
       .pictures =
           {{.name = "nmp_vorn.mesh", .x = kSideX, .y = kPanelY + 20, .w = 96, .h = 96, .material = "nmp_char_01.mat"},
            {.name = "nmp_rank_pre.mesh",
@@ -423,7 +446,15 @@ void AddLobbyPlayers(VornFiles& files) {
                  .align = kCenter | kMiddle}}};
   PanelWriter writer(panel);
   Scene& scene = writer.GetScene();
-  writer.AddAll(panel);
+  AddBackFirst(writer, panel);
+  // The row's mesh cell comes after its name, which is the row's first cell.
+  writer.AddBox({.name = "nmp_dot.mesh",
+                 .x = kListX - kListW / 2 + 14,
+                 .y = kRowY,
+                 .w = 6,
+                 .h = 6,
+                 .tone = Tone::Green,
+                 .parent = "nmp_line.view"});
   AddEqualiser(writer, "nmp_gizmo.view", kSideX, kPanelY - kPanelH / 2 + 16);
   // The rank pictures of every online list: rank n has n bars.
   constexpr int kSide = 16;
