@@ -19,19 +19,6 @@ class LocalLooks : public ScreenTest {
  protected:
   LocalLooks() : ScreenTest(true) {}
 
-  host::gfx::Picture Shot(const std::string& name) {
-    Ps& ps = Ps::Device();
-    ps.SwapBuffers();
-    ps.BeginFrame();
-    renderer->Draw();
-    ps.CloseTags();
-    ps.EndFrame(true);
-    host::gfx::Picture picture = host::gfx::CaptureScreen();
-    if (const char* folder = std::getenv("VORN_TEST_SHOTS")) {
-      EXPECT_TRUE(host::gfx::SavePng(picture, std::string(folder) + "/" + name + ".png"));
-    }
-    return picture;
-  }
   void ShowAlone(const char* name) {
     listener->ShowScreen(name);
     listener->FocusScreen(name);

@@ -22,19 +22,6 @@ class Looks : public ScreenTest {
  protected:
   Looks() : ScreenTest(true) {}
 
-  host::gfx::Picture Shot(const char* name) {
-    Ps& ps = Ps::Device();
-    ps.SwapBuffers();
-    ps.BeginFrame();
-    renderer->Draw();
-    ps.CloseTags();
-    ps.EndFrame(true);
-    host::gfx::Picture picture = host::gfx::CaptureScreen();
-    if (const char* folder = std::getenv("VORN_TEST_SHOTS")) {
-      EXPECT_TRUE(host::gfx::SavePng(picture, std::string(folder) + "/" + name + ".png"));
-    }
-    return picture;
-  }
   void Settle() { FramesFor(400); }
 };
 

@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
+#include "host/gfx/Display.h"
+#include "host/gfx/Picture.h"
 #include "host/modules/Loader.h"
 #include "tests/support/vorn/VornTest.h"
 #include "vorn/core/app/Globals.h"
@@ -127,6 +130,21 @@ class ScreenTest : public VornTest {
   template <class T>
   static T* Screen(const char* name) {
     return dynamic_cast<T*>(MetScreen::FindScreen(name));
+  }
+  /// Draws the menus once and captures the screen; only for a drawn test. VORN_TEST_SHOTS names a folder for the
+  /// pictures.
+  host::gfx::Picture Shot(const std::string& name) {
+    Ps& ps = Ps::Device();
+    ps.SwapBuffers();
+    ps.BeginFrame();
+    renderer->Draw();
+    ps.CloseTags();
+    ps.EndFrame(true);
+    host::gfx::Picture picture = host::gfx::CaptureScreen();
+    if (const char* folder = std::getenv("VORN_TEST_SHOTS")) {
+      EXPECT_TRUE(host::gfx::SavePng(picture, std::string(folder) + "/" + name + ".png"));
+    }
+    return picture;
   }
   bool Up(MetScreen* screen) const { return renderer->IsVisible(screen) && screen->IsActive(); }
   /// An event as the renderer hands it to the focus screen.

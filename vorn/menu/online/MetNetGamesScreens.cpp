@@ -53,8 +53,19 @@ void SetColumns(int& join, int& mode, int& skill, int& level) {
 
 }  // namespace
 
-Rnd::Tex* MetNetRankTexture(const VornAppearance& look) {
-  return Rnd::Tex::Find(FormatZuStr("rank_%d_hi.bmp", look.GetSkillStatus() + 1));
+void MetNetHideLook(const MetNetLookIcons& icons) {
+  MetUi::Show(icons.avatarMesh, false);
+  MetUi::Show(icons.rankMesh, false);
+}
+
+void MetNetShowLook(const VornAppearance& look, int nameSlot, const MetNetLookIcons& icons) {
+  MetUi::SetStageTex(icons.rankMat, kPictureStage,
+                     Rnd::Tex::Find(FormatZuStr("rank_%d_hi.bmp", look.GetSkillStatus() + 1)));
+  MetUi::Show(icons.rankMesh, true);
+  if (!icons.avatarMesh) return;
+  look.BurnName(nameSlot);
+  MetUi::SetStageTex(icons.avatarMat, kNameStage, GetPersonaNameTexture(nameSlot));
+  MetUi::Show(icons.avatarMesh, true);
 }
 
 MetNetMainGamesScreen::MetNetMainGamesScreen(MetRenderer* renderer, int loadZone)
@@ -76,8 +87,8 @@ void MetNetMainGamesScreen::LoadView() {
   rankIcons.clear();
   // The materials have no zero before the row number, the meshes have one.
   for (int row = 1; row <= playerRows; ++row)
-    rankIcons.push_back(
-        {Rnd::Mesh::Find(FormatZuStr("ncg_rank_0%d.mesh", row)), Rnd::Mat::Find(FormatZuStr("ncg_rank_%d.mat", row))});
+    rankIcons.push_back({.rankMesh = Rnd::Mesh::Find(FormatZuStr("ncg_rank_0%d.mesh", row)),
+                         .rankMat = Rnd::Mat::Find(FormatZuStr("ncg_rank_%d.mat", row))});
 }
 
 void MetNetMainGamesScreen::Enter() {
@@ -142,7 +153,7 @@ void MetNetMainGamesScreen::ReturnAfterJoin() {
 
 void MetNetMainGamesScreen::ShowGameInfo(const GameInfo* game) {
   MetNetChooseGames::ShowGameInfo(game);
-  for (const RankIcon& icon : rankIcons) MetUi::Show(icon.mesh, false);
+  for (const MetNetLookIcons& icons : rankIcons) MetNetHideLook(icons);
   if (!game) {
     MetUi::Show(artistText, false);
     return;
@@ -151,10 +162,8 @@ void MetNetMainGamesScreen::ShowGameInfo(const GameInfo* game) {
   const ZuStr& level = game->params.level;
   MetUi::SetText(artistText, MetSessionTable::Contains(level) ? ScriptEvalString(ExprId::LevelArtist, level)
                                                               : MetGetText(kOriginalDisc));
-  ForEachLook(*game, static_cast<int>(rankIcons.size()), [&](const VornAppearance& look, int row) {
-    MetUi::SetStageTex(rankIcons[row].mat, kPictureStage, MetNetRankTexture(look));
-    MetUi::Show(rankIcons[row].mesh, true);
-  });
+  ForEachLook(*game, static_cast<int>(rankIcons.size()),
+              [&](const VornAppearance& look, int row) { MetNetShowLook(look, row, rankIcons[row]); });
 }
 
 MetNetSortedGamesScreen::MetNetSortedGamesScreen(MetRenderer* renderer, int loadZone)
@@ -243,10 +252,7 @@ void MetNetSortedGamesScreen::ClearSong() {
 
 void MetNetSortedGamesScreen::ShowGameInfo(const GameInfo* game) {
   MetNetChooseGames::ShowGameInfo(game);
-  for (const PlayerLook& row : playerLooks) {
-    MetUi::Show(row.avatarMesh, false);
-    MetUi::Show(row.rankMesh, false);
-  }
+  for (const MetNetLookIcons& icons : playerLooks) MetNetHideLook(icons);
   if (!game) {
     const NetManager* net = Net();
     MetUi::Show(noMatchText, !(net && net->GetGameListPending()));
@@ -270,11 +276,5 @@ void MetNetSortedGamesScreen::ShowGameInfo(const GameInfo* game) {
 }
 
 void MetNetSortedGamesScreen::ShowPlayerLook(const VornAppearance& look, int row) {
-  if (row < 0 || row >= std::ssize(playerLooks)) return;
-  const PlayerLook& icons = playerLooks[row];
-  MetUi::SetStageTex(icons.rankMat, kPictureStage, MetNetRankTexture(look));
-  MetUi::Show(icons.rankMesh, true);
-  look.BurnName(row);
-  MetUi::SetStageTex(icons.avatarMat, kNameStage, GetPersonaNameTexture(row));
-  MetUi::Show(icons.avatarMesh, true);
+  if (row >= 0 && row < std::ssize(playerLooks)) MetNetShowLook(look, row, playerLooks[row]);
 }

@@ -10,6 +10,20 @@ class Mat;
 class Mesh;
 }  // namespace Rnd
 
+/// Where a lobby list shows one player's look: the avatar with the burned name (null meshes for none) and the rank.
+struct MetNetLookIcons {
+  Rnd::Mesh* avatarMesh = nullptr;
+  Rnd::Mat* avatarMat = nullptr;
+  Rnd::Mesh* rankMesh = nullptr;
+  Rnd::Mat* rankMat = nullptr;
+};
+
+/// Hides both icons.
+void MetNetHideLook(const MetNetLookIcons& icons);
+/// Shows the rank picture "rank_<skill status + 1>_hi.bmp" and, when there is an avatar, the look's name burned into
+/// name texture `nameSlot` on it.
+void MetNetShowLook(const VornAppearance& look, int nameSlot, const MetNetLookIcons& icons);
+
 /// The JOIN panel beside the lobby buttons: every game the lobby lists, the players of the selected one with their
 /// rank icons, and the artist of its song. Back, or the loss of the selected game from a refreshed list, gives the
 /// focus back to the lobby buttons with the list still shown.
@@ -38,13 +52,8 @@ class MetNetMainGamesScreen : public MetNetChooseGames {
   void Deactivate();
 
  private:
-  struct RankIcon {
-    Rnd::Mesh* mesh = nullptr;
-    Rnd::Mat* mat = nullptr;
-  };
-
   Rnd::Text* artistText = nullptr;
-  std::vector<RankIcon> rankIcons;
+  std::vector<MetNetLookIcons> rankIcons;
 };
 
 /// The result of a game search, full screen: the games that match, a page at a time, with the song of the selected
@@ -72,13 +81,6 @@ class MetNetSortedGamesScreen : public MetNetChooseGames {
   virtual void ShowPlayerLook(const VornAppearance& look, int row);
 
  private:
-  struct PlayerLook {
-    Rnd::Mesh* avatarMesh = nullptr;
-    Rnd::Mat* avatarMat = nullptr;
-    Rnd::Mesh* rankMesh = nullptr;
-    Rnd::Mat* rankMat = nullptr;
-  };
-
   void ClearSong();
 
   Rnd::Text* genreText = nullptr;
@@ -91,8 +93,5 @@ class MetNetSortedGamesScreen : public MetNetChooseGames {
   Rnd::Text* levelTitleText = nullptr;
   MetDoubleTex logoPair{"gSongLogo1.tex", "gSongLogo2.tex"};
   MetDoubleTex labelPair{"gSongLabel1.tex", "gSongLabel2.tex"};
-  std::vector<PlayerLook> playerLooks;
+  std::vector<MetNetLookIcons> playerLooks;
 };
-
-/// The rank picture of a skill status: "rank_<status + 1>_hi.bmp"; null when the menus have none.
-Rnd::Tex* MetNetRankTexture(const VornAppearance& look);

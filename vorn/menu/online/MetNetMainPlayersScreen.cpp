@@ -14,7 +14,6 @@
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/net/NetManager.h"
-#include "vorn/profile/avatar/PersonaTextures.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/mesh/Mesh.h"
@@ -32,8 +31,6 @@ constexpr int kRowSpacing = 20;
 constexpr int kVisibleRows = 9;
 /// The avatar always takes the first name texture.
 constexpr int kNameSlot = 0;
-constexpr int kPictureStage = 0;
-constexpr int kNameStage = 1;
 
 NetManager* Net() { return TheApp().GetNetManager(); }
 
@@ -114,11 +111,7 @@ void MetNetMainPlayersScreen::ShowSelectedPlayer() {
 }
 
 void MetNetMainPlayersScreen::ShowPlayerLook(const VornAppearance& shown) {
-  MetUi::Show(vornMesh, true);
-  shown.BurnName(kNameSlot);
-  MetUi::SetStageTex(charMat, kNameStage, GetPersonaNameTexture(kNameSlot));
-  MetUi::Show(rankMesh, true);
-  MetUi::SetStageTex(rankMat, kPictureStage, MetNetRankTexture(shown));
+  MetNetShowLook(shown, kNameSlot, {vornMesh, charMat, rankMesh, rankMat});
 }
 
 void MetNetMainPlayersScreen::Update(float now) {

@@ -136,11 +136,7 @@ void MetNetMainScreen::HandleEvent(const MetMenuEvent& event) {
   switch (event.type) {
     case MetMenuEventType::Up:
     case MetMenuEventType::Down:
-      if (event.type == MetMenuEventType::Up) {
-        buttons->Prev();
-      } else {
-        buttons->Next();
-      }
+      event.type == MetMenuEventType::Up ? buttons->Prev() : buttons->Next();
       ShowHelp();
       HidePanel();
       subScreenName = "";

@@ -134,11 +134,7 @@ void MetNetSearchingScreen::HandleEvent(const MetMenuEvent& event) {
   switch (event.type) {
     case MetMenuEventType::Up:
     case MetMenuEventType::Down:
-      if (event.type == MetMenuEventType::Up) {
-        buttons->Prev();
-      } else {
-        buttons->Next();
-      }
+      event.type == MetMenuEventType::Up ? buttons->Prev() : buttons->Next();
       UpdateArrows();
       ShowHelp();
       break;

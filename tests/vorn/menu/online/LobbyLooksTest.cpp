@@ -1,93 +1,45 @@
 // The lobby's screens as the player sees them on the sample disc. VORN_TEST_SHOTS names a folder for the pictures.
 
-#include <cstdlib>
-
-#include "host/gfx/Display.h"
 #include "host/gfx/Picture.h"
-#include "host/modules/Loader.h"
-#include "tests/vorn/menu/SoloMenus.h"
+#include "tests/vorn/menu/ScreenTest.h"
 #include "tests/vorn/menu/online/LobbyNetManager.h"
 #include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
-#include "vorn/platform/gfx/Ps.h"
-#include "vorn/render/backend/ConsoleBackEnd.h"
+#include "vorn/net/LobbyMsgs.h"
 
 namespace test {
 namespace {
 
-/// The menus drawn through the console back end, over a network manager whose lists the test sets.
-class LobbyLooks : public VornTest {
+/// The menus drawn through the console back end, over a network manager whose lists the test sets. The game
+/// manager makes it as it would make the real one.
+class LobbyLooks : public ScreenTest {
  protected:
-  LobbyLooks() {
-    MountSampleDisc();
-    Rnd::Manager::Init();
-    Ps::Device().Init(640, 448, 32, std::make_unique<Rnd::ConsoleBackEnd>());
-    StartPython();
-    host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
-    Renderer::UnloadAll();
-    TheApp().Create(&MakeManager);
-    MetRenderer::ResetFirstReturn();
-    MetKeloScreen::ResetRunFlags();
-    renderer = std::make_unique<MetRenderer>();
-    Manager().net = &net;
+  LobbyLooks() : ScreenTest(true) {
+    NetManager::SetFactory([](const VornAppearance&, const ZuStr&) -> std::unique_ptr<NetManager> {
+      auto made = std::make_unique<LobbyNetManager>();
+      Made() = made.get();
+      return made;
+    });
   }
-  ~LobbyLooks() override {
-    Manager().net = nullptr;
-    renderer.reset();
-    MemcardFrontEnd::Destroy();
-    Renderer::UnloadAll();
-    TheApp().Destroy();
-    Rnd::Manager::DeleteAll();
-    Ps::Device().Deinit();
+  ~LobbyLooks() override { NetManager::SetFactory(nullptr); }
+  static LobbyNetManager*& Made() {
+    static LobbyNetManager* made = nullptr;
+    return made;
   }
-  static MenuGameManager& Manager() { return *static_cast<MenuGameManager*>(TheApp().GetGameManager()); }
-  static std::unique_ptr<GameManager> MakeManager() { return std::make_unique<MenuGameManager>(); }
-
-  void Frame() {
-    RunFor(std::chrono::microseconds(16667));
-    RndAsyncLoader::Poll();
-    MemcardFrontEnd::Get().Update();
-    renderer->FlushMessages();
-    renderer->Update();
-  }
-  bool FramesUntil(const std::function<bool()>& done, int limit = 3000) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
-  }
-  void FramesFor(float units) {
-    const float until = renderer->GetClock() + units;
-    while (renderer->GetClock() <= until) Frame();
+  void Start() {
+    Boot();
+    TheApp().GetGameManager()->CreateNetManager("");
+    ASSERT_NE(Made(), nullptr);
   }
   bool Focused(const char* name) const {
     MetScreen* screen = MetScreen::FindScreen(name);
     return screen && renderer->GetFocusScreen() == screen && screen->IsActive() && renderer->GetInputEnabled();
   }
-  void Boot() {
-    ASSERT_TRUE(FramesUntil([&] { return Focused("MetLogoScreen"); }, 6000));
-    ASSERT_TRUE(FramesUntil([&] { return !renderer->IsFading(); }));
-  }
   void Open(const char* name) {
-    MetScreen* from = MetScreen::FindScreen("MetLogoScreen");
     // The title screen goes without its exit, which would lead to the main menu.
-    renderer->RemoveScreen(from);
-    from->ShowScreen(name);
-    from->FocusScreen(name);
-  }
-  host::gfx::Picture Shot(const char* name) {
-    Ps& ps = Ps::Device();
-    ps.SwapBuffers();
-    ps.BeginFrame();
-    renderer->Draw();
-    ps.CloseTags();
-    ps.EndFrame(true);
-    host::gfx::Picture picture = host::gfx::CaptureScreen();
-    if (const char* folder = std::getenv("VORN_TEST_SHOTS")) {
-      EXPECT_TRUE(host::gfx::SavePng(picture, std::string(folder) + "/" + name + ".png"));
-    }
-    return picture;
+    renderer->RemoveScreen(MetScreen::FindScreen("MetLogoScreen"));
+    listener->ShowScreen(name);
+    listener->FocusScreen(name);
   }
   /// How many pixels of a band of rows are brighter than the menus' dark ground.
   static int LitPixels(const host::gfx::Picture& picture, int top, int bottom, int left = 0, int right = 640) {
@@ -100,9 +52,6 @@ class LobbyLooks : public VornTest {
     }
     return lit;
   }
-
-  std::unique_ptr<MetRenderer> renderer;
-  LobbyNetManager net;
 };
 
 GameInfo Listed(int world, const ZuStr& level, int players, int status) {
@@ -117,7 +66,8 @@ GameInfo Listed(int world, const ZuStr& level, int players, int status) {
 }
 
 TEST_F(LobbyLooks, TheGameTableDrawsARowForEachGame) {
-  Boot();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  LobbyNetManager& net = *Made();
   const auto& levels = MetSessionTable::Names();
   ASSERT_GE(levels.size(), 2u);
   Open("MetNetMainScreen");
@@ -155,7 +105,8 @@ TEST_F(LobbyLooks, TheGameTableDrawsARowForEachGame) {
 }
 
 TEST_F(LobbyLooks, TheOtherLobbyScreens) {
-  Boot();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  LobbyNetManager& net = *Made();
   const auto& levels = MetSessionTable::Names();
   net.SetRoomPlayers({{.screenName = "Ann", .stats = "screen name stats"}, {.screenName = "Bob", .stats = ""}});
   net.SetGames({Listed(1, levels[0], 2, GameInfo::kOpen), Listed(2, levels[1], 3, GameInfo::kOpen)});
