@@ -14,8 +14,9 @@ constexpr int kVornHeight = 448;
 constexpr double kSilence = 0.002;
 /// The title screen's logo and texts; vorn's frame without them is dark.
 constexpr double kMenusLit = 0.02;
-/// The boot's card check notice and the publisher's logo come before the intro.
-constexpr int kBoot = 8300;
+/// The boot's card check notice and the publisher's logo come before the intro; every screen file that the menus
+/// load at start-up makes them last a little longer.
+constexpr int kBoot = 8700;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
