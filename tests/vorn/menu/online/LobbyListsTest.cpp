@@ -252,8 +252,10 @@ TEST_F(Lobby, TheSearchResultsShowTheSongOrSayWhyNot) {
   EXPECT_EQ(net.onePages.back(), true);
   EXPECT_FALSE(Rnd::Text::Find("nsh_no_match.txt")->Showing()) << "nothing in its place while the page is pending";
   net.gameListPending = false;
+  net.watched = 7;
   SetGames({});
   EXPECT_TRUE(Rnd::Text::Find("nsh_no_match.txt")->Showing());
+  EXPECT_EQ(net.watched, -1) << "no game is named while none is selected";
 
   SetGames({{3, "elsewhere"}});
   EXPECT_TRUE(Rnd::Text::Find("nsh_wrong_disc.txt")->Showing());
