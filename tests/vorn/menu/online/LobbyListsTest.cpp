@@ -6,6 +6,7 @@
 #include "vorn/core/ExprId.h"
 #include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/menu/MetSessionTable.h"
+#include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/online/MetNetGamesScreens.h"
 #include "vorn/menu/online/MetNetMainPlayersScreen.h"
 #include "vorn/menu/online/MetNetMainScreen.h"
@@ -139,6 +140,39 @@ TEST_F(Lobby, FindLeavesForTheSearchAndBackFromTheLobbyStartsAgainAtJoin) {
   EnterLobby();
   EXPECT_EQ(main->Buttons().GetSelected(), MetNetMainScreen::kJoin);
   EXPECT_EQ(main->SubScreen(), "MetNetMainGamesScreen");
+}
+
+TEST_F(Lobby, ChatAndRefreshReachThePanelsOnlyWhileTheHighlightRests) {
+  EnterLobby();
+  Tap(MetJoy::kL1);
+  EXPECT_EQ(net.refreshes, 1) << "the games panel asks the lobby";
+  Tap(MetJoy::kCircle);
+  EXPECT_EQ(MetSharedState::Get()->nextScreen, "MetNetMainScreen") << "the chat returns here";
+  MetSharedState::Get()->nextScreen = "";
+  Tap(MetJoy::kDown);
+  Tap(MetJoy::kL1);
+  Tap(MetJoy::kCircle);
+  EXPECT_TRUE(main->PanelPending());
+  EXPECT_EQ(net.refreshes, 1);
+  EXPECT_TRUE(MetSharedState::Get()->nextScreen.Empty());
+}
+
+TEST_F(Lobby, OptionsAndSwapDiscLeaveTheLobbyForTheirScreens) {
+  const struct {
+    int button;
+    const char* screen;
+  } cases[] = {{MetNetMainScreen::kOptions, "MetConfigOptionsButtonsScreen"},
+               {MetNetMainScreen::kSwapDisc, "MetExpansionPakScreen"}};
+  for (const auto& c : cases) {
+    EnterLobby();
+    while (main->Buttons().GetSelected() != c.button) Tap(MetJoy::kDown);
+    ASSERT_TRUE(FramesUntil([&] { return !main->PanelPending(); }));
+    Tap(MetJoy::kCross);
+    // The disc swap opens its own notice first.
+    ASSERT_TRUE(FramesUntil([&] { return renderer->IsVisible(Screen(c.screen)) && !renderer->IsVisible(main); }))
+        << c.screen;
+    for (const char* shown : {c.screen, "MetMsgScreen"}) renderer->RemoveScreen(Screen(shown));
+  }
 }
 
 TEST_F(Lobby, TheGamesPanelListsOpenGamesFirstAndDimsWhatCannotBeJoined) {
