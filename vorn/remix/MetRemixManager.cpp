@@ -20,6 +20,7 @@
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
+#include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/MetTextTable.h"
 #include "vorn/music/synth/Synth.h"
 #include "vorn/profile/memcard/MemcardFrontEnd.h"
@@ -101,6 +102,8 @@ std::vector<ZuStr> Labels(std::initializer_list<int> ids) {
   for (const int id : ids) labels.push_back(MetGetText(id));
   return labels;
 }
+constexpr const char* kLoadScreens[] = {"MetRemixLoadScreen", "MetScreenTitleScreen", "MetRemixDataScreen",
+                                        "MetHelpScreen"};
 const std::vector<ZuStr> kJukeboxScreens = {"MetJukeboxTopButtonsScreen", "MetHelpScreen"};
 
 }  // namespace
@@ -115,6 +118,15 @@ MetRemixManager::MetRemixManager(MetRenderer* renderer, int loadZone)
   MetServices().remixLeaveJukebox = [] {
     if (MetRemixManager* manager = Instance()) manager->StopJukebox();
   };
+  MetServices().remixChooseCustomSong = [] {
+    MetRemixManager* manager = Instance();
+    if (manager) manager->ListForLoading();
+    return manager != nullptr;
+  };
+  MetServices().remixCurrentName = [] {
+    MetRemixManager* manager = Instance();
+    return manager ? manager->GetCurrentRemix().remixName : ZuStr();
+  };
 }
 
 MetRemixManager::~MetRemixManager() {
@@ -124,6 +136,8 @@ MetRemixManager::~MetRemixManager() {
   if (gInstance == this) gInstance = nullptr;
   MetServices().remixLoadCurrentSong = nullptr;
   MetServices().remixLeaveJukebox = nullptr;
+  MetServices().remixChooseCustomSong = nullptr;
+  MetServices().remixCurrentName = nullptr;
 }
 
 MetScreen* MetRemixManager::Create(MetRenderer* renderer, int loadZone) {
@@ -191,6 +205,16 @@ void MetRemixManager::LoadRemixLists(const std::vector<ZuStr>& screens, const st
     mCloseWhenDone = 0;
     front.LoadJukeboxPlayList(ChosenPort(), mPlayList, ScriptEvalInt(ExprId::AlbumNum));
   }
+}
+
+void MetRemixManager::ListForLoading() {
+  std::vector<MemcardState> sources;
+  if (MetSharedState::Get() && MetSharedState::Get()->autosave) {
+    const std::vector<MemcardState>& states = GlobalSettings::Get()->cardStates;
+    sources.push_back(states.empty() ? MemcardState{0, "1", 0, -1, 0} : states.front());
+  }
+  sources.push_back(DiscSource());
+  LoadRemixLists({std::begin(kLoadScreens), std::end(kLoadScreens)}, sources, false);
 }
 
 void MetRemixManager::ReadIndex() {

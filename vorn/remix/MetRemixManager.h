@@ -47,6 +47,8 @@ class MetRemixManager : public MetScreen, public MemcardUser, public AsyncCallba
   /// Rebuilds the lists of the sources, the playlist too with `withPlaylist`, and shows and focuses `screens` once
   /// everything is in.
   void LoadRemixLists(const std::vector<ZuStr>& screens, const std::vector<MemcardState>& sources, bool withPlaylist);
+  /// Lists the card in use, when there is one, and the disc, then shows the remix load screens.
+  void ListForLoading();
   /// Loads one remix's data under a dialogue: the done screens follow success, the fail screens a failure that the
   /// player has acknowledged.
   void LoadRemix(const std::vector<ZuStr>& doneScreens, const std::vector<ZuStr>& failScreens, const RemixInfo& remix,
@@ -58,6 +60,8 @@ class MetRemixManager : public MetScreen, public MemcardUser, public AsyncCallba
 
   RemixInfo& GetCurrentRemix() { return mCurrentRemix; }
   void SetCurrentRemix(const RemixInfo& remix) { mCurrentRemix = remix; }
+  /// The list of a source, made empty when it has none.
+  std::vector<RemixInfo>& ListFor(int sourceCode) { return mRemixLists[sourceCode]; }
   /// 0 for a source that has none yet.
   int GetListResult(int sourceCode) { return mListResults[sourceCode]; }
 

@@ -36,8 +36,6 @@ constexpr int kLabelBack = 805;
 constexpr int kLabelContinue = 802;
 
 constexpr const char* kKeyNoSpace = "warn_remix_no_space";
-constexpr const char* kLoadScreens[] = {"MetRemixLoadScreen", "MetScreenTitleScreen", "MetRemixDataScreen",
-                                        "MetHelpScreen"};
 
 GameManager& Manager() { return *TheApp().GetGameManager(); }
 bool IsSolo() { return TheApp().GetPlayMode() == static_cast<int>(PlayMode::Solo); }
@@ -170,14 +168,9 @@ void MetRemixTypeScreen::Proceed() {
     case kNewRemix:
       MetUi::ShowAndFocus(*this, {MetName::kStages});
       break;
-    case kLoadRemix: {
-      std::vector<MemcardState> sources;
-      if (CardInUse()) sources.push_back(ChosenCard());
-      sources.push_back(MetRemixManager::DiscSource());
-      if (MetRemixManager* manager = MetRemixManager::Instance())
-        manager->LoadRemixLists({std::begin(kLoadScreens), std::end(kLoadScreens)}, sources, false);
+    case kLoadRemix:
+      if (MetRemixManager* manager = MetRemixManager::Instance()) manager->ListForLoading();
       break;
-    }
     default:
       break;
   }

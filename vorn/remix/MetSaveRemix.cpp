@@ -61,6 +61,10 @@ std::vector<ZuStr> Labels(std::initializer_list<int> ids) {
 
 }  // namespace
 
+MetSaveRemix::~MetSaveRemix() {
+  if (MemcardFrontEnd::Get().GetUser() == this) MemcardFrontEnd::Get().SetUser(nullptr);
+}
+
 ZuStr MetSaveRemix::WithSlot(int textId) const { return MakeString(Text(textId).c_str(), card.slotLabel.c_str()); }
 
 void MetSaveRemix::RestrictToOwner() const { MetMsgScreen::SetOwnerPad(ownerPad); }

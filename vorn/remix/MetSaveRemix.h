@@ -20,6 +20,8 @@ class MetSaveRemix : public MetScreen, public MemcardUser {
   static constexpr int kMaxRemixes = 50;
 
   using MetScreen::MetScreen;
+  /// A task that answers after the screen has gone finds no user.
+  ~MetSaveRemix() override;
 
   /// Starts a save from the card check; shows nothing itself.
   virtual void BeginSave(MemcardState card, int ownerPad, ZuStr remixName, ZuStr levelName,

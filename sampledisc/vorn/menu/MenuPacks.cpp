@@ -56,8 +56,9 @@ constexpr struct {
   menu::Type type;
   Tone tone;
 } kTextFonts[] = {
-    {menu::Type::Plain, Tone::White}, {menu::Type::Blue, Tone::Blue}, {menu::Type::Pink, Tone::Pink},
-    {menu::Type::Title, Tone::Blue},  {menu::Type::Grey, Tone::Dim},  {menu::Type::Small, Tone::Dim},
+    {menu::Type::Plain, Tone::White},   {menu::Type::Blue, Tone::Blue},    {menu::Type::Pink, Tone::Pink},
+    {menu::Type::Title, Tone::Blue},    {menu::Type::Grey, Tone::Dim},     {menu::Type::Small, Tone::Dim},
+    {menu::Type::ListPink, Tone::Pink}, {menu::Type::ListGrey, Tone::Dim},
 };
 
 void AddFontsPack(VornFiles& files) {

@@ -26,6 +26,8 @@ constexpr FontStyle kFontStyles[] = {
     {Type::Controller, "big_controller.font", 22},
     {Type::Grey, "font1_grey.font", 20},
     {Type::Small, "font1_small.font", 13},
+    {Type::ListPink, "font1_pink_2", 18},
+    {Type::ListGrey, "font1_pinkgrey_2", 18},
 };
 
 const FontStyle& StyleOf(Type type) {
@@ -173,7 +175,7 @@ Rnd::Mesh* PanelWriter::AddPicture(const Picture& picture) {
     mat = mScene.Material(matName.c_str(), Colour(picture.tone));
     // The first stage holds the frame's look, the second the picture that the screen puts in.
     mat->AddStage();
-    mat->AddStage();
+    if (!picture.oneStage) mat->AddStage();
   }
   Rnd::Mesh* mesh =
       mScene.Quad(picture.name.c_str(), Find(picture.parent), picture.w, picture.h, mat, At(picture.x, picture.y));

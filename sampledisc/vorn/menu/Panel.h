@@ -45,6 +45,8 @@ enum class Type {
   Small,       ///< "font1_small.font": small grey print
   Controller,  ///< "big_controller.font": a-h are square, triangle, circle, cross, L1, L2, R1, R2
   Grey,        ///< "font1_grey.font": what is disabled
+  ListPink,    ///< "font1_pink_2": an entry of a list that can be chosen
+  ListGrey,    ///< "font1_pinkgrey_2": an entry of a list that cannot
 };
 
 /// The line height of a style's font, in menu units.
@@ -105,7 +107,8 @@ struct Picture {
   float w = 64, h = 64;
   Tone tone = Tone::White;
   std::string parent;
-  std::string material;  ///< the material's own name; empty gives "<name>.mat"
+  std::string material;   ///< the material's own name; empty gives "<name>.mat"
+  bool oneStage = false;  ///< the picture goes into the first and only stage
 };
 
 /// A view inside the panel: a variant or a part that the screen shows and hides.

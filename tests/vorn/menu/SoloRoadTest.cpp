@@ -112,7 +112,7 @@ TEST_F(SoloRoad, BackFromTheSongsReturnsThroughSkillAndModeToTheMainMenu) {
   EXPECT_EQ(Screen<MetMainScreen>("MetMainScreen")->Buttons().GetSelected(), MetMainScreen::kSolo);
 }
 
-TEST_F(SoloRoad, TheSongColumnWrapsOverItsEnabledStagesAndTheCustomSlotLeavesTheSongAlone) {
+TEST_F(SoloRoad, TheSongColumnWrapsOverItsEnabledStagesAndTheCustomSlotListsTheRemixes) {
   WalkToSongs();
   auto* stages = Screen<MetSoloStagesScreen>("MetSoloStagesScreen");
   MetButtonList& column = stages->Stages();
@@ -130,8 +130,11 @@ TEST_F(SoloRoad, TheSongColumnWrapsOverItsEnabledStagesAndTheCustomSlotLeavesThe
   Tap(MetJoy::kDown);
   EXPECT_EQ(column.GetSelected(), 0);
   const ZuStr before = Manager().GetGameParams()->level;
+  // The custom slot lists the remixes to play as the song; back from there is the song choice, song unchanged.
   Tap(MetJoy::kUp);
   Tap(MetJoy::kCross);
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetRemixLoadScreen"); }));
+  Tap(MetJoy::kTriangle);
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetSoloStagesScreen"); }));
   EXPECT_EQ(Manager().GetGameParams()->level, before);
 }

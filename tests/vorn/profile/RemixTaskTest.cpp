@@ -7,6 +7,7 @@
 #include "host/card/Card.h"
 #include "host/kernel/Faults.h"
 #include "host/modules/Loader.h"
+#include "tests/support/vorn/RemixJam.h"
 #include "tests/support/vorn/VornTest.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/stream/MemStream.h"
@@ -17,6 +18,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test::PutJam;
+using test::SharedStreamBytes;
 using testing::ElementsAre;
 
 constexpr int kSlot1 = 0;
@@ -39,25 +42,6 @@ class RemixTasks : public test::VornTest, public MemcardUser {
     return std::exchange(results, {});
   }
 
-  /// A jam's block as the game leaves it: length, mark, level, an empty name, mark, and some phrase bytes.
-  static void PutJam(const std::string& level, const std::string& phrases = "phrases") {
-    IOBPreallocMemStream& stream = *TheApp().ResetMemStream();
-    char field[32] = {};
-    level.copy(field, 31);
-    const char noName[32] = {};
-    stream << int32_t{0} << uint8_t{1};
-    stream.Write(field, 32);
-    stream.Write(noName, 32);
-    stream << uint8_t{1};
-    stream.Write(phrases.data(), static_cast<int>(phrases.size()));
-    const int32_t length = stream.Size();
-    std::memcpy(stream.Data(), &length, 4);
-  }
-  static std::string Shared() {
-    const host::ByteView view = TheApp().GetMemStream()->View();
-    return std::string(reinterpret_cast<const char*>(view.data()), view.size());
-  }
-
   int Save(const std::string& name, const std::string& level = "lvl") {
     PutJam(level);
     VornAppearance creator;
@@ -66,11 +50,7 @@ class RemixTasks : public test::VornTest, public MemcardUser {
     return Run().at(0);
   }
 
-  static fs::path Folder(int number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "BAQZRT-40412r%02d", number);
-    return host::card::Folder({0, 0}) / name;
-  }
+  static fs::path Folder(int number) { return test::RemixFolder(number); }
   static RemixIndex IndexOf(int folder) {
     const host::Bytes bytes = test::ReadFile(Folder(folder) / "index");
     IOBMemStream stream(bytes);
@@ -118,7 +98,7 @@ TEST_F(RemixTasks, ASavedRemixLoadsBackIntoTheSharedStream) {
   cards.LoadRemix(kSlot1, "groove 01", "other level");
   cards.LoadRemix(kSlot1, "groove 01", "lvl");
   EXPECT_THAT(Run(), ElementsAre(11, 0));
-  EXPECT_EQ(Shared(), data);
+  EXPECT_EQ(SharedStreamBytes(), data);
 
   std::vector<RemixInfo> listed;
   cards.ListRemixes(kSlot1, listed);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/card/Card.h"
+#include "tests/support/vorn/RemixJam.h"
 #include "tests/vorn/menu/ScreenTest.h"
 #include "vorn/core/Console.h"
 #include "vorn/core/app/Globals.h"
@@ -34,24 +35,6 @@ class RemixManager : public ScreenTest, public MemcardUser {
     ASSERT_NE(manager, nullptr);
   }
 
-  /// A jam's block as the game leaves it: length, mark, level, an empty name, mark, and the phrase bytes.
-  static void PutJam(const std::string& level, const std::string& phrases) {
-    IOBPreallocMemStream& stream = *TheApp().ResetMemStream();
-    char field[32] = {};
-    level.copy(field, 31);
-    const char noName[32] = {};
-    stream << int32_t{0} << uint8_t{1};
-    stream.Write(field, 32);
-    stream.Write(noName, 32);
-    stream << uint8_t{1};
-    stream.Write(phrases.data(), static_cast<int>(phrases.size()));
-    const int32_t length = stream.Size();
-    std::memcpy(stream.Data(), &length, 4);
-  }
-  static std::string Shared() {
-    const host::ByteView view = TheApp().GetMemStream()->View();
-    return std::string(reinterpret_cast<const char*>(view.data()), view.size());
-  }
   /// Saves a jam on a card, as the save flow does, and answers the task's result.
   int SaveOnCard(int port, const std::string& name, const std::string& level, const std::string& phrases) {
     PutJam(level, phrases);
@@ -133,7 +116,7 @@ TEST_F(RemixManager, FindsTheDiscsRemixFirstAndOnlyWhereItsKindBelongs) {
 TEST_F(RemixManager, LoadsACardRemixIntoTheSharedStream) {
   ASSERT_EQ(SaveOnCard(kSlot1, "Jam One", "lvl", "the phrases"), 0);
   PutJam("lvl", "the phrases");
-  std::string expected = Shared();
+  std::string expected = SharedStreamBytes();
   std::memcpy(expected.data() + 37, "Jam One", 7);
   TheApp().ResetMemStream();
 
@@ -143,7 +126,7 @@ TEST_F(RemixManager, LoadsACardRemixIntoTheSharedStream) {
   EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), MakeString(MetGetText(753).c_str(), "1"));
   ASSERT_TRUE(ListenerFocused());
   EXPECT_EQ(manager->GetLoadMode(), MetRemixManager::kCloseDialog);
-  EXPECT_EQ(Shared(), expected);
+  EXPECT_EQ(SharedStreamBytes(), expected);
 }
 
 TEST_F(RemixManager, AFailedLoadIsAcknowledgedAndShowsTheFailScreens) {

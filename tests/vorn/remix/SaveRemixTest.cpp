@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/card/Card.h"
+#include "tests/support/vorn/RemixJam.h"
 #include "tests/vorn/menu/ScreenTest.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/stream/MemStream.h"
@@ -41,20 +42,6 @@ class SaveRemix : public ScreenTest {
     ASSERT_TRUE(FramesUntil([&] { return saver->IsReady(); }));
   }
 
-  /// A jam's block as the game leaves it.
-  static void PutJam(const std::string& level) {
-    IOBPreallocMemStream& stream = *TheApp().ResetMemStream();
-    char field[32] = {};
-    level.copy(field, 31);
-    const char noName[32] = {};
-    stream << int32_t{0} << uint8_t{1};
-    stream.Write(field, 32);
-    stream.Write(noName, 32);
-    stream << uint8_t{1};
-    stream.Write("phrases", 7);
-    const int32_t length = stream.Size();
-    std::memcpy(stream.Data(), &length, 4);
-  }
   void Begin(const std::string& name) {
     PutJam("lvl");
     saver->BeginSave({0, "1", 8000, 0, 1}, 1, ZuStr(name), "lvl", {}, 7);
@@ -74,11 +61,7 @@ class SaveRemix : public ScreenTest {
     if (index == 1) Send(MetMenuEventType::Right);
     Send(MetMenuEventType::Select);
   }
-  static fs::path Folder(int number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "BAQZRT-40412r%02d", number);
-    return host::card::Folder({0, 0}) / name;
-  }
+  static fs::path Folder(int number) { return test::RemixFolder(number); }
   static std::vector<std::string> Names(int folder) {
     const host::Bytes bytes = ReadFile(Folder(folder) / "index");
     IOBMemStream stream(bytes);

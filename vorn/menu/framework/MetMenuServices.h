@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "vorn/core/ZuStr.h"
+
 class MetPersonaData;
 
 namespace Rnd {
@@ -30,6 +32,11 @@ struct MetMenuServices {
   void (*remixLoadCurrentSong)() = nullptr;
   /// The remix manager leaves jukebox mode. Fallback: nothing.
   void (*remixLeaveJukebox)() = nullptr;
+  /// The remix manager lists the remixes of the card in use and of the disc, then shows the remix load screens, for a
+  /// remix played as the song of a game. Fallback: false, nothing shown.
+  bool (*remixChooseCustomSong)() = nullptr;
+  /// The name of the remix that the next game plays. Fallback: empty.
+  ZuStr (*remixCurrentName)() = nullptr;
 
   /// Asks the lobby for its announcements; they arrive as messages to the menus. Fallback: nothing.
   void (*requestAnnouncements)() = nullptr;

@@ -79,7 +79,7 @@ void MetBeginRemixSave(MetPersonaData& player, int playerNumber, MetRemixSaver* 
     Starter()(player, playerNumber, saver, card, creators, params, firstSave);
     return;
   }
-  // TODO(profile): the remix save screen installs its starter; until it exists no remix is saved.
+  // Only a program without the remix save screen gets here: nothing is saved.
   if (saver) saver->OnSaveDone(-1);
 }
 

@@ -9,6 +9,7 @@
 #include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetButtonList.h"
 #include "vorn/menu/framework/MetHelpScreen.h"
+#include "vorn/menu/framework/MetMenuServices.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetSharedState.h"
@@ -227,10 +228,15 @@ void MetSoloStatsScreen::LoadView() {
 ZuStr MetSoloStatsScreen::SongName() const {
   const GameParams& params = *Manager().GetGameParams();
   // Only the levels of the level table are asked about: a remix's level name comes from a card or a peer.
-  // TODO(remix): a remix played as a game song shows the remix manager's current remix name.
-  if (!MetSessionTable::Contains(params.level)) return {};
-  ZuStr name = ScriptEvalString(ExprId::LevelName, params.level);
-  if (songText && songText->WrapWidth() < songText->TextWidth(name.c_str(), name.Length())) {
+  const bool known = MetSessionTable::Contains(params.level);
+  ZuStr name;
+  if (params.loadinggame) {
+    const auto current = MetServices().remixCurrentName;
+    if (current) name = current();
+  } else if (known) {
+    name = ScriptEvalString(ExprId::LevelName, params.level);
+  }
+  if (known && songText && songText->WrapWidth() < songText->TextWidth(name.c_str(), name.Length())) {
     name = ScriptEvalString(ExprId::LevelAbbrevName, params.level);
   }
   return name;

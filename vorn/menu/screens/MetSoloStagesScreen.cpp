@@ -11,6 +11,7 @@
 #include "vorn/menu/framework/MetButtonList.h"
 #include "vorn/menu/framework/MetDoubleTex.h"
 #include "vorn/menu/framework/MetHelpScreen.h"
+#include "vorn/menu/framework/MetMenuServices.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetSharedState.h"
@@ -470,9 +471,9 @@ void MetSoloStagesScreen::OnExitDone() {
     ShowScreen(MetName::kLeftGizmo);
     MetUi::ShowAndFocus(*this, {IsGameKind() ? MetName::kSkill : MetName::kRemixType});
   } else if (stageList->GetSelected() == kCustomSlot) {
-    // TODO(remix): the remix manager loads the remix lists of the save card and the disc and shows the remix load
-    // screens; until it exists the song choice comes back.
-    MetUi::ShowAndFocus(*this, {MetName::kStages});
+    // Without the remix screens the song choice comes back.
+    const auto choose = MetServices().remixChooseCustomSong;
+    if (!choose || !choose()) MetUi::ShowAndFocus(*this, {MetName::kStages});
   } else if (static_cast<int>(Manager().GetPersonas().size()) <= kLastSoloPlayers) {
     MetSharedState::Get()->nextScreen = MetName::kStages;
     ShowScreen(MetName::kHelp);
