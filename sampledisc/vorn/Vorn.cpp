@@ -9,6 +9,7 @@
 #include "sampledisc/vorn/music/Music.h"
 #include "sampledisc/vorn/playview/PlayScenes.h"
 #include "sampledisc/vorn/profile/ProfileFiles.h"
+#include "sampledisc/vorn/remix/FactoryRemixes.h"
 #include "sampledisc/vorn/scene/Scenes.h"
 
 namespace sampledisc {
@@ -43,6 +44,7 @@ void AddVorn(DiscBuilder& disc) {
   AddInventory(files);
   AddPrefabProfiles(files);
   AddSaveIcon(files);
+  AddFactoryRemixes(files);
   files.WriteTo(disc);
 }
 

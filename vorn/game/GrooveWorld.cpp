@@ -21,6 +21,7 @@
 #include "vorn/game/Gamer.h"
 #include "vorn/game/GlobalSettings.h"
 #include "vorn/game/InputMap.h"
+#include "vorn/game/JamBlock.h"
 #include "vorn/game/LocalPlayer.h"
 #include "vorn/game/NetPlayer.h"
 #include "vorn/game/TrackSelector.h"
@@ -63,9 +64,6 @@ constexpr int kAbortPauseMs = 500;
 constexpr int kMetronomeDelay = 3200;
 constexpr int kStartButton = 10;
 constexpr int kFirstAxis = 100;
-/// The fields of a saved jam's header.
-constexpr int kNameField = 32;
-constexpr uint8_t kJamMark = 1;
 
 GameManager& Manager() { return *TheApp().GetGameManager(); }
 bool IsPlaybackRunning() { return Manager().IsPlayingBack(); }
@@ -74,13 +72,6 @@ bool JukeboxNow() { return Manager().GetGameParams()->jukeboxmode != 0; }
 void PostOnTimer(RefPtr<Sch::Command> command, Sch::Time delay, bool recordable) {
   Sch::CmdID id;
   TheApp().GetTimer()->PostInWithId(std::move(command), delay, id, recordable);
-}
-
-/// The text cut to the field, terminated and padded with zeros.
-void WriteField(OBStream& out, std::string_view text) {
-  char field[kNameField] = {};
-  std::memcpy(field, text.data(), std::min<size_t>(text.size(), kNameField - 1));
-  out.Write(field, kNameField);
 }
 
 }  // namespace
@@ -321,10 +312,10 @@ void GrooveWorld::LoadSavedRemix() {
   stream.Seek(0);
   stream.Get<int32_t>();
   stream.Get<uint8_t>();
-  char field[kNameField];
-  stream.Read(field, kNameField);
-  stream.Read(field, kNameField);
-  field[kNameField - 1] = '\0';
+  char field[JamBlock::kNameField];
+  stream.Read(field, JamBlock::kNameField);
+  stream.Read(field, JamBlock::kNameField);
+  field[JamBlock::kNameField - 1] = '\0';
   mRemixName = field;
   stream.Get<uint8_t>();
   LoadPhrases(stream, false);
@@ -525,10 +516,7 @@ void GrooveWorld::EndSequence() {
 
 void GrooveWorld::SaveJam() {
   IOBPreallocMemStream& stream = *mApp.ResetMemStream();
-  stream << int32_t{0} << kJamMark;
-  WriteField(stream, ScriptEvalString(ExprId::LevelDirectory).View());
-  WriteField(stream, "");
-  stream << kJamMark;
+  JamBlock::WriteHead(stream, ScriptEvalString(ExprId::LevelDirectory).View(), "");
   SavePhrases(stream);
   if (stream.Fail()) {
     // A jam too large for the stream is not kept: a cut record must never pass for a whole one.
@@ -536,8 +524,7 @@ void GrooveWorld::SaveJam() {
     stream.Reset();
     return;
   }
-  const int32_t length = stream.Size();
-  std::memcpy(stream.Data(), &length, sizeof length);
+  JamBlock::SetLength(stream.Data(), stream.Size());
 }
 
 void GrooveWorld::FinishGame() {

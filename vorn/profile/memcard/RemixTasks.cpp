@@ -8,6 +8,7 @@
 #include "vorn/core/Console.h"
 #include "vorn/core/DateText.h"
 #include "vorn/core/app/Globals.h"
+#include "vorn/game/JamBlock.h"
 #include "vorn/profile/memcard/SaveFolders.h"
 #include "vorn/remix/RemixInfo.h"
 
@@ -16,10 +17,8 @@ namespace {
 using namespace save_names;
 
 constexpr char kDefaultDate[] = "FIXME: default date";
-/// Where the remix name lies in a remix data block, and the least a block holds: its length, a mark, the level and
-/// the name fields, and a second mark.
-constexpr int kBlockNameOffset = 37;
-constexpr int kBlockMinSize = kBlockNameOffset + RemixIndexElement::kNameBytes + 1;
+constexpr int kBlockNameOffset = JamBlock::kNameOffset;
+constexpr int kBlockMinSize = JamBlock::kHeadSize;
 constexpr int kGameOk = 1;
 
 int Code(const MemcardOp& op) { return static_cast<int>(op.mStatus); }

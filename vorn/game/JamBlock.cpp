@@ -1,0 +1,28 @@
+#include "vorn/game/JamBlock.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "vorn/core/stream/BinStream.h"
+
+namespace JamBlock {
+namespace {
+
+void WriteField(OBStream& out, std::string_view text) {
+  char field[kNameField] = {};
+  std::memcpy(field, text.data(), std::min<size_t>(text.size(), kNameField - 1));
+  out.Write(field, kNameField);
+}
+
+}  // namespace
+
+void WriteHead(OBStream& out, std::string_view level, std::string_view name) {
+  out << int32_t{0} << kMark;
+  WriteField(out, level);
+  WriteField(out, name);
+  out << kMark;
+}
+
+void SetLength(uint8_t* block, int32_t length) { std::memcpy(block, &length, sizeof length); }
+
+}  // namespace JamBlock
