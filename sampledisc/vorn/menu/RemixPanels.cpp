@@ -65,8 +65,8 @@ struct RemixList {
   int rows;
 };
 
-constexpr float kListX = -160;
-constexpr float kListWidth = 270;
+constexpr float kListX = -156;
+constexpr float kListWidth = 288;
 constexpr float kListBottom = -170;
 constexpr float kListTop = 108;
 
@@ -125,13 +125,14 @@ void AddRemixDelete(VornFiles& files) {
 
 /// The highlighted remix beside either list: song, pictures, date and makers.
 void AddRemixData(VornFiles& files) {
-  constexpr float kX = 160, kPictureX = 95, kTextX = 168, kMakerTop = -62, kMakerStep = 28;
+  constexpr float kX = 156, kPictureX = 90, kTextX = 164, kMakerTop = -62, kMakerStep = 28;
   Panel panel{
       .folder = "metagame/Shared",
       .panel = "memcard_remix_data",
       .prefix = "mcdat",
       .enter = Enter::FromRight,
-      .boxes = {{.x = kX, .y = (kListTop + kListBottom) / 2, .w = 280, .h = kListTop - kListBottom, .framed = true}},
+      .boxes =
+          {{.x = kX, .y = (kListTop + kListBottom) / 2, .w = kListWidth, .h = kListTop - kListBottom, .framed = true}},
       .pictures = {{.name = "mcrl_logo.mesh",
                     .x = kPictureX,
                     .y = 56,

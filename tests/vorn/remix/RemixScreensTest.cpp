@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/card/Card.h"
+#include "tests/support/Playthrough.h"
 #include "tests/support/vorn/RemixJam.h"
 #include "tests/vorn/menu/ScreenTest.h"
 #include "vorn/core/Console.h"
@@ -64,6 +65,8 @@ std::string TextOf(const char* name) {
 /// The remix screens on the sample disc's menus, with formatted cards in both slots.
 class RemixScreens : public ScreenTest, public MemcardUser {
  protected:
+  explicit RemixScreens(bool drawn = false) : ScreenTest(drawn) {}
+
   void SetUp() override {
     host::card::Insert({0, 0}, host::card::Inserted::NewFormatted);
     host::card::Insert({1, 0}, host::card::Inserted::NewFormatted);
@@ -474,6 +477,50 @@ TEST_F(Deleting, AListLeftByAForcedLeaveMakesWayForTheNext) {
   ASSERT_TRUE(FocusedUp(screen));
   EXPECT_EQ(screen->GetScrollList()->GetSelected(), 0);
   EXPECT_EQ(TextOf("v_00_mcrd_line_name.txt"), "Stays");
+}
+
+// How the lists look
+
+class RemixLooks : public RemixScreens {
+ protected:
+  RemixLooks() : RemixScreens(true) {}
+};
+
+TEST_F(RemixLooks, TheListsShowTheirRemixesBesideTheData) {
+  ASSERT_EQ(SaveOnCard(kSlot1, "Night Drive", {Maker("Ann"), Maker("Bo")}), 0);
+  ASSERT_EQ(SaveOnCard(kSlot1, "Morning After", {Maker("Cy")}), 0);
+  auto* remixes = Screen<MetRemixDelScreen>(MetRemixDelScreen::kName);
+  remixes->SetCard({kSlot1, "1", 8000, 0, 1});
+  manager->LoadRemixLists({MetRemixDelScreen::kName, "MetHelpScreen"}, {{kSlot1, "1", 8000, 0, 1}}, false);
+  ASSERT_TRUE(FocusedUp(remixes));
+  FramesFor(400);
+  const host::gfx::Picture list = Shot("remix_delete");
+  // The list on the left, the data panel on the right, the title bar above and the legend below.
+  EXPECT_GT(LitShare(list, {.x = 20, .y = 120, .width = 260, .height = 40}), 0.05) << "the rows";
+  EXPECT_GT(LitShare(list, {.x = 340, .y = 110, .width = 260, .height = 160}), 0.05) << "the data panel";
+  Send(MetMenuEventType::Down);
+  FramesFor(100);
+  EXPECT_GT(ChangedShare(list, Shot("remix_delete_second")), 0.002) << "the highlight and the data follow";
+
+  Send(MetMenuEventType::Back);
+  FramesFor(400);
+  auto* load = Screen<MetRemixLoadScreen>(MetRemixLoadScreen::kName);
+  MetSharedState::Get()->autosave = 1;
+  GameParams params;
+  params.kind = static_cast<int>(GameKind::Jam);
+  TheApp().GetGameManager()->SetGameParams(params);
+  manager->ListForLoading();
+  ASSERT_TRUE(FocusedUp(load));
+  manager->mRemixLists[kSlot1].push_back(RemixInfo{.levelName = "elsewhere", .remixName = "From Another Disc"});
+  load->SelectSource();
+  Send(MetMenuEventType::Down);
+  Send(MetMenuEventType::Down);
+  FramesFor(400);
+  const host::gfx::Picture grey = Shot("remix_load_unplayable");
+  EXPECT_GT(LitShare(grey, {.x = 340, .y = 110, .width = 260, .height = 160}), 0.02) << "the notice";
+  Send(MetMenuEventType::Right);
+  FramesFor(400);
+  EXPECT_GT(ChangedShare(grey, Shot("remix_load_factory")), 0.01);
 }
 
 }  // namespace
