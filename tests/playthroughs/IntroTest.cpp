@@ -24,8 +24,9 @@ TEST(playthrough, intro) {
   {
     // The intro plays from the disc with picture and sound, to its end, and vorn's frame comes back.
     test::Playthrough run("vorn", "whole");
-    run.Shoot(kBoot + 1500, "title").Shoot(kBoot + 2500, "late").Shoot(kBoot + 5000, "after");
-    ASSERT_EQ(run.Run(kBoot + 5500), 0) << run.Errors();
+    // The menus come once every screen's file is in, which takes longer as screens are added.
+    run.Shoot(kBoot + 1500, "title").Shoot(kBoot + 2500, "late").Shoot(kBoot + 5500, "after");
+    ASSERT_EQ(run.Run(kBoot + 6000), 0) << run.Errors();
     const std::string text = run.Text();
     EXPECT_TRUE(Has(text, "file: \\VORN\\DZ2INTRO.PSS;1\n")) << text;
     EXPECT_FALSE(Has(text, "[ Error ]")) << text;

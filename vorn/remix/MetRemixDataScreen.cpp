@@ -5,6 +5,7 @@
 #include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/ScrollingList.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/profile/avatar/PersonaTextures.h"
 #include "vorn/remix/RemixInfo.h"
@@ -53,6 +54,17 @@ void MetRemixDataScreen::ShowEntry(const std::vector<RemixInfo>* list, int n) {
   } else {
     panel->ShowFields(false);
   }
+}
+
+bool MetRemixDataScreen::StepList(ScrollingList* list, int count, bool up) {
+  if (!list) return false;
+  const int selected = list->GetSelected();
+  if (up ? selected < 1 : selected >= count - 1) return false;
+  if (up)
+    list->ScrollUp();
+  else
+    list->ScrollDown();
+  return true;
 }
 
 void MetRemixDataScreen::LoadView() {

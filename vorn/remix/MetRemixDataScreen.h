@@ -5,6 +5,7 @@
 #include "vorn/menu/framework/MetDoubleTex.h"
 #include "vorn/menu/framework/MetScreen.h"
 
+class ScrollingList;
 struct RemixInfo;
 
 namespace Rnd {
@@ -33,6 +34,8 @@ class MetRemixDataScreen : public MetScreen {
   void ShowFields(bool show);
   /// The registered panel's `ShowRemix` for entry n of the list, or hides its fields past the end.
   static void ShowEntry(const std::vector<RemixInfo>* list, int n);
+  /// Moves the highlight of a remix list one up or down within its `count` entries; false where it stands still.
+  static bool StepList(ScrollingList* list, int count, bool up);
 
   void Enter() override;
   void Update(float now) override;

@@ -166,16 +166,9 @@ void MetRemixDelScreen::HandleEvent(const MetMenuEvent& event) {
   const int count = static_cast<int>(List().size());
   switch (event.type) {
     case MetMenuEventType::Up:
-      if (mScrollList && Selected() >= 1) {
-        MetSaveRemix::OnUpDown(event.pad);
-        mScrollList->ScrollUp();
-        ShowRemixData(Selected());
-      }
-      break;
     case MetMenuEventType::Down:
-      if (mScrollList && Selected() < count - 1) {
+      if (MetRemixDataScreen::StepList(mScrollList.get(), count, event.type == MetMenuEventType::Up)) {
         MetSaveRemix::OnUpDown(event.pad);
-        mScrollList->ScrollDown();
         ShowRemixData(Selected());
       }
       break;

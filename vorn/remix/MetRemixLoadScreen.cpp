@@ -146,16 +146,9 @@ void MetRemixLoadScreen::HandleEvent(const MetMenuEvent& event) {
   const int count = static_cast<int>(list.size());
   switch (event.type) {
     case MetMenuEventType::Up:
-      if (mScrollList && Selected() >= 1) {
-        MetNetHoster::OnUpDown(event.pad);
-        mScrollList->ScrollUp();
-        ShowRemixData(Selected());
-      }
-      break;
     case MetMenuEventType::Down:
-      if (mScrollList && Selected() < count - 1) {
+      if (MetRemixDataScreen::StepList(mScrollList.get(), count, event.type == MetMenuEventType::Up)) {
         MetNetHoster::OnUpDown(event.pad);
-        mScrollList->ScrollDown();
         ShowRemixData(Selected());
       }
       break;

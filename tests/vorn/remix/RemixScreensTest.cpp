@@ -18,7 +18,9 @@
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/online/MetNetRoomNames.h"
 #include "vorn/menu/screens/MetRemixSaver.h"
+#include "vorn/net/TextFilter.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/remix/MetRemixDataScreen.h"
 #include "vorn/remix/MetRemixDelScreen.h"
@@ -395,6 +397,34 @@ TEST_F(Loading, ARemixOfAnotherDiscIsGreyAndRefusedAndAPlayableOneIsLoadedForThe
   EXPECT_EQ(std::string(data.c_str() + 37), "Mine");
 }
 
+TEST_F(Loading, HostingSendsTheNameToTheFilterAndHostsUnderTheFilteredOne) {
+  ASSERT_EQ(SaveOnCard(kSlot1, "Mine"), 0);
+  TheApp().GetGameManager()->SetPlayMode(static_cast<int>(PlayMode::Net));
+  MetNetHoster::SetKeepParams(0);
+  OpenList(true);
+  Send(MetMenuEventType::Back);
+  ASSERT_TRUE(FramesUntil([&] { return !renderer->IsVisible(screen); }));
+  EXPECT_EQ(MetNetHoster::GetKeepParams(), 1) << "back asks the hosting screen for its own parameters";
+
+  OpenList(true);
+  const int waiting = TextFilter::NumWaiting();
+  Send(MetMenuEventType::Select);
+  ASSERT_TRUE(FramesUntil([&] { return TextFilter::NumWaiting() == waiting + 1; }));
+  EXPECT_EQ(manager->GetCurrentRemix().remixName, "Mine");
+  EXPECT_EQ(TheApp().GetGameManager()->GetGameParams()->custom, "") << "nothing is hosted before the filter answers";
+
+  // The filter's answer, from inside the launch room: the remix is loaded for it under the filtered name.
+  MetSharedState::Get()->nextScreen = MetNetName::kHostRoom;
+  GameParams params = *TheApp().GetGameManager()->GetGameParams();
+  params.level = level;
+  params.loadinggame = 1;
+  TheApp().ResetMemStream();
+  StartHostTask(screen, params).OnFiltered("M***");
+  EXPECT_EQ(TheApp().GetGameManager()->GetGameParams()->custom, "M***");
+  ASSERT_TRUE(FramesUntil([&] { return SharedStreamBytes().size() > 70; }));
+  EXPECT_EQ(std::string(SharedStreamBytes().c_str() + 37), "Mine");
+}
+
 // The delete and copy screen
 
 class Deleting : public RemixScreens {
@@ -432,6 +462,28 @@ TEST_F(Deleting, CopiesToTheOtherSlotWithLevelMakersAndData) {
   ASSERT_EQ(copied.elements[0].creators.size(), 2u);
   EXPECT_EQ(copied.elements[0].creators[1].GetUsername(), "Bo");
   EXPECT_EQ(ReadFile(Folder(1, 1) / "1"), ReadFile(Folder(0, 1) / "1"));
+}
+
+TEST_F(Deleting, ARefusedOverwriteAsksForANewNameAndNoNameCopiesNothing) {
+  ASSERT_EQ(SaveOnCard(kSlot1, "Twice"), 0);
+  ASSERT_EQ(SaveOnCard(kSlot2, "Twice"), 0);
+  MetScreen* keyboard = MetScreen::FindScreen(MetKeyboardScreen::kName);
+  OpenList(card1);
+  for (const char* name : {"", "Twice Again"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(FocusedUp(screen));
+    Send(MetMenuEventType::Circle);
+    ASSERT_TRUE(BoxShows("remix_copy_ask"));
+    Answer(1);
+    ASSERT_TRUE(BoxShows("mem_remix_dupe"));
+    Answer(0);
+    ASSERT_TRUE(FocusedUp(keyboard));
+    screen->OnKeyboardDone(name);
+    screen->OnFocus();
+    ASSERT_TRUE(CardsIdle());
+  }
+  ASSERT_TRUE(FocusedUp(screen));
+  EXPECT_THAT(Names(1, 1), ElementsAre("Twice", "Twice Again"));
 }
 
 TEST_F(Deleting, DeleteRewritesTheIndexKeepsTheFolderAndAnEmptyListRefusesBoth) {
