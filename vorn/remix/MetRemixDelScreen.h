@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vorn/menu/framework/ScrollingList.h"
+#include "vorn/profile/screens/MetMemCardPickerUser.h"
 #include "vorn/remix/MetSaveRemix.h"
 
 /// The remixes of one memory card, to delete one or copy one to the card in the other slot. A delete asks first,
@@ -12,7 +13,7 @@
 /// refused overwrite asks for a new name.
 ///
 /// The scrolling list lives from the first entry of a visit until the player backs out.
-class MetRemixDelScreen : public MetSaveRemix, public ListDataProvider {
+class MetRemixDelScreen : public MetSaveRemix, public ListDataProvider, public MetMemCardPickerUser {
  public:
   static constexpr const char* kName = "MetRemixDelScreen";
   static constexpr int kRowPitch = 22;
@@ -23,7 +24,7 @@ class MetRemixDelScreen : public MetSaveRemix, public ListDataProvider {
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
 
   /// The card whose remixes are listed; set before the remix manager lists it.
-  void SetCard(const MemcardState& listed) { mCard = listed; }
+  void SetCard(const MemcardState& listed) override { mCard = listed; }
   void ShowRemixData(int n);
 
   void Enter() override;

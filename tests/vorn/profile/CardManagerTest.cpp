@@ -250,20 +250,16 @@ TEST_F(CardManager, ACardGoneOrUnreadableSendsThePlayerBackToTheContentPicker) {
   EXPECT_EQ(test::ReadFile(file).size(), 11u);
 }
 
-TEST_F(CardManager, RemixesGoToTheRemixDeleteScreenOrAreRefusedWithoutIt) {
+TEST_F(CardManager, RemixesGoToTheRemixDeleteScreen) {
   OpenFromOptions();
   Send(Type::Select);
   ASSERT_TRUE(FocusedOn(content));
-  sounds.Take();
   Send(Type::Select);
-  MetScreen* remixes = MetScreen::FindScreen("MetRemixDelScreen");
-  if (remixes) {
-    ASSERT_TRUE(FocusedOn(remixes, 6000));
-  } else {
-    ASSERT_TRUE(FramesUntil([&] { return content->IsLeaving(); }));
-    ASSERT_TRUE(FocusedOn(content));
-    EXPECT_THAT(sounds.Take(), testing::Contains(EffectListener::kError));
-  }
+  // The card holds no remix: the remix screen says so and hands back to the content picker.
+  ASSERT_TRUE(BoxShows("no_remix"));
+  EXPECT_THAT(std::string(MetMsgScreen::Get()->GetMessage().View()), testing::StartsWith("There are no Remixes"));
+  Answer(0);
+  ASSERT_TRUE(FocusedOn(content));
 }
 
 }  // namespace

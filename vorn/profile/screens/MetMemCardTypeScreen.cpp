@@ -101,7 +101,6 @@ void MetMemCardTypeScreen::OnExitDone() {
       profiles->SetCard(card);
     MetUi::ShowAndFocus(*this, {MetMCVornDelScreen::kName});
   } else if (MetScreen* remixes = FindScreen(kRemixDelScreen); remixes && MetRemixManager::Instance()) {
-    // TODO(remix): the remix delete screen takes its card as a manager screen of one card.
     if (auto* user = dynamic_cast<MetMemCardPickerUser*>(remixes)) user->SetCard(card);
     MetRemixManager::Instance()->LoadRemixLists({kRemixDelScreen}, {card}, false);
   } else {
