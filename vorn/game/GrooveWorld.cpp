@@ -319,8 +319,10 @@ void GrooveWorld::LoadSavedRemix() {
   mRemixName = field;
   stream.Get<uint8_t>();
   LoadPhrases(stream, false);
+  // A jam goes on with the remix's phrases; a game plays them as the gems of its catch tracks instead.
+  if (GameKindNow() != static_cast<int>(GameKind::Game)) return;
   for (auto& graph : mGraphs) {
-    if (GameKindNow() == static_cast<int>(GameKind::Game) && graph->GetTrackData().GetMode() == TrackMode::Catch) {
+    if (graph->GetTrackData().GetMode() == TrackMode::Catch) {
       PhraseDatabase& database = graph->GetPhraseDatabase();
       graph->GetTrackData().ImportPhrases([&](int songBar) -> std::optional<std::vector<TrackGem>> {
         Phrase* phrase = database.GetPhraseAt(songBar);

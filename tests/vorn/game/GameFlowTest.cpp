@@ -23,6 +23,9 @@
 #include "vorn/game/InputMap.h"
 #include "vorn/game/InputPoller.h"
 #include "vorn/game/Player.h"
+#include "vorn/gameplay/Phrase.h"
+#include "vorn/gameplay/PhraseDatabase.h"
+#include "vorn/gameplay/ScoreTrackGraph.h"
 #include "vorn/menu/MetaGameWorld.h"
 #include "vorn/music/level/LevelData.h"
 #include "vorn/music/level/TrackData.h"
@@ -83,8 +86,10 @@ class GameFlow : public test::VornTest {
   static GameManagerImpl& Manager() { return static_cast<GameManagerImpl&>(*TheApp().GetGameManager()); }
   static GrooveWorld* World() { return Manager().GetWorld(); }
 
-  void StartSolo(const char* level = "neon", int players = 1, GameKind kind = GameKind::Game, bool jukebox = false) {
+  void StartSolo(const char* level = "neon", int players = 1, GameKind kind = GameKind::Game, bool jukebox = false,
+                 bool savedRemix = false) {
     GameParams params;
+    params.loadinggame = savedRemix;
     params.level = level;
     params.arena = "grid";
     params.kind = static_cast<int>(kind);
@@ -278,6 +283,28 @@ TEST_F(GameFlow, AJamIsKeptInTheSharedStreamWhenItEnds) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 5)), "neon");
   EXPECT_EQ(bytes[5 + 32], 0) << "the remix screens name it";
   EXPECT_EQ(bytes[5 + 64], 1);
+}
+
+TEST_F(GameFlow, ASavedRemixPlaysOnInAJamWithItsPhrases) {
+  const auto phrases = [&] {
+    int count = 0;
+    for (const auto& graph : World()->GetGraphs()) {
+      PhraseDatabase& database = graph->GetPhraseDatabase();
+      for (int slot = 0; slot < database.NumSlots(); ++slot) count += database.GetPhraseAt(slot) != nullptr;
+    }
+    return count;
+  };
+  StartSolo("neon", 1, GameKind::Jam);
+  RunToTick(3000);
+  PhraseDatabase& played = World()->GetGraph(0)->GetPhraseDatabase();
+  played.SetOwner(World()->GetPlayers().front(), 3);
+  played.GetPhrase(3)->AddGem(240, 1, 0, false);
+  const int jammed = phrases();
+  ASSERT_GT(jammed, 0);
+  World()->RequestGameOver();
+  RunUntilEnded();
+  StartSolo("neon", 1, GameKind::Jam, false, true);
+  EXPECT_EQ(phrases(), jammed);
 }
 
 TEST_F(GameFlow, InAGameTheFreeInstrumentsOpenOnlyForTheirSpans) {
