@@ -290,11 +290,8 @@ void MetVornMakerButtonsScreen::OnExitDone() {
   if (inventory) inventory->ClearCategory();
   if (exitReason == kExitSave) {
     const bool net = TheApp().GetGameManager()->GetPlayMode() == static_cast<int>(PlayMode::Net);
-    // TODO(online): the network game's set-up screen; without it a network player goes back to the main menu.
-    if (net && FindScreen(kNetConfig)) {
+    if (net) {
       Save({kNetConfig, MetName::kHelp});
-    } else if (net) {
-      Save({MetName::kMain, MetName::kHelp, MetName::kLeftGizmoSmall, MetName::kTopLogo});
     } else {
       Save({MetName::kMode, MetName::kLeftGizmo, MetName::kHelp});
     }
