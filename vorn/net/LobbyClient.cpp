@@ -309,6 +309,10 @@ void OnGameClientLeft(int32_t, int32_t client, int32_t) {
 
 LobbyClient* TheLobbyClient() { return gClient; }
 
+void LobbyClient::HandleClientLeft(int32_t connection, int32_t client, int32_t reason) {
+  OnGameClientLeft(connection, client, reason);
+}
+
 LobbyClient::LobbyClient() {
   gClient = this;
   JexStartupParams jex;

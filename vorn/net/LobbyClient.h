@@ -24,11 +24,29 @@ class LobbyDataReceiver : public MsgSink {
   virtual void OnClientDropped(int client) = 0;
 };
 
+/// What a game session needs of the game connection: the lobby client, or a stand-in.
+class GameLink {
+ public:
+  virtual ~GameLink() = default;
+
+  /// As host, `hostConnection` is the connection that hosting opened; as guest the game connection is opened from
+  /// `info`. The receiver gets `GSConnectResultMsg` when it is open or has failed.
+  virtual void ConnectGame(LobbyDataReceiver* receiver, const ConnectionInfo& info, bool asHost,
+                           int hostConnection = -1) = 0;
+  virtual void DisconnectGame() = 0;
+  /// `destination` a client index, -1 every other console of the game.
+  virtual int SendGameData(const void* data, int length, int mode, int destination) = 0;
+  /// This console's client index on the game connection; the host's is 0.
+  virtual int GetClientIndex() const = 0;
+  virtual int GetAccountId() const = 0;
+  virtual bool HasJexError() const = 0;
+};
+
 /// The one way from network play to the lobby service and the other consoles of a game. It starts the transport
 /// and the lobby library, sends one lobby request per method and turns each answer into a result message for its
 /// listener; it carries game packets between the consoles in pieces and chat lines in 32-character pieces. One
 /// exists at a time, on the main thread.
-class LobbyClient {
+class LobbyClient : public GameLink {
  public:
   static constexpr int kApplicationId = 10010;
   static constexpr int kMaxPiece = 400;
@@ -48,17 +66,20 @@ class LobbyClient {
   LobbyClient();
   LobbyClient(const LobbyClient&) = delete;
   LobbyClient& operator=(const LobbyClient&) = delete;
-  ~LobbyClient();
+  ~LobbyClient() override;
 
   ZuStr GetLibraryBuildTime() const;
   ZuStr GetJexVersion() const;
-  int GetAccountId() const { return mAccountId; }
-  int GetClientIndex() const { return mClientIndex; }
+  int GetAccountId() const override { return mAccountId; }
+  int GetClientIndex() const override { return mClientIndex; }
   bool HasError() const { return mLastLobbyError < 0; }
-  bool HasJexError() const { return mLastJexError != 0; }
+  bool HasJexError() const override { return mLastJexError != 0; }
   int GetPendingRequests() const { return mPending; }
   const ZuStr& GetNoticeText() const { return mNotice; }
   int GetGameConnectionState() const { return mGameState; }
+  /// The first lobby server, as `CheckServer` was given it.
+  const ZuStr& GetServerAddress() const { return mServerAddress; }
+  int GetServerPort() const { return mServerPort; }
 
   // The lobby connection.
   void CheckServer(LSListener* listener, const ZuStr& address, int port, int world);
@@ -94,11 +115,12 @@ class LobbyClient {
   void SendChat(const ZuStr& text);
 
   // The game-data channel.
-  /// As host, `hostConnection` is the connection that hosting opened; as guest the game connection is opened from
-  /// `info`.
-  void ConnectGame(LobbyDataReceiver* receiver, const ConnectionInfo& info, bool asHost, int hostConnection = -1);
-  void DisconnectGame();
-  int SendGameData(const void* data, int length, int mode, int destination);
+  void ConnectGame(LobbyDataReceiver* receiver, const ConnectionInfo& info, bool asHost,
+                   int hostConnection = -1) override;
+  void DisconnectGame() override;
+  int SendGameData(const void* data, int length, int mode, int destination) override;
+  /// What hosting installs as its client-left handler.
+  static void HandleClientLeft(int32_t connection, int32_t client, int32_t reason);
   void MakeGameNamePrefix();
   const char* GetGameNamePrefix() const { return mGameNamePrefix; }
 

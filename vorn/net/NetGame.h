@@ -40,7 +40,7 @@ class NetGame : public DataReceiver {
   /// The colour name of a slot.
   static const ZuStr& SlotColour(int slot);
 
-  NetGame(LobbyClient& client, const ConnectionInfo& info);
+  NetGame(GameLink& client, const ConnectionInfo& info);
   ~NetGame() override;
   NetGame(const NetGame&) = delete;
   NetGame& operator=(const NetGame&) = delete;
@@ -55,6 +55,7 @@ class NetGame : public DataReceiver {
   virtual void OnGameConnected() {}
   /// Routes one outgoing packet by its header.
   virtual void SendPacket(Packet& packet) = 0;
+  void SendPacket(Packet&& packet) { SendPacket(packet); }
   virtual void Launch() {}
   virtual void Boot(int /*accountId*/) {}
   virtual void ShareRemix(const ZuStr& /*title*/, bool /*shareOnly*/, const uint8_t* /*data*/, int /*length*/) {}
@@ -98,7 +99,7 @@ class NetGame : public DataReceiver {
   bool IsConnected() const { return mConnected; }
   const GameParams& GetGameParams() const { return mParams; }
   const ConnectionInfo& GetConnectInfo() const { return mInfo; }
-  LobbyClient& Client() const { return mClient; }
+  GameLink& Client() const { return mClient; }
 
  protected:
   /// The packet decoded from one piece of game data from `sender`, or null when it is not a packet of the game
@@ -110,6 +111,7 @@ class NetGame : public DataReceiver {
   void TakeStatus(int client, int status);
   void SendToWorld(Message& message);
   void SendToMenus(Message& message);
+  void SendToMenus(Message&& message) { SendToMenus(message); }
   GameManager* Manager() const { return mManager; }
   NetPlayerTable& Players() { return mPlayers; }
   void SetMySlot(int slot) { mMySlot = slot; }
@@ -136,7 +138,7 @@ class NetGame : public DataReceiver {
   MsgQueue mInbound;
   WorldSplitter mWorld;
   GameManager* mManager = nullptr;
-  LobbyClient& mClient;
+  GameLink& mClient;
   ConnectionInfo mInfo;
   int mMySlot = -1;
   int mMyClient = -1;

@@ -17,7 +17,7 @@ class NetGameHost : public NetGame {
   static constexpr int kDenyFull = 0;
   static constexpr int kDenyClosed = 1;
 
-  NetGameHost(LobbyClient& client, const VornAppearance& appearance, const ConnectionInfo& info);
+  NetGameHost(GameLink& client, const VornAppearance& appearance, const ConnectionInfo& info);
 
   void OnMsg(Message& message) override;
   void OnData(int sender, const uint8_t* data, int length) override;
@@ -25,6 +25,7 @@ class NetGameHost : public NetGame {
   void OnClientDropped(int client) override { DropClient(client); }
   void Connect() override;
   void OnGameConnected() override;
+  using NetGame::SendPacket;
   void SendPacket(Packet& packet) override;
   void Launch() override;
   void Boot(int accountId) override;

@@ -16,13 +16,14 @@ class NetGameJoin : public NetGame {
   static constexpr int kMinSamples = 5;
   static constexpr int kHostClient = 0;
 
-  NetGameJoin(LobbyClient& client, const ConnectionInfo& info);
+  NetGameJoin(GameLink& client, const ConnectionInfo& info);
 
   void OnMsg(Message& message) override;
   void OnData(int sender, const uint8_t* data, int length) override;
   void OnHostLost() override;
   void Connect() override;
   void Disconnect() override;
+  using NetGame::SendPacket;
   void SendPacket(Packet& packet) override;
   void Update() override;
   int GetGameTime() const override;

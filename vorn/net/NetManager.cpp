@@ -1,21 +1,19 @@
 #include "vorn/net/NetManager.h"
 
-#include "vorn/core/Console.h"
 #include "vorn/game/Player.h"
+#include "vorn/net/NetManagerImpl.h"
 
 namespace {
 
-// TODO(network): a `NetManagerImpl` over the lobby and the game sessions becomes the factory.
-std::unique_ptr<NetManager> Unavailable(const VornAppearance&, const ZuStr& endpoint) {
-  AlertF("Network play is not available (lobby %s).", endpoint.c_str());
-  return nullptr;
+std::unique_ptr<NetManager> MakeNetManager(const VornAppearance& appearance, const ZuStr& endpoint) {
+  return std::make_unique<NetManagerImpl>(appearance, endpoint);
 }
 
-NetManager::Factory gFactory = Unavailable;
+NetManager::Factory gFactory = MakeNetManager;
 
 }  // namespace
 
-void NetManager::SetFactory(Factory factory) { gFactory = factory ? factory : Unavailable; }
+void NetManager::SetFactory(Factory factory) { gFactory = factory ? factory : MakeNetManager; }
 
 std::unique_ptr<NetManager> NetManager::Create(const VornAppearance& appearance, const ZuStr& endpoint) {
   return gFactory(appearance, endpoint);

@@ -5,11 +5,10 @@
 
 #include "vorn/game/GameParams.h"
 #include "vorn/net/ChatServer.h"
+#include "vorn/net/NetGame.h"
+#include "vorn/net/NetLobby.h"
 #include "vorn/net/NetManager.h"
-
-class LobbyClient;
-class NetLobbyRT;
-class TeskClient;
+#include "vorn/net/TeskClient.h"
 
 /// The network manager. It checks the network and looks the lobby server up first; once both succeeded it makes
 /// the lobby client, the hosting wrapper, the lobby adapter and the lobby chat.
@@ -95,6 +94,8 @@ class NetManagerImpl : public NetManager {
   std::unique_ptr<LobbyClient> mClient;
   std::unique_ptr<TeskClient> mTesk;
   std::unique_ptr<NetGame> mGame;
+  /// A session that failed inside its own handler; it goes at the next update.
+  std::unique_ptr<NetGame> mRetiredGame;
   std::unique_ptr<NetLobbyRT> mLobby;
   ZuStr mServerHost;
   int mServerPort = 0;

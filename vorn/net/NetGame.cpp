@@ -1,0 +1,232 @@
+#include "vorn/net/NetGame.h"
+
+#include <cstring>
+#include <ostream>
+
+#include "vorn/core/RendererBase.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/msg/MenuMsgs.h"
+#include "vorn/core/msg/MessageRegistry.h"
+#include "vorn/core/msg/SessionMsgs.h"
+#include "vorn/core/stream/MemStream.h"
+#include "vorn/game/GameManager.h"
+#include "vorn/menu/MetaGameWorld.h"
+#include "vorn/net/NetManager.h"
+
+/// The filtering of one outgoing launch-room line.
+class NetGame::ChatTask : public TextFilteredTask {
+ public:
+  ChatTask(NetGame& owner, const ZuStr& name) : mOwner(owner), mName(name) {}
+
+  void OnFiltered(const ZuStr& text) override {
+    mOwner.mFilterTasks.Done(*this);
+    LaunchpadChatPacket packet(mName, mOwner.GetMyClientIndex(), text);
+    mOwner.SendPacket(packet);
+  }
+
+ private:
+  NetGame& mOwner;
+  ZuStr mName;
+};
+
+const ZuStr& NetGame::SlotColour(int slot) {
+  static const ZuStr colours[kSlots] = {ZuStr("green"), ZuStr("purple"), ZuStr("yellow"), ZuStr("red")};
+  return colours[((slot % kSlots) + kSlots) % kSlots];
+}
+
+NetGame::NetGame(GameLink& client, const ConnectionInfo& info)
+    : mManager(TheApp().GetGameManager()), mClient(client), mInfo(info) {
+  mInbound.AddSink(this);
+}
+
+NetGame::~NetGame() {
+  // The base's own disconnect, whatever the subclass does in its own.
+  NetGame::Disconnect();
+}
+
+void NetGame::OnMsg(Message& message) {
+  if (auto* chat = message.As<LaunchpadChatPacket>()) {
+    // The line carries the console that really sent it, whatever the packet claims.
+    mChat.Add(chat->name, chat->from, chat->text);
+  } else if (auto* aborted = message.As<SCGameAbortedPacket>()) {
+    const PlayerInfo* player = FindPlayer(aborted->from);
+    if (player && mForwarding) {
+      PlayerLeftGameMsg left(player->id);
+      SendToWorld(left);
+    }
+  } else if (auto* result = message.As<GSConnectResultMsg>()) {
+    OnGameConnected();
+    // The network manager may delete this session while it handles the result: nothing follows it here.
+    NetManager* net = mManager ? mManager->GetNetManager() : nullptr;
+    if (net) net->Receive(*result);
+  }
+}
+
+void NetGame::Disconnect() {
+  mClient.DisconnectGame();
+  ClearPlayers();
+  RecountPlayers();
+}
+
+void NetGame::ClearPlayers() {
+  for (auto& player : mPlayers) player.reset();
+}
+
+void NetGame::RecountPlayers() {
+  ++mPlayersVersion;
+  mPlayerCount = 0;
+  for (const auto& player : mPlayers) mPlayerCount += player != nullptr;
+}
+
+void NetGame::Send(const Packet& packet) {
+  int destination = -1;
+  if (packet.routing == Packet::Routing::ToOne) destination = packet.to;
+  if (packet.routing == Packet::Routing::ToHost) destination = 0;
+  IOBMemStream stream;
+  MessageRegistry::WriteNet(stream, packet);
+  const host::ByteView bytes = stream.View();
+  mClient.SendGameData(bytes.data(), static_cast<int>(bytes.size()), packet.mode, destination);
+}
+
+void NetGame::Dispatch(Packet& packet) {
+  switch (packet.recipient) {
+    case Packet::Recipient::NetManager:
+      mInbound.Receive(packet);
+      break;
+    case Packet::Recipient::GameController:
+      if (mManager) mManager->PostMsg(packet);
+      break;
+    default:
+      if (mForwarding) mWorld.OnMsg(packet);
+      break;
+  }
+}
+
+std::unique_ptr<Packet> NetGame::Decode(int sender, const uint8_t* data, int length) const {
+  IOBMemStream stream(data, length);
+  stream.Seek(0);
+  std::unique_ptr<Message> message = MessageRegistry::ReadNet(stream);
+  if (!message || message->TypeId() < kLowestPacket || message->TypeId() > kHighestPacket) return nullptr;
+  auto* packet = dynamic_cast<Packet*>(message.get());
+  if (!packet) return nullptr;
+  // The recipient comes from the wire: a packet goes only where its class goes.
+  const std::unique_ptr<Message> model = MessageRegistry::Create(packet->TypeId());
+  const auto* expected = model ? dynamic_cast<const Packet*>(model.get()) : nullptr;
+  if (!expected || expected->recipient != packet->recipient) return nullptr;
+  packet->from = sender;
+  if (packet->routing == Packet::Routing::ToOne && packet->to != mClient.GetClientIndex()) return nullptr;
+  message.release();
+  return std::unique_ptr<Packet>(packet);
+}
+
+void NetGame::RemovePlayer(int client) {
+  for (auto& player : mPlayers) {
+    if (!player || player->console != client) continue;
+    const int slot = player->id;
+    player.reset();
+    RecountPlayers();
+    if (mForwarding) {
+      PlayerLeftGameMsg left(slot);
+      SendToWorld(left);
+    }
+  }
+}
+
+int NetGame::FirstFreeSlot() const {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (!mPlayers[slot]) return slot;
+  }
+  return kSlots;
+}
+
+PlayerInfo* NetGame::FindPlayer(int client) const {
+  for (const auto& player : mPlayers) {
+    if (player && player->console == client) return player.get();
+  }
+  return nullptr;
+}
+
+bool NetGame::PlacePlayer(const PlayerInfo& info) {
+  if (info.id < 0 || info.id >= kSlots) return false;
+  mPlayers[info.id] = std::make_unique<PlayerInfo>(info);
+  return true;
+}
+
+void NetGame::TakeStatus(int client, int status) {
+  if (PlayerInfo* player = FindPlayer(client)) {
+    player->status1 = status;
+    RecountPlayers();
+  }
+}
+
+void NetGame::SetClientStatus(int status) {
+  if (!mConnected) {
+    mPendingStatus = status;
+    return;
+  }
+  CSClientStatusPacket packet(status);
+  packet.from = 0;
+  packet.to = -1;
+  mPacketSink.Receive(packet);
+  packet.from = mMyClient;
+  Receive(packet);
+}
+
+void NetGame::SetConnected(bool connected) {
+  mConnected = connected;
+  if (connected) SetClientStatus(mPendingStatus);
+}
+
+void NetGame::SendLaunchpadChat(const ZuStr& name, const ZuStr& text) {
+  RefPtr<ChatTask> task = MakeRef<ChatTask>(*this, name);
+  mFilterTasks.Submit(*task, text);
+  mChat.Add(name, mMyClient, text);
+}
+
+void NetGame::SendToWorld(Message& message) { mWorld.OnMsg(message); }
+
+void NetGame::SendToMenus(Message& message) {
+  MetaGameWorld* menus = mManager ? mManager->GetMetaGameWorld() : nullptr;
+  if (menus && menus->GetRenderer()) menus->GetRenderer()->Receive(message);
+}
+
+void NetGame::SenderMsgSink::OnMsg(Message& message) {
+  if (message.TypeId() < kLowestPacket - 1 || message.TypeId() > kHighestPacket) return;
+  if (auto* packet = dynamic_cast<Packet*>(&message)) mOwner.SendPacket(*packet);
+}
+
+namespace {
+
+void PrintAddress(std::ostream& out, const NetworkAddress& address) {
+  if (address.AddressType != 0)
+    out << std::string_view(address.Address, strnlen(address.Address, sizeof address.Address)) << ':' << address.Port
+        << '/';
+  static const char* const names[] = {"none", "external", "internal", "NAT"};
+  if (address.AddressType < 4) {
+    out << names[address.AddressType];
+  } else {
+    out << "UNKNOWN " << address.AddressType;
+  }
+}
+
+}  // namespace
+
+void PrintConnectInfo(std::ostream& out, const ConnectionInfo& info) {
+  static const char* const kinds[] = {"none", "tcp", "udp"};
+  out << '[';
+  if (info.Kind >= 0 && info.Kind < 3) {
+    out << kinds[info.Kind];
+  } else {
+    out << "UNKNOWN " << info.Kind;
+  }
+  out << " {";
+  PrintAddress(out, info.Address0);
+  out << ' ';
+  PrintAddress(out, info.Address1);
+  out << "}\n world " << info.WorldId << " session '' access ''\n serverkey < ";
+  for (int word = 0; word < 16; ++word) {
+    const uint8_t* bytes = info.ServerPublicKey + word * 4;
+    out << (bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24) << ' ';
+  }
+  out << ">]";
+}
