@@ -1,0 +1,309 @@
+#include <gmock/gmock.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/servers/LobbyStandIn.h"
+#include "tests/vorn/online/OnlineFixture.h"
+#include "vorn/core/msg/MenuMsgs.h"
+#include "vorn/net/LobbyClient.h"
+#include "vorn/net/LobbyLists.h"
+#include "vorn/net/NetLobby.h"
+#include "vorn/net/NetManager.h"
+#include "vorn/net/TeskClient.h"
+#include "vorn/online/lobby/Lobrin.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// The adapter's owner: it keeps every message the adapter sends.
+class Owner : public NetManager {
+ public:
+  void OnMsg(Message& message) override { all.push_back(message.Clone()); }
+  void Shutdown() override {}
+  void Update() override {}
+  void StartRemixSharing() override {}
+  void EndOfGame() override {}
+  MsgSink* GameOutput() override { return nullptr; }
+  MsgSource* GameInput() override { return nullptr; }
+  bool HasNetGame() const override { return hasGame; }
+  void ReportLevelLoaded(int) override {}
+  void SetOption(int) override {}
+  void SetGameParams(const GameParams&) override {}
+  void ForwardHostUpdate() override {}
+  const std::vector<NetPlayerEntry>& GetPlayers() const override { return players; }
+  int GetMyPlayerId() const override { return -1; }
+  int GetLocalLobbyValue() const override { return -1; }
+  void Host() override {}
+  void Join() override {}
+  void WorldDestroyed() override {}
+  void SetClientStatus(ClientStatus) override {}
+  int GetGameClockMs() const override { return 0; }
+  bool IsHost() const override { return hasGame; }
+  const ZuStr& GetChatroomName() const override { return roomName; }
+  void SetChatroomName(const ZuStr& name) override { roomName = name; }
+
+  template <class T>
+  std::vector<const T*> Of() const {
+    std::vector<const T*> found;
+    for (const auto& message : all) {
+      if (const T* typed = message->As<T>()) found.push_back(typed);
+    }
+    return found;
+  }
+  template <class T>
+  const T* Last() const {
+    const auto found = Of<T>();
+    return found.empty() ? nullptr : found.back();
+  }
+
+  std::vector<std::unique_ptr<Message>> all;
+  std::vector<NetPlayerEntry> players;
+  ZuStr roomName;
+  bool hasGame = false;
+};
+
+VornAppearance Named(const std::string& name) {
+  VornAppearance appearance;
+  appearance.SetUsername(ZuStr(name));
+  return appearance;
+}
+
+class LobbyAdapterTest : public test::OnlineTest {
+ protected:
+  void SetUp() override {
+    OnlineTest::SetUp();
+    ASSERT_TRUE(mServer.Ready());
+    mClient = std::make_unique<LobbyClient>();
+    mTesk = std::make_unique<TeskClient>();
+  }
+  void TearDown() override {
+    mLobby.reset();
+    mTesk.reset();
+    mClient.reset();
+  }
+
+  /// The network manager's frame.
+  void Frame() {
+    mLobby->Update();
+    mClient->Update();
+    mTesk->Update();
+    mLobby->Update();
+  }
+  bool FramesUntil(const std::function<bool()>& done, host::Time limit = 10s) {
+    return PumpUntil([this] { Frame(); }, done, limit);
+  }
+
+  void Start(const std::string& name) {
+    mLobby = std::make_unique<NetLobbyRT>(mOwner, Named(name));
+    mLobby->Connect(ZuStr("lobby"), ZuStr(mServer.Address()), mServer.Port());
+    ASSERT_TRUE(FramesUntil([&] { return mOwner.Last<LSConnectResultMsg>(); }));
+    ASSERT_EQ(mOwner.Last<LSConnectResultMsg>()->result, 1);
+    EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::SessionRunning);
+  }
+  void LogIn(const std::string& name) {
+    Start(name);
+    mLobby->Login();
+    ASSERT_TRUE(FramesUntil([&] { return mOwner.Last<LSCreateUserResultMsg>(); }));
+    ASSERT_EQ(mOwner.Last<LSCreateUserResultMsg>()->code, 0);
+  }
+
+  test::LobbyStandIn mServer;
+  Owner mOwner;
+  std::unique_ptr<LobbyClient> mClient;
+  std::unique_ptr<TeskClient> mTesk;
+  std::unique_ptr<NetLobbyRT> mLobby;
+};
+
+TEST_F(LobbyAdapterTest, LogsInAndEntersTheFirstRoomUnderItsName) {
+  LogIn("Amber");
+  EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::InRoom);
+  ASSERT_TRUE(FramesUntil([&] { return !mOwner.roomName.View().empty(); }));
+  EXPECT_EQ(mOwner.roomName, ZuStr("VORNNET CHATROOM #1"));
+  EXPECT_EQ(mServer.Requests(static_cast<int>(LobbyType::AnonymousLogin)), 1);
+
+  // The session ends with a request, and then the owner hears of it at every update.
+  mLobby->Disconnect();
+  ASSERT_TRUE(FramesUntil([&] { return mOwner.Of<LSDisconnectResultMsg>().size() >= 2; }));
+  EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::Disconnected);
+}
+
+TEST_F(LobbyAdapterTest, ANameTheFilterChangesIsRefusedWithoutALoginRequest) {
+  Start(std::string(64, 'n'));  // the filter takes 63 characters
+  mLobby->Login();
+  ASSERT_TRUE(FramesUntil([&] { return mOwner.Last<LSCreateUserResultMsg>(); }));
+  EXPECT_EQ(mOwner.Last<LSCreateUserResultMsg>()->code, 1);
+  EXPECT_EQ(mServer.Requests(static_cast<int>(LobbyType::AnonymousLogin)), 0);
+}
+
+TEST_F(LobbyAdapterTest, AnEarlyDisconnectEndsAtOnceWithoutASessionEnd) {
+  mLobby = std::make_unique<NetLobbyRT>(mOwner, Named("Amber"));
+  mLobby->Connect(ZuStr("lobby"), ZuStr(mServer.Address()), mServer.Port());
+  mLobby->Disconnect();
+  EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::Disconnected);
+  Frame();
+  EXPECT_FALSE(mOwner.Of<LSDisconnectResultMsg>().empty());
+  EXPECT_EQ(mServer.Requests(static_cast<int>(LobbyType::SessionEnd)), 0);
+}
+
+TEST_F(LobbyAdapterTest, ChatLinesAreLoggedAtOnceAndTheLogKeepsItsLimit) {
+  LogIn("Amber");
+  const int before = mServer.Requests(static_cast<int>(LobbyType::SendChat));
+  mLobby->SendChat(ZuStr("Amber"), ZuStr(std::string(65, 'x')));
+  ASSERT_EQ(mLobby->GetChatLog().Lines().size(), 1u);
+  EXPECT_EQ(mLobby->GetChatLog().Lines()[0].text.View().size(), 65u);
+  // It leaves in three pieces, and this console's own echo does not come back into the log.
+  ASSERT_TRUE(FramesUntil([&] { return mServer.Requests(static_cast<int>(LobbyType::SendChat)) == before + 3; }));
+  FramesUntil([] { return false; }, 300ms);
+  EXPECT_EQ(mLobby->GetChatLog().Lines().size(), 1u);
+  for (int line = 2; line <= 7; ++line) mLobby->SendChat(ZuStr("Amber"), ZuStr(std::to_string(line)));
+  ASSERT_EQ(mLobby->GetChatLog().Lines().size(), 6u);
+  EXPECT_EQ(mLobby->GetChatLog().Lines().front().text, ZuStr("2"));
+}
+
+TEST_F(LobbyAdapterTest, ListsTheRoomsAndPlayersOfTheLobby) {
+  LogIn("Amber");
+  const int rooms = mLobby->GetChatroomListVersion();
+  const int players = mLobby->GetPlayerListVersion();
+  mLobby->SetChatroomListAutoRefresh(true);
+  mLobby->SetPlayerListAutoRefresh(true);
+  ASSERT_TRUE(FramesUntil(
+      [&] { return mLobby->GetChatroomListVersion() > rooms && mLobby->GetPlayerListVersion() > players; }));
+  ASSERT_EQ(mLobby->GetChatroomList().size(), 2u);
+  EXPECT_EQ(mLobby->GetChatroomList()[1].name, ZuStr("VORNNET CHATROOM #2"));
+  ASSERT_EQ(mLobby->GetPlayerList().size(), 1u);
+  EXPECT_EQ(mLobby->GetPlayerList()[0].screenName, ZuStr("Amber"));
+  // The next request waits for its 20 seconds; a refresh brings it forward, but not sooner than 2 seconds after.
+  const int requests = mServer.Requests(static_cast<int>(LobbyType::ChatroomList));
+  mLobby->RefreshNow();
+  FramesUntil([] { return false; }, 1500ms);
+  EXPECT_EQ(mServer.Requests(static_cast<int>(LobbyType::ChatroomList)), requests);
+  ASSERT_TRUE(FramesUntil([&] { return mServer.Requests(static_cast<int>(LobbyType::ChatroomList)) > requests; }, 2s));
+
+  // Moving to another room empties the chat log; the move waits for the lists outstanding.
+  mLobby->SendChat(ZuStr("Amber"), ZuStr("hello"));
+  mLobby->JoinChatroom(2);
+  ASSERT_TRUE(FramesUntil([&] { return mOwner.Last<LSChangedChatroomResultMsg>(); }));
+  EXPECT_EQ(mOwner.Last<LSChangedChatroomResultMsg>()->code, 1);
+  EXPECT_EQ(mLobby->GetChatroomId(), 2);
+  EXPECT_TRUE(mLobby->GetChatLog().Lines().empty());
+}
+
+TEST_F(LobbyAdapterTest, HostsAGameThatTheLobbyListsByItsNameText) {
+  LogIn("Amber");
+  GameParams params;
+  params.arena = "dome";  // no level: its song id needs no script
+  params.kind = 1;
+  params.difficulty = 2;
+  params.maxplayers = 4;
+  mLobby->HostGame(params);
+  EXPECT_EQ(mLobby->GetHostedGame().name, ZuStr("/dome/01240"));
+  ASSERT_TRUE(FramesUntil([&] { return mOwner.Last<HostGameResultMsg>(); }, 15s))
+      << static_cast<int>(mTesk->GetState());
+  ASSERT_EQ(mOwner.Last<HostGameResultMsg>()->code, 1);
+  EXPECT_GT(mLobby->GetGameWorldID(), 0);
+  EXPECT_EQ(mLobby->GetGameHostRecord().Kind, 1);
+  EXPECT_EQ(mTesk->GetState(), TeskClient::State::GameCreated);
+
+  const int version = mLobby->GetGameListVersion();
+  mLobby->SetGameListMode(true, false);
+  ASSERT_TRUE(FramesUntil([&] { return mLobby->GetGameListVersion() > version; }));
+  ASSERT_EQ(mLobby->GetGameList().size(), 1u);
+  const GameInfo& game = *mLobby->GetGameList()[0];
+  EXPECT_EQ(game.lobrinWorldID, mLobby->GetGameWorldID());
+  EXPECT_EQ(game.params.arena, ZuStr("dome"));
+  EXPECT_EQ(game.params.difficulty, 2);
+  EXPECT_EQ(game.status, GameInfo::kOpen);
+
+  // While the game lasts, the lobby's record of it is kept up to date.
+  mOwner.hasGame = true;
+  const int updates = mServer.Requests(static_cast<int>(LobbyType::GameWorldUpdate));
+  mLobby->SetGameInProgress();
+  ASSERT_TRUE(FramesUntil([&] { return mServer.Requests(static_cast<int>(LobbyType::GameWorldUpdate)) > updates; }));
+  mLobby->EndHostedGame();
+  ASSERT_TRUE(FramesUntil([&] { return mTesk->GetState() == TeskClient::State::Idle; }));
+}
+
+/// The adapter alone, fed the lobby's results by hand.
+class LobbyListTest : public LobbyAdapterTest {
+ protected:
+  void SetUp() override {
+    LobbyAdapterTest::SetUp();
+    mLobby = std::make_unique<NetLobbyRT>(mOwner, Named("Amber"));
+  }
+  void Deliver(Message&& message) { mLobby->GetSink()->Receive(message); }
+  void Games(int count, int first = 0) {
+    for (int game = first; game < first + count; ++game) {
+      Deliver(LobbyGameListResultMsg({game + 1, ZuStr("club/dome/01240"), 1, 1}));
+    }
+    Deliver(LobbyGameListEndMsg());
+    mLobby->Update();
+  }
+};
+
+TEST_F(LobbyListTest, TwentyThreeGamesArriveInThreePagesAndArePublishedOnce) {
+  const int version = mLobby->GetGameListVersion();
+  mLobby->RequestGameList();
+  Games(10);
+  Games(10, 10);
+  EXPECT_EQ(mLobby->GetGameListVersion(), version);
+  EXPECT_TRUE(mLobby->GetGameList().empty());
+  Games(3, 20);
+  EXPECT_EQ(mLobby->GetGameListVersion(), version + 1);
+  ASSERT_EQ(mLobby->GetGameList().size(), 23u);
+  EXPECT_EQ(mLobby->GetGameList()[22]->lobrinWorldID, 23);
+  EXPECT_FALSE(mLobby->GetGameListPending());
+}
+
+TEST_F(LobbyListTest, SwitchingToSearchPublishesAnEmptyPendingList) {
+  mLobby->RequestGameList();
+  Games(2);
+  ASSERT_EQ(mLobby->GetGameList().size(), 2u);
+  const int version = mLobby->GetGameListVersion();
+  mLobby->SetGameListMode(true, true);
+  EXPECT_EQ(mLobby->GetGameListVersion(), version + 1);
+  EXPECT_TRUE(mLobby->GetGameList().empty());
+  EXPECT_TRUE(mLobby->GetGameListPending());
+}
+
+TEST(GameNameText, DecodesWhatTheHostWroteAndSkipsUnsafeNames) {
+  const struct {
+    const char* name;
+    int players;
+    bool listed;
+    const char* level;
+    const char* arena;
+    int kind, difficulty, maxplayers, status;
+  } cases[] = {
+      {"club/dome/01240", 1, true, "club", "dome", 1, 2, 4, GameInfo::kOpen},
+      {"club/dome/01240", 4, true, "club", "dome", 1, 2, 4, GameInfo::kFull},
+      {"club/dome/01241", 1, true, "club", "dome", 1, 2, 4, GameInfo::kMarked},
+      {"a01240", 1, true, "a01240", "blank", 1, 2, 4, GameInfo::kOpen},  // no '/': the digits from the second on
+      {"club/do", 1, true, "club", "do", 0, 0, 0, GameInfo::kOpen},
+      {"club')+x('/dome/01240", 1, false, "", "", 0, 0, 0, 0},
+      {"club/do\"me/01240", 1, false, "", "", 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const std::unique_ptr<GameInfo> game = DecodeGameName({7, ZuStr(c.name), c.players, 1});
+    ASSERT_EQ(game != nullptr, c.listed) << c.name;
+    if (!game) continue;
+    EXPECT_EQ(game->lobrinWorldID, 7);
+    EXPECT_EQ(game->params.level, ZuStr(c.level)) << c.name;
+    EXPECT_EQ(game->params.arena, ZuStr(c.arena)) << c.name;
+    EXPECT_EQ(std::tuple(game->params.kind, game->params.difficulty, game->params.maxplayers, game->status),
+              std::tuple(c.kind, c.difficulty, c.maxplayers, c.status))
+        << c.name;
+  }
+  HostedGameRecord record;
+  record.level = "club";
+  record.arena = "dome";
+  record.kind = 1;
+  record.difficulty = 2;
+  record.maxplayers = 4;
+  record.RebuildName();
+  EXPECT_EQ(record.name, ZuStr("club/dome/01240"));
+}
+
+}  // namespace
