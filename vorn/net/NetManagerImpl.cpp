@@ -11,6 +11,7 @@
 #include "vorn/core/time/Timer.h"
 #include "vorn/game/GameManager.h"
 #include "vorn/menu/MetaGameWorld.h"
+#include "vorn/menu/framework/MetMenuServices.h"
 #include "vorn/menu/framework/MetTextTable.h"
 #include "vorn/net/LobbyClient.h"
 #include "vorn/net/NetGameHost.h"
@@ -45,9 +46,13 @@ NetManagerImpl::NetManagerImpl(const VornAppearance& appearance, const ZuStr& en
     if (colon != std::string_view::npos) mServerPort = std::atoi(std::string(text.substr(colon + 1)).c_str());
   }
   QuorraNetCheck();
+  MetServices().requestAnnouncements = [] {
+    if (NetManager* net = TheApp().GetNetManager()) net->RequestAnnouncements();
+  };
 }
 
 NetManagerImpl::~NetManagerImpl() {
+  MetServices().requestAnnouncements = nullptr;
   mRetiredGame.reset();
   mGameChat.reset();
   mGame.reset();
@@ -64,6 +69,9 @@ void NetManagerImpl::FailStart() {
 }
 
 void NetManagerImpl::StartOnline() {
+  if (mStartState == StartState::Online || mStartState == StartState::Failed) return;
+  // Polling the client is what completes its calls.
+  QuorraIsBusy();
   switch (mStartState) {
     case StartState::CheckingNetwork:
       if (!QuorraNetCheckDone()) return;

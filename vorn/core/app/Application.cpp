@@ -1,8 +1,10 @@
 #include "vorn/core/app/Application.h"
 
 #include "vorn/core/ExprTable.h"
+#include "vorn/core/RendererBase.h"
 #include "vorn/game/GameManager.h"
 #include "vorn/game/GameManagerImpl.h"
+#include "vorn/menu/MetaGameWorld.h"
 #include "vorn/net/InternetConnectionManager.h"
 #include "vorn/profile/memcard/SaveFolders.h"
 #include "vorn/script/PyShell.h"
@@ -21,8 +23,9 @@ int Application::Run() {
   ScriptExec(ExprId::Autoexec);
   LoadMemcardIcon();
   InternetConnectionManager::Create()->Init();
-  // TODO(menus): the menu world's renderer becomes the internet connection manager's sink.
   GetGameManager()->CreateMetaGameWorld();
+  if (const MetaGameWorld* menus = GetGameManager()->GetMetaGameWorld())
+    InternetConnectionManager::SetSink(menus->GetRenderer());
   RunMainLoop();
   return 1;
 }

@@ -94,7 +94,6 @@ void MetNetWelcomeScreen::Enter() {
   if (shared && shared->nextScreen == kServerScreen) {
     shared->nextScreen = "";
     MetMsgScreen::Open(kGetNews, MetGetText(kVornNet), MetGetText(kGettingNews), 0, {}, this);
-    // TODO(network): the network manager installs the request of the lobby's announcements.
     if (MetServices().requestAnnouncements) MetServices().requestAnnouncements();
     return;
   }

@@ -19,6 +19,7 @@
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/music/synth/SoundEffects.h"
+#include "vorn/net/InternetConnectionManager.h"
 
 MET_REGISTER_SCREEN(MetMainScreen);
 
@@ -248,8 +249,8 @@ void MetMainScreen::OnCombinationsLoaded(const InternetCombinationLoadMsg& messa
     MetMsgScreen::OpenOrUpdate(kComboFailureKey, error, MetNetConnectErrorText(message.code), 2, RetryBack(), this);
     return;
   }
-  // TODO(net): the internet connection manager's count of combinations; until it exists the message carries it.
-  const int combinations = message.value;
+  InternetConnectionManager* internet = InternetConnectionManager::Instance();
+  const int combinations = internet ? internet->GetNumCombinations() : 0;
   if (combinations > 0) {
     HideScreen(MetName::kMsg);
   } else if (combinations == 0) {
