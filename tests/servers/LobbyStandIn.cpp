@@ -465,7 +465,12 @@ void LobbyStandIn::State::HandleLobby(Connection& c, uint8_t type, const Bytes& 
     case kGameWorldUpdate:
       if (const auto found = games.find(IntAt(r, 20)); found != games.end()) {
         found->second.name = TextAt(r, 28, 64);
-        for (int i = 0; i < 9; ++i) found->second.values[i] = IntAt(r, 348 + 4 * static_cast<size_t>(i));
+        // The update's numbers are the creation's from its third on, with the first two swapped, and the status
+        // last: {kind, player limit, song, difficulty, skill, 0, lobby world, closed, status}.
+        int32_t* values = found->second.values;
+        values[2] = IntAt(r, 348);
+        values[1] = IntAt(r, 352);
+        for (int i = 2; i < 8; ++i) values[i + 1] = IntAt(r, 348 + 4 * static_cast<size_t>(i));
         found->second.touched = Clock::now();
       }
       break;

@@ -157,8 +157,9 @@ void NetManagerImpl::OnMsg(Message& message) {
     case GSConnectResultMsg::kTypeId:
       if (message.As<GSConnectResultMsg>()->result != 0) {
         // The session is inside its own handler: it goes at the next update.
+        const bool host = IsHost();
         mRetiredGame = std::move(mGame);
-        EndGame();
+        EndSession(host);
       }
       if (manager) manager->PostMsg(message);
       break;
@@ -186,7 +187,12 @@ void NetManagerImpl::CreateGuestSession(const Message& result) {
 }
 
 void NetManagerImpl::WorldDestroyed() {
-  if (IsHost() && mLobby) mLobby->EndHostedGame();
+  const bool host = IsHost();
+  EndSession(host);
+}
+
+void NetManagerImpl::EndSession(bool host) {
+  if (host && mLobby) mLobby->EndHostedGame();
   mGameChat.reset();
   mGame.reset();
   mKillPosted = false;

@@ -87,6 +87,8 @@ class NetManagerImpl : public NetManager {
   void StartOnline();
   void FailStart();
   void CheckPlayerCount();
+  /// The game chat and the session go; a host also ends its game world.
+  void EndSession(bool host);
   void CreateHostSession(const Message& result);
   void CreateGuestSession(const Message& result);
 

@@ -1,15 +1,22 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/modules/Loader.h"
 #include "tests/servers/LobbyStandIn.h"
+#include "tests/support/Files.h"
 #include "tests/support/vorn/QuietGameManager.h"
 #include "tests/vorn/online/OnlineFixture.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/MenuMsgs.h"
+#include "vorn/net/AddGemRelay.h"
 #include "vorn/net/NetManagerImpl.h"
 #include "vorn/online/lobby/Lobrin.h"
 #include "vorn/platform/netconfig/NetConfigClients.h"
@@ -129,10 +136,108 @@ TEST_F(NetManagerTest, HostsAGameWhoseSessionHoldsThisConsoleUntilTheGameEnds) {
   EXPECT_EQ(mNet->GetPlayers()[0].name, ZuStr("green"));
   EXPECT_GT(mNet->GetMyAccountId(), 0);
 
+  // A failed game connection ends the game from inside the session's own handler; the session goes later.
+  mNet->GetGame()->Receive(GSConnectResultMsg(2));
+  EXPECT_FALSE(mNet->HasGame());
+  EXPECT_EQ(Manager::Last<GSConnectResultMsg>(Game().posted)->result, 2);
+  EXPECT_EQ(TheTeskClient()->GetState(), TeskClient::State::EndRequested);
+  ASSERT_TRUE(UpdatesUntil([] { return TheTeskClient()->GetState() == TeskClient::State::Idle; }));
+
+  mNet->HostGame();
+  ASSERT_TRUE(UpdatesUntil([&] { return mNet->HasGame(); }, 15s));
   mNet->EndGame();
   EXPECT_FALSE(mNet->HasGame());
   EXPECT_FALSE(mNet->IsInGame());
   EXPECT_EQ(mNet->GetGameChat(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+/// A guest console in a process of its own (tests/vorn/net/peer), which joins the first game the lobby lists.
+class Guest {
+ public:
+  Guest(const std::filesystem::path& data, const std::string& address, const test::LobbyStandIn& lobby)
+      : mLog(data / "guest.log") {
+    std::filesystem::create_directories(data);
+    std::vector<std::string> words = {test::ProgramPath("net_peer").string(), address, data.string(), lobby.Address(),
+                                      std::to_string(lobby.Port()),           "60"};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, mLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (posix_spawn(&mProcess, argv[0], &actions, nullptr, argv.data(), environ) != 0) mProcess = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Guest() {
+    if (mProcess > 0) {
+      kill(mProcess, SIGTERM);
+      waitpid(mProcess, nullptr, 0);
+    }
+  }
+  std::string Log() const { return std::filesystem::exists(mLog) ? test::ReadTextFile(mLog) : ""; }
+  bool Says(const std::string& line) const { return Log().find(line + "\n") != std::string::npos; }
+  /// The number after the first line that begins with `word`, or -1.
+  long long Number(const std::string& word) const {
+    const std::string log = Log();
+    const size_t at = log.find("\n" + word + " ");
+    return at == std::string::npos ? -1 : std::stoll(log.substr(at + word.size() + 2));
+  }
+
+ private:
+  std::filesystem::path mLog;
+  pid_t mProcess = -1;
+};
+
+TEST_F(NetManagerTest, AGuestInAnotherProcessJoinsStartsWithTheHostAndGetsEachGemOnce) {
+  Connect();
+  mNet->Login();
+  ASSERT_TRUE(UpdatesUntil([&] { return mNet->GetLobby()->GetState() == NetLobbyRT::State::InRoom; }));
+  GameParams params;
+  params.arena = "dome";
+  params.kind = 1;
+  params.difficulty = 2;
+  mNet->SetGameParams(params);
+  mNet->HostGame();
+  ASSERT_TRUE(UpdatesUntil([&] { return Manager::Last<GSConnectResultMsg>(Game().posted); }, 15s));
+  ASSERT_TRUE(mNet->IsHost());
+
+  Guest guest(Directory() / "guest", TestAddress(3), mServer);
+  ASSERT_TRUE(UpdatesUntil([&] { return guest.Says("synchronised"); }, 40s)) << guest.Log();
+  EXPECT_TRUE(guest.Says("listed /dome 0")) << guest.Log();
+  EXPECT_TRUE(guest.Says("accepted 1 purple")) << guest.Log();
+  ASSERT_EQ(mNet->GetGame()->GetPlayerCount(), 2);
+  EXPECT_EQ(mNet->GetGamePlayers()[1]->appearance.GetUsername(), ZuStr("Basil"));
+  ASSERT_TRUE(UpdatesUntil([&] { return mNet->GetGamePlayers()[1]->status1 == NetGame::kStatusReady; }, 5s));
+
+  mNet->SetGameForwarding(true);
+  mNet->SetClientStatus(NetManager::ClientStatus::Loaded);
+  ASSERT_TRUE(UpdatesUntil([&] { return Manager::Last<SCStartPlayingPacket>(Game().posted); }, 5s));
+  const int start = Manager::Last<SCStartPlayingPacket>(Game().posted)->startTime;
+  ASSERT_TRUE(UpdatesUntil([&] { return guest.Number("start") >= 0; }, 5s)) << guest.Log();
+  EXPECT_EQ(guest.Number("start"), start);
+
+  AddGemRelay relay(mNet->GameOutput());
+  Gem gem;
+  gem.gem = 3;
+  gem.bar = 1;
+  gem.loc = 0;
+  relay.Add(gem);
+  int flushes = 0;
+  ASSERT_TRUE(UpdatesUntil(
+      [&] {
+        if (flushes++ < AddGemRelay::kResendAfter + 5) relay.Flush();
+        return flushes > AddGemRelay::kResendAfter + 5 && guest.Says("gem 3");
+      },
+      10s))
+      << guest.Log();
+  UpdatesUntil([] { return false; }, 500ms);
+  const std::string log = guest.Log();
+  EXPECT_EQ(log.find("gem 3"), log.rfind("gem 3")) << log;
 }
 
 }  // namespace
