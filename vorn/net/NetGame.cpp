@@ -9,6 +9,7 @@
 #include "vorn/core/msg/MessageRegistry.h"
 #include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/core/stream/MemStream.h"
+#include "vorn/core/time/Timer.h"
 #include "vorn/game/GameManager.h"
 #include "vorn/menu/MetaGameWorld.h"
 #include "vorn/net/NetManager.h"
@@ -100,6 +101,38 @@ void NetGame::Dispatch(Packet& packet) {
       if (mForwarding) mWorld.OnMsg(packet);
       break;
   }
+}
+
+void NetGame::Route(Packet& packet, bool host) {
+  switch (packet.routing) {
+    case Packet::Routing::ToHost:
+      if (host) {
+        Dispatch(packet);
+      } else {
+        Send(packet);
+      }
+      break;
+    case Packet::Routing::ToOne:
+      if (packet.to == mClient.GetClientIndex()) {
+        Dispatch(packet);
+      } else {
+        Send(packet);
+      }
+      break;
+    case Packet::Routing::ToOthers:
+      Send(packet);
+      break;
+    default:
+      Send(packet);
+      Dispatch(packet);
+      break;
+  }
+}
+
+void NetGame::AnswerTime(const RequestTimePacket& request) {
+  TimePacket answer(request.time, GetTimeMs());
+  answer.to = request.from;
+  SendPacket(answer);
 }
 
 std::unique_ptr<Packet> NetGame::Decode(int sender, const uint8_t* data, int length) const {

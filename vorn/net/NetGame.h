@@ -102,6 +102,11 @@ class NetGame : public DataReceiver {
   GameLink& Client() const { return mClient; }
 
  protected:
+  /// Routes by the header: sent to the consoles it names, handled here when it names this console. `ToHost` is
+  /// handled here on the host and sent from a guest.
+  void Route(Packet& packet, bool host);
+  /// Answers a clock request with this console's own clock.
+  void AnswerTime(const RequestTimePacket& request);
   /// The packet decoded from one piece of game data from `sender`, or null when it is not a packet of the game
   /// meant for this console.
   std::unique_ptr<Packet> Decode(int sender, const uint8_t* data, int length) const;

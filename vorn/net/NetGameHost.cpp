@@ -35,32 +35,12 @@ void NetGameHost::OnGameConnected() {
   SetConnected(true);
 }
 
-void NetGameHost::SendPacket(Packet& packet) {
-  switch (packet.routing) {
-    case Packet::Routing::ToHost:
-      Dispatch(packet);
-      break;
-    case Packet::Routing::ToOne:
-      if (packet.to == Client().GetClientIndex()) {
-        Dispatch(packet);
-      } else {
-        Send(packet);
-      }
-      break;
-    case Packet::Routing::ToOthers:
-      Send(packet);
-      break;
-    default:
-      Send(packet);
-      Dispatch(packet);
-      break;
-  }
-}
+void NetGameHost::SendPacket(Packet& packet) { Route(packet, true); }
 
 void NetGameHost::OnMsg(Message& message) {
   const bool handled =
       ::Dispatch(this, message, &NetGameHost::OnJoinRequest, &NetGameHost::OnLoadLevel, &NetGameHost::OnClientStatus,
-                 &NetGameHost::OnPlayerJoined, &NetGameHost::OnReceivedRemix, &NetGameHost::OnRequestTime);
+                 &NetGameHost::OnPlayerJoined, &NetGameHost::OnReceivedRemix, &NetGameHost::AnswerTime);
   if (!handled) NetGame::OnMsg(message);
 }
 
@@ -135,12 +115,6 @@ void NetGameHost::OnPlayerJoined(const SCPlayerJoinedPacket& packet) {
 void NetGameHost::OnReceivedRemix(const CSReceivedRemixPacket& packet) {
   const auto found = std::find(mWaiting.begin(), mWaiting.end(), packet.from);
   if (found != mWaiting.end()) mWaiting.erase(found);
-}
-
-void NetGameHost::OnRequestTime(const RequestTimePacket& packet) {
-  TimePacket answer(packet.time, GetTimeMs());
-  answer.to = packet.from;
-  SendPacket(answer);
 }
 
 void NetGameHost::Launch() {

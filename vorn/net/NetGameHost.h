@@ -46,7 +46,6 @@ class NetGameHost : public NetGame {
   void OnClientStatus(const CSClientStatusPacket& packet);
   void OnPlayerJoined(const SCPlayerJoinedPacket& packet);
   void OnReceivedRemix(const CSReceivedRemixPacket& packet);
-  void OnRequestTime(const RequestTimePacket& packet);
   void Deny(int client, int reason);
   void SendStatusTable();
   void StepStartWait();

@@ -69,31 +69,13 @@ void NetGameJoin::OnData(int sender, const uint8_t* data, int length) {
   Dispatch(*packet);
 }
 
-void NetGameJoin::SendPacket(Packet& packet) {
-  switch (packet.routing) {
-    case Packet::Routing::ToHost:
-    case Packet::Routing::ToOthers:
-      Send(packet);
-      break;
-    case Packet::Routing::ToOne:
-      if (packet.to == Client().GetClientIndex()) {
-        Dispatch(packet);
-      } else {
-        Send(packet);
-      }
-      break;
-    default:
-      Send(packet);
-      Dispatch(packet);
-      break;
-  }
-}
+void NetGameJoin::SendPacket(Packet& packet) { Route(packet, false); }
 
 void NetGameJoin::OnMsg(Message& message) {
   const bool handled =
       ::Dispatch(this, message, &NetGameJoin::OnJoinAccept, &NetGameJoin::OnPlayerJoined,
                  &NetGameJoin::OnAllClientsStatus, &NetGameJoin::OnAllPlayersInfo, &NetGameJoin::OnClientDroppedPacket,
-                 &NetGameJoin::OnRequestTime, &NetGameJoin::OnTime, &NetGameJoin::OnShareBegin,
+                 &NetGameJoin::AnswerTime, &NetGameJoin::OnTime, &NetGameJoin::OnShareBegin,
                  &NetGameJoin::OnSharePiece) ||
       ::Dispatch(
           message, [this](const CSClientStatusPacket& packet) { TakeStatus(packet.from, packet.status); },
@@ -149,12 +131,6 @@ void NetGameJoin::OnAllPlayersInfo(const SCAllPlayersInfoPacket& packet) {
 
 void NetGameJoin::OnClientDroppedPacket(const ClientDroppedPacket& packet) {
   if (packet.player != GetMyClientIndex()) OnClientDropped(packet.player);
-}
-
-void NetGameJoin::OnRequestTime(const RequestTimePacket& packet) {
-  TimePacket answer(packet.time, GetTimeMs());
-  answer.to = packet.from;
-  SendPacket(answer);
 }
 
 void NetGameJoin::OnTime(const TimePacket& packet) {

@@ -43,7 +43,6 @@ class NetGameJoin : public NetGame {
   void OnAllClientsStatus(const SCAllClientsStatusPacket& packet);
   void OnAllPlayersInfo(const SCAllPlayersInfoPacket& packet);
   void OnClientDroppedPacket(const ClientDroppedPacket& packet);
-  void OnRequestTime(const RequestTimePacket& packet);
   void OnTime(const TimePacket& packet);
   void OnShareBegin(const SCRemixSharingBeginPacket& packet);
   void OnSharePiece(const SCRemixStreamPacket& packet);

@@ -10,6 +10,7 @@
 #include "host/kernel/Settings.h"
 #include "host/net/Network.h"
 #include "tests/iop/kelonet/Client.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
 
 extern char** environ;
@@ -21,46 +22,12 @@ using namespace std::chrono_literals;
 namespace net = host::net;
 
 /// The second console, host 3 of the test's subnet.
-class Peer {
+class Peer : public ::test::ChildProcess {
  public:
-  Peer(const std::filesystem::path& data, int packets) : mLog(data / "peer.log") {
-    std::filesystem::create_directories(data);
-    std::vector<std::string> words = {::test::ProgramPath("kelonet_peer").string(), test::PrivateAddress(3),
-                                      data.string(), std::to_string(packets)};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, mLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    if (posix_spawn(&mProcess, argv[0], &actions, nullptr, argv.data(), environ) != 0) mProcess = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Peer() {
-    if (mProcess > 0) {
-      kill(mProcess, SIGTERM);
-      waitpid(mProcess, nullptr, 0);
-    }
-  }
-  /// Its exit status, once it has ended within `limit` of real time; -1 otherwise.
-  int Wait(std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-      if (waitpid(mProcess, &status, WNOHANG) == mProcess) {
-        mProcess = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      ::test::RunFor(20ms);
-    }
-    return -1;
-  }
-  std::string Log() const { return std::filesystem::exists(mLog) ? ::test::ReadTextFile(mLog) : ""; }
-
- private:
-  std::filesystem::path mLog;
-  pid_t mProcess = -1;
+  Peer(const std::filesystem::path& data, int packets)
+      : ChildProcess({::test::ProgramPath("kelonet_peer").string(), test::PrivateAddress(3), data.string(),
+                      std::to_string(packets)},
+                     data / "peer.log") {}
 };
 
 class GameLink : public test::KelonetTest {};

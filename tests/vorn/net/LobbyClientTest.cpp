@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/servers/LobbyStandIn.h"
+#include "tests/support/vorn/MessageLog.h"
 #include "tests/vorn/online/OnlineFixture.h"
 #include "vorn/net/LobbyClient.h"
 #include "vorn/net/LobbyMsgs.h"
@@ -16,26 +17,10 @@ namespace {
 using namespace std::chrono_literals;
 
 /// Keeps a clone of every result.
-class Results : public LSListener, public MsgSink {
+class Results : public LSListener, public MsgSink, public test::MessageLog {
  public:
   MsgSink* GetSink() override { return this; }
-  void OnMsg(Message& message) override { all.push_back(message.Clone()); }
-
-  template <class T>
-  std::vector<const T*> Of() const {
-    std::vector<const T*> found;
-    for (const auto& message : all) {
-      if (const T* typed = message->As<T>()) found.push_back(typed);
-    }
-    return found;
-  }
-  template <class T>
-  const T* Last() const {
-    const auto found = Of<T>();
-    return found.empty() ? nullptr : found.back();
-  }
-
-  std::vector<std::unique_ptr<Message>> all;
+  void OnMsg(Message& message) override { Keep(message); }
 };
 
 /// Collects whole packets and connection events of the game channel.

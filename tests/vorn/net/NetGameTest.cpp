@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/modules/Loader.h"
+#include "tests/support/vorn/MessageLog.h"
 #include "tests/support/vorn/QuietGameManager.h"
 #include "tests/support/vorn/VornTest.h"
 #include "vorn/core/app/Globals.h"
@@ -96,20 +97,10 @@ class Hub {
 };
 
 /// Keeps what the sessions post to the game manager and send to the menus.
-struct Manager : test::QuietGameManager {
-  void PostMsg(const Message& message) override { posted.push_back(message.Clone()); }
+struct Manager : test::QuietGameManager, test::MessageLog {
+  void PostMsg(const Message& message) override { Keep(message); }
   void StartNetLaunch() override { ++launches; }
 
-  template <class T>
-  std::vector<const T*> Posted() const {
-    std::vector<const T*> found;
-    for (const auto& message : posted) {
-      if (const T* typed = message->As<T>()) found.push_back(typed);
-    }
-    return found;
-  }
-
-  std::vector<std::unique_ptr<Message>> posted;
   int launches = 0;
 };
 
@@ -214,8 +205,8 @@ TEST_F(NetGameTest, AGuestJoinsAsSlotOnePurpleAndSynchronisesWithTheHost) {
   EXPECT_EQ(guest.GetClockOffset(), 1);
   EXPECT_EQ(guest.GetGameTime(), GetTimeMs() + 1);
   // The game manager took the game's parameters from the accept.
-  ASSERT_EQ(Posts().Posted<SPJoinAcceptPacket>().size(), 1u);
-  EXPECT_EQ(Posts().Posted<SPJoinAcceptPacket>()[0]->params.level, ZuStr("club"));
+  ASSERT_EQ(Posts().Of<SPJoinAcceptPacket>().size(), 1u);
+  EXPECT_EQ(Posts().Of<SPJoinAcceptPacket>()[0]->params.level, ZuStr("club"));
   // Once synchronised, the guest's status reached the host.
   Frame();
   EXPECT_EQ(mHost->GetPlayers()[1]->status1, NetGame::kStatusNew);
@@ -289,7 +280,7 @@ TEST_F(LoneGuestTest, FourAnswersAreNotEnoughAndTheGuestGivesUpAfterFiveSeconds)
       },
       6s));
   EXPECT_EQ(mGuest->GetClockOffset(), 0);
-  EXPECT_EQ(Posts().Posted<MetIncompatibleGameMsg>().size(), 1u);
+  EXPECT_EQ(Posts().Of<MetIncompatibleGameMsg>().size(), 1u);
   EXPECT_FALSE(mGuest->IsConnected());
 }
 
@@ -305,7 +296,7 @@ TEST_F(LoneGuestTest, OnlyTheHostsPlainAnswerIsTaken) {
   Inject(*mGuest, 0, outside);  // taken as the answer, but no slot 4 is written
   mGuest->Update();
   EXPECT_EQ(mGuest->GetSync(), NetGameJoin::Sync::None);
-  EXPECT_EQ(Posts().Posted<SCBootPacket>().size(), 0u);
+  EXPECT_EQ(Posts().Of<SCBootPacket>().size(), 0u);
   EXPECT_EQ(mGuest->GetPlayerCount(), 0);
 }
 
@@ -323,20 +314,20 @@ TEST_F(LoneGuestTest, OrdersAreObeyedOnlyFromTheHost) {
     load.params = mParams;
     Inject(*mGuest, c.sender, load);
     mGuest->Update();
-    EXPECT_EQ(Posts().Posted<SCBootPacket>().size(), c.boots) << c.sender;
-    EXPECT_EQ(Posts().Posted<SCLoadLevelPacket>().size(), c.boots) << c.sender;
+    EXPECT_EQ(Posts().Of<SCBootPacket>().size(), c.boots) << c.sender;
+    EXPECT_EQ(Posts().Of<SCLoadLevelPacket>().size(), c.boots) << c.sender;
   }
   // A level name that is no plain name never reaches the game manager.
   SCLoadLevelPacket load;
   load.params.level = "x\"]; import os; [\"";
   Inject(*mGuest, 0, load);
-  EXPECT_EQ(Posts().Posted<SCLoadLevelPacket>().size(), 1u);
+  EXPECT_EQ(Posts().Of<SCLoadLevelPacket>().size(), 1u);
   // A packet whose header names another recipient than its class's is dropped.
   SCBootPacket misrouted;
   misrouted.recipient = Packet::Recipient::GameController;
   Inject(*mGuest, 0, misrouted);
   mGuest->Update();
-  EXPECT_EQ(Posts().Posted<SCBootPacket>().size(), 1u);
+  EXPECT_EQ(Posts().Of<SCBootPacket>().size(), 1u);
 }
 
 TEST_F(LoneGuestTest, ARemixIsTakenOnlyWithinItsAnnouncedSizeAndTheSharedBuffer) {
@@ -367,11 +358,11 @@ TEST_F(NetGameTest, BothConsolesStartAtTheSameTimeOnTheHostsClock) {
   Frame();
   const int hostClock = GetTimeMs();
   mHost->SetClientStatus(NetGame::kStatusReady);
-  ASSERT_TRUE(FramesUntil([&] { return Posts().Posted<SCStartPlayingPacket>().size() == 2; }, 1s));
-  for (const SCStartPlayingPacket* start : Posts().Posted<SCStartPlayingPacket>()) {
+  ASSERT_TRUE(FramesUntil([&] { return Posts().Of<SCStartPlayingPacket>().size() == 2; }, 1s));
+  for (const SCStartPlayingPacket* start : Posts().Of<SCStartPlayingPacket>()) {
     EXPECT_GE(start->startTime, hostClock + NetGameHost::kStartDelayMs);
     EXPECT_LE(start->startTime, hostClock + NetGameHost::kStartDelayMs + 5);
-    EXPECT_EQ(start->startTime, Posts().Posted<SCStartPlayingPacket>()[0]->startTime);
+    EXPECT_EQ(start->startTime, Posts().Of<SCStartPlayingPacket>()[0]->startTime);
   }
   EXPECT_EQ(mHost->GetPlayers()[1]->status1, NetGame::kStatusReady);
   EXPECT_TRUE(mHub.Sent<SCBootPacket>().empty());
@@ -383,12 +374,12 @@ TEST_F(NetGameTest, AGuestNotReadyFiveSecondsAfterTheHostIsBooted) {
   ASSERT_TRUE(FramesUntil([&] { return guest.GetSync() == NetGameJoin::Sync::Synchronised; }, 5s));
   const int since = GetTimeMs();
   mHost->SetClientStatus(NetGame::kStatusReady);
-  ASSERT_TRUE(FramesUntil([&] { return !Posts().Posted<SCStartPlayingPacket>().empty(); }, 6s));
+  ASSERT_TRUE(FramesUntil([&] { return !Posts().Of<SCStartPlayingPacket>().empty(); }, 6s));
   EXPECT_GT(GetTimeMs() - since, NetGameHost::kStartWaitMs);
   Frame();
   ASSERT_EQ(mHub.Sent<SCBootPacket>().size(), 1u);
   EXPECT_EQ(mHub.Sent<SCBootPacket>()[0]->player, 101);
-  EXPECT_EQ(Posts().Posted<SCBootPacket>().size(), 1u);  // the guest's game manager decides it is the one
+  EXPECT_EQ(Posts().Of<SCBootPacket>().size(), 1u);  // the guest's game manager decides it is the one
   EXPECT_EQ(mHost->GetPlayerCount(), 1);
   ASSERT_EQ(mHub.Sent<ClientDroppedPacket>().size(), 1u);
   EXPECT_EQ(mHub.Sent<ClientDroppedPacket>()[0]->player, 1);
@@ -416,7 +407,7 @@ TEST_F(NetGameTest, JoinsAreRefusedWhenFullOrClosedAndAskedOnlyOnce) {
   AddGuest("Dill");
   Frame();
   Frame();
-  const auto denies = Posts().Posted<SPJoinDenyPacket>();
+  const auto denies = Posts().Of<SPJoinDenyPacket>();
   ASSERT_EQ(denies.size(), 2u);
   EXPECT_EQ(denies[0]->reason, NetGameHost::kDenyFull);
   EXPECT_EQ(denies[1]->reason, NetGameHost::kDenyClosed);
@@ -446,7 +437,7 @@ TEST_F(NetGameTest, TheHostIgnoresLevelAndPlayerOrdersFromGuests) {
   mHost->GetPacketSink().Receive(load);
   Frame();
   EXPECT_EQ(mHub.Sent<SCLoadLevelPacket>().size(), 1u);
-  EXPECT_EQ(Posts().Posted<SCLoadLevelPacket>().size(), 2u);
+  EXPECT_EQ(Posts().Of<SCLoadLevelPacket>().size(), 2u);
 }
 
 TEST_F(NetGameTest, ASixHundredByteRemixArrivesWholeInThreePieces) {

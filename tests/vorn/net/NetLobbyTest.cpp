@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/servers/LobbyStandIn.h"
+#include "tests/support/vorn/MessageLog.h"
 #include "tests/vorn/online/OnlineFixture.h"
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/net/LobbyClient.h"
@@ -19,9 +20,9 @@ namespace {
 using namespace std::chrono_literals;
 
 /// The adapter's owner: it keeps every message the adapter sends.
-class Owner : public NetManager {
+class Owner : public NetManager, public test::MessageLog {
  public:
-  void OnMsg(Message& message) override { all.push_back(message.Clone()); }
+  void OnMsg(Message& message) override { Keep(message); }
   void Shutdown() override {}
   void Update() override {}
   void StartRemixSharing() override {}
@@ -45,21 +46,6 @@ class Owner : public NetManager {
   const ZuStr& GetChatroomName() const override { return roomName; }
   void SetChatroomName(const ZuStr& name) override { roomName = name; }
 
-  template <class T>
-  std::vector<const T*> Of() const {
-    std::vector<const T*> found;
-    for (const auto& message : all) {
-      if (const T* typed = message->As<T>()) found.push_back(typed);
-    }
-    return found;
-  }
-  template <class T>
-  const T* Last() const {
-    const auto found = Of<T>();
-    return found.empty() ? nullptr : found.back();
-  }
-
-  std::vector<std::unique_ptr<Message>> all;
   std::vector<NetPlayerEntry> players;
   ZuStr roomName;
   bool hasGame = false;

@@ -1,8 +1,4 @@
-#include <fcntl.h>
 #include <gmock/gmock.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <memory>
@@ -11,7 +7,9 @@
 
 #include "host/modules/Loader.h"
 #include "tests/servers/LobbyStandIn.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
+#include "tests/support/vorn/MessageLog.h"
 #include "tests/support/vorn/QuietGameManager.h"
 #include "tests/vorn/online/OnlineFixture.h"
 #include "vorn/core/app/Globals.h"
@@ -27,21 +25,13 @@ using namespace std::chrono_literals;
 
 /// Keeps what the network manager hands the game manager.
 struct Manager : test::QuietGameManager {
-  void OnMsg(Message& message) override { received.push_back(message.Clone()); }
-  void PostMsg(const Message& message) override { posted.push_back(message.Clone()); }
+  void OnMsg(Message& message) override { received.Keep(message); }
+  void PostMsg(const Message& message) override { posted.Keep(message); }
   void RequestNetExit() override { ++exits; }
   NetManager* GetNetManager() const override { return net; }
 
-  template <class T>
-  static const T* Last(const std::vector<std::unique_ptr<Message>>& messages) {
-    for (auto it = messages.rbegin(); it != messages.rend(); ++it) {
-      if (const T* typed = (*it)->As<T>()) return typed;
-    }
-    return nullptr;
-  }
-
-  std::vector<std::unique_ptr<Message>> received;
-  std::vector<std::unique_ptr<Message>> posted;
+  test::MessageLog received;
+  test::MessageLog posted;
   int exits = 0;
   NetManager* net = nullptr;
 };
@@ -71,8 +61,18 @@ class NetManagerTest : public test::OnlineTest {
     mNet = std::make_unique<NetManagerImpl>(VornAppearance(),
                                             ZuStr("*" + mServer.Address() + ":" + std::to_string(mServer.Port())));
     Game().net = mNet.get();
-    ASSERT_TRUE(UpdatesUntil([] { return Manager::Last<LSConnectResultMsg>(Game().received); }));
-    ASSERT_EQ(Manager::Last<LSConnectResultMsg>(Game().received)->result, 1);
+    ASSERT_TRUE(UpdatesUntil([] { return Game().received.Last<LSConnectResultMsg>(); }));
+    ASSERT_EQ(Game().received.Last<LSConnectResultMsg>()->result, 1);
+  }
+
+  /// Connects, logs in and hosts; the game connection's result has reached the game manager.
+  void HostAGame(const GameParams& params) {
+    Connect();
+    mNet->Login();
+    ASSERT_TRUE(UpdatesUntil([&] { return mNet->GetLobby()->GetState() == NetLobbyRT::State::InRoom; }));
+    mNet->SetGameParams(params);
+    mNet->HostGame();
+    ASSERT_TRUE(UpdatesUntil([&] { return Game().posted.Last<GSConnectResultMsg>(); }, 15s));
   }
 
   test::LobbyStandIn mServer;
@@ -110,24 +110,19 @@ TEST_F(NetManagerTest, ConnectsLogsInAndLeavesTheLobbyOnce) {
 
 TEST_F(NetManagerTest, ALobbyNameThatDoesNotResolveFailsTheConnection) {
   mNet = std::make_unique<NetManagerImpl>(VornAppearance(), ZuStr("*:1"));
-  ASSERT_TRUE(UpdatesUntil([] { return Manager::Last<LSConnectResultMsg>(Game().received); }));
-  const auto* result = Manager::Last<LSConnectResultMsg>(Game().received);
+  ASSERT_TRUE(UpdatesUntil([] { return Game().received.Last<LSConnectResultMsg>(); }));
+  const auto* result = Game().received.Last<LSConnectResultMsg>();
   EXPECT_EQ(std::pair(result->result, result->detail), std::pair(0, 1));
   EXPECT_EQ(mNet->GetStartState(), NetManagerImpl::StartState::Failed);
   EXPECT_EQ(mNet->GetLobby(), nullptr);
 }
 
 TEST_F(NetManagerTest, HostsAGameWhoseSessionHoldsThisConsoleUntilTheGameEnds) {
-  Connect();
-  mNet->Login();
-  ASSERT_TRUE(UpdatesUntil([&] { return mNet->GetLobby()->GetState() == NetLobbyRT::State::InRoom; }));
   GameParams params;
   params.arena = "dome";
   params.maxplayers = 2;
-  mNet->SetGameParams(params);
-  mNet->HostGame();
-  ASSERT_TRUE(UpdatesUntil([&] { return Manager::Last<GSConnectResultMsg>(Game().posted); }, 15s));
-  EXPECT_EQ(Manager::Last<GSConnectResultMsg>(Game().posted)->result, 0);
+  HostAGame(params);
+  EXPECT_EQ(Game().posted.Last<GSConnectResultMsg>()->result, 0);
   ASSERT_TRUE(mNet->HasGame());
   EXPECT_TRUE(mNet->IsHost());
   ASSERT_NE(mNet->GetGameChat(), nullptr);
@@ -139,7 +134,7 @@ TEST_F(NetManagerTest, HostsAGameWhoseSessionHoldsThisConsoleUntilTheGameEnds) {
   // A failed game connection ends the game from inside the session's own handler; the session goes later.
   mNet->GetGame()->Receive(GSConnectResultMsg(2));
   EXPECT_FALSE(mNet->HasGame());
-  EXPECT_EQ(Manager::Last<GSConnectResultMsg>(Game().posted)->result, 2);
+  EXPECT_EQ(Game().posted.Last<GSConnectResultMsg>()->result, 2);
   EXPECT_EQ(TheTeskClient()->GetState(), TeskClient::State::EndRequested);
   ASSERT_TRUE(UpdatesUntil([] { return TheTeskClient()->GetState() == TeskClient::State::Idle; }));
 
@@ -156,54 +151,27 @@ TEST_F(NetManagerTest, HostsAGameWhoseSessionHoldsThisConsoleUntilTheGameEnds) {
 namespace {
 
 /// A guest console in a process of its own (tests/vorn/net/peer), which joins the first game the lobby lists.
-class Guest {
+class Guest : public test::ChildProcess {
  public:
   Guest(const std::filesystem::path& data, const std::string& address, const test::LobbyStandIn& lobby)
-      : mLog(data / "guest.log") {
-    std::filesystem::create_directories(data);
-    std::vector<std::string> words = {test::ProgramPath("net_peer").string(), address, data.string(), lobby.Address(),
-                                      std::to_string(lobby.Port()),           "60"};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, mLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    if (posix_spawn(&mProcess, argv[0], &actions, nullptr, argv.data(), environ) != 0) mProcess = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Guest() {
-    if (mProcess > 0) {
-      kill(mProcess, SIGTERM);
-      waitpid(mProcess, nullptr, 0);
-    }
-  }
-  std::string Log() const { return std::filesystem::exists(mLog) ? test::ReadTextFile(mLog) : ""; }
-  bool Says(const std::string& line) const { return Log().find(line + "\n") != std::string::npos; }
+      : ChildProcess({test::ProgramPath("net_peer").string(), address, data.string(), lobby.Address(),
+                      std::to_string(lobby.Port()), "60"},
+                     data / "guest.log") {}
+
   /// The number after the first line that begins with `word`, or -1.
   long long Number(const std::string& word) const {
-    const std::string log = Log();
+    const std::string log = "\n" + Log();
     const size_t at = log.find("\n" + word + " ");
     return at == std::string::npos ? -1 : std::stoll(log.substr(at + word.size() + 2));
   }
-
- private:
-  std::filesystem::path mLog;
-  pid_t mProcess = -1;
 };
 
 TEST_F(NetManagerTest, AGuestInAnotherProcessJoinsStartsWithTheHostAndGetsEachGemOnce) {
-  Connect();
-  mNet->Login();
-  ASSERT_TRUE(UpdatesUntil([&] { return mNet->GetLobby()->GetState() == NetLobbyRT::State::InRoom; }));
   GameParams params;
   params.arena = "dome";
   params.kind = 1;
   params.difficulty = 2;
-  mNet->SetGameParams(params);
-  mNet->HostGame();
-  ASSERT_TRUE(UpdatesUntil([&] { return Manager::Last<GSConnectResultMsg>(Game().posted); }, 15s));
+  HostAGame(params);
   ASSERT_TRUE(mNet->IsHost());
 
   Guest guest(Directory() / "guest", TestAddress(3), mServer);
@@ -216,8 +184,8 @@ TEST_F(NetManagerTest, AGuestInAnotherProcessJoinsStartsWithTheHostAndGetsEachGe
 
   mNet->SetGameForwarding(true);
   mNet->SetClientStatus(NetManager::ClientStatus::Loaded);
-  ASSERT_TRUE(UpdatesUntil([&] { return Manager::Last<SCStartPlayingPacket>(Game().posted); }, 5s));
-  const int start = Manager::Last<SCStartPlayingPacket>(Game().posted)->startTime;
+  ASSERT_TRUE(UpdatesUntil([&] { return Game().posted.Last<SCStartPlayingPacket>(); }, 5s));
+  const int start = Game().posted.Last<SCStartPlayingPacket>()->startTime;
   ASSERT_TRUE(UpdatesUntil([&] { return guest.Number("start") >= 0; }, 5s)) << guest.Log();
   EXPECT_EQ(guest.Number("start"), start);
 

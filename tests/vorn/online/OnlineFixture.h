@@ -13,6 +13,17 @@
 
 namespace test {
 
+/// Loads the network stack and waits for its interface to come up, as the online library finds it after the
+/// network start-up. False when either fails.
+inline bool StartNetworkInterface() {
+  if (host::LoadModule("cdrom0:\\VORN\\IOP\\LIBNETB.IRX;1") <= 0) return false;
+  host::net::Configure({});
+  return RunUntil([] {
+    const auto status = host::net::Interface(1);
+    return status && status->state == host::net::InterfaceState::Started;
+  });
+}
+
 /// A console whose network interface is up, as the online library finds it after the network start-up. Tests run
 /// side by side, and every console binds the same datagram port: each test process has addresses of its own.
 class OnlineTest : public ConsoleTest {
@@ -28,12 +39,7 @@ class OnlineTest : public ConsoleTest {
 
   void SetUp() override {
     host::GetSettings().address = TestAddress(2);
-    ASSERT_GT(host::LoadModule("cdrom0:\\VORN\\IOP\\LIBNETB.IRX;1"), 0);
-    host::net::Configure({});
-    ASSERT_TRUE(RunUntil([] {
-      const auto status = host::net::Interface(1);
-      return status && status->state == host::net::InterfaceState::Started;
-    }));
+    ASSERT_TRUE(StartNetworkInterface());
   }
 
   /// Runs `pump` every millisecond of console time until `done` holds or `limit` passes.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/kernel/Settings.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
 #include "tests/vorn/online/OnlineFixture.h"
 #include "tests/vorn/online/peer/SharedThing.h"
@@ -26,37 +27,20 @@ namespace {
 using namespace std::chrono_literals;
 
 /// Another console in a process of its own, which joins the session at `host`.
-class Peer {
+class Peer : public test::ChildProcess {
  public:
   Peer(const std::filesystem::path& data, const std::string& address, const std::string& host, int seconds,
        bool objects = false)
-      : mLog(data / "peer.log") {
-    std::filesystem::create_directories(data);
+      : ChildProcess(Words(data, address, host, seconds, objects), data / "peer.log") {}
+
+ private:
+  static std::vector<std::string> Words(const std::filesystem::path& data, const std::string& address,
+                                        const std::string& host, int seconds, bool objects) {
     std::vector<std::string> words = {test::ProgramPath("online_peer").string(), address, data.string(), host,
                                       std::to_string(seconds)};
     if (objects) words.push_back("objects");
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, mLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    if (posix_spawn(&mProcess, argv[0], &actions, nullptr, argv.data(), environ) != 0) mProcess = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    return words;
   }
-  ~Peer() {
-    if (mProcess > 0) {
-      kill(mProcess, SIGTERM);
-      waitpid(mProcess, nullptr, 0);
-    }
-  }
-  std::string Log() const { return std::filesystem::exists(mLog) ? test::ReadTextFile(mLog) : ""; }
-  bool Says(const std::string& line) const { return Log().find(line + "\n") != std::string::npos; }
-
- private:
-  std::filesystem::path mLog;
-  pid_t mProcess = -1;
 };
 
 std::vector<int32_t> gJoined;

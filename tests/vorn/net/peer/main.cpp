@@ -14,6 +14,7 @@
 #include "host/net/Network.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/vorn/QuietGameManager.h"
+#include "tests/vorn/online/OnlineFixture.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/MenuMsgs.h"
@@ -81,14 +82,7 @@ struct Handler : MsgSink {
 int Run(const std::string& address, const std::string& data, const std::string& lobby, int port, int seconds) {
   host::ResetConsole();
   host::GetSettings() = {.dataDirectory = data, .address = address};
-  if (host::LoadModule("cdrom0:\\VORN\\IOP\\LIBNETB.IRX;1") <= 0) return 2;
-  host::net::Configure({});
-  if (!test::RunUntil([] {
-        const auto status = host::net::Interface(1);
-        return status && status->state == host::net::InterfaceState::Started;
-      })) {
-    return 3;
-  }
+  if (!test::StartNetworkInterface()) return 2;
   if (host::LoadModule("cdrom0:\\VORN\\IOP\\QUORRA.IRX;1") <= 0 || QuorraBind() != 1) return 4;
   host::LoadModule("ezmidi.irx");
   TheApp().Create([]() -> std::unique_ptr<GameManager> { return std::make_unique<Manager>(); });

@@ -13,6 +13,7 @@
 #include "host/modules/Loader.h"
 #include "host/net/Network.h"
 #include "tests/support/TestConsole.h"
+#include "tests/vorn/online/OnlineFixture.h"
 #include "tests/vorn/online/peer/SharedThing.h"
 #include "vorn/online/jex/Jex.h"
 #include "vorn/online/jex/JexObjects.h"
@@ -66,14 +67,7 @@ void HostChanged(int32_t, int32_t host) {
 int Run(const std::string& address, const std::string& data, const std::string& host, int seconds, bool objects) {
   host::ResetConsole();
   host::GetSettings() = {.dataDirectory = data, .address = address};
-  if (host::LoadModule("cdrom0:\\VORN\\IOP\\LIBNETB.IRX;1") <= 0) return 2;
-  host::net::Configure({});
-  if (!test::RunUntil([] {
-        const auto status = host::net::Interface(1);
-        return status && status->state == host::net::InterfaceState::Started;
-      })) {
-    return 3;
-  }
+  if (!test::StartNetworkInterface()) return 2;
   JexStartupParams params;
   JexInitialize(&params);
   JexResult result;
