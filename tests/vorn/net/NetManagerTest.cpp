@@ -14,7 +14,9 @@
 #include "tests/vorn/online/OnlineFixture.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/MenuMsgs.h"
+#include "vorn/core/stream/MemStream.h"
 #include "vorn/net/AddGemRelay.h"
+#include "vorn/net/NetGameHost.h"
 #include "vorn/net/NetManagerImpl.h"
 #include "vorn/online/lobby/Lobrin.h"
 #include "vorn/platform/netconfig/NetConfigClients.h"
@@ -58,8 +60,10 @@ class NetManagerTest : public test::OnlineTest {
     return PumpUntil([this] { mNet->Update(); }, done, limit);
   }
   void Connect() {
-    mNet = std::make_unique<NetManagerImpl>(VornAppearance(),
-                                            ZuStr("*" + mServer.Address() + ":" + std::to_string(mServer.Port())));
+    VornAppearance host;
+    host.SetUsername("Amber");
+    mNet =
+        std::make_unique<NetManagerImpl>(host, ZuStr("*" + mServer.Address() + ":" + std::to_string(mServer.Port())));
     Game().net = mNet.get();
     ASSERT_TRUE(UpdatesUntil([] { return Game().received.Last<LSConnectResultMsg>(); }));
     ASSERT_EQ(Game().received.Last<LSConnectResultMsg>()->result, 1);
@@ -166,7 +170,7 @@ class Guest : public test::ChildProcess {
   }
 };
 
-TEST_F(NetManagerTest, AGuestInAnotherProcessJoinsStartsWithTheHostAndGetsEachGemOnce) {
+TEST_F(NetManagerTest, AGuestInAnotherProcessJoinsChatsStartsWithTheHostAndGetsTheRemixAndEachGemOnce) {
   GameParams params;
   params.arena = "dome";
   params.kind = 1;
@@ -188,6 +192,28 @@ TEST_F(NetManagerTest, AGuestInAnotherProcessJoinsStartsWithTheHostAndGetsEachGe
   const int start = Game().posted.Last<SCStartPlayingPacket>()->startTime;
   ASSERT_TRUE(UpdatesUntil([&] { return guest.Number("start") >= 0; }, 5s)) << guest.Log();
   EXPECT_EQ(guest.Number("start"), start);
+
+  // A long lobby line reaches the other console once, whole; a line of the game's chat passes the filter first.
+  const std::string line(65, 'x');
+  mNet->GetLobbyChat()->Send(ZuStr(line));
+  mNet->GetGameChat()->Send(ZuStr("ready?"));
+  ASSERT_TRUE(UpdatesUntil([&] { return guest.Says("lobby Amber " + line) && guest.Says("room Amber ready?"); }, 5s))
+      << guest.Log();
+  EXPECT_EQ(mNet->GetLobbyChat()->GetLog().Lines().size(), 1u);
+
+  // A shared remix of 600 bytes arrives whole.
+  IOBPreallocMemStream& shared = *TheApp().ResetMemStream();
+  unsigned sum = 0;
+  for (int i = 0; i < 600; ++i) {
+    const auto byte = static_cast<uint8_t>(i * 13 + 5);
+    shared.Write(&byte, 1);
+    sum = sum * 31 + byte;
+  }
+  mNet->ClearRemixMarks();
+  mNet->ShareRemix("Night", true);
+  ASSERT_TRUE(UpdatesUntil([&] { return guest.Says("remix 600 " + std::to_string(sum)); }, 5s)) << guest.Log();
+  ASSERT_TRUE(UpdatesUntil([&] { return !static_cast<NetGameHost*>(mNet->GetGame())->IsSharing(); }, 5s));
+  EXPECT_TRUE(mNet->GetGamePlayers()[1]->flag);
 
   AddGemRelay relay(mNet->GameOutput());
   Gem gem;

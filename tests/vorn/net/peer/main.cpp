@@ -19,6 +19,7 @@
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/core/msg/MsgQueue.h"
+#include "vorn/core/stream/MemStream.h"
 #include "vorn/net/AddGemRelay.h"
 #include "vorn/net/NetGameJoin.h"
 #include "vorn/net/NetManagerImpl.h"
@@ -73,6 +74,18 @@ struct World : MsgSink {
   AddGemDedup dedup{&game};
 };
 
+/// Tells of each line that a chat's log gains.
+struct ChatWatch {
+  void Check(const ChatServer& chat) {
+    if (chat.GetLogVersion() == version) return;
+    version = chat.GetLogVersion();
+    const ChatLine& line = chat.GetLog().Lines().back();
+    Say(std::string(kind) + " " + std::string(line.name.View()) + " " + std::string(line.text.View()));
+  }
+  const char* kind;
+  int version = 0;
+};
+
 struct Handler : MsgSink {
   explicit Handler(Manager& manager) : manager(manager) {}
   void OnMsg(Message& message) override { manager.Handle(message); }
@@ -93,6 +106,8 @@ int Run(const std::string& address, const std::string& data, const std::string& 
   manager.net = net.get();
   World world;
   bool listing = false, joining = false, synchronised = false;
+  ChatWatch lobbyChat{"lobby"}, roomChat{"room"};
+  int remixSize = 0;
   (void)test::RunUntil(
       [&] {
         manager.queue.Flush();
@@ -119,6 +134,15 @@ int Run(const std::string& address, const std::string& data, const std::string& 
           session->GetWorldSource().AddSink(&world);
           net->SetGameForwarding(true);
           net->SetClientStatus(NetManager::ClientStatus::Loaded);
+        }
+        if (ChatServer* chat = net->GetLobbyChat()) lobbyChat.Check(*chat);
+        if (ChatServer* chat = net->GetGameChat()) roomChat.Check(*chat);
+        const IOBPreallocMemStream& shared = *TheApp().GetMemStream();
+        if (shared.Size() != remixSize) {
+          remixSize = shared.Size();
+          unsigned sum = 0;
+          for (const uint8_t byte : shared.View()) sum = sum * 31 + byte;
+          Say("remix " + std::to_string(remixSize) + " " + std::to_string(sum));
         }
         return false;
       },
