@@ -242,12 +242,9 @@ void NetManagerImpl::ForwardHostUpdate() {
 
 const std::vector<NetPlayerEntry>& NetManagerImpl::GetPlayers() const {
   mPlayerEntries.clear();
+  // Free slots are left out: the load screen makes a persona of every entry.
   for (const auto& player : GetGamePlayers()) {
-    if (player) {
-      mPlayerEntries.push_back({player->id, player->name, player->appearance, player->startTrack});
-    } else {
-      mPlayerEntries.push_back({});
-    }
+    if (player) mPlayerEntries.push_back({player->id, player->name, player->appearance, player->startTrack});
   }
   return mPlayerEntries;
 }

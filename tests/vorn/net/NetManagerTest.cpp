@@ -131,6 +131,7 @@ TEST_F(NetManagerTest, HostsAGameWhoseSessionHoldsThisConsoleUntilTheGameEnds) {
   EXPECT_TRUE(mNet->IsHost());
   ASSERT_NE(mNet->GetGameChat(), nullptr);
   EXPECT_EQ(mNet->GetMySlot(), 0);
+  ASSERT_EQ(mNet->GetPlayers().size(), 1u);  // free slots are not listed
   EXPECT_EQ(mNet->GetPlayers()[0].id, 0);
   EXPECT_EQ(mNet->GetPlayers()[0].name, ZuStr("green"));
   EXPECT_GT(mNet->GetMyAccountId(), 0);
@@ -184,6 +185,8 @@ TEST_F(NetManagerTest, AGuestInAnotherProcessJoinsChatsStartsWithTheHostAndGetsT
   EXPECT_TRUE(guest.Says("accepted 1 purple")) << guest.Log();
   ASSERT_EQ(mNet->GetGame()->GetPlayerCount(), 2);
   EXPECT_EQ(mNet->GetGamePlayers()[1]->appearance.GetUsername(), ZuStr("Basil"));
+  ASSERT_EQ(mNet->GetPlayers().size(), 2u);
+  EXPECT_EQ(mNet->GetPlayers()[1].name, ZuStr("purple"));
   ASSERT_TRUE(UpdatesUntil([&] { return mNet->GetGamePlayers()[1]->status1 == NetGame::kStatusReady; }, 5s));
 
   mNet->SetGameForwarding(true);
