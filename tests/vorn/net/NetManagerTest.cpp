@@ -14,6 +14,7 @@
 #include "tests/vorn/online/OnlineFixture.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/MenuMsgs.h"
+#include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/net/AddGemRelay.h"
 #include "vorn/net/NetGameHost.h"
@@ -235,6 +236,12 @@ TEST_F(NetManagerTest, AGuestInAnotherProcessJoinsChatsStartsWithTheHostAndGetsT
   UpdatesUntil([] { return false; }, 500ms);
   const std::string log = guest.Log();
   EXPECT_EQ(log.find("gem 3"), log.rfind("gem 3")) << log;
+  EXPECT_EQ(Game().posted.Last<KillGameConnectionMsg>(), nullptr);
+
+  // The guest leaves: its player goes from the host's table, and the other guests hear of it.
+  test::WriteFile(Directory() / "guest" / "leave", "");
+  ASSERT_TRUE(UpdatesUntil([&] { return mNet->GetGame()->GetPlayerCount() == 1; }, 10s)) << guest.Log();
+  EXPECT_TRUE(mNet->HasGame());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // synchronised it reports its level ready to play. It stops after SECONDS.
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,7 @@ struct Manager : test::QuietGameManager {
   }
   void PostMsg(const Message& message) override { queue.OnMsg(const_cast<Message&>(message)); }
   NetManager* GetNetManager() const override { return net; }
+  void RequestNetExit() override { ++exits; }
 
   void Handle(Message& message) {
     if (const auto* result = message.As<GSConnectResultMsg>(); result && result->result == 0 && net->HasGame()) {
@@ -61,6 +63,7 @@ struct Manager : test::QuietGameManager {
 
   NetManagerImpl* net = nullptr;
   MsgQueue queue;
+  int exits = 0;
 };
 
 /// The guest's game world: gems once each.
@@ -144,10 +147,18 @@ int Run(const std::string& address, const std::string& data, const std::string& 
           for (const uint8_t byte : shared.View()) sum = sum * 31 + byte;
           Say("remix " + std::to_string(remixSize) + " " + std::to_string(sum));
         }
-        return false;
+        return std::filesystem::exists(std::filesystem::path(data) / "leave");
       },
       std::chrono::seconds(seconds));
+  net->Disconnect();
+  (void)test::RunUntil(
+      [&] {
+        net->Update();
+        return manager.exits > 0;
+      },
+      5s);
   net.reset();
+  Say("left");
   TheApp().Destroy();
   return 0;
 }
