@@ -245,3 +245,17 @@ TEST_F(NetManagerTest, AGuestInAnotherProcessJoinsChatsStartsWithTheHostAndGetsT
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetManagerTest, AGuestHearsWhenItsHostGoes) {
+  GameParams params;
+  params.arena = "dome";
+  HostAGame(params);
+  Guest guest(Directory() / "guest", TestAddress(3), mServer);
+  ASSERT_TRUE(UpdatesUntil([&] { return guest.Says("synchronised"); }, 40s)) << guest.Log();
+  mNet->EndGame();
+  ASSERT_TRUE(UpdatesUntil([&] { return guest.Says("host lost"); }, 10s)) << guest.Log();
+}
+
+}  // namespace

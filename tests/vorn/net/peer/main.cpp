@@ -1,7 +1,9 @@
 // net_peer ADDRESS DATA LOBBY PORT SECONDS: a guest console that logs in to the lobby at LOBBY:PORT as "Basil",
-// joins the first game the lobby lists, and prints what happens to it: "listed LEVEL/ARENA STATUS", "accepted SLOT
-// COLOUR", "in the lobby", "synchronised", "start TIME" and "gem VALUE" for each gem that reaches its game world. Once
-// synchronised it reports its level ready to play. It stops after SECONDS.
+// joins the first game the lobby lists, and prints what happens to it: "in the lobby", "listed LEVEL/ARENA STATUS",
+// "accepted SLOT COLOUR", "synchronised", "start TIME", "gem VALUE" for each gem that reaches its game world, "lobby
+// NAME TEXT" and "room NAME TEXT" for each new line of the lobby's and the game's chat, "remix SIZE SUM" for a shared
+// remix once it is whole, and "host lost". Once synchronised it reports its level ready to play. It leaves, and says
+// "left", when a file "leave" appears in DATA, or after SECONDS.
 
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/core/msg/MsgQueue.h"
+#include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/net/AddGemRelay.h"
 #include "vorn/net/NetGameJoin.h"
@@ -56,6 +59,8 @@ struct Manager : test::QuietGameManager {
       net->GameOutput()->Receive(request);
     } else if (const auto* accept = message.As<SPJoinAcceptPacket>()) {
       Say("accepted " + std::to_string(accept->plid) + " " + std::string(accept->clr.View()));
+    } else if (const auto* killed = message.As<KillGameConnectionMsg>(); killed && killed->byGuest) {
+      Say("host lost");
     } else if (const auto* start = message.As<SCStartPlayingPacket>()) {
       Say("start " + std::to_string(start->startTime));
     }
