@@ -38,6 +38,9 @@ Settings SettingsFor(const Options& options) {
                     .headless = options.headless,
                     .reproducible = options.headless};
   if (!options.address.empty()) settings.address = options.address;
+  for (const std::string& map : options.portMaps) {
+    if (const auto ports = Options::ParsePortMap(map)) settings.connectPorts[ports->first] = ports->second;
+  }
   if (!settings.reproducible) settings.timeZoneMinutes = LocalTimeZoneMinutes();
   return settings;
 }

@@ -1,6 +1,7 @@
 #include "host/console/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
 
@@ -25,6 +26,14 @@ std::string DefaultDataDirectory() {
   return "vorn-data";
 }
 
+CLI::Validator PortMapValidator() {
+  return CLI::Validator(
+      [](const std::string& text) {
+        return Options::ParsePortMap(text) ? std::string() : "must be FROM=TO with two port numbers";
+      },
+      "FROM=TO");
+}
+
 void Describe(CLI::App& app, Options& options) {
   std::vector<std::string> programs;
   for (const Executable& executable : kExecutables) programs.emplace_back(executable.name);
@@ -41,12 +50,28 @@ void Describe(CLI::App& app, Options& options) {
   app.add_option("--address", options.address, "The console's own address; it then runs at real time")
       ->check(CLI::ValidIPV4)
       ->option_text("IP");
+  app.add_option("--map-port", options.portMaps, "Connect to port TO wherever port FROM is asked for")
+      ->check(PortMapValidator())
+      ->option_text("FROM=TO");
   app.add_option("--resume-time", options.resumeNanoseconds)->group(kHidden);
   app.add_option("--resume-input", options.resumeInput)->group(kHidden);
   app.footer("What follows -- goes to the program.\n\n" + InputScript::Help());
 }
 
 }  // namespace
+
+std::optional<std::pair<uint16_t, uint16_t>> Options::ParsePortMap(std::string_view text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return std::nullopt;
+  uint16_t ports[2] = {};
+  const std::string_view parts[2] = {text.substr(0, equals), text.substr(equals + 1)};
+  for (int i = 0; i < 2; ++i) {
+    const char* end = parts[i].data() + parts[i].size();
+    const auto [stop, error] = std::from_chars(parts[i].data(), end, ports[i]);
+    if (parts[i].empty() || error != std::errc() || stop != end || ports[i] == 0) return std::nullopt;
+  }
+  return std::pair{ports[0], ports[1]};
+}
 
 std::optional<Options> Options::Parse(int argc, const char* const* argv, std::string defaultProgram) {
   Options options{.disc = (ExecutableDirectory().parent_path() / "sample-disc.iso").string(),
@@ -84,6 +109,7 @@ std::vector<std::string> Options::ToCommandLine() const {
   add("--seconds", seconds ? Format("%.9f", *seconds) : "");
   add("--wav", wav);
   add("--address", address);
+  for (const std::string& map : portMaps) add("--map-port", map);
   if (headless) line.emplace_back("--headless");
   if (Resumed()) {
     add("--resume-time", std::to_string(resumeNanoseconds));

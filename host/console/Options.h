@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/kernel/Clock.h"
@@ -18,6 +21,8 @@ struct Options {
   std::optional<double> seconds;
   std::string wav;
   std::string address;
+  /// "FROM=TO": outgoing connections to port FROM go to port TO.
+  std::vector<std::string> portMaps;
   /// The program's arguments, from argument 1 on.
   std::vector<std::string> arguments;
 
@@ -30,6 +35,8 @@ struct Options {
   /// What Parse reads back as these options, without the executable's name.
   std::vector<std::string> ToCommandLine() const;
 
+  /// The two ports of a "FROM=TO" text, or nothing when it is not one.
+  static std::optional<std::pair<uint16_t, uint16_t>> ParsePortMap(std::string_view text);
   /// Fills in the defaults. Prints the help and returns nothing when that is asked for.
   /// Throws std::runtime_error, with one line for the user, on a bad command line.
   static std::optional<Options> Parse(int argc, const char* const* argv, std::string defaultProgram);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,6 +21,9 @@ struct Settings {
   bool networkAdaptor = true;  ///< whether a network adaptor is plugged in
   /// The host names that a lookup knows, with their dotted addresses. Every default is on loopback.
   std::map<std::string, std::string> hostNames = {{"localhost", "127.0.0.1"}};
+  /// Ports that outgoing connections reach in place of the ones they ask for, so that a stand-in for a server on a
+  /// privileged port can listen on an ordinary one. The program still sees the port it asked for.
+  std::map<uint16_t, uint16_t> connectPorts;
   bool headless = true;
   /// The date is fixed, and nothing else of the machine's may reach the program either.
   bool reproducible = true;

@@ -227,7 +227,9 @@ int Connect(int socket, Endpoint peer) {
   record->peer = peer;
   record->hasPeer = true;
   if (record->kind == Kind::Echo) return 0;
-  const sockaddr_in address = ToSockaddr(peer);
+  const auto& ports = GetSettings().connectPorts;
+  const auto mapped = ports.find(peer.port);
+  const sockaddr_in address = ToSockaddr({peer.address, mapped == ports.end() ? peer.port : mapped->second});
   if (::connect(record->fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
     record->local = LocalEndpoint(record->fd);
     return 0;

@@ -31,7 +31,9 @@ SetupSettings ParseSetupSettings(std::string_view text) {
   const std::pair<std::string_view, std::string SetupSettings::*> keys[] = {
       {"upload_host", &SetupSettings::uploadHost},         {"lookup_host", &SetupSettings::lookupHost},
       {"cipher_key", &SetupSettings::cipherKey},           {"signup_user", &SetupSettings::signupUser},
-      {"signup_password", &SetupSettings::signupPassword}, {"support_phone", &SetupSettings::supportPhone}};
+      {"signup_password", &SetupSettings::signupPassword}, {"support_phone", &SetupSettings::supportPhone},
+      {"lookup_proxy", &SetupSettings::lookupProxy},       {"signup_dial_us", &SetupSettings::signupDialUs},
+      {"signup_dial_ca", &SetupSettings::signupDialCa}};
   while (!text.empty()) {
     const size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);

@@ -11,10 +11,14 @@ namespace konfigo {
 
 struct SetupSettings {
   std::string uploadHost;
+  /// The access-number service, named in its requests, and the proxy that they are sent to.
   std::string lookupHost;
+  std::string lookupProxy;
   std::string cipherKey;
   std::string signupUser;
   std::string signupPassword;
+  /// The toll-free numbers that the sign-up call dials, in the United States and in Canada.
+  std::string signupDialUs, signupDialCa;
   /// The customer-service telephone number that the registration texts name.
   std::string supportPhone;
 };

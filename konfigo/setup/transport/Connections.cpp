@@ -18,7 +18,6 @@ namespace ring = host::netring;
 
 constexpr size_t kInterfaceIds = 16;
 constexpr size_t kMessageSize = 256;
-constexpr int kOneTry = 0;
 
 struct Slots {
   std::array<NetConnectionSlot, kConnectionSlots> slots;
@@ -79,23 +78,28 @@ int Network_DeallocateConnection(NetConnectionSlot* slot) {
   return 0;
 }
 
-uint32_t Network_NameToAddressB(NetConnectionSlot*, std::string_view host, uint32_t& address, int timeoutMs) {
+uint32_t Network_NameToAddressB(NetConnectionSlot*, std::string_view host, uint32_t& address, int timeoutMs,
+                                int retries) {
   if (!EnsureBound()) return kNetFailure;
   std::array<uint8_t, ring::kAddressSize> record{};
-  const int result = host::inet::Name2Address(host, record, 0, timeoutMs, kOneTry);
+  const int result = host::inet::Name2Address(host, record, 0, timeoutMs, retries);
   if (result != 0) return CodeOf(result);
   address = host::LoadScalar<uint32_t>(record.data() + ring::kAddressWord);
   return 0;
 }
 
-uint32_t Network_ConnectB(NetConnectionSlot* slot, uint32_t address, int port, int timeoutMs) {
-  if (!EnsureBound()) return kNetFailure;
+int Network_CreateSocket(uint32_t address, int port) {
+  if (!EnsureBound()) return ring::kFailure;
   std::array<uint8_t, ring::kCreationSize> creation{};
   host::StoreScalar<int32_t>(creation.data() + ring::kCreationType, ring::kStream);
   host::StoreScalar<int32_t>(creation.data() + ring::kCreationLocalPort, -1);
   host::StoreScalar<uint32_t>(creation.data() + ring::kCreationAddress + ring::kAddressWord, address);
   host::StoreScalar<int32_t>(creation.data() + ring::kCreationRemotePort, port);
-  slot->socket = host::inet::Create(creation);
+  return host::inet::Create(creation);
+}
+
+uint32_t Network_ConnectB(NetConnectionSlot* slot, uint32_t address, int port, int timeoutMs) {
+  slot->socket = Network_CreateSocket(address, port);
   if (slot->socket < 0) return kNetFailure;
   return CodeOf(host::inet::Open(slot->socket, timeoutMs));
 }

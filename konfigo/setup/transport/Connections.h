@@ -28,7 +28,10 @@ class NetConnectionSlot : public NetConnection {
 NetConnectionSlot* Network_AllocateConnection();
 int Network_DeallocateConnection(NetConnectionSlot* slot);
 /// The address has its first octet in the top byte.
-uint32_t Network_NameToAddressB(NetConnectionSlot* slot, std::string_view host, uint32_t& address, int timeoutMs);
+uint32_t Network_NameToAddressB(NetConnectionSlot* slot, std::string_view host, uint32_t& address, int timeoutMs,
+                                int retries = 0);
+/// A stream socket towards `address` and `port`, not yet open: its id, or a negative error.
+int Network_CreateSocket(uint32_t address, int port);
 uint32_t Network_ConnectB(NetConnectionSlot* slot, uint32_t address, int port, int timeoutMs);
 uint32_t Network_DisconnectB(NetConnectionSlot* slot, int timeoutMs);
 

@@ -316,7 +316,7 @@ void SpHandlerConfigList(MenuPage& page) {
         if (aol == kAolNameValid) {
           w.aolSetting = true;
           host::Print("AOL Configuration\n");
-          // TODO(aol): put the AOL values into the AOL pages.
+          SpLoadAolSetting();
         }
       }
       page.entryState = 3;

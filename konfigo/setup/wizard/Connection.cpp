@@ -414,7 +414,7 @@ void SpClear() {
   SetFields(sp::kAccess, {"", "", ""});
   SetFields(sp::kDhcpHostName, {""});
   SetFields(sp::kCallerNumber, {kEmptyPhone});
-  // TODO(aol): the AOL pages' fields and checkboxes, once those pages exist.
+  SpClearAol();
   SpFocusButton(sp::kDhcpHost, kNoButton);
   SpFocusButton(sp::kBroadband, kAutomaticButton);
   SpFocusButton(sp::kConnectionType, kHighSpeedButton);

@@ -178,13 +178,6 @@ void SpPickOwnIsp(TControl& button) {
   const int target = button.target;
   if (target == kAolIndex) {
     w.ispIndex = kAolIndex;
-    // TODO(aol): the AOL set-up pages; until they exist AOL is set up like any other ISP, by typed numbers.
-    if (!SpPage(sp::kAolSetup).Built()) {
-      SpPage(sp::kPopNumbers).backPage = sp::kOwnIsp;
-      SpPage(sp::kAdvancedDialing).backPage = sp::kPopNumbers;
-      MenuGoto(sp::kPopNumbers, true, true);
-      return;
-    }
     MenuGoto(sp::kAolSetup, true, true);
   } else if (target == kOtherIspTarget) {
     SpPage(sp::kPopNumbers).backPage = sp::kOwnIsp;

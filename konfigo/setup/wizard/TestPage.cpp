@@ -245,10 +245,7 @@ void Disconnect(MenuPage& page) {
 void SpEnterTest(int left) {
   WizardState& w = Wizard();
   if (left != sp::kTestFailed) w.aolTestFlow = false;
-  if (left == sp::kAolNumbers) {
-    // TODO(aol): build the AOL record from the numbers chosen on page 212.
-    w.aolTestFlow = true;
-  }
+  if (left == sp::kAolNumbers) SpMakeAolRecord();
   if (DialUp()) Shell().musicEnabled = false;
   if (TInstruction* hint = CancelHint()) hint->visible = 1;
   Progress().SetText("");

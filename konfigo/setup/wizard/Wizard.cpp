@@ -103,7 +103,14 @@ void SpCreateMenus() {
   SpBuildCardPages();
   SpBuildDialUpPages();
   SpBuildTestPages();
+  SpBuildAolPages();
 }
+
+namespace {
+
+bool AolPage(int page) { return page >= sp::kAolSetup && page <= sp::kAolDialOneRows; }
+
+}  // namespace
 
 void SpPageEnter(int page) {
   const int left = Menu().current;
@@ -151,6 +158,7 @@ void SpPageEnter(int page) {
       SpEnterRecordPage(left, page);
       break;
     default:
+      if (AolPage(page)) SpAolPageEnter(left, page);
       break;
   }
   if (RemembersCheckboxes(page) && SpPage(page).Built()) RememberCheckboxes(page);
@@ -161,6 +169,7 @@ void SpPageShown() {
   if (!SpPage(page).Built()) return;
   SpRefillPage(page);
   if (RemembersCheckboxes(page)) RestoreCheckboxes(page);
+  if (AolPage(page)) SpAolPageShown(page);
   // A field being edited works on the keyboard's copy of its text, which must follow the new text.
   for (TEdit* edit : SpPage(page).edits) {
     if (edit->editing) edit->BeginEdit();

@@ -76,7 +76,23 @@ enum Page : int {
   kHardware = 98,
   kAccessData = 99,
   kAolSetup = 200,
+  kAolAbout = 201,
+  kAolAccount = 202,
+  kAolAreaCode = 203,
+  kAolGetNumbers = 204,
+  kAolCountry = 205,
+  kAolConnect = 206,
+  kAolLookup = 207,
+  kAolPrimary = 208,
+  kAolSecondary = 209,
+  kAolDetails = 210,
+  kAolCharges = 211,
   kAolNumbers = 212,
+  kAolDialOptions = 213,
+  kAolOutsideLine = 214,
+  kAolCallWaiting = 215,
+  kAolAreaCodeRows = 216,
+  kAolDialOneRows = 217,
 };
 }  // namespace sp
 
@@ -230,11 +246,44 @@ void SpTest(MenuPage& page);
 void SpShowTestError();
 void SpMakeBountyRecord();
 
+// ---- The AOL set-up
+
+void SpAolCheckPassword(TControl*);
+void SpAolNoDialOptions(TControl& button);
+void SpAolDialOptionsNext(TControl& button);
+void SpAolOutsideLineNext(TControl*);
+void SpAolCallWaitingNext(TControl*);
+void SpAolAreaCodeNext(TControl& button);
+void SpAolDialOneNext(TControl& button);
+void SpAolPickCountry(TControl& button);
+void SpHandlerAolConnect(MenuPage& page);
+void SpHandlerAolNumbers(MenuPage& page);
+void SpShowPrimaryRange(MenuPage& page);
+void SpShowSecondaryRange(MenuPage& page);
+void SpAolPickPrimary(TControl& list);
+void SpAolPickSecondary(TControl& list);
+void SpAolShowDetails(TControl& control);
+void SpAolInfoPage(TControl& button);
+void SpShowInfoScreen(MenuPage& page);
+void SpShowAreaCodeOptions(MenuPage& page);
+void SpShowDialOneOptions(MenuPage& page);
+/// Page 212's lines: the two numbers as the modem dials them, and where they are.
+void SpComposeAolNumbers();
+/// The dial-up record that the connection test uses, from the numbers and options chosen.
+void SpMakeAolRecord();
+/// Puts a loaded AOL setting into the AOL pages.
+void SpLoadAolSetting();
+/// Empties the AOL pages for a new setting.
+void SpClearAol();
+void SpAolPageEnter(int left, int page);
+void SpAolPageShown(int page);
+
 // ---- Building
 
 void SpBuildConnectionPages();
 void SpBuildDialUpPages();
 void SpBuildCardPages();
 void SpBuildTestPages();
+void SpBuildAolPages();
 
 }  // namespace konfigo
