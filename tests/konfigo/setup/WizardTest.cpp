@@ -8,12 +8,14 @@
 #include "host/net/ConfigDatabase.h"
 #include "host/net/Network.h"
 #include "konfigo/setup/SetupSettings.h"
+#include "konfigo/setup/access/GanRetriever.h"
 #include "konfigo/setup/registration/Cipher.h"
 #include "konfigo/setup/registration/RpForm.h"
 #include "konfigo/setup/registration/RpPages.h"
 #include "konfigo/setup/registration/RpUpload.h"
 #include "konfigo/setup/wizard/Wizard.h"
 #include "tests/konfigo/shell/KonfigoConsole.h"
+#include "tests/servers/AccessNumberServer.h"
 #include "tests/servers/UploadServer.h"
 
 namespace konfigo {
@@ -384,6 +386,121 @@ TEST_F(DialUp, ConnectsAndSavesADialUpSetting) {
   ASSERT_EQ(host::net::LoadCombination(kCardDatabase, "Combination1", combination), 0);
   EXPECT_TRUE(combination.DialUp());
   EXPECT_EQ(combination.ToConfiguration().phoneNumbers, std::vector<std::string>{"5550100"});
+}
+
+/// The AOL set-up against the access-number stand-in, up to the list of numbers.
+class Aol : public WizardFlow {
+ protected:
+  void ToNumbers(std::string_view area = "555",
+                 test::AccessNumberServer::Table table = test::AccessNumberServer::SampleTable()) {
+    mServer.emplace(std::move(table));
+    ASSERT_TRUE(mServer->Ready());
+    host::GetSettings().connectPorts[GANRetriever::kProxyPort] = mServer->Port();
+    ToSetup();
+    ToConnectionType();
+    ASSERT_TRUE(Choose(sp::kConnectionType, 1));
+    ASSERT_TRUE(TapOn(sp::kModem, pad::kCross));
+    ASSERT_TRUE(TapOn(sp::kTollDisclaimer, pad::kCross));
+    ASSERT_TRUE(TapOn(sp::kOwnIsp, pad::kCross)) << "the first logo";
+    ASSERT_TRUE(TapOn(sp::kAolSetup, pad::kCross));
+    ASSERT_TRUE(TapOn(sp::kAolAbout, pad::kCross));
+    for (const char* text : {"Ann Lee", "Secret-99", "Secret-99"}) ASSERT_TRUE(TypeOn(sp::kAolAccount, text));
+    ASSERT_TRUE(TypeOn(sp::kAolAreaCode, area));
+    ASSERT_TRUE(Choose(sp::kAolGetNumbers, 0)) << "NO";
+    ASSERT_TRUE(Choose(sp::kAolCountry, 0)) << "United States";
+    ASSERT_TRUE(Until(sp::kAolConnect));
+  }
+
+  std::optional<test::AccessNumberServer> mServer;
+};
+
+TEST_F(Aol, FetchesTheNumbersPicksTwoAndSavesThem) {
+  ToNumbers();
+  ASSERT_TRUE(Until(sp::kAolPrimary, 6000)) << Menu().current;
+  const int expected[] = {85, 4, 98, 91, 53, 64, 200, 201, 202, 203, 204, 205, 206, 207, 208};
+  EXPECT_THAT(std::vector<int>(mPages.end() - 15, mPages.end()), ElementsAreArray(expected));
+  EXPECT_EQ(NetManager().last_data.Get(host::netcnf::kPhone1), *GanDialNumber("US")) << "the sign-up call";
+  EXPECT_EQ(NetManager().last_data.Get(host::netcnf::kAuthName), Settings().signupUser);
+  const TPagingListBox& primary = SpList(sp::kAolPrimary);
+  ASSERT_EQ(primary.Count(), 3);
+  EXPECT_EQ(primary.Line(0), "(555) 555-0142\tSpringfield, IL");
+  EXPECT_EQ(primary.Line(2), "(556) 556-0123\tOgdenville, IL");
+  EXPECT_EQ(NetManager().connect_state, 0) << "the sign-up call is over";
+  Frames(2);
+  EXPECT_EQ(SpText(sp::kAolPrimary, 1).text, "Access Numbers 1 - 3 of 3:");
+
+  Tap(pad::kCross);
+  ASSERT_TRUE(Until(sp::kAolSecondary));
+  const TPagingListBox& secondary = SpList(sp::kAolSecondary);
+  EXPECT_EQ(secondary.Count(), 4);
+  EXPECT_EQ(secondary.Line(3), "None");
+  EXPECT_EQ(secondary.marked, 0);
+  EXPECT_EQ(secondary.cursor, 1) << "past the primary";
+  Frames(2);
+  Tap(pad::kCross);
+  ASSERT_TRUE(Until(sp::kAolNumbers));
+  EXPECT_EQ(SpText(sp::kAolNumbers, 2).text, "555-0142");
+  EXPECT_EQ(SpText(sp::kAolNumbers, 3).text, "Springfield, IL (555), United States");
+  EXPECT_EQ(SpText(sp::kAolNumbers, 4).text, "1 (555) 555-0177") << "the service asks for its area code";
+
+  ASSERT_TRUE(Choose(sp::kAolNumbers, 0)) << "NO: test";
+  ASSERT_TRUE(Until(sp::kTest));
+  const NetCnfData& last = NetManager().last_data;
+  EXPECT_EQ(last.Get(host::netcnf::kPhone1), "555-0142");
+  EXPECT_EQ(last.Get(host::netcnf::kPhone2), "1-555-555-0177");
+  EXPECT_EQ(last.Get(host::netcnf::kAuthName), "aolnet/aol.dlp.Ann Lee.10181e001e010fUS1018.0004.prod");
+  EXPECT_EQ(last.Get(host::netcnf::kAuthKey), "secret9");
+  ASSERT_TRUE(TapOn(sp::kSave, pad::kCross)) << Menu().current;
+  ASSERT_TRUE(Until(sp::kWelcome));
+  host::net::Combination combination;
+  ASSERT_EQ(host::net::LoadCombination(kCardDatabase, "Combination1", combination), 0);
+  EXPECT_EQ(combination.ToConfiguration().phoneNumbers, (std::vector<std::string>{"555-0142", "1-555-555-0177"}));
+  EXPECT_THAT(Text(), testing::Not(HasSubstr("Secret-99")));
+  EXPECT_THAT(Text(), testing::Not(HasSubstr(Settings().signupPassword)));
+}
+
+TEST_F(Aol, AnAreaWithoutNumbersIsAnInvalidAreaCode) {
+  ToNumbers("999");
+  ASSERT_TRUE(Until(sp::kAolLookup, 6000));
+  for (int i = 0; i < 3000 && !Menu().overlay.failureState; ++i) Frames(1);
+  EXPECT_EQ(Menu().failureMessage, "Invalid area code.");
+  EXPECT_EQ(Menu().shared.failureTitle->text, "Get Access Numbers Failed");
+  Frames(20);
+  EXPECT_EQ(NetManager().connect_state, 0) << "the sign-up call is over";
+  Tap(pad::kCross);
+  EXPECT_TRUE(Until(sp::kAolConnect)) << "X dials again";
+}
+
+TEST_F(Aol, OneNumberSkipsTheSecondaryChoice) {
+  test::AccessNumberServer::Table table;
+  table["US"]["555"].numbers = {{"555-0142", "Springfield", "IL"}, {"555 01;ATH", "Nowhere", "IL"}};
+  ToNumbers("555", table);
+  ASSERT_TRUE(Until(sp::kAolPrimary, 6000)) << Menu().current;
+  EXPECT_EQ(SpList(sp::kAolPrimary).Count(), 1) << "a number that is no dial string is left out";
+  Frames(2);
+  Tap(pad::kCross);
+  ASSERT_TRUE(Until(sp::kAolNumbers));
+  EXPECT_EQ(SpPage(sp::kAolNumbers).backPage, sp::kAolPrimary);
+  EXPECT_EQ(SpText(sp::kAolNumbers, 4).text, "No secondary number available");
+}
+
+TEST_F(Aol, NoTouchToneDialsPulseAndTurnsCallWaitingOffWith1170) {
+  ToSetup();
+  MenuGoto(sp::kAolDialOptions, true, true);
+  ASSERT_TRUE(Until(sp::kAolDialOptions));
+  Frames(2);
+  Tap(pad::kDown);
+  Tap(pad::kSquare);  // call waiting
+  Tap(pad::kDown);
+  Tap(pad::kSquare);  // no touch tone
+  Tap(pad::kCross);
+  ASSERT_TRUE(Until(sp::kAolCallWaiting));
+  EXPECT_EQ(SpEdit(sp::kAolCallWaiting, 0).Value(), "1170,");
+  ASSERT_TRUE(TypeOn(sp::kAolCallWaiting, ""));
+  ASSERT_TRUE(Until(sp::kAolCountry)) << "back where the options were asked for";
+  SpMakeAolRecord();
+  EXPECT_EQ(NetManager().last_data.dialing_type, 1);
+  EXPECT_EQ(NetManager().last_data.Get(host::netcnf::kOutsideNumber), "1170,");
 }
 
 TEST_F(WizardFlow, NeedsLessSpaceOnACardThatHoldsTheDatabase) {
