@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/servers/AccessNumberServer.h"
 #include "tests/servers/UploadServer.h"
 #include "tests/support/Playthrough.h"
 
@@ -35,6 +36,15 @@ class Steps {
     mRun.At(typed, "key down enter");
     mRun.At(typed + 100, "key up enter");
     mTime = typed;
+    return *this;
+  }
+  /// Backspace `count` times, a fifth of a second apart.
+  Steps& Erase(int count) {
+    for (int i = 0; i < count; ++i) {
+      mTime += i == 0 ? 1500 : 200;
+      mRun.At(mTime, "key down backspace");
+      mRun.At(mTime + 100, "key up backspace");
+    }
     return *this;
   }
   /// A picture just before the next step.
@@ -118,6 +128,63 @@ TEST(playthrough, konfigo_dialup) {
     EXPECT_GT(LitShare(run.Shot(shots[i]), kBody), 0.02) << shots[i] << ": its text";
     if (i > 0) {
       EXPECT_GT(test::ChangedShare(run.Shot(shots[i - 1]), run.Shot(shots[i]), kBody), 0.01) << shots[i];
+    }
+  }
+}
+
+TEST(playthrough, konfigo_aol) {
+  test::AccessNumberServer lookup;
+  ASSERT_TRUE(lookup.Ready());
+  test::Playthrough run("konfigo");
+  std::vector<std::string> options = {"--map-port", "80=" + std::to_string(lookup.Port())};
+  options.insert(options.end(), kArguments.begin(), kArguments.end());
+  run.Options(options);
+  Steps steps(run, 2000);
+  steps.Then("cross").Then("cross").Then("square", 2500).Then("cross", 2000).Then("cross", 2500).Then("cross");
+  steps.Type("Online", 2000).Then("cross").Then("down").Then("cross", 300).Then("cross", 3800).Then("cross");
+  steps.Shoot("p064-own-isp").Then("cross").Shoot("p200-aol").Then("cross").Shoot("p201-numbers").Then("cross");
+  steps.Shoot("p202-account").Type("Ann Lee").Type("Secret-99").Type("Secret-99").Shoot("p203-area");
+  steps.Type("555").Shoot("p204-options").Then("cross").Shoot("p205-country").Then("cross");
+  steps.Shoot("p206-dialing", 7000).Shoot("p206-connected", 10500).Shoot("p207-lookup", 12500);
+  steps.Shoot("p208-primary", 17000).Then("square", 17500).Shoot("p210-details").Then("square");
+  steps.Shoot("p211-charges").Then("cross").Then("cross").Then("cross").Shoot("p209-secondary").Then("cross");
+  steps.Shoot("p212-numbers").Then("down").Then("cross").Shoot("p213-options", 1200);
+  steps.Then("square", 1500);
+  // The first four; the last two are ticked already, since the secondary needs its area code.
+  for (int i = 1; i < 4; ++i) steps.Then("down", 300).Then("square", 300);
+  // Each prefix typed anew over its default.
+  steps.Then("cross").Shoot("p214-outside").Erase(2).Type("8,");
+  steps.Shoot("p215-call-waiting").Erase(5).Type("*71,");
+  // The primary's rows too, on both pages.
+  steps.Shoot("p216-area-code").Then("square").Then("cross", 300).Shoot("p217-dial-one").Then("square");
+  steps.Then("cross", 300).Shoot("p212-changed");
+  steps.Then("cross").Shoot("p034-test", 600).Shoot("p012-save", 25000).Then("cross", 25500);
+  steps.Shoot("p072-welcome", 3000);
+  ASSERT_EQ(run.Run(steps.Time() + 3500), 0) << run.Errors();
+  const std::string text = run.Text();
+  EXPECT_TRUE(Has(text, "aol_gan_status = 3")) << text;
+  EXPECT_TRUE(Has(text, "Writing config files was successful")) << text;
+  EXPECT_FALSE(Has(text, "Secret-99")) << "no password in the console output";
+  EXPECT_FALSE(Has(text, "kimbrag")) << "nor the sign-up password";
+  ASSERT_EQ(lookup.Requests().size(), 2u);
+  EXPECT_TRUE(Has(lookup.Requests()[0], "country_code=US&area_code=555 HTTP/1.1\r\n"));
+  // The saved setting holds both numbers as they are dialled: area code and "1" for each.
+  std::ifstream saved(run.CardPath("RIRERUZI/RIRERUZI.IFC1"), std::ios::binary);
+  const std::string database{std::istreambuf_iterator<char>(saved), {}};
+  EXPECT_TRUE(Has(database, "auth_name=aolnet/aol.dlp.Ann Lee.")) << database;
+  EXPECT_FALSE(Has(database, "secret9")) << "the key is sealed";
+  EXPECT_TRUE(Has(database, "8,*71,")) << "the prefix";
+  EXPECT_TRUE(Has(database, "1-555-555-0142")) << "the primary";
+  EXPECT_TRUE(Has(database, "1-555-555-0177")) << "the secondary";
+  const char* shots[] = {"p064-own-isp", "p200-aol",     "p201-numbers",      "p202-account",   "p203-area",
+                         "p204-options", "p205-country", "p206-dialing",      "p206-connected", "p207-lookup",
+                         "p208-primary", "p210-details", "p211-charges",      "p209-secondary", "p212-numbers",
+                         "p213-options", "p214-outside", "p215-call-waiting", "p216-area-code", "p217-dial-one",
+                         "p212-changed", "p034-test",    "p012-save",         "p072-welcome"};
+  for (size_t i = 0; i < std::size(shots); ++i) {
+    EXPECT_GT(LitShare(run.Shot(shots[i]), {100, 110, 440, 300}), 0.01) << shots[i] << ": its text";
+    if (i > 0) {
+      EXPECT_GT(test::ChangedShare(run.Shot(shots[i - 1]), run.Shot(shots[i]), {0, 0, 640, 448}), 0.005) << shots[i];
     }
   }
 }

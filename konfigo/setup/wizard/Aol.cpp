@@ -27,6 +27,8 @@ constexpr int kNoWorker = -100, kPostFailed = -101;
 constexpr int kAccountLength = 16;
 constexpr int kDialTextLength = 32;
 constexpr int kShownRows = 6;
+/// Where the city of a list line begins.
+constexpr int kListTab = 330;
 constexpr std::string_view kVoicemailChat = "\"\" ATX3 OK \\c";
 constexpr std::string_view kDefaultOutsideLine = "9,", kDefaultCallWaiting = "*70,", kPulseCallWaiting = "1170,";
 
@@ -709,6 +711,7 @@ void SpAolPageEnter(int left, int page) {
       break;
     case sp::kAolNumbers:
       SpComposeAolNumbers();
+      SpFocusButton(page, 0);
       break;
     default:
       break;
@@ -785,7 +788,7 @@ void SpBuildAolPages() {
           "Enter the area code of the telephone\nline that the modem is connected to.",
           std::string("The access numbers are looked up\nfor this area code.") + std::string(kHelpEnd)});
   MenuBuildingPage().screen->keyboardLayout = 2;
-  SpAddField("Area Code:", 240, 0, "areacode").SetAreaCodeMask();
+  SpAddField("Area Code:", 200, 0, "areacode").SetAreaCodeMask();
   MenuBuildingPage().continueTarget = sp::kAolGetNumbers;
 
   SpMake({sp::kAolGetNumbers,
@@ -836,11 +839,11 @@ void SpBuildAolPages() {
                     : "Choose the number that the modem\ndials "
                       "when the first one is busy.",
             std::string("Choose a local number: calls to\nother numbers may be charged.") + std::string(kHelpEnd)});
-    MenuStr("", 100, 180, Align::Left);
-    MenuStr("[D] MORE NUMBERS", 100, 400, Align::Left).substitute = true;
-    MenuStr("[S] DETAILS", 540, 400, Align::Right).substitute = true;
-    TPagingListBox& list = MenuAddListBox(100, 200, 440, 175, 0, primary ? SpAolPickPrimary : SpAolPickSecondary);
-    list.tab = 250;
+    MenuStr("", 100, 172, Align::Left);
+    MenuStr("[D] MORE NUMBERS", 100, 345, Align::Left).substitute = true;
+    MenuStr("[S] DETAILS", 540, 345, Align::Right).substitute = true;
+    TPagingListBox& list = MenuAddListBox(100, 180, 440, 145, 0, primary ? SpAolPickPrimary : SpAolPickSecondary);
+    list.tab = kListTab;
     list.SetAction(Action::Square, SpAolShowDetails);
     SpOnFrame(page, primary ? SpShowPrimaryRange : SpShowSecondaryRange);
   }
@@ -855,15 +858,15 @@ void SpBuildAolPages() {
   constexpr std::string_view kLabels[] = {
       "Name:", "Area Code:", "Number:", "City:", "State:", "Country:", "Maximum Speed:", "Network:"};
   for (size_t i = 0; i < std::size(kLabels); ++i)
-    MenuStr(kLabels[i], 300, 160 + 28 * static_cast<int>(i), Align::Right);
-  for (size_t i = 0; i < std::size(kLabels); ++i) MenuStr("", 320, 160 + 28 * static_cast<int>(i), Align::Left);
-  SpText(sp::kAolDetails, 0).SetPos(100, 400);
+    MenuStr(kLabels[i], 300, 135 + 26 * static_cast<int>(i), Align::Right);
+  for (size_t i = 0; i < std::size(kLabels); ++i) MenuStr("", 320, 135 + 26 * static_cast<int>(i), Align::Left);
+  SpText(sp::kAolDetails, 0).SetPos(100, 345);
   SpAddDefault(0, [](TControl&) {
     MenuGoto(Aol().detailsFromPrimary ? sp::kAolPrimary : sp::kAolSecondary, true, true);
   }).SetAction(Action::Square, SpAolInfoPage);
 
   SpMake({sp::kAolCharges, "Telephone Charges", {"", "", "BACK", "OK"}, sp::kAolDetails, "", ""});
-  MenuStr("", 540, 90, Align::Right);
+  MenuStr("", 540, 330, Align::Right);
   TPagingListBox& charges = MenuAddListBox(100, 120, 440, 170, 0, SpAolShowDetails);
   charges.mode = TPagingListBox::Mode::DisplayOnly;
   constexpr std::string_view kCharges[] = {
@@ -880,10 +883,10 @@ void SpBuildAolPages() {
           sp::kAolSecondary,
           "The modem dials:",
           std::string("Choose YES to change how the modem\ndials these numbers.") + std::string(kHelpEnd)});
-  MenuStr("Do you want to change the dialing options?", 100, 300, Align::Left);
-  for (int i = 0; i < 4; ++i) MenuStr("", 120, 160 + 30 * i + (i >= 2 ? 20 : 0), Align::Left);
-  SpAddButton("NO", 345, sp::kTest);
-  SpAddButton("YES", 385, sp::kAolDialOptions);
+  MenuStr("Do you want to change the dialing options?", 100, 270, Align::Left);
+  for (int i = 0; i < 4; ++i) MenuStr("", 120, 150 + 25 * i + (i >= 2 ? 10 : 0), Align::Left);
+  SpAddButton("NO", 300, sp::kTest);
+  SpAddButton("YES", 335, sp::kAolDialOptions);
 
   SpMake({sp::kAolDialOptions,
           "Dialing Options",
@@ -898,7 +901,7 @@ void SpBuildAolPages() {
                                            "I need to dial the area code.",
                                            "I need to dial \"1\" before the phone number."};
   for (size_t i = 0; i < std::size(kOptions); ++i) {
-    TButton& box = SpAddCheckbox(kOptions[i], 130, 190 + 34 * static_cast<int>(i), 0, SpAolDialOptionsNext);
+    TButton& box = SpAddCheckbox(kOptions[i], 130, 170 + 29 * static_cast<int>(i), 0, SpAolDialOptionsNext);
     box.fontSize = 20;
   }
 
@@ -909,7 +912,7 @@ void SpBuildAolPages() {
           "Enter what the modem dials for an\noutside line. A comma makes it pause.",
           std::string("Most offices use 9, for an outside\nline.") + std::string(kHelpEnd)});
   MenuBuildingPage().screen->keyboardLayout = 2;
-  SpAddField("Outside Line:", 250, 0, "outsideline", kDialTextLength).SetNMask();
+  SpAddField("Outside Line:", 200, 0, "outsideline", kDialTextLength).SetNMask();
   MenuBuildingPage().continueTarget = SpAolOutsideLineNext;
 
   SpMake({sp::kAolCallWaiting,
@@ -920,7 +923,7 @@ void SpBuildAolPages() {
           std::string("Call waiting is usually turned off\nwith *70, or, without touch tone,\nwith 1170,.") +
               std::string(kHelpEnd)});
   MenuBuildingPage().screen->keyboardLayout = 2;
-  SpAddField("Call Waiting:", 250, 0, "callwaiting", kDialTextLength).SetNMask();
+  SpAddField("Call Waiting:", 200, 0, "callwaiting", kDialTextLength).SetNMask();
   MenuBuildingPage().continueTarget = SpAolCallWaitingNext;
 
   SpMake({sp::kAolAreaCodeRows,
@@ -929,7 +932,7 @@ void SpBuildAolPages() {
           sp::kAolDialOptions,
           "Tick each number whose area code\nthe modem dials, then press the [X]\nbutton.",
           ""});
-  for (Row row : {kPrimaryRow, kSecondaryRow}) SpAddCheckbox("", 150, 220 + 90 * row, 0, SpAolAreaCodeNext);
+  for (Row row : {kPrimaryRow, kSecondaryRow}) SpAddCheckbox("", 150, 200 + 85 * row, 0, SpAolAreaCodeNext);
   SpOnFrame(sp::kAolAreaCodeRows, SpShowAreaCodeOptions);
 
   SpMake({sp::kAolDialOneRows,
@@ -938,7 +941,7 @@ void SpBuildAolPages() {
           sp::kAolAreaCodeRows,
           "Tick each number before which the\nmodem dials \"1\", then press the [X]\nbutton.",
           ""});
-  for (Row row : {kPrimaryRow, kSecondaryRow}) SpAddCheckbox("", 150, 220 + 90 * row, 0, SpAolDialOneNext);
+  for (Row row : {kPrimaryRow, kSecondaryRow}) SpAddCheckbox("", 150, 200 + 85 * row, 0, SpAolDialOneNext);
   SpOnFrame(sp::kAolDialOneRows, SpShowDialOneOptions);
 
   SpClearAol();
