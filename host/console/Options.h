@@ -21,14 +21,14 @@ struct Options {
   std::optional<double> seconds;
   std::string wav;
   std::string address;
-  /// "FROM=TO": outgoing connections to port FROM go to port TO.
-  std::vector<std::string> portMaps;
   /// The program's arguments, from argument 1 on.
   std::vector<std::string> arguments;
 
   /// Where an earlier program left off; zero when the console has just been switched on.
   int64_t resumeNanoseconds = 0;
   size_t resumeInput = 0;
+  /// "FROM=TO": outgoing connections to port FROM go to port TO.
+  std::vector<std::string> portMaps;
 
   bool operator==(const Options&) const = default;
   bool Resumed() const { return resumeNanoseconds > 0; }

@@ -143,7 +143,7 @@ TEST(playthrough, konfigo_aol) {
   steps.Then("cross").Then("cross").Then("square", 2500).Then("cross", 2000).Then("cross", 2500).Then("cross");
   steps.Type("Online", 2000).Then("cross").Then("down").Then("cross", 300).Then("cross", 3800).Then("cross");
   steps.Shoot("p064-own-isp").Then("cross").Shoot("p200-aol").Then("cross").Shoot("p201-numbers").Then("cross");
-  steps.Shoot("p202-account").Type("Ann Lee").Type("Secret-99").Type("Secret-99").Shoot("p203-area");
+  steps.Shoot("p202-account").Type("AnnLee").Type("Secret-99").Type("Secret-99").Shoot("p203-area");
   steps.Type("555").Shoot("p204-options").Then("cross").Shoot("p205-country").Then("cross");
   steps.Shoot("p206-dialing", 7000).Shoot("p206-connected", 10500).Shoot("p207-lookup", 12500);
   steps.Shoot("p208-primary", 17000).Then("square", 17500).Shoot("p210-details").Then("square");
@@ -171,7 +171,7 @@ TEST(playthrough, konfigo_aol) {
   // The saved setting holds both numbers as they are dialled: area code and "1" for each.
   std::ifstream saved(run.CardPath("RIRERUZI/RIRERUZI.IFC1"), std::ios::binary);
   const std::string database{std::istreambuf_iterator<char>(saved), {}};
-  EXPECT_TRUE(Has(database, "auth_name=aolnet/aol.dlp.Ann Lee.")) << database;
+  EXPECT_TRUE(Has(database, "auth_name=aolnet/aol.dlp.AnnLee.")) << database;
   EXPECT_FALSE(Has(database, "secret9")) << "the key is sealed";
   EXPECT_TRUE(Has(database, "8,*71,")) << "the prefix";
   EXPECT_TRUE(Has(database, "1-555-555-0142")) << "the primary";

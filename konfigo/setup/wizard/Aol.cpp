@@ -24,11 +24,7 @@ using namespace host::netcnf;
 
 constexpr size_t kMaxNumbers = 256;
 constexpr int kNoWorker = -100, kPostFailed = -101;
-constexpr int kAccountLength = 16;
-constexpr int kDialTextLength = 32;
 constexpr int kShownRows = 6;
-/// Where the city of a list line begins.
-constexpr int kListTab = 330;
 constexpr std::string_view kVoicemailChat = "\"\" ATX3 OK \\c";
 constexpr std::string_view kDefaultOutsideLine = "9,", kDefaultCallWaiting = "*70,", kPulseCallWaiting = "1170,";
 
@@ -46,7 +42,6 @@ enum LookupStep : int { kStart = 0, kWait = 1, kShow = 2 };
 
 constexpr int kDialDelayFrames = 60, kDialingFrames = 300, kStepFrames = 60, kLookupFrames = 240;
 constexpr int kWaitFrames = 120, kAnimationFrames = 15, kAnimationPictures = 8;
-constexpr int kIconCount = 3;
 
 /// One number as the pages show it.
 struct SpAolNumber {
@@ -80,10 +75,9 @@ struct AolState {
 
 AolState& Aol() { return host::Device<AolState>(); }
 
-bool Ticked(int page, int index) { return SpButton(page, index).iconState != 0; }
 void Tick(int page, int index, bool on) { SpButton(page, index).iconState = on ? 1 : 0; }
 
-bool Option(DialOption option) { return Ticked(sp::kAolDialOptions, option); }
+bool Option(DialOption option) { return SpTicked(sp::kAolDialOptions, option); }
 bool Shown(DialOption option) { return SpButton(sp::kAolDialOptions, option).visible != 0; }
 
 std::string Cut(std::string_view text, size_t size) {
@@ -185,7 +179,7 @@ void EndSignupCall() {
 void SpAolStepIcons(int icon) {
   MenuPage& page = SpPage(sp::kAolConnect);
   const int first = MenuArt().dialFrame + 1;
-  for (int n = 1; n <= kIconCount && static_cast<size_t>(n) < page.graphics.size(); ++n) {
+  for (int n = 1; n <= kAolStepIcons && static_cast<size_t>(n) < page.graphics.size(); ++n) {
     TGraphic& picture = *page.graphics[static_cast<size_t>(n)];
     if (icon == 0) picture.texture = first + 2 * (n - 1);
     if (icon == n) picture.texture = first + 2 * (n - 1) + 1;
@@ -284,11 +278,10 @@ void FillNumberLists() {
 }
 
 /// The dial-up record of the sign-up call.
-void MakeSignupRecord() {
+/// A fresh dial-up record in `last_data` with the modem, the dialing kind, the prefix and the voicemail chat.
+NetCnfData& StartDialUpRecord() {
   NetCnfManager& m = NetManager();
-  const SetupSettings& settings = Settings();
   NetCnfData& last = m.last_data;
-  m.connect_state = 0;
   NetDataClear(last);
   NetDataClear(m.temp_data);
   last.connection_type = kDialUpConnection;
@@ -296,25 +289,26 @@ void MakeSignupRecord() {
   last.aux_word = 10;
   last.Set(kVendor, m.dev_vendor_copy);
   last.Set(kProduct, m.dev_product_copy);
+  last.Set(kOutsideNumber, OutsidePrefix());
+  if (Option(kVoicemail)) last.Set(kChatAdditions, kVoicemailChat);
+  return last;
+}
+
+void MakeSignupRecord() {
+  const SetupSettings& settings = Settings();
+  NetManager().connect_state = 0;
+  NetCnfData& last = StartDialUpRecord();
   last.Set(kAuthName, settings.signupUser);
   last.Set(kAuthKey, settings.signupPassword);
   const std::string* dial = GanDialNumber(Aol().country);
   last.Set(kPhone1, dial ? *dial : std::string());
-  last.Set(kOutsideNumber, OutsidePrefix());
-  if (Option(kVoicemail)) last.Set(kChatAdditions, kVoicemailChat);
 }
 
 }  // namespace
 
 // ---- Account and options
 
-void SpAolCheckPassword(TControl*) {
-  const std::string& name = SpEdit(sp::kAolAccount, 0).Value();
-  const std::string& password = SpEdit(sp::kAolAccount, 1).Value();
-  const std::string& verify = SpEdit(sp::kAolAccount, 2).Value();
-  if (name.empty() || password.empty() || verify.empty()) return SpRefuse();
-  MenuGoto(password == verify ? sp::kAolAreaCode : sp::kPasswordError, true, true);
-}
+void SpAolCheckPassword(TControl*) { SpCheckPasswords(sp::kAolAccount, sp::kAolAreaCode); }
 
 void SpAolNoDialOptions(TControl&) {
   for (DialOption option : {kOutsideLine, kCallWaiting, kNoTouchTone, kVoicemail}) {
@@ -511,8 +505,8 @@ void SpAolPickPrimary(TControl& control) {
   if (aol.numbers.size() == 1) {
     SetRows(kSecondaryRow, nullptr);
     FocusFirstRows();
-    Tick(sp::kAolDialOptions, kDialAreaCode, Ticked(sp::kAolAreaCodeRows, kPrimaryRow));
-    Tick(sp::kAolDialOptions, kDialOne, Ticked(sp::kAolDialOneRows, kPrimaryRow));
+    Tick(sp::kAolDialOptions, kDialAreaCode, SpTicked(sp::kAolAreaCodeRows, kPrimaryRow));
+    Tick(sp::kAolDialOptions, kDialOne, SpTicked(sp::kAolDialOneRows, kPrimaryRow));
     SpPage(sp::kAolNumbers).backPage = sp::kAolPrimary;
     MenuGoto(sp::kAolNumbers, true, true);
     return;
@@ -528,9 +522,9 @@ void SpAolPickSecondary(TControl& control) {
   SetRows(kSecondaryRow, secondary);
   if (!secondary) FocusFirstRows();
   Tick(sp::kAolDialOptions, kDialAreaCode,
-       Ticked(sp::kAolAreaCodeRows, kPrimaryRow) || Ticked(sp::kAolAreaCodeRows, kSecondaryRow));
+       SpTicked(sp::kAolAreaCodeRows, kPrimaryRow) || SpTicked(sp::kAolAreaCodeRows, kSecondaryRow));
   Tick(sp::kAolDialOptions, kDialOne,
-       Ticked(sp::kAolDialOneRows, kPrimaryRow) || Ticked(sp::kAolDialOneRows, kSecondaryRow));
+       SpTicked(sp::kAolDialOneRows, kPrimaryRow) || SpTicked(sp::kAolDialOneRows, kSecondaryRow));
   MenuGoto(sp::kAolNumbers, true, true);
 }
 
@@ -543,6 +537,10 @@ void SpAolShowDetails(TControl&) {
   SpShowAolDetails(*record);
   SpPage(sp::kAolDetails).backPage = aol.detailsFromPrimary ? sp::kAolPrimary : sp::kAolSecondary;
   MenuGoto(sp::kAolDetails, true, true);
+}
+
+void SpAolCloseDetails(TControl&) {
+  MenuGoto(Aol().detailsFromPrimary ? sp::kAolPrimary : sp::kAolSecondary, true, true);
 }
 
 void SpAolInfoPage(TControl&) { MenuGoto(sp::kAolCharges, true, true); }
@@ -568,8 +566,8 @@ void SpComposeAolNumbers() {
   const std::string prefix = OutsidePrefix();
   const auto lines = [&](const SpAolNumber& record, Row row) {
     std::string dialled = prefix;
-    if (Ticked(sp::kAolDialOneRows, row)) dialled += "1 ";
-    dialled += WithAreaCode(record, Ticked(sp::kAolAreaCodeRows, row));
+    if (SpTicked(sp::kAolDialOneRows, row)) dialled += "1 ";
+    dialled += WithAreaCode(record, SpTicked(sp::kAolAreaCodeRows, row));
     char where[160];
     std::snprintf(where, sizeof where, "%s, %s (%s), %s", record.city.c_str(), record.state.c_str(),
                   record.area.c_str(), record.country.c_str());
@@ -607,35 +605,25 @@ void SpShowDialOneOptions(MenuPage&) {
     box.visible = record ? 1 : 0;
     if (!record) continue;
     box.SetText(std::string(kCaptions[row]) + (box.iconState ? "1 " : "") +
-                WithAreaCode(*record, Ticked(sp::kAolAreaCodeRows, row)));
+                WithAreaCode(*record, SpTicked(sp::kAolAreaCodeRows, row)));
   }
 }
 
 // ---- The setting
 
 void SpMakeAolRecord() {
-  NetCnfManager& m = NetManager();
   WizardState& w = Wizard();
-  NetCnfData& last = m.last_data;
-  NetDataClear(last);
-  NetDataClear(m.temp_data);
-  last.connection_type = kDialUpConnection;
-  last.dialing_type = Option(kNoTouchTone) ? 1 : 0;
-  last.aux_word = 10;
-  last.Set(kVendor, m.dev_vendor_copy);
-  last.Set(kProduct, m.dev_product_copy);
+  NetCnfData& last = StartDialUpRecord();
   const auto dialled = [](const SpAolNumber* record, Row row) {
     if (!record) return std::string();
-    std::string number = Ticked(sp::kAolDialOneRows, row) ? "1-" : "";
-    if (Ticked(sp::kAolAreaCodeRows, row)) number += record->area + "-";
+    std::string number = SpTicked(sp::kAolDialOneRows, row) ? "1-" : "";
+    if (SpTicked(sp::kAolAreaCodeRows, row)) number += record->area + "-";
     return number + record->number;
   };
   w.primaryNumber = dialled(Primary(), kPrimaryRow);
   w.secondaryNumber = dialled(Secondary(), kSecondaryRow);
   last.Set(kPhone1, w.primaryNumber);
   last.Set(kPhone2, w.secondaryNumber);
-  last.Set(kOutsideNumber, OutsidePrefix());
-  if (Option(kVoicemail)) last.Set(kChatAdditions, kVoicemailChat);
   std::string name, key;
   const AolState& aol = Aol();
   const std::string* profileTemplate = w.aolSetting && !aol.profileTemplate.empty() ? &aol.profileTemplate : nullptr;
@@ -742,209 +730,6 @@ void SpAolPageShown(int page) {
     default:
       break;
   }
-}
-
-// ---- The pages
-
-void SpBuildAolPages() {
-  const MenuArtTextures& art = MenuArt();
-  constexpr std::string_view kHelpEnd = "\n\n\n\n\nPress the [T1] button to exit Help.";
-
-  SpMake({sp::kAolSetup,
-          "AOL Dial-up Setup",
-          {"HELP", "MAIN MENU", "BACK", "CONTINUE"},
-          sp::kOwnIsp,
-          "This setup connects your console to\nAOL by dial-up.\n\nHave your AOL screen name and\npassword ready. "
-          "Press the [X] button\nto continue.",
-          std::string("You need an AOL account. The setup\nfinds the AOL access numbers near\nyou.") +
-              std::string(kHelpEnd)});
-  SpAddDefault(sp::kAolAbout);
-
-  SpMake({sp::kAolAbout,
-          "AOL Access Numbers",
-          {"HELP", "MAIN MENU", "BACK", "CONTINUE"},
-          sp::kAolSetup,
-          "The modem makes a short toll-free\ncall to fetch the AOL access numbers\nof your area code. You then "
-          "choose\nthe numbers to use.\n\nPress the [X] button to continue.",
-          std::string("The toll-free call takes about a\nminute.") + std::string(kHelpEnd)});
-  SpAddDefault(sp::kAolAccount);
-
-  SpMake({sp::kAolAccount,
-          "AOL Screen Name",
-          {"HELP", "MAIN MENU", "BACK", ""},
-          sp::kAolAbout,
-          "Enter your AOL screen name and\npassword.",
-          std::string("Type the password twice, exactly as\nyou use it with AOL.") + std::string(kHelpEnd)});
-  MenuBuildingPage().screen->keyboardLayout = 1;
-  SpAddField("AOL Screen Name:", 200, 0, "screenname", kAccountLength);
-  SpAddField("Password:", 235, 0, "aolpassword", kAccountLength).value.password = true;
-  SpAddField("Verify Password:", 270, 0, "aolverify", kAccountLength).value.password = true;
-  MenuBuildingPage().continueTarget = SpAolCheckPassword;
-
-  SpMake({sp::kAolAreaCode,
-          "Your Area Code",
-          {"HELP", "MAIN MENU", "BACK", ""},
-          sp::kAolAccount,
-          "Enter the area code of the telephone\nline that the modem is connected to.",
-          std::string("The access numbers are looked up\nfor this area code.") + std::string(kHelpEnd)});
-  MenuBuildingPage().screen->keyboardLayout = 2;
-  SpAddField("Area Code:", 200, 0, "areacode").SetAreaCodeMask();
-  MenuBuildingPage().continueTarget = sp::kAolGetNumbers;
-
-  SpMake({sp::kAolGetNumbers,
-          "Get AOL Access Phone Numbers Online",
-          {"HELP", "MAIN MENU", "BACK", "OK"},
-          sp::kAolAreaCode,
-          "Do you need to dial a number for an\noutside line, turn off call waiting,\nor change how the modem "
-          "dials,\nbefore the toll-free call?",
-          std::string("Offices and hotels often need a 9\nfor an outside line.") + std::string(kHelpEnd)});
-  SpAddButton("NO", 260, 0, SpAolNoDialOptions);
-  SpAddButton("YES", 300, sp::kAolDialOptions);
-
-  SpMake({sp::kAolCountry,
-          "Select Country",
-          {"HELP", "MAIN MENU", "BACK", "OK"},
-          sp::kAolGetNumbers,
-          "Where is the telephone line that the\nmodem is connected to?",
-          std::string("The toll-free number of that country\nis dialled.") + std::string(kHelpEnd)});
-  SpAddButton("United States", 250, 0, SpAolPickCountry);
-  SpAddButton("Canada", 290, 1, SpAolPickCountry);
-
-  SpMake({sp::kAolConnect, "Connecting to AOL", {"", "", "CANCEL", ""}, sp::kAolCountry, "", ""});
-  MenuStr("", 320, 330, Align::Centre);
-  MenuAddGraphic(art.dialFrame, 192, 110, 128, 128, 128, 255);
-  for (int icon = 0; icon < kIconCount; ++icon) {
-    MenuAddGraphic(art.dialFrame + 1 + 2 * icon, 216 + 72 * icon, 250, 128, 128, 128, 255);
-  }
-  SpOnFrame(sp::kAolConnect, SpHandlerAolConnect);
-
-  SpMake({sp::kAolLookup,
-          "Getting Access Numbers",
-          {"", "", "", ""},
-          0,
-          "Getting the AOL access numbers of\nyour area code.\n\nPlease wait...",
-          ""});
-  TGraphic& animation = MenuAddGraphic(art.dialAnimation, 256, 260, 128, 128, 128, 255);
-  animation.SetSize(128, 32);
-  animation.stretch = true;
-  SpOnFrame(sp::kAolLookup, SpHandlerAolNumbers);
-
-  for (const int page : {sp::kAolPrimary, sp::kAolSecondary}) {
-    const bool primary = page == sp::kAolPrimary;
-    SpMake({page,
-            primary ? "Select Primary Access Number" : "Select Secondary Access Number",
-            {"HELP", "MAIN MENU", "BACK", "OK"},
-            primary ? sp::kAolCountry : sp::kAolPrimary,
-            primary ? "Choose the number that the modem\ndials first."
-                    : "Choose the number that the modem\ndials "
-                      "when the first one is busy.",
-            std::string("Choose a local number: calls to\nother numbers may be charged.") + std::string(kHelpEnd)});
-    MenuStr("", 100, 172, Align::Left);
-    MenuStr("[D] MORE NUMBERS", 100, 345, Align::Left).substitute = true;
-    MenuStr("[S] DETAILS", 540, 345, Align::Right).substitute = true;
-    TPagingListBox& list = MenuAddListBox(100, 180, 440, 145, 0, primary ? SpAolPickPrimary : SpAolPickSecondary);
-    list.tab = kListTab;
-    list.SetAction(Action::Square, SpAolShowDetails);
-    SpOnFrame(page, primary ? SpShowPrimaryRange : SpShowSecondaryRange);
-  }
-
-  SpMake({sp::kAolDetails,
-          "Access Number Details",
-          {"", "", "", "CLOSE"},
-          sp::kAolPrimary,
-          "[S] About telephone charges",
-          ""});
-  SpText(sp::kAolDetails, 0).substitute = true;
-  constexpr std::string_view kLabels[] = {
-      "Name:", "Area Code:", "Number:", "City:", "State:", "Country:", "Maximum Speed:", "Network:"};
-  for (size_t i = 0; i < std::size(kLabels); ++i)
-    MenuStr(kLabels[i], 300, 135 + 26 * static_cast<int>(i), Align::Right);
-  for (size_t i = 0; i < std::size(kLabels); ++i) MenuStr("", 320, 135 + 26 * static_cast<int>(i), Align::Left);
-  SpText(sp::kAolDetails, 0).SetPos(100, 345);
-  SpAddDefault(0, [](TControl&) {
-    MenuGoto(Aol().detailsFromPrimary ? sp::kAolPrimary : sp::kAolSecondary, true, true);
-  }).SetAction(Action::Square, SpAolInfoPage);
-
-  SpMake({sp::kAolCharges, "Telephone Charges", {"", "", "BACK", "OK"}, sp::kAolDetails, "", ""});
-  MenuStr("", 540, 330, Align::Right);
-  TPagingListBox& charges = MenuAddListBox(100, 120, 440, 170, 0, SpAolShowDetails);
-  charges.mode = TPagingListBox::Mode::DisplayOnly;
-  constexpr std::string_view kCharges[] = {
-      "A call to an access number is a",   "telephone call like any other.",    "",
-      "Your telephone company may charge", "for it, even for a number in your", "own area code.",
-      "Numbers in another area code are",  "often toll calls, charged by the",  "minute.",
-      "Ask your telephone company which",  "numbers are local calls for you,",  "before you choose."};
-  for (std::string_view line : kCharges) charges.AddItem(line);
-  SpOnFrame(sp::kAolCharges, SpShowInfoScreen);
-
-  SpMake({sp::kAolNumbers,
-          "Your AOL Access Numbers",
-          {"HELP", "MAIN MENU", "BACK", "OK"},
-          sp::kAolSecondary,
-          "The modem dials:",
-          std::string("Choose YES to change how the modem\ndials these numbers.") + std::string(kHelpEnd)});
-  MenuStr("Do you want to change the dialing options?", 100, 270, Align::Left);
-  for (int i = 0; i < 4; ++i) MenuStr("", 120, 150 + 25 * i + (i >= 2 ? 10 : 0), Align::Left);
-  SpAddButton("NO", 300, sp::kTest);
-  SpAddButton("YES", 335, sp::kAolDialOptions);
-
-  SpMake({sp::kAolDialOptions,
-          "Dialing Options",
-          {"HELP", "MAIN MENU", "BACK", "OK"},
-          sp::kAolGetNumbers,
-          "Tick what applies with the [S] button,\nthen press the [X] button.",
-          std::string("Voicemail changes the dial tone; the\nmodem then waits for it.") + std::string(kHelpEnd)});
-  constexpr std::string_view kOptions[] = {"I need to dial numbers to reach an outside line.",
-                                           "I need to turn off call waiting.",
-                                           "I do not have touch tone service.",
-                                           "I have voicemail on this phone line.",
-                                           "I need to dial the area code.",
-                                           "I need to dial \"1\" before the phone number."};
-  for (size_t i = 0; i < std::size(kOptions); ++i) {
-    TButton& box = SpAddCheckbox(kOptions[i], 130, 170 + 29 * static_cast<int>(i), 0, SpAolDialOptionsNext);
-    box.fontSize = 20;
-  }
-
-  SpMake({sp::kAolOutsideLine,
-          "Outside Line",
-          {"HELP", "MAIN MENU", "BACK", ""},
-          sp::kAolDialOptions,
-          "Enter what the modem dials for an\noutside line. A comma makes it pause.",
-          std::string("Most offices use 9, for an outside\nline.") + std::string(kHelpEnd)});
-  MenuBuildingPage().screen->keyboardLayout = 2;
-  SpAddField("Outside Line:", 200, 0, "outsideline", kDialTextLength).SetNMask();
-  MenuBuildingPage().continueTarget = SpAolOutsideLineNext;
-
-  SpMake({sp::kAolCallWaiting,
-          "Call Waiting",
-          {"HELP", "MAIN MENU", "BACK", ""},
-          sp::kAolDialOptions,
-          "Enter what the modem dials to turn\noff call waiting.",
-          std::string("Call waiting is usually turned off\nwith *70, or, without touch tone,\nwith 1170,.") +
-              std::string(kHelpEnd)});
-  MenuBuildingPage().screen->keyboardLayout = 2;
-  SpAddField("Call Waiting:", 200, 0, "callwaiting", kDialTextLength).SetNMask();
-  MenuBuildingPage().continueTarget = SpAolCallWaitingNext;
-
-  SpMake({sp::kAolAreaCodeRows,
-          "Dial the Area Code",
-          {"", "MAIN MENU", "BACK", "OK"},
-          sp::kAolDialOptions,
-          "Tick each number whose area code\nthe modem dials, then press the [X]\nbutton.",
-          ""});
-  for (Row row : {kPrimaryRow, kSecondaryRow}) SpAddCheckbox("", 150, 200 + 85 * row, 0, SpAolAreaCodeNext);
-  SpOnFrame(sp::kAolAreaCodeRows, SpShowAreaCodeOptions);
-
-  SpMake({sp::kAolDialOneRows,
-          "Dial \"1\"",
-          {"", "MAIN MENU", "BACK", "OK"},
-          sp::kAolAreaCodeRows,
-          "Tick each number before which the\nmodem dials \"1\", then press the [X]\nbutton.",
-          ""});
-  for (Row row : {kPrimaryRow, kSecondaryRow}) SpAddCheckbox("", 150, 200 + 85 * row, 0, SpAolDialOneNext);
-  SpOnFrame(sp::kAolDialOneRows, SpShowDialOneOptions);
-
-  SpClearAol();
 }
 
 }  // namespace konfigo

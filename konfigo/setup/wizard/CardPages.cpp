@@ -634,15 +634,15 @@ void SpBuildCardPages() {
                     "%iKB\nfree to proceed.\n\n\n\nPress the [T1] button to exit Help.")});
   SpAddDefault(0, SpCardReturn);
 
-  SpMake({sp::kUnformatted,
-          "Unformatted Memory Card",
-          {"HELP", "MAIN MENU", "BACK", "OK"},
-          sp::kCardRequired,
-          "Your memory card (DZ2) in MEMORY\nCARD slot 1 is unformatted.\n\nSelect FORMAT to format it, or insert "
-          "a\ndifferent memory card (DZ2) and select\nDO NOT FORMAT.",
-          "Formatting erases everything on the\nmemory card (DZ2).\n\n\n\n\n\nPress the [T1] button to exit Help."});
-  SpAddButton("DO NOT FORMAT", 290, 0, SpCardReturnNoFormat);
-  SpAddButton("FORMAT", 330, sp::kFormatting);
+  SpMakeChoicePage(
+      {sp::kUnformatted,
+       "Unformatted Memory Card",
+       {"HELP", "MAIN MENU", "BACK", "OK"},
+       sp::kCardRequired,
+       "Your memory card (DZ2) in MEMORY\nCARD slot 1 is unformatted.\n\nSelect FORMAT to format it, or insert "
+       "a\ndifferent memory card (DZ2) and select\nDO NOT FORMAT.",
+       "Formatting erases everything on the\nmemory card (DZ2).\n\n\n\n\n\nPress the [T1] button to exit Help."},
+      290, {{"DO NOT FORMAT", 0, SpCardReturnNoFormat}, {"FORMAT", sp::kFormatting}});
 
   SpMake({sp::kFormatting,
           "Formatting Memory Card",
@@ -663,14 +663,15 @@ void SpBuildCardPages() {
   SpAddDefault(0, SpSaveChoice);
   MenuBuildingPage().screen->SetAction(Action::Start, [](TControl&) { AskExitWithoutSaving(); });
 
-  SpMake({sp::kSaveError,
-          "SP Save Error",
-          {"HELP", "MAIN MENU", "", "CONTINUE"},
-          0,
-          "Your ISP setting could not be saved.\n\nPress the [X] button to try again.",
-          "Check that the memory card (DZ2) is\nin MEMORY CARD slot 1 and is not\nremoved while saving.\n\n\n\n\n"
-          "Press the [T1] button to exit Help."});
-  SpAddDefault(sp::kSave);
+  SpMakeInfoPage(
+      {sp::kSaveError,
+       "SP Save Error",
+       {"HELP", "MAIN MENU", "", "CONTINUE"},
+       0,
+       "Your ISP setting could not be saved.\n\nPress the [X] button to try again.",
+       "Check that the memory card (DZ2) is\nin MEMORY CARD slot 1 and is not\nremoved while saving.\n\n\n\n\n"
+       "Press the [T1] button to exit Help."},
+      sp::kSave);
 
   SpMake({sp::kFormatFailed,
           "Could Not Format Memory Card",
@@ -700,36 +701,37 @@ void SpBuildCardPages() {
   for (int i = 0; i < kSettingButtons; ++i) SpAddButton("", 190 + 34 * i, kDeleteTarget, SpPickConfig).visible = 0;
   SpOnFrame(sp::kConfigList, SpHandlerConfigList);
 
-  SpMake({sp::kConfigName,
-          "Config Screen 2",
-          {"HELP", "MAIN MENU", "BACK", ""},
-          sp::kAccessData,
-          "Enter a name for your new ISP setting.",
-          "The name may hold up to 20\ncharacters, but no comma and no\nbackslash.\n\n\n\n\nPress the [T1] button "
-          "to exit Help."});
-  MenuBuildingPage().screen->keyboardLayout = 1;
+  SpMakeFieldPage(
+      {sp::kConfigName,
+       "Config Screen 2",
+       {"HELP", "MAIN MENU", "BACK", ""},
+       sp::kAccessData,
+       "Enter a name for your new ISP setting.",
+       "The name may hold up to 20\ncharacters, but no comma and no\nbackslash.\n\n\n\n\nPress the [T1] button "
+       "to exit Help."},
+      1, SpNameConfig);
   SpAddField("Name:", 230, 0, "name", 20).mask = "R";
-  MenuBuildingPage().continueTarget = SpNameConfig;
 
-  SpMake({sp::kOtherConsole,
-          "Found Different Configuration",
-          {"HELP", "MAIN MENU", "BACK", "CONTINUE"},
-          sp::kCardRequired,
-          "The memory card (DZ2) in MEMORY CARD\nslot 1 holds network settings that\nwere made on another "
-          "console.\n\nPress the [X] button to continue.",
-          "Network settings can be used only\non the console that made them.\n\n\n\n\n\nPress the [T1] button to "
-          "exit Help."});
-  SpAddDefault(sp::kDeleteOther);
+  SpMakeInfoPage(
+      {sp::kOtherConsole,
+       "Found Different Configuration",
+       {"HELP", "MAIN MENU", "BACK", "CONTINUE"},
+       sp::kCardRequired,
+       "The memory card (DZ2) in MEMORY CARD\nslot 1 holds network settings that\nwere made on another "
+       "console.\n\nPress the [X] button to continue.",
+       "Network settings can be used only\non the console that made them.\n\n\n\n\n\nPress the [T1] button to "
+       "exit Help."},
+      sp::kDeleteOther);
 
-  SpMake({sp::kDeleteOther,
-          "Delete Different Configuration",
-          {"", "MAIN MENU", "BACK", "OK"},
-          sp::kOtherConsole,
-          "Delete the other console's network\nsettings from this memory card (DZ2)?\n\nChoose DO NOT DELETE to "
-          "insert\nanother memory card (DZ2).",
-          ""});
-  SpAddButton("DO NOT DELETE", 290, sp::kCardRequired);
-  SpAddButton("DELETE", 330, 0, SpConfirmDeleteCardData);
+  SpMakeChoicePage(
+      {sp::kDeleteOther,
+       "Delete Different Configuration",
+       {"", "MAIN MENU", "BACK", "OK"},
+       sp::kOtherConsole,
+       "Delete the other console's network\nsettings from this memory card (DZ2)?\n\nChoose DO NOT DELETE to "
+       "insert\nanother memory card (DZ2).",
+       ""},
+      290, {{"DO NOT DELETE", sp::kCardRequired}, {"DELETE", 0, SpConfirmDeleteCardData}});
   SpOnFrame(sp::kDeleteOther, SpHandlerDeleteCardData);
 
   SpMake({sp::kNameExists,
@@ -748,24 +750,23 @@ void SpBuildCardPages() {
           "The setting is removed from the\nmemory card (DZ2).\n\n\n\n\n\nPress the [T1] button to exit Help."});
   for (int i = 0; i < kMaxSettings; ++i) SpAddButton("", 200 + 34 * i, i + 1, SpPickDeleteConfig).visible = 0;
 
-  SpMake({sp::kDeleteSure,
-          "Delete Config Sure?",
-          {"HELP", "MAIN MENU", "BACK", "OK"},
-          sp::kDeleteWhich,
-          "Are you sure that you want to delete\nthis ISP setting?",
-          "A deleted setting cannot be brought\nback.\n\n\n\n\n\nPress the [T1] button to exit Help."});
-  SpAddButton("DO NOT DELETE", 260, sp::kAccessData);
-  SpAddButton("DELETE", 300, sp::kDeleteConfig);
+  SpMakeChoicePage({sp::kDeleteSure,
+                    "Delete Config Sure?",
+                    {"HELP", "MAIN MENU", "BACK", "OK"},
+                    sp::kDeleteWhich,
+                    "Are you sure that you want to delete\nthis ISP setting?",
+                    "A deleted setting cannot be brought\nback.\n\n\n\n\n\nPress the [T1] button to exit Help."},
+                   260, {{"DO NOT DELETE", sp::kAccessData}, {"DELETE", sp::kDeleteConfig}});
 
-  SpMake({sp::kLegal,
-          "Legal Warning",
-          {"HELP", "MAIN MENU", "BACK", "CONTINUE"},
-          sp::kCardRequired,
-          "Your ISP may charge for the time that\nyou are connected. Telephone charges\nmay apply to dial-up "
-          "connections.\n\nPress the [X] button to continue.",
-          "Check the charges with your ISP\nand your telephone company.\n\n\n\n\n\nPress the [T1] button to "
-          "exit Help."});
-  SpAddDefault(sp::kAccessData);
+  SpMakeInfoPage({sp::kLegal,
+                  "Legal Warning",
+                  {"HELP", "MAIN MENU", "BACK", "CONTINUE"},
+                  sp::kCardRequired,
+                  "Your ISP may charge for the time that\nyou are connected. Telephone charges\nmay apply to dial-up "
+                  "connections.\n\nPress the [X] button to continue.",
+                  "Check the charges with your ISP\nand your telephone company.\n\n\n\n\n\nPress the [T1] button to "
+                  "exit Help."},
+                 sp::kAccessData);
 
   SpMake({sp::kOverwrite,
           "Overwrite Warning?",

@@ -261,13 +261,7 @@ void SpCheckIpSettings(TControl*) {
   MenuGoto(valid ? sp::kTest : sp::kIpError, true, true);
 }
 
-void SpCheckPassword(TControl*) {
-  const std::string& user = SpEdit(sp::kAccess, 0).Value();
-  const std::string& password = SpEdit(sp::kAccess, 1).Value();
-  const std::string& verify = SpEdit(sp::kAccess, 2).Value();
-  if (user.empty() || password.empty() || verify.empty()) return SpRefuse();
-  MenuGoto(password == verify ? sp::kTest : sp::kPasswordError, true, true);
-}
+void SpCheckPassword(TControl*) { SpCheckPasswords(sp::kAccess, sp::kTest); }
 
 // ---- Records and pages
 
@@ -472,15 +466,16 @@ void SpRefillPage(int page) {
 // ---- The pages
 
 void SpBuildConnectionPages() {
-  SpMake({sp::kSplash,
-          "Splash Screen For Setup",
-          {"HELP", "MAIN MENU", "", "CONTINUE"},
-          0,
-          "Welcome to the Network Setup.\n\nIt finds your network adaptor, sets up\nyour connection to the Internet, "
-          "tests it\nand saves it on a memory card (DZ2).\n\nPress the [X] button to continue.",
-          "The setup needs a network adaptor\nconnected to the console and a memory\ncard (DZ2) in MEMORY CARD slot "
-          "1.\n\n\n\n\nPress the [T1] button to exit Help."});
-  SpAddDefault(sp::kDetect);
+  SpMakeInfoPage(
+      {sp::kSplash,
+       "Splash Screen For Setup",
+       {"HELP", "MAIN MENU", "", "CONTINUE"},
+       0,
+       "Welcome to the Network Setup.\n\nIt finds your network adaptor, sets up\nyour connection to the Internet, "
+       "tests it\nand saves it on a memory card (DZ2).\n\nPress the [X] button to continue.",
+       "The setup needs a network adaptor\nconnected to the console and a memory\ncard (DZ2) in MEMORY CARD slot "
+       "1.\n\n\n\n\nPress the [T1] button to exit Help."},
+      sp::kDetect);
 
   SpMake(
       {sp::kDetect, "Hardware Detection", {"", "", "", ""}, 0, "Looking for network hardware.\n\nPlease wait...", ""});
@@ -496,15 +491,17 @@ void SpBuildConnectionPages() {
           "exit Help."});
   SpAddDefault(0, [](TControl&) { OnHelpVideo(); });
 
-  SpMake({sp::kConnectionType,
-          "Connection Type",
-          {"HELP", "MAIN MENU", "BACK", "OK"},
-          sp::kAccessData,
-          "How do you connect to the Internet?",
-          "Choose High Speed for a cable or DSL\nmodem on the network adaptor, or\nDial-up for a telephone line "
-          "on\nthe adaptor's modem.\n\n\n\nPress the [T1] button to exit Help."});
-  SpAddButton("High Speed Connection (Cable or DSL)", 220, kConnHighSpeed, SpPickConnectionType);
-  SpAddButton("Dial-up Connection (Modem)", 260, kConnDialUp, SpPickConnectionType);
+  SpMakeChoicePage(
+      {sp::kConnectionType,
+       "Connection Type",
+       {"HELP", "MAIN MENU", "BACK", "OK"},
+       sp::kAccessData,
+       "How do you connect to the Internet?",
+       "Choose High Speed for a cable or DSL\nmodem on the network adaptor, or\nDial-up for a telephone line "
+       "on\nthe adaptor's modem.\n\n\n\nPress the [T1] button to exit Help."},
+      220,
+      {{"High Speed Connection (Cable or DSL)", kConnHighSpeed, SpPickConnectionType},
+       {"Dial-up Connection (Modem)", kConnDialUp, SpPickConnectionType}});
 
   SpMake({sp::kIpAddress,
           "IP Address",
@@ -522,46 +519,45 @@ void SpBuildConnectionPages() {
   }
   MenuBuildingPage().continueTarget = SpCheckIpSettings;
 
-  SpMake({sp::kBroadband,
-          "Broadband Setup",
-          {"HELP", "MAIN MENU", "BACK", "OK"},
-          sp::kConnectionType,
-          "Does your ISP give out addresses\nautomatically, or did it give you\naddresses to enter?",
-          "Most cable and DSL services set the\naddresses automatically. Choose\nManual Settings only when your "
-          "ISP\ngave you an IP address.\n\n\n\nPress the [T1] button to exit Help."});
-  SpAddButton("Automatic Settings", 250, sp::kUserIdQuestion);
-  SpAddButton("Manual Settings", 290, sp::kIpAddress);
+  SpMakeChoicePage(
+      {sp::kBroadband,
+       "Broadband Setup",
+       {"HELP", "MAIN MENU", "BACK", "OK"},
+       sp::kConnectionType,
+       "Does your ISP give out addresses\nautomatically, or did it give you\naddresses to enter?",
+       "Most cable and DSL services set the\naddresses automatically. Choose\nManual Settings only when your "
+       "ISP\ngave you an IP address.\n\n\n\nPress the [T1] button to exit Help."},
+      250, {{"Automatic Settings", sp::kUserIdQuestion}, {"Manual Settings", sp::kIpAddress}});
   SpOnFrame(sp::kBroadband, SpHandlerBroadband);
 
-  SpMake({sp::kDhcpHost,
-          "DHCP Host",
-          {"HELP", "MAIN MENU", "BACK", "OK"},
-          sp::kUserIdQuestion,
-          "Did your ISP give you a host name\nfor your connection?",
-          "Some cable services ask for a host\nname. Choose NO when you were not\ngiven one.\n\n\n\n\nPress the "
-          "[T1] button to exit Help."});
-  SpAddButton("NO", 240, sp::kTest);
-  SpAddButton("YES", 280, sp::kDhcpHostName);
+  SpMakeChoicePage(
+      {sp::kDhcpHost,
+       "DHCP Host",
+       {"HELP", "MAIN MENU", "BACK", "OK"},
+       sp::kUserIdQuestion,
+       "Did your ISP give you a host name\nfor your connection?",
+       "Some cable services ask for a host\nname. Choose NO when you were not\ngiven one.\n\n\n\n\nPress the "
+       "[T1] button to exit Help."},
+      240, {{"NO", sp::kTest}, {"YES", sp::kDhcpHostName}});
 
-  SpMake({sp::kDhcpHostName,
-          "DHCP Host 2",
-          {"HELP", "MAIN MENU", "BACK", ""},
-          sp::kDhcpHost,
-          "Enter the host name that your ISP\ngave you.",
-          "A host name holds letters, digits\nand hyphens.\n\n\n\n\n\nPress the [T1] button to exit Help."});
-  MenuBuildingPage().screen->keyboardLayout = 1;
+  SpMakeFieldPage({sp::kDhcpHostName,
+                   "DHCP Host 2",
+                   {"HELP", "MAIN MENU", "BACK", ""},
+                   sp::kDhcpHost,
+                   "Enter the host name that your ISP\ngave you.",
+                   "A host name holds letters, digits\nand hyphens.\n\n\n\n\n\nPress the [T1] button to exit Help."},
+                  1, sp::kTest);
   SpAddField("DHCP Host Name:", 230, 0, "hostname").mask = "H";
-  MenuBuildingPage().continueTarget = sp::kTest;
 
-  SpMake({sp::kUserIdQuestion,
-          "User ID/Password?",
-          {"HELP", "MAIN MENU", "BACK", "OK"},
-          sp::kBroadband,
-          "Did your ISP give you a user ID and\npassword for your connection?",
-          "A DSL service that logs in with a user\nID and password uses PPPoE. Choose\nYES for such a service.\n\n\n\n"
-          "\nPress the [T1] button to exit Help."});
-  SpAddButton("NO", 240, sp::kDhcpHost);
-  SpAddButton("YES", 280, sp::kPppoe);
+  SpMakeChoicePage(
+      {sp::kUserIdQuestion,
+       "User ID/Password?",
+       {"HELP", "MAIN MENU", "BACK", "OK"},
+       sp::kBroadband,
+       "Did your ISP give you a user ID and\npassword for your connection?",
+       "A DSL service that logs in with a user\nID and password uses PPPoE. Choose\nYES for such a service.\n\n\n\n"
+       "\nPress the [T1] button to exit Help."},
+      240, {{"NO", sp::kDhcpHost}, {"YES", sp::kPppoe}});
 
   SpMake({sp::kIpError,
           "IP Error",
@@ -579,18 +575,17 @@ void SpBuildConnectionPages() {
           "Choose the network hardware that\nthis setting uses.\n\n\n\n\n\nPress the [T1] button to exit Help."});
   for (int i = 0; i < kHardwareButtons; ++i) SpAddButton("", 200 + 35 * i, 0, SpPickHardware).visible = 0;
 
-  SpMake({sp::kAccess,
-          "Set Access Parameters",
-          {"HELP", "MAIN MENU", "BACK", ""},
-          0,
-          "Enter the user ID and password that\nyour ISP gave you.",
-          "Type the user ID and the password\nexactly as your ISP gave them, and\nthe password once more to "
-          "verify it.\n\n\n\n\nPress the [T1] button to exit Help."});
-  MenuBuildingPage().screen->keyboardLayout = 1;
+  SpMakeFieldPage({sp::kAccess,
+                   "Set Access Parameters",
+                   {"HELP", "MAIN MENU", "BACK", ""},
+                   0,
+                   "Enter the user ID and password that\nyour ISP gave you.",
+                   "Type the user ID and the password\nexactly as your ISP gave them, and\nthe password once more to "
+                   "verify it.\n\n\n\n\nPress the [T1] button to exit Help."},
+                  1, SpCheckPassword);
   SpAddField("User ID:", 190, 0, "userid");
   SpAddField("Password:", 225, 0, "password").value.password = true;
   SpAddField("Verify Password:", 260, 0, "verify").value.password = true;
-  MenuBuildingPage().continueTarget = SpCheckPassword;
 
   SpMake({sp::kPasswordError,
           "Password Error",
@@ -599,15 +594,16 @@ void SpBuildConnectionPages() {
           "The two passwords that you typed\ndo not match.\n\nPress the [T] button to type them again.",
           ""});
 
-  SpMake({sp::kPppoe,
-          "PPPoE Description",
-          {"HELP", "MAIN MENU", "BACK", "CONTINUE"},
-          sp::kUserIdQuestion,
-          "Your connection logs in with PPPoE.\n\nOn the next page, enter the user ID\nand password that your ISP "
-          "gave you.\n\nPress the [X] button to continue.",
-          "PPPoE is how many DSL services\nlog in. Your ISP gave you the user\nID and password.\n\n\n\n\nPress the "
-          "[T1] button to exit Help."});
-  SpAddDefault(sp::kAccess);
+  SpMakeInfoPage(
+      {sp::kPppoe,
+       "PPPoE Description",
+       {"HELP", "MAIN MENU", "BACK", "CONTINUE"},
+       sp::kUserIdQuestion,
+       "Your connection logs in with PPPoE.\n\nOn the next page, enter the user ID\nand password that your ISP "
+       "gave you.\n\nPress the [X] button to continue.",
+       "PPPoE is how many DSL services\nlog in. Your ISP gave you the user\nID and password.\n\n\n\n\nPress the "
+       "[T1] button to exit Help."},
+      sp::kAccess);
 
   SpMake({sp::kHardware, "Config Handler ", {"", "", "", ""}, 0, "Looking for network hardware...", ""});
   SpOnFrame(sp::kHardware, SpHandlerHardware);

@@ -67,8 +67,6 @@ void AddLogo(int logo, int x, int y) {
   picture.stretch = true;
 }
 
-bool Ticked(int page, int index) { return SpButton(page, index).iconState != 0; }
-
 enum AreaPageButton { kAreaCodeBox = 0, kDialOneBox = 1 };
 
 bool SpLoadPopList(std::string_view code) {
@@ -259,7 +257,7 @@ void SpPickSecondaryPopFromList(TControl& control) {
 void SpPrimaryDialOptions(TControl&) {
   WizardState& w = Wizard();
   w.primaryNumber =
-      SpDialString(w.primaryDigits, Ticked(sp::kAreaPrimary, kAreaCodeBox), Ticked(sp::kAreaPrimary, kDialOneBox));
+      SpDialString(w.primaryDigits, SpTicked(sp::kAreaPrimary, kAreaCodeBox), SpTicked(sp::kAreaPrimary, kDialOneBox));
   host::Printf("primary |%s|\n", w.primaryNumber.c_str());
   if (w.secondaryDigits.empty()) {
     w.secondaryNumber.clear();
@@ -273,8 +271,8 @@ void SpPrimaryDialOptions(TControl&) {
 
 void SpSecondaryDialOptions(TControl&) {
   WizardState& w = Wizard();
-  w.secondaryNumber = SpDialString(w.secondaryDigits, Ticked(sp::kAreaSecondary, kAreaCodeBox),
-                                   Ticked(sp::kAreaSecondary, kDialOneBox));
+  w.secondaryNumber = SpDialString(w.secondaryDigits, SpTicked(sp::kAreaSecondary, kAreaCodeBox),
+                                   SpTicked(sp::kAreaSecondary, kDialOneBox));
   host::Printf("secondary |%s|\n", w.secondaryNumber.c_str());
   MenuGoto(sp::kAdvancedDialing, true, true);
 }
@@ -282,8 +280,8 @@ void SpSecondaryDialOptions(TControl&) {
 void SpShowPrimaryDialString(MenuPage&) {
   const WizardState& w = Wizard();
   SpText(sp::kAreaPrimary, 1)
-      .SetText("Primary dial-up number: " + ShownNumber(w.rawPrimary, Ticked(sp::kAreaPrimary, kAreaCodeBox),
-                                                        Ticked(sp::kAreaPrimary, kDialOneBox)));
+      .SetText("Primary dial-up number: " + ShownNumber(w.rawPrimary, SpTicked(sp::kAreaPrimary, kAreaCodeBox),
+                                                        SpTicked(sp::kAreaPrimary, kDialOneBox)));
 }
 
 void SpShowSecondaryDialString(MenuPage&) {
@@ -293,40 +291,40 @@ void SpShowSecondaryDialString(MenuPage&) {
     return;
   }
   SpText(sp::kAreaSecondary, 1)
-      .SetText("Secondary dial-up number: " + ShownNumber(w.rawSecondary, Ticked(sp::kAreaSecondary, kAreaCodeBox),
-                                                          Ticked(sp::kAreaSecondary, kDialOneBox)));
+      .SetText("Secondary dial-up number: " + ShownNumber(w.rawSecondary, SpTicked(sp::kAreaSecondary, kAreaCodeBox),
+                                                          SpTicked(sp::kAreaSecondary, kDialOneBox)));
 }
 
 void SpBuildDialUpPages() {
   const MenuArtTextures& art = MenuArt();
-  SpMake({sp::kTollDisclaimer,
-          "Local/Toll Disclaimer",
-          {"", "MAIN MENU", "BACK", "CONTINUE"},
-          sp::kModem,
-          "Check with your telephone company\nwhether the numbers that you dial are\nlocal calls. Toll calls may be "
-          "charged\nby the minute.\n\nPress the [X] button to continue.",
-          ""});
-  SpAddDefault(sp::kOwnIsp);
+  SpMakeInfoPage(
+      {sp::kTollDisclaimer,
+       "Local/Toll Disclaimer",
+       {"", "MAIN MENU", "BACK", "CONTINUE"},
+       sp::kModem,
+       "Check with your telephone company\nwhether the numbers that you dial are\nlocal calls. Toll calls may be "
+       "charged\nby the minute.\n\nPress the [X] button to continue.",
+       ""},
+      sp::kOwnIsp);
 
-  SpMake({sp::kAdvancedDialing,
-          "Advanced Dialing?",
-          {"HELP", "MAIN MENU", "BACK", "OK"},
-          sp::kPopNumbers,
-          "Do you need to dial a number for an\noutside line, or to turn off call\nwaiting, before the number?",
-          "Offices and hotels often need a 9\nfor an outside line. Call waiting\ncan break a dial-up connection.\n\n"
-          "\n\n\nPress the [T1] button to exit Help."});
-  SpAddButton("NO", 250, sp::kAccess);
-  SpAddButton("YES", 290, sp::kDialOptions);
+  SpMakeChoicePage(
+      {sp::kAdvancedDialing,
+       "Advanced Dialing?",
+       {"HELP", "MAIN MENU", "BACK", "OK"},
+       sp::kPopNumbers,
+       "Do you need to dial a number for an\noutside line, or to turn off call\nwaiting, before the number?",
+       "Offices and hotels often need a 9\nfor an outside line. Call waiting\ncan break a dial-up connection.\n\n"
+       "\n\n\nPress the [T1] button to exit Help."},
+      250, {{"NO", sp::kAccess}, {"YES", sp::kDialOptions}});
 
-  SpMake({sp::kCallerNumber,
-          "Enter Your Phone Number",
-          {"", "MAIN MENU", "BACK", ""},
-          sp::kKnowPops,
-          "Enter the telephone number that the\nmodem is connected to, to find the\naccess numbers near you.",
-          ""});
-  MenuBuildingPage().screen->keyboardLayout = 2;
+  SpMakeFieldPage({sp::kCallerNumber,
+                   "Enter Your Phone Number",
+                   {"", "MAIN MENU", "BACK", ""},
+                   sp::kKnowPops,
+                   "Enter the telephone number that the\nmodem is connected to, to find the\naccess numbers near you.",
+                   ""},
+                  2, SpCheckPhone);
   SpAddField("Number:", 240, 0, "phone").SetPhoneMask();
-  MenuBuildingPage().continueTarget = SpCheckPhone;
 
   SpMake({sp::kGettingPops, "Getting Pops", {"", "", "", ""}, 0, "Looking up the access numbers...", ""});
   SpOnFrame(sp::kGettingPops, SpHandlerGetPops);
@@ -347,14 +345,13 @@ void SpBuildDialUpPages() {
           ""});
   MenuAddListBox(100, 190, 440, 195, 0, SpPickSecondaryPopFromList);
 
-  SpMake({sp::kKnowPops,
-          "Do You Know Your Pops?",
-          {"", "MAIN MENU", "BACK", "OK"},
-          sp::kOwnIsp,
-          "Do you know the access numbers that\nyour ISP gave you?",
-          ""});
-  SpAddButton("YES", 250, 1, SpKnowPops);
-  SpAddButton("NO", 290, 0, SpKnowPops);
+  SpMakeChoicePage({sp::kKnowPops,
+                    "Do You Know Your Pops?",
+                    {"", "MAIN MENU", "BACK", "OK"},
+                    sp::kOwnIsp,
+                    "Do you know the access numbers that\nyour ISP gave you?",
+                    ""},
+                   250, {{"YES", 1, SpKnowPops}, {"NO", 0, SpKnowPops}});
 
   SpMake({sp::kOwnIsp,
           "Select Own ISP",
@@ -373,50 +370,51 @@ void SpBuildDialUpPages() {
     MenuSetNeighbours(button, (i + 3) % 6, (i + 3) % 6, left, right);
   }
 
-  SpMake({sp::kPopNumbers,
-          "Enter primary/secondary POP Numbers",
-          {"HELP", "MAIN MENU", "BACK", ""},
-          sp::kOwnIsp,
-          "Enter the access numbers of your ISP\nas the modem dials them.",
-          "The second number is dialled when\nthe first one is busy; you may leave\nit empty. A comma makes the modem "
-          "pause.\n\n\n\n\nPress the [T1] button to exit Help."});
-  MenuBuildingPage().screen->keyboardLayout = 2;
+  SpMakeFieldPage(
+      {sp::kPopNumbers,
+       "Enter primary/secondary POP Numbers",
+       {"HELP", "MAIN MENU", "BACK", ""},
+       sp::kOwnIsp,
+       "Enter the access numbers of your ISP\nas the modem dials them.",
+       "The second number is dialled when\nthe first one is busy; you may leave\nit empty. A comma makes the modem "
+       "pause.\n\n\n\n\nPress the [T1] button to exit Help."},
+      2, sp::kAdvancedDialing);
   SpAddField("number:", 220, 0, "pop1", static_cast<int>(kNumberTextLength)).SetNMask();
   TEdit& second = SpAddField("number:", 260, 0, "pop2", static_cast<int>(kNumberTextLength));
   second.SetNMask();
   second.required = false;
-  MenuBuildingPage().continueTarget = sp::kAdvancedDialing;
 
-  SpMake({sp::kDialOptions,
-          "Advanced Dialing Options",
-          {"HELP", "MAIN MENU", "BACK", ""},
-          sp::kAdvancedDialing,
-          "Enter what the modem dials before the\nnumber. A comma pauses the dialing,\nfor example 9, for an outside "
-          "line.",
-          "Call waiting is often turned off with\n*70, before the number.\n\n\n\n\n\nPress the [T1] button to exit "
-          "Help."});
-  MenuBuildingPage().screen->keyboardLayout = 2;
+  SpMakeFieldPage(
+      {sp::kDialOptions,
+       "Advanced Dialing Options",
+       {"HELP", "MAIN MENU", "BACK", ""},
+       sp::kAdvancedDialing,
+       "Enter what the modem dials before the\nnumber. A comma pauses the dialing,\nfor example 9, for an outside "
+       "line.",
+       "Call waiting is often turned off with\n*70, before the number.\n\n\n\n\n\nPress the [T1] button to exit "
+       "Help."},
+      2, sp::kAccess);
   SpAddField("Prefix:", 250, 0, "prefix", static_cast<int>(kNumberTextLength)).SetNMask();
-  MenuBuildingPage().continueTarget = sp::kAccess;
 
-  SpMake({sp::kNoPop,
-          "Can't Find POP",
-          {"HELP", "MAIN MENU", "BACK", "CONTINUE"},
-          sp::kCallerNumber,
-          "No access numbers were found for\nyour telephone number.\n\nPress the [X] button to type the\naccess "
-          "numbers yourself.",
-          "Your ISP can tell you its access\nnumbers.\n\n\n\n\n\nPress the [T1] button to exit Help."});
-  SpAddDefault(sp::kPopNumbers);
+  SpMakeInfoPage(
+      {sp::kNoPop,
+       "Can't Find POP",
+       {"HELP", "MAIN MENU", "BACK", "CONTINUE"},
+       sp::kCallerNumber,
+       "No access numbers were found for\nyour telephone number.\n\nPress the [X] button to type the\naccess "
+       "numbers yourself.",
+       "Your ISP can tell you its access\nnumbers.\n\n\n\n\n\nPress the [T1] button to exit Help."},
+      sp::kPopNumbers);
 
-  SpMake({sp::kHaveIsp,
-          "Have ISP?",
-          {"HELP", "MAIN MENU", "BACK", "OK"},
-          sp::kConfigName,
-          "Do you already have an Internet\nService Provider (ISP)?",
-          "An ISP connects you to the Internet.\nChoose NO to see ISPs that you can\nsign up with.\n\n\n\n\nPress the "
-          "[T1] button to exit Help."});
-  SpAddButton("YES", 250, sp::kConnectionType);
-  SpAddButton("NO", 290, sp::kSignupIsp);
+  SpMakeChoicePage(
+      {sp::kHaveIsp,
+       "Have ISP?",
+       {"HELP", "MAIN MENU", "BACK", "OK"},
+       sp::kConfigName,
+       "Do you already have an Internet\nService Provider (ISP)?",
+       "An ISP connects you to the Internet.\nChoose NO to see ISPs that you can\nsign up with.\n\n\n\n\nPress the "
+       "[T1] button to exit Help."},
+      250, {{"YES", sp::kConnectionType}, {"NO", sp::kSignupIsp}});
 
   SpMake({sp::kSignupIsp,
           "Choose ISP Signup",
@@ -439,14 +437,15 @@ void SpBuildDialUpPages() {
            40, 60, Align::Left);
   SpAddDefault(sp::kHaveIsp);
 
-  SpMake({sp::kModem,
-          "Modem Description",
-          {"HELP", "MAIN MENU", "BACK", "CONTINUE"},
-          sp::kConnectionType,
-          "Connect the modem of your network\nadaptor to a telephone wall socket.\n\nPress the [X] button to "
-          "continue.",
-          "Use the telephone cable that came\nwith the adaptor.\n\n\n\n\n\nPress the [T1] button to exit Help."});
-  SpAddDefault(sp::kTollDisclaimer);
+  SpMakeInfoPage(
+      {sp::kModem,
+       "Modem Description",
+       {"HELP", "MAIN MENU", "BACK", "CONTINUE"},
+       sp::kConnectionType,
+       "Connect the modem of your network\nadaptor to a telephone wall socket.\n\nPress the [X] button to "
+       "continue.",
+       "Use the telephone cable that came\nwith the adaptor.\n\n\n\n\n\nPress the [T1] button to exit Help."},
+      sp::kTollDisclaimer);
 
   for (const int page : {sp::kAreaPrimary, sp::kAreaSecondary}) {
     const bool primary = page == sp::kAreaPrimary;

@@ -420,14 +420,15 @@ void SpBuildTestPages() {
   MenuBuildingPage().screen->SetAction(Action::Triangle, [](TControl&) { Test().cancelPressed = true; });
   SpOnFrame(sp::kTest, SpTest);
 
-  SpMake({sp::kComplete,
-          "Process Complete",
-          {"HELP", "", "", "OK"},
-          0,
-          "Your network setting is complete.\n\nPress the [X] button to continue.",
-          "Your setting is saved on the memory\ncard (DZ2) in MEMORY CARD slot 1.\n\n\n\n\n\nPress the [T1] button to "
-          "exit Help."});
-  SpAddDefault(sp::kWelcome);
+  SpMakeInfoPage(
+      {sp::kComplete,
+       "Process Complete",
+       {"HELP", "", "", "OK"},
+       0,
+       "Your network setting is complete.\n\nPress the [X] button to continue.",
+       "Your setting is saved on the memory\ncard (DZ2) in MEMORY CARD slot 1.\n\n\n\n\n\nPress the [T1] button to "
+       "exit Help."},
+      sp::kWelcome);
 
   Wizard().macHelp = SpMake(
       {sp::kTestFailed,
@@ -450,15 +451,16 @@ void SpBuildTestPages() {
           "Help."});
   SpAddDefault(0, [](TControl&) { SpExitSetup(); });
 
-  SpMake({sp::kDeviceMissing,
-          "Hardware Device Missing",
-          {"HELP", "", "BACK", "RETEST"},
-          sp::kHardware,
-          "The network hardware of this setting\nis not attached.\n\nAttach it and press the [X] button to\nretest, "
-          "or press the [T] button to\nchoose other hardware.",
-          "The hardware must stay attached\nwhile the connection is tested.\n\n\n\n\n\nPress the [T1] button to exit "
-          "Help."});
-  SpAddDefault(sp::kTest);
+  SpMakeInfoPage(
+      {sp::kDeviceMissing,
+       "Hardware Device Missing",
+       {"HELP", "", "BACK", "RETEST"},
+       sp::kHardware,
+       "The network hardware of this setting\nis not attached.\n\nAttach it and press the [X] button to\nretest, "
+       "or press the [T] button to\nchoose other hardware.",
+       "The hardware must stay attached\nwhile the connection is tested.\n\n\n\n\n\nPress the [T1] button to exit "
+       "Help."},
+      sp::kTest);
 }
 
 }  // namespace konfigo

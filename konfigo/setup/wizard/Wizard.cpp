@@ -67,6 +67,16 @@ void SpOnFrame(int page, std::function<void(MenuPage&)> handler) {
 
 void SpRefuse() { MenuPlay(kSoundRefused); }
 
+bool SpTicked(int page, int index) { return SpButton(page, index).iconState != 0; }
+
+void SpCheckPasswords(int page, int next) {
+  const std::string& user = SpEdit(page, 0).Value();
+  const std::string& password = SpEdit(page, 1).Value();
+  const std::string& verify = SpEdit(page, 2).Value();
+  if (user.empty() || password.empty() || verify.empty()) return SpRefuse();
+  MenuGoto(password == verify ? next : int{sp::kPasswordError}, true, true);
+}
+
 TString* SpMake(const SpPageSpec& spec) {
   MenuCreate(spec.page, spec.title, spec.captions[0], spec.captions[1], spec.captions[2], spec.captions[3]);
   MenuBuildingPage().backPage = spec.back;
@@ -94,6 +104,29 @@ TEdit& SpAddField(std::string_view label, int y, int width, std::string_view key
   TEdit& field = MenuAddEdit(label, kFieldX, y, width ? width : kFieldWidth, key);
   field.maxLength = maxLength;
   return field;
+}
+
+TString* SpMakeInfoPage(const SpPageSpec& spec, int next) {
+  TString* help = SpMake(spec);
+  SpAddDefault(next);
+  return help;
+}
+
+TString* SpMakeChoicePage(const SpPageSpec& spec, int y, std::initializer_list<SpChoice> choices) {
+  constexpr int kChoicePitch = 40;
+  TString* help = SpMake(spec);
+  for (const SpChoice& choice : choices) {
+    SpAddButton(choice.caption, y, choice.target, choice.handler);
+    y += kChoicePitch;
+  }
+  return help;
+}
+
+TString* SpMakeFieldPage(const SpPageSpec& spec, int layout, ContinueTarget next) {
+  TString* help = SpMake(spec);
+  MenuBuildingPage().screen->keyboardLayout = layout;
+  MenuBuildingPage().continueTarget = std::move(next);
+  return help;
 }
 
 void SpCreateMenus() {

@@ -166,6 +166,20 @@ TButton& SpAddCheckbox(std::string_view caption, int x, int y, int target, Actio
 TButton& SpAddDefault(int target, ActionHandler handler = MenuGotoTarget);
 TEdit& SpAddField(std::string_view label, int y, int width, std::string_view key, int maxLength = 63);
 
+/// A page of text that X leaves for `next`.
+TString* SpMakeInfoPage(const SpPageSpec& spec, int next);
+/// One of a page's choices: a centred button that goes to `target`, or runs `handler` with it.
+struct SpChoice {
+  std::string_view caption;
+  int target;
+  ActionHandler handler = MenuGotoTarget;
+};
+/// A page of choices one under the other, the first at `y`.
+TString* SpMakeChoicePage(const SpPageSpec& spec, int y, std::initializer_list<SpChoice> choices);
+/// A page of entry fields on keyboard `layout` (1 text, 2 numbers), whose completion runs `next`; the caller adds
+/// the fields.
+TString* SpMakeFieldPage(const SpPageSpec& spec, int layout, ContinueTarget next);
+
 MenuPage& SpPage(int page);
 TButton& SpButton(int page, int index);
 TEdit& SpEdit(int page, int index);
@@ -178,6 +192,11 @@ void SpFocusButton(int page, int index);
 void SpOnFrame(int page, std::function<void(MenuPage&)> handler);
 /// Refuses with the shell's error sound.
 void SpRefuse();
+/// Whether checkbox `index` of the page is ticked.
+bool SpTicked(int page, int index);
+/// The user ID (or screen name) and the password twice of `page`'s first three fields: on to `next` when they match,
+/// to page 71 when they do not; an empty field is refused.
+void SpCheckPasswords(int page, int next);
 
 // ---- Connection kinds and the record
 
@@ -248,6 +267,11 @@ void SpMakeBountyRecord();
 
 // ---- The AOL set-up
 
+inline constexpr int kAolFieldLength = 16;
+inline constexpr int kAolDialTextLength = 32;
+/// The progress icons of page 206.
+inline constexpr int kAolStepIcons = 3;
+
 void SpAolCheckPassword(TControl*);
 void SpAolNoDialOptions(TControl& button);
 void SpAolDialOptionsNext(TControl& button);
@@ -264,6 +288,7 @@ void SpAolPickPrimary(TControl& list);
 void SpAolPickSecondary(TControl& list);
 void SpAolShowDetails(TControl& control);
 void SpAolInfoPage(TControl& button);
+void SpAolCloseDetails(TControl& button);
 void SpShowInfoScreen(MenuPage& page);
 void SpShowAreaCodeOptions(MenuPage& page);
 void SpShowDialOneOptions(MenuPage& page);

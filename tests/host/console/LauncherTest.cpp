@@ -62,6 +62,8 @@ TEST_F(Launcher, RefusesBadInputWithOneLine) {
       {{"--boot", "sh"}, "--boot"},
       {{"--seconds", "nan"}, "--seconds"},
       {{"--address", "here"}, "--address"},
+      {{"--map-port", "80"}, "--map-port"},
+      {{"--map-port", "80=http"}, "--map-port"},
       {{"--disc", Path("missing.iso")}, "missing.iso"},
       {{"--disc", Path("damaged.iso")}, "damaged.iso"},
       {{"--wav", Path("no/folder.wav")}, "folder.wav"},
@@ -189,7 +191,8 @@ TEST_F(Launcher, InputRefusesBadLines) {
 }
 
 TEST(HandOver, CarriesEveryOption) {
-  const Options before{"a b.iso", "vorn", "data", true, "in", 1.25, "w", "127.0.0.3", {"--", "", "-1"}, 12345, 7};
+  const Options before{"a b.iso", "vorn",      "data",           true,  "in", 1.25,
+                       "w",       "127.0.0.3", {"--", "", "-1"}, 12345, 7,    {"80=8080", "81=1"}};
   const Words line = before.ToCommandLine();
   std::vector<const char*> argv{"vorn"};
   for (const std::string& word : line) argv.push_back(word.c_str());

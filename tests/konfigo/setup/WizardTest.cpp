@@ -98,6 +98,25 @@ class WizardFlow : public Konfigo {
     ASSERT_TRUE(Until(sp::kConnectionType));
   }
 
+  /// A dial-up connection's way to the choice of ISP on page 64.
+  void ToOwnIsp() {
+    ToConnectionType();
+    ASSERT_TRUE(Choose(sp::kConnectionType, 1));
+    ASSERT_TRUE(TapOn(sp::kModem, pad::kCross));
+    ASSERT_TRUE(TapOn(sp::kTollDisclaimer, pad::kCross));
+    ASSERT_TRUE(Until(sp::kOwnIsp));
+    Frames(2);
+  }
+
+  /// A PPPoE connection's way to the log-in on page 70.
+  void ToPppoeLogIn() {
+    ToConnectionType();
+    ASSERT_TRUE(Choose(sp::kConnectionType, 0));
+    ASSERT_TRUE(Choose(sp::kBroadband, 0));
+    ASSERT_TRUE(Choose(sp::kUserIdQuestion, 1));
+    ASSERT_TRUE(TapOn(sp::kPppoe, pad::kCross));
+  }
+
   /// Fills memory card 1 until `kb` are free.
   static void LeaveFree(int kb) {
     const auto filler = host::card::Folder(kSlot1) / "filler";
@@ -155,11 +174,7 @@ class WizardFlow : public Konfigo {
 
 TEST_F(WizardFlow, SavesAnAutomaticHighSpeedSettingOnABlankCard) {
   ToSetup();
-  ToConnectionType();
-  ASSERT_TRUE(Choose(sp::kConnectionType, 0));
-  ASSERT_TRUE(Choose(sp::kBroadband, 0));
-  ASSERT_TRUE(Choose(sp::kUserIdQuestion, 0));
-  ASSERT_TRUE(Choose(sp::kDhcpHost, 0));
+  TestAutomaticSetting();
   ASSERT_TRUE(TapOn(sp::kSave, pad::kCross)) << Menu().current;
   ASSERT_TRUE(Until(sp::kWelcome));
   const int expected[] = {1, 2, 7, 60, 99, 41, 85, 4, 98, 6, 30, 14, 34, 12, 33, 72};
@@ -273,12 +288,7 @@ class DialUp : public WizardFlow {
   void TestNumbers(std::string_view secondary, std::initializer_list<const char*> modem = {}) {
     ToSetup();
     for (const char* outcome : modem) host::net::ScriptModem(outcome);
-    ToConnectionType();
-    ASSERT_TRUE(Choose(sp::kConnectionType, 1));
-    ASSERT_TRUE(TapOn(sp::kModem, pad::kCross));
-    ASSERT_TRUE(TapOn(sp::kTollDisclaimer, pad::kCross));
-    ASSERT_TRUE(Until(sp::kOwnIsp));
-    Frames(2);
+    ToOwnIsp();
     for (uint16_t button : {pad::kDown, pad::kRight, pad::kRight, pad::kCross}) Tap(button);
     ASSERT_TRUE(TypeOn(sp::kPopNumbers, "5550100"));
     ASSERT_TRUE(TypeOn(sp::kPopNumbers, secondary));
@@ -301,12 +311,7 @@ class DialUp : public WizardFlow {
 
 TEST_F(DialUp, TakesTheIspsAccessNumbersFromItsLists) {
   ToSetup();
-  ToConnectionType();
-  ASSERT_TRUE(Choose(sp::kConnectionType, 1));
-  ASSERT_TRUE(TapOn(sp::kModem, pad::kCross));
-  ASSERT_TRUE(TapOn(sp::kTollDisclaimer, pad::kCross));
-  ASSERT_TRUE(Until(sp::kOwnIsp));
-  Frames(2);
+  ToOwnIsp();
   Tap(pad::kRight);
   Tap(pad::kCross);
   ASSERT_TRUE(Choose(sp::kKnowPops, 1)) << "NO";
@@ -338,12 +343,7 @@ TEST_F(DialUp, TakesTheIspsAccessNumbersFromItsLists) {
 
 TEST_F(DialUp, AnUnknownExchangeFindsNoNumbers) {
   ToSetup();
-  ToConnectionType();
-  ASSERT_TRUE(Choose(sp::kConnectionType, 1));
-  ASSERT_TRUE(TapOn(sp::kModem, pad::kCross));
-  ASSERT_TRUE(TapOn(sp::kTollDisclaimer, pad::kCross));
-  ASSERT_TRUE(Until(sp::kOwnIsp));
-  Frames(2);
+  ToOwnIsp();
   Tap(pad::kRight);
   Tap(pad::kCross);
   ASSERT_TRUE(Choose(sp::kKnowPops, 1));
@@ -397,14 +397,11 @@ class Aol : public WizardFlow {
     ASSERT_TRUE(mServer->Ready());
     host::GetSettings().connectPorts[GANRetriever::kProxyPort] = mServer->Port();
     ToSetup();
-    ToConnectionType();
-    ASSERT_TRUE(Choose(sp::kConnectionType, 1));
-    ASSERT_TRUE(TapOn(sp::kModem, pad::kCross));
-    ASSERT_TRUE(TapOn(sp::kTollDisclaimer, pad::kCross));
-    ASSERT_TRUE(TapOn(sp::kOwnIsp, pad::kCross)) << "the first logo";
+    ToOwnIsp();
+    Tap(pad::kCross);  // the first logo
     ASSERT_TRUE(TapOn(sp::kAolSetup, pad::kCross));
     ASSERT_TRUE(TapOn(sp::kAolAbout, pad::kCross));
-    for (const char* text : {"Ann Lee", "Secret-99", "Secret-99"}) ASSERT_TRUE(TypeOn(sp::kAolAccount, text));
+    for (const char* text : {"AnnLee", "Secret-99", "Secret-99"}) ASSERT_TRUE(TypeOn(sp::kAolAccount, text));
     ASSERT_TRUE(TypeOn(sp::kAolAreaCode, area));
     ASSERT_TRUE(Choose(sp::kAolGetNumbers, 0)) << "NO";
     ASSERT_TRUE(Choose(sp::kAolCountry, 0)) << "United States";
@@ -448,7 +445,7 @@ TEST_F(Aol, FetchesTheNumbersPicksTwoAndSavesThem) {
   const NetCnfData& last = NetManager().last_data;
   EXPECT_EQ(last.Get(host::netcnf::kPhone1), "555-0142");
   EXPECT_EQ(last.Get(host::netcnf::kPhone2), "1-555-555-0177");
-  EXPECT_EQ(last.Get(host::netcnf::kAuthName), "aolnet/aol.dlp.Ann Lee.10181e001e010fUS1018.0004.prod");
+  EXPECT_EQ(last.Get(host::netcnf::kAuthName), "aolnet/aol.dlp.AnnLee.10181e001e010fUS1018.0004.prod");
   EXPECT_EQ(last.Get(host::netcnf::kAuthKey), "secret9");
   ASSERT_TRUE(TapOn(sp::kSave, pad::kCross)) << Menu().current;
   ASSERT_TRUE(Until(sp::kWelcome));
@@ -457,6 +454,19 @@ TEST_F(Aol, FetchesTheNumbersPicksTwoAndSavesThem) {
   EXPECT_EQ(combination.ToConfiguration().phoneNumbers, (std::vector<std::string>{"555-0142", "1-555-555-0177"}));
   EXPECT_THAT(Text(), testing::Not(HasSubstr("Secret-99")));
   EXPECT_THAT(Text(), testing::Not(HasSubstr(Settings().signupPassword)));
+
+  // Loaded again, the setting fills the AOL pages, and a new screen name keeps the rest of the profile name.
+  MenuGoto(sp::kAccessData, true, true);
+  ASSERT_TRUE(Choose(sp::kConfigList, 0));
+  ASSERT_TRUE(Until(sp::kConnectionType));
+  EXPECT_TRUE(Wizard().aolSetting);
+  EXPECT_EQ(NetManager().loaded_data.Get(host::netcnf::kAuthName), "AnnLee");
+  EXPECT_EQ(SpEdit(sp::kAolAccount, 0).Value(), "AnnLee");
+  EXPECT_EQ(SpEdit(sp::kAolAccount, 2).Value(), "secret9");
+  EXPECT_EQ(SpEdit(sp::kAccess, 0).Value(), "AnnLee");
+  SpEdit(sp::kAolAccount, 0).Value() = "Bob";
+  SpMakeAolRecord();
+  EXPECT_EQ(last.Get(host::netcnf::kAuthName), "aolnet/aol.dlp.Bob.10181e001e010fUS1018.0004.prod");
 }
 
 TEST_F(Aol, AnAreaWithoutNumbersIsAnInvalidAreaCode) {
@@ -683,11 +693,7 @@ TEST_F(WizardFlow, EditsASavedSettingAndOverwritesIt) {
 
 TEST_F(WizardFlow, SavesAPppoeSettingWithItsLogIn) {
   ToSetup();
-  ToConnectionType();
-  ASSERT_TRUE(Choose(sp::kConnectionType, 0));
-  ASSERT_TRUE(Choose(sp::kBroadband, 0));
-  ASSERT_TRUE(Choose(sp::kUserIdQuestion, 1));
-  ASSERT_TRUE(TapOn(sp::kPppoe, pad::kCross));
+  ToPppoeLogIn();
   ASSERT_TRUE(TypeOn(sp::kAccess, "dsl-user"));
   ASSERT_TRUE(TypeOn(sp::kAccess, "hunter2"));
   ASSERT_TRUE(TypeOn(sp::kAccess, "hunter2"));
@@ -702,11 +708,7 @@ TEST_F(WizardFlow, SavesAPppoeSettingWithItsLogIn) {
 
 TEST_F(WizardFlow, DifferentPasswordsAreRefused) {
   ToSetup();
-  ToConnectionType();
-  ASSERT_TRUE(Choose(sp::kConnectionType, 0));
-  ASSERT_TRUE(Choose(sp::kBroadband, 0));
-  ASSERT_TRUE(Choose(sp::kUserIdQuestion, 1));
-  ASSERT_TRUE(TapOn(sp::kPppoe, pad::kCross));
+  ToPppoeLogIn();
   for (const char* text : {"dsl-user", "one", "two"}) ASSERT_TRUE(TypeOn(sp::kAccess, text));
   ASSERT_TRUE(Until(sp::kPasswordError));
   EXPECT_EQ(SpPage(sp::kPasswordError).backPage, sp::kAccess);
