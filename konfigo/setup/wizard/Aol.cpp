@@ -80,10 +80,6 @@ void Tick(int page, int index, bool on) { SpButton(page, index).iconState = on ?
 bool Option(DialOption option) { return SpTicked(sp::kAolDialOptions, option); }
 bool Shown(DialOption option) { return SpButton(sp::kAolDialOptions, option).visible != 0; }
 
-std::string Cut(std::string_view text, size_t size) {
-  return std::string(text.substr(0, std::min(text.size(), size - 1)));
-}
-
 /// A number reaches the modem's dial string: digits and dialling punctuation only.
 bool Dialable(std::string_view text, bool punctuation) {
   if (text.empty()) return false;
@@ -102,14 +98,14 @@ std::string CountryName(std::string_view code) {
 
 SpAolNumber DisplayRecord(const GanNumberEntry& entry) {
   SpAolNumber record;
-  record.name = Cut(entry.city + " " + entry.number, SpAolNumber::kNameSize);
-  record.area = Cut(entry.area, SpAolNumber::kTextSize);
-  record.number = Cut(entry.number, SpAolNumber::kTextSize);
-  record.city = Cut(entry.city, SpAolNumber::kTextSize);
-  record.state = Cut(entry.state, SpAolNumber::kTextSize);
-  record.country = Cut(CountryName(entry.country), SpAolNumber::kTextSize);
-  record.speed = Cut(entry.modemType, SpAolNumber::kTextSize);
-  record.network = Cut(entry.network, SpAolNumber::kTextSize);
+  record.name = GANRetriever::CopyText(entry.city + " " + entry.number, SpAolNumber::kNameSize);
+  record.area = GANRetriever::CopyText(entry.area, SpAolNumber::kTextSize);
+  record.number = GANRetriever::CopyText(entry.number, SpAolNumber::kTextSize);
+  record.city = GANRetriever::CopyText(entry.city, SpAolNumber::kTextSize);
+  record.state = GANRetriever::CopyText(entry.state, SpAolNumber::kTextSize);
+  record.country = GANRetriever::CopyText(CountryName(entry.country), SpAolNumber::kTextSize);
+  record.speed = GANRetriever::CopyText(entry.modemType, SpAolNumber::kTextSize);
+  record.network = GANRetriever::CopyText(entry.network, SpAolNumber::kTextSize);
   record.dialAreaCode = entry.dialAreaCode;
   return record;
 }
@@ -218,6 +214,10 @@ void GoAfterCallWaiting() {
   MenuGoto(Wizard().dialReturnPage, true, true);
 }
 
+void UntickRows(int page) {
+  for (Row row : {kPrimaryRow, kSecondaryRow}) Tick(page, row, false);
+}
+
 void FocusFirstRows() {
   SpFocusButton(sp::kAolAreaCodeRows, kPrimaryRow);
   SpFocusButton(sp::kAolDialOneRows, kPrimaryRow);
@@ -277,7 +277,6 @@ void FillNumberLists() {
   if (dropped) host::Printf("SpHandlerAolNumbers(): %d numbers that cannot be dialled left out\n", dropped);
 }
 
-/// The dial-up record of the sign-up call.
 /// A fresh dial-up record in `last_data` with the modem, the dialing kind, the prefix and the voicemail chat.
 NetCnfData& StartDialUpRecord() {
   NetCnfManager& m = NetManager();
@@ -294,6 +293,7 @@ NetCnfData& StartDialUpRecord() {
   return last;
 }
 
+/// The dial-up record of the sign-up call.
 void MakeSignupRecord() {
   const SetupSettings& settings = Settings();
   NetManager().connect_state = 0;
@@ -319,12 +319,8 @@ void SpAolNoDialOptions(TControl&) {
 
 void SpAolDialOptionsNext(TControl&) {
   SpEdit(sp::kAolCallWaiting, 0).Value() = std::string(Option(kNoTouchTone) ? kPulseCallWaiting : kDefaultCallWaiting);
-  if (!Option(kDialAreaCode)) {
-    for (Row row : {kPrimaryRow, kSecondaryRow}) Tick(sp::kAolAreaCodeRows, row, false);
-  }
-  if (!Option(kDialOne)) {
-    for (Row row : {kPrimaryRow, kSecondaryRow}) Tick(sp::kAolDialOneRows, row, false);
-  }
+  if (!Option(kDialAreaCode)) UntickRows(sp::kAolAreaCodeRows);
+  if (!Option(kDialOne)) UntickRows(sp::kAolDialOneRows);
   if (Option(kOutsideLine)) return MenuGoto(sp::kAolOutsideLine, true, true);
   if (Option(kCallWaiting)) return MenuGoto(sp::kAolCallWaiting, true, true);
   GoAfterCallWaiting();
@@ -557,12 +553,8 @@ void SpShowInfoScreen(MenuPage&) {
 
 void SpComposeAolNumbers() {
   const AolState& aol = Aol();
-  if (!Option(kDialAreaCode)) {
-    for (Row row : {kPrimaryRow, kSecondaryRow}) Tick(sp::kAolAreaCodeRows, row, false);
-  }
-  if (!Option(kDialOne)) {
-    for (Row row : {kPrimaryRow, kSecondaryRow}) Tick(sp::kAolDialOneRows, row, false);
-  }
+  if (!Option(kDialAreaCode)) UntickRows(sp::kAolAreaCodeRows);
+  if (!Option(kDialOne)) UntickRows(sp::kAolDialOneRows);
   const std::string prefix = OutsidePrefix();
   const auto lines = [&](const SpAolNumber& record, Row row) {
     std::string dialled = prefix;
@@ -663,9 +655,7 @@ void SpClearAol() {
   SpEdit(sp::kAolOutsideLine, 0).Value() = std::string(kDefaultOutsideLine);
   SpEdit(sp::kAolCallWaiting, 0).Value() = std::string(kDefaultCallWaiting);
   for (int i = 0; i <= kDialOne; ++i) Tick(sp::kAolDialOptions, i, false);
-  for (int page : {sp::kAolAreaCodeRows, sp::kAolDialOneRows}) {
-    for (Row row : {kPrimaryRow, kSecondaryRow}) Tick(page, row, false);
-  }
+  for (int page : {sp::kAolAreaCodeRows, sp::kAolDialOneRows}) UntickRows(page);
   FocusFirstRows();
   SpFocusButton(sp::kAolGetNumbers, 0);
   SpFocusButton(sp::kAolDialOptions, 0);

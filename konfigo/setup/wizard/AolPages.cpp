@@ -18,8 +18,8 @@ void SpBuildAolPages() {
 
   SpMakeInfoPage(
       {sp::kAolSetup,
-       "AOL Dial-up Setup",
-       {"HELP", "MAIN MENU", "BACK", "CONTINUE"},
+       "AOL Connection Setup",
+       {"HELP", "MAIN MENU", "BACK", "NEXT"},
        sp::kOwnIsp,
        "This setup connects your console to\nAOL by dial-up.\n\nHave your AOL screen name and\npassword ready. "
        "Press the [X] button\nto continue.",
@@ -29,8 +29,9 @@ void SpBuildAolPages() {
 
   SpMakeInfoPage(
       {sp::kAolAbout,
-       "AOL Access Numbers",
-       {"HELP", "MAIN MENU", "BACK", "CONTINUE"},
+       "AOL for DoriZovevud\xAE"
+       "2",
+       {"HELP", "MAIN MENU", "BACK", "NEXT"},
        sp::kAolSetup,
        "The modem makes a short toll-free\ncall to fetch the AOL access numbers\nof your area code. You then "
        "choose\nthe numbers to use.\n\nPress the [X] button to continue.",
@@ -38,8 +39,8 @@ void SpBuildAolPages() {
       sp::kAolAccount);
 
   SpMakeFieldPage({sp::kAolAccount,
-                   "AOL Screen Name",
-                   {"HELP", "MAIN MENU", "BACK", ""},
+                   "Set Up Your Account",
+                   {"HELP", "MAIN MENU", "BACK", "NEXT"},
                    sp::kAolAbout,
                    "Enter your AOL screen name and\npassword.",
                    std::string("Type the password twice, exactly as\nyou use it with AOL.") + std::string(kHelpEnd)},
@@ -49,8 +50,8 @@ void SpBuildAolPages() {
   SpAddField("Verify Password:", 270, 0, "aolverify", kAolFieldLength).value.password = true;
 
   SpMakeFieldPage({sp::kAolAreaCode,
-                   "Your Area Code",
-                   {"HELP", "MAIN MENU", "BACK", ""},
+                   "Search for AOL Access Numbers",
+                   {"HELP", "MAIN MENU", "BACK", "NEXT"},
                    sp::kAolAccount,
                    "Enter the area code of the telephone\nline that the modem is connected to.",
                    std::string("The access numbers are looked up\nfor this area code.") + std::string(kHelpEnd)},
@@ -60,7 +61,7 @@ void SpBuildAolPages() {
   SpMakeChoicePage(
       {sp::kAolGetNumbers,
        "Get AOL Access Phone Numbers Online",
-       {"HELP", "MAIN MENU", "BACK", "OK"},
+       {"HELP", "MAIN MENU", "BACK", "NEXT"},
        sp::kAolAreaCode,
        "Do you need to dial a number for an\noutside line, turn off call waiting,\nor change how the modem "
        "dials,\nbefore the toll-free call?",
@@ -68,14 +69,14 @@ void SpBuildAolPages() {
       260, {{"NO", 0, SpAolNoDialOptions}, {"YES", sp::kAolDialOptions}});
 
   SpMakeChoicePage({sp::kAolCountry,
-                    "Select Country",
-                    {"HELP", "MAIN MENU", "BACK", "OK"},
+                    "Connect to AOL",
+                    {"HELP", "MAIN MENU", "BACK", "SELECT"},
                     sp::kAolGetNumbers,
                     "Where is the telephone line that the\nmodem is connected to?",
                     std::string("The toll-free number of that country\nis dialled.") + std::string(kHelpEnd)},
                    250, {{"United States", 0, SpAolPickCountry}, {"Canada", 1, SpAolPickCountry}});
 
-  SpMake({sp::kAolConnect, "Connecting to AOL", {"", "", "CANCEL", ""}, sp::kAolCountry, "", ""});
+  SpMake({sp::kAolConnect, "Connection Sequence", {"", "", "CANCEL", ""}, sp::kAolCountry, "", ""});
   MenuStr("", 320, 330, Align::Centre);
   MenuAddGraphic(art.dialFrame, 192, 110, 128, 128, 128, 255);
   for (int icon = 0; icon < kAolStepIcons; ++icon) {
@@ -84,7 +85,7 @@ void SpBuildAolPages() {
   SpOnFrame(sp::kAolConnect, SpHandlerAolConnect);
 
   SpMake({sp::kAolLookup,
-          "Getting Access Numbers",
+          "Getting AOL Access Phone Numbers...",
           {"", "", "", ""},
           0,
           "Getting the AOL access numbers of\nyour area code.\n\nPlease wait...",
@@ -97,8 +98,8 @@ void SpBuildAolPages() {
   for (const int page : {sp::kAolPrimary, sp::kAolSecondary}) {
     const bool primary = page == sp::kAolPrimary;
     SpMake({page,
-            primary ? "Select Primary Access Number" : "Select Secondary Access Number",
-            {"HELP", "MAIN MENU", "BACK", "OK"},
+            primary ? "Select Primary AOL Access Number" : "Select Secondary AOL Access Number",
+            {"HELP", "MAIN MENU", "BACK", "SELECT"},
             primary ? sp::kAolCountry : sp::kAolPrimary,
             primary ? "Choose the number that the modem\ndials first."
                     : "Choose the number that the modem\ndials "
@@ -114,11 +115,11 @@ void SpBuildAolPages() {
   }
 
   SpMake({sp::kAolDetails,
-          "Access Number Details",
-          {"", "", "", "CLOSE"},
+          "AOL Access Number Details",
+          {"HELP", "MAIN MENU", "", "CLOSE"},
           sp::kAolPrimary,
           "[S] About telephone charges",
-          ""});
+          std::string("Press the [X] button to return to\nthe list of numbers.") + std::string(kHelpEnd)});
   SpText(sp::kAolDetails, 0).substitute = true;
   constexpr std::string_view kLabels[] = {
       "Name:", "Area Code:", "Number:", "City:", "State:", "Country:", "Maximum Speed:", "Network:"};
@@ -128,7 +129,13 @@ void SpBuildAolPages() {
   SpText(sp::kAolDetails, 0).SetPos(100, 345);
   SpAddDefault(0, SpAolCloseDetails).SetAction(Action::Square, SpAolInfoPage);
 
-  SpMake({sp::kAolCharges, "Telephone Charges", {"", "", "BACK", "OK"}, sp::kAolDetails, "", ""});
+  SpMake({sp::kAolCharges,
+          "Important Access Number Information",
+          {"HELP", "MAIN MENU", "", "OK"},
+          sp::kAolDetails,
+          "",
+          std::string("Page through the text with the\ndirectional buttons; the [X] button\nreturns to the details.") +
+              std::string(kHelpEnd)});
   MenuStr("", 540, 330, Align::Right);
   TPagingListBox& charges = MenuAddListBox(100, 120, 440, 170, 0, SpAolShowDetails);
   charges.mode = TPagingListBox::Mode::DisplayOnly;
@@ -141,8 +148,8 @@ void SpBuildAolPages() {
   SpOnFrame(sp::kAolCharges, SpShowInfoScreen);
 
   SpMake({sp::kAolNumbers,
-          "Your AOL Access Numbers",
-          {"HELP", "MAIN MENU", "BACK", "OK"},
+          "Access Numbers You've Selected",
+          {"HELP", "MAIN MENU", "BACK", "SELECT"},
           sp::kAolSecondary,
           "The modem dials:",
           std::string("Choose YES to change how the modem\ndials these numbers.") + std::string(kHelpEnd)});
@@ -153,7 +160,7 @@ void SpBuildAolPages() {
 
   SpMake({sp::kAolDialOptions,
           "Dialing Options",
-          {"HELP", "MAIN MENU", "BACK", "OK"},
+          {"HELP", "MAIN MENU", "BACK", "NEXT"},
           sp::kAolGetNumbers,
           "Tick what applies with the [S] button,\nthen press the [X] button.",
           std::string("Voicemail changes the dial tone; the\nmodem then waits for it.") + std::string(kHelpEnd)});
@@ -169,8 +176,8 @@ void SpBuildAolPages() {
   }
 
   SpMakeFieldPage({sp::kAolOutsideLine,
-                   "Outside Line",
-                   {"HELP", "MAIN MENU", "BACK", ""},
+                   "Dialing Options: Reaching an Outside Line",
+                   {"HELP", "MAIN MENU", "BACK", "NEXT"},
                    sp::kAolDialOptions,
                    "Enter what the modem dials for an\noutside line. A comma makes it pause.",
                    std::string("Most offices use 9, for an outside\nline.") + std::string(kHelpEnd)},
@@ -178,8 +185,8 @@ void SpBuildAolPages() {
   SpAddField("Outside Line:", 200, 0, "outsideline", kAolDialTextLength).SetNMask();
 
   SpMakeFieldPage({sp::kAolCallWaiting,
-                   "Call Waiting",
-                   {"HELP", "MAIN MENU", "BACK", ""},
+                   "Dialing Options: Turning Off Call Waiting",
+                   {"HELP", "MAIN MENU", "BACK", "NEXT"},
                    sp::kAolDialOptions,
                    "Enter what the modem dials to turn\noff call waiting.",
                    std::string("Call waiting is usually turned off\nwith *70, or, without touch tone,\nwith 1170,.") +
@@ -188,20 +195,20 @@ void SpBuildAolPages() {
   SpAddField("Call Waiting:", 200, 0, "callwaiting", kAolDialTextLength).SetNMask();
 
   SpMake({sp::kAolAreaCodeRows,
-          "Dial the Area Code",
-          {"", "MAIN MENU", "BACK", "OK"},
+          "Dialing Options: Area Code",
+          {"HELP", "MAIN MENU", "BACK", "NEXT"},
           sp::kAolDialOptions,
           "Tick each number whose area code\nthe modem dials, then press the [X]\nbutton.",
-          ""});
+          std::string("Many telephone lines need the area\ncode even for a local number.") + std::string(kHelpEnd)});
   for (int row = 0; row < 2; ++row) SpAddCheckbox("", 150, 200 + 85 * row, 0, SpAolAreaCodeNext);
   SpOnFrame(sp::kAolAreaCodeRows, SpShowAreaCodeOptions);
 
   SpMake({sp::kAolDialOneRows,
-          "Dial \"1\"",
-          {"", "MAIN MENU", "BACK", "OK"},
+          "Dialing Options: Dial \"1\"",
+          {"HELP", "MAIN MENU", "BACK", "NEXT"},
           sp::kAolAreaCodeRows,
           "Tick each number before which the\nmodem dials \"1\", then press the [X]\nbutton.",
-          ""});
+          std::string("Numbers outside your area are often\ndialled with \"1\" first.") + std::string(kHelpEnd)});
   for (int row = 0; row < 2; ++row) SpAddCheckbox("", 150, 200 + 85 * row, 0, SpAolDialOneNext);
   SpOnFrame(sp::kAolDialOneRows, SpShowDialOneOptions);
 
