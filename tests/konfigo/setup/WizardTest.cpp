@@ -392,11 +392,13 @@ TEST_F(DialUp, ConnectsAndSavesADialUpSetting) {
 class Aol : public WizardFlow {
  protected:
   void ToNumbers(std::string_view area = "555",
-                 test::AccessNumberServer::Table table = test::AccessNumberServer::SampleTable()) {
+                 test::AccessNumberServer::Table table = test::AccessNumberServer::SampleTable(),
+                 std::initializer_list<const char*> modem = {}) {
     mServer.emplace(std::move(table));
     ASSERT_TRUE(mServer->Ready());
     host::GetSettings().connectPorts[GANRetriever::kProxyPort] = mServer->Port();
     ToSetup();
+    for (const char* outcome : modem) host::net::ScriptModem(outcome);
     ToOwnIsp();
     Tap(pad::kCross);  // the first logo
     ASSERT_TRUE(TapOn(sp::kAolSetup, pad::kCross));
@@ -479,6 +481,17 @@ TEST_F(Aol, AnAreaWithoutNumbersIsAnInvalidAreaCode) {
   EXPECT_EQ(NetManager().connect_state, 0) << "the sign-up call is over";
   Tap(pad::kCross);
   EXPECT_TRUE(Until(sp::kAolConnect)) << "X dials again";
+}
+
+TEST_F(Aol, ABusySignUpLineShowsTheConnectionFailure) {
+  ToNumbers("555", test::AccessNumberServer::SampleTable(), {"ABORT BUSY"});
+  for (int i = 0; i < 3000 && !Menu().overlay.failureState; ++i) Frames(1);
+  EXPECT_EQ(Menu().shared.failureTitle->text, "Connection Failure");
+  EXPECT_EQ(Menu().failureMessage, "Line busy.");
+  EXPECT_TRUE(mServer->Requests().empty()) << "no lookup without the call";
+  Frames(20);
+  Tap(pad::kTriangle);
+  EXPECT_TRUE(Until(sp::kAolCountry));
 }
 
 TEST_F(Aol, OneNumberSkipsTheSecondaryChoice) {
