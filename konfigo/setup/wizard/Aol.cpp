@@ -503,11 +503,9 @@ void SpAolPickPrimary(TControl& control) {
     FocusFirstRows();
     Tick(sp::kAolDialOptions, kDialAreaCode, SpTicked(sp::kAolAreaCodeRows, kPrimaryRow));
     Tick(sp::kAolDialOptions, kDialOne, SpTicked(sp::kAolDialOneRows, kPrimaryRow));
-    SpPage(sp::kAolNumbers).backPage = sp::kAolPrimary;
     MenuGoto(sp::kAolNumbers, true, true);
     return;
   }
-  SpPage(sp::kAolNumbers).backPage = sp::kAolSecondary;
   MenuGoto(sp::kAolSecondary, true, true);
 }
 
@@ -666,13 +664,24 @@ void SpClearAol() {
 void SpAolPageEnter(int left, int page) {
   WizardState& w = Wizard();
   switch (page) {
+    case sp::kAolGetNumbers:
+      SpFocusButton(page, 0);
+      break;
     case sp::kAolCountry:
       if (left != sp::kAolConnect && left != sp::kAolLookup) SpPage(page).backPage = left;
+      Shell().musicEnabled = true;
+      SpFocusButton(page, 0);
       break;
     case sp::kAolConnect:
-      SpSaveDialOptions();
-      Progress().SetText("");
+      Progress().SetText("Step 1: Initializing network adaptor's modem...");
       SpAolStepIcons(0);
+      SpSaveDialOptions();
+      Aol().connectionRunning = false;
+      Shell().musicEnabled = false;
+      break;
+    case sp::kAolPrimary:
+      SpList(sp::kAolSecondary).SetMarked(-1);
+      Shell().musicEnabled = true;
       break;
     case sp::kAolDialOptions: {
       const bool fromNumbers = left == sp::kAolNumbers;
@@ -689,6 +698,7 @@ void SpAolPageEnter(int left, int page) {
       break;
     case sp::kAolNumbers:
       SpComposeAolNumbers();
+      SpPage(page).backPage = Aol().numbers.size() == 1 ? sp::kAolPrimary : sp::kAolSecondary;
       SpFocusButton(page, 0);
       break;
     default:
@@ -700,6 +710,7 @@ void SpAolPageShown(int page) {
   switch (page) {
     case sp::kAolCountry:
     case sp::kAolPrimary:
+      Shell().musicEnabled = true;
       // Back at the choice of numbers or of the country: the sign-up call is over.
       NetDataClear(Wizard().tested_data);
       Wizard().settingTested = false;

@@ -415,7 +415,10 @@ class Aol : public WizardFlow {
 
 TEST_F(Aol, FetchesTheNumbersPicksTwoAndSavesThem) {
   ToNumbers();
+  EXPECT_EQ(SpText(sp::kAolConnect, 1).text, "Step 1: Initializing network adaptor's modem...");
+  EXPECT_FALSE(Shell().musicEnabled) << "no music while the modem dials";
   ASSERT_TRUE(Until(sp::kAolPrimary, 6000)) << Menu().current;
+  EXPECT_TRUE(Shell().musicEnabled);
   const int expected[] = {85, 4, 98, 91, 53, 64, 200, 201, 202, 203, 204, 205, 206, 207, 208};
   EXPECT_THAT(std::vector<int>(mPages.end() - 15, mPages.end()), ElementsAreArray(expected));
   EXPECT_EQ(NetManager().last_data.Get(host::netcnf::kPhone1), *GanDialNumber("US")) << "the sign-up call";
