@@ -145,7 +145,7 @@ TEST(playthrough, konfigo_aol) {
   steps.Shoot("p064-own-isp").Then("cross").Shoot("p200-aol").Then("cross").Shoot("p201-numbers").Then("cross");
   steps.Shoot("p202-account").Type("AnnLee").Type("Secret-99").Type("Secret-99").Shoot("p203-area");
   steps.Type("555").Shoot("p204-options").Then("cross").Shoot("p205-country").Then("cross");
-  steps.Shoot("p206-dialing", 7000).Shoot("p206-connected", 10500).Shoot("p207-lookup", 12500);
+  steps.Shoot("p206-dialing", 3500).Shoot("p206-connected", 10500).Shoot("p207-lookup", 12500);
   steps.Shoot("p208-primary", 17000).Then("square", 17500).Shoot("p210-details").Then("square");
   steps.Shoot("p211-charges").Then("cross").Then("cross").Then("cross").Shoot("p209-secondary").Then("cross");
   steps.Shoot("p212-numbers").Then("down").Then("cross").Shoot("p213-options", 1200);
