@@ -482,8 +482,8 @@ TEST_F(Aol, AnAreaWithoutNumbersIsAnInvalidAreaCode) {
   EXPECT_EQ(Menu().shared.failureTitle->text, "Get Access Numbers Failed");
   Frames(20);
   EXPECT_EQ(NetManager().connect_state, 0) << "the sign-up call is over";
-  Tap(pad::kCross);
-  EXPECT_TRUE(Until(sp::kAolConnect)) << "X dials again";
+  Tap(pad::kTriangle);
+  EXPECT_TRUE(Until(sp::kAolCountry)) << "Triangle goes back to the choice of country";
 }
 
 TEST_F(Aol, ABusySignUpLineShowsTheConnectionFailure) {
@@ -493,8 +493,8 @@ TEST_F(Aol, ABusySignUpLineShowsTheConnectionFailure) {
   EXPECT_EQ(Menu().failureMessage, "Line busy.");
   EXPECT_TRUE(mServer->Requests().empty()) << "no lookup without the call";
   Frames(20);
-  Tap(pad::kTriangle);
-  EXPECT_TRUE(Until(sp::kAolCountry));
+  Tap(pad::kCross);
+  EXPECT_TRUE(Until(sp::kAolPrimary, 6000)) << "X dials again, and the line is free now";
 }
 
 TEST_F(Aol, OneNumberSkipsTheSecondaryChoice) {
