@@ -164,7 +164,7 @@ TEST(playthrough, konfigo_aol) {
   const std::string text = run.Text();
   EXPECT_TRUE(Has(text, "aol_gan_status = 3")) << text;
   EXPECT_TRUE(Has(text, "Writing config files was successful")) << text;
-  EXPECT_FALSE(Has(text, "Secret-99")) << "no password in the console output";
+  EXPECT_FALSE(Has(text, "Secret-99") || Has(text, "secret9")) << "no password in the console output";
   EXPECT_FALSE(Has(text, "kimbrag")) << "nor the sign-up password";
   ASSERT_EQ(lookup.Requests().size(), 2u);
   EXPECT_TRUE(Has(lookup.Requests()[0], "country_code=US&area_code=555 HTTP/1.1\r\n"));
