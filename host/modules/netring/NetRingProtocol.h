@@ -69,7 +69,8 @@ inline constexpr int32_t kControlStreamOption = 3;
 inline constexpr size_t kInfoSize = 76;
 inline constexpr size_t kInfoRemote = 36;
 
-/// Interface control codes: flags (4 bytes), address and second address (address records).
+/// Interface control codes: flags (4 bytes), address and second address (address records); the second address is
+/// the interface's broadcast address.
 inline constexpr int32_t kInterfaceFlags = 8;
 inline constexpr int32_t kInterfaceAddress = 9;
 inline constexpr int32_t kInterfaceSecondAddress = 11;

@@ -307,9 +307,10 @@ class NetRingService : public Module {
         StoreScalar<uint32_t>(out.data(), status->flags);
         return 4;
       case kInterfaceAddress:
-      case kInterfaceSecondAddress:
-        // The simulated interface has one address.
         PutAddress(out, status->address);
+        return static_cast<int32_t>(kAddressSize);
+      case kInterfaceSecondAddress:
+        PutAddress(out, status->broadcast);
         return static_cast<int32_t>(kAddressSize);
       default:
         return kInvalid;

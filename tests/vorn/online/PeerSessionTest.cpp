@@ -30,15 +30,15 @@ using namespace std::chrono_literals;
 class Peer : public test::ChildProcess {
  public:
   Peer(const std::filesystem::path& data, const std::string& address, const std::string& host, int seconds,
-       bool objects = false)
-      : ChildProcess(Words(data, address, host, seconds, objects), data / "peer.log") {}
+       const std::string& mode = "")
+      : ChildProcess(Words(data, address, host, seconds, mode), data / "peer.log") {}
 
  private:
   static std::vector<std::string> Words(const std::filesystem::path& data, const std::string& address,
-                                        const std::string& host, int seconds, bool objects) {
+                                        const std::string& host, int seconds, const std::string& mode) {
     std::vector<std::string> words = {test::ProgramPath("online_peer").string(), address, data.string(), host,
                                       std::to_string(seconds)};
-    if (objects) words.push_back("objects");
+    if (!mode.empty()) words.push_back(mode);
     return words;
   }
 };
@@ -66,8 +66,8 @@ class PeerSession : public test::OnlineTest {
     return PumpUntil([] { JexUpdate(); }, done, limit);
   }
   /// Console `n` of the test, joining this one.
-  std::unique_ptr<Peer> Join(const char* name, int n, bool objects = false) {
-    return std::make_unique<Peer>(Directory() / name, TestAddress(n), TestAddress(2), 60, objects);
+  std::unique_ptr<Peer> Join(const char* name, int n, const std::string& mode = "") {
+    return std::make_unique<Peer>(Directory() / name, TestAddress(n), TestAddress(2), 60, mode);
   }
 };
 
@@ -184,7 +184,7 @@ TEST_F(PeerSession, ALateMemberReceivesEveryObjectAndOnlyChangesAboveTheThreshol
   ASSERT_EQ(JexCreateObject(&beta, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &two, "beta", type), kJexOk);
   Pump([] { return false; }, 200ms);
 
-  const auto late = Join("late", 3, true);
+  const auto late = Join("late", 3, "objects");
   ASSERT_TRUE(Pump([&] { return late->Says("created 0 alpha 1.00") && late->Says("created 1 beta 2.00"); }, 20s))
       << late->Log();
   // The member's request made an object in the host's range, which it then got a copy of.
@@ -228,6 +228,24 @@ TEST_F(PeerSession, ObjectsNeedAFreeHandleOfTheOwnRange) {
   EXPECT_EQ(JexDeleteObject(0), kJexOk);
   EXPECT_EQ(JexFindObject("first", kJexPeerConnection, 0), -1);
   EXPECT_EQ(JexCreateObject(&handle, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &thing, "second", type), kJexOk);
+}
+
+TEST_F(PeerSession, ASearchOfTheNetworkFindsTheHostAtItsPrivateOrAdvertisedAddress) {
+  JexHostParams params;
+  JexInitHostParams(&params);
+  params.onConnect = Hosted;
+  JexResult result;
+  ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
+  ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
+  const auto searcher = Join("searcher", 3, "search");
+  const std::string found = "found " + TestAddress(2) + " " + std::to_string(kJexDefaultPort);
+  ASSERT_TRUE(Pump([&] { return searcher->Says(found); }, 20s)) << searcher->Log();
+  // A host answers with the address it advertises, at its own port still.
+  ASSERT_EQ(JexSetAdvertisedAddress("10.20.30.40", 4000), kJexOk);
+  EXPECT_TRUE(Pump([&] { return searcher->Says("found 10.20.30.40 " + std::to_string(kJexDefaultPort)); }, 20s))
+      << searcher->Log();
+  // Only one console of the network answered: the searcher did not find itself.
+  EXPECT_THAT(searcher->Log(), testing::Not(testing::HasSubstr(TestAddress(3))));
 }
 
 TEST_F(PeerSession, DatagramsFromStrangersNeitherBreakNorJoinTheSession) {

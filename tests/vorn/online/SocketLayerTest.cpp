@@ -48,13 +48,14 @@ class SocketLayer : public test::ConsoleTest {
   static std::string Own() { return host::GetSettings().address; }
 };
 
-TEST_F(SocketLayer, StartsOnceWithTheInterfaceAddress) {
+TEST_F(SocketLayer, StartsOnceWithTheLocalAndBroadcastAddresses) {
   EXPECT_EQ(PsSockInit(), kPsSockAlreadyInitialised);
   char local[kPsSockLocalAddressText], interface[kPsSockInterfaceAddressText], resolved[kPsSockAddressText];
   EXPECT_EQ(PsSockLocalAddress(local), kPsSockOk);
   EXPECT_EQ(PsSockInterfaceAddress(interface), kPsSockOk);
   EXPECT_EQ(local, Own());
-  EXPECT_EQ(interface, Own());
+  // The interface address that searches go to is the subnet's broadcast address.
+  EXPECT_EQ(interface, Own().substr(0, Own().rfind('.')) + ".255");
   EXPECT_EQ(PsSockResolve("localhost", resolved), kPsSockOk);
   EXPECT_STREQ(resolved, "127.0.0.1");
   EXPECT_EQ(PsSockResolve("nowhere", resolved), kPsSockFailed);

@@ -237,7 +237,7 @@ int32_t SendDatagrams(uint8_t flags, ConnectionRecord& c, int32_t destination, u
     bool failed = false;
     for (uint32_t client = 0; client < gLibrary.clientLimit; ++client) {
       const ClientRecord& record = c.clients[client];
-      if (client == c.ownIndex || !record.Settled() || !(record.flags & 1)) continue;
+      if (client == c.ownIndex || !record.Settled() || !(record.flags & kReceivesBroadcasts)) continue;
       if (SendDatagram(flags, record.Preferred(), packet, size) != 0) failed = true;
     }
     return failed ? kJexSendFailed : 0;

@@ -59,6 +59,9 @@ struct AddressEntry {
   bool Set() const { return kind != 0; }
 };
 
+/// The client flag that admits it to messages for every client.
+inline constexpr uint8_t kReceivesBroadcasts = 1;
+
 struct ClientRecord {
   AddressEntry entries[2];  ///< public, private
   RtTimeValue probeTimer;
@@ -236,6 +239,8 @@ int PendingFieldCount();
 const Descriptor::Field& PendingField(int index);
 void ClearFieldAttributes();
 void ObjectUpdate();
+/// True while some connection is the current object-space connection.
+bool ObjectSpaceCurrent();
 void ObjectsMemberLeft(int32_t connection, uint32_t client);
 void ResetObjects();
 void HandleObject(int32_t connection, uint32_t sender, const uint8_t* record);

@@ -195,6 +195,18 @@ void OwnStreams(Member& member, uint32_t first, uint32_t count) {
   for (uint32_t stream = first; stream < first + member.streamCount; ++stream) gSpace->streamOwned[stream] = 1;
 }
 
+/// Sends a stream's data or closing notice to its receivers: a to-all stream of a relay type goes through the
+/// object master while this console is not the master.
+void SendStreamMessage(const Stream& stream, System type, const uint8_t* message, uint32_t length) {
+  if (stream.toAll && gStreamTypes[stream.type].relay && gSpace->master != Own()) {
+    SendTo(type, kNoticeFlags, gSpace->master, message, length);
+  } else if (stream.toAll) {
+    SendToMembers(type, kNoticeFlags, message, length);
+  } else {
+    SendTo(type, kNoticeFlags, static_cast<uint32_t>(stream.receiver), message, length);
+  }
+}
+
 void SendStreams() {
   const uint32_t now = NowMs();
   const uint32_t own = Own();
@@ -218,25 +230,13 @@ void SendStreams() {
       host::StoreScalar<uint16_t>(message.data() + 10, static_cast<uint16_t>(chunk));
       for (uint32_t i = 0; i < chunk; ++i)
         message[kStreamHeader + i] = stream.buffer.data[(stream.read + i) % stream.buffer.size];
-      const bool relayed = stream.toAll && gStreamTypes[stream.type].relay && gSpace->master != own;
-      const auto bytes = static_cast<uint32_t>(message.size());
-      if (relayed) {
-        SendTo(System::StreamData, kNoticeFlags, gSpace->master, message.data(), bytes);
-      } else if (stream.toAll) {
-        SendToMembers(System::StreamData, kNoticeFlags, message.data(), bytes);
-      } else {
-        SendTo(System::StreamData, kNoticeFlags, static_cast<uint32_t>(stream.receiver), message.data(), bytes);
-      }
+      SendStreamMessage(stream, System::StreamData, message.data(), static_cast<uint32_t>(message.size()));
       stream.read += chunk;
       stream.lastSend = now;
     }
     if (stream.closing && stream.read == stream.write) {
       const uint8_t closed = static_cast<uint8_t>(index - self.firstStream);
-      if (stream.toAll) {
-        SendToMembers(System::StreamClosed, kNoticeFlags, &closed, 1);
-      } else {
-        SendTo(System::StreamClosed, kNoticeFlags, static_cast<uint32_t>(stream.receiver), &closed, 1);
-      }
+      SendStreamMessage(stream, System::StreamClosed, &closed, 1);
       stream = {};
     }
   }
@@ -428,6 +428,8 @@ void ObjectUpdate() {
   SendStreams();
 }
 
+bool ObjectSpaceCurrent() { return Current() != nullptr; }
+
 void ObjectsMemberLeft(int32_t connection, uint32_t client) {
   if (!FromCurrent(connection) || !IsMember(client)) return;
   if (gSpace->onLeft) gSpace->onLeft(connection, static_cast<int32_t>(client));
@@ -456,6 +458,13 @@ void ObjectsMemberLeft(int32_t connection, uint32_t client) {
     for (uint32_t handle = leaver.firstHandle;
          handle < std::min<uint32_t>(leaver.firstHandle + leaver.handleCount, kJexObjectHandles); ++handle) {
       if (gSpace->state[handle] == HandleState::Reserved) gSpace->state[handle] = HandleState::Free;
+    }
+  }
+  if (leaver.firstStream < kJexStreams) {
+    for (uint32_t stream = leaver.firstStream;
+         stream < std::min<uint32_t>(leaver.firstStream + leaver.streamCount, kJexStreams); ++stream) {
+      gSpace->streams[stream] = {};
+      gSpace->streamOwned[stream] = 0;
     }
   }
   gSpace->members[client] = {};
@@ -707,7 +716,12 @@ void HandleStreamClosed(int32_t connection, uint32_t sender, const uint8_t* reco
   if (!stream.open || stream.owner != sender) return;
   if (gStreamTypes[stream.type].onClose)
     gStreamTypes[stream.type].onClose(static_cast<int32_t>(sender), static_cast<int32_t>(index));
-  stream = {};
+  // The master keeps its copy of a relayed stream to everyone.
+  if (stream.toAll && gStreamTypes[stream.type].relay && gSpace->master == Own()) {
+    stream.closing = true;
+  } else {
+    stream = {};
+  }
 }
 
 void HandleSpaceLeave(int32_t connection, uint32_t sender, const uint8_t* record) {

@@ -222,8 +222,12 @@ void Liveness() {
   const uint32_t now = NowMs();
   if (now - Lib().lastLivenessPing < kLivenessPingMs) return;
   Lib().lastLivenessPing = now;
+  // In an object space the members that receive broadcasts are heard from all the time.
+  const bool space = ObjectSpaceCurrent();
   for (uint32_t client = 0; client < Lib().clientLimit; ++client) {
-    if (client != c.ownIndex && c.clients[client].active) InternalPing(kJexPeerConnection, client);
+    const ClientRecord& record = c.clients[client];
+    if (client == c.ownIndex || !record.active || (space && (record.flags & kReceivesBroadcasts) != 0)) continue;
+    InternalPing(kJexPeerConnection, client);
   }
 }
 
@@ -716,7 +720,7 @@ int32_t JexSetBroadcastFlag(int32_t connection, bool on) {
   ConnectionRecord* c = Connection(connection);
   if (!c || c->ownIndex >= kJexMaxClients) return kJexBadArgument;
   uint8_t& flags = c->clients[c->ownIndex].flags;
-  flags = static_cast<uint8_t>(on ? flags | 1 : flags & ~1);
+  flags = static_cast<uint8_t>(on ? flags | kReceivesBroadcasts : flags & ~kReceivesBroadcasts);
   int32_t result = 0;
   for (uint32_t client = 0; client < Lib().clientLimit; ++client) {
     if (client == c->ownIndex || !c->clients[client].active) continue;

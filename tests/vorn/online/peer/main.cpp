@@ -1,8 +1,9 @@
-// online_peer ADDRESS DATA HOST SECONDS [objects]: a console that joins the peer session hosted at HOST and prints
-// what happens to it: "joined N" with its index, "failed R" with the reason of a refusal, "host N" when the host
-// changes. With "objects" it then joins the session's object space as a member and prints "created H NAME VALUE" and
-// "changed H FIELD VALUE" for the objects of the test's one type, and "stream S TEXT" and "closed S" for the data of
-// streams. It leaves the session after SECONDS.
+// online_peer ADDRESS DATA HOST SECONDS [objects|search]: a console that joins the peer session hosted at HOST and
+// prints what happens to it: "joined N" with its index, "failed R" with the reason of a refusal, "host N" when the
+// host changes. With "objects" it then joins the session's object space as a member and prints "created H NAME VALUE"
+// and "changed H FIELD VALUE" for the objects of the test's one type, and "stream S TEXT" and "closed S" for the data
+// of streams. It leaves the session after SECONDS. With "search" it joins nothing: it searches its network for hosts
+// every second for SECONDS and prints "found ADDRESS PORT" for each answer.
 
 #include <cstdio>
 #include <string>
@@ -64,7 +65,28 @@ void HostChanged(int32_t, int32_t host) {
   std::fflush(stdout);
 }
 
-int Run(const std::string& address, const std::string& data, const std::string& host, int seconds, bool objects) {
+int Search(int seconds) {
+  if (JexOpenPeerPort(8192, 8192) != 0) return 11;
+  const host::Time end = host::Now() + std::chrono::seconds(seconds);
+  while (host::Now() < end) {
+    JexSearchHosts([](const char* address, uint32_t port) {
+      std::printf("found %s %u\n", address, port);
+      std::fflush(stdout);
+    });
+    (void)test::RunUntil(
+        [] {
+          JexUpdate();
+          return false;
+        },
+        1s);
+  }
+  JexClose();
+  return 0;
+}
+
+int Run(const std::string& address, const std::string& data, const std::string& host, int seconds,
+        const std::string& mode) {
+  const bool objects = mode == "objects";
   host::ResetConsole();
   host::GetSettings() = {.dataDirectory = data, .address = address};
   if (!test::StartNetworkInterface()) return 2;
@@ -72,6 +94,7 @@ int Run(const std::string& address, const std::string& data, const std::string& 
   JexInitialize(&params);
   JexResult result;
   if (JexStartMessageClient(&params, &result) != 0) return 4;
+  if (mode == "search") return Search(seconds);
   JexSetHostChangedCallback(HostChanged);
   JexConnectParams join;
   JexInitConnectParams(&join);
@@ -129,7 +152,7 @@ int Run(const std::string& address, const std::string& data, const std::string& 
 int main(int argc, char** argv) {
   if (argc != 5 && argc != 6) return 1;
   try {
-    const int status = Run(argv[1], argv[2], argv[3], std::stoi(argv[4]), argc == 6);
+    const int status = Run(argv[1], argv[2], argv[3], std::stoi(argv[4]), argc == 6 ? argv[5] : "");
     host::ShutDownConsole();
     return status;
   } catch (const host::Stop& stop) {
