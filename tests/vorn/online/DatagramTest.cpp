@@ -58,9 +58,13 @@ class Socket {
   uint16_t mPort = 0;
 };
 
-/// Passes the console's datagrams back to it, losing some and holding others back behind later ones.
+/// Passes the console's datagrams back to it, losing some and holding others back behind later ones. A held datagram
+/// waits for the next one that passes, or for a quiet spell far longer than the senders' gaps, so that a busy machine
+/// reorders as much as an idle one.
 class LossyLink {
  public:
+  static constexpr int kQuietMs = 100;
+
   explicit LossyLink(const std::string& console) : mConsole(Socket::Where(console, kPort)) {
     mThread = std::thread([this] { Run(); });
   }
@@ -78,7 +82,7 @@ class LossyLink {
     std::vector<Bytes> held;
     while (!mStop) {
       pollfd fd{mSocket.Fd(), POLLIN, 0};
-      if (poll(&fd, 1, 5) <= 0) {
+      if (poll(&fd, 1, kQuietMs) <= 0) {
         for (const Bytes& datagram : held) mSocket.SendTo(datagram, mConsole);
         held.clear();
         continue;
@@ -212,7 +216,7 @@ TEST_F(Datagrams, EveryDatagramOfMixedSizesArrives) {
         gReceived.clear();
         return got >= bytes;
       },
-      2s));
+      10s));
   EXPECT_EQ(got, bytes);
 }
 

@@ -177,18 +177,14 @@ TEST_F(JexMessages, DamagedFramesFromTheServerEndNothing) {
         return f;
       }(),
   };
-  int malformed = 0;
-  for (const Bytes& payload : damaged) {
-    mServer.PushToAll(payload, 3);
-    PumpUntil([] {},
-              [&] {
-                const int32_t error = JexUpdate();
-                if (error == kJexMalformed) ++malformed;
-                return false;
-              },
-              30ms);
+  // The first three are reported, each by the update that reads it; one at a time, so that no two share an update.
+  for (size_t i = 0; i < damaged.size(); ++i) {
+    mServer.PushToAll(damaged[i], 3);
+    const bool reported = PumpUntil([] {}, [] { return JexUpdate() == kJexMalformed; }, i < 3 ? 10s : 30ms);
+    if (i < 3) {
+      EXPECT_TRUE(reported) << i;
+    }
   }
-  EXPECT_GE(malformed, 3);
   EXPECT_TRUE(gDelivered.empty());
   uint32_t state = 0;
   JexGetConnectionState(&state, 1);

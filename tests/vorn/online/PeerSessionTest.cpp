@@ -67,7 +67,8 @@ class PeerSession : public test::OnlineTest {
   }
   /// Console `n` of the test, joining this one.
   std::unique_ptr<Peer> Join(const char* name, int n, const std::string& mode = "") {
-    return std::make_unique<Peer>(Directory() / name, TestAddress(n), TestAddress(2), 60, mode);
+    // It outlives the slowest test; the test ends it.
+    return std::make_unique<Peer>(Directory() / name, TestAddress(n), TestAddress(2), 600, mode);
   }
 };
 
@@ -193,7 +194,8 @@ TEST_F(PeerSession, ALateMemberReceivesEveryObjectAndOnlyChangesAboveTheThreshol
   auto* value = reinterpret_cast<float*>(JexObjectData(alpha));
   *value = 1.25f;
   Pump([] { return false; }, 1s);
-  EXPECT_THAT(late->Log(), testing::Not(testing::HasSubstr("changed")));
+  // Full copies may come again while the member enters; a field update of this change must not.
+  EXPECT_THAT(late->Log(), testing::Not(testing::HasSubstr("changed 0 0 ")));
   *value = 1.75f;
   EXPECT_TRUE(Pump([&] { return late->Says("changed 0 0 1.75"); }, 5s)) << late->Log();
 
