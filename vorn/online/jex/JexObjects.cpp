@@ -688,7 +688,8 @@ int32_t HandleStreamData(int32_t connection, int32_t, int32_t senderIndex, const
     return static_cast<int32_t>(consumed);
   }
   Stream& stream = gSpace->streams[index];
-  if (!stream.open) {
+  // Data in the slot of a closed stream that the master kept belongs to a stream opened since.
+  if (!stream.open || stream.closing) {
     stream = {};
     stream.buffer = RtBuffer(size);
     if (!stream.buffer) return static_cast<int32_t>(consumed);
