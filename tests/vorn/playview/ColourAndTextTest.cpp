@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "vorn/menu/framework/MetTextTable.h"
 #include "vorn/playview/hud/HudElements.h"
 #include "vorn/playview/hud/HudTexts.h"
 #include "vorn/playview/tunnel/TnlColours.h"
@@ -22,15 +23,17 @@ TEST(Colours, NamesGiveTheirColoursAndOthersCyanOrWhite) {
 }
 
 TEST(HudTexts, NumbersAreSubstitutedWithoutFormatting) {
-  EXPECT_EQ(HudText(1400), "START");
-  EXPECT_EQ(HudText(1457), "CONTROLLER");
-  EXPECT_EQ(HudText(1458), "");
+  MetInitTextTable();
+  EXPECT_EQ(MetGetText(1400), "START");
+  EXPECT_EQ(MetGetText(1457), "CONTROLLER");
+  EXPECT_EQ(MetGetText(1458), "");
   EXPECT_EQ(HudTextWithNumber(1456, 250), "NEUTRALIZED!\n250 POINTS");
   EXPECT_EQ(HudTextWithNumber(1416, 3), "x3");
   EXPECT_EQ(HudTextWithNumber(1400, 3), "START");
 }
 
 TEST(HudTexts, EffectKindsHaveNames) {
+  MetInitTextTable();
   EXPECT_EQ(FxName(0), "NEUTRALIZER");
   EXPECT_EQ(FxName(3), "AUTOCATCHER");
   EXPECT_EQ(FxName(12), "MULTIPLIER");

@@ -7,6 +7,7 @@
 #include "vorn/core/time/Timer.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/game/Player.h"
+#include "vorn/menu/framework/MetTextTable.h"
 #include "vorn/music/playmap/PlayMap.h"
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/hud/HudFind.h"
@@ -67,7 +68,7 @@ void SetHudPrefix(int layout) { std::snprintf(gPrefix, sizeof gPrefix, "HUD%d", 
 ZuStr FxName(int kind) {
   static constexpr int kTexts[] = {1407, 1405, 1406, 1403, 1404, 1408, 1409, 1410, 1411, 1412, 1413, 1414, 1415};
   if (kind < 0 || kind >= static_cast<int>(std::size(kTexts))) return "";
-  return HudText(kTexts[kind]);
+  return MetGetText(kTexts[kind]);
 }
 
 HudEnergy::HudEnergy() {
@@ -482,7 +483,7 @@ HudStick::HudStick() {
   mUpDownMat = HudFind<Rnd::Mat>("HUD up_down_stick.mat");
   SetShowing(mMesh, false);
   mController = HudFind<Rnd::View>("tc_hi_group.view");
-  if (Rnd::Text* label = HudFind<Rnd::Text>("tc_pan.txt")) label->SetText(HudText(hudtext::kController));
+  if (Rnd::Text* label = HudFind<Rnd::Text>("tc_pan.txt")) label->SetText(MetGetText(hudtext::kController));
   SetShowing(mController, false);
 }
 

@@ -2,13 +2,11 @@
 
 #include "vorn/core/ZuStr.h"
 
-/// The texts that the play view shows, by their number in the text table; the empty string for any other number.
-// TODO(menu): read them from the menus' text table once it exists.
-ZuStr HudText(int number);
-
-/// The text `number` with its one "%d" replaced by `value`. Whatever else the text holds is shown as it stands.
+/// The text `number` of the text table with its one "%d" replaced by `value`. Whatever else the text holds is shown as
+/// it stands.
 ZuStr HudTextWithNumber(int number, int value);
 
+/// The numbers in the text table of the texts that the play view shows.
 namespace hudtext {
 inline constexpr int kStart = 1400;
 inline constexpr int kFinalSection = 1401;

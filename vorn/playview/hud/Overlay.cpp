@@ -13,6 +13,7 @@
 #include "vorn/game/GrooveWorld.h"
 #include "vorn/game/LocalPlayer.h"
 #include "vorn/game/Player.h"
+#include "vorn/menu/framework/MetTextTable.h"
 #include "vorn/music/level/LevelData.h"
 #include "vorn/music/level/TrackData.h"
 #include "vorn/music/playmap/PlayMap.h"
@@ -52,16 +53,16 @@ ZuStr TrackLabel(const TrackData* track) {
   if (!track) return "";
   switch (track->GetMode()) {
     case TrackMode::Axe:
-      return HudText(hudtext::kAxe);
+      return MetGetText(hudtext::kAxe);
     case TrackMode::Scratch:
-      return HudText(hudtext::kScratch);
+      return MetGetText(hudtext::kScratch);
     case TrackMode::Vocal:
-      return HudText(1428);
+      return MetGetText(1428);
     default:
       break;
   }
   const int kind = static_cast<int>(track->GetInstrumentCode());
-  return kind >= 0 && kind <= 5 ? HudText(hudtext::kDrums + kind) : ZuStr("");
+  return kind >= 0 && kind <= 5 ? MetGetText(hudtext::kDrums + kind) : ZuStr("");
 }
 
 int PlayMapEnd() {
@@ -146,7 +147,7 @@ void HudWinMsg::Update(float ms) {
       fade.amount = 0.9f;
       fade.inset = 100;
       const int text = mDifficulty >= 0 && mDifficulty <= 2 ? hudtext::kTrueVorn + mDifficulty : 1420;
-      mText.Show(HudText(text), 2.5f, 8000);
+      mText.Show(MetGetText(text), 2.5f, 8000);
       mState = 2;
       break;
     }
@@ -155,9 +156,9 @@ void HudWinMsg::Update(float ms) {
       if (ms - mTime > 10000) {
         mTime = ms;
         if (mState == 2) {
-          mText.Show(HudText(hudtext::kThanks), 2.0f, 8000);
+          mText.Show(MetGetText(hudtext::kThanks), 2.0f, 8000);
         } else {
-          mText.Show(HudText(hudtext::kHopeYouEnjoyed), 1.7f, 8000);
+          mText.Show(MetGetText(hudtext::kHopeYouEnjoyed), 1.7f, 8000);
         }
         ++mState;
       }
@@ -165,7 +166,7 @@ void HudWinMsg::Update(float ms) {
     case 4:
       if (ms - mTime > 8000) {
         if (mGenMsg) {
-          mGenMsg->SetText(HudText(hudtext::kPressStartToExit));
+          mGenMsg->SetText(MetGetText(hudtext::kPressStartToExit));
           mGenMsg->SetShowing(true);
         }
         mState = 5;
@@ -218,7 +219,7 @@ Overlay::Overlay(Renderer* renderer) : mRenderer(renderer) {
   }
   if (app.GetJukeboxMode()) {
     if (mCommon->mGenMsg) {
-      mCommon->mGenMsg->SetText(HudText(hudtext::kJukebox));
+      mCommon->mGenMsg->SetText(MetGetText(hudtext::kJukebox));
       mCommon->mGenMsg->SetShowing(true);
     }
     mCommon->mAssemblyRamp.SetTargetNear(0);
@@ -312,12 +313,12 @@ void Overlay::OnMsg(Message& message) {
         if (mIsTutorial) ScriptExec(ExprId::OnChoosePowerup, kind);
       },
       [&](const CaughtPowerbarMsg& m) {
-        ShowText(m.player, FxName(static_cast<int>(m.type)) + HudText(hudtext::kCaptured));
+        ShowText(m.player, FxName(static_cast<int>(m.type)) + MetGetText(hudtext::kCaptured));
       },
       [&](const DeployedPowerupMsg& m) {
         if (!IsGame() || !FindHudPlayer(m.player)) return;
-        ShowText(m.player, FxName(static_cast<int>(m.type)) + HudText(hudtext::kDeployed));
-        if (m.type == PowerupType::Bumper) ShowText(m.victim, HudText(hudtext::kBumped));
+        ShowText(m.player, FxName(static_cast<int>(m.type)) + MetGetText(hudtext::kDeployed));
+        if (m.type == PowerupType::Bumper) ShowText(m.victim, MetGetText(hudtext::kBumped));
       },
       [&](const PointAmountMsg& m) {
         if (HudTag* tag = FindHudTag(m.player)) tag->mScore.SetScore(m.Points());
@@ -347,13 +348,13 @@ void Overlay::OnMsg(Message& message) {
         if (mIsTutorial) ScriptExec(ExprId::OnToggleLoop);
         if (hud->mLoop.mLoop) hud->mLoop.mLoop->SetShowing(m.on);
         if (mRenderer && mRenderer->GetTick() > kLoopTextAfter)
-          hud->mTextMsg.Show(HudText(m.on ? hudtext::kLoopOn : hudtext::kLoopOff), 1, kHoldMs);
+          hud->mTextMsg.Show(MetGetText(m.on ? hudtext::kLoopOn : hudtext::kLoopOff), 1, kHoldMs);
       },
       [&](const AdvanceSectionToggleMsg& m) {
         if (mIsTutorial) return;
         mCommon->mPos.Refresh();
         if (mPlaybackMode) return;
-        ShowTextToAll(HudText(m.advanced ? hudtext::kAdvance : hudtext::kRepeat));
+        ShowTextToAll(MetGetText(m.advanced ? hudtext::kAdvance : hudtext::kRepeat));
       },
       [&](const PlaybackToggleMsg& m) { OnPlaybackToggle(m.on); },
       [&](const ToggleGhostMsg& m) {
@@ -366,7 +367,7 @@ void Overlay::OnMsg(Message& message) {
         if (mIsTutorial && IsJam()) ScriptExec(ExprId::OnJamEffect);
       },
       [&](const ShowEraseEffectMsg& m) {
-        ShowText(m.player, HudText(m.endBar - m.firstBar < 2 ? hudtext::kBarErased : hudtext::kTrackErased));
+        ShowText(m.player, MetGetText(m.endBar - m.firstBar < 2 ? hudtext::kBarErased : hudtext::kTrackErased));
       },
       [&](const CatchMsg& m) {
         if (IsGame() && InPlay()) OnCatch(static_cast<int>(m.time), m.track, m.hit, m.player, m.gemIndex, m.gemCount);
@@ -401,7 +402,7 @@ void Overlay::OnMsg(Message& message) {
                                          hudtext::kFreestylerFailed, hudtext::kAutocatcherFailed,
                                          hudtext::kBumperFailed};
         const int kind = static_cast<int>(m.type);
-        ShowText(m.player, kind >= 0 && kind < 5 ? HudText(kTexts[kind]) : ZuStr(""), kSmallText);
+        ShowText(m.player, kind >= 0 && kind < 5 ? MetGetText(kTexts[kind]) : ZuStr(""), kSmallText);
       },
       [&](const RawControllerMsg& m) {
         if (mPlayMode == static_cast<int>(PlayMode::Net) && IsJam()) mCommon->mChat.OnKey(m.event.button);
@@ -422,7 +423,7 @@ void Overlay::OnGameChat(const GameChatPacket& packet) {
 void Overlay::OnPlaybackToggle(bool on) {
   mPlaybackMode = on;
   if (mCommon->mGenMsg) {
-    mCommon->mGenMsg->SetText(HudText(hudtext::kPressSelect));
+    mCommon->mGenMsg->SetText(MetGetText(hudtext::kPressSelect));
     mCommon->mGenMsg->SetShowing(on);
   }
   mCommon->mAssemblyRamp.SetTarget(on ? 0 : 1);
@@ -462,15 +463,15 @@ void Overlay::OnWin(const std::vector<Player*>& winners) {
     const bool won = std::find(winners.begin(), winners.end(), hud->mPlayer) != winners.end();
     ZuStr text;
     if (won) {
-      text = HudText(hudtext::kYou) + separator + HudText(hudtext::kWin);
+      text = MetGetText(hudtext::kYou) + separator + MetGetText(hudtext::kWin);
     } else if (IsSolo()) {
-      text = HudText(hudtext::kGame) + separator + HudText(hudtext::kOver);
+      text = MetGetText(hudtext::kGame) + separator + MetGetText(hudtext::kOver);
     } else {
-      text = HudText(hudtext::kYou) + separator + HudText(hudtext::kLose);
+      text = MetGetText(hudtext::kYou) + separator + MetGetText(hudtext::kLose);
     }
     hud->mTextMsg.Show(text, kWinSize, kWinHoldMs);
     if (won && IsSolo() && mCommon->mGenMsg) {
-      mCommon->mGenMsg->SetText(HudText(hudtext::kFreestyle));
+      mCommon->mGenMsg->SetText(MetGetText(hudtext::kFreestyle));
       mCommon->mGenMsg->SetShowing(true);
     }
     hud->mTextMsg.Pin();
@@ -491,7 +492,7 @@ void Overlay::OnCatch(int tick, int track, bool hit, Player* player, int index, 
   if (cell.enabled && cell.owner && cell.owner->IsNull()) {
     hud->mMisses = 0;
   } else if (++hud->mMisses >= kMissesBeforeHint) {
-    hud->mTextMsg.Show(HudText(hudtext::kRotate), 1, kHoldMs);
+    hud->mTextMsg.Show(MetGetText(hudtext::kRotate), 1, kHoldMs);
     hud->mMisses = 0;
   }
 }

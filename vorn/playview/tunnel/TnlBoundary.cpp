@@ -1,6 +1,7 @@
 #include "vorn/playview/tunnel/TnlBoundary.h"
 
 #include "vorn/core/Console.h"
+#include "vorn/menu/framework/MetTextTable.h"
 #include "vorn/music/playmap/PlayMap.h"
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/hud/HudTexts.h"
@@ -47,11 +48,11 @@ void TnlBoundary::UpdateMessage() {
   if (mIsGame && mPlayMap) {
     const int sections = mPlayMap->NumInstances();
     if (mBar == 0) {
-      text = HudText(hudtext::kStart);
+      text = MetGetText(hudtext::kStart);
     } else if (mBar >= mPlayMap->PlayLength()) {
-      text = HudText(hudtext::kFinish);
+      text = MetGetText(hudtext::kFinish);
     } else if (mPlayMap->InstanceInPass(mBar) == sections - 1) {
-      text = HudText(hudtext::kFinalSection);
+      text = MetGetText(hudtext::kFinalSection);
     }
   }
   mMsg->SetText(text);
