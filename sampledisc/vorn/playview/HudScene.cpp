@@ -60,6 +60,15 @@ Area SlotArea(int layout, int slot) {
 
 float LayoutScale(int layout) { return layout == 1 ? 1.0f : 0.56f; }
 
+/// Scale keys scale the rotation that the rotation keys give; without one, every update would scale the result of the
+/// last again and the target would grow without end. So the animation holds its target's upright rest too.
+void SetScaleKeys(Rnd::TransAnim* anim, std::vector<TcbKey> keys) {
+  anim->ScaleKeys() = std::move(keys);
+  anim->SortScaleKeys();
+  anim->RotKeys() = {{.value = Quat{}, .frame = anim->ScaleKeys().front().frame}};
+  anim->SortRotKeys();
+}
+
 class HudBuilder {
  public:
   explicit HudBuilder(Scene& scene) : mScene(scene) {}
@@ -308,8 +317,7 @@ class HudBuilder {
 
   void MessageAnim(const char* name, Rnd::Transformable* target, const Vector3& pos) {
     Rnd::TransAnim* anim = mScene.Keys(name, nullptr, target, {{0, pos}, {500, pos}});
-    anim->ScaleKeys() = {{{0.3f, 1, 0.3f}, 0}, {{1.15f, 1, 1.15f}, 160}, {{1, 1, 1}, 250}, {{0.01f, 1, 0.01f}, 500}};
-    anim->SortScaleKeys();
+    SetScaleKeys(anim, {{{0.3f, 1, 0.3f}, 0}, {{1.15f, 1, 1.15f}, 160}, {{1, 1, 1}, 250}, {{0.01f, 1, 0.01f}, 500}});
   }
 
   void MakeLayout(int layout) {
@@ -339,8 +347,7 @@ class HudBuilder {
     for (auto& vert : bar->Verts()) vert.p.x += kWidth / 2;
     bar->SetSphere(bar->ComputeSphere());
     Rnd::TransAnim* fill = mScene.Keys("HUD1 energy bar.msnm", nullptr, bar, {{0, left}, {100, left}});
-    fill->ScaleKeys() = {{{0.001f, 1, 1}, 0}, {{1, 1, 1}, 100}};
-    fill->SortScaleKeys();
+    SetScaleKeys(fill, {{{0.001f, 1, 1}, 0}, {{1, 1, 1}, 100}});
   }
 
   void MakePlayer(Rnd::View* view, int layout, int slot) {
@@ -367,8 +374,7 @@ class HudBuilder {
         Label(Name(layout, "countdown", slot, ".txt"), view, view, mMessageFont, "", area.At(0.5f, 0.7f));
     Rnd::TransAnim* pop =
         mScene.Keys(Name(layout, "countdown", slot, ".tnm").c_str(), nullptr, count, {{0, count->LocalXfm().pos}});
-    pop->ScaleKeys() = {{{2.2f, 1, 2.2f}, 0}, {{1, 1, 1}, 240}};
-    pop->SortScaleKeys();
+    SetScaleKeys(pop, {{{2.2f, 1, 2.2f}, 0}, {{1, 1, 1}, 240}});
 
     Rnd::Mesh* frame =
         Panel(Name(layout, "pup", slot, ".mesh"), view, view, 9 * k, 9 * k, mFrameMat, area.At(0.9f, 0.84f, 0.5f));
@@ -398,8 +404,7 @@ class HudBuilder {
     const Vector3 to = area.At(0.86f, 0.05f);
     Rnd::TransAnim* fly =
         mScene.Keys((name + ".tnm").c_str(), nullptr, exit, {{0, from}, {100, to}, {200, from}, {300, to}});
-    fly->ScaleKeys() = {{{1.6f, 1, 1.6f}, 0}, {{0.4f, 1, 0.4f}, 100}, {{1, 1, 1}, 200}, {{0.4f, 1, 0.4f}, 300}};
-    fly->SortScaleKeys();
+    SetScaleKeys(fly, {{{1.6f, 1, 1.6f}, 0}, {{0.4f, 1, 0.4f}, 100}, {{1, 1, 1}, 200}, {{0.4f, 1, 0.4f}, 300}});
     exit->AddAnim(fly);
   }
 

@@ -21,6 +21,7 @@
 #include "vorn/playview/tunnel/TnlGrid.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/render/core/Manager.h"
+#include "vorn/render/core/TransAnim.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/objects/camera/Cam.h"
 #include "vorn/render/objects/mesh/Mesh.h"
@@ -164,6 +165,25 @@ TEST_F(Tunnel, FourLocalPlayersGetTheQuartersAndTheCamerasComeBackAfterTheGame) 
   EXPECT_EQ(back.x, loaded.x);
   EXPECT_EQ(back.y, loaded.y);
   EXPECT_EQ(back.h, loaded.h);
+}
+
+TEST_F(Tunnel, ScaledAnimationsKeepTheSizeOfTheirTargetsFromUpdateToUpdate) {
+  // The last bars' countdown once grew a little with every frame until the screen was white.
+  int scaled = 0;
+  for (const auto& [name, object] : Rnd::Manager::Objects()) {
+    auto* anim = dynamic_cast<Rnd::TransAnim*>(object);
+    if (!anim || anim->ScaleKeys().empty() || !anim->Trans()) continue;
+    ++scaled;
+    const float frame = anim->ScaleKeys().front().frame + 1;
+    anim->SetFrame(frame);
+    const Matrix3 once = anim->Trans()->LocalXfm().rot;
+    for (int update = 1; update <= 3; ++update) {
+      anim->SetFrame(frame + static_cast<float>(update));
+      anim->SetFrame(frame);
+    }
+    EXPECT_EQ(anim->Trans()->LocalXfm().rot, once) << name.c_str();
+  }
+  EXPECT_GT(scaled, 20);
 }
 
 }  // namespace
