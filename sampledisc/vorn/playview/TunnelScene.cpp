@@ -1,5 +1,6 @@
 // The playing tunnel's shared render file: the tunnel, its views and cameras, the gems, and what each player steers.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -188,6 +189,45 @@ constexpr struct {
     {'g', {0.2f, 1, 0.3f, 1}}, {'r', {1, 0.25f, 0.2f, 1}}, {'y', {1, 0.9f, 0.2f, 1}}, {'p', {0.75f, 0.3f, 1, 1}}};
 constexpr float kActivatorWidth = 0.25f;
 
+/// The catcher's body, along its length: plain, or with bright chevrons while its player has a multiplier. A texel
+/// of 128 leaves the material's colour as it is; brighter ones light it up.
+constexpr int kBodyTexWidth = 64, kBodyTexHeight = 16, kChevronPeriod = 16;
+/// The chevrons run the texture's width once in this many milliseconds.
+constexpr float kChevronMs = 1000;
+
+ImageDesc CatcherBodyImage(std::vector<uint8_t>& storage, bool lit) {
+  ImageDesc image;
+  image.InitEmpty(ImageFormat::Rgb24, kBodyTexWidth, kBodyTexHeight);
+  storage.assign(image.size, 0);
+  for (int y = 0; y < kBodyTexHeight; ++y) {
+    const float fromMiddle = std::abs(static_cast<float>(y) + 0.5f - kBodyTexHeight / 2.0f);
+    const bool edge = y == 0 || y == kBodyTexHeight - 1;
+    for (int x = 0; x < kBodyTexWidth; ++x) {
+      const bool chevron = (x + static_cast<int>(fromMiddle)) % kChevronPeriod < kChevronPeriod / 2;
+      const int level = lit ? (chevron ? 255 : 170) : 128;
+      std::fill_n(&storage[static_cast<size_t>(y) * image.rowBytes + x * 3], 3, edge ? level * 3 / 4 : level);
+    }
+  }
+  image.pixels = storage.data();
+  return image;
+}
+
+/// The catcher's body material, plain or lit, and the animation that runs the chevrons of the lit one.
+Rnd::Mat* CatcherBody(Scene& scene, const std::string& c, const Vector4& colour) {
+  std::vector<uint8_t> pixels;
+  Rnd::Tex* plain =
+      scene.ImageTexture(("act_" + c + ".bmp").c_str(), "act_" + c + ".bmp", CatcherBodyImage(pixels, false));
+  scene.ImageTexture(("act_mult_" + c + ".tex").c_str(), "act_mult_" + c + ".bmp", CatcherBodyImage(pixels, true));
+  Rnd::Mat* body = scene.Material(("act_" + c + ".mat").c_str(), colour, plain);
+  body->Stages().front().useXfm = true;
+  auto* run = Rnd::Create<Rnd::MatAnim>("act_mult_" + c + ".mov").release();
+  run->SetMat(body);
+  run->SetNumStages(1);
+  run->Stages().front().transKeys = {{.value = {0, 0, 0}, .frame = 0}, {.value = {-1, 0, 0}, .frame = kChevronMs}};
+  run->AddMinMaxLoop(0, kChevronMs, true);
+  return body;
+}
+
 Vector4 Dimmed(const Vector4& color, float factor) {
   return {color.x * factor, color.y * factor, color.z * factor, color.w};
 }
@@ -344,7 +384,7 @@ void AddColourParts(Scene& scene, const Rnd::Tunnel& tunnel, Rnd::View* tunnelVi
     Rnd::View* catcher = scene.View(("catcher_" + c).c_str());
     Rnd::Mat* up = scene.Material((act + " tar up.mat").c_str(), Dimmed(colour.color, 0.6f));
     Rnd::Mat* down = scene.Material((act + " tar dn.mat").c_str(), {1, 1, 1, 1});
-    Rnd::Mat* body = scene.Material((act + ".mat").c_str(), Dimmed(colour.color, 0.35f));
+    Rnd::Mat* body = CatcherBody(scene, c, Dimmed(colour.color, 0.35f));
     for (Rnd::Mat* mat : {up, down, body}) mat->SetCull(Rnd::Mat::Cull::NoCull);
     for (int lane = 0; lane < 3; ++lane) {
       const float across = static_cast<float>(lane) * 0.315f + 0.185f;
@@ -372,7 +412,10 @@ void AddColourParts(Scene& scene, const Rnd::Tunnel& tunnel, Rnd::View* tunnelVi
       strike->SortRotKeys();
       catcher->AddAnim(strike);
     }
-    Rnd::Mesh* bar = Plate(scene, act + " body.mesh", catcher, {3.6f, 0.06f, 0.05f}, body);
+    const Vector3 half = {3.6f, 0.12f, 0.05f};
+    Rnd::Mesh* bar = Plate(scene, act + " body.mesh", catcher, half, body);
+    for (Rnd::Mesh::Vert& vert : bar->Verts()) vert.t1 = {(vert.p.x / half.x + 1) / 2, (vert.p.y / half.y + 1) / 2};
+    bar->SyncAll();
     bar->SetLocalXfm(Relative(tunnel.ScaledRingXfm(0, 0, 0.5f, 0.958f), slide));
 
     Rnd::View* pointer = scene.View(("ptr_" + c).c_str());

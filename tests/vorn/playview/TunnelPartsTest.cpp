@@ -25,6 +25,7 @@
 #include "vorn/render/objects/camera/Cam.h"
 #include "vorn/render/objects/effects/String.h"
 #include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/material/Tex.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/particles/ParticleSys.h"
 #include "vorn/render/objects/tunnel/PanelGroup.h"
@@ -66,6 +67,31 @@ class TunnelParts : public Tunnel {
     for (int i = 0; i < count; ++i) mTunnel->Update(now + static_cast<float>(i));
   }
 };
+
+TEST_F(TunnelParts, AMultiplierRunsChevronsAlongTheCatchersBodyUntilItEnds) {
+  Rnd::Mat* body = Rnd::Mat::Find("act_g.mat");
+  Rnd::Tex* plain = Rnd::Tex::Find("act_g.bmp");
+  Rnd::Tex* lit = Rnd::Tex::Find("act_mult_g.tex");
+  ASSERT_TRUE(body && plain && lit);
+  ASSERT_FALSE(body->Stages().empty());
+  const Rnd::Mat::Stage& stage = body->Stages().front();
+  EXPECT_EQ(stage.GetTex(), plain);
+
+  MultiplierStateMsg on(mPlayer, 1, 2);
+  mTunnel->OnMsg(on);
+  EXPECT_EQ(stage.GetTex(), lit);
+  TnlCatcher& catcher = Activator().Catcher();
+  catcher.Update(250);
+  const float quarter = stage.xfm.pos.x;
+  catcher.Update(500);
+  EXPECT_NE(stage.xfm.pos.x, quarter) << "the chevrons move";
+  catcher.Update(1250);
+  EXPECT_FLOAT_EQ(stage.xfm.pos.x, quarter) << "once a second, over and over";
+
+  MultiplierStateMsg off(mPlayer, 1, 0);
+  mTunnel->OnMsg(off);
+  EXPECT_EQ(stage.GetTex(), plain);
+}
 
 TEST_F(TunnelParts, TheCatcherShowsOnCaptureTracksAndLightsTheStruckLaneForTenFrames) {
   const int capture = TrackOfMode({TrackMode::Catch, TrackMode::Pitch});
