@@ -8,6 +8,7 @@
 
 #include "host/console/Executables.h"
 #include "host/disc/IsoImage.h"
+#include "host/gfx/Display.h"
 #include "host/kernel/Device.h"
 #include "host/kernel/Settings.h"
 #include "host/sound/Sound.h"
@@ -90,6 +91,9 @@ void Machine::ConnectOutputs() {
     mFieldHandler = InterruptHandler(Interrupt::VBlankEnd, [this] { OnField(); });
   } else if (!mOptions.address.empty()) {
     mPacer.emplace(nullptr);
+  }
+  if (mOptions.headless && mOptions.everyPicture) {
+    mFieldHandler = InterruptHandler(Interrupt::VBlankEnd, [] { gfx::CaptureScreen(); });
   }
   if (mRecording || mWindow) SetSoundOutput([this](auto frames) { OnSound(frames); });
 }

@@ -53,6 +53,7 @@ void Describe(CLI::App& app, Options& options) {
   app.add_option("--map-port", options.portMaps, "Connect to port TO wherever port FROM is asked for")
       ->check(PortMapValidator())
       ->option_text("FROM=TO");
+  app.add_flag("--every-picture", options.everyPicture, "Headless, draw every picture all the same");
   app.add_option("--resume-time", options.resumeNanoseconds)->group(kHidden);
   app.add_option("--resume-input", options.resumeInput)->group(kHidden);
   app.footer("What follows -- goes to the program.\n\n" + InputScript::Help());
@@ -111,6 +112,7 @@ std::vector<std::string> Options::ToCommandLine() const {
   add("--address", address);
   for (const std::string& map : portMaps) add("--map-port", map);
   if (headless) line.emplace_back("--headless");
+  if (everyPicture) line.emplace_back("--every-picture");
   if (Resumed()) {
     add("--resume-time", std::to_string(resumeNanoseconds));
     add("--resume-input", std::to_string(resumeInput));

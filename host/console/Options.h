@@ -29,6 +29,8 @@ struct Options {
   size_t resumeInput = 0;
   /// "FROM=TO": outgoing connections to port FROM go to port TO.
   std::vector<std::string> portMaps;
+  /// Headless, each picture is still drawn in full, as for a window; for measuring the speed of a game.
+  bool everyPicture = false;
 
   bool operator==(const Options&) const = default;
   bool Resumed() const { return resumeNanoseconds > 0; }

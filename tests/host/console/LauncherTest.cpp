@@ -192,7 +192,8 @@ TEST_F(Launcher, InputRefusesBadLines) {
 
 TEST(HandOver, CarriesEveryOption) {
   const Options before{"a b.iso", "vorn",      "data",           true,  "in", 1.25,
-                       "w",       "127.0.0.3", {"--", "", "-1"}, 12345, 7,    {"80=8080", "81=1"}};
+                       "w",       "127.0.0.3", {"--", "", "-1"}, 12345, 7,    {"80=8080", "81=1"},
+                       true};
   const Words line = before.ToCommandLine();
   std::vector<const char*> argv{"vorn"};
   for (const std::string& word : line) argv.push_back(word.c_str());
