@@ -4,8 +4,7 @@
 
 #include <chrono>
 
-#include "host/modules/Loader.h"
-#include "tests/support/vorn/VornTest.h"
+#include "tests/support/vorn/GameTest.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/time/Scheduler.h"
 #include "vorn/game/GameManagerImpl.h"
@@ -25,22 +24,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ScriptedGames : public test::VornTest {
+class ScriptedGames : public test::GameTest {
  protected:
-  ScriptedGames() {
-    MountSampleDisc();
-    Rnd::Manager::Init();
-    StartPython();
-    host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
-    TheApp().Create(GameManagerImpl::Create);
-    SkipMenus();
-    Manager().CreateMetaGameWorld();
-    // Nothing is drawn: there is no display.
-    Manager().SetMenusActive(false);
-  }
-  ~ScriptedGames() override { TheApp().Destroy(); }
-
-  static GameManagerImpl& Manager() { return static_cast<GameManagerImpl&>(*TheApp().GetGameManager()); }
   static void Press(int button, float value = 1) {
     Manager().GetMetaGameWorld()->OnControllerEvent(InputDevice::Joy, 1, button, value);
   }

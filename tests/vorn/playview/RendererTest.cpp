@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/modules/Loader.h"
-#include "tests/support/vorn/VornTest.h"
+#include "tests/support/vorn/GameTest.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/SessionMsgs.h"
@@ -22,37 +21,10 @@ namespace test {
 namespace {
 
 /// A game of the sample disc, built by the game manager, with its play view.
-class PlayView : public VornTest {
+class PlayView : public GameTest {
  protected:
-  PlayView() {
-    MountSampleDisc();
-    Rnd::Manager::Init();
-    StartPython();
-    host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
-    TheApp().Create(GameManagerImpl::Create);
-    SkipMenus();
-    Manager().CreateMetaGameWorld();
-    Manager().SetMenusActive(false);
-  }
-  ~PlayView() override { TheApp().Destroy(); }
-
-  static GameManagerImpl& Manager() { return static_cast<GameManagerImpl&>(*TheApp().GetGameManager()); }
-
   static Renderer& Start(int players, bool jukebox = false) {
-    GameParams params;
-    params.level = "neon";
-    params.arena = "grid";
-    params.kind = static_cast<int>(GameKind::Game);
-    params.difficulty = 1;
-    params.jukeboxmode = jukebox;
-    Manager().ClearPersonas();
-    for (int i = 0; i < players; ++i) Manager().AddPersona(MetPersonaData());
-    Manager().SetGameParams(params);
-    Manager().SetPlayMode(static_cast<int>(players == 1 ? PlayMode::Solo : PlayMode::Local));
-    Renderer::LoadCommon();
-    Renderer::LoadLevel(params);
-    Manager().PostMsg(BeginGameLocalMsg());
-    Manager().Update();
+    BeginGame("neon", players, GameKind::Game, jukebox);
     return *Manager().GetWorld()->GetRenderer();
   }
 

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/modules/Loader.h"
-#include "tests/support/vorn/VornTest.h"
+#include "tests/support/vorn/GameTest.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/game/GameManagerImpl.h"
@@ -21,19 +20,9 @@
 namespace test {
 
 /// A solo game of the sample disc with its play view; the tests drive its tunnel by hand.
-class Tunnel : public VornTest {
+class Tunnel : public GameTest {
  protected:
-  Tunnel() {
-    MountSampleDisc();
-    Rnd::Manager::Init();
-    StartPython();
-    host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
-    TheApp().Create(GameManagerImpl::Create);
-    SkipMenus();
-    Manager().CreateMetaGameWorld();
-    Manager().SetMenusActive(false);
-    Start(1);
-  }
+  Tunnel() { Start(1); }
   ~Tunnel() override {
     TheApp().Destroy();
     Renderer::UnloadAll();
@@ -41,19 +30,7 @@ class Tunnel : public VornTest {
   }
 
   void Start(int players, GameKind kind = GameKind::Game) {
-    GameParams params;
-    params.level = "neon";
-    params.arena = "grid";
-    params.kind = static_cast<int>(kind);
-    params.difficulty = 1;
-    Manager().ClearPersonas();
-    for (int i = 0; i < players; ++i) Manager().AddPersona(MetPersonaData());
-    Manager().SetGameParams(params);
-    Manager().SetPlayMode(static_cast<int>(players == 1 ? PlayMode::Solo : PlayMode::Local));
-    Renderer::LoadCommon();
-    Renderer::LoadLevel(params);
-    Manager().PostMsg(BeginGameLocalMsg());
-    Manager().Update();
+    BeginGame("neon", players, kind);
     mRenderer = Manager().GetWorld()->GetRenderer();
     mTunnel = mRenderer->GetTunnel();
     mPlayer = Manager().GetWorld()->GetPlayers().front();
@@ -66,7 +43,6 @@ class Tunnel : public VornTest {
     Manager().Update();
   }
 
-  static GameManagerImpl& Manager() { return static_cast<GameManagerImpl&>(*TheApp().GetGameManager()); }
   static size_t Instances(const char* multiMesh) { return Rnd::MultiMesh::Find(multiMesh)->Transforms().size(); }
   Sch::Tick Ahead(float ticks) const { return static_cast<Sch::Tick>(mNow + ticks); }
 

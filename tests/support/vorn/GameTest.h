@@ -1,0 +1,21 @@
+#pragma once
+
+#include "tests/support/vorn/VornTest.h"
+#include "vorn/game/GameManagerImpl.h"
+#include "vorn/game/GameParams.h"
+
+namespace test {
+
+/// The program's game manager on the sample disc, with its menu world made but inactive, so that games start at once.
+class GameTest : public VornTest {
+ protected:
+  GameTest();
+  ~GameTest() override;
+
+  static GameManagerImpl& Manager();
+  /// Starts a game of the sample disc in the grid arena for local players, as the menus do after loading its files.
+  static void BeginGame(const char* level = "neon", int players = 1, GameKind kind = GameKind::Game,
+                        bool jukebox = false);
+};
+
+}  // namespace test
