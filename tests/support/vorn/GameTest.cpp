@@ -26,8 +26,9 @@ GameTest::~GameTest() { TheApp().Destroy(); }
 
 GameManagerImpl& GameTest::Manager() { return static_cast<GameManagerImpl&>(*TheApp().GetGameManager()); }
 
-void GameTest::BeginGame(const char* level, int players, GameKind kind, bool jukebox) {
+void GameTest::BeginGame(const char* level, int players, GameKind kind, bool jukebox, bool savedRemix) {
   GameParams params;
+  params.loadinggame = savedRemix;
   params.level = level;
   params.arena = "grid";
   params.kind = static_cast<int>(kind);

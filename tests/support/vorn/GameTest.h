@@ -14,8 +14,9 @@ class GameTest : public VornTest {
 
   static GameManagerImpl& Manager();
   /// Starts a game of the sample disc in the grid arena for local players, as the menus do after loading its files.
+  /// A saved remix is a jam loaded from its stored game.
   static void BeginGame(const char* level = "neon", int players = 1, GameKind kind = GameKind::Game,
-                        bool jukebox = false);
+                        bool jukebox = false, bool savedRemix = false);
 };
 
 }  // namespace test

@@ -5,8 +5,7 @@
 
 #include "host/input/Pad.h"
 #include "host/kernel/Clock.h"
-#include "host/modules/Loader.h"
-#include "tests/support/vorn/VornTest.h"
+#include "tests/support/vorn/GameTest.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/InputMsgs.h"
@@ -69,41 +68,13 @@ struct Listener : MsgSink {
 };
 
 /// The program's game manager on the sample disc, driven the way the main loop drives it, with nothing drawn.
-class GameFlow : public test::VornTest {
+class GameFlow : public test::GameTest {
  protected:
-  GameFlow() {
-    MountSampleDisc();
-    Rnd::Manager::Init();
-    StartPython();
-    host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
-    TheApp().Create(GameManagerImpl::Create);
-    SkipMenus();
-    Manager().CreateMetaGameWorld();
-    Manager().SetMenusActive(false);
-  }
-  ~GameFlow() override { TheApp().Destroy(); }
-
-  static GameManagerImpl& Manager() { return static_cast<GameManagerImpl&>(*TheApp().GetGameManager()); }
   static GrooveWorld* World() { return Manager().GetWorld(); }
 
   void StartSolo(const char* level = "neon", int players = 1, GameKind kind = GameKind::Game, bool jukebox = false,
                  bool savedRemix = false) {
-    GameParams params;
-    params.loadinggame = savedRemix;
-    params.level = level;
-    params.arena = "grid";
-    params.kind = static_cast<int>(kind);
-    params.difficulty = 1;
-    params.jukeboxmode = jukebox;
-    Manager().ClearPersonas();
-    for (int i = 0; i < players; ++i) Manager().AddPersona(MetPersonaData());
-    Manager().SetGameParams(params);
-    Manager().SetPlayMode(players == 1 ? 1 : 2);
-    // The menus ask for the play view's files before a game, as the loading screen does.
-    Renderer::LoadCommon();
-    Renderer::LoadLevel(params);
-    Manager().PostMsg(BeginGameLocalMsg());
-    Frame();
+    BeginGame(level, players, kind, jukebox, savedRemix);
     ASSERT_NE(World(), nullptr);
     World()->GetDelayer()->AddSink(&mView);
   }
@@ -184,6 +155,35 @@ TEST_F(GameFlow, AnIdleSoloPlayerLosesAtBarNineAndTheMenusReturn) {
   EXPECT_FLOAT_EQ(stats.GetPercentDone(), 9.0f / 32) << "lost at bar 9 of 32";
   EXPECT_EQ(Manager().GetLastResult(), 1);
   EXPECT_EQ(Manager().GetInputPoller()->AnyButtonPressed(), false);
+}
+
+TEST_F(GameFlow, ScriptsShowTextsInThePlayViewAndSwitchTheInputOfTheRunningGame) {
+  StartSolo();
+  EXPECT_EQ(Eval("zu.display_text('CATCH THE GEMS')"), "None");
+  Frame();
+  const Heard* text = mView.Find(TextMsg::kTypeId);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->message->As<TextMsg>()->text, "CATCH THE GEMS");
+
+  // A button of its own turns the player right, until the script switches that action off.
+  Listener input;
+  World()->GetInputMap()->AddSink(&input);
+  const auto press = [&] {
+    World()->GetInputMap()->Receive(
+        RawControllerMsg(World()->GetClock().GetTick(), ControllerEvent{InputDevice::Joy, 1, 99, 1}));
+  };
+  EXPECT_EQ(Eval("zu.input('add', 0, 'rotRight', 0, 'joy pad', 1, 99)"), "None");
+  press();
+  EXPECT_EQ(input.All(RotRightMsg::kTypeId).size(), 1u);
+  EXPECT_EQ(Eval("zu.input('disable', 0, 'rotR')"), "None");
+  press();
+  EXPECT_EQ(input.All(RotRightMsg::kTypeId).size(), 1u);
+  EXPECT_EQ(Eval("zu.input('enable', 0, 'rotR')"), "None");
+  press();
+  EXPECT_EQ(input.All(RotRightMsg::kTypeId).size(), 2u);
+  EXPECT_THAT(Eval("zu.input('add', 0, 'rotR', 0, 'pad', 1, 99)"),
+              testing::StartsWith("TypeError: cannot parse Device Type from:"));
+  EXPECT_EQ(Eval("zu.input('jump', 0, 'rotR')"), "TypeError: bad first arg to input");
 }
 
 TEST_F(GameFlow, TheEndSequenceFollowsTheFadeAndAnotherGameCanStart) {
