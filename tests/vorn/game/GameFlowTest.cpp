@@ -34,6 +34,7 @@
 #include "vorn/playview/Renderer.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/render/core/Manager.h"
+#include "vorn/script/ScriptEval.h"
 
 namespace {
 
@@ -258,6 +259,8 @@ TEST_F(GameFlow, TheStartButtonEndsAJukeboxSongWithALongFade) {
 
 TEST_F(GameFlow, TheTutorialNeverOpensTheInputByItself) {
   StartSolo("tutorial");
+  // Without the lessons, which open what they teach.
+  ScriptExecString("import events; events.set_handlers()");
   Listener input;
   World()->GetInputMap()->AddSink(&input);
   RunToTick(400);
@@ -265,6 +268,62 @@ TEST_F(GameFlow, TheTutorialNeverOpensTheInputByItself) {
       RawControllerMsg(World()->GetClock().GetTick(), ControllerEvent{InputDevice::Joy, 1, 14, 0.99f}));
   EXPECT_TRUE(input.heard.empty());
   EXPECT_TRUE(World()->IsTutorial());
+}
+
+TEST_F(GameFlow, TheTutorialWaitsInEachSectionUntilItsLessonIsLearntAndEndsAfterTheLast) {
+  StartSolo("tutorial");
+  Listener input;
+  World()->GetInputMap()->AddSink(&input);
+  RunToTick(400);
+  const auto press = [&](int button) {
+    World()->GetInputMap()->Receive(
+        RawControllerMsg(World()->GetClock().GetTick(), ControllerEvent{InputDevice::Joy, 1, button, 0.99f}));
+  };
+  // The default buttons: 7 catches in the first lane, 14 turns right.
+  press(14);
+  EXPECT_TRUE(input.heard.empty()) << "turning is the second lesson";
+  press(7);
+  EXPECT_FALSE(input.heard.empty()) << "the first lesson opens the catch buttons";
+  const auto texts = [&] {
+    std::vector<std::string> shown;
+    for (const Heard* h : mView.All(TextMsg::kTypeId)) shown.emplace_back(h->message->As<TextMsg>()->text.c_str());
+    return shown;
+  };
+  EXPECT_THAT(texts(), testing::ElementsAre("CATCH THE GEMS\nAS THEY REACH\nTHE LINE"));
+  const Player& player = *World()->GetPlayers().front();
+  const int juice = player.GetJuice();
+  PlayMap& map = *World()->GetPlayMap();
+  RunToTick(3 * 1920);
+  EXPECT_TRUE(map.IsHeld(2)) << "the verse waits";
+  EXPECT_EQ(player.GetJuice(), juice) << "the energy lasts while the player learns";
+
+  // Two captures end the first lesson; the praise stands a bar, then the next hint follows.
+  EXPECT_EQ(Eval("call_handler('on_phrase_capture', 1)"), "None");
+  EXPECT_TRUE(map.IsHeld(3));
+  EXPECT_EQ(Eval("call_handler('on_phrase_capture', 1)"), "None");
+  EXPECT_FALSE(map.IsHeld(3)) << "the song goes on to the chorus";
+  press(14);
+  EXPECT_EQ(input.All(RotRightMsg::kTypeId).size(), 1u);
+  RunToTick(5 * 1920);
+  EXPECT_THAT(texts(),
+              testing::ElementsAre(testing::_, "WELL CAUGHT!", "TURN LEFT OR RIGHT\nAND CATCH\nANOTHER TRACK"));
+
+  // Only a capture on another track teaches turning; then the last lesson ends the game two bars after its capture.
+  EXPECT_EQ(Eval("call_handler('on_phrase_capture', 1)"), "None");
+  EXPECT_EQ(texts().size(), 3u);
+  EXPECT_EQ(Eval("call_handler('on_phrase_capture', 2)"), "None");
+  EXPECT_EQ(texts().back(), "TWO TRACKS\nARE YOURS!");
+  EXPECT_EQ(Eval("call_handler('on_phrase_capture', 2)"), "None");
+  EXPECT_EQ(texts().back(), "LESSON\nCOMPLETE");
+  const int ended = World()->GetClock().GetTick();
+  RunUntilEnded();
+  EXPECT_EQ(World(), nullptr);
+  const Heard* over = nullptr;
+  for (const Heard* h : mView.All(FadeGameMsg::kTypeId))
+    if (!h->message->As<FadeGameMsg>()->fadeIn) over = h;
+  ASSERT_NE(over, nullptr);
+  EXPECT_GE(over->tick, ended + 2 * 1920 - 20);
+  EXPECT_LE(over->tick, ended + 2 * 1920 + 40);
 }
 
 TEST_F(GameFlow, AJamIsKeptInTheSharedStreamWhenItEnds) {

@@ -4,6 +4,7 @@ import builtins
 from itertools import accumulate
 
 from songs import COUNT_IN_TICKS, SONGS
+from tutorials import install_lessons
 
 __all__ = [
     'level_list', 'get_levels', 'set_current_level', 'reset_current_level', 'current_level_exists',
@@ -131,7 +132,6 @@ class Level:
     def dz2_hsyn_error_file(self): return ''
 
 
-# TODO(playview): the tutorials' lessons, as event handlers that show hints, advance the sections and end the game.
 level_list = {song['name']: Level(order, **song) for order, song in enumerate(SONGS, 1)}
 
 
@@ -143,6 +143,8 @@ def get_levels():
 def set_current_level(name):
     # As a built-in, the name is seen by every module and by the program's own questions.
     builtins.current_level = level_list[name]
+    # A tutorial's lessons listen to the game's events; any other level's game has no listeners.
+    install_lessons(name)
 
 
 def reset_current_level():
