@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "tests/playthroughs/SoloGame.h"
 #include "tests/support/Playthrough.h"
 
 namespace {
@@ -32,26 +33,13 @@ TEST(playthrough, vorn) {
 /// The menus' highlight, in the 16-bit frame (0x00BBGGRR).
 constexpr uint32_t kHighlight = 0x9933F0;
 
-/// Pad 1 walks from the title screen to a solo game: start, SOLO, a first profile for the empty card (ENTER NAME, and
-/// ENTER on the keyboard keeps the pre-made avatar's name; the profile is then saved to the card), GAME, NORMAL, the
-/// first song and the first arena. The title screen takes input once the boot's card check, the publisher's logo and
-/// the intro movie have passed.
-void WalkToSoloGame(test::Playthrough& run, int title) {
-  const struct {
-    int after;
-    const char* button;
-  } steps[] = {{0, "start"},    {1500, "down"},  {2000, "cross"},  {3500, "cross"},  {5000, "cross"},
-               {9500, "cross"}, {11000, "down"}, {11400, "cross"}, {13000, "cross"}, {14500, "cross"}};
-  for (const auto& step : steps) run.Tap(title + step.after, step.button);
-}
-
 TEST(playthrough, vorn_game) {
   // The intro movie plays, then the title screen, and the pad walks to a solo game of the first song. Nobody plays, so
   // it is lost and ends, and the menus come back on the results.
   constexpr int kTitle = 14000;
   constexpr int kGame = kTitle + 18000;  // after the loading screen's wait, load and fade
   test::Playthrough run("vorn", "game");
-  WalkToSoloGame(run, kTitle);
+  test::solo::WalkToSoloGame(run);
   run.Shoot(kGame + 20000, "playing").Shoot(kGame + 45000, "results");
   ASSERT_EQ(run.Run(kGame + 46000), 0) << run.Errors();
   EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
@@ -71,7 +59,7 @@ TEST(playthrough, menus_solo) {
   constexpr int kResults = kGame + 45000;
   test::Playthrough run("vorn", "menus_solo");
   run.Shoot(kTitle - 200, "title");
-  WalkToSoloGame(run, kTitle);
+  test::solo::WalkToSoloGame(run);
   run.Shoot(kTitle + 1400, "main").Shoot(kTitle + 3400, "avatar").Shoot(kTitle + 4900, "name");
   run.Shoot(kTitle + 6400, "saving").Shoot(kTitle + 9400, "mode").Shoot(kTitle + 10900, "skill");
   run.Shoot(kTitle + 12900, "songs").Shoot(kTitle + 14400, "arenas").Shoot(kTitle + 15500, "loading");
@@ -104,7 +92,7 @@ TEST(playthrough, solo_lose) {
   constexpr int kTitle = 14000;
   constexpr int kStart = kTitle + 18000;
   test::Playthrough run("vorn", "solo_lose");
-  WalkToSoloGame(run, kTitle);
+  test::solo::WalkToSoloGame(run);
   run.Shoot(kStart + 3000, "count-in").Shoot(kStart + 14000, "playing").Shoot(kStart + 40000, "after");
   ASSERT_EQ(run.Run(kStart + 41000), 0) << run.Errors();
   EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();

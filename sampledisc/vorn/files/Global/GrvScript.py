@@ -11,3 +11,5 @@ from sound import *
 
 def autoexec():
     """Runs once, when the program's own objects exist and before the menus are built."""
+    # Every local game is recorded, over the last, for the title screen's idle demo.
+    zu.capture()

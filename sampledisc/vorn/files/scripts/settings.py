@@ -1,5 +1,7 @@
 """Switches for developers."""
 
+import zu
+
 
 def skip_metagame():
     """Whether to start games from default_game_params, without the menus."""
@@ -34,8 +36,12 @@ def show_stats():
 
 
 def use_attract_mode():
-    """Whether the title screen plays a recorded game when nobody touches a controller. This disc holds none."""
-    return False
+    """Whether the title screen replays the last game played when nobody touches a controller: once there is one."""
+    try:
+        zu.rec_info('host0:' + choose_random_recording())
+    except RuntimeError:
+        return False
+    return True
 
 
 def idle_secs_before_attract():

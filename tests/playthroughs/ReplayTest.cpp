@@ -1,0 +1,53 @@
+// A solo game recorded as it is played, and replayed by the title screen's idle demo to the same score.
+
+#include <gtest/gtest.h>
+
+#include "tests/playthroughs/SoloGame.h"
+
+namespace {
+
+using namespace test::solo;
+
+/// The digits of the HUD's score, right of the player's picture, and the energy bar, in the solo layout.
+constexpr test::Area kScore{560, 24, 48, 32};
+constexpr test::Area kEnergy{20, 390, 250, 28};
+
+TEST(playthrough, replay) {
+  const sampledisc::Level& level = sampledisc::Levels().front();
+  constexpr int kLoading = kTitle + 15000;
+  constexpr int kStart = kTitle + 18000;
+
+  test::Playthrough run("vorn", "replay");
+  WalkToSoloGame(run);
+  ASSERT_EQ(run.Run(kStart + 3000), 0) << run.Errors();
+  const std::optional<SongClock> played = HearSong(run, level, kLoading, kStart + 3000);
+  ASSERT_TRUE(played) << "no count-in";
+
+  // On a new card: six bars are caught on three tracks, then nobody plays and the game is lost. Every game is
+  // recorded.
+  std::filesystem::remove_all(run.Directory() / "data");
+  WalkToSoloGame(run);
+  PlayPlan(run, *played, GemsOf(level, kNormal), {1, 2, 3});
+  run.Shoot(played->At(0), "start").Shoot(played->At(7 * kBar), "played");
+  ASSERT_EQ(run.Run(played->At(0) + 60000), 0) << run.Errors();
+
+  // Switched on again, the title screen waits half a minute and replays the game; the song is heard again after the
+  // loading screen's silence.
+  constexpr int kIdle = kTitle + 30000;
+  constexpr int kLast = kIdle + 60000;
+  for (int ms = kIdle; ms < kLast; ms += 500) run.Shoot(ms, "replay" + std::to_string(ms));
+  ASSERT_EQ(run.Run(kLast), 0) << run.Errors();
+  EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
+  const std::optional<SongClock> replayed = HearSong(run, level, kIdle, kLast);
+  ASSERT_TRUE(replayed) << "no replay";
+  const int shot = (replayed->At(7 * kBar) - kIdle + 250) / 500 * 500 + kIdle;
+  ASSERT_LT(shot, kLast);
+  const host::gfx::Picture again = run.Shot("replay" + std::to_string(shot));
+
+  EXPECT_GT(test::ChangedShare(run.Shot("start"), run.Shot("played"), kScore), 0.02) << "the game scored";
+  EXPECT_LT(test::ChangedShare(run.Shot("played"), again, kScore), 0.01) << "the same score";
+  EXPECT_LT(test::ChangedShare(run.Shot("played"), again, kEnergy), 0.01) << "the same energy";
+  EXPECT_GT(run.Loudness(replayed->At(0), replayed->At(6 * kBar)), 0.02) << "the music";
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#pragma once
+
+// What the solo playthroughs share: the walk from the title screen to a solo game, the gems of the level's own file,
+// and the moment of the song's start, as the recorded sound shows it.
+
+#include <cmath>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "sampledisc/vorn/music/LevelMidi.h"
+#include "tests/support/Playthrough.h"
+#include "vorn/core/stream/Chunk.h"
+#include "vorn/core/stream/MemStream.h"
+#include "vorn/music/level/MidiReader.h"
+
+namespace test::solo {
+
+/// The menus' highlight, in the 16-bit frame (0x00BBGGRR).
+constexpr uint32_t kHighlight = 0x9933F0;
+constexpr int kTitle = 14000;
+constexpr int kBar = 1920;
+constexpr int kCountInTicks = sampledisc::kCountInBars * kBar;
+/// NORMAL, whose gems are the notes 72, 76 and 79 of the gem tracks.
+constexpr int kNormal = 1;
+constexpr uint8_t kEasyLaneKeys[] = {60, 64, 67};
+/// The default buttons of the three lanes.
+constexpr const char* kLaneButtons[] = {"square", "triangle", "circle"};
+
+struct Gem {
+  int tick;
+  int lane;
+};
+
+/// The gems of each track ("t<n>_..." in the file, from 1) at one difficulty.
+class GemReader : public Mid::Receiver {
+ public:
+  explicit GemReader(int difficulty) : mDifficulty(difficulty) {}
+
+  void OnTrackBegin(uint8_t) override { mTrack = 0; }
+  void OnText(Sch::Tick, std::string_view text, uint8_t type) override {
+    // A gem track is named "t<n>_<letter>:<instrument>".
+    if (type != Mid::kTrackNameType || text.size() < 4 || text[0] != 't' || text.find(':') == text.npos) return;
+    mTrack = std::atoi(std::string(text.substr(1)).c_str());
+  }
+  void OnNoteOn(Sch::Tick tick, uint8_t note, uint8_t velocity, uint8_t) override {
+    if (mTrack == 0 || velocity == 0) return;
+    for (int lane = 0; lane < 3; ++lane) {
+      if (note == kEasyLaneKeys[lane] + 12 * mDifficulty) gems[mTrack].push_back({static_cast<int>(tick), lane});
+    }
+  }
+
+  std::map<int, std::vector<Gem>> gems;
+
+ private:
+  int mDifficulty;
+  int mTrack = 0;
+};
+
+inline std::map<int, std::vector<Gem>> GemsOf(const sampledisc::Level& level, int difficulty) {
+  const host::Bytes midi = sampledisc::LevelMidi(level, sampledisc::Ruleset::Game);
+  ZuMemStream stream("game.mid", midi);
+  stream.SetSwap(true);
+  ZuChunkReader chunks(stream, false);
+  GemReader reader(difficulty);
+  Mid::Reader(chunks, reader).Read();
+  return reader.gems;
+}
+
+/// Pad 1 walks from the title screen to a solo game: start, SOLO, a first profile for the empty card, GAME, NORMAL,
+/// the first song and the first arena.
+inline void WalkToSoloGame(test::Playthrough& run) {
+  for (const auto& [after, button] : {std::pair{0, "start"},
+                                      {1500, "down"},
+                                      {2000, "cross"},
+                                      {3500, "cross"},
+                                      {5000, "cross"},
+                                      {9500, "cross"},
+                                      {11000, "down"},
+                                      {11400, "cross"},
+                                      {13000, "cross"},
+                                      {14500, "cross"}}) {
+    run.Tap(kTitle + after, button);
+  }
+}
+
+/// Console milliseconds of a song's ticks.
+struct SongClock {
+  double tickZero = 0;
+  double msPerTick = 0;
+
+  int At(int tick) const { return static_cast<int>(std::lround(tickZero + tick * msPerTick)); }
+};
+
+/// The song of a recorded game: its count-in is the first sound after the loading screen's silence, which falls
+/// between `from` and `to`. Nothing when it is not heard there.
+inline std::optional<SongClock> HearSong(const Playthrough& run, const sampledisc::Level& level, int from, int to) {
+  constexpr int kStep = 5, kSilence = 300, kSamplesPerMs = 2 * 48, kQuiet = 64;
+  const std::vector<int16_t> samples = run.Sound(from, to);
+  const double msPerTick = 60000.0 / (level.song.tempo * 480);
+  int quiet = 0;
+  for (int ms = 0; ms + kStep <= to - from; ms += kStep) {
+    int loudest = 0;
+    for (int i = ms * kSamplesPerMs; i < (ms + kStep) * kSamplesPerMs; ++i) {
+      loudest = std::max(loudest, std::abs(static_cast<int>(samples[i])));
+    }
+    if (loudest < kQuiet) {
+      quiet += kStep;
+    } else if (quiet >= kSilence) {
+      return SongClock{from + ms + kCountInTicks * msPerTick, msPerTick};
+    } else {
+      quiet = 0;
+    }
+  }
+  return std::nullopt;
+}
+
+/// Two bars a track from the song's start: the pad catches the gems of each pair of bars on the plan's track,
+/// counted from 1 as the file names them, turning to it a moment before. The player starts on track 1.
+inline void PlayPlan(Playthrough& run, const SongClock& clock, const std::map<int, std::vector<Gem>>& gems,
+                     const std::vector<int>& plan) {
+  constexpr int kTurnLead = 300, kTurnGap = 110;
+  int track = 1;
+  for (int pair = 0; pair < static_cast<int>(plan.size()); ++pair) {
+    const int first = pair * 2 * kBar;
+    for (int turn = 0; track != plan[pair]; ++turn) {
+      const bool right = plan[pair] > track;
+      run.Tap(clock.At(first) - kTurnLead + kTurnGap * turn, right ? "right" : "left");
+      track += right ? 1 : -1;
+    }
+    const auto found = gems.find(track);
+    if (found == gems.end()) continue;
+    for (const Gem& gem : found->second) {
+      if (gem.tick >= first && gem.tick < first + 2 * kBar) run.Tap(clock.At(gem.tick), kLaneButtons[gem.lane]);
+    }
+  }
+}
+
+}  // namespace test::solo
