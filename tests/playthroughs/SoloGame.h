@@ -21,7 +21,8 @@ constexpr uint32_t kHighlight = 0x9933F0;
 constexpr int kTitle = 14000;
 constexpr int kBar = 1920;
 constexpr int kCountInTicks = sampledisc::kCountInBars * kBar;
-/// NORMAL, whose gems are the notes 72, 76 and 79 of the gem tracks.
+/// EASY, whose gems are the notes 60, 64 and 67 of the gem tracks, and NORMAL, an octave above.
+constexpr int kEasy = 0;
 constexpr int kNormal = 1;
 constexpr uint8_t kEasyLaneKeys[] = {60, 64, 67};
 /// The default buttons of the three lanes.

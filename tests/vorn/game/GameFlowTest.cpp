@@ -297,9 +297,7 @@ TEST_F(GameFlow, TheTutorialWaitsInEachSectionUntilItsLessonIsLearntAndEndsAfter
   EXPECT_TRUE(map.IsHeld(2)) << "the verse waits";
   EXPECT_EQ(player.GetJuice(), juice) << "the energy lasts while the player learns";
 
-  // Two captures end the first lesson; the praise stands a bar, then the next hint follows.
-  EXPECT_EQ(Eval("call_handler('on_phrase_capture', 1)"), "None");
-  EXPECT_TRUE(map.IsHeld(3));
+  // A capture ends the first lesson; the praise stands a bar, then the next hint follows.
   EXPECT_EQ(Eval("call_handler('on_phrase_capture', 1)"), "None");
   EXPECT_FALSE(map.IsHeld(3)) << "the song goes on to the chorus";
   press(14);

@@ -34,7 +34,7 @@ CATCH = ('rpch',)
 TURN = ('rotL', 'rotR')
 
 GAME_LESSONS = [
-    Lesson('CATCH THE GEMS\nAS THEY REACH\nTHE LINE', 'WELL CAUGHT!', CATCH, 'on_phrase_capture', count=2),
+    Lesson('CATCH THE GEMS\nAS THEY REACH\nTHE LINE', 'WELL CAUGHT!', CATCH, 'on_phrase_capture'),
     Lesson('TURN LEFT OR RIGHT\nAND CATCH\nANOTHER TRACK', 'TWO TRACKS\nARE YOURS!', TURN, 'on_phrase_capture',
            new_track=True),
     Lesson('KEEP CATCHING\nTO THE END', 'LESSON\nCOMPLETE', (), 'on_phrase_capture'),
@@ -77,7 +77,11 @@ class Teacher:
         # Only the controls that the lessons have taught work, and the energy lasts while the player learns.
         zu.freeze_juice(1)
         self.start_lesson(0)
-        self.show_hint()
+        # The game begins with the count-in; the first hint waits for its last bar.
+        self.show_hint_at(max(zu.clock('tick'), -BAR))
+
+    def show_hint_at(self, tick):
+        zu.post_script(tick, 'import tutorials; tutorials.teacher.show_hint()')
 
     def start_lesson(self, index):
         self.index = index
@@ -106,7 +110,7 @@ class Teacher:
         if self.index + 1 < len(self.lessons):
             zu.advance_section(tick)
             self.start_lesson(self.index + 1)
-            zu.post_script(tick + PRAISE_TICKS, 'import tutorials; tutorials.teacher.show_hint()')
+            self.show_hint_at(tick + PRAISE_TICKS)
         else:
             self.index = len(self.lessons)
             zu.post_script(tick + BARS_BEFORE_END * BAR, 'zu.stop_game()')

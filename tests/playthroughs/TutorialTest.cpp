@@ -1,0 +1,50 @@
+// The game tutorial of the sample disc, learnt by pad input alone: each lesson's hint shows, the verse waits until
+// the gems are caught, and the last lesson ends the game.
+
+#include <gtest/gtest.h>
+
+#include "tests/playthroughs/SoloGame.h"
+
+namespace {
+
+using namespace test::solo;
+
+/// Pad 1 takes the main menu's first choice, the tutorials, and the game tutorial.
+void WalkToTutorial(test::Playthrough& run) {
+  for (const auto& [after, button] : {std::pair{0, "start"}, {1500, "cross"}, {3000, "cross"}}) {
+    run.Tap(kTitle + after, button);
+  }
+}
+
+TEST(playthrough, tutorial) {
+  const sampledisc::Level& level = sampledisc::Levels()[4];
+  ASSERT_EQ(level.name, "tutorial");
+  constexpr int kLoading = kTitle + 5000;
+  constexpr int kStart = kTitle + 16000;
+
+  test::Playthrough calibration("vorn", "calibration");
+  WalkToTutorial(calibration);
+  ASSERT_EQ(calibration.Run(kStart + 3000), 0) << calibration.Errors();
+  const std::optional<SongClock> clock = HearSong(calibration, level, kLoading, kStart + 3000);
+  ASSERT_TRUE(clock) << "no count-in";
+
+  test::Playthrough run("vorn", "tutorial");
+  WalkToTutorial(run);
+  // The verse on the first track, the chorus on the second, the outro on the third: two bars' catch in each.
+  PlayPlan(run, *clock, GemsOf(level, kEasy), {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3});
+  for (const int bar : {-1, 3, 11, 19, 23}) run.Shoot(clock->At(bar * kBar + 960), "bar" + std::to_string(bar));
+  ASSERT_EQ(run.Run(clock->At(26 * kBar)), 0) << run.Errors();
+  EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
+  const auto shot = [&](int bar) { return run.Shot("bar" + std::to_string(bar)); };
+  // The hints stand in the middle of the screen: the first before the song, the second once the first track is
+  // captured, the third once the second is.
+  constexpr test::Area kHint{160, 150, 320, 150};
+  EXPECT_GT(test::ChangedShare(shot(-1), shot(3), kHint), 0.02) << "the second lesson's hint";
+  EXPECT_GT(test::ChangedShare(shot(3), shot(11), kHint), 0.02) << "the third lesson's hint";
+  EXPECT_GT(test::LitShare(shot(19), {160, 80, 320, 280}), 0.2) << "the tunnel";
+  // The last capture ends the game two bars later, before the song's last bar.
+  EXPECT_LT(test::LitShare(shot(23), {160, 80, 320, 280}), 0.05) << "the game has ended";
+  EXPECT_GT(run.Loudness(clock->At(0), clock->At(16 * kBar)), 0.02) << "the music";
+}
+
+}  // namespace
