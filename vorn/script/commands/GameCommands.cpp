@@ -9,12 +9,15 @@ void StopGame() {
   if (GrooveWorld* world = GrooveWorld::Get()) world->RequestGameOver();
 }
 
-void Capture() { TheApp().GetGameManager()->StartRecording(); }
+/// Before the program's objects exist there is nobody to record or replay.
+void Capture() {
+  if (GameManager* manager = TheApp().GetGameManager()) manager->StartRecording();
+}
 
 ZuResult Recreate(const ZuArgs& args) {
   if (args.Count() < 1) RaiseTypeError("requres arg: filename [ignore-autoexec]");
   const ZuStr file = args.String(0);
-  TheApp().GetGameManager()->StartPlayback(file, args.Count() == 2);
+  if (GameManager* manager = TheApp().GetGameManager()) manager->StartPlayback(file, args.Count() == 2);
   return {};
 }
 
