@@ -1,8 +1,8 @@
 #pragma once
 
 // Plays a game of vorn on the sample disc in the real launcher, headless but with every picture drawn and the sound
-// mixed, and measures how much faster than real time the game itself runs. The menus and the loading before it are
-// measured apart and left out: the launcher runs once to the game's start and once to its end.
+// mixed, and measures how much faster than real time the game itself runs; the menus and the loading before it are
+// left out.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,28 +46,31 @@ struct GameRun {
 namespace detail {
 
 namespace fs = std::filesystem;
-
-struct Launch {
-  double seconds = 0;
-  double peakMegabytes = 0;
-};
+using Clock = std::chrono::steady_clock;
 
 /// The launcher beside this program, in the build's bin folder, and the disc it builds.
 inline fs::path BuildFolder() { return fs::canonical("/proc/self/exe").parent_path(); }
 
-inline Launch RunLauncher(const fs::path& folder, int milliseconds) {
-  fs::remove_all(folder / "data");
-  const std::string launcher = (BuildFolder() / "console").string();
-  const std::string disc = (BuildFolder().parent_path() / "sample-disc.iso").string();
+}  // namespace detail
+
+/// Runs the launcher with `input` until `gameEnd`. The game's time is told from the menus' by a screenshot at
+/// `gameStart`, whose file appears when the console reaches it. Both are in milliseconds of console time.
+inline GameRun PlayGame(const std::string& name, PadInput input, int gameStart, int gameEnd) {
+  namespace fs = detail::fs;
+  const fs::path folder = fs::temp_directory_path() / ("bench_" + name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::ofstream(folder / "input.txt") << input.Text() << gameStart << " shot start.png\n";
+  const std::string launcher = (detail::BuildFolder() / "console").string();
+  const std::string disc = (detail::BuildFolder().parent_path() / "sample-disc.iso").string();
   std::vector<std::string> words{
       launcher,    "--headless", "--every-picture", "--disc",    disc,
       "--boot",    "vorn",       "--data",          "data",      "--input",
-      "input.txt", "--wav",      "sound.wav",       "--seconds", std::to_string(milliseconds / 1000.0)};
+      "input.txt", "--wav",      "sound.wav",       "--seconds", std::to_string(gameEnd / 1000.0)};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
-  const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("cannot start the launcher");
   if (child == 0) {
@@ -77,26 +81,22 @@ inline Launch RunLauncher(const fs::path& folder, int milliseconds) {
   }
   int status = 0;
   rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  std::optional<detail::Clock::time_point> started;
+  while (true) {
+    const pid_t done = wait4(child, &status, WNOHANG, &usage);
+    if (done == child) break;
+    if (done < 0) throw std::runtime_error("lost the launcher");
+    if (!started && fs::exists(folder / "start.png")) started = detail::Clock::now();
+    usleep(2000);
+  }
+  const detail::Clock::time_point ended = detail::Clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !started) {
     throw std::runtime_error("the launcher failed; see " + (folder / "errors.txt").string());
   }
-  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+  fs::remove_all(folder);
+  const std::chrono::duration<double> wall = ended - *started;
   // ru_maxrss is in kilobytes.
-  return {wall.count(), static_cast<double>(usage.ru_maxrss) / 1024};
-}
-
-}  // namespace detail
-
-/// Runs the launcher with `input` to `gameStart` and again to `gameEnd`, both in milliseconds of console time.
-inline GameRun PlayGame(const std::string& name, const PadInput& input, int gameStart, int gameEnd) {
-  const detail::fs::path folder = detail::fs::temp_directory_path() / ("bench_" + name);
-  detail::fs::create_directories(folder);
-  std::ofstream(folder / "input.txt") << input.Text();
-  const detail::Launch before = detail::RunLauncher(folder, gameStart);
-  const detail::Launch whole = detail::RunLauncher(folder, gameEnd);
-  detail::fs::remove_all(folder);
-  const double gameSeconds = (gameEnd - gameStart) / 1000.0;
-  return {gameSeconds / std::max(whole.seconds - before.seconds, 1e-3), whole.peakMegabytes};
+  return {(gameEnd - gameStart) / 1000.0 / std::max(wall.count(), 1e-3), static_cast<double>(usage.ru_maxrss) / 1024};
 }
 
 inline void Print(const std::string& name, const GameRun& run) {

@@ -2,23 +2,10 @@
 // than real time it runs, and the launcher's peak memory. Nobody plays, so the game runs until it is lost.
 
 #include "bench/ConsoleGame.h"
+#include "tests/support/MenuWalks.h"
 
 int main() {
-  // From the title screen: SOLO, a first profile, GAME, NORMAL, the first song and the first arena.
-  constexpr int kTitle = 14000;
-  constexpr int kGame = kTitle + 18000;
   bench::PadInput input;
-  for (const auto& [after, button] : {std::pair{0, "start"},
-                                      {1500, "down"},
-                                      {2000, "cross"},
-                                      {3500, "cross"},
-                                      {5000, "cross"},
-                                      {9500, "cross"},
-                                      {11000, "down"},
-                                      {11400, "cross"},
-                                      {13000, "cross"},
-                                      {14500, "cross"}}) {
-    input.Tap(kTitle + after, button);
-  }
-  bench::Print("solo", bench::PlayGame("solo", input, kGame, kGame + 40000));
+  const int game = test::walk::ToSoloGame([&](int time, const char* button, int pad) { input.Tap(time, button, pad); });
+  bench::Print("solo", bench::PlayGame("solo", input, game, game + 40000));
 }

@@ -8,7 +8,7 @@
 
 #include "host/console/Executables.h"
 #include "host/disc/IsoImage.h"
-#include "host/gfx/Display.h"
+#include "host/gfx/Graphics.h"
 #include "host/kernel/Device.h"
 #include "host/kernel/Settings.h"
 #include "host/sound/Sound.h"
@@ -93,7 +93,7 @@ void Machine::ConnectOutputs() {
     mPacer.emplace(nullptr);
   }
   if (mOptions.headless && mOptions.everyPicture) {
-    mFieldHandler = InterruptHandler(Interrupt::VBlankEnd, [] { gfx::CaptureScreen(); });
+    mFieldHandler = InterruptHandler(Interrupt::VBlankEnd, [] { gfx::FinishDrawing(); });
   }
   if (mRecording || mWindow) SetSoundOutput([this](auto frames) { OnSound(frames); });
 }

@@ -47,9 +47,7 @@ TEST(playthrough, jam) {
 
   // Nobody plays the first remix: the verse waits, and the player's track stays empty.
   test::Playthrough idle("vorn", "idle");
-  WalkToRemix(idle);
-  ASSERT_EQ(idle.Run(kStart + 3000), 0) << idle.Errors();
-  const std::optional<SongClock> clock = HearSong(idle, level, kLoading, kStart + 3000);
+  const std::optional<SongClock> clock = HearGame(idle, level, WalkToRemix, kLoading, kStart);
   ASSERT_TRUE(clock) << "no count-in";
   const auto shoot = [&](test::Playthrough& run) {
     for (int bar : {0, 9}) run.Shoot(clock->At(bar * kBar + 960), "bar" + std::to_string(bar));

@@ -2,39 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/MenuWalks.h"
 #include "tests/support/Playthrough.h"
 
 namespace {
 
 /// The menus' highlight, in the 16-bit frame (0x00BBGGRR).
 constexpr uint32_t kHighlight = 0x9933F0;
-/// The title screen takes input once the boot's card check, the publisher's logo and the intro movie have passed.
-constexpr int kTitle = 14000;
-
 TEST(playthrough, four_players) {
   // MULTI, 4 PLAYERS; each pad picks its own character and confirms; GAME, the first skill, song and arena. Nobody
   // plays: four quarter views of the tunnel run the song, and the results of the game come.
   test::Playthrough run("vorn", "four_players");
   for (int pad = 2; pad <= 4; ++pad) run.At(0, "plug " + std::to_string(pad));
-  for (const auto& [after, button] : {std::pair{0, "start"},
-                                      {1500, "down"},
-                                      {1900, "down"},
-                                      {2400, "cross"},
-                                      {3800, "down"},
-                                      {4100, "down"},
-                                      {4600, "cross"}}) {
-    run.Tap(kTitle + after, button);
-  }
-  constexpr int kPick = kTitle + 12000;
-  for (int pad = 2; pad <= 4; ++pad) {
-    for (int step = 1; step < pad; ++step) run.Tap(kPick + 100 * pad + 200 * step, "right", pad);
-  }
-  for (int pad = 1; pad <= 4; ++pad) run.Tap(kPick + 1000 + 200 * pad, "cross", pad);
-  for (int after : {3500, 5000, 6800, 8600}) run.Tap(kPick + after, "cross");
-  constexpr int kGame = kPick + 8600 + 12000;
+  const int game =
+      test::walk::ToFourPlayerGame([&](int time, const char* button, int pad) { run.Tap(time, button, pad); });
   // Nobody loses a game of several players: the song plays to its end, then the results come.
-  run.Shoot(kGame + 10000, "playing").Shoot(kGame + 80000, "results");
-  ASSERT_EQ(run.Run(kGame + 81000), 0) << run.Errors();
+  run.Shoot(game + 10000, "playing").Shoot(game + 80000, "results");
+  ASSERT_EQ(run.Run(game + 81000), 0) << run.Errors();
   EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
   EXPECT_EQ(run.Text().find("needs the render object"), std::string::npos) << run.Text();
   const host::gfx::Picture playing = run.Shot("playing");
@@ -43,7 +27,7 @@ TEST(playthrough, four_players) {
                                    test::Area{0, 224, 320, 224}, test::Area{320, 224, 320, 224}}) {
     EXPECT_GT(test::LitShare(playing, quarter), 0.2) << quarter.x << "," << quarter.y;
   }
-  EXPECT_GT(run.Loudness(kGame + 9000, kGame + 25000), 0.02) << "the music";
+  EXPECT_GT(run.Loudness(game + 9000, game + 25000), 0.02) << "the music";
   EXPECT_GT(test::ColourShare(run.Shot("results"), kHighlight), 0.005) << "the results";
 }
 

@@ -18,9 +18,7 @@ TEST(playthrough, replay) {
   constexpr int kStart = kTitle + 18000;
 
   test::Playthrough run("vorn", "replay");
-  WalkToSoloGame(run);
-  ASSERT_EQ(run.Run(kStart + 3000), 0) << run.Errors();
-  const std::optional<SongClock> played = HearSong(run, level, kLoading, kStart + 3000);
+  const std::optional<SongClock> played = HearGame(run, level, WalkToSoloGame, kLoading, kStart);
   ASSERT_TRUE(played) << "no count-in";
 
   // On a new card: six bars are caught on three tracks, then nobody plays and the game is lost. Every game is

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sampledisc/vorn/music/LevelMidi.h"
+#include "tests/support/MenuWalks.h"
 #include "tests/support/Playthrough.h"
 #include "vorn/core/stream/Chunk.h"
 #include "vorn/core/stream/MemStream.h"
@@ -18,7 +19,7 @@ namespace test::solo {
 
 /// The menus' highlight, in the 16-bit frame (0x00BBGGRR).
 constexpr uint32_t kHighlight = 0x9933F0;
-constexpr int kTitle = 14000;
+constexpr int kTitle = walk::kTitle;
 constexpr int kBar = 1920;
 constexpr int kCountInTicks = sampledisc::kCountInBars * kBar;
 /// EASY, whose gems are the notes 60, 64 and 67 of the gem tracks, and NORMAL, an octave above.
@@ -68,21 +69,9 @@ inline std::map<int, std::vector<Gem>> GemsOf(const sampledisc::Level& level, in
   return reader.gems;
 }
 
-/// Pad 1 walks from the title screen to a solo game: start, SOLO, a first profile for the empty card, GAME, NORMAL,
-/// the first song and the first arena.
-inline void WalkToSoloGame(test::Playthrough& run) {
-  for (const auto& [after, button] : {std::pair{0, "start"},
-                                      {1500, "down"},
-                                      {2000, "cross"},
-                                      {3500, "cross"},
-                                      {5000, "cross"},
-                                      {9500, "cross"},
-                                      {11000, "down"},
-                                      {11400, "cross"},
-                                      {13000, "cross"},
-                                      {14500, "cross"}}) {
-    run.Tap(kTitle + after, button);
-  }
+/// Pad 1 walks from the title screen to a solo game of the first song.
+inline int WalkToSoloGame(test::Playthrough& run) {
+  return walk::ToSoloGame([&](int time, const char* button, int pad) { run.Tap(time, button, pad); });
 }
 
 /// Console milliseconds of a song's ticks.
@@ -114,6 +103,16 @@ inline std::optional<SongClock> HearSong(const Playthrough& run, const sampledis
     }
   }
   return std::nullopt;
+}
+
+/// The song of the game that `walk` starts: the console runs until a moment after `start`, and the count-in is
+/// heard after `from`. Nothing when the console fails or no count-in is heard.
+template <class Walk>
+std::optional<SongClock> HearGame(Playthrough& run, const sampledisc::Level& level, Walk&& walk, int from, int start) {
+  constexpr int kListen = 3000;
+  walk(run);
+  if (run.Run(start + kListen) != 0) return std::nullopt;
+  return HearSong(run, level, from, start + kListen);
 }
 
 /// Two bars a track from the song's start: the pad catches the gems of each pair of bars on the plan's track,

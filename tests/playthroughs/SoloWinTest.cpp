@@ -16,9 +16,7 @@ TEST(playthrough, solo_win) {
 
   // A first run finds when the song starts.
   test::Playthrough calibration("vorn", "solo_win");
-  WalkToSoloGame(calibration);
-  ASSERT_EQ(calibration.Run(kStart + 3000), 0) << calibration.Errors();
-  const std::optional<SongClock> clock = HearSong(calibration, level, kLoading, kStart + 3000);
+  const std::optional<SongClock> clock = HearGame(calibration, level, WalkToSoloGame, kLoading, kStart);
   ASSERT_TRUE(clock) << "no count-in";
 
   // Two clean bars on a track capture its section there, and the player turns on to a track whose section is still

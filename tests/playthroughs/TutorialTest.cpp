@@ -23,9 +23,7 @@ TEST(playthrough, tutorial) {
   constexpr int kStart = kTitle + 16000;
 
   test::Playthrough calibration("vorn", "calibration");
-  WalkToTutorial(calibration);
-  ASSERT_EQ(calibration.Run(kStart + 3000), 0) << calibration.Errors();
-  const std::optional<SongClock> clock = HearSong(calibration, level, kLoading, kStart + 3000);
+  const std::optional<SongClock> clock = HearGame(calibration, level, WalkToTutorial, kLoading, kStart);
   ASSERT_TRUE(clock) << "no count-in";
 
   test::Playthrough run("vorn", "tutorial");
