@@ -13,12 +13,9 @@ constexpr test::Area kScore{560, 24, 48, 32};
 constexpr test::Area kEnergy{20, 390, 250, 28};
 
 TEST(playthrough, replay) {
-  const sampledisc::Level& level = sampledisc::Levels().front();
-  constexpr int kLoading = kTitle + 15000;
-  constexpr int kStart = kTitle + 18000;
-
+  const sampledisc::Level& level = FirstSong();
   test::Playthrough run("vorn", "replay");
-  const std::optional<SongClock> played = HearGame(run, level, WalkToSoloGame, kLoading, kStart);
+  const std::optional<SongClock> played = HearSoloGame(run);
   ASSERT_TRUE(played) << "no count-in";
 
   // On a new card: six bars are caught on three tracks, then nobody plays and the game is lost. Every game is

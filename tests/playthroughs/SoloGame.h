@@ -115,6 +115,13 @@ std::optional<SongClock> HearGame(Playthrough& run, const sampledisc::Level& lev
   return HearSong(run, level, from, start + kListen);
 }
 
+/// The first song, which the solo walk plays, and when it starts in a run of that walk.
+inline const sampledisc::Level& FirstSong() { return sampledisc::Levels().front(); }
+inline std::optional<SongClock> HearSoloGame(Playthrough& run) {
+  constexpr int kLoading = kTitle + 15000;
+  return HearGame(run, FirstSong(), WalkToSoloGame, kLoading, walk::kSoloGameStart);
+}
+
 /// Two bars a track from the song's start: the pad catches the gems of each pair of bars on the plan's track,
 /// counted from 1 as the file names them, turning to it a moment before. The player starts on track 1.
 inline void PlayPlan(Playthrough& run, const SongClock& clock, const std::map<int, std::vector<Gem>>& gems,

@@ -10,13 +10,10 @@ namespace {
 using namespace test::solo;
 
 TEST(playthrough, solo_win) {
-  const sampledisc::Level& level = sampledisc::Levels().front();
-  constexpr int kLoading = kTitle + 15000;
-  constexpr int kStart = kTitle + 18000;
-
+  const sampledisc::Level& level = FirstSong();
   // A first run finds when the song starts.
   test::Playthrough calibration("vorn", "solo_win");
-  const std::optional<SongClock> clock = HearGame(calibration, level, WalkToSoloGame, kLoading, kStart);
+  const std::optional<SongClock> clock = HearSoloGame(calibration);
   ASSERT_TRUE(clock) << "no count-in";
 
   // Two clean bars on a track capture its section there, and the player turns on to a track whose section is still

@@ -9,6 +9,8 @@
 namespace test::walk {
 
 inline constexpr int kTitle = 14000;
+/// When the solo game's count-in is under way, after the loading screen's wait, load and fade.
+inline constexpr int kSoloGameStart = kTitle + 18000;
 
 /// Pad 1: start, SOLO, a first profile for the empty card, GAME, NORMAL, the first song and the first arena.
 template <class Tap>
@@ -25,7 +27,7 @@ int ToSoloGame(Tap&& tap) {
                                       {14500, "cross"}}) {
     tap(kTitle + after, button, 1);
   }
-  return kTitle + 18000;
+  return kSoloGameStart;
 }
 
 /// Pads 1 to 4, which must be plugged in: MULTI, 4 PLAYERS; each pad picks its own character and confirms; then GAME,
