@@ -16,6 +16,13 @@ void WalkToTutorial(test::Playthrough& run) {
   }
 }
 
+/// The same to the remix tutorial, the second.
+void WalkToRemixTutorial(test::Playthrough& run) {
+  for (const auto& [after, button] : {std::pair{0, "start"}, {1500, "cross"}, {2800, "down"}, {3200, "cross"}}) {
+    run.Tap(kTitle + after, button);
+  }
+}
+
 TEST(playthrough, tutorial) {
   const sampledisc::Level& level = sampledisc::Levels()[4];
   ASSERT_EQ(level.name, "tutorial");
@@ -43,6 +50,30 @@ TEST(playthrough, tutorial) {
   // The last capture ends the game two bars later, before the song's last bar.
   EXPECT_LT(test::LitShare(shot(23), {160, 80, 320, 280}), 0.05) << "the game has ended";
   EXPECT_GT(run.Loudness(clock->At(0), clock->At(16 * kBar)), 0.02) << "the music";
+}
+
+TEST(playthrough, tutorial_remix) {
+  // The remix tutorial: four notes of one's own, then the loop, then an effect chosen with the right stick.
+  const sampledisc::Level& level = sampledisc::Levels()[5];
+  ASSERT_EQ(level.name, "tutorialrmx");
+  test::Playthrough calibration("vorn", "calibration");
+  const std::optional<SongClock> clock =
+      HearGame(calibration, level, WalkToRemixTutorial, kTitle + 5000, kTitle + 16000);
+  ASSERT_TRUE(clock) << "no count-in";
+
+  test::Playthrough run("vorn", "tutorial_remix");
+  WalkToRemixTutorial(run);
+  for (int beat = 0; beat < 8; ++beat) run.Tap(clock->At(kBar + beat * 480), kLaneButtons[beat % 3]);
+  run.Tap(clock->At(5 * kBar), "down");
+  run.At(clock->At(9 * kBar), "stick 1 right 128 255").At(clock->At(9 * kBar) + 400, "stick 1 right 128 128");
+  for (const int bar : {-1, 6, 9, 12}) run.Shoot(clock->At(bar * kBar + 960), "bar" + std::to_string(bar));
+  ASSERT_EQ(run.Run(clock->At(16 * kBar)), 0) << run.Errors();
+  EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
+  const auto shot = [&](int bar) { return run.Shot("bar" + std::to_string(bar)); };
+  constexpr test::Area kHint{160, 150, 320, 150};
+  EXPECT_GT(test::ChangedShare(shot(-1), shot(6), kHint), 0.02) << "the third lesson's hint";
+  EXPECT_GT(test::ChangedShare(shot(6), shot(9), kHint), 0.02) << "the praise of the last";
+  EXPECT_LT(test::LitShare(shot(12), {160, 80, 320, 280}), 0.05) << "the game has ended";
 }
 
 }  // namespace

@@ -41,9 +41,10 @@ GAME_LESSONS = [
 ]
 
 REMIX_LESSONS = [
-    Lesson('PRESS THE BUTTONS\nTO PLAY\nYOUR OWN NOTES', 'NICE!', CATCH + TURN, 'on_hit', count=4),
-    Lesson('PRESS SELECT\nTO LOOP\nTHE SECTION', 'LOOPED!', ('loop',), 'on_toggle_loop'),
-    Lesson('MOVE THE RIGHT STICK\nFOR AN EFFECT', 'LESSON\nCOMPLETE', ('powx', 'powy', 'powb'), 'on_jam_effect'),
+    Lesson('PRESS THE BUTTONS\nTO PLAY\nYOUR OWN NOTES', 'NICE!', CATCH + TURN, 'on_pitch', count=4),
+    Lesson('PRESS DOWN\nTO LOOP\nTHE SECTION', 'LOOPED!', ('loop',), 'on_toggle_loop'),
+    Lesson('MOVE THE RIGHT STICK\nTO CHOOSE\nAN EFFECT', 'LESSON\nCOMPLETE', ('powx', 'powy', 'powb'),
+           'on_choose_powerup'),
 ]
 
 LESSONS = {'tutorial': GAME_LESSONS, 'tutorialrmx': REMIX_LESSONS}
