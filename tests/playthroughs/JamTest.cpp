@@ -9,22 +9,8 @@ namespace {
 
 using namespace test::solo;
 
-/// Pad 1 walks from the title screen to a remix of the first song in the first arena: start, SOLO, a first profile
-/// for the empty card, REMIX, NEW REMIX, the first song and the first arena.
 void WalkToRemix(test::Playthrough& run) {
-  for (const auto& [after, button] : {std::pair{0, "start"},
-                                      {1500, "down"},
-                                      {2000, "cross"},
-                                      {3500, "cross"},
-                                      {5000, "cross"},
-                                      {9000, "down"},
-                                      {9500, "cross"},
-                                      {11000, "cross"},
-                                      {12500, "cross"},
-                                      {14000, "cross"},
-                                      {15500, "cross"}}) {
-    run.Tap(kTitle + after, button);
-  }
+  test::walk::ToRemix([&](int time, const char* button, int pad) { run.Tap(time, button, pad); });
 }
 
 /// The root mean square of the difference of two recordings over the same stretch, against the first's own.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/MenuWalks.h"
 #include "tests/support/Playthrough.h"
 
 namespace {
@@ -27,17 +28,7 @@ void Walk(test::Playthrough& run, std::initializer_list<Step> steps) {
 
 TEST(playthrough, remix) {
   test::Playthrough run("vorn", "remix");
-  // Start, SOLO, a first profile named on the keyboard, REMIX, NEW REMIX, the first song and the first arena.
-  Walk(run, {{0, "start"},
-             {1500, "down"},
-             {2000, "cross"},
-             {3500, "cross"},
-             {5000, "cross"},
-             {9000, "down"},
-             {9500, "cross"},
-             {11000, "cross"},
-             {12500, "cross"},
-             {14000, "cross"}});
+  test::walk::ToRemix([&](int time, const char* button, int pad) { run.Tap(time, button, pad); });
   // The jam: notes placed on the drums, then the pause menu's QUIT and YES.
   constexpr int kJam = kTitle + 24000;
   const char* const notes[] = {"cross", "square", "circle"};

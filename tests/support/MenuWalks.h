@@ -30,6 +30,23 @@ int ToSoloGame(Tap&& tap) {
   return kSoloGameStart;
 }
 
+/// Pad 1: start, SOLO, a first profile for the empty card, REMIX, NEW REMIX, the first song and the first arena.
+template <class Tap>
+void ToRemix(Tap&& tap) {
+  for (const auto& [after, button] : {std::pair{0, "start"},
+                                      {1500, "down"},
+                                      {2000, "cross"},
+                                      {3500, "cross"},
+                                      {5000, "cross"},
+                                      {9000, "down"},
+                                      {9500, "cross"},
+                                      {11000, "cross"},
+                                      {12500, "cross"},
+                                      {14000, "cross"}}) {
+    tap(kTitle + after, button, 1);
+  }
+}
+
 /// Pads 1 to 4, which must be plugged in: MULTI, 4 PLAYERS; each pad picks its own character and confirms; then GAME,
 /// the first skill, song and arena.
 template <class Tap>
