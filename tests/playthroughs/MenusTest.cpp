@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/MenuWalks.h"
 #include "tests/support/Playthrough.h"
 
 namespace {
@@ -9,19 +10,11 @@ namespace {
 using test::ChangedShare;
 using test::ColourShare;
 
-/// The menus' highlight, in the 16-bit frame (0x00BBGGRR).
-constexpr uint32_t kHighlight = 0x9933F0;
-/// The title screen takes input once the boot's card check, the publisher's logo and the intro movie have passed.
-constexpr int kTitle = 14000;
+using test::walk::kHighlight;
+using test::walk::kTitle;
 
-struct Step {
-  int after;
-  const char* button;
-  int pad = 1;
-};
-
-void Walk(test::Playthrough& run, int from, std::initializer_list<Step> steps) {
-  for (const Step& step : steps) run.Tap(from + step.after, step.button, step.pad);
+void Walk(test::Playthrough& run, int from, std::initializer_list<test::walk::Step> steps) {
+  test::walk::Steps([&](int time, const char* button, int pad) { run.Tap(time, button, pad); }, from, steps);
 }
 
 TEST(playthrough, menus_local) {

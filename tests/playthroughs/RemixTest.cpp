@@ -12,18 +12,11 @@ namespace {
 
 using test::ColourShare;
 
-/// The menus' highlight, in the 16-bit frame (0x00BBGGRR).
-constexpr uint32_t kHighlight = 0x9933F0;
-/// The title screen takes input once the boot's card check, the publisher's logo and the intro movie have passed.
-constexpr int kTitle = 14000;
+using test::walk::kHighlight;
+using test::walk::kTitle;
 
-struct Step {
-  int after;
-  const char* button;
-};
-
-void Walk(test::Playthrough& run, std::initializer_list<Step> steps) {
-  for (const Step& step : steps) run.Tap(kTitle + step.after, step.button);
+void Walk(test::Playthrough& run, int from, std::initializer_list<test::walk::Step> steps) {
+  test::walk::Steps([&](int time, const char* button, int pad) { run.Tap(time, button, pad); }, from, steps);
 }
 
 TEST(playthrough, remix) {
@@ -34,7 +27,7 @@ TEST(playthrough, remix) {
   const char* const notes[] = {"cross", "square", "circle"};
   for (int i = 0; i < 40; ++i) run.Tap(kJam + i * 300, notes[i % 3]);
   constexpr int kNaming = kTitle + 49000;
-  Walk(run, {{40000, "start"}, {41500, "triangle"}, {43000, "right"}, {43500, "cross"}, {50000, "cross"}});
+  Walk(run, kTitle, {{40000, "start"}, {41500, "triangle"}, {43000, "right"}, {43500, "cross"}, {50000, "cross"}});
   run.Shoot(kNaming, "naming").Shoot(kTitle + 51500, "saving").Shoot(kTitle + 56000, "remix type");
   ASSERT_EQ(run.Run(kTitle + 58000), 0) << run.Errors();
   EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
@@ -49,16 +42,17 @@ TEST(playthrough, remix) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.data()) + 37), "Neon Mile 01");
 
   // Switched on again: SOLO, the card's profile, REMIX, LOAD REMIX, the saved remix and the first arena.
-  Walk(run, {{0, "start"},
-             {1500, "down"},
-             {2000, "cross"},
-             {3500, "cross"},
-             {5000, "down"},
-             {5500, "cross"},
-             {7000, "down"},
-             {7500, "cross"},
-             {11000, "cross"},
-             {14500, "cross"}});
+  Walk(run, kTitle,
+       {{0, "start"},
+        {1500, "down"},
+        {2000, "cross"},
+        {3500, "cross"},
+        {5000, "down"},
+        {5500, "cross"},
+        {7000, "down"},
+        {7500, "cross"},
+        {11000, "cross"},
+        {14500, "cross"}});
   constexpr int kGame = kTitle + 16500;
   run.Shoot(kTitle + 10500, "saved remixes").Shoot(kTitle + 14000, "arenas").Shoot(kGame + 8000, "playing");
   ASSERT_EQ(run.Run(kGame + 16000), 0) << run.Errors();

@@ -4,11 +4,28 @@
 // console is switched on. Playthroughs and the game benchmarks share them. `tap (milliseconds, button, pad)` taps a
 // button of a pad; each walk answers when its game begins, in console milliseconds.
 
+#include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 namespace test::walk {
 
 inline constexpr int kTitle = 14000;
+/// The menus' highlight, in the 16-bit frame (0x00BBGGRR).
+inline constexpr uint32_t kHighlight = 0x9933F0;
+
+/// A tap some milliseconds into a walk.
+struct Step {
+  int after;
+  const char* button;
+  int pad = 1;
+};
+
+/// Taps each step, counted from `from`.
+template <class Tap>
+void Steps(Tap&& tap, int from, std::initializer_list<Step> steps) {
+  for (const Step& step : steps) tap(from + step.after, step.button, step.pad);
+}
 /// When the solo game's count-in is under way, after the loading screen's wait, load and fade.
 inline constexpr int kSoloGameStart = kTitle + 18000;
 
