@@ -119,7 +119,13 @@ void MetSaveRemix::OnConnectState(MemcardState state, int result) {
       else
         states.front() = state;
       refreshPending = 0;
-      HideScreen(MetMsgScreen::kName);
+      const MetMsgScreen* box = MetMsgScreen::Get();
+      if (box && box->IsShown()) {
+        HideScreen(MetMsgScreen::kName);  // closing the progress box ends the save
+      } else {
+        // The check after the write failed and its box was answered with RETRY: no box is left to close.
+        OnOtherDialogDone(kKeyProgress, 0);
+      }
       return;
     }
     remixList.clear();

@@ -180,7 +180,8 @@ void AddDirectionsPanel(VornFiles& files) {
   writer.AddText({.name = "HELP.txt", .text = "INSTRUCTIONS", .x = left, .y = kDirectionsTop - 11, .type = Type::Blue});
   // One line of the instructions, which the screen repeats downwards: a controller glyph and a text.
   Rnd::View* line = writer.AddView({.name = "fmd_help_line_prototype.view"});
-  line->SetLocalPos({left, 0, kDirectionsTop - 29});
+  // Seven rows 22 apart must stay inside the frame.
+  line->SetLocalPos({left, 0, kDirectionsTop - 24});
   writer.AddText({.name = "fmd_glyph.txt",
                   .text = "d",
                   .x = 8,

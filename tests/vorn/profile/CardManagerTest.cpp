@@ -195,6 +195,8 @@ TEST_F(CardManager, ACardsProfilesAreListedAndDeletingTheLastLeavesAnEmptyList) 
     }
   }
   EXPECT_TRUE(OnCard(0).empty());
+  // The file stays, holding a count of 0 and nothing else.
+  EXPECT_EQ(test::ReadTextFile(host::card::Folder({0, 0}) / "BAQZRT-40412gen" / "pers.dat"), std::string(4, '\0'));
   EXPECT_TRUE(profiles->Profiles().empty());
   EXPECT_FALSE(MetUi::FindText("mcfl_name.txt")->Showing()) << "no details without a profile";
   Send(Type::Square);

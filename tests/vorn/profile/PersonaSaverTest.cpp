@@ -2,6 +2,7 @@
 #include <string>
 
 #include "host/card/Card.h"
+#include "host/kernel/Faults.h"
 #include "tests/support/Files.h"
 #include "tests/vorn/profile/CardScreenTest.h"
 #include "vorn/game/GlobalSettings.h"
@@ -132,6 +133,52 @@ TEST_F(PersonaSaver, WithoutACardInUseTheProfileIsKeptInMemoryByName) {
   ASSERT_EQ(MetSharedState::PersonaList().size(), 1u);
   EXPECT_EQ(MetSharedState::PersonaList().front()->birthday, "later");
   EXPECT_EQ(ReadFile(ProfileFile()), before);
+}
+
+TEST_F(PersonaSaver, EachFailingCardOperationOfASaveGivesOneFailureBoxAndRetryThenSaves) {
+  PutOnCard({"a", "b"});
+  const host::Bytes before = ReadFile(ProfileFile());
+  auto persona = Named("c");
+  persona->nameCopy.Clear();
+  const int first = host::OperationCount(host::FaultSite::Card);
+  Save(*persona, 1);
+  ASSERT_TRUE(Returned());
+  const int operations = host::OperationCount(host::FaultSite::Card) - first;
+  ASSERT_GE(operations, 14) << "the check, the read, the writes of the four folder files and the check after";
+  const host::Bytes after = ReadFile(ProfileFile());
+
+  for (const auto fault : {host::card::Fault::Failed, host::card::Fault::Removed}) {
+    host::card::SetFault(fault);
+    for (int nth = 1; nth <= operations; ++nth) {
+      WriteFile(ProfileFile(), before);
+      auto again = Named("c");
+      again->nameCopy.Clear();
+      host::InjectFault(host::FaultSite::Card, nth);
+      Save(*again, 1);
+      const auto failureBox = [&] {
+        MetMsgScreen* box = MetMsgScreen::Get();
+        return box && box->IsShown() && (box->GetKey() == "mem_check" || box->GetKey() == "save_fail_no_space") &&
+               renderer->GetFocusScreen() == box && !box->IsEntering();
+      };
+      ASSERT_TRUE(FramesUntil(failureBox)) << nth;
+      const ZuStr key = MetMsgScreen::Get()->GetKey();
+      // The player hears of it once: the box stays until it is answered.
+      for (int frame = 0; frame < 60; ++frame) Frame();
+      ASSERT_TRUE(failureBox()) << nth;
+      EXPECT_EQ(MetMsgScreen::Get()->GetKey(), key) << nth;
+      // Nothing half written: the file holds the old profiles, or all three when only the check after the write
+      // failed.
+      const host::Bytes now = ReadFile(ProfileFile());
+      EXPECT_TRUE(now == before || now == after) << nth;
+      host::InjectFault(host::FaultSite::Card, 1, 0);
+      if (fault == host::card::Fault::Removed) host::card::Insert({0, 0});
+      // RETRY opens every file again: none was left open by the failure.
+      Answer(0);
+      ASSERT_TRUE(Returned()) << "after RETRY from " << key.c_str() << " at " << nth;
+      EXPECT_EQ(ReadFile(ProfileFile()), after) << nth;
+    }
+  }
+  host::card::SetFault(host::card::Fault::Failed);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "host/card/Card.h"
+#include "host/kernel/Faults.h"
 #include "tests/support/vorn/RemixJam.h"
 #include "tests/vorn/menu/ScreenTest.h"
 #include "vorn/core/app/Globals.h"
@@ -26,8 +28,10 @@ class Saver : public MetSaveRemix {
   Saver(MetRenderer* renderer, int zone) : MetSaveRemix(renderer, zone, "fst", "metagame/shared", "screen_title") {}
   void OnSaveCancelled() override { ends.push_back("cancelled"); }
   void OnOverwriteDeclined() override { ends.push_back("declined"); }
+  void OnOtherDialogDone(const ZuStr& key, int) override { finished += key == "save_remix"; }
   void SetCopyMode() { copyMode = 1; }
   std::vector<std::string> ends;
+  int finished = 0;  ///< saves that ended with their progress box closing
 };
 
 class SaveRemix : public ScreenTest {
@@ -177,6 +181,62 @@ TEST_F(SaveRemix, WithoutACardTheSaveIsGivenUpOnContinue) {
   Answer(1);
   ASSERT_TRUE(FramesUntil([&] { return !saver->ends.empty(); }));
   EXPECT_THAT(std::exchange(saver->ends, {}), ElementsAre("cancelled"));
+}
+
+/// The files of a remix folder by name.
+std::map<std::string, host::Bytes> FolderFiles(const fs::path& folder) {
+  std::map<std::string, host::Bytes> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files[entry.path().filename()] = ReadFile(entry.path());
+  return files;
+}
+
+TEST_F(SaveRemix, EachFailingCardOperationGivesOneFailureBoxKeepsTheOtherRemixAndRetryThenSaves) {
+  Begin("Old");
+  ASSERT_TRUE(Closed());
+  const std::map<std::string, host::Bytes> before = FolderFiles(Folder(1));
+  const int first = host::OperationCount(host::FaultSite::Card);
+  Begin("New");
+  ASSERT_TRUE(Closed());
+  const int operations = host::OperationCount(host::FaultSite::Card) - first;
+  ASSERT_GE(operations, 10);
+  const std::map<std::string, host::Bytes> after = FolderFiles(Folder(1));
+  ASSERT_THAT(Names(1), ElementsAre("Old", "New"));
+
+  for (const auto fault : {host::card::Fault::Failed, host::card::Fault::Removed}) {
+    host::card::SetFault(fault);
+    for (int nth = 1; nth <= operations; ++nth) {
+      fs::remove_all(Folder(1));
+      for (const auto& [name, bytes] : before) WriteFile(Folder(1) / name, bytes);
+      host::InjectFault(host::FaultSite::Card, nth);
+      Begin("New");
+      const auto failureBox = [&] {
+        MetMsgScreen* box = MetMsgScreen::Get();
+        return box && box->IsShown() && (box->GetKey() == "mem_check" || box->GetKey() == "save_fail_no_space") &&
+               renderer->GetFocusScreen() == box && renderer->GetInputEnabled();
+      };
+      ASSERT_TRUE(FramesUntil(failureBox)) << nth;
+      const ZuStr key = MetMsgScreen::Get()->GetKey();
+      FramesFor(60);
+      ASSERT_TRUE(failureBox()) << nth;
+      EXPECT_EQ(MetMsgScreen::Get()->GetKey(), key) << "one box for one failure at " << nth;
+      // The remix already there stays listed and whole.
+      const std::map<std::string, host::Bytes> now = FolderFiles(Folder(1));
+      EXPECT_TRUE(now.at("1") == before.at("1")) << nth;
+      EXPECT_THAT(Names(1), testing::Contains("Old")) << nth;
+      host::InjectFault(host::FaultSite::Card, 1, 0);
+      if (fault == host::card::Fault::Removed) host::card::Insert({0, 0});
+      // The first button retries, and opens every file again.
+      saver->finished = 0;
+      Answer(0);
+      ASSERT_TRUE(FramesUntil([&] { return saver->finished == 1; }))
+          << "after RETRY from " << key.c_str() << " at " << nth;
+      ASSERT_TRUE(Closed()) << nth;
+      EXPECT_THAT(Names(1), ElementsAre("Old", "New")) << nth;
+      EXPECT_TRUE(FolderFiles(Folder(1)).at("2") == after.at("2")) << "the new remix is written whole at " << nth;
+      EXPECT_TRUE(saver->ends.empty()) << nth;
+    }
+  }
+  host::card::SetFault(host::card::Fault::Failed);
 }
 
 }  // namespace

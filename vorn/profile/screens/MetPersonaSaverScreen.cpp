@@ -211,7 +211,13 @@ void MetPersonaSaverScreen::OnConnectState(MemcardState state, int result) {
         settings->cardStates.front() = state;
       }
       refresh = 0;
-      HideScreen(MetName::kMsg);
+      const MetMsgScreen* box = MetMsgScreen::Get();
+      if (box && box->IsShown()) {
+        HideScreen(MetName::kMsg);  // closing the progress box leaves
+      } else {
+        // The check after the write failed and its box was answered with RETRY: no box is left to close.
+        Leave();
+      }
       return;
     }
     if (mode == kSave && state.freeSpace < ProfileSpace()) {
