@@ -58,7 +58,8 @@ constexpr struct {
 } kTextFonts[] = {
     {menu::Type::Plain, Tone::White},   {menu::Type::Blue, Tone::Blue},    {menu::Type::Pink, Tone::Pink},
     {menu::Type::Title, Tone::Blue},    {menu::Type::Grey, Tone::Dim},     {menu::Type::Small, Tone::Dim},
-    {menu::Type::ListPink, Tone::Pink}, {menu::Type::ListGrey, Tone::Dim},
+    {menu::Type::ListPink, Tone::Pink}, {menu::Type::ListGrey, Tone::Dim}, {menu::Type::Chat, Tone::White},
+    {menu::Type::Tinted, Tone::White},
 };
 
 void AddFontsPack(VornFiles& files) {
@@ -68,6 +69,8 @@ void AddFontsPack(VornFiles& files) {
   for (const auto& font : kTextFonts) {
     const std::string name = menu::FontName(font.type);
     Rnd::Mat* mat = scene.Material((name + ".mat").c_str(), Colour(font.tone), glyphs);
+    // Unlit, these show the colours that their texts' vertices are given.
+    if (font.type == menu::Type::Chat || font.type == menu::Type::Tinted) mat->SetLighting({.enable = false});
     const float size = menu::LineHeight(font.type);
     scene.Font(name.c_str(), mat, chars, 8, 16, size, size / 14);
   }

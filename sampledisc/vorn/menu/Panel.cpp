@@ -28,6 +28,8 @@ constexpr FontStyle kFontStyles[] = {
     {Type::Small, "font1_small.font", 13},
     {Type::ListPink, "font1_pink_2", 18},
     {Type::ListGrey, "font1_pinkgrey_2", 18},
+    {Type::Chat, "font1_chat.font", 13},
+    {Type::Tinted, "font1_tinted.font", 20},
 };
 
 const FontStyle& StyleOf(Type type) {

@@ -47,6 +47,8 @@ enum class Type {
   Grey,        ///< "font1_grey.font": what is disabled
   ListPink,    ///< "font1_pink_2": an entry of a list that can be chosen
   ListGrey,    ///< "font1_pinkgrey_2": an entry of a list that cannot
+  Chat,        ///< "font1_chat.font": small print in the colour that the screen gives each text
+  Tinted,      ///< "font1_tinted.font": body text in the colour that the screen gives each text
 };
 
 /// The line height of a style's font, in menu units.

@@ -61,14 +61,17 @@ struct MenuGameManager : QuietGameManager {
 /// The menus on the sample disc, driven frame by frame, with a game manager that starts nothing.
 class SoloMenus : public VornTest {
  protected:
-  SoloMenus() {
+  using ManagerFactory = std::unique_ptr<GameManager> (*)();
+
+  /// `make` gives a game manager derived from `MenuGameManager`.
+  explicit SoloMenus(ManagerFactory make = &MakeManager) {
     MountSampleDisc();
     Rnd::Manager::Init();
     StartPython();
     host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
     // The play view's files are kept for the whole program; each test has a console of its own.
     Renderer::UnloadAll();
-    TheApp().Create(&MakeManager);
+    TheApp().Create(make);
     MetRenderer::ResetFirstReturn();
     MetKeloScreen::ResetRunFlags();
     renderer = std::make_unique<MetRenderer>();

@@ -101,10 +101,10 @@ constexpr MetTextEntry kTexts[] = {
     {989, "READY"},
     {990, "PLAYER"},
     {991, "NOT READY"},
-    {992, "Sharing "},
+    {992, "Sharing \"%s\" custom %s.\n\n %d%% completed."},
     {993, "remix"},
     {994, "song"},
-    {995, "Receiving "},
+    {995, "Receiving \"%s\" custom song from %s.\n\n %d%% completed."},
     {996, "Sharing failed."},
     {997,
      "Sharing completed successfully.  You may now save this custom song on your memory card (8MB) (for "

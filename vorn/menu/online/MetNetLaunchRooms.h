@@ -1,0 +1,145 @@
+#pragma once
+
+#include <memory>
+
+#include "vorn/menu/framework/MetScreen.h"
+
+class MetButtonList;
+struct MetNetShareProgressMsg;
+
+/// What the two launch rooms share: a row of buttons moved with left and right, a side panel beside them (the
+/// player list while the PLAYER button is selected, the session panel otherwise) that takes the up and down events
+/// and appears 100 clock units after a switch, and the launch-room chat, which gets the typing events while no side
+/// panel is pending.
+class MetNetLaunchRoom : public MetScreen {
+ public:
+  static constexpr float kSidePanelDelay = 100.0f;
+  static constexpr const char* kShareFailKey = "net_share_fail";
+
+  MetNetLaunchRoom(MetRenderer* renderer, int loadZone, const ZuStr& prefix, const ZuStr& panel, int playerButton);
+  ~MetNetLaunchRoom() override;
+
+  void OnBack(int) override {}
+  void OnUpDown(int) override {}
+
+  void SwitchSidePanel();
+
+  const MetButtonList& Buttons() const { return *buttons; }
+  const ZuStr& SidePanel() const { return sidePanel; }
+  bool IsSidePanelPending() const { return sidePanelTime != 0.0f; }
+  int ExitChoice() const { return exitDirection; }
+  int SharePercent() const { return sharePercent; }
+
+ protected:
+  /// The room's own registry name.
+  virtual const char* Name() const = 0;
+  void ShowButtonHelp();
+  /// Left and right: the next button that is not disabled, its help and its side panel.
+  void MoveButton(bool forward);
+  /// Up and down go to the side panel; the typing events go to the chat unless a side panel is pending.
+  /// False for any other event.
+  bool ForwardEvent(const MetMenuEvent& event);
+  /// Shows the side panel once its time has come.
+  void UpdateSidePanel(float now);
+  void ShowSidePanel();
+  /// Takes the percentage of a progress message: the fraction truncated to whole percent.
+  void TakeProgress(const MetNetShareProgressMsg& message);
+  void OpenShareFailed();
+
+  std::unique_ptr<MetButtonList> buttons;
+  ZuStr sidePanel;
+  float sidePanelTime = 0.0f;
+  int sharePercent = 0;
+  int playerButton;
+};
+
+/// The host's launch room: LAUNCH, EDIT, SHARE, PLAYER and ABORT. LAUNCH and SHARE wait until every player is ready;
+/// a custom game shares its song before it launches.
+class MetNetLaunchHostScreen : public MetNetLaunchRoom {
+ public:
+  static constexpr const char* kName = "MetNetLaunchHostScreen";
+  enum Button { kLaunch = 0, kEdit = 1, kShare = 2, kPlayer = 3, kAbort = 4 };
+  enum Exit { kExitNone = 0, kExitLaunch = 3, kExitEdit = 4, kExitAbort = 6, kExitShare = 7 };
+  static constexpr const char* kShareKey = "net_share";
+
+  MetNetLaunchHostScreen(MetRenderer* renderer, int loadZone);
+  ~MetNetLaunchHostScreen() override;
+  static MetScreen* Create(MetRenderer* renderer, int loadZone);
+
+  void OnMsg(Message& message) override;
+  void Enter() override;
+  void Leave() override;
+  void OnDialogDone(const ZuStr& key, int answer) override;
+  void HandleEvent(const MetMenuEvent& event) override;
+  void Update(float now) override;
+  void OnBlinkDone(Rnd::Button* button) override;
+  void OnExitDone() override;
+  void LoadView() override;
+
+  void RefreshReadiness();
+  void StartShareExit();
+  void GoToLoadGame();
+  void OnShareProgress(const MetNetShareProgressMsg& message);
+  void OnShareFailed();
+
+  bool IsCustomGame() const { return customGame != 0; }
+
+ protected:
+  const char* Name() const override { return kName; }
+
+ private:
+  ZuStr ShareText() const;
+  void StartShare();
+
+  int seenPlayerChanges = 0;
+  int customGame = 0;
+  ZuStr shareName;
+  ZuStr shareKind;
+};
+
+/// A guest's launch room: GAME DATA, PLAYER and ABORT. It waits for the host's launch, receives the songs that the
+/// host shares, and leaves the session when the host picks a song that this disc lacks.
+class MetNetLaunchClientScreen : public MetNetLaunchRoom {
+ public:
+  static constexpr const char* kName = "MetNetLaunchClientScreen";
+  enum Button { kGameData = 0, kPlayer = 1, kAbort = 2 };
+  enum Exit { kExitRoom = 1, kExitAbort = 2, kExitReceiving = 3, kExitShared = 4, kExitUnavailable = 5 };
+  static constexpr const char* kReceiveKey = "share_song";
+  static constexpr const char* kShareSuccessKey = "net_share_success";
+  static constexpr const char* kUnavailableKey = "song_unavail";
+
+  MetNetLaunchClientScreen(MetRenderer* renderer, int loadZone);
+  ~MetNetLaunchClientScreen() override;
+  static MetScreen* Create(MetRenderer* renderer, int loadZone);
+
+  void OnMsg(Message& message) override;
+  void Enter() override;
+  void Leave() override;
+  void OnDialogDone(const ZuStr& key, int answer) override;
+  void HandleEvent(const MetMenuEvent& event) override;
+  void Update(float now) override;
+  void OnBlinkDone(Rnd::Button* button) override;
+  void OnEnterDone() override;
+  void OnExitDone() override;
+  void LoadView() override;
+
+  void CheckSongAvailable();
+  void OnShareProgress(const MetNetShareProgressMsg& message);
+  void OnShareSucceeded();
+  void OnShareFailed();
+
+  const ZuStr& Sender() const { return sender; }
+  bool LaunchFollows() const { return launchFollows != 0; }
+
+ protected:
+  const char* Name() const override { return kName; }
+
+ private:
+  void ShowReceiveBox();
+
+  ZuStr sender;
+  int launchFollows = 0;
+  int seenChanges = 0;
+  /// The transfer has ended in success or failure; its result box, not the receive box, is up.
+  bool shareEnded = false;
+};
