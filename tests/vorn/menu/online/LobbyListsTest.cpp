@@ -148,6 +148,10 @@ TEST_F(Lobby, ChatAndRefreshReachThePanelsOnlyWhileTheHighlightRests) {
   EXPECT_EQ(net.refreshes, 1) << "the games panel asks the lobby";
   Tap(MetJoy::kCircle);
   EXPECT_EQ(MetSharedState::Get()->nextScreen, "MetNetMainScreen") << "the chat returns here";
+  // The chat's on-screen keyboard opens; back returns to the lobby.
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetKeyboardScreen"); }));
+  Tap(MetJoy::kTriangle);
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetNetMainScreen"); }));
   MetSharedState::Get()->nextScreen = "";
   Tap(MetJoy::kDown);
   Tap(MetJoy::kL1);
