@@ -7,6 +7,7 @@
 #include "sampledisc/vorn/VornFiles.h"
 #include "sampledisc/vorn/menu/Panel.h"
 #include "sampledisc/vorn/menu/PanelRegistry.h"
+#include "vorn/render/core/View.h"
 #include "vorn/render/objects/material/Tex.h"
 #include "vorn/render/objects/text/Text.h"
 
@@ -18,7 +19,7 @@ using namespace menu;
 constexpr const char* kFolder = "metagame/_Net";
 
 /// The lobby's panel area, beside the lobby's column of buttons.
-constexpr float kLobbyX = 85, kLobbyY = 60, kLobbyW = 420, kLobbyH = 200;
+constexpr float kLobbyX = 85, kLobbyY = 5, kLobbyW = 420, kLobbyH = 200;
 /// The launch rooms: the row of buttons under the title, the side panel below it, the chat at the foot.
 constexpr float kRoomButtonsY = 94;
 constexpr float kSideY = 16, kSideH = 128;
@@ -32,45 +33,62 @@ void PictureMat(PanelWriter& writer, const char* mat, const char* texture) {
   writer.GetScene().Material(mat, Colour(Tone::White), writer.External<Rnd::Tex>(texture));
 }
 
-/// A chat panel from its top edge down: the entry line with its cursor, then the first display line's name and message.
-Panel ChatPanel(const std::string& panel, const std::string& prefix, float top, float lineSpacing, int lines) {
-  constexpr float kLeftEdge = -kWide / 2 + 14;
-  constexpr float kWrap = kWide - 40;
-  constexpr float kEntryHeight = 14;
-  const float entryY = top - kEntryHeight / 2 - 2;
-  const float firstLine = top - 16;
-  const float bottom = firstLine - lineSpacing * static_cast<float>(lines - 1) - LineHeight(Type::Chat) - 2;
-  Panel chat{.folder = kFolder,
-             .panel = panel,
-             .prefix = prefix,
-             .enter = Enter::FromBelow,
-             .boxes = {{.x = 0, .y = (top + bottom) / 2, .w = kWide, .h = top - bottom, .framed = true},
-                       {.x = 0, .y = entryY, .w = kWide - 16, .h = kEntryHeight, .tone = Tone::Ground}},
-             .texts = {{.name = prefix + "_username01.txt",
-                        .x = kLeftEdge,
-                        .y = firstLine,
-                        .type = Type::Chat,
-                        .align = kLeft | kTop,
-                        .wrap = kWrap},
-                       {.name = prefix + "_message01.txt",
-                        .x = kLeftEdge,
-                        .y = firstLine,
-                        .type = Type::Chat,
-                        .align = kLeft | kTop,
-                        .wrap = kWrap},
-                       {.name = prefix + "_newtext.txt", .x = kLeftEdge, .y = entryY, .type = Type::Chat},
-                       {.name = prefix + "_cursor.txt", .text = "_", .x = kLeftEdge, .y = entryY, .type = Type::Pink},
-                       {.name = prefix + "_lastcursor.txt", .text = "_", .x = kLeftEdge + kWrap, .y = entryY}}};
-  return chat;
+/// A chat panel from its top edge down: the entry line with its cursor, then the display lines. Its parts stand in a
+/// view scaled by `scale`, so that the screen's line spacing, in the panel's own units, fits the room the menus have.
+void AddChatPanel(VornFiles& files, const std::string& name, const std::string& prefix, float top, float lineSpacing,
+                  int lines, float scale, Type type) {
+  const float width = kWide / scale;
+  const float left = -width / 2 + 14;
+  const float wrap = width - 40;
+  const float entryHeight = LineHeight(type) + 2;
+  const float entryY = -entryHeight / 2 - 3;
+  const float firstLine = -entryHeight - 4;
+  const float bottom = firstLine - lineSpacing * static_cast<float>(lines - 1) - LineHeight(type) - 2;
+  const std::string inside = prefix + "_lines.view";
+  const Panel panel{
+      .folder = kFolder,
+      .panel = name,
+      .prefix = prefix,
+      .enter = Enter::FromBelow,
+      .views = {{.name = inside}},
+      .boxes = {{.x = 0, .y = bottom / 2, .w = width, .h = -bottom, .parent = inside, .framed = true},
+                {.x = 0, .y = entryY, .w = width - 16, .h = entryHeight, .tone = Tone::Ground, .parent = inside}},
+      .texts = {
+          {.name = prefix + "_username01.txt",
+           .x = left,
+           .y = firstLine,
+           .type = type,
+           .align = kLeft | kTop,
+           .wrap = wrap,
+           .parent = inside},
+          {.name = prefix + "_message01.txt",
+           .x = left,
+           .y = firstLine,
+           .type = type,
+           .align = kLeft | kTop,
+           .wrap = wrap,
+           .parent = inside},
+          {.name = prefix + "_newtext.txt", .x = left, .y = entryY, .type = type, .parent = inside},
+          {.name = prefix + "_cursor.txt", .text = "_", .x = left, .y = entryY, .type = Type::Pink, .parent = inside},
+          {.name = prefix + "_lastcursor.txt", .text = "_", .x = left + wrap, .y = entryY, .parent = inside}}};
+  PanelWriter writer(panel);
+  writer.AddAll(panel);
+  if (prefix == "ncc")
+    writer.AddText({.name = "ncc_F12.txt",
+                    .x = width / 2 - 14,
+                    .y = entryY,
+                    .type = Type::Pink,
+                    .align = kRight | kMiddle,
+                    .parent = inside});
+  Rnd::View* view = writer.Find(inside);
+  view->SetLocalXfm({{{scale, 0, 0}, {0, scale, 0}, {0, 0, scale}}, {0, 0, top}});
+  writer.AddTo(files);
 }
 
 void AddChatPanels(VornFiles& files) {
-  AddPanel(files, ChatPanel("net_main_chat", "nmc", -40, 20, 6));
-  constexpr float kLaunchTop = -52;
-  Panel launch = ChatPanel("net_chat_chatpan", "ncc", kLaunchTop, 16, 6);
-  launch.texts.push_back(
-      {.name = "ncc_F12.txt", .x = kWide / 2 - 14, .y = kLaunchTop - 9, .type = Type::Pink, .align = kRight | kMiddle});
-  AddPanel(files, launch);
+  // The lobby's chat under its panels, in a smaller type that its line spacing leaves room for.
+  AddChatPanel(files, "net_main_chat", "nmc", -97, 20, 6, 0.5f, Type::Tinted);
+  AddChatPanel(files, "net_chat_chatpan", "ncc", -52, 16, 6, 1.0f, Type::Chat);
 }
 
 /// The chat rooms with their user counts, in the lobby's panel area. The panel's face comes first, so that the heads
