@@ -154,6 +154,20 @@ TEST_F(Hosting, AnEditKeepsThePlayerLimitSendsTheNewParametersAndBackRestoresThe
   EXPECT_EQ(Game().GetGameParams()->maxplayers, 3);
 }
 
+TEST_F(Hosting, ANetworkEventDuringTheFailureBoxMakesEveryScreenLeaveWhenItCloses) {
+  OpenHosting();
+  Send(MetMenuEventType::Select);
+  ASSERT_TRUE(BoxOpens("net_hosting"));
+  Deliver(GameConnectFailureMsg(1));
+  ASSERT_TRUE(BoxOpens("net_hosting_failed"));
+  Deliver(LobbyConnectionLostMsg());
+  EXPECT_TRUE(BoxUp("net_hosting_failed")) << "the box stays while the player reads it";
+  Tap(MetJoy::kCross);
+  // Not the set-up again: the network error screen explains the lost lobby.
+  ASSERT_TRUE(BoxOpens("net_connect_failure"));
+  EXPECT_FALSE(Shown("MetNetHostingScreen"));
+}
+
 TEST_F(Hosting, ACustomSongGoesToTheRemixListsInsteadOfHosting) {
   StandIn("MetRemixLoadScreen");
   StandIn("MetRemixDataScreen");
