@@ -448,15 +448,6 @@ void MetNetHostingScreen::OnExitDone() {
     StartHosting();
     return;
   }
-  // TODO(remix): the remix load screen hosts with the remix that the player picks; until it exists the choice of
-  // Custom returns to the set-up.
-  if (!FindScreen(MetName::kRemixLoad)) {
-    ConsolePrintf("no remix load screen: a custom song cannot be hosted yet\n");
-    ShowScreen(MetName::kHelp);
-    ShowScreen(MetName::kTitle);
-    MetUi::ShowAndFocus(*this, {kName});
-    return;
-  }
   std::vector<MemcardState> sources;
   const MetSharedState* shared = MetSharedState::Get();
   const GlobalSettings* settings = GlobalSettings::Get();

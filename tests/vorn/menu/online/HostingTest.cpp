@@ -169,8 +169,6 @@ TEST_F(Hosting, ANetworkEventDuringTheFailureBoxMakesEveryScreenLeaveWhenItClose
 }
 
 TEST_F(Hosting, ACustomSongGoesToTheRemixListsInsteadOfHosting) {
-  StandIn("MetRemixLoadScreen");
-  StandIn("MetRemixDataScreen");
   OpenHosting();
   SelectRow(Row::kSongRow);
   Send(MetMenuEventType::Left);
