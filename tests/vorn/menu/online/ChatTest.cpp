@@ -46,6 +46,38 @@ class Chat : public NetRoomMenus {
   }
 };
 
+TEST_F(Chat, TheLogIsFittedFromTheNewestEntryIntoSixLines) {
+  FakeChat& log = Net().lobbyChat;
+  log.log.Add("ann", -1, "hello");
+  MetNetChatScreen* chat = ShowLobbyChat();
+  EXPECT_EQ(log.maxLines, 6);
+  EXPECT_EQ(Text(chat->NameText(0)), "ann: ");
+  EXPECT_EQ(Text(chat->MessageText(0)), "hello");
+  EXPECT_EQ(Text(chat->NameText(1)), "");
+  // The message starts behind the name.
+  EXPECT_GT(chat->MessageText(0)->LocalXfm().pos.x, chat->NameText(0)->LocalXfm().pos.x);
+
+  log.log.Add("bob", -1, "one");
+  log.log.Add("cy", -1, TwoLines(*chat, "alpha"));
+  log.log.Add("di", -1, TwoLines(*chat, "bravo"));
+  log.log.Add("ed", -1, TwoLines(*chat, "charlie"));
+  Frame();
+  ASSERT_EQ(chat->MessageText(0)->NumLines(), 2) << "the sample text wraps once";
+  EXPECT_EQ(Text(chat->NameText(0)), "cy: ");
+  EXPECT_EQ(Text(chat->NameText(1)), "");
+  EXPECT_EQ(Text(chat->NameText(2)), "di: ");
+  EXPECT_EQ(Text(chat->NameText(4)), "ed: ");
+  EXPECT_EQ(Text(chat->MessageText(5)), "");
+
+  // An entry without a name starts where the line's name starts; the oldest that no longer fits goes.
+  log.log.Add("", -1, "notice");
+  Frame();
+  EXPECT_EQ(Text(chat->NameText(0)), "di: ");
+  EXPECT_EQ(Text(chat->MessageText(4)), "notice");
+  EXPECT_FLOAT_EQ(chat->MessageText(4)->LocalXfm().pos.x, chat->NameText(4)->LocalXfm().pos.x);
+  EXPECT_EQ(Text(chat->MessageText(5)), "");
+}
+
 TEST_F(Chat, AnEntryStartsBehindItsNameAndOneThatWrapsEmptiesTheLineBelow) {
   MetNetChatScreen* chat = ShowLobbyChat();
   chat->ClearLog();

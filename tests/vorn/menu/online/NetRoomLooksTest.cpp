@@ -1,0 +1,123 @@
+// The screens of chatting, hosting and the launch rooms as the player sees them. VORN_TEST_SHOTS names a folder for
+// the pictures.
+
+#include <cstdlib>
+
+#include "host/gfx/Display.h"
+#include "host/gfx/Picture.h"
+#include "tests/support/Playthrough.h"
+#include "tests/vorn/menu/ScreenTest.h"
+#include "tests/vorn/menu/online/NetRoomMenus.h"
+#include "vorn/menu/MetSessionTable.h"
+#include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/render/core/View.h"
+
+namespace test {
+namespace {
+
+class NetRoomLooks : public ScreenTest {
+ protected:
+  NetRoomLooks() : ScreenTest(true) {
+    NetManager::SetFactory([](const VornAppearance&, const ZuStr&) -> std::unique_ptr<NetManager> {
+      auto net = std::make_unique<FakeNet>();
+      net->SetPlayer(0, "hostess", 2);
+      net->SetPlayer(1, "rocco", 1);
+      net->SetPlayer(2, "zed", 2);
+      net->gameChat.log.Add("hostess", 0, "welcome to the room, two more songs and we go");
+      net->gameChat.log.Add("rocco", 1, "ready in a minute");
+      net->lobbyChat.log.Add("ann", -1, "anyone up for a jam?");
+      net->rooms = {{1, "Lobby", 3, 32}, {2, "Alpha", 1, 32}, {3, "Beta", 0, 8}};
+      return net;
+    });
+  }
+  ~NetRoomLooks() override { NetManager::SetFactory(nullptr); }
+
+  void SetUpNet() {
+    GameManager& game = *TheApp().GetGameManager();
+    game.CreateNetManager("*127.0.0.1:1");
+    game.SetPlayMode(static_cast<int>(PlayMode::Net));
+    GameParams params = *game.GetGameParams();
+    params.level = MetSessionTable::Names().front();
+    params.arena = MetSessionTable::Current().front().name;
+    params.kind = static_cast<int>(GameKind::Game);
+    params.netgame = 1;
+    game.SetGameParams(params);
+    net = static_cast<FakeNet*>(game.GetNetManager());
+  }
+  host::gfx::Picture Shot(const std::string& name) {
+    Ps& ps = Ps::Device();
+    ps.SwapBuffers();
+    ps.BeginFrame();
+    renderer->Draw();
+    ps.CloseTags();
+    ps.EndFrame(true);
+    host::gfx::Picture picture = host::gfx::CaptureScreen();
+    if (const char* folder = std::getenv("VORN_TEST_SHOTS")) {
+      EXPECT_TRUE(host::gfx::SavePng(picture, std::string(folder) + "/" + name + ".png"));
+    }
+    return picture;
+  }
+  void Show(std::initializer_list<const char*> names) {
+    for (const char* name : names) listener->ShowScreen(name);
+    listener->FocusScreen(*names.begin());
+    FramesFor(500);
+  }
+  void Hide(std::initializer_list<const char*> names) {
+    for (const char* name : names) listener->HideScreen(name);
+    FramesFor(500);
+  }
+
+  FakeNet* net = nullptr;
+};
+
+TEST_F(NetRoomLooks, TheHostSetUpTheLaunchRoomAndTheLobbyChatFillTheirPlaces) {
+  Boot();
+  SetUpNet();
+  // The title screen gives way, as it does on the road to online play.
+  listener->HideScreen("MetLogoScreen");
+  FramesFor(500);
+  for (const char* menu : {"MetMainScreen", "MetLeftGizmoSmallScreen"}) listener->HideScreen(menu);
+  FramesFor(500);
+  for (const char* menu : {"MetNetSettingsScreen", "MetLeftGizmoScreen"}) listener->HideScreen(menu);
+  listener->ShowScreen("MetHelpScreen");
+  listener->ShowScreen("MetScreenTitleScreen");
+
+  Show({"MetNetHostingScreen"});
+  const host::gfx::Picture hosting = Shot("net_hosting");
+  // The rows on the left and the song and arena on the right.
+  EXPECT_GT(LitShare(hosting, {.x = 40, .y = 130, .width = 240, .height = 160}), 0.05);
+  EXPECT_GT(LitShare(hosting, {.x = 360, .y = 130, .width = 220, .height = 160}), 0.05);
+  Hide({"MetNetHostingScreen"});
+
+  MetSharedState::Get()->nextScreen = "";
+  Show({"MetNetLaunchHostScreen"});
+  const host::gfx::Picture room = Shot("net_chat_host");
+  // The buttons under the title, the session panel and the chat below.
+  EXPECT_GT(LitShare(room, {.x = 40, .y = 110, .width = 560, .height = 30}), 0.05);
+  EXPECT_GT(LitShare(room, {.x = 40, .y = 160, .width = 560, .height = 100}), 0.03);
+  EXPECT_GT(LitShare(room, {.x = 40, .y = 280, .width = 560, .height = 80}), 0.02);
+  listener->FocusScreen("MetNetLaunchHostScreen");
+  FramesFor(50);
+  for (int i = 0; i < 2; ++i) renderer->GetFocusScreen()->HandleInput({.type = MetMenuEventType::Left, .pad = 1});
+  FramesFor(400);
+  Shot("net_chat_host_players");
+  Hide({"MetNetLaunchHostScreen", "MetNetLaunchPlayerScreen", "MetNetChatLaunchScreen"});
+
+  net->host = false;
+  Show({"MetNetLaunchClientScreen"});
+  Shot("net_chat_guest");
+  Hide({"MetNetLaunchClientScreen", "MetNetLaunchSessionScreen", "MetNetChatLaunchScreen"});
+
+  Show({"MetNetMainScreen"});
+  Shot("net_main_lobby_chat");
+  Hide({"MetNetMainScreen", "MetNetChatMainScreen"});
+  Show({"MetNetMainChatroomsScreen", "MetNetChatMainScreen"});
+  const host::gfx::Picture rooms = Shot("net_main_chatrooms");
+  EXPECT_GT(LitShare(rooms, {.x = 200, .y = 80, .width = 300, .height = 120}), 0.03);
+  Hide({"MetNetMainChatroomsScreen"});
+  Show({"MetNetMainNewChatScreen"});
+  Shot("net_main_newchat");
+}
+
+}  // namespace
+}  // namespace test
