@@ -32,6 +32,15 @@ if(CCACHE)
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE})
 endif()
 
+if(FUZZ)
+  # clang instruments every object for the fuzzer, and only the targets of fuzz/ link its driver. What clang cannot
+  # compile (the rasteriser's vector extensions, a few views of the standard library) fuzz/compile hands to g++,
+  # uninstrumented.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/fuzz/compile ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
+
 find_program(MOLD mold)
 if(MOLD)
   add_link_options(-fuse-ld=mold)

@@ -1,0 +1,82 @@
+// Datagrams from another console, as the online library's datagram layer takes them from its socket.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz/Fuzz.h"
+#include "host/kernel/Thread.h"
+#include "host/modules/Loader.h"
+#include "host/net/Network.h"
+#include "vorn/online/transport/RtMsg.h"
+
+namespace {
+
+constexpr uint16_t kPort = 10077;
+constexpr const char* kConsole = "127.0.0.7";
+int gSocket = -1;
+sockaddr_in gConsole{};
+
+void Received(const char*, uint16_t, const uint8_t*, uint32_t) {}
+
+void Pump(int milliseconds) {
+  for (int i = 0; i < milliseconds; ++i) {
+    RtMsgDgramUpdate(true);
+    host::Delay(std::chrono::milliseconds(1));
+  }
+  // The console's acknowledgements and polls go nowhere.
+  uint8_t answer[2048];
+  while (recv(gSocket, answer, sizeof answer, MSG_DONTWAIT) > 0) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::StartConsole();
+  host::GetSettings().address = kConsole;
+  if (host::LoadModule("cdrom0:\\VORN\\IOP\\LIBNETB.IRX;1") <= 0) std::abort();
+  host::net::Configure({});
+  for (int i = 0; i < 5000; ++i) {
+    const auto status = host::net::Interface(1);
+    if (status && status->state == host::net::InterfaceState::Started) break;
+    host::Delay(std::chrono::milliseconds(1));
+  }
+  gSocket = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in own{};
+  own.sin_family = AF_INET;
+  inet_pton(AF_INET, "127.0.0.1", &own.sin_addr);
+  if (bind(gSocket, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0) std::abort();
+  gConsole.sin_family = AF_INET;
+  gConsole.sin_port = htons(kPort);
+  inet_pton(AF_INET, kConsole, &gConsole.sin_addr);
+  return 0;
+}
+
+/// The input is a run of datagrams, each behind a byte that gives its length.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::Guard([&] {
+    // A fresh layer each time, so that an input finds no peers from the last.
+    if (RtMsgStartup(nullptr) != kRtMsgOk) std::abort();
+    RtMsgDgramParams params;
+    RtMsgDgramDefaults(&params);
+    params.port = kPort;
+    params.onReceive = Received;
+    if (RtMsgDgramStart(&params) != kRtMsgOk) std::abort();
+    size_t at = 0;
+    while (at < size) {
+      const size_t length = std::min<size_t>(data[at] * 4u + 1, size - at - 1);
+      sendto(gSocket, data + at + 1, length, 0, reinterpret_cast<const sockaddr*>(&gConsole), sizeof gConsole);
+      at += 1 + length;
+      Pump(2);
+    }
+    Pump(3);
+    RtMsgShutdown();
+  });
+  return 0;
+}
