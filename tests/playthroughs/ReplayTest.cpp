@@ -30,12 +30,14 @@ TEST(playthrough, replay) {
   // loading screen's silence.
   constexpr int kIdle = kTitle + 30000;
   constexpr int kLast = kIdle + 60000;
-  for (int ms = kIdle; ms < kLast; ms += 500) run.Shoot(ms, "replay" + std::to_string(ms));
+  // Close enough together that one falls within an eighth of a second of any moment.
+  constexpr int kEvery = 250;
+  for (int ms = kIdle; ms < kLast; ms += kEvery) run.Shoot(ms, "replay" + std::to_string(ms));
   ASSERT_EQ(run.Run(kLast), 0) << run.Errors();
   EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
   const std::optional<SongClock> replayed = HearSong(run, level, kIdle, kLast);
   ASSERT_TRUE(replayed) << "no replay";
-  const int shot = (replayed->At(7 * kBar) - kIdle + 250) / 500 * 500 + kIdle;
+  const int shot = (replayed->At(7 * kBar) - kIdle + kEvery / 2) / kEvery * kEvery + kIdle;
   ASSERT_LT(shot, kLast);
   const host::gfx::Picture again = run.Shot("replay" + std::to_string(shot));
 
