@@ -404,7 +404,9 @@ TEST_F(Loading, HostingSendsTheNameToTheFilterAndHostsUnderTheFilteredOne) {
   OpenList(true);
   Send(MetMenuEventType::Back);
   ASSERT_TRUE(FramesUntil([&] { return !renderer->IsVisible(screen); }));
-  EXPECT_EQ(MetNetHoster::GetKeepParams(), 1) << "back asks the hosting screen for its own parameters";
+  // Back goes to the hosting screen, which takes the flag to keep its own parameters.
+  EXPECT_TRUE(FramesUntil([&] { return renderer->GetFocusScreen() == MetScreen::FindScreen(MetNetName::kHosting); }));
+  EXPECT_EQ(MetNetHoster::GetKeepParams(), 0) << "the hosting screen has taken the flag";
 
   OpenList(true);
   const int waiting = TextFilter::NumWaiting();
