@@ -629,6 +629,30 @@ class Registration : public WizardFlow {
   }
 };
 
+TEST_F(Registration, NeedsLessSpaceOnACardThatHoldsTheDatabase) {
+  const struct {
+    bool database;
+    int page;
+  } cases[] = {{true, kRpDetect}, {false, kRpCardFull}};
+  for (const auto& c : cases) {
+    host::ResetConsole();
+    mFrame = 0;
+    Boot();
+    ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
+    mPages = {kPageRegistrationSplash};
+    ASSERT_TRUE(TapOn(kPageRegistrationSplash, pad::kCross));
+    ASSERT_TRUE(Until(kRpCardCheck));
+    if (c.database) {
+      std::filesystem::create_directories(host::card::Folder(kSlot1) / "RIRERUZI");
+      std::ofstream(host::card::Folder(kSlot1) / "RIRERUZI" / "RIRERUZI").put(1);
+    }
+    LeaveFree(90);
+    Frames(2);
+    Tap(pad::kCross);
+    EXPECT_TRUE(Until(c.page)) << c.page << " but " << Menu().current;
+  }
+}
+
 TEST_F(Registration, SavesFiveFilesThatTheTestSends) {
   test::UploadServer server;
   ASSERT_TRUE(server.Ready());
