@@ -689,6 +689,23 @@ TEST_F(Registration, SavesFiveFilesThatTheTestSends) {
   EXPECT_THAT(Text(), testing::Not(HasSubstr("Springfield")));
 }
 
+TEST_F(Registration, RewritesALongerSavedRegistrationFromEmpty) {
+  Register();
+  const auto folder = host::card::Folder(kSlot1) / "BAQZRT-52847SUD1";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "BAQZRT-52847SUD1") << "Marrow Works";
+  for (const char* name : {"XML", "RPDATA"}) std::ofstream(folder / name) << std::string(20000, 'Z');
+  FillForm("ann@example.test");
+  ASSERT_TRUE(TapOn(kRpSavePrompt, pad::kCross)) << Menu().current;
+  ASSERT_TRUE(Until(kRpThanks)) << Menu().current;
+  for (const char* name : {"XML", "RPDATA"}) {
+    std::ifstream file(folder / name);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_THAT(text, HasSubstr("Ann")) << name;
+    EXPECT_THAT(text, testing::Not(HasSubstr("ZZZZ"))) << name << " keeps the old tail";
+  }
+}
+
 TEST_F(Registration, ChecksTheAgeAndTheEmailAddress) {
   const struct {
     const char* age;
