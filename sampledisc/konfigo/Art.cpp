@@ -252,8 +252,10 @@ void AddArt(BigWriter& archive) {
 
   Put(archive, "uncheck.bmp", CheckBox(false));
   Put(archive, "check.bmp", CheckBox(true));
-  Put(archive, "connct.gif", Banner("CONNECTING", kGold));
-  Put(archive, "initil.gif", Banner("STARTING UP", kTeal));
+  // Shown from the connection test on, also once it has ended.
+  Put(archive, "connct.gif", Banner("CONNECTION", kGold));
+  // The set-up wizard shows this one on every page from its first on.
+  Put(archive, "initil.gif", Banner("NETWORK SETUP", kTeal));
   Put(archive, "intro.gif", Banner("WELCOME", kWhite));
   Put(archive, "sparkle.gif", Sparkle());
   const Canvas frame = FrameArt();

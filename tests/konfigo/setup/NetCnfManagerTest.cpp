@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "host/kernel/Faults.h"
 #include "host/kernel/Settings.h"
 #include "host/modules/Loader.h"
 #include "host/net/ConfigDatabase.h"
@@ -183,6 +184,14 @@ class NetConnection : public NetManagerTasks {
     NetConnectStart(down);
     return Pump([] { return NetManager().phase == 0 && !NetInterface().Busy(); });
   }
+  /// The network adaptor with an automatic address as the setting to connect with.
+  static void UseAdaptorWithDhcp() {
+    NetCnfManager& m = NetManager();
+    NetSelectDevice("Sample/Network Adaptor", 0);
+    NetDataClear(m.last_data);
+    m.last_data.dhcp = 1;
+    m.last_data.connection_type = m.net_type;
+  }
 };
 
 TEST_F(NetConnection, ListsAndSelectsTheDevices) {
@@ -210,10 +219,7 @@ TEST_F(NetConnection, ListsAndSelectsTheDevices) {
 TEST_F(NetConnection, BringsTheInterfaceUpWithTheSettingAndDownAgain) {
   ASSERT_TRUE(ListHardware());
   NetCnfManager& m = NetManager();
-  NetSelectDevice("Sample/Network Adaptor", 0);
-  NetDataClear(m.last_data);
-  m.last_data.dhcp = 1;
-  m.last_data.connection_type = m.net_type;
+  UseAdaptorWithDhcp();
   ASSERT_TRUE(Connect(false));
   EXPECT_NE(m.mac_text, "00:00:00:00:00:00");
   EXPECT_THAT(m.mac_text, testing::MatchesRegex("([0-9A-F]{2}:){5}[0-9A-F]{2}"));
@@ -242,6 +248,21 @@ TEST_F(NetConnection, BringsTheInterfaceUpWithTheSettingAndDownAgain) {
   const size_t second = log.rfind("connect() phase = 1\n");
   EXPECT_EQ(log.find("connect() phase = 4\n", second), std::string::npos);
   EXPECT_NE(log.find("connect() phase = 5\n", second), std::string::npos);
+}
+
+TEST_F(NetConnection, AFailedBufferAllocationIsAskedForAgainByTheNextConnect) {
+  ASSERT_TRUE(ListHardware());
+  NetCnfManager& m = NetManager();
+  UseAdaptorWithDhcp();
+  host::InjectFault(host::FaultSite::IopMemory);
+  ASSERT_TRUE(Connect(false));
+  EXPECT_EQ(m.connect_state, -1);
+  EXPECT_EQ(m.first_connect, 1) << "no buffer to reuse";
+
+  ASSERT_TRUE(Connect(false));
+  EXPECT_NE(m.connect_iop_buffer, 0u);
+  ASSERT_TRUE(Pump([&] { return m.connect_state != 1; }));
+  EXPECT_EQ(m.connect_state, 2);
 }
 
 TEST_F(NetConnection, RefusesADeviceThatIsNotAttached) {

@@ -629,6 +629,30 @@ class Registration : public WizardFlow {
   }
 };
 
+TEST_F(Registration, NeedsLessSpaceOnACardThatHoldsTheDatabase) {
+  const struct {
+    bool database;
+    int page;
+  } cases[] = {{true, kRpDetect}, {false, kRpCardFull}};
+  for (const auto& c : cases) {
+    host::ResetConsole();
+    mFrame = 0;
+    Boot();
+    ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
+    mPages = {kPageRegistrationSplash};
+    ASSERT_TRUE(TapOn(kPageRegistrationSplash, pad::kCross));
+    ASSERT_TRUE(Until(kRpCardCheck));
+    if (c.database) {
+      std::filesystem::create_directories(host::card::Folder(kSlot1) / "RIRERUZI");
+      std::ofstream(host::card::Folder(kSlot1) / "RIRERUZI" / "RIRERUZI").put(1);
+    }
+    LeaveFree(90);
+    Frames(2);
+    Tap(pad::kCross);
+    EXPECT_TRUE(Until(c.page)) << c.page << " but " << Menu().current;
+  }
+}
+
 TEST_F(Registration, SavesFiveFilesThatTheTestSends) {
   test::UploadServer server;
   ASSERT_TRUE(server.Ready());
@@ -663,6 +687,23 @@ TEST_F(Registration, SavesFiveFilesThatTheTestSends) {
   Frames(5);
   EXPECT_EQ(std::filesystem::file_size(folder / "BAQZRT-52847SUD1"), 23u);
   EXPECT_THAT(Text(), testing::Not(HasSubstr("Springfield")));
+}
+
+TEST_F(Registration, RewritesALongerSavedRegistrationFromEmpty) {
+  Register();
+  const auto folder = host::card::Folder(kSlot1) / "BAQZRT-52847SUD1";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "BAQZRT-52847SUD1") << "Marrow Works";
+  for (const char* name : {"XML", "RPDATA"}) std::ofstream(folder / name) << std::string(20000, 'Z');
+  FillForm("ann@example.test");
+  ASSERT_TRUE(TapOn(kRpSavePrompt, pad::kCross)) << Menu().current;
+  ASSERT_TRUE(Until(kRpThanks)) << Menu().current;
+  for (const char* name : {"XML", "RPDATA"}) {
+    std::ifstream file(folder / name);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_THAT(text, HasSubstr("Ann")) << name;
+    EXPECT_THAT(text, testing::Not(HasSubstr("ZZZZ"))) << name << " keeps the old tail";
+  }
 }
 
 TEST_F(Registration, ChecksTheAgeAndTheEmailAddress) {
