@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -250,7 +252,27 @@ TEST_F(PeerSession, ASearchOfTheNetworkFindsTheHostAtItsPrivateOrAdvertisedAddre
   EXPECT_THAT(searcher->Log(), testing::Not(testing::HasSubstr(TestAddress(3))));
 }
 
-TEST_F(PeerSession, DatagramsFromStrangersNeitherBreakNorJoinTheSession) {
+/// Random runs of messages, most of them looking like system messages of the lobby's class or beyond the classes;
+/// half go as bare bytes, half inside a plain packet of the datagram layer, so that they reach the message dispatch.
+void SendDamaged(int fd, const sockaddr_in& to, std::mt19937& random, const std::function<void()>& pump) {
+  for (int i = 0; i < 400; ++i) {
+    std::vector<uint8_t> run(2 + random() % 500);
+    for (uint8_t& byte : run) byte = static_cast<uint8_t>(random());
+    run[0] = static_cast<uint8_t>(random() % 8);
+    run[1] = static_cast<uint8_t>(random() % 30);
+    std::vector<uint8_t> datagram = run;
+    if (i % 2 == 0) {
+      datagram.assign(8, 0);
+      const auto length = static_cast<uint32_t>(run.size());
+      std::memcpy(datagram.data() + 4, &length, 4);
+      datagram.insert(datagram.end(), run.begin(), run.end());
+    }
+    sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    if (i % 20 == 0) pump();
+  }
+}
+
+TEST_F(PeerSession, DamagedDatagramsFromStrangersAndMembersNeitherBreakNorJoinTheSession) {
   JexHostParams params;
   JexInitHostParams(&params);
   params.onConnect = Hosted;
@@ -258,7 +280,6 @@ TEST_F(PeerSession, DatagramsFromStrangersNeitherBreakNorJoinTheSession) {
   JexResult result;
   ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
   ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in host{};
   host.sin_family = AF_INET;
   host.sin_port = htons(kJexDefaultPort);
@@ -268,15 +289,8 @@ TEST_F(PeerSession, DatagramsFromStrangersNeitherBreakNorJoinTheSession) {
   const auto pump = [&](host::Time span) {
     PumpUntil([] {}, [&] { return (errors += JexUpdate() != 0 ? 1 : 0) < 0; }, span);
   };
-  for (int i = 0; i < 400; ++i) {
-    std::vector<uint8_t> junk(2 + random() % 510);
-    for (uint8_t& byte : junk) byte = static_cast<uint8_t>(random());
-    // Many of them look like system messages, of the lobby's class or beyond the classes.
-    junk[0] = static_cast<uint8_t>(random() % 8);
-    junk[1] = static_cast<uint8_t>(random() % 30);
-    sendto(fd, junk.data(), junk.size(), 0, reinterpret_cast<const sockaddr*>(&host), sizeof host);
-    if (i % 20 == 0) pump(5ms);
-  }
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  SendDamaged(fd, host, random, [&] { pump(5ms); });
   close(fd);
   pump(300ms);
   EXPECT_EQ(errors, 0);
@@ -286,6 +300,24 @@ TEST_F(PeerSession, DatagramsFromStrangersNeitherBreakNorJoinTheSession) {
   EXPECT_EQ(state, static_cast<uint32_t>(JexState::Connected));
   EXPECT_EQ(count, 1u);
   EXPECT_TRUE(gJoined.empty());
+
+  // A member ends without a word, and its address and port send the same damage: what it may say is obeyed, and
+  // nothing breaks.
+  auto member = Join("member", 3);
+  ASSERT_TRUE(Pump([&] { return member->Says("joined 1"); }, 20s)) << member->Log();
+  member.reset();
+  const int as = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  from.sin_port = htons(kJexDefaultPort);
+  inet_pton(AF_INET, TestAddress(3).c_str(), &from.sin_addr);
+  ASSERT_EQ(bind(as, reinterpret_cast<const sockaddr*>(&from), sizeof from), 0);
+  SendDamaged(as, host, random, [&] { pump(5ms); });
+  close(as);
+  pump(300ms);
+  EXPECT_EQ(errors, 0);
+  JexGetConnectionState(&state, kJexPeerConnection);
+  EXPECT_EQ(state, static_cast<uint32_t>(JexState::Connected));
 }
 
 }  // namespace
