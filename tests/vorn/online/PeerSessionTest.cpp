@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -318,6 +319,41 @@ TEST_F(PeerSession, DamagedDatagramsFromStrangersAndMembersNeitherBreakNorJoinTh
   EXPECT_EQ(errors, 0);
   JexGetConnectionState(&state, kJexPeerConnection);
   EXPECT_EQ(state, static_cast<uint32_t>(JexState::Connected));
+}
+
+TEST_F(PeerSession, AJoinRequestTakesTheFirstFreeSlotAndIsAnsweredWithTheWholeNotice) {
+  JexHostParams params;
+  JexInitHostParams(&params);
+  params.onConnect = Hosted;
+  params.onClientJoined = Joined;
+  JexResult result;
+  ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
+  ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
+  sockaddr_in host{};
+  host.sin_family = AF_INET;
+  host.sin_port = htons(kJexDefaultPort);
+  inet_pton(AF_INET, TestAddress(2).c_str(), &host.sin_addr);
+  // The request rides in a plain packet of the datagram layer; so does the notice.
+  const int joiner = socket(AF_INET, SOCK_DGRAM, 0);
+  std::vector<uint8_t> request = {0, 0, 0, 0, 70, 0, 0, 0, 0, 8};
+  for (int i = 0; i < 68; ++i) request.push_back(static_cast<uint8_t>(i + 1));
+  sendto(joiner, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&host), sizeof host);
+  std::vector<uint8_t> notice;
+  ASSERT_TRUE(Pump(
+      [&] {
+        std::vector<uint8_t> datagram(600);
+        const ssize_t n = recv(joiner, datagram.data(), datagram.size(), MSG_DONTWAIT);
+        if (n >= 8 + 2 + 72) notice.assign(datagram.begin() + 8, datagram.begin() + 8 + 2 + 72);
+        return !notice.empty();
+      },
+      5s));
+  close(joiner);
+  EXPECT_EQ(notice[0], 0);
+  EXPECT_EQ(notice[1], 16);
+  EXPECT_EQ(notice[3], 1);
+  EXPECT_TRUE(std::equal(request.begin() + 10, request.begin() + 14, notice.begin() + 4));
+  EXPECT_TRUE(std::equal(request.begin() + 14, request.end(), notice.begin() + 10));
+  EXPECT_THAT(gJoined, testing::ElementsAre(1));
 }
 
 }  // namespace
