@@ -68,6 +68,24 @@ class PeerSession : public test::OnlineTest {
   bool Pump(const std::function<bool()>& done, host::Time limit) {
     return PumpUntil([] { JexUpdate(); }, done, limit);
   }
+  /// Where console `n` of the test takes datagrams.
+  static sockaddr_in PortOf(int n) {
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(kJexDefaultPort);
+    inet_pton(AF_INET, TestAddress(n).c_str(), &where.sin_addr);
+    return where;
+  }
+  /// Hosts a session with the default parameters, noting who joins.
+  void HostWithDefaults() {
+    JexHostParams params;
+    JexInitHostParams(&params);
+    params.onConnect = Hosted;
+    params.onClientJoined = Joined;
+    JexResult result;
+    ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
+    ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
+  }
   /// Console `n` of the test, joining this one.
   std::unique_ptr<Peer> Join(const char* name, int n, const std::string& mode = "") {
     // It outlives the slowest test; the test ends it.
@@ -274,17 +292,8 @@ void SendDamaged(int fd, const sockaddr_in& to, std::mt19937& random, const std:
 }
 
 TEST_F(PeerSession, DamagedDatagramsFromStrangersAndMembersNeitherBreakNorJoinTheSession) {
-  JexHostParams params;
-  JexInitHostParams(&params);
-  params.onConnect = Hosted;
-  params.onClientJoined = Joined;
-  JexResult result;
-  ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
-  ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
-  sockaddr_in host{};
-  host.sin_family = AF_INET;
-  host.sin_port = htons(kJexDefaultPort);
-  inet_pton(AF_INET, TestAddress(2).c_str(), &host.sin_addr);
+  ASSERT_NO_FATAL_FAILURE(HostWithDefaults());
+  const sockaddr_in host = PortOf(2);
   std::mt19937 random(9);
   int errors = 0;
   const auto pump = [&](host::Time span) {
@@ -308,10 +317,7 @@ TEST_F(PeerSession, DamagedDatagramsFromStrangersAndMembersNeitherBreakNorJoinTh
   ASSERT_TRUE(Pump([&] { return member->Says("joined 1"); }, 20s)) << member->Log();
   member.reset();
   const int as = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in from{};
-  from.sin_family = AF_INET;
-  from.sin_port = htons(kJexDefaultPort);
-  inet_pton(AF_INET, TestAddress(3).c_str(), &from.sin_addr);
+  const sockaddr_in from = PortOf(3);
   ASSERT_EQ(bind(as, reinterpret_cast<const sockaddr*>(&from), sizeof from), 0);
   SendDamaged(as, host, random, [&] { pump(5ms); });
   close(as);
@@ -322,17 +328,8 @@ TEST_F(PeerSession, DamagedDatagramsFromStrangersAndMembersNeitherBreakNorJoinTh
 }
 
 TEST_F(PeerSession, AJoinRequestTakesTheFirstFreeSlotAndIsAnsweredWithTheWholeNotice) {
-  JexHostParams params;
-  JexInitHostParams(&params);
-  params.onConnect = Hosted;
-  params.onClientJoined = Joined;
-  JexResult result;
-  ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
-  ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
-  sockaddr_in host{};
-  host.sin_family = AF_INET;
-  host.sin_port = htons(kJexDefaultPort);
-  inet_pton(AF_INET, TestAddress(2).c_str(), &host.sin_addr);
+  ASSERT_NO_FATAL_FAILURE(HostWithDefaults());
+  const sockaddr_in host = PortOf(2);
   // The request rides in a plain packet of the datagram layer; so does the notice.
   const int joiner = socket(AF_INET, SOCK_DGRAM, 0);
   std::vector<uint8_t> request = {0, 0, 0, 0, 70, 0, 0, 0, 0, 8};
