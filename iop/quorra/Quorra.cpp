@@ -65,7 +65,7 @@ class Quorra : public host::Module {
     mServer.emplace(
         QUORRA_RPC, "quorra", kRpcPriority, kReceiveBufferSize,
         [this](uint32_t function, host::ByteSpan buffer, size_t size) { return Dispatch(function, buffer, size); });
-    Say("RPC service started\n");
+    host::Print("RPC service started\n");
     return host::Residency::Removable;
   }
 
@@ -136,7 +136,7 @@ class Quorra : public host::Module {
         break;
       case QuorraUnload:
         mServer->Remove();
-        Say("RPC service stopped\n");
+        host::Print("RPC service stopped\n");
         if (host::UnloadSelf(*this)) Say("module self unloaded\n");
         break;
       default:
@@ -234,7 +234,7 @@ class Quorra : public host::Module {
       if (!(flags & host::net::kPpp) && event >= 1 && event <= 16)
         mFlag->Set(static_cast<uint32_t>(id) << 16 | 1u << (event - 1));
     }
-    Say("leaving ievHandler...\n");
+    host::Print("leaving ievHandler...\n");
   }
 
   void SendRecord() {

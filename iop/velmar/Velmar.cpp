@@ -52,12 +52,14 @@ int32_t FailureStatus(int result) {
   }
 }
 
-/// "Combination1" to "Combination9" give 0 to 8, longer names 9; anything else has no index.
+/// Names have the form "Combination%d": the twelfth character of a 12-character name, 1 to 9, gives 0 to 8, and
+/// any longer name 9 ("Combination10"). Shorter names, and a twelfth character that is no digit from 1 to 9, give
+/// no index.
 std::optional<size_t> CombinationIndex(std::string_view name) {
-  constexpr std::string_view kPrefix = "Combination";
-  if (!name.starts_with(kPrefix) || name.size() <= kPrefix.size()) return std::nullopt;
-  if (name.size() >= 13) return 9;
-  const char digit = name[kPrefix.size()];
+  constexpr size_t kDigitAt = 11;
+  if (name.size() > kDigitAt + 1) return 9;
+  if (name.size() <= kDigitAt) return std::nullopt;
+  const char digit = name[kDigitAt];
   if (digit < '1' || digit > '9') return std::nullopt;
   return static_cast<size_t>(digit - '1');
 }

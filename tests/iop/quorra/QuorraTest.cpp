@@ -47,6 +47,8 @@ TEST_F(Quorra, AppliesADataBlockAndReportsTheInterfaceId) {
   ASSERT_TRUE(test::RunUntil(QuorraNetCheckDone));
   EXPECT_EQ(QuorraNetCheckResult(), 0);
   EXPECT_THAT(Text(), testing::Not(HasSubstr("s3cret")));
+  // Each event's line, then the handler's closing line, which bears no module name.
+  EXPECT_THAT(Text(), HasSubstr("\"Detached\"\nleaving ievHandler...\n"));
 
   // From the database directly.
   EXPECT_EQ(::QuorraSetCombination("mc0:", "Combination1", {}), 1);
@@ -92,6 +94,7 @@ TEST_F(Quorra, UnloadsOnlyItself) {
   EXPECT_EQ(::QuorraUnload(), 0);
   ASSERT_TRUE(test::RunUntil([] { return host::FindModule("quorra") < 0; }));
   EXPECT_THAT(Text(), HasSubstr("quorra> module self unloaded\n"));
+  EXPECT_THAT(Text(), testing::StartsWith("RPC service stopped\nquorra> module self stopped\n"));
   EXPECT_EQ(::QuorraWatchEvents({}), -1);
 }
 

@@ -64,6 +64,25 @@ TEST_F(Velmar, ListsTheSavedCombinationsThroughTheClient) {
   EXPECT_EQ(::VelmarGetCombinationList("mc1:", list.Span()), host::net::kNoDatabase);
 }
 
+TEST_F(Velmar, TakesEachIndexFromTheNameAndListsTenAtMost) {
+  host::net::ConfigDatabase database("mc0:/RIRERUZI/RIRERUZI");
+  ASSERT_EQ(host::net::ConfigDatabase::Load(database.Path(), database), 0);
+  const std::string home = database.List(host::net::EntryType::Interface).front()->systemName;
+  // A long name takes the last index; a short one, or one whose twelfth character is no digit from 1 to 9, none.
+  for (const char* name : {"The office network", "OfficeDesk-x", "Combination4", "Combination5", "Combination6",
+                           "Combination7", "Combination8", "Combination9", "Combination10"}) {
+    Combine(database, name, home, ".DEV1");
+  }
+  ASSERT_EQ(database.Save(), 0);
+  host::Buffer<host::Processor::Ee> list(kVelmarListSize);
+  EXPECT_EQ(::VelmarGetCombinationList("mc0:", list.Span()), 10);
+  std::vector<std::string> names;
+  for (int n = 1; n <= 10; ++n) names.push_back(Read(VelmarGetCombination(list.Span(), n)).name);
+  EXPECT_THAT(names,
+              testing::ElementsAre("Combination1", "Combination2", "Combination3", "The office network", "Combination4",
+                                   "Combination5", "Combination6", "Combination7", "Combination8", "Combination9"));
+}
+
 TEST_F(Velmar, FillsTheDataBlockThatQuorraApplies) {
   host::Buffer<host::Processor::Ee> block(quorra::kDataBlockSize), events(quorra::kEventRecordSize);
   ASSERT_EQ(::VelmarGetEnvData("mc0:", "Combination2", block.Span()), 0);

@@ -263,6 +263,27 @@ TEST_F(Datagrams, CarriesPayloadsUpTo512BytesAndSharesDatagrams) {
   EXPECT_EQ(datagrams[1].size(), 22u);
 }
 
+TEST_F(Datagrams, StartAgainOnlyAsTheyRunAndQueriesCheckTheClientFirst) {
+  RtMsgDgramParams params;
+  RtMsgDgramDefaults(&params);
+  params.port = kPort;
+  params.onReceive = Received;
+  EXPECT_EQ(RtMsgDgramStart(&params), kRtMsgOk);
+  params.port = kPort + 1;
+  EXPECT_EQ(RtMsgDgramStart(&params), kRtMsgBadArgument);
+  EXPECT_TRUE(RtMsgDgramRunning());
+
+  char text[16] = {};
+  EXPECT_EQ(RtMsgResolve(nullptr, text), kRtMsgBadArgument);
+  EXPECT_EQ(RtMsgResolve("localhost", nullptr), kRtMsgBadArgument);
+  EXPECT_EQ(RtMsgResolve("localhost", text), kRtMsgOk);
+  EXPECT_STREQ(text, "127.0.0.1");
+  // Once the client is gone every query fails on its lock first, whatever it was given.
+  RtMsgShutdown();
+  EXPECT_EQ(RtMsgResolve(nullptr, text), kRtMsgLock);
+  EXPECT_EQ(RtMsgLocalAddress(nullptr), kRtMsgLock);
+}
+
 TEST_F(Datagrams, DamagedDatagramsDoNoHarm) {
   Socket stranger;
   const sockaddr_in console = Socket::Where(Own(), kPort);

@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -64,6 +67,24 @@ class PeerSession : public test::OnlineTest {
 
   bool Pump(const std::function<bool()>& done, host::Time limit) {
     return PumpUntil([] { JexUpdate(); }, done, limit);
+  }
+  /// Where console `n` of the test takes datagrams.
+  static sockaddr_in PortOf(int n) {
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(kJexDefaultPort);
+    inet_pton(AF_INET, TestAddress(n).c_str(), &where.sin_addr);
+    return where;
+  }
+  /// Hosts a session with the default parameters, noting who joins.
+  void HostWithDefaults() {
+    JexHostParams params;
+    JexInitHostParams(&params);
+    params.onConnect = Hosted;
+    params.onClientJoined = Joined;
+    JexResult result;
+    ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
+    ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
   }
   /// Console `n` of the test, joining this one.
   std::unique_ptr<Peer> Join(const char* name, int n, const std::string& mode = "") {
@@ -250,33 +271,36 @@ TEST_F(PeerSession, ASearchOfTheNetworkFindsTheHostAtItsPrivateOrAdvertisedAddre
   EXPECT_THAT(searcher->Log(), testing::Not(testing::HasSubstr(TestAddress(3))));
 }
 
-TEST_F(PeerSession, DatagramsFromStrangersNeitherBreakNorJoinTheSession) {
-  JexHostParams params;
-  JexInitHostParams(&params);
-  params.onConnect = Hosted;
-  params.onClientJoined = Joined;
-  JexResult result;
-  ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
-  ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in host{};
-  host.sin_family = AF_INET;
-  host.sin_port = htons(kJexDefaultPort);
-  inet_pton(AF_INET, TestAddress(2).c_str(), &host.sin_addr);
+/// Random runs of messages, most of them looking like system messages of the lobby's class or beyond the classes;
+/// half go as bare bytes, half inside a plain packet of the datagram layer, so that they reach the message dispatch.
+void SendDamaged(int fd, const sockaddr_in& to, std::mt19937& random, const std::function<void()>& pump) {
+  for (int i = 0; i < 400; ++i) {
+    std::vector<uint8_t> run(2 + random() % 500);
+    for (uint8_t& byte : run) byte = static_cast<uint8_t>(random());
+    run[0] = static_cast<uint8_t>(random() % 8);
+    run[1] = static_cast<uint8_t>(random() % 30);
+    std::vector<uint8_t> datagram = run;
+    if (i % 2 == 0) {
+      datagram.assign(8, 0);
+      const auto length = static_cast<uint32_t>(run.size());
+      std::memcpy(datagram.data() + 4, &length, 4);
+      datagram.insert(datagram.end(), run.begin(), run.end());
+    }
+    sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    if (i % 20 == 0) pump();
+  }
+}
+
+TEST_F(PeerSession, DamagedDatagramsFromStrangersAndMembersNeitherBreakNorJoinTheSession) {
+  ASSERT_NO_FATAL_FAILURE(HostWithDefaults());
+  const sockaddr_in host = PortOf(2);
   std::mt19937 random(9);
   int errors = 0;
   const auto pump = [&](host::Time span) {
     PumpUntil([] {}, [&] { return (errors += JexUpdate() != 0 ? 1 : 0) < 0; }, span);
   };
-  for (int i = 0; i < 400; ++i) {
-    std::vector<uint8_t> junk(2 + random() % 510);
-    for (uint8_t& byte : junk) byte = static_cast<uint8_t>(random());
-    // Many of them look like system messages, of the lobby's class or beyond the classes.
-    junk[0] = static_cast<uint8_t>(random() % 8);
-    junk[1] = static_cast<uint8_t>(random() % 30);
-    sendto(fd, junk.data(), junk.size(), 0, reinterpret_cast<const sockaddr*>(&host), sizeof host);
-    if (i % 20 == 0) pump(5ms);
-  }
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  SendDamaged(fd, host, random, [&] { pump(5ms); });
   close(fd);
   pump(300ms);
   EXPECT_EQ(errors, 0);
@@ -286,6 +310,47 @@ TEST_F(PeerSession, DatagramsFromStrangersNeitherBreakNorJoinTheSession) {
   EXPECT_EQ(state, static_cast<uint32_t>(JexState::Connected));
   EXPECT_EQ(count, 1u);
   EXPECT_TRUE(gJoined.empty());
+
+  // A member ends without a word, and its address and port send the same damage: what it may say is obeyed, and
+  // nothing breaks.
+  auto member = Join("member", 3);
+  ASSERT_TRUE(Pump([&] { return member->Says("joined 1"); }, 20s)) << member->Log();
+  member.reset();
+  const int as = socket(AF_INET, SOCK_DGRAM, 0);
+  const sockaddr_in from = PortOf(3);
+  ASSERT_EQ(bind(as, reinterpret_cast<const sockaddr*>(&from), sizeof from), 0);
+  SendDamaged(as, host, random, [&] { pump(5ms); });
+  close(as);
+  pump(300ms);
+  EXPECT_EQ(errors, 0);
+  JexGetConnectionState(&state, kJexPeerConnection);
+  EXPECT_EQ(state, static_cast<uint32_t>(JexState::Connected));
+}
+
+TEST_F(PeerSession, AJoinRequestTakesTheFirstFreeSlotAndIsAnsweredWithTheWholeNotice) {
+  ASSERT_NO_FATAL_FAILURE(HostWithDefaults());
+  const sockaddr_in host = PortOf(2);
+  // The request rides in a plain packet of the datagram layer; so does the notice.
+  const int joiner = socket(AF_INET, SOCK_DGRAM, 0);
+  std::vector<uint8_t> request = {0, 0, 0, 0, 70, 0, 0, 0, 0, 8};
+  for (int i = 0; i < 68; ++i) request.push_back(static_cast<uint8_t>(i + 1));
+  sendto(joiner, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&host), sizeof host);
+  std::vector<uint8_t> notice;
+  ASSERT_TRUE(Pump(
+      [&] {
+        std::vector<uint8_t> datagram(600);
+        const ssize_t n = recv(joiner, datagram.data(), datagram.size(), MSG_DONTWAIT);
+        if (n >= 8 + 2 + 72) notice.assign(datagram.begin() + 8, datagram.begin() + 8 + 2 + 72);
+        return !notice.empty();
+      },
+      5s));
+  close(joiner);
+  EXPECT_EQ(notice[0], 0);
+  EXPECT_EQ(notice[1], 16);
+  EXPECT_EQ(notice[3], 1);
+  EXPECT_TRUE(std::equal(request.begin() + 10, request.begin() + 14, notice.begin() + 4));
+  EXPECT_TRUE(std::equal(request.begin() + 14, request.end(), notice.begin() + 10));
+  EXPECT_THAT(gJoined, testing::ElementsAre(1));
 }
 
 }  // namespace

@@ -279,6 +279,10 @@ int32_t JexInitAddressQuery(JexAddressQuery* query);
 /// The address server that the last server connect named; kind 0 when none did.
 int32_t JexGetAddressServer(JexAddressServer* server);
 int32_t JexStartAddressQuery(const JexAddressQuery* query, JexResult* result);
+/// The address server as a lobby or game server record names it.
+JexAddressServer JexAddressServerOf(const NetworkAddress& server);
+/// Copies the two addresses that a finished query found, public first; false when it found none.
+bool JexQueryFound(const JexDiscoveryEvent* event, NetworkAddress* addresses);
 int32_t JexPing(int32_t connection, int32_t client, JexPingCallback callback);
 /// Tests whether an address answers an echo. An empty text stops the probe service.
 int32_t JexResolveHost(const char* address, JexProbeCallback callback);

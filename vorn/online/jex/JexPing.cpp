@@ -249,6 +249,21 @@ int32_t JexGetAddressServer(JexAddressServer* server) {
   return 0;
 }
 
+JexAddressServer JexAddressServerOf(const NetworkAddress& server) {
+  JexAddressServer query;
+  query.kind = static_cast<uint32_t>(server.AddressType);
+  std::memcpy(query.address, server.Address, sizeof query.address);
+  query.port = static_cast<uint16_t>(server.Port);
+  return query;
+}
+
+bool JexQueryFound(const JexDiscoveryEvent* event, NetworkAddress* addresses) {
+  if (!event || event->error != 0 || event->first == 0 || !addresses) return false;
+  addresses[0] = event->local[0];
+  addresses[1] = event->local[1];
+  return true;
+}
+
 int32_t JexStartAddressQuery(const JexAddressQuery* query, JexResult* result) {
   if (result) {
     result->version = 1;

@@ -77,9 +77,11 @@ void Describe(uint8_t* out, uint32_t client) {
   out[15] = static_cast<uint8_t>(Lib().playerLimit);
 }
 
-/// Sends a system message straight to an address that may belong to no client.
+/// Sends a system message straight to an address that may belong to no client: at most a client-joined notice.
 void SendTo(System type, uint8_t flags, const AddressEntry& to, const uint8_t* data, uint32_t length) {
-  uint8_t packet[2 + 64];
+  constexpr uint32_t kLargest = 72;
+  uint8_t packet[2 + kLargest];
+  if (length > kLargest) return;
   packet[0] = static_cast<uint8_t>(JexClass::System);
   packet[1] = static_cast<uint8_t>(Lib().systemTypes[static_cast<int>(type)]);
   std::memcpy(packet + 2, data, length);

@@ -98,13 +98,7 @@ constexpr auto MakeHandlers(std::index_sequence<Types...>) {
 constexpr auto kHandlers = MakeHandlers(std::make_index_sequence<kLobbyTypes>{});
 
 void AddressQueryDone(const JexDiscoveryEvent* event) {
-  if (!event || event->error != 0 || event->first == 0) {
-    gState.pending = Pending::Failed;
-    return;
-  }
-  gState.discovered[0] = event->local[0];
-  gState.discovered[1] = event->local[1];
-  gState.pending = Pending::Ready;
+  gState.pending = JexQueryFound(event, gState.discovered) ? Pending::Ready : Pending::Failed;
 }
 
 int32_t DeferredSend() {
@@ -128,9 +122,7 @@ int32_t CompleteAddresses(int type, const void* record) {
   query.callback = AddressQueryDone;
   const NetworkAddress& server = gState.lobbyAddressForQuery;
   if (server.AddressType != 0) {
-    query.server.kind = static_cast<uint32_t>(server.AddressType);
-    std::memcpy(query.server.address, server.Address, 16);
-    query.server.port = static_cast<uint16_t>(server.Port);
+    query.server = JexAddressServerOf(server);
   } else {
     // An anonymous log-in names no address server; the one the lobby connection named serves.
     JexGetAddressServer(&query.server);

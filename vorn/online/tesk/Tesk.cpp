@@ -145,13 +145,7 @@ int32_t RegisterTypes() {
 }
 
 void DiscoveryDone(const JexDiscoveryEvent* event) {
-  if (!event || event->error != 0 || event->first == 0) {
-    gState.pending = Pending::Failed;
-    return;
-  }
-  gState.discovered[0] = event->local[0];
-  gState.discovered[1] = event->local[1];
-  gState.pending = Pending::Ready;
+  gState.pending = JexQueryFound(event, gState.discovered) ? Pending::Ready : Pending::Failed;
 }
 
 void ConnectHandler(int32_t connection, int32_t state, int32_t, int32_t code) {
@@ -348,9 +342,7 @@ int32_t TESKRequestGameServer(TeskGameServerRequest* record, TeskCallback callba
   JexAddressQuery query;
   if (JexInitAddressQuery(&query) != 0) return kTeskSend;
   query.callback = DiscoveryDone;
-  query.server.kind = static_cast<uint32_t>(gState.serverAddress.AddressType);
-  std::memcpy(query.server.address, gState.serverAddress.Address, 16);
-  query.server.port = static_cast<uint16_t>(gState.serverAddress.Port);
+  query.server = JexAddressServerOf(gState.serverAddress);
   gState.pending = Pending::Waiting;
   gState.pendingRequest = *record;
   JexResult result;

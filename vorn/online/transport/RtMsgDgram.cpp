@@ -294,8 +294,8 @@ int32_t RtMsgInterfaceAddress(char* text) {
 }
 
 int32_t RtMsgResolve(const char* name, char* text) {
-  if (!name) return kRtMsgBadArgument;
-  return AddressQuery(text, [&] { return RtCommResolve(name, text); });
+  // A missing name is a bad argument too, once the client is known to run.
+  return AddressQuery(name ? text : nullptr, [&] { return RtCommResolve(name, text); });
 }
 
 int32_t RtMsgNotifyService() {
