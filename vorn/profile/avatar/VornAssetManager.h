@@ -117,3 +117,9 @@ class VornAssetManager {
 };
 
 inline VornAssetManager* TheVornAssetManager() { return VornAssetManager::Instance(); }
+
+/// Whether the inventory is in; the maker's screens are not ready before.
+inline bool VornAssetsLoaded() {
+  VornAssetManager* assets = TheVornAssetManager();
+  return assets && assets->Poll();
+}

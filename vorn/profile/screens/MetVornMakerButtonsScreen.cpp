@@ -163,8 +163,7 @@ void MetVornMakerButtonsScreen::OnFocus() {
 }
 
 bool MetVornMakerButtonsScreen::IsReady() {
-  VornAssetManager* assets = TheVornAssetManager();
-  if (!assets || !assets->Poll()) return false;
+  if (!VornAssetsLoaded()) return false;
   MetScreen* directions = FindScreen(MetVornMakerDirectionsScreen::kName);
   MetScreen* inventory = FindScreen(Inventory::kName);
   if (!directions || !directions->IsReady() || !inventory || !inventory->IsReady()) return false;

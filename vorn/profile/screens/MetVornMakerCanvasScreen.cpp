@@ -31,8 +31,7 @@ void MetVornMakerCanvasScreen::SetAvatar(Vorn* newAvatar) {
 void MetVornMakerCanvasScreen::SetName(const ZuStr& name) { MetUi::SetText(MetUi::FindText("VORN_NAME.txt"), name); }
 
 bool MetVornMakerCanvasScreen::IsReady() {
-  VornAssetManager* assets = TheVornAssetManager();
-  if (!assets || !assets->Poll()) return false;
+  if (!VornAssetsLoaded()) return false;
   return MetScreen::IsReady();
 }
 

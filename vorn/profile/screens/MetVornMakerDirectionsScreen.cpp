@@ -75,11 +75,6 @@ int LegendOf(int topic) {
   return kLegend;
 }
 
-bool AssetsLoaded() {
-  VornAssetManager* assets = TheVornAssetManager();
-  return assets && assets->Poll();
-}
-
 }  // namespace
 
 MetVornMakerDirectionsScreen::MetVornMakerDirectionsScreen(MetRenderer* renderer, int loadZone)
@@ -120,7 +115,7 @@ void MetVornMakerDirectionsScreen::Enter() {
   if (list) list->ShowItems(true);
 }
 
-bool MetVornMakerDirectionsScreen::IsReady() { return AssetsLoaded() && MetScreen::IsReady(); }
+bool MetVornMakerDirectionsScreen::IsReady() { return VornAssetsLoaded() && MetScreen::IsReady(); }
 
 void MetVornMakerDirectionsScreen::OnBlinkDone(Rnd::Button*) { FocusScreen(kName); }
 

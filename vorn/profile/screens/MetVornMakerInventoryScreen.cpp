@@ -227,8 +227,7 @@ void MetVornMakerInventoryScreen::OnFocus() {
 }
 
 bool MetVornMakerInventoryScreen::IsReady() {
-  VornAssetManager* assets = TheVornAssetManager();
-  if (!assets || !assets->Poll()) return false;
+  if (!VornAssetsLoaded()) return false;
   MetScreen* directions = Directions();
   MetScreen* canvas = Canvas();
   if (!directions || !directions->IsReady() || !canvas || !canvas->IsReady()) return false;
