@@ -69,11 +69,9 @@ void Monkey(const std::string& program, int length, bool devices) {
 
 TEST(playthrough, monkey) { Monkey("vorn", kLongRun, false); }
 
-TEST(playthrough, monkey_devices) {
-  for (const char* program : {"vorn", "kioska", "konfigo"}) {
-    SCOPED_TRACE(program);
-    Monkey(program, kShortRun, true);
-  }
-}
+// Each program in a test of its own, so that they run side by side.
+TEST(playthrough, monkey_devices_vorn) { Monkey("vorn", kShortRun, true); }
+TEST(playthrough, monkey_devices_kioska) { Monkey("kioska", kShortRun, true); }
+TEST(playthrough, monkey_devices_konfigo) { Monkey("konfigo", kShortRun, true); }
 
 }  // namespace
