@@ -55,12 +55,23 @@ void MasterImage(const fs::path& tree, const fs::path& image) {
   // clang-format on
 }
 
+std::string DiscName(std::string_view path) {
+  std::string name(path);
+  std::ranges::transform(name, name.begin(), [](unsigned char c) { return c == '\\' ? '/' : std::toupper(c); });
+  return name;
+}
+
 }  // namespace
 
 void DiscBuilder::Add(std::string_view path, Bytes contents) {
-  std::string name(path);
-  std::ranges::transform(name, name.begin(), [](unsigned char c) { return c == '\\' ? '/' : std::toupper(c); });
+  std::string name = DiscName(path);
   if (!mFiles.emplace(name, std::move(contents)).second) throw std::runtime_error(name + " is on the disc twice");
+}
+
+void DiscBuilder::Replace(std::string_view path, Bytes contents) {
+  const auto file = mFiles.find(DiscName(path));
+  if (file == mFiles.end()) throw std::runtime_error(std::string(path) + " is not on the disc");
+  file->second = std::move(contents);
 }
 
 void DiscBuilder::WriteImage(const fs::path& image) const {

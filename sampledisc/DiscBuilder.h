@@ -20,6 +20,8 @@ class DiscBuilder {
   /// Adds a file such as "vorn/ark/root.ark"; names are stored in upper case. A path can be added only once.
   void Add(std::string_view path, Bytes contents);
   void Add(std::string_view path, std::string_view text) { Add(path, ToBytes(text)); }
+  /// Puts other contents in place of a file that was added.
+  void Replace(std::string_view path, Bytes contents);
 
   /// Writes the image, with spare sectors after the last file for readers that round their reads up.
   void WriteImage(const std::filesystem::path& image) const;

@@ -1,4 +1,5 @@
-// make-sample-disc IMAGE: generates every file of the sample disc and writes the image.
+// make-sample-disc IMAGE [EXPANSION]: generates every file of the sample disc and writes the image, and with a second
+// name also the image of an expansion disc, which another album's script makes of the same files.
 
 #include <exception>
 #include <iostream>
@@ -9,10 +10,11 @@
 #include "sampledisc/kioska/Movies.h"
 #include "sampledisc/konfigo/KonfigoFiles.h"
 #include "sampledisc/vorn/Vorn.h"
+#include "sampledisc/vorn/VornFiles.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make-sample-disc IMAGE\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: make-sample-disc IMAGE [EXPANSION]\n";
     return 2;
   }
   try {
@@ -20,10 +22,15 @@ int main(int argc, char** argv) {
     disc.Add("system.cnf", "BOOT2 = cdrom0:\\KIOSKA\\KIOSKA.ELF;1\n");
     sampledisc::AddKioska(disc);
     sampledisc::AddKioskaMovies(disc);
-    sampledisc::AddVorn(disc);
+    sampledisc::VornFiles vorn;
+    sampledisc::AddVorn(disc, vorn);
     sampledisc::AddBrovik(disc);
     sampledisc::AddKonfigo(disc);
     disc.WriteImage(argv[1]);
+    if (argc == 3) {
+      sampledisc::MakeExpansion(disc, vorn);
+      disc.WriteImage(argv[2]);
+    }
   } catch (const std::exception& error) {
     std::cerr << "make-sample-disc: " << error.what() << '\n';
     return 1;

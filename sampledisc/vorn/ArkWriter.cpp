@@ -83,6 +83,12 @@ void ArkWriter::Add(std::string_view path, Bytes contents) {
     throw std::runtime_error(std::string(path) + " is added to its archive twice");
 }
 
+void ArkWriter::Replace(std::string_view path, Bytes contents) {
+  const auto file = mFiles.find(ArkFoldName(path));
+  if (file == mFiles.end()) throw std::runtime_error(std::string(path) + " is not in its archive");
+  file->second = std::move(contents);
+}
+
 Bytes ArkWriter::Build(std::span<const int16_t> blockOrder) const {
   Tables tables;
   for (const auto& [path, contents] : mFiles) {

@@ -19,6 +19,8 @@ class ArkWriter {
   bool Covers(std::string_view path) const;
   /// Stores the bytes as they are. A ".gz" file's unpacked length is taken from its trailer.
   void Add(std::string_view path, Bytes contents);
+  /// Puts other bytes in place of a file that was added.
+  void Replace(std::string_view path, Bytes contents);
 
   /// With a `blockOrder`, which lists every logical block once and starts with 0, the blocks are stored in that order.
   Bytes Build(std::span<const int16_t> blockOrder = {}) const;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "sampledisc/DiscBuilder.h"
+#include "sampledisc/Sources.h"
 #include "sampledisc/vorn/IntroMovie.h"
 #include "sampledisc/vorn/VornFiles.h"
 #include "sampledisc/vorn/menu/Panel.h"
@@ -28,12 +29,11 @@ void AddModules(DiscBuilder& disc) {
 
 }  // namespace
 
-void AddVorn(DiscBuilder& disc) {
+void AddVorn(DiscBuilder& disc, VornFiles& files) {
   AddModules(disc);
   disc.Add("vorn/server.txt", "IP 127.0.0.1\nPORT 2000\n");
   AddIntroMovie(disc);
 
-  VornFiles files;
   files.AddSources("vorn/files");
   AddMusic(files);
   AddLoadingScene(files);
@@ -46,6 +46,11 @@ void AddVorn(DiscBuilder& disc) {
   AddSaveIcon(files);
   AddFactoryRemixes(files);
   files.WriteTo(disc);
+}
+
+void MakeExpansion(DiscBuilder& disc, VornFiles& files) {
+  files.Replace("scripts/album.py", ToBytes(ReadSource("vorn/expansion/album.py")));
+  files.WriteTo(disc, true);
 }
 
 }  // namespace sampledisc

@@ -14,12 +14,14 @@ class VornFiles {
   /// A file whose name ends in ".gz" is packed here: pass its plain contents.
   void Add(std::string_view path, Bytes contents);
   void Add(std::string_view path, std::string_view text) { Add(path, ToBytes(text)); }
+  /// Puts other contents in place of a file that was added.
+  void Replace(std::string_view path, Bytes contents);
 
   /// Adds every plain file below a folder of sampledisc/, under its path relative to that folder.
   void AddSources(std::string_view folder);
 
-  /// Puts the four archives on the disc.
-  void WriteTo(DiscBuilder& disc) const;
+  /// Puts the four archives on the disc; `again` puts them in place of those that were put there before.
+  void WriteTo(DiscBuilder& disc, bool again = false) const;
 
  private:
   ArkWriter& ArchiveFor(std::string_view path);

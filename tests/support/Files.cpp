@@ -22,6 +22,7 @@ TemporaryDirectory::~TemporaryDirectory() {
 fs::path ProgramPath(std::string_view name) { return fs::read_symlink("/proc/self/exe").parent_path() / name; }
 
 fs::path SampleDiscPath() { return ProgramPath("../sample-disc.iso").lexically_normal(); }
+fs::path ExpansionDiscPath() { return ProgramPath("../expansion-disc.iso").lexically_normal(); }
 
 host::Bytes ReadFile(const fs::path& path) {
   const std::string text = ReadTextFile(path);

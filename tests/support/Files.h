@@ -25,6 +25,8 @@ class TemporaryDirectory {
 /// One of the build's executables, such as "console".
 std::filesystem::path ProgramPath(std::string_view name);
 std::filesystem::path SampleDiscPath();
+/// The sample disc's expansion disc: the same files under another album.
+std::filesystem::path ExpansionDiscPath();
 
 /// These throw, and so fail the test, when the file cannot be read or written. Writing makes missing folders.
 host::Bytes ReadFile(const std::filesystem::path& path);

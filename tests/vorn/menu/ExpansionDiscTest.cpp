@@ -1,11 +1,17 @@
 // The disc exchange on the sample disc's menus, with a drive whose refusals the tests choose.
 
+#include <filesystem>
+
 #include "host/disc/Drive.h"
+#include "tests/support/Files.h"
 #include "tests/vorn/menu/SoloMenus.h"
+#include "vorn/game/GlobalSettings.h"
+#include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/MetTextTable.h"
 #include "vorn/menu/screens/MetExpansionPakScreen.h"
+#include "vorn/script/AlbumCache.h"
 
 namespace {
 
@@ -44,6 +50,9 @@ class ExpansionDisc : public test::SoloMenus {
   MetExpansionPakScreen* Pak() { return Screen<MetExpansionPakScreen>(MetExpansionPakScreen::kName); }
   void Start() {
     BootToTitle();
+    ShowExchange();
+  }
+  void ShowExchange() {
     MetSharedState::Get()->nextScreen = "MetMainScreen";
     MetScreen* logo = MetScreen::FindScreen("MetLogoScreen");
     logo->ShowScreen(MetExpansionPakScreen::kName);
@@ -120,6 +129,35 @@ TEST_F(ExpansionDisc, WithTheConsolesDriveTheSameDiscCanBePutBack) {
   EXPECT_FALSE(host::disc::TrayIsOpen());
   Confirm();
   EXPECT_TRUE(FramesUntil([&] { return Focused("MetMainScreen"); }));
+}
+
+TEST_F(ExpansionDisc, TheExpansionDiscBringsItsAlbumAndTheSampleDiscTakesItBack) {
+  MetDiscDrive::Set(nullptr);
+  BootToTitle();
+  const auto exchange = [&](const std::filesystem::path& image) {
+    ShowExchange();
+    ASSERT_TRUE(Asked("expansion_check"));
+    host::disc::Swap(image);
+    Confirm();
+    ASSERT_TRUE(Asked("expansion_done"));
+  };
+  ASSERT_NO_FATAL_FAILURE(exchange(test::ExpansionDiscPath()));
+  EXPECT_NE(MetMsgScreen::Get()->GetMessage().View().find("\"Night Shift\""), std::string_view::npos)
+      << MetMsgScreen::Get()->GetMessage().View();
+  EXPECT_EQ(AlbumCache::AlbumNum(), 2);
+  EXPECT_EQ(GlobalSettings::Get()->albumNumber, 1) << "the album of the start-up disc";
+  // The songs in the expansion's running order; a song keeps its number, which the records go by.
+  ASSERT_FALSE(MetSessionTable::Entry(1).empty());
+  EXPECT_EQ(MetSessionTable::Entry(1).front().name, "undertow");
+  EXPECT_EQ(AlbumCache::LevelSongId("undertow"), 4);
+  Confirm();
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetMainScreen"); }));
+
+  ASSERT_NO_FATAL_FAILURE(exchange(test::SampleDiscPath()));
+  EXPECT_NE(MetMsgScreen::Get()->GetMessage().View().find("\"Sample Album\""), std::string_view::npos);
+  EXPECT_EQ(AlbumCache::AlbumNum(), 1);
+  EXPECT_EQ(MetSessionTable::Entry(1).front().name, "neon");
+  EXPECT_EQ(AlbumCache::LevelSongId("undertow"), 4);
 }
 
 }  // namespace

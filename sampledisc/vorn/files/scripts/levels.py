@@ -1,9 +1,13 @@
 """The levels: what each song is, how it is played, and which one is current."""
 
 import builtins
+import importlib
 from itertools import accumulate
 
-from songs import COUNT_IN_TICKS, SONGS
+import album
+import songs
+import zu
+from songs import COUNT_IN_TICKS
 from tutorials import install_lessons
 
 __all__ = [
@@ -46,8 +50,9 @@ class Level:
     loc_splitscreen = False
     enable_all = False
 
-    def __init__(self, order, name, title, artist, genre, description, tempo, catch_tracks, swaps_banks, sections):
+    def __init__(self, order, song_id, name, title, artist, genre, description, tempo, catch_tracks, swaps_banks, sections):
         self.order = order
+        self._song_id = song_id
         self.directory_name = name
         self.section_names = [section_name for section_name, _ in sections]
         self._title = title
@@ -70,7 +75,7 @@ class Level:
     def get_genre(self): return self._genre
     def get_description(self): return self._description
     def get_tempo(self): return str(self._tempo)
-    def get_song_id(self): return self.order
+    def get_song_id(self): return self._song_id
     def get_version(self, ruleset): return 1
     def is_avail_game(self): return True
     def is_avail_jam(self): return True
@@ -132,7 +137,21 @@ class Level:
     def dz2_hsyn_error_file(self): return ''
 
 
-level_list = {song['name']: Level(order, **song) for order, song in enumerate(SONGS, 1)}
+level_list = {}
+
+
+def _fill_level_list():
+    """The levels in the album's running order. A song keeps its number on every album, since records name it."""
+    numbered = list(enumerate(songs.SONGS, 1))
+    ranked = sorted(numbered, key=lambda entry: (entry[1]['name'] not in album.RUNNING_ORDER,
+                                                 album.RUNNING_ORDER.index(entry[1]['name'])
+                                                 if entry[1]['name'] in album.RUNNING_ORDER else entry[0]))
+    level_list.clear()
+    for order, (song_id, song) in enumerate(ranked, 1):
+        level_list[song['name']] = Level(order, song_id, **song)
+
+
+_fill_level_list()
 
 
 def get_levels():
@@ -167,9 +186,17 @@ def get_stage_beatval(stage_index, difficulty):
     return 0
 
 
-def get_album_num(): return 1
-def get_album_name(): return 'Sample Album'
-def init_new_album(): reset_current_level()
+def get_album_num(): return album.NUMBER
+def get_album_name(): return album.NAME
+
+
+def init_new_album():
+    """Another disc of the game is in the drive: its songs and its album replace this one's."""
+    importlib.reload(songs)
+    importlib.reload(album)
+    _fill_level_list()
+    reset_current_level()
+    zu.clear_album_cache()
 
 
 reset_current_level()
