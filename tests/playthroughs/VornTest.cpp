@@ -52,24 +52,39 @@ TEST(playthrough, vorn_game) {
 }
 
 TEST(playthrough, menus_solo) {
-  // Boot, the title, SOLO on a named pre-made character, a song and an arena; the game is lost, the results come, and
-  // EXIT leads back to the song list.
+  // Boot, the title, SOLO on a named pre-made character, a song and an arena. The game is paused, the all-access code
+  // is entered on the shoulder buttons, and the game goes on and is won at the next bar; it plays on in freestyle
+  // until Start ends it. The win screen comes, and CONTINUE leads back to the song list.
   constexpr int kTitle = 14000;
   constexpr int kGame = kTitle + 18000;
-  constexpr int kResults = kGame + 45000;
+  constexpr int kPause = kGame + 12000;
+  constexpr int kResults = kGame + 34000;
   test::Playthrough run("vorn", "menus_solo");
   run.Shoot(kTitle - 200, "title");
   test::solo::WalkToSoloGame(run);
   run.Shoot(kTitle + 1400, "main").Shoot(kTitle + 3400, "avatar").Shoot(kTitle + 4900, "name");
   run.Shoot(kTitle + 6400, "saving").Shoot(kTitle + 9400, "mode").Shoot(kTitle + 10900, "skill");
   run.Shoot(kTitle + 12900, "songs").Shoot(kTitle + 14400, "arenas").Shoot(kTitle + 15500, "loading");
+  run.Tap(kPause, "start").Shoot(kPause + 800, "paused");
+  int at = kPause + 1500;
+  for (const char* button :
+       {"l1", "l1", "r1", "r1", "l2", "l2", "r2", "r2", "l1", "r1", "l2", "r2", "l1", "r1", "l2", "r2", "l1"}) {
+    run.Tap(at += 250, button);
+  }
+  run.Shoot(at + 500, "code entered").Tap(at + 1000, "start").Shoot(at + 4000, "freestyle");
+  run.Tap(kGame + 27000, "start");
   run.Shoot(kResults, "results");
-  run.Tap(kResults + 200, "down").Tap(kResults + 700, "cross").Shoot(kResults + 2500, "back to songs");
+  run.Tap(kResults + 200, "cross").Shoot(kResults + 2500, "back to songs");
   ASSERT_EQ(run.Run(kResults + 3000), 0) << run.Errors();
   EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
   for (const char* screen : {"main", "avatar", "mode", "skill", "songs", "arenas", "results", "back to songs"}) {
     EXPECT_GT(ColourShare(run.Shot(screen), kHighlight), 0.01) << screen;
   }
+  // The code changes nothing on the pause screen; the game then runs in freestyle, and the win screen has a third
+  // button, PLAY AGAIN, below CONTINUE and QUIT.
+  EXPECT_LT(ChangedShare(run.Shot("paused"), run.Shot("code entered")), 0.01);
+  EXPECT_GT(test::LitShare(run.Shot("freestyle"), {160, 80, 320, 280}), 0.2);
+  EXPECT_GT(test::LitShare(run.Shot("results"), {400, 250, 180, 12}), 0.3) << "the win screen's PLAY AGAIN";
   // The song list again, with the first song's pictures on the television.
   EXPECT_LT(ChangedShare(run.Shot("songs"), run.Shot("back to songs")), 0.1);
   // The named profile's save folder: its icon files, the marker and the profile file.

@@ -56,7 +56,8 @@ void FillTables() {
   };
   MenuTable() = {
       {"enableteamvorns", {U, D, U, D, S, C, S, C}},
-      {"activateallaccessmode", {L1, L1, R1, R1, L2, L2, R2, R2, U, D, L, R, T, C, X, S, T}},
+      // Shoulder buttons only, so that the code can be entered on any menu, the pause screen too, without moving it.
+      {"activateallaccessmode", {L1, L1, R1, R1, L2, L2, R2, R2, L1, R1, L2, R2, L1, R1, L2, R2, L1}},
       {"enablepowerupcheats", {T, S, C, X, T, S, C, X}},
       {"expansionpacktoggle", {R, R, L, L, D, U}},
   };

@@ -189,13 +189,14 @@ void AddResultPanels(VornFiles& files) {
 }
 
 void AddStatsPanel(VornFiles& files) {
-  constexpr float kX = -110, kHeadX = -250, kValueX = 30, kRowTop = 72, kRow = 30;
+  // The rows stay clear of the bottom gizmo, which the result screens show below the panel.
+  constexpr float kX = -110, kHeadX = -250, kValueX = 30, kRowTop = 66, kRow = 25;
   Panel panel{
       .folder = "metagame/_Solo",
       .panel = "end_game_stats",
       .prefix = "egs",
       .enter = Enter::FromLeft,
-      .boxes = {{.x = kX, .y = -22, .w = 320, .h = 236, .framed = true}},
+      .boxes = {{.x = kX, .y = -12, .w = 320, .h = 212, .framed = true}},
       .pictures = {{.name = "egs_vorn.mesh", .x = kX + 118, .y = kRowTop - 2, .w = 52, .h = 52, .material = "vorn.mat"},
                    {.name = "egs_rank.mesh",
                     .x = kX,

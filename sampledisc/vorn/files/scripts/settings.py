@@ -17,9 +17,36 @@ def choose_random_recording():
     return 'rec.bin'
 
 
+powerup_cheats_enabled = False
+
+
+def toggle_powerup_cheats_enabled():
+    global powerup_cheats_enabled
+    powerup_cheats_enabled = not powerup_cheats_enabled
+
+
+def _all_access():
+    """Opens every stage; a game that is paused under the menus is won as soon as it goes on."""
+    zu.activate_all_access_mode()
+    zu.cheat_win()
+
+
+# What each hidden code does. The menus see codes at the title screen and while a game is paused.
+_CHEATS = {
+    'enableteamvorns': lambda: zu.enable_team_vorns(),
+    'activateallaccessmode': _all_access,
+    'enablepowerupcheats': lambda: zu.enable_powerup_cheats(),
+    'expansionpacktoggle': lambda: zu.do_expansion_pack_toggle_cheat(),
+    'activatelistenmode': lambda: zu.activate_listen_mode(),
+    'activatepracticemode': lambda: zu.activate_practice_mode(),
+}
+
+
 def do_cheat(name, pad):
-    """A hidden code was entered on a pad (0 to 3). This disc has no codes that change anything."""
-    pass
+    """A hidden code was entered on a pad (0 to 3)."""
+    action = _CHEATS.get(name)
+    if action:
+        action()
 
 
 def get_screen_config():
