@@ -393,10 +393,12 @@ void AddStagePanel(VornFiles& files) {
     Rnd::View* parent;
   };
   Rnd::View* hidden = writer.Find("ss_hidden.view");
+  // The left faces never get a picture, and the screen colours every face white whenever a song's pictures arrive:
+  // standing under the right faces, they would show as white boxes until the right faces' pictures are drawn.
   const Face faces[] = {
-      {"sstv_label_left.mesh", "ss_tv_left.mat", nullptr, kTvY + 24, 160, 90, Tone::Ground, tv},
+      {"sstv_label_left.mesh", "ss_tv_left.mat", nullptr, kTvY + 24, 160, 90, Tone::Ground, hidden},
       {"sstv_label_right.mesh", "ss_tv_right.mat", label, kTvY + 24, 160, 90, Tone::White, tv},
-      {"sstv_logo left.mesh", "ss_tv_logo_left.mat", nullptr, kTvY - 46, 160, 32, Tone::Ground, tv},
+      {"sstv_logo left.mesh", "ss_tv_logo_left.mat", nullptr, kTvY - 46, 160, 32, Tone::Ground, hidden},
       {"sstv_logo right.mesh", "ss_tv_logo_right.mat", logo, kTvY - 46, 160, 32, Tone::White, tv},
       {"ss_status_left.mesh", "ss_tv_status_left.mat", nullptr, 0, 16, 16, Tone::Green, hidden},
       {"ss_status_right.mesh", "ss_tv_status_right.mat", nullptr, 0, 16, 16, Tone::Green, hidden},
