@@ -277,12 +277,6 @@ void MetMainScreen::OnDialogDone(const ZuStr& key, int answer) {
 
 void MetMainScreen::GoOnline() {
   const char* next = MetSharedState::CardProfileList().empty() ? MetName::kLoadNewVorn : MetName::kLoadVorn;
-  if (!FindScreen(next)) {
-    // TODO(profile): the online avatar screens; until they exist the online road ends back on the main menu.
-    OnError();
-    ReturnToMenu();
-    return;
-  }
   renderer->RemoveScreen(this);
   HideScreen(MetName::kHelp);
   Manager().SetPlayMode(static_cast<int>(PlayMode::Net));
