@@ -72,7 +72,7 @@ void AddFontsPack(VornFiles& files) {
     // Unlit, these show the colours that their texts' vertices are given.
     if (font.type == menu::Type::Chat || font.type == menu::Type::Tinted) mat->SetLighting({.enable = false});
     const float size = menu::LineHeight(font.type);
-    scene.Font(name.c_str(), mat, chars, 8, 16, size, size / 14);
+    scene.Font(name.c_str(), mat, chars, 8, 16, size, size * menu::kLetterSpacing);
   }
   Rnd::Tex* symbols = scene.GlyphTexture("met_symbols.tex", "met_symbols.bmp", "DejaVuSans.ttf", kControllerSet, 4, 8,
                                          32, kControllerShapes);

@@ -185,11 +185,22 @@ Rnd::Mesh* PanelWriter::AddPicture(const Picture& picture) {
   return mesh;
 }
 
+namespace {
+
+/// An average glyph of ordinary words in the text fonts, as a share of the line height.
+constexpr float kAverageGlyph = 0.39f;
+
+/// Wrapping measures the glyphs alone, while each drawn character also takes the font's space after it. So that a
+/// wrapped line of ordinary words is drawn no wider than `width`, the wrap width is smaller by that share.
+float WrapWidthFor(float width) { return std::floor(width * kAverageGlyph / (kAverageGlyph + kLetterSpacing)); }
+
+}  // namespace
+
 Rnd::Text* PanelWriter::AddText(const Text& text) {
   Rnd::Text* made =
       mScene.Text(text.name.c_str(), Find(text.parent), Font(text.type), text.text, At(text.x, text.y), text.align);
   if (text.wrap > 0) {
-    made->SetWrapWidth(text.wrap);
+    made->SetWrapWidth(WrapWidthFor(text.wrap));
     made->SetWordWrap(true);
   }
   return made;

@@ -53,6 +53,8 @@ enum class Type {
 
 /// The line height of a style's font, in menu units.
 float LineHeight(Type type);
+/// The text fonts' space after each character, as a share of the line height.
+inline constexpr float kLetterSpacing = 1.0f / 14;
 /// The font object name of a style.
 const char* FontName(Type type);
 

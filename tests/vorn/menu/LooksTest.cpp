@@ -1,5 +1,7 @@
 #include <cstdlib>
 
+#include "host/card/Card.h"
+#include "host/disc/Drive.h"
 #include "host/gfx/Display.h"
 #include "host/gfx/Picture.h"
 #include "tests/support/Playthrough.h"
@@ -9,6 +11,8 @@
 #include "vorn/menu/framework/MetHelpScreen.h"
 #include "vorn/menu/framework/MetKeyboardScreen.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
+#include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/menu/screens/MetGlobalSettingsSaverScreen.h"
 #include "vorn/render/core/TransAnim.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/objects/camera/Cam.h"
@@ -104,6 +108,63 @@ TEST_F(Looks, TheCreditsRollPastTheMenusCamera) {
   Shot("credits");
   EXPECT_FALSE(shownAt(1.0f).first);
   renderer->DetachView(view);
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(Looks, TheDiscExchangeAndTheSaversQuestionsStandOnTheirOwn) {
+  Boot();
+  const auto asked = [&](const char* key) {
+    return FramesUntil([&] {
+      MetMsgScreen* box = MetMsgScreen::Get();
+      return box && box->GetKey() == key && box->IsActive() && renderer->GetFocusScreen() == box;
+    });
+  };
+  /// The box in the middle is lit; the menus around it are faded to black, and its message stays inside it.
+  const auto alone = [](const host::gfx::Picture& shot) {
+    EXPECT_GT(LitShare(shot, {.x = 200, .y = 150, .width = 240, .height = 140}), 0.05);
+    EXPECT_LT(LitShare(shot, {.x = 0, .y = 0, .width = 640, .height = 60}), 0.01);
+    EXPECT_EQ(LitShare(shot, {.x = 0, .y = 100, .width = 72, .height = 240}), 0);
+    EXPECT_EQ(LitShare(shot, {.x = 568, .y = 100, .width = 72, .height = 240}), 0);
+  };
+
+  MetSharedState::Get()->nextScreen = "MetMainScreen";
+  MetScreen* title = MetScreen::FindScreen("MetLogoScreen");
+  title->ShowScreen("MetExpansionPakScreen");
+  title->FocusScreen("MetExpansionPakScreen");
+  ASSERT_TRUE(FramesUntil([&] { return MetMsgScreen::Get()->GetKey() == "expansion_prepare"; }));
+  Settle();
+  alone(Shot("exchange_notice"));
+  ASSERT_TRUE(asked("expansion_check"));
+  Settle();
+  alone(Shot("exchange_question"));
+  host::disc::Swap(ExpansionDiscPath());
+  Send(MetMenuEventType::Select);
+  ASSERT_TRUE(asked("expansion_done"));
+  Settle();
+  alone(Shot("exchange_done"));
+  Send(MetMenuEventType::Select);
+  ASSERT_TRUE(FramesUntil([&] { return renderer->GetFocusScreen() == MetScreen::FindScreen("MetMainScreen"); }));
+  Settle();
+
+  host::card::Insert({0, 0}, host::card::Inserted::NewUnformatted);
+  MetSharedState::Get()->autosave = 1;
+  MetGlobalSettingsSaverScreen::SaveSettings({"MetMainScreen"});
+  ASSERT_TRUE(asked("mem_format_check"));
+  Settle();
+  const host::gfx::Picture format = Shot("saver_format");
+  EXPECT_GT(LitShare(format, {.x = 200, .y = 150, .width = 240, .height = 140}), 0.05);
+  Send(MetMenuEventType::Left);
+  Send(MetMenuEventType::Select);
+  ASSERT_TRUE(asked("mem_format_done"));
+  Settle();
+  Shot("saver_formatted");
+  Send(MetMenuEventType::Select);
+  ASSERT_TRUE(FramesUntil([&] { return renderer->GetFocusScreen() == MetScreen::FindScreen("MetMainScreen"); }));
 }
 
 }  // namespace
