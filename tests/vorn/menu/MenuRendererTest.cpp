@@ -22,6 +22,8 @@
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/MetTitleScreens.h"
+#include "vorn/music/synth/SoundEffects.h"
+#include "vorn/music/synth/Synth.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/profile/memcard/MemcardFrontEnd.h"
 #include "vorn/render/core/Manager.h"
@@ -144,7 +146,19 @@ class Menus : public test::VornTest {
   std::unique_ptr<MetRenderer> renderer;
 };
 
+/// The notes that the sound effects start while it lives.
+struct NoteLog : Synth {
+  NoteLog() : played(GetSoundSynth()) { SetSoundSynth(this); }
+  ~NoteLog() override { SetSoundSynth(played); }
+  void SendMidi(uint8_t status, uint8_t note, uint8_t) override {
+    if ((status & 0xF0) == 0x90) notes.push_back(note);
+  }
+  Synth* played;
+  std::vector<int> notes;
+};
+
 TEST_F(Menus, BootShowsThePublisherThenOpensOnTheTitleScreen) {
+  NoteLog heard;
   EXPECT_TRUE(renderer->IsBooting());
   EXPECT_EQ(MetScreen::FindScreen("MetKeloScreen"), nullptr);
   ASSERT_TRUE(FramesUntil([&] { return !renderer->IsBooting(); }));
@@ -174,9 +188,11 @@ TEST_F(Menus, BootShowsThePublisherThenOpensOnTheTitleScreen) {
   EXPECT_FALSE(renderer->IsVisible(kelo));
   EXPECT_EQ(Screen("MetLogoScreen")->focused, 1);
   EXPECT_EQ(MetSharedState::Get()->nextScreen, "MetKeloScreen");
-  // The return fade of the menus' start has ended and the menu scene runs.
+  // The return fade of the menus' start has ended and the menu scene runs, with its music.
   EXPECT_FALSE(rect->Showing());
   EXPECT_TRUE(renderer->IsRunning());
+  constexpr int kMenuMusicNote = 24;
+  EXPECT_THAT(heard.notes, ::testing::Contains(kMenuMusicNote));
 }
 
 TEST_F(Menus, ScreenFilesAreSharedAndQueuedOnce) {
