@@ -68,12 +68,9 @@ constexpr int kSecondSlotOffset = 255;
 // The number of players
 
 MetLocNumPlayScreen::MetLocNumPlayScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "mnp", "metagame/_Local", "num_players"),
-      buttons(std::make_unique<MetButtonList>()) {
+    : MetButtonMenuScreen(renderer, loadZone, "mnp", "metagame/_Local", "num_players") {
   for (const auto& row : kNumberRows) helpTexts.push_back(MetGetText(row.help));
 }
-
-MetLocNumPlayScreen::~MetLocNumPlayScreen() = default;
 
 MetScreen* MetLocNumPlayScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetLocNumPlayScreen(renderer, loadZone);

@@ -5,11 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "vorn/menu/framework/MetScreen.h"
+#include "vorn/menu/screens/MetButtonMenuScreen.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/profile/screens/MetMemDetectScreen.h"
-
-class MetButtonList;
 
 namespace Rnd {
 class Mat;
@@ -20,26 +18,18 @@ class View;
 
 /// Local play: the players choose how many they are (2, 3 or 4) or open the multiplayer tips. From here on only the
 /// players' own controllers drive the menus.
-class MetLocNumPlayScreen : public MetScreen {
+class MetLocNumPlayScreen : public MetButtonMenuScreen {
  public:
   enum Button { kTwo = 0, kThree = 1, kFour = 2, kTips = 3 };
 
   MetLocNumPlayScreen(MetRenderer* renderer, int loadZone);
-  ~MetLocNumPlayScreen() override;
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
 
   void Enter() override;
   void HandleEvent(const MetMenuEvent& event) override;
-  void OnLeft(int) override {}
-  void OnRight(int) override {}
   void OnBlinkDone(Rnd::Button* button) override;
   void OnExitDone() override;
   void LoadView() override;
-
-  MetButtonList& Buttons() { return *buttons; }
-
- private:
-  std::unique_ptr<MetButtonList> buttons;
 };
 
 /// Every local player picks a character with their own controller and confirms it. The candidates are the profiles

@@ -82,9 +82,7 @@ bool MetMenuListEvent(MetScreen& screen, MetButtonList& buttons, const std::vect
 }
 
 MetModeScreen::MetModeScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "", "metagame/Shared", "sm_mode"), buttons(std::make_unique<MetButtonList>()) {}
-
-MetModeScreen::~MetModeScreen() = default;
+    : MetButtonMenuScreen(renderer, loadZone, "", "metagame/Shared", "sm_mode") {}
 
 MetScreen* MetModeScreen::Create(MetRenderer* renderer, int loadZone) { return new MetModeScreen(renderer, loadZone); }
 
@@ -142,10 +140,7 @@ void MetModeScreen::OnExitDone() {
 }
 
 MetGameSkillScreen::MetGameSkillScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "smgs", "metagame/_Solo", "gameskill"),
-      buttons(std::make_unique<MetButtonList>()) {}
-
-MetGameSkillScreen::~MetGameSkillScreen() = default;
+    : MetButtonMenuScreen(renderer, loadZone, "smgs", "metagame/_Solo", "gameskill") {}
 
 MetScreen* MetGameSkillScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetGameSkillScreen(renderer, loadZone);

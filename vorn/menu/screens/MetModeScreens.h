@@ -1,55 +1,37 @@
 #pragma once
 
-#include <memory>
-
-#include "vorn/menu/framework/MetScreen.h"
+#include "vorn/menu/screens/MetButtonMenuScreen.h"
 
 class MetButtonList;
 
 /// GAME or REMIX: the game kind of what comes next. It follows the avatar choice of solo play and the character
 /// choice of local play, and leads to the skill choice or to the remix screens.
-class MetModeScreen : public MetScreen {
+class MetModeScreen : public MetButtonMenuScreen {
  public:
   enum Button { kGame = 0, kRemix = 1 };
 
   MetModeScreen(MetRenderer* renderer, int loadZone);
-  ~MetModeScreen() override;
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
 
   void Enter() override;
   void HandleEvent(const MetMenuEvent& event) override;
-  void OnLeft(int) override {}
-  void OnRight(int) override {}
   void OnBlinkDone(Rnd::Button* button) override;
   void OnEnterDone() override;
   void OnExitDone() override;
   void LoadView() override;
-
-  MetButtonList& Buttons() { return *buttons; }
-
- private:
-  std::unique_ptr<MetButtonList> buttons;
 };
 
 /// EASY, NORMAL or EXPERT: the difficulty of the next game. It leads to the song choice.
-class MetGameSkillScreen : public MetScreen {
+class MetGameSkillScreen : public MetButtonMenuScreen {
  public:
   MetGameSkillScreen(MetRenderer* renderer, int loadZone);
-  ~MetGameSkillScreen() override;
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
 
   void Enter() override;
   void HandleEvent(const MetMenuEvent& event) override;
-  void OnLeft(int) override {}
-  void OnRight(int) override {}
   void OnBlinkDone(Rnd::Button* button) override;
   void OnExitDone() override;
   void LoadView() override;
-
-  MetButtonList& Buttons() { return *buttons; }
-
- private:
-  std::unique_ptr<MetButtonList> buttons;
 };
 
 /// The button-list menus' common moves: up and down with the help line, and confirm, which takes the focus away and

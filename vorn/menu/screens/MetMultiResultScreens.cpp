@@ -193,10 +193,7 @@ void MetMultiStatsScreen::Update(float now) {
 // The end screen
 
 MetMultiEndScreen::MetMultiEndScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "egb", "metagame/_Solo", "end_game_butts"),
-      buttons(std::make_unique<MetButtonList>()) {}
-
-MetMultiEndScreen::~MetMultiEndScreen() = default;
+    : MetButtonMenuScreen(renderer, loadZone, "egb", "metagame/_Solo", "end_game_butts") {}
 
 MetScreen* MetMultiEndScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetMultiEndScreen(renderer, loadZone);

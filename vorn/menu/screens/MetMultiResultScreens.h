@@ -1,11 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
-#include "vorn/menu/framework/MetScreen.h"
-
-class MetButtonList;
+#include "vorn/menu/screens/MetButtonMenuScreen.h"
 
 namespace Rnd {
 class Mat;
@@ -54,24 +51,16 @@ class MetMultiStatsScreen : public MetScreen {
 };
 
 /// PLAY AGAIN or NEW GAME after a local game, beside the results panel.
-class MetMultiEndScreen : public MetScreen {
+class MetMultiEndScreen : public MetButtonMenuScreen {
  public:
   enum Button { kPlayAgain = 0, kNewGame = 1 };
 
   MetMultiEndScreen(MetRenderer* renderer, int loadZone);
-  ~MetMultiEndScreen() override;
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
 
   void Enter() override;
   void HandleEvent(const MetMenuEvent& event) override;
   void OnBack(int) override {}
-  void OnLeft(int) override {}
-  void OnRight(int) override {}
   void OnBlinkDone(Rnd::Button* button) override;
   void OnExitDone() override;
-
-  MetButtonList& Buttons() { return *buttons; }
-
- private:
-  std::unique_ptr<MetButtonList> buttons;
 };

@@ -62,10 +62,7 @@ bool MetOpenedFromSoloPause() {
 }
 
 MetConfigOptionsButtonsScreen::MetConfigOptionsButtonsScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "nob", "metagame/shared", "net_options_butts"),
-      buttons(std::make_unique<MetButtonList>()) {}
-
-MetConfigOptionsButtonsScreen::~MetConfigOptionsButtonsScreen() = default;
+    : MetButtonMenuScreen(renderer, loadZone, "nob", "metagame/shared", "net_options_butts") {}
 
 MetScreen* MetConfigOptionsButtonsScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetConfigOptionsButtonsScreen(renderer, loadZone);

@@ -3,34 +3,29 @@
 #include <memory>
 #include <vector>
 
-#include "vorn/menu/framework/MetScreen.h"
+#include "vorn/menu/screens/MetButtonMenuScreen.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 
 class MetButtonList;
 
 /// The options menu: game settings, the set-up of the controller that chose it, the memory-card screens and the
 /// credits. It is reached from the main menu and the online main menu and returns to where it came from.
-class MetConfigOptionsButtonsScreen : public MetScreen {
+class MetConfigOptionsButtonsScreen : public MetButtonMenuScreen {
  public:
   enum Button { kGame = 0, kController = 1, kMemory = 2, kCredits = 3 };
 
   MetConfigOptionsButtonsScreen(MetRenderer* renderer, int loadZone);
-  ~MetConfigOptionsButtonsScreen() override;
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
 
   void Enter() override;
   void HandleEvent(const MetMenuEvent& event) override;
-  void OnLeft(int) override {}
-  void OnRight(int) override {}
   void OnBlinkDone(Rnd::Button* button) override;
   void OnExitDone() override;
 
-  MetButtonList& Buttons() { return *buttons; }
   /// The controller (0 to 3) whose confirm chose PLAYER SETUP.
   int PadChoosing() const { return padChoosing; }
 
  private:
-  std::unique_ptr<MetButtonList> buttons;
   int padChoosing = 0;
 };
 

@@ -94,10 +94,7 @@ bool ResultEvent(MetScreen& screen, MetButtonList& buttons, const std::vector<Zu
 ZuStr MetPercentText(float fraction) { return FormatZuStr("%3d%%", static_cast<int>(fraction * 100.0f)); }
 
 MetSoloLoseScreen::MetSoloLoseScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "egb", "metagame/_Solo", "end_game_butts"),
-      buttons(std::make_unique<MetButtonList>()) {}
-
-MetSoloLoseScreen::~MetSoloLoseScreen() = default;
+    : MetButtonMenuScreen(renderer, loadZone, "egb", "metagame/_Solo", "end_game_butts") {}
 
 MetScreen* MetSoloLoseScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetSoloLoseScreen(renderer, loadZone);
@@ -149,10 +146,7 @@ void MetSoloLoseScreen::OnExitDone() {
 }
 
 MetSoloWinScreen::MetSoloWinScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "egwb", "metagame/_Solo", "end_win_butts"),
-      buttons(std::make_unique<MetButtonList>()) {}
-
-MetSoloWinScreen::~MetSoloWinScreen() = default;
+    : MetButtonMenuScreen(renderer, loadZone, "egwb", "metagame/_Solo", "end_win_butts") {}
 
 MetScreen* MetSoloWinScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetSoloWinScreen(renderer, loadZone);

@@ -1,12 +1,9 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
-#include "vorn/menu/framework/MetScreen.h"
+#include "vorn/menu/screens/MetButtonMenuScreen.h"
 #include "vorn/profile/memcard/MemcardUser.h"
-
-class MetButtonList;
 
 namespace Rnd {
 class Mat;
@@ -15,50 +12,34 @@ class Text;
 }  // namespace Rnd
 
 /// A lost solo game: PLAY AGAIN or EXIT to the song choice, beside the statistics panel. Back does nothing.
-class MetSoloLoseScreen : public MetScreen {
+class MetSoloLoseScreen : public MetButtonMenuScreen {
  public:
   enum Button { kPlayAgain = 0, kExit = 1 };
 
   MetSoloLoseScreen(MetRenderer* renderer, int loadZone);
-  ~MetSoloLoseScreen() override;
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
 
   void Enter() override;
   void HandleEvent(const MetMenuEvent& event) override;
   void OnBack(int) override {}
-  void OnLeft(int) override {}
-  void OnRight(int) override {}
   void OnBlinkDone(Rnd::Button* button) override;
   void OnExitDone() override;
-
-  MetButtonList& Buttons() { return *buttons; }
-
- private:
-  std::unique_ptr<MetButtonList> buttons;
 };
 
 /// A won solo game, after the stage finish screen: CONTINUE to the song choice, QUIT to the main menu or PLAY AGAIN.
-class MetSoloWinScreen : public MetScreen, public MemcardUser {
+class MetSoloWinScreen : public MetButtonMenuScreen, public MemcardUser {
  public:
   enum Button { kContinue = 0, kQuit = 1, kPlayAgain = 2 };
 
   MetSoloWinScreen(MetRenderer* renderer, int loadZone);
-  ~MetSoloWinScreen() override;
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
 
   void Enter() override;
   void HandleEvent(const MetMenuEvent& event) override;
   void OnBack(int) override {}
-  void OnLeft(int) override {}
-  void OnRight(int) override {}
   void OnBlinkDone(Rnd::Button* button) override;
   void OnEnterDone() override;
   void OnExitDone() override;
-
-  MetButtonList& Buttons() { return *buttons; }
-
- private:
-  std::unique_ptr<MetButtonList> buttons;
 };
 
 /// The statistics panel of a solo game: the player's name, song, skill, score, completion, phrase capture accuracy and

@@ -32,12 +32,10 @@ constexpr const char* kRemixTutorialLevel = "tutorialrmx";
 }  // namespace
 
 MetTutorialScreen::MetTutorialScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "tut", "metagame/Shared", "tutorial"), buttons(std::make_unique<MetButtonList>()) {
+    : MetButtonMenuScreen(renderer, loadZone, "tut", "metagame/Shared", "tutorial") {
   helpTexts.push_back(MetGetText(kGameModeHelp));
   helpTexts.push_back(MetGetText(kRemixModeHelp));
 }
-
-MetTutorialScreen::~MetTutorialScreen() = default;
 
 MetScreen* MetTutorialScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetTutorialScreen(renderer, loadZone);
