@@ -85,8 +85,9 @@ TEST(playthrough, menus_solo) {
   EXPECT_LT(ChangedShare(run.Shot("paused"), run.Shot("code entered")), 0.01);
   EXPECT_GT(test::LitShare(run.Shot("freestyle"), {160, 80, 320, 280}), 0.2);
   EXPECT_GT(test::LitShare(run.Shot("results"), {400, 250, 180, 12}), 0.3) << "the win screen's PLAY AGAIN";
-  // The song list again, with the first song's pictures on the television.
+  // The song list again, with the first song's pictures on the television and its best score raised from 0.
   EXPECT_LT(ChangedShare(run.Shot("songs"), run.Shot("back to songs")), 0.1);
+  EXPECT_GT(ChangedShare(run.Shot("songs"), run.Shot("back to songs"), {150, 302, 60, 20}), 0.05) << "High Score: 500";
   // The named profile's save folder: its icon files, the marker and the profile file.
   const auto folder = run.CardPath("BAQZRT-40412gen");
   EXPECT_EQ(std::filesystem::file_size(folder / "icon.sys"), 964u);
