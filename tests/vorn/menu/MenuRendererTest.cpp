@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <optional>
 
 #include "host/modules/Loader.h"
 #include "tests/support/vorn/VornTest.h"
@@ -94,12 +95,9 @@ class Menus : public test::VornTest {
     TheApp().Create(GameManagerImpl::Create);
     MetRenderer::ResetFirstReturn();
     MetKeloScreen::ResetRunFlags();
-    // The screens that other parts of the menus bring are stood in for: the title screen, the error screen of
-    // network play and the main menu. Set after the static initialisers, these replace their own factories.
-    if (standIns) {
-      for (const char* name : {"MetLogoScreen", "MetNetErrorScreen", "MetMainScreen"})
-        MetScreenFactories::Add(name, &CreateStand);
-    }
+    // The screens that other parts of the menus bring are stood in for. Set after the static initialisers, these
+    // replace their own factories.
+    if (standIns) this->standIns.emplace();
     renderer = std::make_unique<MetRenderer>();
   }
   ~Menus() override {
@@ -142,7 +140,7 @@ class Menus : public test::VornTest {
     ASSERT_TRUE(FramesUntil([&] { return Shown("MetLogoScreen") && !renderer->IsFading(); }));
   }
 
-  StandIns standIns;
+  std::optional<StandIns> standIns;
   std::unique_ptr<MetRenderer> renderer;
 };
 
@@ -545,7 +543,7 @@ TEST_F(RealMenus, BootEndsOnTheTitleScreenWithEveryScreenThatExists) {
     EXPECT_EQ(made, MetScreenFactories::Find(row.name) != nullptr) << row.name;
     registered += made;
   }
-  EXPECT_GE(registered, 20);
+  EXPECT_EQ(registered, static_cast<int>(MetScreenTable().size())) << "every screen of the table";
   // Every screen file that is queued has come in.
   for (const auto& [name, record] : MetScreenRegistry::Resources()) {
     if (record) {

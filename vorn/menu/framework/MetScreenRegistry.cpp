@@ -157,7 +157,6 @@ void CreateGroup(MetScreenGroup group, MetRenderer* renderer) {
   const int zone = ZoneFind(kScreenZone);
   for (const MetScreenRow& row : kScreens) {
     if (row.group != group) continue;
-    // TODO(menus): every screen of the table has its factory once the screens of the later packages exist.
     const MetScreenFactory factory = MetScreenFactories::Find(row.name);
     if (!factory) continue;
     Entry& entry = Screens()[row.name];
