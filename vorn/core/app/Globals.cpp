@@ -79,6 +79,8 @@ void Globals::ReadServerFile() {
 
 GrooveWorld* Globals::GetWorld() const { return mGameManager ? mGameManager->GetWorld() : nullptr; }
 
+MetaGameWorld* Globals::GetMetaGameWorld() const { return mGameManager ? mGameManager->GetMetaGameWorld() : nullptr; }
+
 Sch::TickClock* Globals::GetGameClock() const { return GetWorld() ? &GetWorld()->GetClock() : nullptr; }
 
 LevelData* Globals::GetLevelData() const { return GetWorld() ? GetWorld()->GetLevelData() : nullptr; }

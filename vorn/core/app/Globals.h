@@ -11,6 +11,7 @@ class LevelData;
 class NetManager;
 class PlayMap;
 class MainLoop;
+class MetaGameWorld;
 class MsgSink;
 class Synth;
 namespace Sch {
@@ -42,6 +43,7 @@ class Globals {
   /// What the game manager and its running world hold. Without a world these answer null, and the game's tempo
   /// is the default one.
   GrooveWorld* GetWorld() const;
+  MetaGameWorld* GetMetaGameWorld() const;
   Sch::TickClock* GetGameClock() const;
   LevelData* GetLevelData() const;
   PlayMap* GetPlayMap() const;
