@@ -383,6 +383,13 @@ TEST_F(GameFlow, InAJamPracticeHelpsListeningDoesNotAndOnlyRealSlotsAreSelected)
   EXPECT_EQ(Eval("zu.select_powerup(-2)"), "IndexError: there is no powerup slot -2 of " + slots);
   EXPECT_EQ(Eval("zu.select_powerup(-1)"), "None");
   EXPECT_EQ(jam->GetSelection(), -1);
+
+  const LocalPlayer& player = *World()->GetLocalPlayers().front();
+  EXPECT_EQ(Eval("zu.set_ghost_mode(1); zu.set_loop_mode(5)"), "None");
+  EXPECT_EQ(player.GetLoopMode(), 1);
+  EXPECT_EQ(player.GetGhostMode(), 1);
+  EXPECT_EQ(Eval("zu.set_ghost_mode(0)"), "None");
+  EXPECT_EQ(player.GetGhostMode(), 0);
 }
 
 TEST_F(GameFlow, InAGameTheFreeInstrumentsOpenOnlyForTheirSpans) {

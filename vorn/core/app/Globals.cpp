@@ -83,6 +83,8 @@ MetaGameWorld* Globals::GetMetaGameWorld() const { return mGameManager ? mGameMa
 
 Sch::TickClock* Globals::GetGameClock() const { return GetWorld() ? &GetWorld()->GetClock() : nullptr; }
 
+Sch::Tick Globals::GetGameTick() const { return GetWorld() ? GetWorld()->GetClock().GetTick() : Sch::Tick{}; }
+
 LevelData* Globals::GetLevelData() const { return GetWorld() ? GetWorld()->GetLevelData() : nullptr; }
 
 PlayMap* Globals::GetPlayMap() const { return GetWorld() ? GetWorld()->GetPlayMap() : nullptr; }

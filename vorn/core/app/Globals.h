@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "vorn/core/app/ServerFile.h"
+#include "vorn/core/time/Tick.h"
 
 class GameManager;
 class GrooveWorld;
@@ -45,6 +46,8 @@ class Globals {
   GrooveWorld* GetWorld() const;
   MetaGameWorld* GetMetaGameWorld() const;
   Sch::TickClock* GetGameClock() const;
+  /// The game clock's tick; 0 without a game.
+  Sch::Tick GetGameTick() const;
   LevelData* GetLevelData() const;
   PlayMap* GetPlayMap() const;
   NetManager* GetNetManager() const;

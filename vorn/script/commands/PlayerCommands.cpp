@@ -2,7 +2,6 @@
 // and the tracks. Without a game "freeze_juice" and "track_ctrl" do nothing, and the others raise an error.
 
 #include "vorn/core/app/Globals.h"
-#include "vorn/core/time/Clock.h"
 #include "vorn/game/EnableMgr.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/game/Gamer.h"
@@ -23,10 +22,7 @@ void FreezeJuice(int flag) {
   if (Gamer* gamer = CurrentGamer()) gamer->SetJuiceFrozen(flag != 0);
 }
 
-void SetLoopMode(int on) {
-  LocalPlayer& player = RequireLocalPlayer();
-  player.SetLoopMode(on != 0, TheApp().GetGameClock()->GetTick());
-}
+void SetLoopMode(int on) { RequireLocalPlayer().SetLoopMode(on != 0, TheApp().GetGameTick()); }
 
 void SetGhostMode(int on) { RequireLocalPlayer().SetGhostMode(on != 0); }
 
