@@ -18,6 +18,7 @@
 #include "vorn/game/GameManagerImpl.h"
 #include "vorn/game/GameRecorder.h"
 #include "vorn/game/Gamer.h"
+#include "vorn/game/GlobalSettings.h"
 #include "vorn/game/GrooveWorld.h"
 #include "vorn/game/InputMap.h"
 #include "vorn/game/InputPoller.h"
@@ -28,6 +29,7 @@
 #include "vorn/gameplay/Powerups.h"
 #include "vorn/gameplay/ScoreTrackGraph.h"
 #include "vorn/menu/MetaGameWorld.h"
+#include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/music/level/LevelData.h"
 #include "vorn/music/level/TrackData.h"
 #include "vorn/music/playmap/PlayMap.h"
@@ -364,6 +366,21 @@ TEST_F(GameFlow, ASavedRemixPlaysOnInAJamWithItsPhrases) {
   RunUntilEnded();
   StartSolo("neon", 1, GameKind::Jam, false, true);
   EXPECT_EQ(phrases(), jammed);
+}
+
+TEST_F(GameFlow, WithoutMenusTheMenuCheatsDoNothing) {
+  // The fixture skips the menus, so the menu world's renderer is the script-driven one.
+  ASSERT_NE(TheApp().GetMetaGameWorld(), nullptr);
+  ASSERT_EQ(dynamic_cast<MetRenderer*>(TheApp().GetMetaGameWorld()->GetRenderer()), nullptr);
+  GlobalSettings& settings = *GlobalSettings::Create();
+  ScriptExecString("def toggle_powerup_cheats_enabled(): raise RuntimeError('ran')");
+  for (const char* cheat : {"cheat_unlockstages", "activate_all_access_mode", "enable_team_vorns",
+                            "enable_powerup_cheats", "do_expansion_pack_toggle_cheat"}) {
+    EXPECT_EQ(Eval(std::string("zu.") + cheat + "()"), "None") << cheat;
+  }
+  EXPECT_FALSE(settings.teamVornsEnabled);
+  EXPECT_EQ(settings.options.expansion, 0);
+  GlobalSettings::Destroy();
 }
 
 TEST_F(GameFlow, InAJamPracticeHelpsListeningDoesNotAndOnlyRealSlotsAreSelected) {
