@@ -40,9 +40,9 @@ void Globals::Create(GameManagerFactory createGameManager) {
     mGameManager = createGameManager();
     mMainLoop = std::make_unique<MainLoop>(*mScheduler, *mGameManager);
   }
-  mSynth = Dz2HardSynth::Create();
   mMemStream = std::make_unique<IOBPreallocMemStream>(memStreamBuffer, kMemStreamSize);
   ReadServerFile();
+  mSynth = Dz2HardSynth::Create();
 }
 
 void Globals::Destroy() {
