@@ -90,7 +90,12 @@ uint32_t EeAddressOf(host::ByteView bytes) {
 
 }  // namespace
 
-int QuorraBind() { return gQuorra.Bind(); }
+int QuorraBind() {
+  // A new binding is a new module: an answer that the last one owed will never come.
+  if (gQuorra.Bind() != 1) return 0;
+  gLookUp.done = gCheck.done = true;
+  return 1;
+}
 int QuorraUnload() { return gQuorra.Unload(quorra::QuorraUnload); }
 
 int VelmarSetConfiguration(host::ByteView envData, host::EeAddress eventRecord) {
