@@ -54,6 +54,7 @@ class PowerupCollection : public PowerupCollectionI {
 
   int GetSelection() const { return mSelection; }
   int GetCount(int slot) const { return mSlots.at(slot).count; }
+  int GetNumSlots() const { return static_cast<int>(mSlots.size()); }
 
  private:
   struct Slot {

@@ -291,7 +291,11 @@ InternetConnectionManager* InternetConnectionManager::Create() {
 
 InternetConnectionManager* InternetConnectionManager::Instance() { return TheManager().get(); }
 
-void InternetConnectionManager::Shutdown() { TheManager().reset(); }
+int InternetConnectionManager::Shutdown() {
+  if (TheManager()) QuorraDownInterface(0);
+  TheManager().reset();
+  return 1;
+}
 
 MsgSink* InternetConnectionManager::SetSink(MsgSink* sink) {
   InternetConnectionManager* manager = Instance();

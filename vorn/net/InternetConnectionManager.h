@@ -16,7 +16,8 @@ class InternetConnectionManager {
   static InternetConnectionManager* Create();
   /// Null before `Create` and after `Shutdown`.
   static InternetConnectionManager* Instance();
-  static void Shutdown();
+  /// Brings the network interface down and ends the manager. Returns 1.
+  static int Shutdown();
   /// Returns the sink it replaces.
   static MsgSink* SetSink(MsgSink* sink);
 

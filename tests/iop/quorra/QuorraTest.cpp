@@ -53,6 +53,13 @@ TEST_F(Quorra, AppliesADataBlockAndReportsTheInterfaceId) {
   // From the database directly.
   EXPECT_EQ(::QuorraSetCombination("mc0:", "Combination1", {}), 1);
   EXPECT_EQ(::QuorraSetCombination("mc0:", "Combination8", {}), host::net::kNoDatabase);
+  // A name cut to its field could name another entry or host: it is refused whole.
+  const std::string tooLong = "Combination1" + std::string(kCombinationNameSize, 'x');
+  EXPECT_EQ(::QuorraSetCombination("mc0:", tooLong, {}), -1);
+  EXPECT_EQ(::QuorraSetCombination(std::string(kDatabaseNameSize, 'm'), "Combination1", {}), -1);
+  ::QuorraDNSLookup("localhost" + std::string(200, ' '));
+  EXPECT_TRUE(QuorraDNSLookupDone());
+  EXPECT_EQ(QuorraDNSResult(), "");
 }
 
 TEST_F(Quorra, RefusesBlocksWithoutBothAttachNames) {

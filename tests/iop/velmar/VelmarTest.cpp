@@ -97,6 +97,9 @@ TEST_F(Velmar, FillsTheDataBlockThatQuorraApplies) {
   EXPECT_EQ(number("pppoe"), 1);
   EXPECT_EQ(number("dhcp"), 255);
   EXPECT_EQ(::VelmarGetEnvData("mc0:", "Combination9", block.Span()), host::net::kNoDatabase);
+  EXPECT_EQ(::VelmarGetEnvData("mc0:", "Combination2" + std::string(velmar::kCombinationNameSize, 'x'), block.Span()),
+            -1);
+  EXPECT_EQ(::VelmarGetCount(std::string(velmar::kDatabaseNameSize, 'm'), 0), -1);
 
   ASSERT_EQ(::VelmarGetEnvData("mc0:", "Combination1", block.Span()), 0);
   EXPECT_EQ(VelmarSetConfiguration(block.Span(), events.Start()), 1);

@@ -6,12 +6,15 @@
 #include "host/modules/Loader.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/vorn/QuietGameManager.h"
+#include "vorn/core/RendererBase.h"
 #include "vorn/core/app/Archives.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/app/HandOver.h"
 #include "vorn/core/app/IopModules.h"
 #include "vorn/core/app/VornMain.h"
 #include "vorn/core/time/Clock.h"
+#include "vorn/menu/MetaGameWorld.h"
+#include "vorn/net/InternetConnectionManager.h"
 #include "vorn/render/core/Manager.h"
 
 namespace {
@@ -132,9 +135,16 @@ TEST_F(StartUp, TheProgramBootsFromTheSampleDiscRunsFramesAndReturnsToTheMenu) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
 
-  // The menus would quit after a while; here the loop is told to stop.
+  // The menus would quit after a while; here the loop is told to stop. By then the menus hear the connection manager.
   host::Alarm quit;
-  quit.After(5s, [] { TheApp().StopMainLoop(); });
+  MsgSink* connectionSink = nullptr;
+  MsgSink* menuRenderer = nullptr;
+  quit.After(5s, [&] {
+    connectionSink = InternetConnectionManager::SetSink(nullptr);
+    InternetConnectionManager::SetSink(connectionSink);
+    menuRenderer = TheApp().GetMetaGameWorld()->GetRenderer();
+    TheApp().StopMainLoop();
+  });
   const auto stop = test::CatchStop([&] { VornMain(static_cast<int>(argv.size()), argv.data()); });
   ASSERT_EQ(stop->reason, host::Stop::Reason::Execute) << stop->text;
   EXPECT_GE(host::Now(), 5s);
@@ -142,6 +152,9 @@ TEST_F(StartUp, TheProgramBootsFromTheSampleDiscRunsFramesAndReturnsToTheMenu) {
   EXPECT_THAT(Text(), testing::HasSubstr("VORN session beginning"));
   EXPECT_THAT(Text(), testing::Not(testing::HasSubstr("ERROR")));
   EXPECT_EQ(TheApp().GetServerPort(), 2000);
+  ASSERT_NE(menuRenderer, nullptr);
+  EXPECT_EQ(connectionSink, menuRenderer);
+  EXPECT_EQ(InternetConnectionManager::Instance(), nullptr) << "shut down on the way out";
 }
 
 }  // namespace

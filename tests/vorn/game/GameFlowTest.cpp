@@ -18,14 +18,18 @@
 #include "vorn/game/GameManagerImpl.h"
 #include "vorn/game/GameRecorder.h"
 #include "vorn/game/Gamer.h"
+#include "vorn/game/GlobalSettings.h"
 #include "vorn/game/GrooveWorld.h"
 #include "vorn/game/InputMap.h"
 #include "vorn/game/InputPoller.h"
+#include "vorn/game/LocalPlayer.h"
 #include "vorn/game/Player.h"
 #include "vorn/gameplay/Phrase.h"
 #include "vorn/gameplay/PhraseDatabase.h"
+#include "vorn/gameplay/Powerups.h"
 #include "vorn/gameplay/ScoreTrackGraph.h"
 #include "vorn/menu/MetaGameWorld.h"
+#include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/music/level/LevelData.h"
 #include "vorn/music/level/TrackData.h"
 #include "vorn/music/playmap/PlayMap.h"
@@ -364,6 +368,47 @@ TEST_F(GameFlow, ASavedRemixPlaysOnInAJamWithItsPhrases) {
   EXPECT_EQ(phrases(), jammed);
 }
 
+TEST_F(GameFlow, WithoutMenusTheMenuCheatsDoNothing) {
+  // The fixture skips the menus, so the menu world's renderer is the script-driven one.
+  ASSERT_NE(TheApp().GetMetaGameWorld(), nullptr);
+  ASSERT_EQ(dynamic_cast<MetRenderer*>(TheApp().GetMetaGameWorld()->GetRenderer()), nullptr);
+  GlobalSettings& settings = *GlobalSettings::Create();
+  ScriptExecString("def toggle_powerup_cheats_enabled(): raise RuntimeError('ran')");
+  for (const char* cheat : {"cheat_unlockstages", "activate_all_access_mode", "enable_team_vorns",
+                            "enable_powerup_cheats", "do_expansion_pack_toggle_cheat"}) {
+    EXPECT_EQ(Eval(std::string("zu.") + cheat + "()"), "None") << cheat;
+  }
+  EXPECT_FALSE(settings.teamVornsEnabled);
+  EXPECT_EQ(settings.options.expansion, 0);
+  GlobalSettings::Destroy();
+}
+
+TEST_F(GameFlow, InAJamPracticeHelpsListeningDoesNotAndOnlyRealSlotsAreSelected) {
+  StartSolo("neon", 1, GameKind::Jam);
+  const Gamer& gamer = *World()->GetGamer();
+  EXPECT_EQ(Eval("zu.activate_listen_mode()"), "None");
+  EXPECT_FALSE(gamer.IsAssisted());
+  EXPECT_EQ(Eval("zu.activate_practice_mode()"), "None");
+  EXPECT_TRUE(gamer.IsAssisted());
+  EXPECT_TRUE(gamer.IsJuiceFrozen());
+
+  auto* jam = dynamic_cast<PowerupCollection*>(World()->GetLocalPlayers().front()->GetPowerups());
+  ASSERT_NE(jam, nullptr);
+  ASSERT_GT(jam->GetNumSlots(), 0);
+  const std::string slots = std::to_string(jam->GetNumSlots());
+  EXPECT_EQ(Eval("zu.select_powerup(" + slots + ")"), "IndexError: there is no powerup slot " + slots + " of " + slots);
+  EXPECT_EQ(Eval("zu.select_powerup(-2)"), "IndexError: there is no powerup slot -2 of " + slots);
+  EXPECT_EQ(Eval("zu.select_powerup(-1)"), "None");
+  EXPECT_EQ(jam->GetSelection(), -1);
+
+  const LocalPlayer& player = *World()->GetLocalPlayers().front();
+  EXPECT_EQ(Eval("zu.set_ghost_mode(1); zu.set_loop_mode(5)"), "None");
+  EXPECT_EQ(player.GetLoopMode(), 1);
+  EXPECT_EQ(player.GetGhostMode(), 1);
+  EXPECT_EQ(Eval("zu.set_ghost_mode(0)"), "None");
+  EXPECT_EQ(player.GetGhostMode(), 0);
+}
+
 TEST_F(GameFlow, InAGameTheFreeInstrumentsOpenOnlyForTheirSpans) {
   StartSolo();
   LevelData& level = *World()->GetLevelData();
@@ -419,6 +464,17 @@ TEST_F(GameFlow, ScriptsFreezeAndGiveJuiceAndOpenTracks) {
   EXPECT_EQ(Eval("zu.track_ctrl('enable', " + track + ")"), "None");
   EXPECT_TRUE(enables.IsTrackEnabled(freeTrack, 5000));
   EXPECT_EQ(Eval("zu.track_ctrl(3, 1)"), "TypeError: CXX: type error.");
+
+  // A track or slot that the game does not have is an error, not a silent no-op.
+  const std::string tracks = std::to_string(World()->GetNumGraphs());
+  const std::pair<std::string, std::string> outside[] = {
+      {"zu.track_ctrl('disable', " + tracks + ")", "IndexError: there is no track " + tracks + " of " + tracks},
+      {"zu.track_ctrl('enable', -1)", "IndexError: there is no track -1 of " + tracks},
+      {"zu.track_ctrl('Enable', 99)", "None"},
+      {"zu.set_volume('bg', " + tracks + ", 90)", "IndexError: there is no track " + tracks + " of " + tracks},
+      {"zu.set_volume('other', 99, 90)", "None"},
+  };
+  for (const auto& [call, answer] : outside) EXPECT_EQ(Eval(call), answer) << call;
 }
 
 TEST_F(GameFlow, AGameWonWithHelpIsWonButAssisted) {

@@ -74,6 +74,24 @@ TEST_F(Muse, PhrasesLoadFromTheirStoredFormAndRefuseAnythingElse) {
   EXPECT_FALSE(load(host::Bytes{1, 0, 0, 0, 0, 0, 0, 0, 0x31, 166, 1, 0, 0}));
   EXPECT_FALSE(load(host::Bytes{255, 255, 255, 127}));
   test::FeedDamagedCopies(stored, load);
+
+  // A phrase in a phrase loads, to a depth that no song needs; deeper ones fail instead of using up the stack.
+  const auto nested = [](int depth) {
+    auto inner = MakeRef<MultiMuse>();
+    inner->Add(NoteMsg(60, 90, 480, 0), 0);
+    for (int level = 1; level < depth; ++level) {
+      auto outer = MakeRef<MultiMuse>();
+      outer->Add(MultiMuseMsg(inner), 0);
+      inner = outer;
+    }
+    IOBMemStream bytes;
+    inner->Save(bytes);
+    return host::Bytes(bytes.View().begin(), bytes.View().end());
+  };
+  EXPECT_TRUE(load(nested(16)));
+  EXPECT_FALSE(load(nested(17)));
+  EXPECT_TRUE(phrase.IsEmpty());
+  EXPECT_TRUE(load(nested(3))) << "a refused nesting leaves nothing behind";
 }
 
 TEST_F(Muse, TickTasksKeepTheirGrid) {

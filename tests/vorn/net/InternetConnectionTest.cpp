@@ -95,6 +95,19 @@ TEST_F(InternetConnection, ConnectsABroadbandCombinationAndDisconnectsOnTheForty
   EXPECT_EQ(mSink.seen, (std::vector<Outcome>{{kDisconnect, true, 1}}));
 }
 
+TEST_F(InternetConnection, ShuttingDownTakesTheInterfaceDown) {
+  ASSERT_EQ(mManager->ReadCombinations(), 1);
+  mManager->SelectCombination(0);
+  mManager->Connect();
+  ASSERT_TRUE(PollUntil([&] { return !mSink.seen.empty(); }));
+  TakeText();
+  EXPECT_EQ(InternetConnectionManager::Shutdown(), 1);
+  EXPECT_THAT(TakeText(), testing::HasSubstr("QuorraDownInterface returned"));
+  EXPECT_EQ(InternetConnectionManager::Instance(), nullptr);
+  EXPECT_EQ(InternetConnectionManager::Shutdown(), 1) << "a second shut-down has nothing to do";
+  EXPECT_THAT(TakeText(), testing::Not(testing::HasSubstr("QuorraDownInterface")));
+}
+
 TEST_F(InternetConnection, AnUnknownSelectionFailsAtOnce) {
   ASSERT_EQ(mManager->ReadCombinations(), 1);
   mSink.seen.clear();

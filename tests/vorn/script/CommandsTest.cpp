@@ -61,7 +61,7 @@ TEST_F(Commands, TheClockAnswersAndRefusesWhatItCannotDo) {
   for (const auto& [call, answer] : cases) EXPECT_EQ(Eval(call), answer) << call;
 }
 
-TEST_F(Commands, GameCommandsCheckTheirArgumentsAndDoNothingWithoutAGame) {
+TEST_F(Commands, GameCommandsCheckTheirArgumentsAndNeedAGame) {
   const std::pair<const char*, const char*> cases[] = {
       {"zu.add_juice()", "TypeError: wrong # args for add_juice"},
       {"zu.add_juice(1, 2)", "TypeError: wrong # args for add_juice"},
@@ -69,6 +69,12 @@ TEST_F(Commands, GameCommandsCheckTheirArgumentsAndDoNothingWithoutAGame) {
       {"zu.track_ctrl('enable')", "TypeError: wrong # args for track_ctrl"},
       {"zu.freeze_juice(7)", "None"},
       {"zu.track_ctrl('enable', 2)", "None"},
+      {"zu.add_juice(1)", "RuntimeError: no game is running"},
+      {"zu.advance_section(3840)", "RuntimeError: no game is running"},
+      {"zu.enable_freestyle(0, 1920)", "RuntimeError: no game is running"},
+      {"zu.set_loop_mode(5)", "RuntimeError: no game is running"},
+      {"zu.set_ghost_mode(0)", "RuntimeError: no game is running"},
+      {"zu.set_volume('bg', 2, 90)", "RuntimeError: no game is running"},
       {"zu.do_win_with_points_cheat()", "TypeError: wrong # args for do_win_with_points_cheat"},
       {"zu.cheat_unlockstages(1, 2, 3)", "None"},
       {"zu.cheat_win()", "None"},

@@ -40,6 +40,26 @@ TEST_F(Script, ImportsFromTheArchivesAndTheStandardLibrary) {
   EXPECT_EQ(Eval("all(id(bytes(n)) % 16 == 0 for n in range(2, 99))"), "True");
 }
 
+TEST_F(Script, TheModuleHoldsTheProgramsSeventyCommands) {
+  StartPython("");
+  const char* const names =
+      "activate_all_access_mode activate_listen_mode activate_practice_mode activator activator_label add_juice "
+      "add_powerup advance_section analog_stick_setmat analog_stick_setshow anim_frame anim_minmax anim_offset "
+      "anim_speed cancel_cmd capture cheat_unlockstages cheat_win clear_album_cache clock controller_setshow crates "
+      "display_text do_arena_state_cycle_cheat do_big_gem_mode_cheat do_enable_all_tracks_cheat "
+      "do_expansion_pack_toggle_cheat do_no_lattice_mode_cheat do_powerup_cheat do_win_sequence_cheat "
+      "do_win_with_points_cheat enable_freestyle enable_powerup_cheats enable_team_vorns fade_activator freeze_juice "
+      "get_vorn_root highlight_setshow highlight_slide highlight_snap hud_enable input killsch lsdmode memlog_term "
+      "midi nolattice nowring post_script rec_info recreate save_rnd screen_dump sections seeker select_powerup "
+      "set_ghost_mode set_loop_mode set_volume spew stop_all_midi stop_game synth_cmd test test_arena test_gw "
+      "test_map trace track_ctrl zone_dump";
+  ScriptExecString(
+      "commands = sorted(n for n in dir(zu) if not n.startswith('__') and n not in ('test_repeat', 'test_throw'))");
+  EXPECT_EQ(Eval("len(commands)"), "70");
+  EXPECT_EQ(Eval("' '.join(commands)"), names);
+  EXPECT_EQ(Eval("any(getattr(zu, n).__doc__ for n in commands)"), "False");
+}
+
 TEST_F(Script, RunsTheSampleDiscsStartUpScriptInItsZone) {
   ZoneEnable(true);
   ZoneCreateDefaults();

@@ -22,10 +22,10 @@ int Application::Run() {
   Create(GameManagerImpl::Create);
   ScriptExec(ExprId::Autoexec);
   LoadMemcardIcon();
-  InternetConnectionManager::Create()->Init();
   GetGameManager()->CreateMetaGameWorld();
-  if (const MetaGameWorld* menus = GetGameManager()->GetMetaGameWorld())
-    InternetConnectionManager::SetSink(menus->GetRenderer());
+  InternetConnectionManager::Create()->Init();
+  // The menus hear of every connection attempt.
+  if (const MetaGameWorld* menus = GetMetaGameWorld()) InternetConnectionManager::SetSink(menus->GetRenderer());
   RunMainLoop();
   return 1;
 }

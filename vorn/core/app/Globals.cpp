@@ -40,9 +40,9 @@ void Globals::Create(GameManagerFactory createGameManager) {
     mGameManager = createGameManager();
     mMainLoop = std::make_unique<MainLoop>(*mScheduler, *mGameManager);
   }
-  mSynth = Dz2HardSynth::Create();
   mMemStream = std::make_unique<IOBPreallocMemStream>(memStreamBuffer, kMemStreamSize);
   ReadServerFile();
+  mSynth = Dz2HardSynth::Create();
 }
 
 void Globals::Destroy() {
@@ -79,7 +79,11 @@ void Globals::ReadServerFile() {
 
 GrooveWorld* Globals::GetWorld() const { return mGameManager ? mGameManager->GetWorld() : nullptr; }
 
+MetaGameWorld* Globals::GetMetaGameWorld() const { return mGameManager ? mGameManager->GetMetaGameWorld() : nullptr; }
+
 Sch::TickClock* Globals::GetGameClock() const { return GetWorld() ? &GetWorld()->GetClock() : nullptr; }
+
+Sch::Tick Globals::GetGameTick() const { return GetWorld() ? GetWorld()->GetClock().GetTick() : Sch::Tick{}; }
 
 LevelData* Globals::GetLevelData() const { return GetWorld() ? GetWorld()->GetLevelData() : nullptr; }
 

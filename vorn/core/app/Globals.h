@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "vorn/core/app/ServerFile.h"
+#include "vorn/core/time/Tick.h"
 
 class GameManager;
 class GrooveWorld;
@@ -11,6 +12,7 @@ class LevelData;
 class NetManager;
 class PlayMap;
 class MainLoop;
+class MetaGameWorld;
 class MsgSink;
 class Synth;
 namespace Sch {
@@ -42,7 +44,10 @@ class Globals {
   /// What the game manager and its running world hold. Without a world these answer null, and the game's tempo
   /// is the default one.
   GrooveWorld* GetWorld() const;
+  MetaGameWorld* GetMetaGameWorld() const;
   Sch::TickClock* GetGameClock() const;
+  /// The game clock's tick; 0 without a game.
+  Sch::Tick GetGameTick() const;
   LevelData* GetLevelData() const;
   PlayMap* GetPlayMap() const;
   NetManager* GetNetManager() const;

@@ -23,7 +23,15 @@ void MultiMuse::Save(OBStream& out) const {
 
 void MultiMuse::Load(IBStream& in) {
   constexpr int kSmallestEvent = 9;
+  // Phrases hold phrases; nesting deeper than any song's is damage, and would only use up the stack.
+  constexpr int kMostNesting = 16;
+  static int nesting = 0;
   mEvents.clear();
+  if (nesting == kMostNesting) return in.SetFail();
+  struct Inside {
+    Inside() { ++nesting; }
+    ~Inside() { --nesting; }
+  } inside;
   for (int count = in.ReadCount(kSmallestEvent); count > 0; --count) {
     const auto tick = in.Get<Sch::Tick>();
     const std::unique_ptr<Message> message = MessageRegistry::Read(in);

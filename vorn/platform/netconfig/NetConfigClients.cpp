@@ -54,9 +54,15 @@ struct Client {
 
   void Clear() { request.fill(0); }
   void Word(size_t offset, uint32_t value) { host::StoreScalar<uint32_t>(request.data() + offset, value); }
-  void Text(size_t offset, std::string_view text, size_t width) {
-    text = text.substr(0, width - 1);
+  /// False, after a line on the console, for a name that does not fit with its terminator: a shortened name could
+  /// name another entry.
+  bool Text(size_t offset, std::string_view text, size_t width) {
+    if (text.size() >= width) {
+      Log("name too long: " + std::string(text) + "\n");
+      return false;
+    }
     std::copy(text.begin(), text.end(), request.begin() + offset);
+    return true;
   }
   /// Sends the first `size` bytes and waits for `replySize` bytes back; word 0 of the reply.
   int32_t Call(uint32_t function, size_t size, size_t replySize) {
@@ -84,7 +90,12 @@ uint32_t EeAddressOf(host::ByteView bytes) {
 
 }  // namespace
 
-int QuorraBind() { return gQuorra.Bind(); }
+int QuorraBind() {
+  // A new binding is a new module: an answer that the last one owed will never come.
+  if (gQuorra.Bind() != 1) return 0;
+  gLookUp.done = gCheck.done = true;
+  return 1;
+}
 int QuorraUnload() { return gQuorra.Unload(quorra::QuorraUnload); }
 
 int VelmarSetConfiguration(host::ByteView envData, host::EeAddress eventRecord) {
@@ -107,8 +118,10 @@ int QuorraSetCombination(std::string_view databaseName, std::string_view combina
   if (!gQuorra.Running()) return -1;
   gQuorra.Clear();
   gQuorra.Word(quorra::kCombinationEventAddress, eventRecord.value);
-  gQuorra.Text(quorra::kCombinationDatabase, databaseName, quorra::kDatabaseNameSize);
-  gQuorra.Text(quorra::kCombinationName, combinationName, quorra::kCombinationNameSize);
+  if (!gQuorra.Text(quorra::kCombinationDatabase, databaseName, quorra::kDatabaseNameSize) ||
+      !gQuorra.Text(quorra::kCombinationName, combinationName, quorra::kCombinationNameSize)) {
+    return -1;
+  }
   const int result = gQuorra.Call(quorra::QuorraSetCombination, kRequestSize, kRequestSize);
   gQuorra.Log("QuorraSetCombination returned " + std::to_string(result) + "\n");
   return result;
@@ -132,7 +145,12 @@ int QuorraDownInterface(int interfaceId) {
 
 int QuorraDNSLookup(std::string_view hostName) {
   if (!gLookUp.done) return 0;
-  hostName = hostName.substr(0, kHostNameSize - 1);
+  if (hostName.size() >= kHostNameSize) {
+    // A shortened name would be looked up as another host.
+    gQuorra.Log("host name too long: " + std::string(hostName) + "\n");
+    gLookUp.result.clear();
+    return 0;
+  }
   gLookUp.name.fill(0);
   std::ranges::copy(hostName, gLookUp.name.begin());
   gLookUp.done = false;
@@ -182,7 +200,7 @@ int VelmarGetCount(std::string_view databaseName, int kind) {
   if (!gVelmar.Running()) return -1;
   gVelmar.Clear();
   gVelmar.Word(velmar::kClientArgument, static_cast<uint32_t>(kind));
-  gVelmar.Text(velmar::kClientDatabase, databaseName, velmar::kDatabaseNameSize);
+  if (!gVelmar.Text(velmar::kClientDatabase, databaseName, velmar::kDatabaseNameSize)) return -1;
   const int result = gVelmar.Call(velmar::VelmarGetCount, velmar::kClientRequestSize, velmar::kClientRequestSize);
   gVelmar.Log("VelmarGetCount returned " + std::to_string(result) + "\n");
   return result;
@@ -192,7 +210,7 @@ int VelmarGetCombinationList(std::string_view databaseName, host::ByteSpan list)
   if (!gVelmar.Running()) return -1;
   gVelmar.Clear();
   gVelmar.Word(velmar::kClientArgument, EeAddressOf(list.first(std::min(list.size(), kVelmarListSize))));
-  gVelmar.Text(velmar::kClientDatabase, databaseName, velmar::kDatabaseNameSize);
+  if (!gVelmar.Text(velmar::kClientDatabase, databaseName, velmar::kDatabaseNameSize)) return -1;
   const int result =
       gVelmar.Call(velmar::VelmarGetCombinationList, velmar::kClientRequestSize, velmar::kClientRequestSize);
   gVelmar.Log("VelmarGetCombinationList returned " + std::to_string(result) + "\n");
@@ -203,8 +221,10 @@ int VelmarGetEnvData(std::string_view databaseName, std::string_view combination
   if (!gVelmar.Running()) return -1;
   gVelmar.Clear();
   gVelmar.Word(velmar::kClientArgument, EeAddressOf(envBuffer));
-  gVelmar.Text(velmar::kClientDatabase, databaseName, velmar::kDatabaseNameSize);
-  gVelmar.Text(velmar::kEnvCombination, combinationName, velmar::kCombinationNameSize);
+  if (!gVelmar.Text(velmar::kClientDatabase, databaseName, velmar::kDatabaseNameSize) ||
+      !gVelmar.Text(velmar::kEnvCombination, combinationName, velmar::kCombinationNameSize)) {
+    return -1;
+  }
   const int result = gVelmar.Call(velmar::VelmarGetEnvData, velmar::kEnvRequestSize, velmar::kEnvRequestSize);
   gVelmar.Log("VelmarGetEnvData returned " + std::to_string(result) + "\n");
   return result;

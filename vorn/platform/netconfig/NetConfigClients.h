@@ -3,7 +3,8 @@
 // The main processor's side of the two network configuration modules: quorra applies a configuration and reports
 // the interface's events, velmar lists the saved combinations and fills a configuration data block from one. Both
 // clients run on the main thread; calls wait for the reply unless they say otherwise. Every call but the look-up
-// and the interface check gives -1 after a line on the console while its client is not bound.
+// and the interface check gives -1 after a line on the console while its client is not bound, or when a name does not
+// fit its field; a look-up of a name that does not fit fails at once.
 
 #include <array>
 #include <cstdint>

@@ -5,7 +5,6 @@
 #include "vorn/core/ExprId.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/game/EnableMgr.h"
-#include "vorn/game/GameManager.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/game/Gamer.h"
 #include "vorn/game/GlobalSettings.h"
@@ -15,6 +14,7 @@
 #include "vorn/music/synth/SoundEffects.h"
 #include "vorn/script/ScriptEval.h"
 #include "vorn/script/ZuModule.h"
+#include "vorn/script/commands/RunningGame.h"
 
 namespace {
 
@@ -23,17 +23,11 @@ constexpr int kWinningPoints = 500;
 /// The most tracks a level has.
 constexpr int kTrackCount = 8;
 
-Gamer* RunningGamer() {
-  GrooveWorld* world = TheApp().GetWorld();
-  return world ? world->GetGamer() : nullptr;
-}
-
 bool InJam() { return TheApp().GetGameKind() == static_cast<int>(GameKind::Jam); }
 
 /// The menus' renderer; the set-up without menus has none.
 MetRenderer* Menus() {
-  GameManager* manager = TheApp().GetGameManager();
-  MetaGameWorld* menus = manager ? manager->GetMetaGameWorld() : nullptr;
+  MetaGameWorld* menus = TheApp().GetMetaGameWorld();
   return menus ? dynamic_cast<MetRenderer*>(menus->GetRenderer()) : nullptr;
 }
 
@@ -47,7 +41,7 @@ void UnlockStages() {
 }
 
 void Win() {
-  if (Gamer* gamer = RunningGamer()) gamer->ForcePoints(kWinningPoints);
+  if (Gamer* gamer = CurrentGamer()) gamer->ForcePoints(kWinningPoints);
 }
 
 /// The sound plays before the count is checked.
@@ -55,13 +49,13 @@ void WinWithPoints(const ZuArgs& args) {
   PlayCheatSound();
   args.Require(1, "wrong # args for do_win_with_points_cheat");
   const int points = args.Int(0);
-  if (Gamer* gamer = RunningGamer()) gamer->ForcePoints(points);
+  if (Gamer* gamer = CurrentGamer()) gamer->ForcePoints(points);
 }
 
 /// The song plays by itself to its end.
 void ListenMode() {
   PlayCheatSound();
-  Gamer* gamer = RunningGamer();
+  Gamer* gamer = CurrentGamer();
   if (!gamer || InJam()) return;
   gamer->ForcePoints(0);
   gamer->SetAssisted();
@@ -69,7 +63,7 @@ void ListenMode() {
 
 void PracticeMode() {
   PlayCheatSound();
-  Gamer* gamer = RunningGamer();
+  Gamer* gamer = CurrentGamer();
   if (!gamer) return;
   gamer->SetJuiceFrozen(true);
   gamer->SetAssisted();
@@ -77,7 +71,7 @@ void PracticeMode() {
 
 void EnableAllTracks() {
   PlayCheatSound();
-  Gamer* gamer = RunningGamer();
+  Gamer* gamer = CurrentGamer();
   if (!gamer || InJam() || !gamer->GetTrackEnableMgr()) return;
   for (int track = 0; track < kTrackCount; ++track) gamer->GetTrackEnableMgr()->EnableUntil(track, 0, -1);
   gamer->SetAssisted();

@@ -1,63 +1,43 @@
 // The scripts' way to steer a running game: juice, sections, freestyle, the first player's loop and ghost modes,
-// and the tracks. Without a game every command does nothing.
+// and the tracks. Without a game "freeze_juice" and "track_ctrl" do nothing, and the others raise an error.
 
 #include "vorn/core/app/Globals.h"
-#include "vorn/core/time/Clock.h"
 #include "vorn/game/EnableMgr.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/game/Gamer.h"
 #include "vorn/game/GrooveWorld.h"
 #include "vorn/game/LocalPlayer.h"
 #include "vorn/script/ZuModule.h"
+#include "vorn/script/commands/RunningGame.h"
 
 namespace {
 
-Gamer* RunningGamer() {
-  GrooveWorld* world = TheApp().GetWorld();
-  return world ? world->GetGamer() : nullptr;
-}
+void AddJuice(int amount) { RequireGamer().AddJuice(amount); }
 
-LocalPlayer* FirstLocalPlayer() {
-  GrooveWorld* world = TheApp().GetWorld();
-  return world && !world->GetLocalPlayers().empty() ? world->GetLocalPlayers().front() : nullptr;
-}
+void AdvanceSection(int tick) { RequireGamer().AdvanceSection(tick); }
 
-void AddJuice(int amount) {
-  if (Gamer* gamer = RunningGamer()) gamer->AddJuice(amount);
-}
-
-void AdvanceSection(int tick) {
-  if (Gamer* gamer = RunningGamer()) gamer->AdvanceSection(tick);
-}
-
-void EnableFreestyle(int from, int to) {
-  if (Gamer* gamer = RunningGamer()) gamer->EnablePlayerFreestyle(from, to);
-}
+void EnableFreestyle(int from, int to) { RequireGamer().EnablePlayerFreestyle(from, to); }
 
 void FreezeJuice(int flag) {
-  if (Gamer* gamer = RunningGamer()) gamer->SetJuiceFrozen(flag != 0);
+  if (Gamer* gamer = CurrentGamer()) gamer->SetJuiceFrozen(flag != 0);
 }
 
-void SetLoopMode(int on) {
-  LocalPlayer* player = FirstLocalPlayer();
-  if (!player) return;
-  const Sch::TickClock* clock = TheApp().GetGameClock();
-  player->SetLoopMode(on != 0, clock ? clock->GetTick() : Sch::Tick{});
-}
+void SetLoopMode(int on) { RequireLocalPlayer().SetLoopMode(on != 0, TheApp().GetGameTick()); }
 
-void SetGhostMode(int on) {
-  if (LocalPlayer* player = FirstLocalPlayer()) player->SetGhostMode(on != 0);
-}
+void SetGhostMode(int on) { RequireLocalPlayer().SetGhostMode(on != 0); }
 
 /// "enable" opens the track to every player at once; "disable" closes it again. Jams keep their tracks open.
 void TrackCtrl(const ZuStr& action, int track) {
-  Gamer* gamer = RunningGamer();
+  Gamer* gamer = CurrentGamer();
   if (!gamer || TheApp().GetGameKind() == static_cast<int>(GameKind::Jam)) return;
   EnableMgr* enable = gamer->GetTrackEnableMgr();
   if (!enable) return;
-  if (action == "enable") {
+  const bool enabling = action == "enable";
+  if (!enabling && action != "disable") return;
+  RequireIndex(track, TheApp().GetWorld()->GetNumGraphs(), "track");
+  if (enabling) {
     enable->EnableUntil(track, 0, -1);
-  } else if (action == "disable") {
+  } else {
     enable->ResetTrack(track);
   }
 }

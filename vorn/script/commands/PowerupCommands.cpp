@@ -5,6 +5,7 @@
 #include "vorn/game/LocalPlayer.h"
 #include "vorn/gameplay/Powerups.h"
 #include "vorn/script/ZuModule.h"
+#include "vorn/script/commands/RunningGame.h"
 
 namespace {
 
@@ -22,13 +23,14 @@ void AddPowerup(const ZuArgs& args) {
   }
 }
 
-/// A jam's collection only; a game's holds one powerup and has nothing to select.
+/// A jam's collection only; a game's holds one powerup and has nothing to select. -1 selects none.
 void SelectPowerup(const ZuArgs& args) {
   args.Require(1, "wrong # args for select_powerup");
   const int slot = args.Int(0);
-  GrooveWorld* world = GrooveWorld::Get();
-  if (!world || world->GetLocalPlayers().empty()) return;
-  if (auto* jam = dynamic_cast<PowerupCollection*>(world->GetLocalPlayers().front()->GetPowerups())) jam->Select(slot);
+  auto* jam = dynamic_cast<PowerupCollection*>(RequireLocalPlayer().GetPowerups());
+  if (!jam) return;
+  if (slot != -1) RequireIndex(slot, jam->GetNumSlots(), "powerup slot");
+  jam->Select(slot);
 }
 
 const ZuCommand kAddPowerup("add_powerup", AddPowerup);

@@ -11,6 +11,7 @@
 #include "vorn/music/synth/SoundEffects.h"
 #include "vorn/music/synth/Synth.h"
 #include "vorn/script/ZuModule.h"
+#include "vorn/script/commands/RunningGame.h"
 
 namespace {
 
@@ -42,13 +43,14 @@ const ZuCommand kSynthCmd("synth_cmd", [](const ZuArgs& args) {
   if (GetSoundSynth()) SynthInfo(request);
 });
 
-/// The volume of a running game's track. A track that the game does not have is left alone.
+/// The volume of a running game's track.
 void SetVolume(const ZuStr& kind, int track, int volume) {
   if (kind != "score" && kind != "bg") return;
-  GrooveWorld* world = TheApp().GetWorld();
+  GrooveWorld& world = RequireWorld();
+  RequireIndex(track, world.GetNumGraphs(), "track");
   Synth* synth = GetSoundSynth();
-  if (!world || !synth || track < 0 || track >= world->GetNumGraphs()) return;
-  const uint8_t channel = world->GetGraph(track)->GetTrackData().GetChannel();
+  if (!synth) return;
+  const uint8_t channel = world.GetGraph(track)->GetTrackData().GetChannel();
   // A value beyond a data byte would read as a status byte in the MIDI stream.
   synth->SendMidi(midi::Status(midi::kControlChange, channel), midi::kVolume,
                   static_cast<uint8_t>(std::clamp(volume, 0, 127)));
