@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/playthroughs/KonfigoSteps.h"
 #include "tests/servers/AccessNumberServer.h"
 #include "tests/servers/UploadServer.h"
 #include "tests/support/Playthrough.h"
@@ -13,60 +14,13 @@ namespace {
 
 using test::Area;
 using test::LitShare;
+using test::konfigo::Steps;
+using test::konfigo::UseServer;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 const std::vector<std::string> kArguments = {"--", "0", "1", "0", "60", "900", "1", "100", "0", "100", "2"};
 constexpr Area kBody{100, 110, 440, 150};
-
-/// One tap a step, each `gap` after the last.
-class Steps {
- public:
-  Steps(test::Playthrough& run, int start) : mRun(run), mTime(start) {}
-  Steps& Then(const std::string& button, int gap = 1500) {
-    mTime += gap;
-    mRun.Tap(mTime, button);
-    return *this;
-  }
-  Steps& Type(const std::string& text, int gap = 1500) {
-    mTime += gap;
-    if (!text.empty()) mRun.At(mTime, "type " + text);
-    // Enter once the text has gone in, a few characters a frame.
-    const int typed = mTime + 300 + 40 * static_cast<int>(text.size());
-    mRun.At(typed, "key down enter");
-    mRun.At(typed + 100, "key up enter");
-    mTime = typed;
-    return *this;
-  }
-  /// Backspace `count` times, a fifth of a second apart.
-  Steps& Erase(int count) {
-    for (int i = 0; i < count; ++i) {
-      mTime += i == 0 ? 1500 : 200;
-      mRun.At(mTime, "key down backspace");
-      mRun.At(mTime + 100, "key up backspace");
-    }
-    return *this;
-  }
-  /// A picture just before the next step.
-  Steps& Shoot(const std::string& name, int after = 1300) {
-    mRun.Shoot(mTime + after, name);
-    return *this;
-  }
-  int Time() const { return mTime; }
-
- private:
-  test::Playthrough& mRun;
-  int mTime;
-};
-
-/// Aims the upload at `server` with the server file of memory card 2; card 1 is a blank formatted card.
-void UseServer(const test::Playthrough& run, const test::UploadServer& server) {
-  const std::filesystem::path data = run.CardPath("KONFIGO").parent_path().parent_path();
-  std::filesystem::create_directories(data / "card1");
-  const std::filesystem::path folder = data / "card2" / "KONFIGO";
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder / "IP.TXT") << "127.0.0.1:" << server.Port();
-}
 
 TEST(playthrough, konfigo_broadband) {
   test::UploadServer server;
@@ -75,15 +29,7 @@ TEST(playthrough, konfigo_broadband) {
   UseServer(run, server);
   run.Options(kArguments);
   Steps steps(run, 2000);
-  steps.Then("cross").Shoot("p112-card").Then("cross").Shoot("p102-invite", 2300).Then("square", 2500);
-  steps.Shoot("p001-splash").Then("cross", 2000).Shoot("p002-detect", 300);
-  steps.Shoot("p007-card", 2200).Then("cross", 2500).Shoot("p060-legal").Then("cross");
-  steps.Shoot("p041-name", 1800).Type("Home", 2000).Shoot("p085-have-isp").Then("cross");
-  steps.Shoot("p004-kind").Then("cross").Shoot("p006-broadband", 1800).Then("cross", 2000);
-  steps.Shoot("p030-userid").Then("cross").Shoot("p014-dhcp-host").Then("cross");
-  steps.Shoot("p034-test", 600).Shoot("p012-save", 5500).Then("cross", 6000);
-  steps.Shoot("p072-welcome", 3000).Then("cross", 3500);
-  const int end = steps.Time() + 4000;
+  const int end = test::konfigo::WalkBroadband(steps) + 4000;
   ASSERT_EQ(run.Run(end), 0) << run.Errors();
   const std::string text = run.Text();
   EXPECT_TRUE(Has(text, "Writing config files was successful")) << text;
@@ -92,8 +38,7 @@ TEST(playthrough, konfigo_broadband) {
   EXPECT_TRUE(std::filesystem::exists(run.CardPath("RIRERUZI/RIRERUZI")));
   EXPECT_FALSE(Has(text, "<Registration-Data>")) << "the document is never printed";
   EXPECT_EQ(server.Uploads().size(), 1u);
-  const char* shots[] = {"p001-splash",    "p007-card",   "p060-legal",     "p041-name", "p085-have-isp", "p004-kind",
-                         "p006-broadband", "p030-userid", "p014-dhcp-host", "p012-save", "p072-welcome"};
+  const auto& shots = test::konfigo::kBroadbandPages;
   for (size_t i = 0; i < std::size(shots); ++i) {
     EXPECT_GT(LitShare(run.Shot(shots[i]), kBody), 0.02) << shots[i] << ": its text";
     if (i > 0) {
