@@ -3,7 +3,9 @@
 #include "host/modules/Loader.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/SessionMsgs.h"
+#include "vorn/core/time/Scheduler.h"
 #include "vorn/menu/MetaGameWorld.h"
+#include "vorn/music/synth/SoundDriver.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/render/core/Manager.h"
@@ -42,6 +44,14 @@ void GameTest::BeginGame(const char* level, int players, GameKind kind, bool juk
   Renderer::LoadLevel(params);
   Manager().PostMsg(BeginGameLocalMsg());
   Manager().Update();
+}
+
+void GameTest::Step() {
+  test::RunFor(std::chrono::milliseconds(4));
+  Manager().TimedUpdate(0);
+  TheApp().GetScheduler()->Poll();
+  SoundDriverUpdate();
+  if (++mSteps % 4 == 0) Manager().Update();
 }
 
 }  // namespace test

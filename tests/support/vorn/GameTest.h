@@ -17,6 +17,11 @@ class GameTest : public VornTest {
   /// A saved remix is a jam loaded from its stored game.
   static void BeginGame(const char* level = "neon", int players = 1, GameKind kind = GameKind::Game,
                         bool jukebox = false, bool savedRemix = false);
+  /// Input and the scheduler every 4 ms, a frame every 16 ms, as the main loop runs them.
+  void Step();
+
+ private:
+  int mSteps = 0;
 };
 
 }  // namespace test

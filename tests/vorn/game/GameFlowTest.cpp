@@ -84,14 +84,6 @@ class GameFlow : public test::GameTest {
     World()->GetDelayer()->AddSink(&mView);
   }
 
-  /// Input and the scheduler every 4 ms, a frame every 16 ms.
-  void Step() {
-    test::RunFor(4ms);
-    Manager().TimedUpdate(0);
-    TheApp().GetScheduler()->Poll();
-    SoundDriverUpdate();
-    if (++mSteps % 4 == 0) Frame();
-  }
   void Frame() { Manager().Update(); }
   void RunFor(std::chrono::milliseconds duration) {
     for (auto end = host::Now() + duration; host::Now() < end;) Step();
@@ -105,7 +97,6 @@ class GameFlow : public test::GameTest {
   }
 
   Listener mView;
-  int mSteps = 0;
 };
 
 TEST_F(GameFlow, CountInOpensInputHalfAStepEarlyAndTheRulesRunAtTheBarsEnds) {

@@ -8,10 +8,7 @@
 
 #include "host/kernel/Clock.h"
 #include "tests/support/vorn/GameTest.h"
-#include "vorn/core/app/Globals.h"
-#include "vorn/core/time/Scheduler.h"
 #include "vorn/game/GrooveWorld.h"
-#include "vorn/music/synth/SoundDriver.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's runtime has it; g++ does not ship the header that declares it.
@@ -34,15 +31,6 @@ size_t HeapInUse() {
 
 class RepeatedGames : public test::GameTest {
  protected:
-  /// Input and the scheduler every 4 ms, a frame every 16 ms, as the main loop runs them.
-  void Step() {
-    test::RunFor(4ms);
-    Manager().TimedUpdate(0);
-    TheApp().GetScheduler()->Poll();
-    SoundDriverUpdate();
-    if (++mSteps % 4 == 0) Manager().Update();
-  }
-
   /// A solo game that plays into its first bar and is then ended; true once its world is gone.
   bool PlayOneGame() {
     BeginGame();
@@ -58,7 +46,6 @@ class RepeatedGames : public test::GameTest {
 
   /// Into the song's second beat, so that music, gems and the rules have all run.
   static constexpr int kPlayedTicks = 600;
-  int mSteps = 0;
 };
 
 TEST_F(RepeatedGames, TwentySoloGamesInARowDoNotGrowTheHeap) {
