@@ -4,6 +4,7 @@
 
 #include "host/kernel/Clock.h"
 #include "host/modules/Loader.h"
+#include "tests/support/vorn/StubNetManager.h"
 #include "tests/support/vorn/VornTest.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/MenuMsgs.h"
@@ -25,7 +26,7 @@ using namespace std::chrono_literals;
 using State = GameManager::NetState;
 
 /// A network manager with one game of two players, of which this console's is player 1.
-class FakeNet : public NetManager {
+class FakeNet : public test::StubNetManager {
  public:
   static inline FakeNet* current = nullptr;
 
@@ -35,27 +36,16 @@ class FakeNet : public NetManager {
   }
   ~FakeNet() override { current = nullptr; }
 
-  void OnMsg(Message&) override {}
   void Shutdown() override { TheApp().GetGameManager()->RequestNetExit(); }
-  void Update() override {}
-  void StartRemixSharing() override {}
   void EndOfGame() override { ++gamesEnded; }
   MsgSink* GameOutput() override { return &sent; }
   MsgSource* GameInput() override { return &received; }
   bool HasNetGame() const override { return true; }
-  void ReportLevelLoaded(int) override {}
-  void SetOption(int) override {}
-  void SetGameParams(const GameParams&) override {}
-  void ForwardHostUpdate() override {}
   const std::vector<NetPlayerEntry>& GetPlayers() const override { return players; }
   int GetMyPlayerId() const override { return 1; }
   int GetLocalLobbyValue() const override { return 77; }
-  void Host() override {}
-  void Join() override {}
-  void WorldDestroyed() override {}
   void SetClientStatus(ClientStatus status) override { statuses.push_back(static_cast<int>(status)); }
   int GetGameClockMs() const override { return static_cast<int>(host::Now() / 1ms); }
-  bool IsHost() const override { return false; }
 
   struct Sent : MsgSink {
     void OnMsg(Message& message) override { ids.push_back(message.TypeId()); }

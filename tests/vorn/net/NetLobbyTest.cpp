@@ -6,6 +6,7 @@
 
 #include "tests/servers/LobbyStandIn.h"
 #include "tests/support/vorn/MessageLog.h"
+#include "tests/support/vorn/StubNetManager.h"
 #include "tests/vorn/online/OnlineFixture.h"
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/net/LobbyClient.h"
@@ -20,28 +21,13 @@ namespace {
 using namespace std::chrono_literals;
 
 /// The adapter's owner: it keeps every message the adapter sends.
-class Owner : public NetManager, public test::MessageLog {
+class Owner : public test::StubNetManager, public test::MessageLog {
  public:
   void OnMsg(Message& message) override { Keep(message); }
-  void Shutdown() override {}
-  void Update() override {}
-  void StartRemixSharing() override {}
-  void EndOfGame() override {}
-  MsgSink* GameOutput() override { return nullptr; }
-  MsgSource* GameInput() override { return nullptr; }
   bool HasNetGame() const override { return hasGame; }
-  void ReportLevelLoaded(int) override {}
-  void SetOption(int) override {}
-  void SetGameParams(const GameParams&) override {}
-  void ForwardHostUpdate() override {}
   const std::vector<NetPlayerEntry>& GetPlayers() const override { return players; }
   int GetMyPlayerId() const override { return -1; }
   int GetLocalLobbyValue() const override { return -1; }
-  void Host() override {}
-  void Join() override {}
-  void WorldDestroyed() override {}
-  void SetClientStatus(ClientStatus) override {}
-  int GetGameClockMs() const override { return 0; }
   bool IsHost() const override { return hasGame; }
   const ZuStr& GetChatroomName() const override { return roomName; }
   void SetChatroomName(const ZuStr& name) override { roomName = name; }

@@ -4,35 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/vorn/StubNetManager.h"
 #include "vorn/net/NetManager.h"
 
 namespace test {
 
 /// A network manager without a network: it keeps what the lobby screens ask of it, and holds the lobby's lists as a
 /// test sets them. Each setter raises the list's version, as a new list from the lobby would.
-class LobbyNetManager : public NetManager {
+class LobbyNetManager : public StubNetManager {
  public:
-  void OnMsg(Message&) override {}
-  void Shutdown() override {}
-  void Update() override {}
-  void StartRemixSharing() override {}
-  void EndOfGame() override {}
-  MsgSink* GameOutput() override { return nullptr; }
-  MsgSource* GameInput() override { return nullptr; }
-  bool HasNetGame() const override { return false; }
-  void ReportLevelLoaded(int) override {}
-  void SetOption(int) override {}
-  void SetGameParams(const GameParams&) override {}
-  void ForwardHostUpdate() override {}
   const std::vector<NetPlayerEntry>& GetPlayers() const override { return players; }
-  int GetMyPlayerId() const override { return 0; }
-  int GetLocalLobbyValue() const override { return 0; }
-  void Host() override {}
-  void Join() override {}
-  void WorldDestroyed() override {}
-  void SetClientStatus(ClientStatus) override {}
-  int GetGameClockMs() const override { return 0; }
-  bool IsHost() const override { return false; }
 
   void RequestLocations() override { ++locationRequests; }
   void PickLocation(int id) override { picked.push_back(id); }

@@ -2,8 +2,8 @@
 
 #include "host/card/Card.h"
 #include "host/disc/FileService.h"
-#include "host/modules/Loader.h"
 #include "host/net/ConfigDatabase.h"
+#include "tests/iop/velmar/NetConfigFixture.h"
 #include "tests/vorn/menu/online/LobbyScreens.h"
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/menu/framework/MetSharedState.h"
@@ -12,7 +12,6 @@
 #include "vorn/menu/online/MetNetServerScreen.h"
 #include "vorn/net/InternetConnectionManager.h"
 #include "vorn/net/LobbyMsgs.h"
-#include "vorn/platform/netconfig/NetConfigClients.h"
 
 namespace {
 
@@ -131,7 +130,7 @@ TEST_F(ServerScreen, NoLocationsOrBackLeavesTheLobbyAndNoSearchesAgain) {
 }
 
 /// The configuration screen over the internet connection manager, with three saved combinations on the card.
-class ConfigScreen : public test::LobbyScreens {
+class ConfigScreen : public test::LobbyScreens, protected test::NetConfigEntries {
  protected:
   void SetUp() override {
     LobbyScreens::SetUp();
@@ -146,10 +145,7 @@ class ConfigScreen : public test::LobbyScreens {
     Combine(database, "Combination2", home, ".DEV1");
     Combine(database, "Combination3", dial, ".DEV2");
     ASSERT_EQ(database.Save(), 0);
-    ASSERT_GT(host::LoadModule("cdrom0:\\VORN\\IOP\\VELMAR.IRX;1"), 0);
-    ASSERT_GT(host::LoadModule("cdrom0:\\VORN\\IOP\\QUORRA.IRX;1"), 0);
-    ASSERT_EQ(VelmarBind(), 1);
-    ASSERT_EQ(QuorraBind(), 1);
+    ASSERT_NO_FATAL_FAILURE(LoadNetModules());
     internet = InternetConnectionManager::Create();
     InternetConnectionManager::SetSink(renderer.get());
     internet->Init();
@@ -161,16 +157,6 @@ class ConfigScreen : public test::LobbyScreens {
   void TearDown() override {
     InternetConnectionManager::Shutdown();
     LobbyScreens::TearDown();
-  }
-  static std::string Add(host::net::ConfigDatabase& database, host::net::EntryType type, std::string name,
-                         std::map<std::string, std::string> fields) {
-    host::net::ConfigEntry entry{.type = type, .userName = std::move(name), .fields = std::move(fields)};
-    EXPECT_EQ(database.Add(entry), 0);
-    return entry.systemName;
-  }
-  static void Combine(host::net::ConfigDatabase& database, std::string name, const std::string& ifc,
-                      const std::string& dev) {
-    Add(database, host::net::EntryType::Combination, std::move(name), {{"attach_ifc", ifc}, {"attach_dev", dev}});
   }
   static std::vector<std::string> Shown() {
     return {TextOf("ncfg_config_val.txt"), TextOf("ncfg_hard_val.txt"), TextOf("ncfg_conn_val.txt")};

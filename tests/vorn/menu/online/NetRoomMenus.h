@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/vorn/StubNetManager.h"
 #include "tests/vorn/menu/SoloMenus.h"
 #include "vorn/game/Player.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
@@ -31,28 +32,11 @@ struct FakeChat : ChatServer {
   std::vector<std::string> sent;
 };
 
-class FakeNet : public NetManager {
+class FakeNet : public test::StubNetManager {
  public:
-  void OnMsg(Message&) override {}
-  void Shutdown() override {}
-  void Update() override {}
-  void StartRemixSharing() override {}
-  void EndOfGame() override {}
-  MsgSink* GameOutput() override { return nullptr; }
-  MsgSource* GameInput() override { return nullptr; }
   bool HasNetGame() const override { return inGame; }
-  void ReportLevelLoaded(int) override {}
-  void SetOption(int) override {}
-  void SetGameParams(const GameParams&) override {}
-  void ForwardHostUpdate() override {}
   const std::vector<NetPlayerEntry>& GetPlayers() const override { return entries; }
-  int GetMyPlayerId() const override { return 0; }
-  int GetLocalLobbyValue() const override { return 0; }
-  void Host() override {}
-  void Join() override {}
-  void WorldDestroyed() override {}
   void SetClientStatus(ClientStatus status) override { statuses.push_back(static_cast<int>(status)); }
-  int GetGameClockMs() const override { return 0; }
   bool IsHost() const override { return host; }
 
   void BootPlayer(int accountId) override { boots.push_back(accountId); }
