@@ -1,5 +1,5 @@
 // Two consoles side by side on the loopback lobby: each logs in from the main menu with a broadband setting on its
-// card, one hosts a game and the other finds and joins it.
+// card, one hosts a game, the other finds and joins it, and both play the song to the end-of-game screen.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,8 @@ namespace {
 using test::Area;
 using test::LitShare;
 namespace walk = test::walk;
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 /// The broadband setting that konfigo saves for a network adaptor with an address from DHCP.
 void WriteBroadbandSetting(const test::Playthrough& run) {
@@ -72,23 +74,41 @@ TEST(playthrough, online) {
   Console b("b", "127.0.0.3", lobby);
   const int inLobby = ToLobby(a.run, "ALPHA");
   ToLobby(b.run, "BRAVO");
-  for (int t = inLobby - 2000; t < inLobby + 30000; t += 1000) {
-    a.run.Shoot(t, "a" + std::to_string(t / 1000));
-    b.run.Shoot(t, "b" + std::to_string(t / 1000));
+  // A hosts with the defaults; B opens the game list and joins the game once the list shows it; A launches.
+  a.run.Tap(inLobby + 1000, "down").Tap(inLobby + 1500, "cross").Shoot(inLobby + 3500, "host");
+  a.run.Tap(inLobby + 5000, "cross");
+  b.run.Tap(inLobby + 4000, "cross").Shoot(inLobby + 20000, "list").Tap(inLobby + 21000, "cross");
+  a.run.Tap(inLobby + 28000, "left").Tap(inLobby + 28500, "cross");
+  const std::pair<int, const char*> stages[] = {
+      {0, "lobby"}, {26000, "room"}, {56000, "game"}, {116000, "over"}, {136000, "back"}};
+  for (const auto& [after, name] : stages) {
+    a.run.Shoot(inLobby + after, name);
+    b.run.Shoot(inLobby + after, name);
   }
-  a.run.Shoot(inLobby, "lobby");
-  b.run.Shoot(inLobby, "lobby");
-  // A hosts with the defaults; B opens the game list.
-  a.run.Tap(inLobby + 1000, "down").Tap(inLobby + 1500, "cross");
-  b.run.Tap(inLobby + 4000, "cross");
-  const int end = inLobby + 30000;
+  const int end = inLobby + 140000;
   a.run.Start(end);
   b.run.Start(end);
   ASSERT_EQ(a.run.Wait(), 0) << a.run.Errors();
   ASSERT_EQ(b.run.Wait(), 0) << b.run.Errors();
+  EXPECT_GE(lobby.Connections(), 2);
+
+  constexpr Area kTitle{200, 90, 240, 30};
+  EXPECT_GT(LitShare(a.run.Shot("host"), kTitle), 0.05) << "the hosting screen";
+  EXPECT_GT(test::ChangedShare(a.run.Shot("lobby"), a.run.Shot("host")), 0.05);
+  EXPECT_GT(LitShare(b.run.Shot("list"), Area{180, 140, 440, 20}), 0.05) << "the hosted game's row";
   for (test::Playthrough* run : {&a.run, &b.run}) {
-    EXPECT_GT(LitShare(run->Shot("lobby"), Area{200, 80, 240, 30}), 0.05) << "the chat room's title";
+    EXPECT_TRUE(Has(run->Text(), "Lobrin Communication Library Initialized")) << run->Text();
+    EXPECT_EQ(run->Errors(), "");
+    EXPECT_GT(LitShare(run->Shot("lobby"), kTitle), 0.05) << "the chat room's title";
+    // Both names in the launch room's player list.
+    EXPECT_GT(LitShare(run->Shot("room"), Area{440, 170, 180, 40}), 0.03);
+    EXPECT_GT(test::ChangedShare(run->Shot("room"), run->Shot("game")), 0.3) << "the song plays";
+    EXPECT_GT(LitShare(run->Shot("over"), kTitle), 0.05) << "the end-of-game screen";
+    EXPECT_GT(test::ChangedShare(run->Shot("over"), run->Shot("back")), 0.05) << "back in the launch room";
   }
+  constexpr Area kScores{60, 250, 310, 55};
+  EXPECT_GT(LitShare(a.run.Shot("over"), kScores), 0.03);
+  EXPECT_LT(test::ChangedShare(a.run.Shot("over"), b.run.Shot("over"), kScores), 0.01) << "the same scores";
 }
 
 }  // namespace
