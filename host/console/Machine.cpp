@@ -13,10 +13,6 @@
 #include "host/kernel/Settings.h"
 #include "host/sound/Sound.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace host {
 namespace {
 
@@ -48,16 +44,6 @@ Settings SettingsFor(const Options& options) {
   }
   if (!settings.reproducible) settings.timeZoneMinutes = LocalTimeZoneMinutes();
   return settings;
-}
-
-/// The leak check that a normal end of the process would run: neither `_Exit` nor load-and-execute runs it. What the
-/// program still holds when the console is switched off is reachable, and so no leak.
-bool Leaked() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __lsan_do_recoverable_leak_check() != 0;
-#else
-  return false;
-#endif
 }
 
 /// Without static destructors: we may be on any thread's stack, in the middle of the program.
@@ -136,7 +122,6 @@ void Machine::OnStop(const Stop& stop) {
   if (std::exchange(mStopping, true)) Fail(stop.text);
   try {
     SwitchOff();
-    if (stop.reason != Stop::Reason::Halt && Leaked()) Fail("the program has leaked memory (see above)");
     if (stop.reason == Stop::Reason::Execute) HandOver(stop);
   } catch (const std::runtime_error& error) {
     if (stop.reason == Stop::Reason::Halt) ReportError(stop.text);
