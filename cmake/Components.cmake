@@ -9,12 +9,17 @@ endfunction()
 
 # add_component(NAME DIRECTORY folder [OPTIMISED] [LINKS libraries...])
 #
-# An object library, because code that registers itself in a static initialiser would be dropped from an archive.
-# OPTIMISED is for code that is too slow to work with in the unoptimised build types.
+# An object library, because code that registers itself in a static initialiser would be dropped from an archive, or a
+# shared library where SHARED_COMPONENTS is set. OPTIMISED is for code that is too slow to work with in the
+# unoptimised build types.
 function(add_component name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG OPTIMISED DIRECTORY LINKS)
   collect_sources(sources ${PROJECT_SOURCE_DIR}/${ARG_DIRECTORY})
-  add_library(${name} OBJECT ${sources} ${PROJECT_SOURCE_DIR}/cmake/Empty.cpp)
+  if(SHARED_COMPONENTS)
+    add_library(${name} SHARED ${sources} ${PROJECT_SOURCE_DIR}/cmake/Empty.cpp)
+  else()
+    add_library(${name} OBJECT ${sources} ${PROJECT_SOURCE_DIR}/cmake/Empty.cpp)
+  endif()
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   target_precompile_headers(${name} PRIVATE ${STANDARD_HEADERS})
   if(ARG_OPTIMISED)

@@ -25,6 +25,16 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 include_directories(${PROJECT_SOURCE_DIR})
 
+# Under the sanitizers a program that holds every component comes to some 400 MB, and there are fifty of them. There
+# the components are shared libraries, which every program loads whole, so that code registering itself in a static
+# initialiser is kept as it is in the object libraries of the other build types.
+if(CMAKE_BUILD_TYPE STREQUAL "Sanitize")
+  set(SHARED_COMPONENTS ON)
+  # Every object, so that the programs' precompiled headers match the libraries' and the static PyCXX fits in.
+  add_compile_options(-fPIC)
+  add_link_options(-Wl,--no-as-needed)
+endif()
+
 find_program(CCACHE ccache)
 if(CCACHE)
   # Relative paths let every checkout share one cache; the sloppiness lets it cope with precompiled headers.
