@@ -422,6 +422,22 @@ TEST_F(NetGameTest, JoinsAreRefusedWhenFullOrClosedAndAskedOnlyOnce) {
   EXPECT_EQ(mHost->GetPlayers()[1]->appearance.GetUsername(), ZuStr("Elm"));
 }
 
+TEST_F(NetGameTest, AGameForMoreThanFourHasFourSlotsAndRefusesTheFifthPlayer) {
+  mHub.Deliver();
+  mParams.maxplayers = 6;
+  mHost->SetGameParams(mParams);
+  for (const char* name : {"Basil", "Cedar", "Dill", "Elm"}) {
+    AddGuest(name);
+    Frame();
+    Frame();
+  }
+  EXPECT_EQ(mHost->GetPlayerCount(), NetGame::kSlots);
+  EXPECT_EQ(mHost->GetPlayers()[3]->appearance.GetUsername(), ZuStr("Dill"));
+  const auto denies = Posts().Of<SPJoinDenyPacket>();
+  ASSERT_EQ(denies.size(), 1u);
+  EXPECT_EQ(denies[0]->reason, NetGameHost::kDenyFull);
+}
+
 TEST_F(NetGameTest, TheHostIgnoresLevelAndPlayerOrdersFromGuests) {
   mHub.Deliver();
   AddGuest("Basil");

@@ -240,6 +240,41 @@ TEST_F(LobbyListTest, SwitchingToSearchPublishesAnEmptyPendingList) {
   EXPECT_TRUE(mLobby->GetGameListPending());
 }
 
+TEST_F(LobbyListTest, EveryHostingAndJoiningOutcomeReachesTheOwner) {
+  // A game world that could not be made still answers the hosting screen.
+  Deliver(LSServerCreateGameResultMsg(0, 9));
+  mLobby->Update();
+  ASSERT_TRUE(mOwner.Last<HostGameResultMsg>());
+  EXPECT_EQ(mOwner.Last<HostGameResultMsg>()->code, 0);
+  EXPECT_EQ(mLobby->GetGameWorldID(), 9);
+
+  ConnectionInfo record{};
+  record.WorldId = 5;
+  Deliver(LSJoinGameResultMsg(0, 0, record));
+  mLobby->Update();
+  EXPECT_EQ(mOwner.Last<HostGameResultMsg>()->code, 1);
+  EXPECT_EQ(mLobby->GetGameHostRecord().WorldId, 5);
+
+  const struct {
+    int code;
+    int connectResult;  // -1: the host's address is handed on instead
+  } joins[] = {{2, 1}, {1, 2}, {0, -1}};
+  for (const auto& c : joins) {
+    mOwner.all.clear();
+    mLobby->JoinGame(7);
+    Deliver(LSJoinGameResultMsg(c.code, 0, record));
+    mLobby->Update();
+    if (c.connectResult < 0) {
+      ASSERT_TRUE(mOwner.Last<LSGetGameAddressResultMsg>());
+      EXPECT_EQ(mOwner.Last<LSGetGameAddressResultMsg>()->info.WorldId, 5);
+    } else {
+      ASSERT_TRUE(mOwner.Last<GSConnectResultMsg>()) << c.code;
+      EXPECT_EQ(mOwner.Last<GSConnectResultMsg>()->result, c.connectResult) << c.code;
+    }
+    EXPECT_FALSE(mOwner.Last<HostGameResultMsg>()) << c.code;
+  }
+}
+
 TEST(GameNameText, DecodesWhatTheHostWroteAndSkipsUnsafeNames) {
   const struct {
     const char* name;

@@ -122,6 +122,15 @@ TEST_F(NetManagerTest, ALobbyNameThatDoesNotResolveFailsTheConnection) {
   EXPECT_EQ(mNet->GetLobby(), nullptr);
 }
 
+TEST_F(NetManagerTest, HostingThatTheLobbyRefusesIsAFailedGameConnection) {
+  Connect();
+  mNet->Receive(HostGameResultMsg(0));
+  ASSERT_TRUE(Game().posted.Last<GSConnectResultMsg>());
+  EXPECT_EQ(Game().posted.Last<GSConnectResultMsg>()->result, 2);
+  EXPECT_FALSE(mNet->HasGame());
+  EXPECT_EQ(mNet->GetGameChat(), nullptr);
+}
+
 TEST_F(NetManagerTest, HostsAGameWhoseSessionHoldsThisConsoleUntilTheGameEnds) {
   GameParams params;
   params.arena = "dome";
