@@ -213,7 +213,20 @@ TEST_F(LaunchRoom, AGuestsLaunchShareGoesStraightToTheLoadScreen) {
   Deliver(MetNetShareSuccessMsg());
   Frames(300);
   EXPECT_EQ(guest->ExitChoice(), MetNetLaunchClientScreen::kExitShared);
-  guest->Receive(MetStartNetLaunchMsg());
+  Deliver(MetStartNetLaunchMsg());
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetLoadGameScreen"); }));
+}
+
+TEST_F(LaunchRoom, AGuestsLaunchShareThatEndsBeforeTheRoomHasLeftStillWaitsForTheLaunch) {
+  UseCustomRemix();
+  OpenGuest();
+  renderer->Receive(MetNetReceiveShareMsg("hostess", false));
+  renderer->Receive(MetNetShareProgressMsg(1.0f));
+  renderer->Receive(MetNetShareSuccessMsg());
+  Frames(200);
+  EXPECT_FALSE(BoxUp("share_song"));
+  EXPECT_FALSE(Focused("MetLoadGameScreen"));
+  Deliver(MetStartNetLaunchMsg());
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetLoadGameScreen"); }));
 }
 
