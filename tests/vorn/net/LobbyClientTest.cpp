@@ -87,6 +87,15 @@ class LobbyClientTest : public test::OnlineTest {
     mServer.PushToAll(payload);
   }
 
+  /// An answer of the server, as it arrives for the request of its type.
+  template <class Record>
+  void PushReply(LobbyType type, const Record& record) {
+    std::vector<uint8_t> payload = {1, static_cast<uint8_t>(LobrinTypeNumber(type))};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+    payload.insert(payload.end(), bytes, bytes + sizeof record);
+    mServer.PushToAll(payload);
+  }
+
   test::LobbyStandIn mServer;
   Results mResults;
   std::unique_ptr<LobbyClient> mClient;
@@ -176,6 +185,53 @@ TEST_F(LobbyClientTest, ChatLinesArriveWholeFromTheirPieces) {
   mClient->SendChat(ZuStr(std::string(32, 'y')));
   mClient->SendChat(ZuStr(""));
   ASSERT_TRUE(Pump([&] { return mServer.Requests(static_cast<int>(LobbyType::SendChat)) >= before + 4; }));
+}
+
+TEST_F(LobbyClientTest, FailedAndMalformedAnswersEndTheirListsAndStayWithinTheirFields) {
+  LogIn("Amber");
+  mServer.SetSilent(true);
+
+  // A failed game-player list still ends, and releases the pending request.
+  ASSERT_EQ(mClient->RequestGamePlayerList(7), 0);
+  LobbyGamePlayerResponse player;
+  player.head.StatusCode = 1;
+  player.AccountId = 55;
+  PushReply(LobbyType::GamePlayerListResponse, player);
+  ASSERT_TRUE(Pump([&] { return mResults.Last<GamePlayerListEndMsg>(); }));
+  EXPECT_TRUE(mResults.Of<GamePlayerListResultMsg>().empty());
+  EXPECT_EQ(mClient->GetPendingRequests(), 0);
+
+  // Game names lose their creator's prefix only when they have one, and an unterminated name ends at its field.
+  ASSERT_EQ(mClient->RequestGameList(1, 10), 0);
+  LobbyGameResponse game;
+  game.WorldId = 3;
+  std::strcpy(game.GameName, "short");
+  PushReply(LobbyType::GameListResponse, game);
+  std::memset(game.GameName, 'n', sizeof game.GameName);
+  game.EndOfList = 1;
+  PushReply(LobbyType::GameListResponse, game);
+  ASSERT_TRUE(Pump([&] { return mResults.Last<LobbyGameListEndMsg>(); }));
+  const auto games = mResults.Of<LobbyGameListResultMsg>();
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[0]->entry.name, ZuStr());
+  EXPECT_EQ(games[1]->entry.name, ZuStr(std::string(sizeof game.GameName - 11, 'n')));
+
+  // A failed game-info answer is a failure; a failed room-info answer names no room.
+  ASSERT_EQ(mClient->RequestGameInfo(3), 0);
+  LobbyGameInfoResponse info;
+  info.head.StatusCode = 1;
+  std::strcpy(info.GameName, "stale");
+  PushReply(LobbyType::GameInfoResponse, info);
+  ASSERT_TRUE(Pump([&] { return mResults.Last<LobbyGameInfoResultMsg>(); }));
+  EXPECT_EQ(mResults.Last<LobbyGameInfoResultMsg>()->result, 0);
+  EXPECT_EQ(mResults.Last<LobbyGameInfoResultMsg>()->record.gameName, ZuStr());
+  ASSERT_EQ(mClient->RequestChatroomInfo(1), 0);
+  LobbyChatroomInfoResponse room;
+  room.head.StatusCode = 1;
+  std::strcpy(room.ChatroomName, "elsewhere");
+  PushReply(LobbyType::ChatroomInfoResponse, room);
+  ASSERT_TRUE(Pump([&] { return mClient->GetPendingRequests() == 0; }));
+  EXPECT_FALSE(mResults.Last<LobbyChatroomInfoResultMsg>());
 }
 
 TEST_F(LobbyClientTest, AJoinWithoutAnswerTimesOutAfterItsUpdates) {
