@@ -13,6 +13,7 @@
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/core/msg/MsgSink.h"
 #include "vorn/core/time/Timer.h"
+#include "vorn/net/FixedFields.h"
 #include "vorn/platform/netconfig/NetConfigClients.h"
 #include "vorn/platform/power/PowerOff.h"
 
@@ -54,11 +55,6 @@ int MapCode(int code) {
   }
 }
 
-ZuStr FixedText(const uint8_t* at, size_t size) {
-  const char* text = reinterpret_cast<const char*>(at);
-  return ZuStr(std::string_view(text, strnlen(text, size)));
-}
-
 class InternetConnectionManagerImpl : public InternetConnectionManager {
  public:
   InternetConnectionManagerImpl()
@@ -77,7 +73,7 @@ class InternetConnectionManagerImpl : public InternetConnectionManager {
       const int watched = host::LoadScalar<int32_t>(record + quorra::kEventWatched);
       const int event = host::LoadScalar<int32_t>(record + quorra::kEventNumber);
       const int state = host::LoadScalar<int32_t>(record + quorra::kEventState);
-      const ZuStr text = FixedText(record + quorra::kEventMessage, quorra::kEventMessageSize);
+      const ZuStr text = FieldText(record + quorra::kEventMessage, quorra::kEventMessageSize);
       if (state != mLastState) {
         ConsolePrintf("watched ID=%d, event %d, state %d -> %d,\t\"%s\"\n", watched, event, mLastState, state,
                       text.c_str());
@@ -143,12 +139,12 @@ class InternetConnectionManagerImpl : public InternetConnectionManager {
       ConsolePrintf("getNthActiveCombo() - iIndex = %i.\n", index);
       return false;
     }
-    ZuStr full = FixedText(record + kRecordName, kRecordTextSize);
+    ZuStr full = FieldText(record + kRecordName, kRecordTextSize);
     std::string_view view = full.View();
     if (view.starts_with("Combination")) view.remove_prefix(11);
     name = ZuStr(view);
-    device = FixedText(record + kRecordDevice, kRecordTextSize);
-    interface = FixedText(record + kRecordInterface, kRecordTextSize);
+    device = FieldText(record + kRecordDevice, kRecordTextSize);
+    interface = FieldText(record + kRecordInterface, kRecordTextSize);
     return true;
   }
 
@@ -192,7 +188,7 @@ class InternetConnectionManagerImpl : public InternetConnectionManager {
       Send(InternetConnectAttemptMsg(false, InternetMsg::kConnectionError));
       return 1;
     }
-    const ZuStr name = FixedText(record + kRecordName, kRecordTextSize);
+    const ZuStr name = FieldText(record + kRecordName, kRecordTextSize);
     const int env = VelmarGetEnvData(kDatabase, name.View(), mEnv.Span());
     if (env < 0) {
       ConsolePrintf("VelmarGetEnvData() error: err = %i.\n", env);
@@ -231,7 +227,7 @@ class InternetConnectionManagerImpl : public InternetConnectionManager {
     const uint8_t* env = mEnv.Span().data();
     const bool dialUp = host::LoadScalar<int32_t>(env + kDeviceTypeAt) == kDialUpType &&
                         (env[kDialFlagAt] == 0 || env[kDialFlagAt] == 255);
-    const bool own = FixedText(env + kVendorAt, quorra::kTextFieldSize).View().starts_with(kOwnVendor);
+    const bool own = FieldText(env + kVendorAt, quorra::kTextFieldSize).View().starts_with(kOwnVendor);
     if (!dialUp) {
       mDeadline = GetTimeMs() + kBroadbandTimeoutMs;
       if (own) LoadAdaptor("smap", {}, {});
@@ -246,7 +242,7 @@ class InternetConnectionManagerImpl : public InternetConnectionManager {
     const int result = VelmarSetConfiguration(mEnv.Span(), mEvents.Start());
     if (result <= 0) {
       ConsolePrintf("ifId = %i. msg = %s.\n", result,
-                    FixedText(mEvents.Span().data() + quorra::kEventMessage, quorra::kEventMessageSize).c_str());
+                    FieldText(mEvents.Span().data() + quorra::kEventMessage, quorra::kEventMessageSize).c_str());
     }
     return result;
   }

@@ -6,6 +6,7 @@
 #include "vorn/core/Debug.h"
 #include "vorn/core/Random.h"
 #include "vorn/core/msg/MenuMsgs.h"
+#include "vorn/net/FixedFields.h"
 #include "vorn/net/LobbyMsgs.h"
 #include "vorn/net/TextFilter.h"
 
@@ -23,21 +24,6 @@ constexpr uint16_t kOnlyPiece = 0x4000;
 constexpr uint16_t kMorePieces = 0x8000;
 constexpr uint16_t kLastPiece = 0xC000;
 constexpr uint16_t kLengthMask = 0x3FFF;
-
-/// A text field of an answer, which may lack its terminator.
-template <size_t N>
-ZuStr Text(const char (&field)[N]) {
-  return ZuStr(std::string_view(field, strnlen(field, N)));
-}
-
-/// Copies a text into a request field, cut to fit with its terminator.
-template <size_t N>
-void Copy(char (&field)[N], const ZuStr& text) {
-  const std::string_view view = text.View();
-  const size_t length = std::min(view.size(), N - 1);
-  std::memcpy(field, view.data(), length);
-  field[length] = 0;
-}
 
 template <class Record>
 const Record& As(const uint8_t* record) {
@@ -75,7 +61,7 @@ int32_t OnLocation(int32_t, int32_t, int32_t, const uint8_t* record) {
   if (reply.StatusCode != 0) {
     gClient->PostResult(LobbyLocationListEndMsg());
   } else {
-    gClient->PostResult(LobbyLocationListResultMsg(reply.LocationId, Text(reply.LocationName)));
+    gClient->PostResult(LobbyLocationListResultMsg(reply.LocationId, FieldText(reply.LocationName)));
     if (reply.EndOfList) gClient->PostResult(LobbyLocationListEndMsg());
   }
   return Size<LobbyType::LocationsResponse>();
@@ -113,7 +99,7 @@ int32_t OnAnnouncement(int32_t, int32_t, int32_t, const uint8_t* record) {
   if (reply.head.StatusCode != 0) {
     gClient->PostResult(LobbyAnnouncementListEndMsg());
   } else {
-    gClient->PostResult(LobbyAnnouncementListResultMsg(Text(reply.Text)));
+    gClient->PostResult(LobbyAnnouncementListResultMsg(FieldText(reply.Text)));
     if (reply.EndOfList) gClient->PostResult(LobbyAnnouncementListEndMsg());
   }
   return Size<LobbyType::AnnouncementsResponse>();
@@ -150,7 +136,7 @@ int32_t OnChatroom(int32_t, int32_t, int32_t, const uint8_t* record) {
     gClient->PostResult(LobbyChatroomListEndMsg());
   } else {
     gClient->PostResult(LobbyChatroomListResultMsg(
-        {reply.ChatroomId, Text(reply.ChatroomName), reply.MemberCount, gClient->ChatroomSize()}));
+        {reply.ChatroomId, FieldText(reply.ChatroomName), reply.MemberCount, gClient->ChatroomSize()}));
     if (reply.EndOfList) {
       gClient->RequestDone();
       gClient->PostResult(LobbyChatroomListEndMsg());
@@ -166,7 +152,7 @@ int32_t OnChatroomInfo(int32_t, int32_t, int32_t, const uint8_t* record) {
   // A failed answer carries no room: the screens keep the name and size they have.
   if (reply.head.StatusCode == 0) {
     gClient->KeepChatroomSize(reply.ChatroomSize);
-    gClient->PostResult(LobbyChatroomInfoResultMsg(Text(reply.ChatroomName)));
+    gClient->PostResult(LobbyChatroomInfoResultMsg(FieldText(reply.ChatroomName)));
   }
   return Size<LobbyType::ChatroomInfoResponse>();
 }
@@ -179,7 +165,7 @@ int32_t OnGame(int32_t, int32_t, int32_t, const uint8_t* record) {
     gClient->PostResult(LobbyGameListEndMsg());
   } else {
     // Names start with the creator's ten-letter prefix and a blank; a shorter name has nothing to show.
-    const ZuStr name = Text(reply.GameName);
+    const ZuStr name = FieldText(reply.GameName);
     const std::string_view view = name.View();
     const ZuStr shown(view.size() > 11 ? view.substr(11) : std::string_view());
     gClient->PostResult(LobbyGameListResultMsg({reply.WorldId, shown, reply.value104, reply.GameStatus != 3}));
@@ -198,8 +184,8 @@ int32_t OnGameInfo(int32_t, int32_t, int32_t, const uint8_t* record) {
   LobbyGameRecord game;
   if (reply.head.StatusCode == 0) {
     for (int i = 0; i < 5; ++i) game.numbers[i] = reply.values28[i + 1];
-    game.gameName = Text(reply.GameName);
-    game.gameStats = Text(reply.GameStats);
+    game.gameName = FieldText(reply.GameName);
+    game.gameStats = FieldText(reply.GameStats);
     for (int i = 0; i < 4; ++i) game.moreNumbers[i] = reply.values372[i];
   }
   gClient->PostResult(LobbyGameInfoResultMsg(reply.head.StatusCode == 0 ? 1 : 0, game));
@@ -211,8 +197,8 @@ int32_t OnGamePlayer(int32_t, int32_t, int32_t, const uint8_t* record) {
   const auto& reply = As<LobbyGamePlayerResponse>(record);
   const bool failed = reply.head.StatusCode != 0;
   if (!failed && reply.AccountId != 0) {
-    gClient->PostResult(
-        GamePlayerListResultMsg({reply.AccountId, Text(reply.AccountName), Text(reply.PlayerStats), reply.value320}));
+    gClient->PostResult(GamePlayerListResultMsg(
+        {reply.AccountId, FieldText(reply.AccountName), FieldText(reply.PlayerStats), reply.value320}));
   }
   // A failed answer ends the list too, so that whoever waits for its end is released.
   if (failed || reply.EndOfList) {
@@ -229,7 +215,8 @@ int32_t OnPlayer(int32_t, int32_t, int32_t, const uint8_t* record) {
     gClient->RequestDone();
     gClient->PostResult(LobbyPlayerListEndMsg());
   } else {
-    gClient->PostResult(LobbyPlayerListResultMsg({reply.AccountId, Text(reply.AccountName), Text(reply.PlayerStats)}));
+    gClient->PostResult(
+        LobbyPlayerListResultMsg({reply.AccountId, FieldText(reply.AccountName), FieldText(reply.PlayerStats)}));
     if (reply.EndOfList) {
       gClient->RequestDone();
       gClient->PostResult(LobbyPlayerListEndMsg());
@@ -242,7 +229,8 @@ int32_t OnPlayerInfo(int32_t, int32_t, int32_t, const uint8_t* record) {
   if (!gClient) return Size<LobbyType::PlayerInfoResponse>();
   const auto& reply = As<LobbyPlayerInfoResponse>(record);
   gClient->RequestDone();
-  gClient->PostResult(LobbyPlayerInfoResultMsg({Text(reply.AccountName), reply.values60[1], Text(reply.PlayerStats)}));
+  gClient->PostResult(
+      LobbyPlayerInfoResultMsg({FieldText(reply.AccountName), reply.values60[1], FieldText(reply.PlayerStats)}));
   return Size<LobbyType::PlayerInfoResponse>();
 }
 
@@ -264,7 +252,7 @@ int32_t OnTextFiltered(int32_t, int32_t, int32_t, const uint8_t* record) {
   if (!gClient) return Size<LobbyType::TextFilterResponse>();
   const auto& reply = As<LobbyTextFilterResponse>(record);
   gClient->RequestDone();
-  TextFilter::OnResult(Text(reply.FilteredText), Text(reply.MessageID));
+  TextFilter::OnResult(FieldText(reply.FilteredText), FieldText(reply.MessageID));
   return Size<LobbyType::TextFilterResponse>();
 }
 
@@ -379,9 +367,7 @@ void LobbyClient::KeepSessionKey(const char* key) {
   mSessionKey[sizeof mSessionKey - 1] = 0;
 }
 
-void LobbyClient::KeepNotice(const char* text, int size) {
-  mNotice = ZuStr(std::string_view(text, strnlen(text, size)));
-}
+void LobbyClient::KeepNotice(const char* text, int size) { mNotice = FieldText(text, static_cast<size_t>(size)); }
 
 bool LobbyClient::IsLoginReply(const char* messageId) const {
   return strncmp(messageId, mLoginId, sizeof mLoginId) == 0;
@@ -465,8 +451,8 @@ void LobbyClient::DisconnectLobby() {
 
 int LobbyClient::AnonymousLogin(const ZuStr& screenName, const ZuStr& stats) {
   LobbyAnonymousLoginRequest request{Head(93)};
-  Copy(request.ScreenName, screenName);
-  Copy(request.PlayerStats, stats);
+  CopyToField(request.ScreenName, screenName);
+  CopyToField(request.PlayerStats, stats);
   std::memcpy(mLoginId, request.head.MessageID, sizeof mLoginId);
   const int result = LobrinAnonymousLogin(&request, OnLogin);
   RecordLobbyError(result);
@@ -526,7 +512,7 @@ int LobbyClient::JoinChatroom(int roomId) {
 
 int LobbyClient::CreateChatroom(const ZuStr& name) {
   LobbyCreateChatroomRequest request{Head(18), kApplicationId, mChatroomSize};
-  Copy(request.ChatroomName, name);
+  CopyToField(request.ChatroomName, name);
   return Counted(*this, mPending, request, LobrinCreateChatroom, OnCreateChatroom);
 }
 
@@ -578,8 +564,8 @@ int LobbyClient::JoinGame(int worldId) {
 
 int LobbyClient::FilterText(const ZuStr& text, ZuStr& key) {
   LobbyTextFilterRequest request{Head(90), 1};
-  Copy(request.Text, text);
-  key = Text(request.head.MessageID);
+  CopyToField(request.Text, text);
+  key = FieldText(request.head.MessageID);
   return Counted(*this, mPending, request, LobrinTextFilter, OnTextFiltered);
 }
 
@@ -587,7 +573,7 @@ int LobbyClient::SendGameReport(int worldId, const ZuStr& report) {
   LobbyGameReport record;
   std::memcpy(record.SessionKey, mSessionKey, sizeof record.SessionKey);
   record.WorldId = worldId;
-  Copy(record.ReportText, report);
+  CopyToField(record.ReportText, report);
   const int result = LobrinSendGameReport(&record);
   RecordLobbyError(result);
   return result;
@@ -599,8 +585,8 @@ int LobbyClient::UpdateGameWorld(int worldId, int number, const ZuStr& gameName,
   std::memcpy(record.SessionKey, mSessionKey, sizeof record.SessionKey);
   record.WorldId = worldId;
   record.value24 = number;
-  Copy(record.GameName, ZuStr(std::string(mGameNamePrefix) + " " + std::string(gameName.View())));
-  Copy(record.GameStats, text);
+  CopyToField(record.GameName, ZuStr(std::string(mGameNamePrefix) + " " + std::string(gameName.View())));
+  CopyToField(record.GameStats, text);
   std::copy_n(numbers, 9, record.values348);
   const int result = LobrinUpdateGameWorld(&record);
   RecordLobbyError(result);
@@ -611,8 +597,8 @@ int LobbyClient::SendWorldStatus(int worldId, const ZuStr& text, const ZuStr& sh
   LobbyWorldStatus record;
   std::memcpy(record.SessionKey, mSessionKey, sizeof record.SessionKey);
   record.WorldId = worldId;
-  Copy(record.Text, text);
-  Copy(record.ShortText, shortText);
+  CopyToField(record.Text, text);
+  CopyToField(record.ShortText, shortText);
   record.WorldStatus = status;
   const int result = LobrinSendWorldStatus(&record);
   RecordLobbyError(result);
@@ -652,7 +638,7 @@ void LobbyClient::SendChat(const ZuStr& text) {
     char marker = '^';
     if (view.size() > kChatPiece) marker = at == 0 ? '<' : at + kChatPiece >= view.size() ? '>' : '-';
     LobbySendChatRequest request{Head(49), 0, -1};
-    Copy(request.Text, ZuStr(std::string(1, marker) + std::string(view.substr(at, kChatPiece))));
+    CopyToField(request.Text, ZuStr(std::string(1, marker) + std::string(view.substr(at, kChatPiece))));
     RecordLobbyError(LobrinSendChat(&request));
   }
 }
@@ -662,11 +648,11 @@ void LobbyClient::OnChat(const LobbyChatMessage& message) {
   if (strncmp(message.MessageID, mLastChatId, sizeof mLastChatId) == 0) return;
   std::memcpy(mLastChatId, message.MessageID, sizeof mLastChatId);
   mLastChatId[sizeof mLastChatId - 1] = 0;
-  const ZuStr whole = Text(message.Text);
+  const ZuStr whole = FieldText(message.Text);
   if (whole.View().empty()) return;
   const char marker = whole.View()[0];
   const std::string piece(whole.View().substr(1));
-  const ZuStr sender = Text(message.SenderName);
+  const ZuStr sender = FieldText(message.SenderName);
   auto entry = std::find_if(mChats.begin(), mChats.end(),
                             [&](const ChatAssembly& chat) { return chat.sender == message.SenderAccountId; });
   switch (marker) {

@@ -12,6 +12,7 @@
 #include "vorn/core/time/Timer.h"
 #include "vorn/game/GameManager.h"
 #include "vorn/menu/MetaGameWorld.h"
+#include "vorn/net/FixedFields.h"
 #include "vorn/net/NetManager.h"
 
 /// The filtering of one outgoing launch-room line.
@@ -231,9 +232,7 @@ void NetGame::SenderMsgSink::OnMsg(Message& message) {
 namespace {
 
 void PrintAddress(std::ostream& out, const NetworkAddress& address) {
-  if (address.AddressType != 0)
-    out << std::string_view(address.Address, strnlen(address.Address, sizeof address.Address)) << ':' << address.Port
-        << '/';
+  if (address.AddressType != 0) out << FieldText(address.Address).View() << ':' << address.Port << '/';
   static const char* const names[] = {"none", "external", "internal", "NAT"};
   if (address.AddressType < 4) {
     out << names[address.AddressType];

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "vorn/core/Console.h"
+#include "vorn/net/FixedFields.h"
 #include "vorn/net/LobbyClient.h"
 #include "vorn/net/LobbyMsgs.h"
 #include "vorn/online/tesk/Tesk.h"
@@ -17,13 +18,6 @@ constexpr const char* kGameServerId = "2";
 constexpr const char* kCreateId = "3";
 constexpr const char* kEndId = "4";
 constexpr int kAddressMode = 2;
-
-template <size_t Size>
-void CopyText(char (&field)[Size], std::string_view text) {
-  const size_t length = std::min(text.size(), Size - 1);
-  std::memcpy(field, text.data(), length);
-  field[length] = 0;
-}
 
 /// The record of a reply, when it is long enough to be one.
 template <class Record>
@@ -190,11 +184,11 @@ void TeskClient::CreateGame(const int leading[3], const ZuStr& name, const ZuStr
   LobbyClient* client = TheLobbyClient();
   if (client) client->MakeGameNamePrefix();
   TeskCreateWorld record;
-  CopyText(record.MessageID, kCreateId);
+  CopyToField(record.MessageID, kCreateId);
   const std::string prefix = client ? client->GetGameNamePrefix() : "";
-  CopyText(record.GameName, prefix + " " + std::string(name.View()));
-  CopyText(record.Description, "");
-  CopyText(record.Password, password.View());
+  CopyToField(record.GameName, prefix + " " + std::string(name.View()));
+  CopyToField(record.Description, "");
+  CopyToField(record.Password, password.View());
   const int numbers[9] = {
       LobbyClient::kApplicationId, leading[1], leading[0], leading[2], more[0], more[1], more[2], more[3], more[4]};
   std::copy(numbers, numbers + 9, record.values);
@@ -238,7 +232,7 @@ void TeskClient::Update() {
   switch (mState) {
     case State::ConnectedLobby: {
       TeskSessionRequest request;
-      CopyText(request.MessageID, kSessionId);
+      CopyToField(request.MessageID, kSessionId);
       request.StartValue = mStartValue;
       request.ApplicationId = LobbyClient::kApplicationId;
       request.AddressMode = kAddressMode;
@@ -248,7 +242,7 @@ void TeskClient::Update() {
     }
     case State::SessionOpen: {
       TeskGameServerRequest request;
-      CopyText(request.MessageID, kGameServerId);
+      CopyToField(request.MessageID, kGameServerId);
       request.value24 = 0;
       mState = State::AwaitingGameServer;
       if (TESKRequestGameServer(&request, OnGameServer) != 0) FailSession();
@@ -275,7 +269,7 @@ void TeskClient::Update() {
       break;
     case State::EndRequested: {
       TeskIdRecord record;
-      CopyText(record.MessageID, kEndId);
+      CopyToField(record.MessageID, kEndId);
       mState = State::AwaitingEnd;
       if (TESKEndSession(&record, OnEnded) != 0) mState = State::Disconnecting;
       break;
