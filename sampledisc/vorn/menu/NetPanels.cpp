@@ -32,10 +32,10 @@ void AddWelcome(VornFiles& files) {
        .prefix = "nw",
        .enter = Enter::FromRight,
        .boxes = {{.x = -120, .y = 20, .w = 230, .h = 150, .framed = true},
-                 {.x = 135, .y = 0, .w = 250, .h = 250, .framed = true}},
+                 {.x = 135, .y = -15, .w = 250, .h = 220, .framed = true}},
        .texts =
-           {{.name = "nw_news_pan.txt", .x = 135, .y = 112, .type = Type::Title, .align = kCenter | kMiddle},
-            {.name = "nw_news.txt", .x = 20, .y = 92, .type = Type::Small, .align = kLeft | kTop, .wrap = 230},
+           {{.name = "nw_news_pan.txt", .x = 135, .y = 76, .type = Type::Title, .align = kCenter | kMiddle},
+            {.name = "nw_news.txt", .x = 20, .y = 56, .type = Type::Small, .align = kLeft | kTop, .wrap = 230},
             {.name = "nw_demo_msg.txt", .x = -230, .y = -80, .type = Type::Small, .align = kLeft | kTop, .wrap = 220}},
        .buttons = {{.name = "nw_goto.but", .x = -120, .y = 60, .w = 200, .h = 30},
                    {.name = "nw_gtips.but", .x = -120, .y = 20, .w = 200, .h = 30},

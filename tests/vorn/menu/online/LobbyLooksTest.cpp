@@ -104,6 +104,18 @@ TEST_F(LobbyLooks, TheGameTableDrawsARowForEachGame) {
   EXPECT_GT(LitPixels(players, 60, 300, 430, 560), 20);
 }
 
+TEST_F(LobbyLooks, TheWelcomeNewsPanelStandsClearOfTheTitleBar) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  MetScreen* welcome = MetScreen::FindScreen("MetNetWelcomeScreen");
+  welcome->Receive(LobbyAnnouncementListResultMsg("Welcome to the sample lobby.\nNew songs every week.\n"));
+  Open("MetNetWelcomeScreen");
+  FramesFor(500);
+  const host::gfx::Picture picture = Shot("MetNetWelcomeScreen");
+  // Between the title bar and the tops of the two boxes lies only the dark ground; the news stands in its box.
+  EXPECT_EQ(LitPixels(picture, 124, 132, 20, 620), 0);
+  EXPECT_GT(LitPixels(picture, 140, 165, 340, 570), 100);
+}
+
 TEST_F(LobbyLooks, TheOtherLobbyScreens) {
   ASSERT_NO_FATAL_FAILURE(Start());
   LobbyNetManager& net = *Made();
