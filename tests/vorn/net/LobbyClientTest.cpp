@@ -11,6 +11,7 @@
 #include "vorn/net/LobbyClient.h"
 #include "vorn/net/LobbyMsgs.h"
 #include "vorn/net/TextFilter.h"
+#include "vorn/online/jex/JexInternal.h"
 
 namespace {
 
@@ -232,6 +233,66 @@ TEST_F(LobbyClientTest, FailedAndMalformedAnswersEndTheirListsAndStayWithinTheir
   PushReply(LobbyType::ChatroomInfoResponse, room);
   ASSERT_TRUE(Pump([&] { return mClient->GetPendingRequests() == 0; }));
   EXPECT_FALSE(mResults.Last<LobbyChatroomInfoResultMsg>());
+}
+
+/// One piece of game data as the game connection hands it over, `arrived` bytes long in all.
+void ArriveGameData(LobbyClient& client, int connection, int sender, uint16_t header, const std::vector<uint8_t>& bytes,
+                    uint32_t arrived) {
+  std::vector<uint8_t> record(2 + LobbyClient::kMaxPiece + 8);
+  std::memcpy(record.data(), &header, sizeof header);
+  std::copy(bytes.begin(), bytes.end(), record.begin() + 2);
+  jex::Lib().dispatchLength = arrived;
+  client.OnGameData(connection, sender, record.data());
+  jex::Lib().dispatchLength = 0;
+}
+
+TEST_F(LobbyClientTest, GameDataIsTakenFromMembersWithinWhatArrivedAndCollectedPerSender) {
+  constexpr uint16_t kOnly = 0x4000, kMore = 0x8000, kLast = 0xC000;
+  constexpr int kConnection = 5;
+  Receiver receiver;
+  mClient->ConnectGame(&receiver, ConnectionInfo{}, true, kConnection);
+  const std::vector<uint8_t> ten(10, 7);
+  const struct {
+    int connection, sender;
+    uint16_t header;
+    uint32_t arrived;
+    bool taken;
+  } pieces[] = {
+      {kConnection, 1, kOnly | 10, 12, true},
+      {kConnection + 1, 1, kOnly | 10, 12, false},                     // another connection
+      {kConnection, -1, kOnly | 10, 12, false},                        // no client index
+      {kConnection, LobbyClient::kMaxClients, kOnly | 10, 12, false},  // no client index
+      {kConnection, 1, kOnly | 10, 11, false},                         // longer than what arrived
+      {kConnection, 1, kOnly | (LobbyClient::kMaxPiece + 1), 2 + LobbyClient::kMaxPiece + 1, false},
+  };
+  for (const auto& c : pieces) {
+    receiver.packets.clear();
+    ArriveGameData(*mClient, c.connection, c.sender, c.header, ten, c.arrived);
+    EXPECT_EQ(receiver.packets.size(), c.taken ? 1u : 0u) << c.connection << " " << c.sender << " " << c.arrived;
+  }
+
+  // Two senders' large packets arrive interleaved and each comes out whole.
+  receiver.packets.clear();
+  ArriveGameData(*mClient, kConnection, 1, kMore | 3, {'a', 'a', 'a'}, 5);
+  ArriveGameData(*mClient, kConnection, 2, kMore | 3, {'b', 'b', 'b'}, 5);
+  ArriveGameData(*mClient, kConnection, 1, kLast | 2, {'c', 'c'}, 4);
+  ArriveGameData(*mClient, kConnection, 2, kLast | 2, {'d', 'd'}, 4);
+  ASSERT_EQ(receiver.packets.size(), 2u);
+  EXPECT_EQ(receiver.packets[0], std::make_pair(1, std::vector<uint8_t>{'a', 'a', 'a', 'c', 'c'}));
+  EXPECT_EQ(receiver.packets[1], std::make_pair(2, std::vector<uint8_t>{'b', 'b', 'b', 'd', 'd'}));
+
+  // A packet beyond the largest is dropped whole, and the sender's next one is taken.
+  receiver.packets.clear();
+  const std::vector<uint8_t> full(LobbyClient::kMaxPiece, 1);
+  const uint16_t fullPiece = LobbyClient::kMaxPiece;
+  for (int piece = 0; piece * LobbyClient::kMaxPiece <= LobbyClient::kMaxPacket; ++piece)
+    ArriveGameData(*mClient, kConnection, 3, kMore | fullPiece, full, LobbyClient::kMaxPiece + 2);
+  ArriveGameData(*mClient, kConnection, 3, kLast | 1, {9}, 3);
+  EXPECT_TRUE(receiver.packets.empty());
+  ArriveGameData(*mClient, kConnection, 3, kOnly | 10, ten, 12);
+  ASSERT_EQ(receiver.packets.size(), 1u);
+  EXPECT_EQ(receiver.packets[0].second, ten);
+  mClient->DisconnectGame();
 }
 
 TEST_F(LobbyClientTest, AJoinWithoutAnswerTimesOutAfterItsUpdates) {
