@@ -8,6 +8,7 @@
 #include "tests/servers/LobbyStandIn.h"
 #include "tests/support/vorn/MessageLog.h"
 #include "tests/vorn/online/OnlineFixture.h"
+#include "vorn/net/FixedFields.h"
 #include "vorn/net/LobbyClient.h"
 #include "vorn/net/LobbyMsgs.h"
 #include "vorn/net/TextFilter.h"
@@ -307,6 +308,27 @@ TEST_F(LobbyClientTest, AJoinWithoutAnswerTimesOutAfterItsUpdates) {
   ASSERT_TRUE(mResults.Last<LSJoinGameResultMsg>());
   EXPECT_EQ(mResults.Last<LSJoinGameResultMsg>()->code, 1);
   EXPECT_EQ(updates, LobbyClient::kJoinTimeoutUpdates);
+}
+
+TEST(FixedFields, TextsAreCutToTheirFieldAndReadUpToTheirTerminatorOrTheFieldsEnd) {
+  const struct {
+    const char* text;
+    const char* kept;
+  } cases[] = {{"", ""}, {"abc", "abc"}, {"abcdefg", "abcdefg"}, {"abcdefgh", "abcdefg"}, {"abcdefghijk", "abcdefg"}};
+  for (const auto& c : cases) {
+    struct {
+      char field[8];
+      char after = '!';
+    } record;
+    std::memset(record.field, 'x', sizeof record.field);
+    CopyToField(record.field, c.text);
+    EXPECT_STREQ(record.field, c.kept) << c.text;
+    EXPECT_EQ(record.after, '!') << c.text;
+  }
+  const char unterminated[4] = {'a', 'b', 'c', 'd'};
+  EXPECT_EQ(FieldText(unterminated), ZuStr("abcd"));
+  const char terminated[4] = {'a', 0, 'c', 'd'};
+  EXPECT_EQ(FieldText(terminated), ZuStr("a"));
 }
 
 }  // namespace
