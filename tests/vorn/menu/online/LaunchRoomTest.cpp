@@ -52,6 +52,12 @@ class LaunchRoom : public NetRoomMenus {
     ASSERT_EQ(on.Buttons().GetSelected(), button);
     Send(MetMenuEventType::Select);
   }
+  /// A whole share reaches a guest's room faster than the room can leave.
+  void ShareAtOnce(bool shareOnly) {
+    renderer->Receive(MetNetReceiveShareMsg("hostess", shareOnly));
+    renderer->Receive(MetNetShareProgressMsg(1.0f));
+    renderer->Receive(MetNetShareSuccessMsg());
+  }
   bool FocusIs(const char* name) const { return renderer->GetFocusScreen() == MetScreen::FindScreen(name); }
 
   MetNetLaunchHostScreen* room = nullptr;
@@ -193,9 +199,7 @@ TEST_F(LaunchRoom, AGuestReceivesASharedSongAndIsBusyUntilBackInTheRoom) {
 TEST_F(LaunchRoom, AShareThatEndsBeforeTheRoomHasLeftLeavesOnlyItsResultBox) {
   UseCustomRemix();
   OpenGuest();
-  renderer->Receive(MetNetReceiveShareMsg("hostess", true));
-  renderer->Receive(MetNetShareProgressMsg(1.0f));
-  renderer->Receive(MetNetShareSuccessMsg());
+  ShareAtOnce(true);
   ASSERT_TRUE(BoxOpens("net_share_success"));
   Frames(200);
   ASSERT_TRUE(BoxUp("net_share_success"));
@@ -220,9 +224,7 @@ TEST_F(LaunchRoom, AGuestsLaunchShareGoesStraightToTheLoadScreen) {
 TEST_F(LaunchRoom, AGuestsLaunchShareThatEndsBeforeTheRoomHasLeftStillWaitsForTheLaunch) {
   UseCustomRemix();
   OpenGuest();
-  renderer->Receive(MetNetReceiveShareMsg("hostess", false));
-  renderer->Receive(MetNetShareProgressMsg(1.0f));
-  renderer->Receive(MetNetShareSuccessMsg());
+  ShareAtOnce(false);
   Frames(200);
   EXPECT_FALSE(BoxUp("share_song"));
   EXPECT_FALSE(Focused("MetLoadGameScreen"));
