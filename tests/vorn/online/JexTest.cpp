@@ -117,6 +117,11 @@ TEST_F(JexMessages, RefusesBadSendsAndRecords) {
   JexInitialize(&params);
   EXPECT_EQ(JexStartMessageClient(&params, &again), kJexOk);
   EXPECT_EQ(again.error, 0);
+  // The version is checked before the client limit.
+  params.version = 2;
+  params.clientLimit = 300;
+  EXPECT_EQ(JexStartMessageClient(&params, &again), kJexBadArgument);
+  EXPECT_EQ(again.error, kJexVersion);
 
   // A datagram payload of 511 bytes is too long for the peer session.
   ASSERT_EQ(JexOpenPeerPort(8192, 8192), kJexOk);

@@ -344,13 +344,106 @@ TEST_F(PeerSession, AJoinRequestTakesTheFirstFreeSlotAndIsAnsweredWithTheWholeNo
         return !notice.empty();
       },
       5s));
-  close(joiner);
   EXPECT_EQ(notice[0], 0);
   EXPECT_EQ(notice[1], 16);
   EXPECT_EQ(notice[3], 1);
   EXPECT_TRUE(std::equal(request.begin() + 10, request.begin() + 14, notice.begin() + 4));
   EXPECT_TRUE(std::equal(request.begin() + 14, request.end(), notice.begin() + 10));
   EXPECT_THAT(gJoined, testing::ElementsAre(1));
+
+  // The new client is no member of an object space yet: a set names only members, while a plain send reaches it.
+  const auto appArrives = [&] {
+    bool seen = false;
+    Pump(
+        [&] {
+          std::vector<uint8_t> datagram(600);
+          const ssize_t n = recv(joiner, datagram.data(), datagram.size(), MSG_DONTWAIT);
+          seen = seen || (n >= 10 && datagram[0] == 0 && datagram[8] == 2);
+          return false;
+        },
+        300ms);
+    return seen;
+  };
+  JexClientSet set;
+  set.bits[0] = 1 << 1;
+  set.lowest = set.highest = 1;
+  const uint8_t byte = 7;
+  EXPECT_EQ(JexSendToSet(0, kJexPeerConnection, 2, 0, 1, &byte, &set), kJexOk);
+  EXPECT_FALSE(appArrives());
+  EXPECT_EQ(JexSendApp(0, kJexPeerConnection, 1, 0, 1, &byte), kJexOk);
+  EXPECT_TRUE(appArrives());
+  close(joiner);
+}
+
+struct JoinOutcome {
+  int32_t state = -2, reason = 0, result = 0;
+};
+JoinOutcome gJoin;
+
+/// The four address bytes of console `n`, in text order.
+std::vector<uint8_t> AddressBytes(const sockaddr_in& where) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&where.sin_addr);
+  return {bytes, bytes + 4};
+}
+
+TEST_F(PeerSession, AJoinFailsWhenTheHostLeavesBeforeTheJoinerIsAMember) {
+  gJoin = {};
+  // This test plays the host from a bare socket, speaking plain packets of the datagram layer.
+  const sockaddr_in hostAt = PortOf(3), joinerAt = PortOf(2);
+  const int host = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_EQ(bind(host, reinterpret_cast<const sockaddr*>(&hostAt), sizeof hostAt), 0);
+  const auto send = [&](uint8_t type, std::vector<uint8_t> body) {
+    std::vector<uint8_t> datagram(8, 0);
+    const auto length = static_cast<uint32_t>(body.size() + 2);
+    std::memcpy(datagram.data() + 4, &length, 4);
+    datagram.push_back(0);
+    datagram.push_back(type);
+    datagram.insert(datagram.end(), body.begin(), body.end());
+    sendto(host, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&joinerAt), sizeof joinerAt);
+    Pump([] { return false; }, 50ms);
+  };
+  const auto description = [](const sockaddr_in& of, uint8_t client) {
+    std::vector<uint8_t> record = AddressBytes(of);
+    const std::vector<uint8_t> bytes = AddressBytes(of);
+    record.insert(record.end(), bytes.begin(), bytes.end());
+    for (int port = 0; port < 2; ++port) {
+      record.push_back(kJexDefaultPort & 0xFF);
+      record.push_back(kJexDefaultPort >> 8);
+    }
+    record.insert(record.end(), {0, client, 0, 8});
+    return record;
+  };
+  constexpr uint8_t kClientJoined = 16, kLeave = 17, kPeerDescription = 22;
+
+  int32_t connection = -1;
+  ASSERT_EQ(JexOpenPeerSession(
+                &connection, false, TestAddress(3).c_str(),
+                [](int32_t, int32_t state, int32_t reason, int32_t result) {
+                  gJoin = {state, reason, result};
+                },
+                nullptr, nullptr),
+            kJexOk);
+  // The joiner learns of a member that never answers and then its own index, so it is not a member yet; then the
+  // host says who it is and leaves.
+  send(kPeerDescription, description(PortOf(4), 2));
+  send(kPeerDescription, description(joinerAt, 1));
+  std::vector<uint8_t> hello = {0, 0};
+  const std::vector<uint8_t> address = AddressBytes(hostAt);
+  hello.insert(hello.end(), address.begin(), address.end());
+  hello.resize(72);
+  send(kClientJoined, hello);
+  uint32_t own = 256;
+  JexGetOwnClientIndex(&own, kJexPeerConnection);
+  EXPECT_EQ(own, 1u);
+  send(kLeave, {0, 0});
+  close(host);
+  ASSERT_TRUE(Pump([] { return gJoin.state != -2; }, 5s));
+  EXPECT_EQ(gJoin.state, static_cast<int32_t>(JexState::Failed));
+  EXPECT_EQ(gJoin.reason, 1);
+  EXPECT_EQ(gJoin.result, kJexConnectFailed);
+  uint32_t state = 1;
+  JexGetConnectionState(&state, kJexPeerConnection);
+  EXPECT_EQ(state, static_cast<uint32_t>(JexState::Idle));
 }
 
 }  // namespace

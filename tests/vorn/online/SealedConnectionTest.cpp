@@ -26,7 +26,11 @@ constexpr uint16_t kClientIndex = 0;
 int gAccepted = -1;
 std::vector<Bytes> gData;
 
-void OnConnect(uint16_t, int32_t accepted, uint16_t, uint16_t, int32_t) { gAccepted = accepted; }
+int32_t gReason = -1;
+void OnConnect(uint16_t, int32_t accepted, uint16_t, uint16_t, int32_t reason) {
+  gAccepted = accepted;
+  gReason = reason;
+}
 void OnData(uint16_t, uint16_t, const uint8_t* data, uint32_t length) { gData.emplace_back(data, data + length); }
 
 struct Frame {
@@ -102,6 +106,7 @@ class SealedConnection : public test::OnlineTest {
   void SetUp() override {
     OnlineTest::SetUp();
     gAccepted = -1;
+    gReason = -1;
     gData.clear();
     RtRsaGenerateKeyFast(mKeys, mKeys + kRtKeySize);
     RtKeyStoredRecordSet(mKeys, mKeys + kRtKeySize, 77);
@@ -124,19 +129,74 @@ class SealedConnection : public test::OnlineTest {
     return frame.value_or(Frame{});
   }
 
+  /// Parameters of a connection to `server`, in the clear unless a server key is added.
+  static RtMsgConnectParams Plain(const SealingServer& server) {
+    RtMsgConnectParams params;
+    RtMsgConnectDefaults(&params);
+    std::strcpy(params.address, "127.0.0.1");
+    params.port = server.Port();
+    params.onConnect = OnConnect;
+    params.onData = OnData;
+    return params;
+  }
+
   uint8_t mKeys[2 * kRtKeySize] = {};
   SealingServer mServer;
   uint16_t mSlot = 0;
 };
 
+TEST_F(SealedConnection, AReplyThatCannotBeReadEndsTheConnectAsMalformed) {
+  Bytes refusal(22, 0);
+  refusal[0] = 1;
+  refusal[1] = 6;
+  refusal[3] = 9;  // no such refusal code
+  const struct {
+    RtFrameKind kind;
+    Bytes reply;
+  } cases[] = {{RtFrameKind::Accepted, {1, 6, 0, 4, 0}}, {RtFrameKind::Refused, refusal}};
+  for (const auto& c : cases) {
+    SealingServer server;
+    gAccepted = gReason = -1;
+    const RtMsgConnectParams params = Plain(server);
+    uint16_t slot = 0;
+    ASSERT_EQ(RtMsgConnect(&slot, &params), kRtMsgOk);
+    std::optional<Frame> request;
+    ASSERT_TRUE(
+        PumpUntil([&] { RtMsgUpdateConnection(slot, true); }, [&] { return (request = server.Take()).has_value(); }));
+    EXPECT_EQ(request->kind, static_cast<uint8_t>(RtFrameKind::Connect));
+    server.Send(static_cast<uint8_t>(c.kind), c.reply);
+    ASSERT_TRUE(PumpUntil([&] { RtMsgUpdateConnection(slot, true); }, [] { return gAccepted >= 0; }));
+    EXPECT_EQ(gAccepted, 0);
+    EXPECT_EQ(gReason, 3);
+    EXPECT_EQ(RtMsgSlotState(slot), RtMsgState::Failed);
+    RtMsgClose(slot);
+  }
+}
+
+TEST_F(SealedConnection, FramesAcrossTheRingsEndArriveWholeAfterALargerConnectionOpens) {
+  RtMsgConnectParams params = Plain(mServer);
+  params.receiveSize = 1024;
+  ASSERT_EQ(RtMsgConnect(&mSlot, &params), kRtMsgOk);
+  EXPECT_EQ(Next().kind, static_cast<uint8_t>(RtFrameKind::Connect));
+  Bytes accept(23, 0);
+  accept[0] = 1;
+  accept[1] = 6;
+  mServer.Send(static_cast<uint8_t>(RtFrameKind::Accepted), accept);
+  ASSERT_TRUE(PumpUntil([&] { RtMsgUpdateConnection(mSlot, true); }, [] { return gAccepted >= 0; }));
+  // Larger rings make the client's shared scratch buffer grow; the small ring still tidies through it.
+  RtMsgConnectParams large = params;
+  large.sendSize = large.receiveSize = 65536;
+  uint16_t other = 0;
+  ASSERT_EQ(RtMsgConnect(&other, &large), kRtMsgOk);
+  for (uint8_t i = 0; i < 10; ++i) mServer.Send(static_cast<uint8_t>(RtFrameKind::FromServer), Bytes(300, i));
+  ASSERT_TRUE(PumpUntil([&] { RtMsgUpdateConnection(mSlot, true); }, [] { return gData.size() >= 10; }));
+  for (uint8_t i = 0; i < 10; ++i) EXPECT_EQ(gData[i], Bytes(300, i)) << int{i};
+  RtMsgClose(other);
+}
+
 TEST_F(SealedConnection, ExchangesKeysUnderRsaThenSealsWithTheStreamKeyAndDropsDamage) {
-  RtMsgConnectParams params;
-  RtMsgConnectDefaults(&params);
-  std::strcpy(params.address, "127.0.0.1");
-  params.port = mServer.Port();
+  RtMsgConnectParams params = Plain(mServer);
   params.serverPublicKey = mKeys;
-  params.onConnect = OnConnect;
-  params.onData = OnData;
   ASSERT_EQ(RtMsgConnect(&mSlot, &params), kRtMsgOk);
   EXPECT_EQ(RtMsgSlotState(mSlot), RtMsgState::KeyExchange);
 

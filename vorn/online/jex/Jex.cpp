@@ -352,7 +352,7 @@ int32_t JexStartMessageClient(const JexStartupParams* params, JexResult* result)
   result->error = kJexTransportStartup;
   CopyText(result->text, kJexVersionText, sizeof result->text);
   if (!params || params->version != 1 || params->clientLimit > kJexMaxClients) {
-    result->error = !params || params->clientLimit > kJexMaxClients ? kJexBadArgument : kJexVersion;
+    result->error = params && params->version != 1 ? kJexVersion : kJexBadArgument;
     return kJexBadArgument;
   }
   Library& lib = gLibrary;
@@ -497,7 +497,7 @@ int32_t JexSendToSet(uint8_t flags, int32_t connection, int32_t messageClass, in
   const int32_t highest = std::min<int32_t>(set->highest, static_cast<int32_t>(gLibrary.clientLimit) - 1);
   for (int32_t client = lowest; client <= highest; ++client) {
     if (!(set->bits[client / 8] & (1 << (client % 8))) || static_cast<uint32_t>(client) == c->ownIndex) continue;
-    if (!c->clients[client].active) continue;
+    if (!HasMemberInfo(connection, static_cast<uint32_t>(client))) continue;
     if (JexSend(flags, connection, client, messageClass, type, length, data) != 0) failed = true;
   }
   return failed ? kJexSendFailed : 0;
@@ -511,7 +511,7 @@ int32_t JexSendToMatching(uint8_t flags, int32_t connection, int32_t messageClas
   JexClientSet set;
   set.lowest = static_cast<int32_t>(gLibrary.clientLimit);
   for (uint32_t client = 0; client < gLibrary.clientLimit; ++client) {
-    if (client == c->ownIndex || !c->clients[client].active) continue;
+    if (client == c->ownIndex || !HasMemberInfo(connection, client)) continue;
     if (predicate(static_cast<int32_t>(client), static_cast<int32_t>(c->ownIndex)) == 0) continue;
     set.bits[client / 8] = static_cast<uint8_t>(set.bits[client / 8] | 1 << client % 8);
     set.lowest = std::min(set.lowest, static_cast<int32_t>(client));

@@ -241,6 +241,8 @@ void ClearFieldAttributes();
 void ObjectUpdate();
 /// True while some connection is the current object-space connection.
 bool ObjectSpaceCurrent();
+/// Whether a client of the connection has told the object space who it is.
+bool HasMemberInfo(int32_t connection, uint32_t client);
 void ObjectsMemberLeft(int32_t connection, uint32_t client);
 void ResetObjects();
 void HandleObject(int32_t connection, uint32_t sender, const uint8_t* record);

@@ -430,6 +430,8 @@ void ObjectUpdate() {
 
 bool ObjectSpaceCurrent() { return Current() != nullptr; }
 
+bool HasMemberInfo(int32_t connection, uint32_t client) { return FromCurrent(connection) && IsMember(client); }
+
 void ObjectsMemberLeft(int32_t connection, uint32_t client) {
   if (!FromCurrent(connection) || !IsMember(client)) return;
   if (gSpace->onLeft) gSpace->onLeft(connection, static_cast<int32_t>(client));

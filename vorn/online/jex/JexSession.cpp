@@ -19,6 +19,8 @@ constexpr uint32_t kLivenessPingMs = 4000;
 constexpr uint8_t kNoticeFlags = 80;
 constexpr uint8_t kProbeFlags = 128;
 constexpr uint32_t kRefusedFull = 4;
+/// The reason a join that failed on this side gives its connect callback.
+constexpr int32_t kJoinFailed = 1;
 
 uint32_t ElapsedMs(const RtTimeValue& since) {
   uint32_t ms = 0;
@@ -170,7 +172,7 @@ void FinishJoin() {
     if (!record.BothSet()) continue;
     if (record.preferred == Preference::Untested) return;
     if (record.preferred == Preference::Unreachable) {
-      JoinFails(kJexConnectFailed);
+      JoinFails(kJoinFailed);
       return;
     }
   }
@@ -348,8 +350,10 @@ void ClientLeaves(int32_t connection, uint32_t client, int32_t reason, bool noti
   record = {};
   record.freeMark = true;
   if (c->activeClients) --c->activeClients;
-  if (connection == kJexPeerConnection && c->ownIndex >= kJexMaxClients && c->state == JexState::Connecting) {
-    JoinFails(kJexConnectFailed);
+  // A joining console that loses a client before it has its index, or the host before it is a member, gives up.
+  const bool joining = connection == kJexPeerConnection && c->state == JexState::Connecting && !Lib().hostedPending;
+  if (joining && (c->ownIndex >= kJexMaxClients || client == Lib().sessionHost)) {
+    JoinFails(kJoinFailed);
     return;
   }
   if (connection == kJexPeerConnection && client == Lib().sessionHost) ChooseNewHost();
@@ -510,7 +514,7 @@ void HandlePeerDescription(int32_t connection, uint32_t sender, const uint8_t* r
       FromBytes(static_cast<uint32_t>(JexAddressKind::Private), record, host::LoadScalar<uint16_t>(record + 8))};
   if (IsOwn(entries)) {
     if (c.ownIndex < kJexMaxClients && c.ownIndex != client) {
-      JoinFails(kJexConnectFailed);
+      JoinFails(kJoinFailed);
       return;
     }
     if (c.ownIndex == client) return;

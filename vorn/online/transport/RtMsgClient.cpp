@@ -74,8 +74,14 @@ Connection* Find(uint16_t slot) {
 }
 
 void GrowScratch(uint32_t size) {
-  std::vector<uint8_t>& scratch = TheClient().scratch;
-  if (scratch.size() < std::max<uint32_t>(size, kRtMsgLargest)) scratch.resize(std::max<uint32_t>(size, kRtMsgLargest));
+  Client& client = TheClient();
+  std::vector<uint8_t>& scratch = client.scratch;
+  if (scratch.size() >= std::max<uint32_t>(size, kRtMsgLargest)) return;
+  scratch.resize(std::max<uint32_t>(size, kRtMsgLargest));
+  // The rings tidy through the scratch buffer, which has just moved.
+  for (const RtUnique<Connection>& c : client.slots) {
+    if (c) c->send.scratch = c->receive.scratch = scratch.data();
+  }
 }
 
 bool Elapsed(const RtTimeValue& since, uint32_t* ms) { return RtTimeElapsedMs(&since, ms) == 0; }
@@ -214,8 +220,16 @@ int32_t RefusalReason(uint8_t code) {
 
 int32_t HandleReply(Connection& c, const RtFrame& frame) {
   const bool accepted = frame.kind == static_cast<uint8_t>(RtFrameKind::Accepted);
-  if (frame.length < (accepted ? 23 : 22)) return kRtMsgMalformed;
   const uint8_t* p = frame.payload;
+  // A reply that cannot be read ends a connect in progress as malformed; a connected slot only reports it.
+  const auto malformed = [&] {
+    if (c.state != RtMsgState::Accepted) {
+      c.state = RtMsgState::Failed;
+      if (c.params.onConnect) c.params.onConnect(c.slot, 0, 0, 0, 3);
+    }
+    return kRtMsgMalformed;
+  };
+  if (frame.length < (accepted ? 23 : 22)) return malformed();
   if (p[0] == 0 || p[1] < kServerVersionAtLeast) {
     c.state = RtMsgState::Failed;
     if (c.params.onConnect) c.params.onConnect(c.slot, 0, 0, 0, 3);
@@ -232,7 +246,7 @@ int32_t HandleReply(Connection& c, const RtFrame& frame) {
     return 0;
   }
   const int32_t reason = RefusalReason(p[3]);
-  if (reason < 0) return kRtMsgMalformed;
+  if (reason < 0) return malformed();
   c.value = host::LoadScalar<uint16_t>(p + 4);
   c.state = RtMsgState::Failed;
   if (c.params.onConnect) c.params.onConnect(c.slot, 0, 0, c.value, reason);
@@ -323,8 +337,6 @@ int32_t Pull(Connection& c) {
     uint32_t space = 0;
     RtByteRingContiguousWritable(&c.receive, &space);
     if (space == 0) {
-      uint8_t wraps = 0;
-      RtByteRingWraps(&c.receive, &wraps);
       RtByteRingTidy(&c.receive, 1, TheClient().scratch.data());
       RtByteRingContiguousWritable(&c.receive, &space);
       if (space == 0) break;

@@ -467,7 +467,6 @@ int32_t RtNetShutdown(uint32_t handle) {
   }
   RtCommClose(gLayer.socket);
   const int users = gLayer.users;
-  const rtnet::Side empty;
   gLayer.sendQueue = {};
   gLayer.receiveQueue = {};
   gLayer.sendSide.records = {};

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "host/base/Bytes.h"
 #include "vorn/online/transport/RtNetInternal.h"
@@ -200,7 +201,8 @@ void AnswerPoll(const char* address, const uint8_t* from, uint16_t port, const u
   uint8_t ack[kRtNetDatagramLimit] = {static_cast<uint8_t>(PacketKind::Ack), 0};
   uint32_t found = 0;
   const uint32_t used = std::min<uint32_t>(record->count, kWindow);
-  std::vector<uint16_t> missing;
+  uint16_t missing[kRtNetDatagramLimit / 2];
+  uint32_t missed = 0;
   for (uint32_t i = 0; i < count; ++i) {
     const uint16_t number = host::LoadScalar<uint16_t>(numbers + 2 * i);
     const bool have = std::find(record->numbers, record->numbers + used, number) != record->numbers + used;
@@ -208,14 +210,14 @@ void AnswerPoll(const char* address, const uint8_t* from, uint16_t port, const u
       if (4 + 2 * (found + 1) >= 521) return;
       host::StoreScalar<uint16_t>(ack + 4 + 2 * found++, number);
     } else {
-      missing.push_back(number);
+      missing[missed++] = number;
     }
   }
   if (found) {
     host::StoreScalar<uint16_t>(ack + 2, static_cast<uint16_t>(found));
     QueuePacket(0, address, port, ack, 4 + 2 * found);
   }
-  for (const uint16_t number : missing) {
+  for (const uint16_t number : std::span(missing, missed)) {
     uint8_t resend[4] = {static_cast<uint8_t>(PacketKind::Resend), 0};
     host::StoreScalar<uint16_t>(resend + 2, number);
     QueuePacket(0, address, port, resend, 4);
