@@ -33,6 +33,22 @@ TEST(playthrough, vorn) {
 /// The menus' highlight, in the 16-bit frame (0x00BBGGRR).
 constexpr uint32_t kHighlight = 0x9933F0;
 
+TEST(playthrough, title_again) {
+  // Start leads to the main menu, under the top logo; back returns to the title screen, which shows the logo again
+  // with the rest of its panel, and start once more brings the top logo back above the menu.
+  constexpr int kTitle = 14000;
+  constexpr Area kLogo{160, 10, 320, 60};
+  test::Playthrough run("vorn", "title_again");
+  run.Shoot(kTitle - 100, "title").Tap(kTitle, "start").Shoot(kTitle + 2000, "main");
+  run.Tap(kTitle + 2500, "triangle").Shoot(kTitle + 5000, "title again");
+  run.Tap(kTitle + 5500, "start").Shoot(kTitle + 7500, "main again");
+  ASSERT_EQ(run.Run(kTitle + 8000), 0) << run.Errors();
+  for (const char* screen : {"title", "main", "title again", "main again"}) {
+    EXPECT_GT(test::LitShare(run.Shot(screen), kLogo), 0.15) << screen;
+  }
+  EXPECT_GT(ColourShare(run.Shot("main again"), kHighlight), 0.005);
+}
+
 TEST(playthrough, vorn_game) {
   // The intro movie plays, then the title screen, and the pad walks to a solo game of the first song. Nobody plays, so
   // it is lost and ends, and the menus come back on the results.
