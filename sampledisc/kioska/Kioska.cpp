@@ -129,7 +129,14 @@ constexpr Logo kLogos[] = {
     {"brovik", "Brovik Cup", palette::kMagenta}, {"mossmarch", "Moss March", {0.6f, 0.8f, 1.0f, 1.0f}},
 };
 
-Canvas ControlsPage(const std::string& game, int page) {
+constexpr ControlLine kVornaticaControls[2][3] = {
+    {{"\u25A1 \u25B3 \u25CB", "catch the gems of the three lanes"},
+     {"\u25C0 \u25B6", "turn to the next track"},
+     {"START", "pause"}},
+    {{"right stick", "choose a powerup"}, {"\u2715", "use the powerup"}, {"\u25B3", "back in the menus"}},
+};
+
+Canvas ControlsPage(const std::string& game, std::span<const ControlLine> lines, int page) {
   Canvas canvas = Ground();
   const Typeface title(kFace, 30), heading(kFace, 20), body(kBodyFace, 18);
   canvas.CentredText(title, game + " - Controls", 60, palette::kWhite);
@@ -142,9 +149,11 @@ Canvas ControlsPage(const std::string& game, int page) {
   canvas.Disc(360, 200, 12, palette::kMagenta, 3);
   canvas.RoundRect(230, 190, 290, 210, 4, palette::kMuted);
   canvas.RoundRect(250, 170, 270, 230, 4, palette::kMuted);
-  const char* lines[2][3] = {{"\u2715  catch a gem", "\u25CB  use a powerup", "\u25B2\u25BC  change track"},
-                             {"START  pause", "\u25B3  back in the menus", "L1 R1  turn the tunnel"}};
-  for (int i = 0; i < 3; ++i) canvas.CentredText(body, lines[page][i], 320 + 26 * i, palette::kWhite);
+  int y = 320;
+  for (const ControlLine& line : lines) {
+    canvas.CentredText(body, std::string(line.buttons) + "  " + line.action, y, palette::kWhite);
+    y += 26;
+  }
   canvas.CentredText(heading,
                      page == 0 ? "\u25B6  next page      \u2715  start" : "\u25C0  previous page      \u2715  start",
                      420, palette::kMuted);
@@ -206,6 +215,12 @@ std::vector<Resource> MenuResources() {
   return resources;
 }
 
+}  // namespace
+
+std::span<const ControlLine> VornaticaControls(int page) { return kVornaticaControls[page]; }
+
+namespace {
+
 host::Bytes AppTable() {
   const kioska::AppInfo apps[] = {
       {"setup", R"(cdrom0:\KONFIGO\KONFIGO.ELF;1)", kioska::AppKind::Program},
@@ -231,7 +246,8 @@ host::Bytes MenuArchive() {
   members.emplace_back("mainBg", MainBackground().Tga(false));
   members.emplace_back("demoBg", DemosBackground().Tga(false));
   for (int page = 0; page < 2; ++page) {
-    members.emplace_back("vornatica_control" + std::to_string(page), ControlsPage("Vornatica", page).Tga(false));
+    members.emplace_back("vornatica_control" + std::to_string(page),
+                         ControlsPage("Vornatica", kVornaticaControls[page], page).Tga(false));
   }
   return kioska::FfWrite(members);
 }
