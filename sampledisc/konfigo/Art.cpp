@@ -69,12 +69,6 @@ Canvas Pitch(int provider, int part) {
   return c;
 }
 
-Canvas Banner(std::string_view text, Colour colour) {
-  Canvas c(200, 24);
-  c.Text(text, 198 - static_cast<int>(text.size()) * 13, 19, 17, colour);
-  return c;
-}
-
 Canvas Sparkle() {
   Canvas c(16, 16);
   c.Line(8, 1, 8, 15, 2, kWhite);
@@ -236,6 +230,13 @@ Canvas LoadingIcon(int index) {
 }
 
 }  // namespace
+
+Canvas Banner(std::string_view text, Colour colour) {
+  constexpr int kWidth = 200, kRight = 198, kSize = 17;
+  Canvas c(kWidth, 24);
+  c.Text(text, kRight - Canvas::TextWidth(text, kSize), 19, kSize, colour);
+  return c;
+}
 
 void AddArt(BigWriter& archive) {
   constexpr std::array<std::string_view, 5> kIsps = {"prodigy", "earthlink", "sympatico", "aol", "att"};

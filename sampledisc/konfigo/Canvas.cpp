@@ -134,15 +134,20 @@ void Canvas::Triangle(float x0, float y0, float x1, float y1, float x2, float y2
         });
 }
 
-int Canvas::Text(std::string_view text, int x, int y, int pixelSize, Colour colour, bool centred, bool bold) {
+int Canvas::TextWidth(std::string_view text, int pixelSize, bool bold) {
   FT_Face face = TheFaces().Get(bold);
   FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
-  const auto advanceOf = [face](unsigned char c) {
-    if (FT_Load_Char(face, c, FT_LOAD_DEFAULT)) return 0;
-    return static_cast<int>((face->glyph->advance.x + 32) >> 6);
-  };
   int width = 0;
-  for (const char c : text) width += advanceOf(static_cast<unsigned char>(c));
+  for (const char c : text) {
+    if (!FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_DEFAULT))
+      width += static_cast<int>((face->glyph->advance.x + 32) >> 6);
+  }
+  return width;
+}
+
+int Canvas::Text(std::string_view text, int x, int y, int pixelSize, Colour colour, bool centred, bool bold) {
+  const int width = TextWidth(text, pixelSize, bold);
+  FT_Face face = TheFaces().Get(bold);
   int pen = centred ? x - width / 2 : x;
   for (const char c : text) {
     if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT)) continue;

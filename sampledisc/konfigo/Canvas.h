@@ -34,6 +34,8 @@ class Canvas {
   void Triangle(float x0, float y0, float x1, float y1, float x2, float y2, Colour colour);
   /// Text with its baseline at y; centred on x when `centred`. Returns the advance in pixels.
   int Text(std::string_view text, int x, int y, int pixelSize, Colour colour, bool centred = false, bool bold = true);
+  /// The advance of that text in pixels, as Text draws it.
+  static int TextWidth(std::string_view text, int pixelSize, bool bold = true);
 
  private:
   template <class Distance>

@@ -4,6 +4,7 @@
 
 #include "sampledisc/DiscBuilder.h"
 #include "sampledisc/konfigo/BigWriter.h"
+#include "sampledisc/konfigo/Canvas.h"
 
 namespace sampledisc {
 
@@ -19,5 +20,7 @@ Bytes WriteMenuSounds();
 Bytes WriteMenuMusic();
 /// The pictures of the data archive.
 void AddArt(BigWriter& archive);
+/// A page's title, against the right end of its strip.
+Canvas Banner(std::string_view text, Colour colour);
 
 }  // namespace sampledisc
