@@ -189,7 +189,7 @@ void AddResultPanels(VornFiles& files) {
 }
 
 void AddStatsPanel(VornFiles& files) {
-  // The rows stay clear of the bottom gizmo, which the result screens show below the panel.
+  // The rows stay inside the panel's frame and clear of the bottom gizmo, which the result screens show below it.
   constexpr float kX = -110, kHeadX = -250, kValueX = 30, kRowTop = 66, kRow = 25;
   Panel panel{
       .folder = "metagame/_Solo",
@@ -215,7 +215,7 @@ void AddStatsPanel(VornFiles& files) {
   head("egs_stats_pan.txt", kRowTop + 12, Type::Title);
   panel.texts.push_back(
       {.name = "egs_vornname.txt", .x = kHeadX, .y = kRowTop - 14, .type = Type::Pink, .align = kLeft | kMiddle});
-  const float first = kRowTop - 50;
+  const float first = kRowTop - 46;
   head("egs_score_head.txt", first);
   value("egs_score_val.txt", first);
   head("egs_song_head.txt", first - kRow);
