@@ -87,7 +87,10 @@ void Machine::ConnectOutputs() {
   }
   if (!mOptions.headless) {
     mWindow.emplace();
-    mPacer.emplace(Speaker::Open());
+    std::unique_ptr<Speaker> speaker = Speaker::Open();
+    // Said once a session, not again at each hand-over from program to program.
+    if (!speaker && !mOptions.Resumed()) ReportError("no sound device: the console plays silent, at real time");
+    mPacer.emplace(std::move(speaker));
     mFieldHandler = InterruptHandler(Interrupt::VBlankEnd, [this] { OnField(); });
   } else if (!mOptions.address.empty()) {
     mPacer.emplace(nullptr);
