@@ -96,7 +96,10 @@ void Phrase::Load(IBStream& in) {
   const auto version = in.Get<int8_t>();
   if (version < kVersion) {
     // Only versions from 2 on share this layout; anything else is damage, which must not stop the game.
-    ConsolePrintf("Error reading phrase. Unknown version# %d\n", version);
+    if (version == kFirstVersion)
+      ConsolePrintf("need to write support for version 1 phrase gems\n");
+    else
+      ConsolePrintf("Error reading phrase. Unknown version# %d\n", version);
     in.SetFail();
     return;
   }

@@ -27,6 +27,8 @@ class Phrase : public Attachment {
   };
 
   static constexpr int kVersion = 2;
+  /// Its gems were stored in a layout that nothing reads.
+  static constexpr int kFirstVersion = 1;
 
   /// Owned by the null player.
   Phrase();

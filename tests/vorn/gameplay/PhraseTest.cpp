@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/TestConsole.h"
 #include "tests/vorn/gameplay/GameplayTest.h"
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/gameplay/GemMakers.h"
@@ -55,20 +56,27 @@ TEST(Phrase, ComesBackFromItsStoredForm) {
 }
 
 TEST(Phrase, RefusesAStoredFormThatItCannotTrust) {
+  test::TestConsole console;
   const struct {
     const char* what;
     std::vector<uint8_t> bytes;
+    const char* printed;
   } cases[] = {
-      {"version 1", {'1', 1, 0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, '0'}},
-      {"version 200", {'1', 200, 0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, '0'}},
-      {"more gems than bytes", {'1', 2, 0xFF, 0xFF, 0xFF, 0x7F, 0xFE, 0xFF, 0xFF, 0xFF, '0'}},
-      {"cut short", {'1', 2, 1, 0, 0, 0, 5}},
+      {"version 1",
+       {'1', 1, 0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, '0'},
+       "need to write support for version 1 phrase gems\n"},
+      {"version 200",
+       {'1', 200, 0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, '0'},
+       "Error reading phrase. Unknown version# -56\n"},
+      {"more gems than bytes", {'1', 2, 0xFF, 0xFF, 0xFF, 0x7F, 0xFE, 0xFF, 0xFF, 0xFF, '0'}, ""},
+      {"cut short", {'1', 2, 1, 0, 0, 0, 5}, ""},
   };
   for (const auto& c : cases) {
     IOBMemStream stream(c.bytes.data(), static_cast<int>(c.bytes.size()));
     stream.Seek(0);
     EXPECT_FALSE(Phrase::LoadOptional(stream)) << c.what;
     EXPECT_TRUE(stream.Fail()) << c.what;
+    EXPECT_EQ(console.TakeText(), c.printed) << c.what;
   }
   // A version above 2 shares the layout; a stored owner of -1 becomes the first player.
   test::TestPlayer first(0);

@@ -248,14 +248,22 @@ int VramMgr::AllocBlock() {
   int slot = 0;
   while (slot < kPaletteSlots && mSlotTaken[slot]) ++slot;
   if (slot == kPaletteSlots) slot = SwapOutPalettes();
+  if (mSlotTaken[slot]) Fatal("AllocBlock: trying to set vpalIndex: %d, already set\n", slot);
   mSlotTaken[slot] = true;
   return mPaletteBase + kBlocksPerPalette * slot;
 }
 
 int VramMgr::SwapOutPalettes() {
   std::vector<VramPal*> victims;
-  for (auto palette = mResidentPalettes.rbegin(); palette != mResidentPalettes.rend(); ++palette) {
-    if (!(*palette)->locks && victims.size() < kPalettesSwappedAtOnce) victims.push_back(*palette);
+  for (auto palette = mResidentPalettes.rbegin();
+       palette != mResidentPalettes.rend() && victims.size() < kPalettesSwappedAtOnce; ++palette) {
+    if ((*palette)->address == 0) {
+      const auto newer = std::next(palette);
+      Fatal("Pal entry in chain has mMemAddr of 0 (mpPrev: %p, mpNext: %p)\n",
+            static_cast<void*>(newer == mResidentPalettes.rend() ? nullptr : *newer),
+            static_cast<void*>(palette == mResidentPalettes.rbegin() ? nullptr : *std::prev(palette)));
+    }
+    if (!(*palette)->locks) victims.push_back(*palette);
   }
   if (victims.empty()) Fatal("No unlocked VRAM pal entries to swap out!\n");
   const int slot = PalSlot(*victims.back());
