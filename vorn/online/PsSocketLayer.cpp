@@ -210,7 +210,8 @@ int32_t DatagramWrite(Ring& ring, host::ByteView address, uint16_t port, host::B
 }
 
 struct Taken {
-  uint32_t length = 0;
+  uint32_t length = 0;    ///< copied into the buffer
+  uint32_t datagram = 0;  ///< the datagram's own length, of which the rest is lost
   uint32_t flags = 0;
   uint32_t port = 0;
   std::array<uint8_t, ring::kAddressSize> address{};
@@ -229,8 +230,8 @@ std::optional<Taken> DatagramRead(Ring& ring, host::ByteSpan buffer) {
     const bool skip = ring.BlockWord(offset, ring::kBlockSkip) == 1;
     Taken taken;
     if (!skip) {
-      taken.length =
-          std::min({ring.BlockWord(offset, ring::kBlockLength), capacity, static_cast<uint32_t>(buffer.size())});
+      taken.datagram = std::min(ring.BlockWord(offset, ring::kBlockLength), capacity);
+      taken.length = std::min(taken.datagram, static_cast<uint32_t>(buffer.size()));
       std::copy_n(ring.Data().begin() + offset + kBlock, taken.length, buffer.begin());
       taken.flags = ring.BlockWord(offset, ring::kBlockFlags);
       taken.port = ring.BlockWord(offset, ring::kBlockPort);
@@ -523,7 +524,7 @@ int32_t PsSockEchoRecv(PsSockHandle handle, uint8_t* got, char* address, uint16_
   if (!record) return kPsSockBadArgument;
   std::array<uint8_t, 2> payload{};
   const auto taken = DatagramRead(record->receive, payload);
-  if (!taken || taken->length != payload.size()) return kPsSockOk;
+  if (!taken || taken->datagram != payload.size()) return kPsSockOk;
   *got = 1;
   *value = host::LoadScalar<uint16_t>(payload.data());
   CopyText(address, host::inet::Address2String(taken->address), kPsSockAddressText);

@@ -195,4 +195,34 @@ TEST_F(SocketLayer, EchoesTheTwoByteValue) {
   EXPECT_EQ(got, 0);
 }
 
+TEST_F(SocketLayer, TakesAnEchoReplyOnlyWhenItIsExactlyTwoBytes) {
+  constexpr uint16_t kFrom = 47130, kTo = 47131;
+  const PsSockHandle from = Create(PsSockKind::Datagram, kFrom, nullptr, 16);
+  const PsSockHandle to = Create(PsSockKind::Datagram, kTo, nullptr, 16);
+  const struct {
+    host::Bytes reply;
+    uint8_t got;
+  } cases[] = {{{0x34, 0x12, 0x56}, 0}, {{0x01}, 0}, {{0x34, 0x12}, 1}};
+  for (const auto& c : cases) {
+    uint16_t sent = 0;
+    ASSERT_EQ(PsSockSendTo(from, Own().c_str(), kTo, c.reply.data(), static_cast<uint16_t>(c.reply.size()), &sent),
+              kPsSockOk);
+    ASSERT_EQ(sent, c.reply.size());
+    uint16_t waiting = 0;
+    ASSERT_TRUE(test::RunUntil([&] { return PsSockPoll(to, &waiting) == kPsSockOk && waiting > 0; }));
+    uint8_t got = 9;
+    uint16_t value = 0;
+    char address[kPsSockAddressText] = {};
+    EXPECT_EQ(PsSockEchoRecv(to, &got, address, &value), kPsSockOk);
+    EXPECT_EQ(got, c.got) << c.reply.size();
+    if (c.got) {
+      EXPECT_EQ(value, 0x1234);
+      EXPECT_EQ(address, Own());
+    }
+    // The reply is taken whatever its length.
+    EXPECT_EQ(PsSockPoll(to, &waiting), kPsSockOk);
+    EXPECT_EQ(waiting, 0) << c.reply.size();
+  }
+}
+
 }  // namespace
