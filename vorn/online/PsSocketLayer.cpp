@@ -251,6 +251,21 @@ std::optional<Taken> DatagramRead(Ring& ring, host::ByteSpan buffer) {
   return std::nullopt;
 }
 
+/// Where the next datagram waits, past the skip markers before it, without taking anything.
+std::optional<uint32_t> NextDatagram(Ring& ring) {
+  const uint32_t size = ring.Word(ring::kRingSize);
+  const uint32_t start = ring.Word(ring::kRingBlockOffset);
+  uint32_t offset = start;
+  for (uint32_t steps = 0; steps <= size / kBlock && offset + kBlock <= size; ++steps) {
+    if (!ring.BlockWord(offset, ring::kBlockFull) || !ring.BlockWord(offset, ring::kBlockValid)) return std::nullopt;
+    if (ring.BlockWord(offset, ring::kBlockSkip) != 1) return offset;
+    offset += std::min(ring.BlockWord(offset, ring::kBlockCapacity), size - offset - kBlock) + kBlock;
+    if (offset >= size) offset = 0;
+    if (offset == start) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 bool Attach(PsSockRecord& record, Ring& ring, bool receive) {
   host::ByteSpan area = ring.Area();
   std::fill_n(area.begin(), ring::kAttachSize, 0);
@@ -542,13 +557,10 @@ int32_t PsSockPoll(PsSockHandle handle, uint16_t* count) {
   const int32_t state = ring.Signed(ring::kRingState);
   uint32_t flags = ring.Word(ring::kRingFlags);
   if (record->type == ring::kDatagram) {
-    const uint32_t offset = ring.Word(ring::kRingBlockOffset);
-    if (offset < kPsSockRingData && ring.BlockWord(offset, ring::kBlockFull) &&
-        ring.BlockWord(offset, ring::kBlockValid) && !ring.BlockWord(offset, ring::kBlockSkip)) {
-      *count = static_cast<uint16_t>(ring.BlockWord(offset, ring::kBlockLength));
-      flags = ring.BlockWord(offset, ring::kBlockFlags);
-    } else {
-      flags = 0;
+    flags = 0;
+    if (const auto offset = NextDatagram(ring)) {
+      *count = static_cast<uint16_t>(ring.BlockWord(*offset, ring::kBlockLength));
+      flags = ring.BlockWord(*offset, ring::kBlockFlags);
     }
   } else if (state > 0) {
     *count = static_cast<uint16_t>(state);

@@ -175,6 +175,27 @@ TEST_F(SocketLayer, CarriesDatagramsThroughTheRingsInOrder) {
   }));
 }
 
+TEST_F(SocketLayer, PollsTheNextDatagramBehindASkipMarker) {
+  constexpr uint16_t kA = 47125, kB = 47126;
+  constexpr int kLimit = 3500;
+  const PsSockHandle a = Create(PsSockKind::Datagram, kA, nullptr, kLimit);
+  const PsSockHandle b = Create(PsSockKind::Datagram, kB, nullptr, kLimit);
+  // The first fills most of b's ring; the second no longer fits behind it and goes to the start, behind a marker.
+  for (const uint16_t size : {3000, 1200}) {
+    const host::Bytes datagram(size, static_cast<uint8_t>(size));
+    uint16_t sent = 0, waiting = 0;
+    ASSERT_EQ(PsSockSendTo(a, Own().c_str(), kB, datagram.data(), size, &sent), kPsSockOk);
+    ASSERT_EQ(sent, size);
+    ASSERT_TRUE(test::RunUntil([&] { return PsSockPoll(b, &waiting) == kPsSockOk && waiting > 0; }));
+    EXPECT_EQ(waiting, size);
+    std::vector<uint8_t> buffer(4096);
+    char from[kPsSockAddressText];
+    uint16_t port = 0, got = 0;
+    EXPECT_EQ(PsSockRecvFrom(b, from, &port, buffer.data(), 4096, &got), kPsSockOk);
+    EXPECT_EQ(got, size);
+  }
+}
+
 TEST_F(SocketLayer, EchoesTheTwoByteValue) {
   const PsSockHandle echo = Create(PsSockKind::Echo, 0);
   uint8_t queued = 0, got = 0;
