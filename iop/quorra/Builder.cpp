@@ -42,31 +42,32 @@ bool EnsurePair(Environment& environment) {
 
 const DataField& Field(std::string_view name) { return *FindDataField(name); }
 
-void AddNameServer(NetRecord& record, std::string_view text) {
-  Command server{.code = Command::Code::NameServer};
-  if (const auto address = host::net::ParseIpv4(text)) server.address = *address;
-  record.commands.push_back(server);
+/// Adds a name server; kBadAddress when the text is no address.
+int AddNameServer(NetRecord& record, std::string_view text) {
+  const auto address = host::net::ParseIpv4(text);
+  if (!address) return kBadAddress;
+  record.commands.push_back({.code = Command::Code::NameServer, .address = *address});
+  return 0;
 }
 
+/// The default route and the name servers. A gateway or server that is asked for but is no address fails the write
+/// rather than leave the interface without it.
 int PutCommands(NetRecord& record, host::ByteView block) {
   if (DataNumber(block, Field("dhcp")) == 0) {
     Command route{.code = Command::Code::Route};
-    const std::string_view gateway = DataText(block, Field("gateway"));
-    if (CheckAddress(gateway)) {
-      if (const auto address = host::net::ParseIpv4(gateway)) {
-        route.gateway = *address;
-        route.flags = Command::kHasGateway;
-      }
+    if (const std::string_view gateway = DataText(block, Field("gateway")); CheckAddress(gateway)) {
+      const auto address = host::net::ParseIpv4(gateway);
+      if (!address) return kBadAddress;
+      route.gateway = *address;
+      route.flags = Command::kHasGateway;
     }
     record.commands.push_back(route);
   }
   const std::string_view first = DataText(block, Field("dns1_address"));
-  if (!first.empty() && CheckAddress(first)) {
-    AddNameServer(record, first);
-    const std::string_view second = DataText(block, Field("dns2_address"));
-    if (!second.empty() && CheckAddress(second)) AddNameServer(record, second);
-  }
-  return 0;
+  if (first.empty() || !CheckAddress(first)) return 0;
+  if (const int result = AddNameServer(record, first); result < 0) return result;
+  const std::string_view second = DataText(block, Field("dns2_address"));
+  return !second.empty() && CheckAddress(second) ? AddNameServer(record, second) : 0;
 }
 
 /// One record from the block: kind Interface or Device.
@@ -100,6 +101,7 @@ int PutAttach(Environment& environment, host::ByteView block, WriteKind kind) {
   }
   int result = 0;
   if (kind == WriteKind::Interface) result = PutCommands(record, block);
+  if (result < 0) return result;
   if (!anySet) {
     environment.current.reset();
     return kNothingToAttach;

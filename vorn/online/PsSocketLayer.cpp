@@ -210,7 +210,8 @@ int32_t DatagramWrite(Ring& ring, host::ByteView address, uint16_t port, host::B
 }
 
 struct Taken {
-  uint32_t length = 0;
+  uint32_t length = 0;    ///< copied into the buffer
+  uint32_t datagram = 0;  ///< the datagram's own length, of which the rest is lost
   uint32_t flags = 0;
   uint32_t port = 0;
   std::array<uint8_t, ring::kAddressSize> address{};
@@ -229,8 +230,8 @@ std::optional<Taken> DatagramRead(Ring& ring, host::ByteSpan buffer) {
     const bool skip = ring.BlockWord(offset, ring::kBlockSkip) == 1;
     Taken taken;
     if (!skip) {
-      taken.length =
-          std::min({ring.BlockWord(offset, ring::kBlockLength), capacity, static_cast<uint32_t>(buffer.size())});
+      taken.datagram = std::min(ring.BlockWord(offset, ring::kBlockLength), capacity);
+      taken.length = std::min(taken.datagram, static_cast<uint32_t>(buffer.size()));
       std::copy_n(ring.Data().begin() + offset + kBlock, taken.length, buffer.begin());
       taken.flags = ring.BlockWord(offset, ring::kBlockFlags);
       taken.port = ring.BlockWord(offset, ring::kBlockPort);
@@ -246,6 +247,21 @@ std::optional<Taken> DatagramRead(Ring& ring, host::ByteSpan buffer) {
     offset += capacity + kBlock;
     ring.SetWord(ring::kRingBlockOffset, offset >= size ? 0 : offset);
     if (!skip) return taken;
+  }
+  return std::nullopt;
+}
+
+/// Where the next datagram waits, past the skip markers before it, without taking anything.
+std::optional<uint32_t> NextDatagram(Ring& ring) {
+  const uint32_t size = ring.Word(ring::kRingSize);
+  const uint32_t start = ring.Word(ring::kRingBlockOffset);
+  uint32_t offset = start;
+  for (uint32_t steps = 0; steps <= size / kBlock && offset + kBlock <= size; ++steps) {
+    if (!ring.BlockWord(offset, ring::kBlockFull) || !ring.BlockWord(offset, ring::kBlockValid)) return std::nullopt;
+    if (ring.BlockWord(offset, ring::kBlockSkip) != 1) return offset;
+    offset += std::min(ring.BlockWord(offset, ring::kBlockCapacity), size - offset - kBlock) + kBlock;
+    if (offset >= size) offset = 0;
+    if (offset == start) return std::nullopt;
   }
   return std::nullopt;
 }
@@ -523,7 +539,7 @@ int32_t PsSockEchoRecv(PsSockHandle handle, uint8_t* got, char* address, uint16_
   if (!record) return kPsSockBadArgument;
   std::array<uint8_t, 2> payload{};
   const auto taken = DatagramRead(record->receive, payload);
-  if (!taken || taken->length != payload.size()) return kPsSockOk;
+  if (!taken || taken->datagram != payload.size()) return kPsSockOk;
   *got = 1;
   *value = host::LoadScalar<uint16_t>(payload.data());
   CopyText(address, host::inet::Address2String(taken->address), kPsSockAddressText);
@@ -541,13 +557,10 @@ int32_t PsSockPoll(PsSockHandle handle, uint16_t* count) {
   const int32_t state = ring.Signed(ring::kRingState);
   uint32_t flags = ring.Word(ring::kRingFlags);
   if (record->type == ring::kDatagram) {
-    const uint32_t offset = ring.Word(ring::kRingBlockOffset);
-    if (offset < kPsSockRingData && ring.BlockWord(offset, ring::kBlockFull) &&
-        ring.BlockWord(offset, ring::kBlockValid) && !ring.BlockWord(offset, ring::kBlockSkip)) {
-      *count = static_cast<uint16_t>(ring.BlockWord(offset, ring::kBlockLength));
-      flags = ring.BlockWord(offset, ring::kBlockFlags);
-    } else {
-      flags = 0;
+    flags = 0;
+    if (const auto offset = NextDatagram(ring)) {
+      *count = static_cast<uint16_t>(ring.BlockWord(*offset, ring::kBlockLength));
+      flags = ring.BlockWord(*offset, ring::kBlockFlags);
     }
   } else if (state > 0) {
     *count = static_cast<uint16_t>(state);

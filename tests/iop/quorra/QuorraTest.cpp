@@ -135,6 +135,42 @@ TEST(QuorraBuilder, BuildsCommandsAndPatchesAsTheBlockAsks) {
   EXPECT_THAT(console.Text(), HasSubstr("[razNetcnfifWriteEnv] unknown type (5)"));
 }
 
+TEST(QuorraBuilder, RefusesAGatewayOrNameServerThatIsNoAddress) {
+  test::TestConsole console;
+  host::net::Environment environment(kEnvironmentArea);
+  const struct {
+    const char* gateway;
+    const char* dns1;
+    const char* dns2;
+    int dhcp;
+    bool written;
+  } cases[] = {
+      {"10.0.0", "", "", 0, false},
+      {"gateway", "", "", 0, false},
+      {"", "1.2.3.400", "", 1, false},
+      {"", "1.2.3.4", "name.server", 1, false},
+      {"10.0.0", "", "", 1, true},  // no route is asked for
+      {"", "", "5.6.7", 1, true},   // nor a second server without a first
+      {"010.000.000.001", "1.2.3.4", "5.6.7.8", 0, true},
+  };
+  for (const auto& c : cases) {
+    ResetEnvironment(environment);
+    const int result = WriteEnvironment(environment,
+                                        Block({{"attach_ifc", "a"},
+                                               {"attach_dev", "b"},
+                                               {"gateway", c.gateway},
+                                               {"dns1_address", c.dns1},
+                                               {"dns2_address", c.dns2}},
+                                              {{"dhcp", c.dhcp}}),
+                                        0);
+    if (c.written) {
+      EXPECT_GE(result, 0) << c.gateway << " " << c.dns1 << " " << c.dns2;
+    } else {
+      EXPECT_EQ(result, kBadAddress) << c.gateway << " " << c.dns1 << " " << c.dns2;
+    }
+  }
+}
+
 TEST_F(Quorra, CountsRedialsOfADialUpInterface) {
   // Its flags hold the PPP bit, so the apply waits in vain, as the stack's own PPP interfaces do.
   EXPECT_EQ(::QuorraSetCombination("mc0:", "Combination3", {}), kNoSuitableInterface);

@@ -426,8 +426,14 @@ TEST_F(Lobby, NumbersTheCatalogueInOrderAndKeepsEachAnswersCallbackApart) {
   uint8_t ask84[76] = {}, ask90[76] = {};
   ASSERT_EQ(LobrinRequest84(ask84, [](int32_t, int32_t, int32_t, const uint8_t*) { return ++first, 32; }), 0);
   ASSERT_EQ(LobrinRequest90(ask90, [](int32_t, int32_t, int32_t, const uint8_t*) { return ++second, 328; }), 0);
-  std::vector<uint8_t> answer = {1, 85};
-  answer.resize(2 + 32);
+  // A request's record and an answer nobody waits for are stepped over at their sizes, so the answer behind them
+  // is found.
+  std::vector<uint8_t> answer = {1, 3};
+  answer.resize(2 + 28);
+  answer.insert(answer.end(), {1, 87});
+  answer.resize(answer.size() + 28);
+  answer.insert(answer.end(), {1, 85});
+  answer.resize(answer.size() + 32);
   mServer.PushToAll(answer);
   ASSERT_TRUE(Pump([] { return first > 0; }));
   Pump([] { return false; }, 100ms);

@@ -446,4 +446,60 @@ TEST_F(PeerSession, AJoinFailsWhenTheHostLeavesBeforeTheJoinerIsAMember) {
   EXPECT_EQ(state, static_cast<uint32_t>(JexState::Idle));
 }
 
+/// Reassembled messages, by class.
+int gReassembled[kJexClasses] = {};
+
+template <int Class>
+int32_t CountWhole(int32_t, int32_t, int32_t, const uint8_t*) {
+  ++gReassembled[Class];
+  return 48;
+}
+
+TEST_F(PeerSession, AMemberCannotSlipServerMessagesInThroughFragments) {
+  std::fill(std::begin(gReassembled), std::end(gReassembled), 0);
+  static uint8_t shape[48];
+  uint32_t type = 0;
+  for (const JexClass messageClass : {JexClass::Lobby, JexClass::App, JexClass::Tesk}) {
+    ASSERT_EQ(JexMsgDescBegin(), kJexOk);
+    ASSERT_EQ(JexMsgDescField(shape, shape, 1, sizeof shape), kJexOk);
+    const JexHandler handler = messageClass == JexClass::Lobby ? CountWhole<1>
+                               : messageClass == JexClass::App ? CountWhole<2>
+                                                               : CountWhole<3>;
+    ASSERT_EQ(JexMsgDescRegister(&type, static_cast<int32_t>(messageClass), handler), kJexOk);
+    ASSERT_EQ(type, 0u);
+  }
+  ASSERT_NO_FATAL_FAILURE(HostWithDefaults());
+  const sockaddr_in host = PortOf(2);
+  const int member = socket(AF_INET, SOCK_DGRAM, 0);
+  const auto send = [&](std::vector<uint8_t> run) {
+    std::vector<uint8_t> packet(8, 0);
+    const auto length = static_cast<uint32_t>(run.size());
+    std::memcpy(packet.data() + 4, &length, 4);
+    packet.insert(packet.end(), run.begin(), run.end());
+    sendto(member, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&host), sizeof host);
+  };
+  std::vector<uint8_t> join = {0, 8};
+  for (int i = 0; i < 68; ++i) join.push_back(static_cast<uint8_t>(i + 1));
+  send(join);
+  ASSERT_TRUE(Pump([] { return !gJoined.empty(); }, 5s));
+
+  // Each message whole in one fragment: class, type, piece length, count 1, index 0, sequence, total, offset 0.
+  uint8_t sequence = 0;
+  for (const JexClass messageClass : {JexClass::Lobby, JexClass::Tesk, JexClass::App}) {
+    std::vector<uint8_t> fragment(2 + 20 + sizeof shape, 0);
+    fragment[1] = 2;
+    fragment[2] = static_cast<uint8_t>(messageClass);
+    fragment[4] = sizeof shape;
+    fragment[6] = 1;
+    fragment[10] = sequence++;
+    fragment[14] = sizeof shape;
+    send(fragment);
+  }
+  ASSERT_TRUE(Pump([] { return gReassembled[2] > 0; }, 5s));
+  close(member);
+  EXPECT_EQ(gReassembled[2], 1);
+  EXPECT_EQ(gReassembled[1], 0);
+  EXPECT_EQ(gReassembled[3], 0);
+}
+
 }  // namespace

@@ -175,6 +175,27 @@ TEST_F(SocketLayer, CarriesDatagramsThroughTheRingsInOrder) {
   }));
 }
 
+TEST_F(SocketLayer, PollsTheNextDatagramBehindASkipMarker) {
+  constexpr uint16_t kA = 47125, kB = 47126;
+  constexpr int kLimit = 3500;
+  const PsSockHandle a = Create(PsSockKind::Datagram, kA, nullptr, kLimit);
+  const PsSockHandle b = Create(PsSockKind::Datagram, kB, nullptr, kLimit);
+  // The first fills most of b's ring; the second no longer fits behind it and goes to the start, behind a marker.
+  for (const uint16_t size : {3000, 1200}) {
+    const host::Bytes datagram(size, static_cast<uint8_t>(size));
+    uint16_t sent = 0, waiting = 0;
+    ASSERT_EQ(PsSockSendTo(a, Own().c_str(), kB, datagram.data(), size, &sent), kPsSockOk);
+    ASSERT_EQ(sent, size);
+    ASSERT_TRUE(test::RunUntil([&] { return PsSockPoll(b, &waiting) == kPsSockOk && waiting > 0; }));
+    EXPECT_EQ(waiting, size);
+    std::vector<uint8_t> buffer(4096);
+    char from[kPsSockAddressText];
+    uint16_t port = 0, got = 0;
+    EXPECT_EQ(PsSockRecvFrom(b, from, &port, buffer.data(), 4096, &got), kPsSockOk);
+    EXPECT_EQ(got, size);
+  }
+}
+
 TEST_F(SocketLayer, EchoesTheTwoByteValue) {
   const PsSockHandle echo = Create(PsSockKind::Echo, 0);
   uint8_t queued = 0, got = 0;
@@ -193,6 +214,36 @@ TEST_F(SocketLayer, EchoesTheTwoByteValue) {
   test::RunFor(100ms);
   EXPECT_EQ(PsSockEchoRecv(echo, &got, from, &value), kPsSockOk);
   EXPECT_EQ(got, 0);
+}
+
+TEST_F(SocketLayer, TakesAnEchoReplyOnlyWhenItIsExactlyTwoBytes) {
+  constexpr uint16_t kFrom = 47130, kTo = 47131;
+  const PsSockHandle from = Create(PsSockKind::Datagram, kFrom, nullptr, 16);
+  const PsSockHandle to = Create(PsSockKind::Datagram, kTo, nullptr, 16);
+  const struct {
+    host::Bytes reply;
+    uint8_t got;
+  } cases[] = {{{0x34, 0x12, 0x56}, 0}, {{0x01}, 0}, {{0x34, 0x12}, 1}};
+  for (const auto& c : cases) {
+    uint16_t sent = 0;
+    ASSERT_EQ(PsSockSendTo(from, Own().c_str(), kTo, c.reply.data(), static_cast<uint16_t>(c.reply.size()), &sent),
+              kPsSockOk);
+    ASSERT_EQ(sent, c.reply.size());
+    uint16_t waiting = 0;
+    ASSERT_TRUE(test::RunUntil([&] { return PsSockPoll(to, &waiting) == kPsSockOk && waiting > 0; }));
+    uint8_t got = 9;
+    uint16_t value = 0;
+    char address[kPsSockAddressText] = {};
+    EXPECT_EQ(PsSockEchoRecv(to, &got, address, &value), kPsSockOk);
+    EXPECT_EQ(got, c.got) << c.reply.size();
+    if (c.got) {
+      EXPECT_EQ(value, 0x1234);
+      EXPECT_EQ(address, Own());
+    }
+    // The reply is taken whatever its length.
+    EXPECT_EQ(PsSockPoll(to, &waiting), kPsSockOk);
+    EXPECT_EQ(waiting, 0) << c.reply.size();
+  }
 }
 
 }  // namespace

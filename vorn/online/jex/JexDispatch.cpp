@@ -34,6 +34,11 @@ uint32_t DescribedSize(const Descriptor& descriptor) {
   return host::RoundUp(extent, alignment);
 }
 
+/// The lobby's and the game server's messages, which only a server connection may carry.
+bool ServerClass(uint8_t messageClass) {
+  return messageClass == static_cast<uint8_t>(JexClass::Lobby) || messageClass == static_cast<uint8_t>(JexClass::Tesk);
+}
+
 /// Walks a run of messages. Returns false when the run was malformed.
 bool Walk(int32_t connection, uint32_t sender, bool fromDatagram, const char* address, uint16_t port,
           const uint8_t* data, uint32_t length) {
@@ -43,9 +48,7 @@ bool Walk(int32_t connection, uint32_t sender, bool fromDatagram, const char* ad
     const uint8_t messageClass = data[at];
     const uint8_t type = data[at + 1];
     if (messageClass >= kJexClasses || type >= lib.typeCount[messageClass]) return false;
-    const bool serverClass =
-        messageClass == static_cast<uint8_t>(JexClass::Lobby) || messageClass == static_cast<uint8_t>(JexClass::Tesk);
-    if (serverClass && (fromDatagram || sender != kJexServer)) return true;
+    if (ServerClass(messageClass) && (fromDatagram || sender != kJexServer)) return true;
     if (fromDatagram && sender == kJexNoClient &&
         (messageClass != static_cast<uint8_t>(JexClass::System) || !StrangerMay(type))) {
       return true;
@@ -84,8 +87,10 @@ void HandleToken(int32_t connection, uint32_t sender, const uint8_t* record) {
 
 void Complete(int32_t connection, uint32_t sender, Reassembly& slot) {
   Library& lib = Lib();
-  const Descriptor* descriptor =
-      slot.messageClass < kJexClasses ? lib.types[slot.messageClass][slot.type].get() : nullptr;
+  // Fragments are collected only from clients, never from the server, so the server's classes never come whole.
+  const Descriptor* descriptor = slot.messageClass < kJexClasses && !ServerClass(slot.messageClass)
+                                     ? lib.types[slot.messageClass][slot.type].get()
+                                     : nullptr;
   if (descriptor && descriptor->handler && slot.type < lib.typeCount[slot.messageClass] &&
       descriptor->size <= slot.total) {
     lib.dispatchLength = slot.total;
