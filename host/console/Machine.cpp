@@ -39,6 +39,8 @@ Settings SettingsFor(const Options& options) {
                     .headless = options.headless,
                     .reproducible = options.headless};
   if (!options.address.empty()) settings.address = options.address;
+  settings.datagramLossPercent = options.datagramLoss;
+  settings.datagramDelayMs = options.datagramDelay;
   for (const std::string& map : options.portMaps) {
     if (const auto ports = Options::ParsePortMap(map)) settings.connectPorts[ports->first] = ports->second;
   }

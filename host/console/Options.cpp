@@ -53,6 +53,12 @@ void Describe(CLI::App& app, Options& options) {
   app.add_option("--map-port", options.portMaps, "Connect to port TO wherever port FROM is asked for")
       ->check(PortMapValidator())
       ->option_text("FROM=TO");
+  app.add_option("--datagram-loss", options.datagramLoss, "Lose this percentage of the datagrams sent, for tests")
+      ->check(CLI::Range(0, 100))
+      ->option_text("PERCENT");
+  app.add_option("--datagram-delay", options.datagramDelay, "Delay each datagram sent, for tests")
+      ->check(CLI::Range(0, 60000))
+      ->option_text("MS");
   app.add_flag("--every-picture", options.everyPicture, "Headless, draw every picture all the same");
   app.add_option("--resume-time", options.resumeNanoseconds)->group(kHidden);
   app.add_option("--resume-input", options.resumeInput)->group(kHidden);
@@ -111,6 +117,8 @@ std::vector<std::string> Options::ToCommandLine() const {
   add("--wav", wav);
   add("--address", address);
   for (const std::string& map : portMaps) add("--map-port", map);
+  if (datagramLoss) add("--datagram-loss", std::to_string(datagramLoss));
+  if (datagramDelay) add("--datagram-delay", std::to_string(datagramDelay));
   if (headless) line.emplace_back("--headless");
   if (everyPicture) line.emplace_back("--every-picture");
   if (Resumed()) {

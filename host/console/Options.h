@@ -31,6 +31,9 @@ struct Options {
   std::vector<std::string> portMaps;
   /// Headless, each picture is still drawn in full, as for a window; for measuring the speed of a game.
   bool everyPicture = false;
+  /// A poor link: the percentage of datagrams lost, and each other one's delay in milliseconds.
+  int datagramLoss = 0;
+  int datagramDelay = 0;
 
   bool operator==(const Options&) const = default;
   bool Resumed() const { return resumeNanoseconds > 0; }

@@ -24,6 +24,10 @@ struct Settings {
   /// Ports that outgoing connections reach in place of the ones they ask for, so that a stand-in for a server on a
   /// privileged port can listen on an ordinary one. The program still sees the port it asked for.
   std::map<uint16_t, uint16_t> connectPorts;
+  /// A poor link, for tests of network play: the share of sent datagrams, in percent, that never arrive, and how
+  /// many milliseconds each of the others takes on the way.
+  int datagramLossPercent = 0;
+  int datagramDelayMs = 0;
   bool headless = true;
   /// The date is fixed, and nothing else of the machine's may reach the program either.
   bool reproducible = true;

@@ -17,6 +17,10 @@
 // stream operation fails with kFailed and changes nothing. A struck datagram is lost on the way, as the network may
 // lose one: its sender is told that it went, and its receiver never sees it. A struck echo gets no reply, and a struck
 // lookup times out.
+//
+// For tests of network play, Settings::datagramLossPercent and datagramDelayMs make a poor link: that share of the
+// datagrams sent is lost in the same way, and each of the others leaves only after the delay. Streams and echoes are
+// not affected.
 
 #include <array>
 #include <cstdint>

@@ -135,8 +135,8 @@ int SendEcho(int socket, ByteView data, Ipv4 target) {
   return static_cast<int>(data.size());
 }
 
-int SendDatagram(SocketRecord& record, ByteView data, Endpoint to) {
-  if (ShouldFail(FaultSite::Network)) return static_cast<int>(data.size());
+/// Sends one datagram, or one to each host of the subnet for a broadcast.
+int Deliver(const SocketRecord& record, ByteView data, Endpoint to) {
   const auto sendOne = [&](Endpoint target) {
     const sockaddr_in address = ToSockaddr(target);
     return ::sendto(record.fd, data.data(), data.size(), MSG_DONTWAIT | MSG_NOSIGNAL,
@@ -148,6 +148,27 @@ int SendDatagram(SocketRecord& record, ByteView data, Endpoint to) {
     return static_cast<int>(data.size());
   }
   return sendOne(to) < 0 ? ErrorOf(errno) : static_cast<int>(data.size());
+}
+
+/// Whether the settings' poor link loses the next datagram. The draws are the same in every run.
+bool LinkLoses() {
+  const int percent = GetSettings().datagramLossPercent;
+  if (percent <= 0) return false;
+  uint64_t& state = GetStack().linkDraws;
+  state = state * 6364136223846793005u + 1442695040888963407u;
+  return static_cast<int>((state >> 33) % 100) < percent;
+}
+
+int SendDatagram(int socket, const SocketRecord& record, ByteView data, Endpoint to) {
+  const int sent = static_cast<int>(data.size());
+  if (ShouldFail(FaultSite::Network) || LinkLoses()) return sent;
+  const Time delay = std::chrono::milliseconds(GetSettings().datagramDelayMs);
+  if (delay <= Time::zero()) return Deliver(record, data, to);
+  // On the way, the datagram is the network's: a failure there, or a socket closed meanwhile, loses it.
+  Schedule(delay, [socket, bytes = Bytes(data.begin(), data.end()), to] {
+    if (const SocketRecord* later = GetStack().Find(socket)) Deliver(*later, bytes, to);
+  });
+  return sent;
 }
 
 bool Holds(SocketRecord& record, Condition condition) {
@@ -288,7 +309,7 @@ int Send(int socket, ByteView data) {
     return SendEcho(socket, data, LoadScalar<Ipv4>(&data[16], std::endian::big));
   }
   if (record->kind == Kind::Datagram)
-    return record->hasPeer ? SendDatagram(*record, data, record->peer) : kNotConnected;
+    return record->hasPeer ? SendDatagram(socket, *record, data, record->peer) : kNotConnected;
   Settle(*record);
   if (!record->hasPeer || record->connecting || record->listening) return kNotConnected;
   if (record->connectError) return record->connectError;
@@ -305,7 +326,7 @@ int SendTo(int socket, ByteView data, Endpoint to) {
     case Kind::Echo:
       return SendEcho(socket, data, to.address);
     case Kind::Datagram:
-      return SendDatagram(*record, data, to);
+      return SendDatagram(socket, *record, data, to);
     case Kind::Stream:
       return Send(socket, data);
   }

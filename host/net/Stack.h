@@ -73,6 +73,8 @@ class Stack {
   int lastHandler = 0;
   std::deque<std::string> modemScript;
   bool automaticMode = false;
+  /// The poor link's draws.
+  uint64_t linkDraws = 0;
 
  private:
   using Steady = std::chrono::steady_clock;

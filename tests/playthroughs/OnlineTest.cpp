@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tests/playthroughs/SoloGame.h"
 #include "tests/servers/LobbyStandIn.h"
 #include "tests/support/MenuWalks.h"
 #include "tests/support/Playthrough.h"
@@ -59,56 +62,179 @@ int ToLobby(test::Playthrough& run, const std::string& name) {
 
 class Console {
  public:
-  Console(const std::string& name, const std::string& address, const test::LobbyStandIn& lobby) : run("vorn", name) {
+  Console(const std::string& name, const std::string& address, const test::LobbyStandIn& lobby,
+          const std::vector<std::string>& link)
+      : run("vorn", name) {
     WriteBroadbandSetting(run);
     run.Options({"--address", address, "--map-port", "2000=" + std::to_string(lobby.Port()), "--map-port",
                  "2001=" + std::to_string(lobby.UdpPort())});
+    run.Options(link);
   }
   test::Playthrough run;
 };
 
-TEST(playthrough, online) {
-  test::LobbyStandIn lobby;
-  ASSERT_TRUE(lobby.Ready());
-  Console a("a", "127.0.0.2", lobby);
-  Console b("b", "127.0.0.3", lobby);
-  const int inLobby = ToLobby(a.run, "ALPHA");
-  ToLobby(b.run, "BRAVO");
-  // A hosts with the defaults; B opens the game list and joins the game once the list shows it; A launches.
-  a.run.Tap(inLobby + 1000, "down").Tap(inLobby + 1500, "cross").Shoot(inLobby + 3500, "host");
-  a.run.Tap(inLobby + 5000, "cross");
-  b.run.Tap(inLobby + 4000, "cross").Shoot(inLobby + 20000, "list").Tap(inLobby + 21000, "cross");
-  a.run.Tap(inLobby + 28000, "left").Tap(inLobby + 28500, "cross");
-  const std::pair<int, const char*> stages[] = {
-      {0, "lobby"}, {26000, "room"}, {56000, "game"}, {116000, "over"}, {136000, "back"}};
-  for (const auto& [after, name] : stages) {
+/// Console A hosts and B joins, each at its own address of the subnet 127.0.`subnet`.0, which no other test uses; both
+/// send their datagrams over `link`. Times count from the moment both show the lobby.
+class Pair {
+ public:
+  /// B is in the launch room by then.
+  static constexpr int kJoined = 25500;
+  static constexpr int kLaunch = 35000;
+  /// The song's first tick at the earliest, a count-in of four bars after its first sound, which comes about 4.6 s
+  /// after the launch.
+  static constexpr int kSongStart = kLaunch + 10300;
+  static constexpr int kOver = kLaunch + 87500;
+
+  explicit Pair(int subnet, const std::vector<std::string>& link = {})
+      : a("a", Address(subnet, 2), lobby, link), b("b", Address(subnet, 3), lobby, link) {
+    inLobby = ToLobby(a.run, "ALPHA");
+    ToLobby(b.run, "BRAVO");
+    // A hosts with the defaults; B opens the game list and joins the game once the list shows it; A launches.
+    TapA(1000, "down").TapA(1500, "cross").ShootA(3500, "host").TapA(5000, "cross");
+    // The list polls the lobby every 15 s or so; L1 asks again, once A's game is there.
+    b.run.Tap(inLobby + 4000, "cross").Tap(inLobby + 17000, "l1").Shoot(inLobby + 20000, "list");
+    b.run.Tap(inLobby + 21000, "cross");
+    TapA(kLaunch - 500, "left").TapA(kLaunch, "cross");
+    ShootBoth(0, "lobby");
+  }
+
+  Pair& TapA(int after, const std::string& button) {
+    a.run.Tap(inLobby + after, button);
+    return *this;
+  }
+  Pair& ShootA(int after, const std::string& name) {
+    a.run.Shoot(inLobby + after, name);
+    return *this;
+  }
+  void ShootBoth(int after, const std::string& name) {
     a.run.Shoot(inLobby + after, name);
     b.run.Shoot(inLobby + after, name);
   }
-  const int end = inLobby + 140000;
-  a.run.Start(end);
-  b.run.Start(end);
-  ASSERT_EQ(a.run.Wait(), 0) << a.run.Errors();
-  ASSERT_EQ(b.run.Wait(), 0) << b.run.Errors();
-  EXPECT_GE(lobby.Connections(), 2);
+  void Start(int until) {
+    a.run.Start(inLobby + until);
+    b.run.Start(inLobby + until);
+  }
 
-  constexpr Area kTitle{200, 90, 240, 30};
-  EXPECT_GT(LitShare(a.run.Shot("host"), kTitle), 0.05) << "the hosting screen";
-  EXPECT_GT(test::ChangedShare(a.run.Shot("lobby"), a.run.Shot("host")), 0.05);
-  EXPECT_GT(LitShare(b.run.Shot("list"), Area{180, 140, 440, 20}), 0.05) << "the hosted game's row";
-  for (test::Playthrough* run : {&a.run, &b.run}) {
+  test::LobbyStandIn lobby;
+  Console a;
+  Console b;
+  int inLobby = 0;
+
+ private:
+  static std::string Address(int subnet, int host) {
+    return "127.0." + std::to_string(subnet) + "." + std::to_string(host);
+  }
+};
+
+/// The pad catches the gems of `track` (from 1) of the hosted song, two bars at a time. When the song starts on a
+/// console depends on how fast both load it, so each pair of bars is tried 150 ms later than the one before: a pair
+/// whose shift comes within the catch window of the song's own captures the track's section there. Over the song the
+/// shifts reach a whole pattern of two bars, so any start from `songStart` on finds its pair.
+void CatchGems(test::Playthrough& run, int songStart, int track) {
+  namespace solo = test::solo;
+  constexpr int kShiftStep = 150;
+  const auto level = std::ranges::find(sampledisc::Levels(), std::string_view("Undertow"), &sampledisc::Level::title);
+  ASSERT_NE(level, sampledisc::Levels().end());
+  const solo::SongClock clock{static_cast<double>(songStart), 60000.0 / (level->song.tempo * 480)};
+  const auto gems = solo::GemsOf(*level, solo::kNormal);
+  ASSERT_TRUE(gems.contains(track));
+  for (const solo::Gem& gem : gems.at(track)) {
+    const int pair = gem.tick / (2 * solo::kBar);
+    run.Tap(clock.At(gem.tick) + pair * kShiftStep, solo::kLaneButtons[gem.lane]);
+  }
+}
+
+constexpr Area kTitle{200, 90, 240, 30};
+constexpr Area kChat{24, 290, 592, 86};
+constexpr Area kScores{60, 250, 310, 55};
+/// Left of the last digit of each score: dark while both scores are 0.
+constexpr Area kHigherDigits{325, 250, 20, 55};
+
+/// What every road shows up to the launch room: the hosting screen, the hosted game in B's list, the lobby library
+/// and no errors.
+void ExpectTheRoad(const Pair& pair) {
+  EXPECT_GE(pair.lobby.Connections(), 2);
+  EXPECT_GT(LitShare(pair.a.run.Shot("host"), kTitle), 0.05) << "the hosting screen";
+  EXPECT_GT(test::ChangedShare(pair.a.run.Shot("lobby"), pair.a.run.Shot("host")), 0.05);
+  EXPECT_GT(LitShare(pair.b.run.Shot("list"), Area{180, 140, 440, 20}), 0.05) << "the hosted game's row";
+  for (const test::Playthrough* run : {&pair.a.run, &pair.b.run}) {
     EXPECT_TRUE(Has(run->Text(), "Lobrin Communication Library Initialized")) << run->Text();
-    EXPECT_EQ(run->Errors(), "");
     EXPECT_GT(LitShare(run->Shot("lobby"), kTitle), 0.05) << "the chat room's title";
+  }
+}
+
+/// Both consoles play the song to the end-of-game screen and back to the launch room, and agree on the scores.
+void PlayToTheEnd(Pair& pair) {
+  // Each plays the track it starts on: A the drums, B the bass.
+  CatchGems(pair.a.run, pair.inLobby + Pair::kSongStart, 1);
+  CatchGems(pair.b.run, pair.inLobby + Pair::kSongStart, 2);
+  const std::pair<int, const char*> stages[] = {{Pair::kJoined, "joined"},
+                                                {Pair::kLaunch - 2000, "room"},
+                                                {Pair::kSongStart + 17000, "game"},
+                                                {Pair::kOver, "over"},
+                                                {Pair::kOver + 20000, "back"}};
+  for (const auto& [after, name] : stages) pair.ShootBoth(after, name);
+  pair.Start(Pair::kOver + 24000);
+  ASSERT_EQ(pair.a.run.Wait(), 0) << pair.a.run.Errors();
+  ASSERT_EQ(pair.b.run.Wait(), 0) << pair.b.run.Errors();
+  ExpectTheRoad(pair);
+  for (const test::Playthrough* run : {&pair.a.run, &pair.b.run}) {
+    EXPECT_EQ(run->Errors(), "");
     // Both names in the launch room's player list.
     EXPECT_GT(LitShare(run->Shot("room"), Area{440, 170, 180, 40}), 0.03);
     EXPECT_GT(test::ChangedShare(run->Shot("room"), run->Shot("game")), 0.3) << "the song plays";
     EXPECT_GT(LitShare(run->Shot("over"), kTitle), 0.05) << "the end-of-game screen";
+    EXPECT_GT(LitShare(run->Shot("over"), kHigherDigits), 0.01) << "scores above 0";
     EXPECT_GT(test::ChangedShare(run->Shot("over"), run->Shot("back")), 0.05) << "back in the launch room";
   }
-  constexpr Area kScores{60, 250, 310, 55};
-  EXPECT_GT(LitShare(a.run.Shot("over"), kScores), 0.03);
-  EXPECT_LT(test::ChangedShare(a.run.Shot("over"), b.run.Shot("over"), kScores), 0.01) << "the same scores";
+  EXPECT_GT(LitShare(pair.a.run.Shot("over"), kScores), 0.03);
+  EXPECT_LT(test::ChangedShare(pair.a.run.Shot("over"), pair.b.run.Shot("over"), kScores), 0.01) << "the same scores";
+}
+
+TEST(playthrough, online) {
+  Pair pair(40);
+  ASSERT_TRUE(pair.lobby.Ready());
+  // B says hello in the launch room, on the USB keyboard.
+  pair.b.run.At(pair.inLobby + Pair::kJoined + 500, "type HELLO ALPHA");
+  pair.b.run.At(pair.inLobby + Pair::kJoined + 1500, "key down enter")
+      .At(pair.inLobby + Pair::kJoined + 1600, "key up enter");
+  PlayToTheEnd(pair);
+  for (const test::Playthrough* run : {&pair.a.run, &pair.b.run}) {
+    EXPECT_GT(test::ChangedShare(run->Shot("joined"), run->Shot("room"), kChat), 0.005) << "the chat line";
+  }
+}
+
+TEST(playthrough, online_poor_link) {
+  Pair pair(41, {"--datagram-loss", "10", "--datagram-delay", "100"});
+  ASSERT_TRUE(pair.lobby.Ready());
+  PlayToTheEnd(pair);
+}
+
+TEST(playthrough, online_host_killed) {
+  Pair pair(42);
+  ASSERT_TRUE(pair.lobby.Ready());
+  // A goes in mid-song. B hears nothing from it for half a minute, says so, and takes its player back to the lobby,
+  // whose menus answer.
+  constexpr int kKill = Pair::kSongStart + 15000;
+  constexpr int kTold = kKill + 40000;
+  pair.ShootBoth(kKill - 1000, "game");
+  pair.b.run.Shoot(pair.inLobby + kTold, "told").Tap(pair.inLobby + kTold + 1000, "cross");
+  pair.b.run.Shoot(pair.inLobby + kTold + 6000, "lobby again").Tap(pair.inLobby + kTold + 7000, "down");
+  pair.b.run.Shoot(pair.inLobby + kTold + 9000, "moved");
+  pair.Start(kTold + 10000);
+  std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(pair.inLobby + kKill));
+  pair.a.run.Kill();
+  EXPECT_EQ(pair.a.run.Wait(), 128 + 9);
+  ASSERT_EQ(pair.b.run.Wait(), 0) << pair.b.run.Errors();
+  ExpectTheRoad(pair);
+  const test::Playthrough& b = pair.b.run;
+  EXPECT_EQ(b.Errors(), "");
+  EXPECT_GT(test::ChangedShare(b.Shot("list"), b.Shot("game")), 0.3) << "the song plays";
+  EXPECT_GT(LitShare(b.Shot("told"), Area{90, 180, 460, 20}), 0.05) << "the host's leaving";
+  EXPECT_GT(test::ChangedShare(b.Shot("game"), b.Shot("told")), 0.3);
+  EXPECT_GT(LitShare(b.Shot("lobby again"), kTitle), 0.05) << "the chat room's title";
+  EXPECT_LT(test::ChangedShare(b.Shot("lobby"), b.Shot("lobby again"), kTitle), 0.01) << "the same chat room";
+  EXPECT_GT(test::ChangedShare(b.Shot("lobby again"), b.Shot("moved")), 0.005) << "the highlight moves";
 }
 
 }  // namespace

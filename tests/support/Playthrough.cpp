@@ -116,6 +116,10 @@ void Playthrough::Start(int duration) {
   mProcess = process;
 }
 
+void Playthrough::Kill() {
+  if (mProcess != 0) kill(mProcess, SIGKILL);
+}
+
 int Playthrough::Wait() {
   int status = 0;
   if (mProcess == 0 || waitpid(std::exchange(mProcess, 0), &status, 0) < 0) return -1;

@@ -44,6 +44,9 @@ class Playthrough {
   /// The two halves of Run, for consoles that run side by side.
   void Start(int duration);
   int Wait();
+  /// Ends a started console at once, as a crash or a pulled plug would: nothing of it runs on. Wait then gives
+  /// 128 + 9.
+  void Kill();
 
   const std::filesystem::path& Directory() const { return mDirectory; }
   /// The console text, and what went to standard error.

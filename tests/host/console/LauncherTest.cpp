@@ -64,6 +64,7 @@ TEST_F(Launcher, RefusesBadInputWithOneLine) {
       {{"--address", "here"}, "--address"},
       {{"--map-port", "80"}, "--map-port"},
       {{"--map-port", "80=http"}, "--map-port"},
+      {{"--datagram-loss", "101"}, "--datagram-loss"},
       {{"--disc", Path("missing.iso")}, "missing.iso"},
       {{"--disc", Path("damaged.iso")}, "damaged.iso"},
       {{"--wav", Path("no/folder.wav")}, "folder.wav"},
@@ -191,9 +192,9 @@ TEST_F(Launcher, InputRefusesBadLines) {
 }
 
 TEST(HandOver, CarriesEveryOption) {
-  const Options before{"a b.iso", "vorn",      "data",           true,  "in", 1.25,
-                       "w",       "127.0.0.3", {"--", "", "-1"}, 12345, 7,    {"80=8080", "81=1"},
-                       true};
+  const Options before{
+      "a b.iso",           "vorn", "data", true, "in", 1.25, "w", "127.0.0.3", {"--", "", "-1"}, 12345, 7,
+      {"80=8080", "81=1"}, true,   10,     100};
   const Words line = before.ToCommandLine();
   std::vector<const char*> argv{"vorn"};
   for (const std::string& word : line) argv.push_back(word.c_str());

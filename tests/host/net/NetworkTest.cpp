@@ -163,6 +163,29 @@ TEST_F(Network, FaultsLoseDatagramsAndFailStreams) {
   EXPECT_GE(Now() - start, 2s);
 }
 
+TEST_F(Network, APoorLinkLosesSomeDatagramsAndDelaysTheRest) {
+  GetSettings().datagramLossPercent = 10;
+  GetSettings().datagramDelayMs = 100;
+  const int receiver = Open(Kind::Datagram);
+  const int sender = Open(Kind::Datagram);
+  const Endpoint target{kLoopback, PortOf(receiver)};
+  constexpr int kSent = 300;
+  const Time start = Now();
+  for (int i = 0; i < kSent; ++i) EXPECT_EQ(SendTo(sender, AsBytes("x"), target), 1);
+  EXPECT_EQ(Wait(receiver, Condition::Readable, 90ms), kTimedOut);
+  int received = 0;
+  Bytes buffer(8);
+  while (Wait(receiver, Condition::Readable, 300ms) == 0 && Receive(receiver, buffer) == 1) ++received;
+  EXPECT_GE(Now() - start, 100ms);
+  EXPECT_GT(received, kSent * 85 / 100);
+  EXPECT_LT(received, kSent * 95 / 100);
+
+  // One sent on a socket that closes on the way is lost; the rest of the stack carries on.
+  EXPECT_EQ(SendTo(sender, AsBytes("x"), target), 1);
+  Close(sender);
+  EXPECT_EQ(Wait(receiver, Condition::Readable, 300ms), kTimedOut);
+}
+
 TEST_F(Network, NamesComeFromTheTable) {
   GetSettings().hostNames["Lobby.Example"] = "127.0.0.9";
   const struct {

@@ -249,6 +249,11 @@ MetScreen* MetNetChatMainScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetNetChatMainScreen(renderer, loadZone);
 }
 
+void MetNetChatMainScreen::Forward(const MetMenuEvent& event, const char* returnScreen) {
+  if (MetSharedState* shared = MetSharedState::Get()) shared->nextScreen = returnScreen;
+  if (MetScreen* chat = FindScreen(kName)) chat->HandleInput(event);
+}
+
 void MetNetChatMainScreen::Enter() {
   NetManager* net = TheApp().GetNetManager();
   chatServer = net ? net->GetLobbyChat() : nullptr;

@@ -92,6 +92,8 @@ class MetNetChatMainScreen : public MetNetChatScreen {
 
   MetNetChatMainScreen(MetRenderer* renderer, int loadZone);
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
+  /// Hands a lobby screen's typing and its chat button to the lobby chat, which comes back to `returnScreen`.
+  static void Forward(const MetMenuEvent& event, const char* returnScreen);
 
   void Enter() override;
   void OnUpDown(int) override {}

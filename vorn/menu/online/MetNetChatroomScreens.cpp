@@ -78,11 +78,6 @@ void EnteredRoom(const ZuStr& name) {
   MetNetChatScreen::ClearLogOf(MetScreen::FindScreen(MetNetName::kLobbyChat));
 }
 
-void ForwardToLobbyChat(MetScreen& from, const MetMenuEvent& event, const char* returnScreen) {
-  if (MetSharedState* shared = MetSharedState::Get()) shared->nextScreen = returnScreen;
-  if (MetScreen* chat = from.FindScreen(MetNetName::kLobbyChat)) chat->HandleInput(event);
-}
-
 }  // namespace
 
 // The chat room list
@@ -212,7 +207,7 @@ void MetNetMainChatroomsScreen::HandleEvent(const MetMenuEvent& event) {
       break;
     case MetMenuEventType::Circle:
     case MetMenuEventType::Key:
-      ForwardToLobbyChat(*this, event, kName);
+      MetNetChatMainScreen::Forward(event, kName);
       break;
     case MetMenuEventType::Square:
       FocusScreen("");

@@ -10,6 +10,7 @@
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/MetTextTable.h"
 #include "vorn/menu/framework/MetTitleScreens.h"
+#include "vorn/menu/online/MetNetChatScreens.h"
 #include "vorn/menu/online/MetNetSongText.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
@@ -27,7 +28,6 @@ MET_REGISTER_SCREEN(MetNetSortedGamesScreen);
 
 namespace {
 
-constexpr const char* kChatPanel = "MetNetChatMainScreen";
 constexpr const char* kSearchScreen = "MetNetSearchingScreen";
 
 constexpr int kMainHelp = 1130;
@@ -119,8 +119,7 @@ void MetNetMainGamesScreen::HandleEvent(const MetMenuEvent& event) {
       break;
     case MetMenuEventType::Circle:
     case MetMenuEventType::Key:
-      if (MetSharedState* shared = MetSharedState::Get()) shared->nextScreen = kName;
-      if (MetScreen* chat = FindScreen(kChatPanel)) chat->HandleInput(event);
+      MetNetChatMainScreen::Forward(event, kName);
       break;
     default:
       MetNetChooseGames::HandleEvent(event);

@@ -9,6 +9,7 @@
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/online/MetNetChatScreens.h"
 #include "vorn/menu/online/MetNetChooseGames.h"
 #include "vorn/menu/online/MetNetGamesScreens.h"
 #include "vorn/menu/screens/MetScreenNames.h"
@@ -22,8 +23,6 @@
 MET_REGISTER_SCREEN(MetNetMainPlayersScreen);
 
 namespace {
-
-constexpr const char* kChatPanel = "MetNetChatMainScreen";
 
 constexpr int kHelp = 1129;
 constexpr int kLegend = 180;
@@ -148,8 +147,7 @@ void MetNetMainPlayersScreen::HandleEvent(const MetMenuEvent& event) {
       break;
     case MetMenuEventType::Circle:
     case MetMenuEventType::Key:
-      if (MetSharedState* shared = MetSharedState::Get()) shared->nextScreen = kName;
-      if (MetScreen* chat = FindScreen(kChatPanel)) chat->HandleInput(event);
+      MetNetChatMainScreen::Forward(event, kName);
       break;
     default:
       break;

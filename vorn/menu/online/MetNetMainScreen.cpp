@@ -9,6 +9,7 @@
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/MetTextTable.h"
 #include "vorn/menu/framework/MetTitleScreens.h"
+#include "vorn/menu/online/MetNetChatScreens.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/net/NetManager.h"
@@ -155,8 +156,7 @@ void MetNetMainScreen::HandleEvent(const MetMenuEvent& event) {
     case MetMenuEventType::Circle:
     case MetMenuEventType::Key:
       if (moveTime != 0.0f) break;
-      if (MetSharedState* shared = Shared()) shared->nextScreen = kName;
-      if (MetScreen* chat = FindScreen(kChatPanel)) chat->HandleInput(event);
+      MetNetChatMainScreen::Forward(event, kName);
       break;
     case MetMenuEventType::L1:
       if (moveTime != 0.0f || subScreenName.Empty()) break;

@@ -10,6 +10,7 @@
 #include "vorn/menu/framework/MetTitleScreens.h"
 #include "vorn/menu/screens/MetGlobalSettingsSaverScreen.h"
 #include "vorn/menu/screens/MetScreenNames.h"
+#include "vorn/menu/screens/MetScreenUtil.h"
 
 MET_REGISTER_SCREEN(MetNetSettingsScreen);
 
@@ -57,9 +58,7 @@ void MetNetSettingsScreen::OnEnterDone() {
 }
 
 void MetNetSettingsScreen::ShowHelp() {
-  const int selected = buttons->GetSelected();
-  if (selected >= 0 && selected < static_cast<int>(helpTexts.size()))
-    MetHelpScreen::ShowInfo(helpTexts[static_cast<size_t>(selected)], renderer->GetClock());
+  MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons->GetSelected()), renderer->GetClock());
 }
 
 void MetNetSettingsScreen::ClearHelp() { MetHelpScreen::ShowInfo("", MetRenderer::Get()->GetClock()); }

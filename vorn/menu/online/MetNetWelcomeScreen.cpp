@@ -117,9 +117,7 @@ void MetNetWelcomeScreen::ShowWelcome() {
 }
 
 void MetNetWelcomeScreen::ShowHelp() {
-  const int selected = buttons->GetSelected();
-  if (selected >= 0 && selected < static_cast<int>(helpTexts.size()))
-    MetHelpScreen::ShowInfo(helpTexts[static_cast<size_t>(selected)], renderer->GetClock());
+  MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons->GetSelected()), renderer->GetClock());
 }
 
 void MetNetWelcomeScreen::HandleEvent(const MetMenuEvent& event) {

@@ -3,7 +3,6 @@
 
 #include "tests/vorn/menu/online/NetRoomMenus.h"
 #include "vorn/core/msg/MenuMsgs.h"
-#include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetKeyboardScreen.h"
 #include "vorn/menu/framework/MetPanelHilighter.h"
 #include "vorn/menu/online/MetNetChatScreens.h"
@@ -21,11 +20,7 @@ class Chat : public NetRoomMenus {
  protected:
   void SetUp() override {
     NetRoomMenus::SetUp();
-    GameParams params = *Game().GetGameParams();
-    params.level = MetSessionTable::Names().front();
-    params.kind = static_cast<int>(GameKind::Game);
-    params.netgame = 1;
-    Game().SetGameParams(params);
+    Game().SetGameParams(FirstNetGame(*Game().GetGameParams()));
   }
   MetNetChatScreen* ShowLobbyChat() {
     Screen("MetLogoScreen")->ShowScreen("MetNetChatMainScreen");

@@ -1,7 +1,6 @@
 // The screens after an online game: the game-over button and the remix data beside the remix save.
 
 #include "tests/vorn/menu/online/NetRoomMenus.h"
-#include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/online/MetNetEndScreens.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/remix/MetRemixManager.h"
@@ -13,11 +12,7 @@ class EndScreens : public NetRoomMenus {
  protected:
   void SetUp() override {
     NetRoomMenus::SetUp();
-    GameParams params = *Game().GetGameParams();
-    params.level = MetSessionTable::Names().front();
-    params.netgame = 1;
-    params.kind = static_cast<int>(GameKind::Game);
-    Game().SetGameParams(params);
+    Game().SetGameParams(FirstNetGame(*Game().GetGameParams()));
     Net().SetPlayer(0, "hostess", 2);
   }
   static VornAppearance Named(const char* name) {

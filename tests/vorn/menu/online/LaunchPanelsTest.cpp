@@ -2,7 +2,6 @@
 
 #include "tests/vorn/menu/online/NetRoomMenus.h"
 #include "vorn/core/ExprId.h"
-#include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetButtonList.h"
 #include "vorn/menu/online/MetNetLaunchPanels.h"
 #include "vorn/menu/online/MetNetLaunchRooms.h"
@@ -16,12 +15,8 @@ class LaunchPanels : public NetRoomMenus {
  protected:
   void SetUp() override {
     NetRoomMenus::SetUp();
-    GameParams params = *Game().GetGameParams();
-    params.level = MetSessionTable::Names().front();
-    params.arena = MetSessionTable::Current().front().name;
-    params.kind = static_cast<int>(GameKind::Game);
+    GameParams params = FirstNetGame(*Game().GetGameParams());
     params.difficulty = 2;
-    params.netgame = 1;
     Game().SetGameParams(params);
     Net().SetPlayer(0, "hostess", 2);
   }

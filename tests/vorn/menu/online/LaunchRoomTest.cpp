@@ -18,12 +18,7 @@ class LaunchRoom : public NetRoomMenus {
  protected:
   void SetUp() override {
     NetRoomMenus::SetUp();
-    GameParams params = *Game().GetGameParams();
-    params.level = MetSessionTable::Names().front();
-    params.arena = MetSessionTable::Current().front().name;
-    params.kind = static_cast<int>(GameKind::Game);
-    params.netgame = 1;
-    Game().SetGameParams(params);
+    Game().SetGameParams(FirstNetGame(*Game().GetGameParams()));
     Net().SetPlayer(0, "hostess", 2);
   }
   void UseCustomRemix() {

@@ -1,14 +1,10 @@
 // The screens of chatting, hosting and the launch rooms as the player sees them. VORN_TEST_SHOTS names a folder for
 // the pictures.
 
-#include <cstdlib>
-
-#include "host/gfx/Display.h"
 #include "host/gfx/Picture.h"
 #include "tests/support/Playthrough.h"
 #include "tests/vorn/menu/ScreenTest.h"
 #include "tests/vorn/menu/online/NetRoomMenus.h"
-#include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/render/core/View.h"
 
@@ -36,26 +32,8 @@ class NetRoomLooks : public ScreenTest {
     GameManager& game = *TheApp().GetGameManager();
     game.CreateNetManager("*127.0.0.1:1");
     game.SetPlayMode(static_cast<int>(PlayMode::Net));
-    GameParams params = *game.GetGameParams();
-    params.level = MetSessionTable::Names().front();
-    params.arena = MetSessionTable::Current().front().name;
-    params.kind = static_cast<int>(GameKind::Game);
-    params.netgame = 1;
-    game.SetGameParams(params);
+    game.SetGameParams(FirstNetGame(*game.GetGameParams()));
     net = static_cast<FakeNet*>(game.GetNetManager());
-  }
-  host::gfx::Picture Shot(const std::string& name) {
-    Ps& ps = Ps::Device();
-    ps.SwapBuffers();
-    ps.BeginFrame();
-    renderer->Draw();
-    ps.CloseTags();
-    ps.EndFrame(true);
-    host::gfx::Picture picture = host::gfx::CaptureScreen();
-    if (const char* folder = std::getenv("VORN_TEST_SHOTS")) {
-      EXPECT_TRUE(host::gfx::SavePng(picture, std::string(folder) + "/" + name + ".png"));
-    }
-    return picture;
   }
   void Show(std::initializer_list<const char*> names) {
     for (const char* name : names) listener->ShowScreen(name);

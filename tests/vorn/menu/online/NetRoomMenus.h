@@ -11,6 +11,7 @@
 #include "tests/support/vorn/StubNetManager.h"
 #include "tests/vorn/menu/SoloMenus.h"
 #include "vorn/game/Player.h"
+#include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetSharedState.h"
@@ -19,6 +20,15 @@
 #include "vorn/net/NetManager.h"
 
 namespace test {
+
+/// `params` as a network game of the first level, in the first arena of the session table.
+inline GameParams FirstNetGame(GameParams params) {
+  params.level = MetSessionTable::Names().front();
+  params.arena = MetSessionTable::Current().front().name;
+  params.kind = static_cast<int>(GameKind::Game);
+  params.netgame = 1;
+  return params;
+}
 
 /// A chat that keeps what the screens send.
 struct FakeChat : ChatServer {
