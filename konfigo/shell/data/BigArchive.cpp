@@ -174,6 +174,12 @@ void BigClose() {
   archive.open = {};
 }
 
+int BigSize(const BigMember& member, int offset, int whence) {
+  if (member.firstSector < 0) return 0;
+  if (whence == static_cast<int>(host::file::Origin::End)) return static_cast<int>(member.size) + offset;
+  return offset;
+}
+
 uint32_t BigReadSectors(host::ByteSpan buffer, uint32_t sectors, uint32_t firstSector, int descriptor) {
   sectors = std::min<uint32_t>(sectors, static_cast<uint32_t>(buffer.size() / kBigSector));
   if (System().discMode) return DiscRead(buffer, sectors, firstSector);

@@ -45,6 +45,9 @@ struct BigMember {
 void BigInit(std::string_view name);
 BigMember BigOpen(std::string_view name);
 void BigClose();
+/// A position in an open member, as a seek would give it: `offset` from the end for `whence` 2 (the end origin),
+/// `offset` itself for any other; 0 when `member` is not open.
+int BigSize(const BigMember& member, int offset, int whence);
 /// Elements read. `buffer` must hold the whole sectors; the reading stops at its end.
 size_t BigRead(host::ByteSpan buffer, size_t elementSize, size_t count, const BigMember& member, uint32_t offset);
 /// The member's size; nothing when it is missing, unreadable or larger than `buffer` in whole sectors.

@@ -147,6 +147,7 @@ int TComponent::ChildrenInput() {
 void TComponent::SetRGB(int red, int green, int blue) { r = red, g = green, b = blue; }
 void TComponent::SetRGBA(int red, int green, int blue, int a) { r = red, g = green, b = blue, alpha = a; }
 void TComponent::SetPos(int px, int py) { x = static_cast<float>(px), y = static_cast<float>(py); }
+void TComponent::SetPosVec(float px, float py, float pz, float pw) { x = px, y = py, z = pz, w = pw; }
 
 TControl::TControl() { selectable = true; }
 

@@ -60,6 +60,7 @@ class TComponent {
   void SetRGB(int r, int g, int b);
   void SetRGBA(int r, int g, int b, int a);
   void SetPos(int x, int y);
+  void SetPosVec(float x, float y, float z, float w);
 
   std::function<void(TComponent&)> callback;
   bool selectable = false;

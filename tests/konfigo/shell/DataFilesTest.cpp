@@ -4,6 +4,7 @@
 
 #include "host/base/ByteWriter.h"
 #include "host/disc/Drive.h"
+#include "host/disc/FileService.h"
 #include "konfigo/shell/app/System.h"
 #include "konfigo/shell/data/BigArchive.h"
 #include "konfigo/shell/gfx/Textures.h"
@@ -75,6 +76,13 @@ TEST_F(DataFiles, MembersAreFoundByEitherSpellingAndReadInWholeSectors) {
   EXPECT_EQ(size, 2049u);
   EXPECT_EQ(member->Size(), 4096u);
   EXPECT_TRUE(std::equal(large.begin(), large.end(), member->Span().begin()));
+  const BigMember open = BigOpen("pops/large.bin");
+  EXPECT_EQ(BigSize(open, 0, static_cast<int>(host::file::Origin::End)), 2049);
+  EXPECT_EQ(BigSize(open, -49, static_cast<int>(host::file::Origin::End)), 2000);
+  EXPECT_EQ(BigSize(open, 7, static_cast<int>(host::file::Origin::Start)), 7);
+  BigClose();
+  EXPECT_EQ(BigSize(BigOpen("pops/none.bin"), 0, static_cast<int>(host::file::Origin::End)), 0);
+  BigClose();
 
   EXPECT_FALSE(BigLoad(buffer.Span(), "art/missing.bmp"));
   EXPECT_THAT(TakeText(), HasSubstr("File NOT FOUND - ART\\MISSING.BMP"));
