@@ -156,10 +156,10 @@ void DrawNow(std::string_view text, int x, int y, int font, int margin, bool bin
   GfxCommit(packet);
 }
 
-void AddQueued(Queued entry, int font) {
+void AddQueued(Queued entry, int font, std::string_view caller) {
   Fonts& fonts = TheFonts();
   if (fonts.pool.size() >= kMaxQueued) {
-    ShellHalt("FontAddStr() error: Font buffer of " + std::to_string(kMaxQueued) + " exceeded.\n");
+    ShellHalt(std::string(caller) + "() error: Font buffer of " + std::to_string(kMaxQueued) + " exceeded.\n");
   }
   fonts.pool.push_back(std::move(entry));
   fonts.queues[static_cast<size_t>(font)].push_back(static_cast<int>(fonts.pool.size()) - 1);
@@ -168,7 +168,8 @@ void AddQueued(Queued entry, int font) {
 void FontAddStr(std::string_view text, int x, int y, int font, int margin) {
   Fonts& fonts = TheFonts();
   const Slot& slot = SlotOf(font, "FontAddStr");
-  AddQueued({slot.r, slot.g, slot.b, slot.a, slot.size, x, y, std::string(text), margin, fonts.tab, fonts.wrap}, font);
+  AddQueued({slot.r, slot.g, slot.b, slot.a, slot.size, x, y, std::string(text), margin, fonts.tab, fonts.wrap}, font,
+            "FontAddStr");
   fonts.tab = fonts.wrap = 0;
 }
 
@@ -273,7 +274,7 @@ void FontDrawFixedStr(std::string_view text, int x, int y, int font, int cellWid
 
 void FontClip(int x, int y, int width, int height) {
   for (int font = 0; font < kMaxFonts; ++font) {
-    AddQueued({.x = x, .y = y, .clip = true, .width = width, .height = height}, font);
+    AddQueued({.x = x, .y = y, .clip = true, .width = width, .height = height}, font, "FontClip");
   }
 }
 

@@ -124,6 +124,16 @@ TEST_F(ShellPage, FontsMeasureTheLastLine) {
   EXPECT_THAT(test::HaltMessage([] { FontSetSize(7, 24); }), HasSubstr("FontSetSize() error: Illegal style!"));
 }
 
+TEST_F(ShellPage, AFullFontQueueStopsTheProgramNamingTheCall) {
+  // Each clip takes one entry in each of the eight queues; 128 of them fill the pool of 1024.
+  for (int i = 0; i < 128; ++i) FontClip(0, 0, 10, 10);
+  EXPECT_THAT(test::HaltMessage([] { FontClip(0, 0, 10, 10); }),
+              HasSubstr("FontClip() error: Font buffer of 1024 exceeded."));
+  EXPECT_THAT(test::HaltMessage([] { FontDrawStr("a", 0, 0, 0); }),
+              HasSubstr("FontAddStr() error: Font buffer of 1024 exceeded."));
+  FontReset();
+}
+
 TEST_F(ShellPage, PageTextsAndHelpNumbersAreChecked) {
   MenuCreate(kTestPage, "Limits", "HELP", "", "", "");
   EXPECT_EQ(MenuStr(std::string(511, 'a'), 10, 10, Align::Left).text.size(), 511u);
