@@ -37,6 +37,17 @@ Layout::Layout(int block, int bufferWidth, Psm psm)
   mPagesPerRow = std::max(1, (bufferWidth * kWidthUnit + PageWidth() - 1) / PageWidth());
 }
 
+bool Layout::SharesWordsWith(const Layout& other, int rows) const {
+  // Every pixel of a buffer's first rows lies in the whole rows of pages from its first word on.
+  const auto end = [rows](const Layout& layout) {
+    const uint32_t pageRows = (rows + layout.PageHeight() - 1) / layout.PageHeight();
+    return layout.mBase + pageRows * layout.mPagesPerRow * kWordsPerPage;
+  };
+  const uint32_t ownEnd = end(*this), otherEnd = end(other);
+  if (ownEnd > kWordCount || otherEnd > kWordCount) return true;
+  return mBase < otherEnd && other.mBase < ownEnd;
+}
+
 PageSet Layout::PagesTouched(int left, int top, int right, int bottom) const {
   if (left >= right || top >= bottom) return {};
   const int width = PageWidth(), height = PageHeight();

@@ -72,6 +72,9 @@ class Layout {
   }
   uint32_t Word(uint32_t x, uint32_t y) const { return (RowWord(y) + ColumnWord(x)) % kWordCount; }
 
+  /// Whether a pixel in the first `rows` rows of this buffer may lie in a word that also holds one of `other`'s.
+  bool SharesWordsWith(const Layout& other, int rows) const;
+
   /// The pages that hold any pixel of a rectangle, whose right and bottom are excluded.
   PageSet PagesTouched(int left, int top, int right, int bottom) const;
   /// The pages that the rectangle covers in full. The buffer must begin on a page.

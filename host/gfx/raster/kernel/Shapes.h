@@ -22,12 +22,10 @@ class SpanBatch {
     const Span span{y, std::max(left, mBox.left), std::min(right, mBox.right)};
     if (span.left >= span.right || y < mBox.top || y >= mBox.bottom) return;
     mSpans[mCount++] = span;
-    if (mCount == kCapacity) Draw();
+    if (mCount == kMaxSpans) Draw();
   }
 
  private:
-  static constexpr int kCapacity = 32;
-
   void Draw() {
     if (mCount) ShaderFor(mState)(mState, mGradients, mSpans, mCount, mMemory);
     mCount = 0;
@@ -37,7 +35,7 @@ class SpanBatch {
   const Gradients& mGradients;
   const Box& mBox;
   uint32_t* mMemory;
-  Span mSpans[kCapacity];
+  Span mSpans[kMaxSpans];
   int mCount = 0;
 };
 

@@ -25,29 +25,59 @@ inline Ints ToTexelUnits(Floats texels) {
   return Truncate(units, -kLimit, kLimit) + (units < 0.0f);
 }
 
+/// Each level's first texel, in the lanes of both chunks.
+inline Ints LevelStarts(const Texture& texture) {
+  const auto starts = As<IntChunk>(LoadChunk(texture.levelStart.data()));
+  return {starts, starts};
+}
+
+/// A sampler as the span shaders read it: held by value, with the texture borrowed from the state.
+struct TexelSource {
+  explicit TexelSource(const Sampler& sampler)
+      : texels(sampler.texture ? sampler.texture->texels.data() : nullptr),
+        width(sampler.texture ? sampler.texture->width : 0),
+        levelStart(sampler.texture ? LevelStarts(*sampler.texture) : Ints{}),
+        u(sampler.u),
+        v(sampler.v),
+        lastLevel(sampler.lastLevel),
+        levelScale(sampler.levelScale),
+        linear(sampler.linear),
+        perspective(sampler.perspective),
+        fixedLevel(sampler.fixedLevel),
+        hasAlpha(sampler.hasAlpha),
+        function(sampler.function) {}
+
+  const uint32_t* texels;
+  int width;
+  Ints levelStart;
+  TexelRange u, v;
+  int lastLevel;
+  float levelScale;
+  bool linear, perspective, fixedLevel, hasAlpha;
+  TexFunction function;
+};
+
 /// One mip level. `Level` is int, or Ints when each pixel has its own.
 template <class Level>
 struct LevelReader {
-  const Sampler& sampler;
+  const TexelSource& source;
   Level level;
   Level start;
 
   Ints Fit(Ints texel, const TexelRange& range) const {
     return Min(Max(texel & (range.mask >> level), Ints{} + (range.min >> level)), Ints{} + (range.max >> level));
   }
-  Ints Row(Ints v) const {
-    return start + Fit(v, sampler.v) * Max(Level{} + (sampler.texture->width >> level), Level{} + 1);
-  }
-  Colours Texels(Ints index) const { return Colours::Of(Gather(sampler.texture->texels.data(), index)); }
+  Ints Row(Ints v) const { return start + Fit(v, source.v) * Max(Level{} + (source.width >> level), Level{} + 1); }
+  Colours Texels(Ints index) const { return Colours::Of(Gather(source.texels, index)); }
 
   Colours Nearest(Ints u, Ints v) const {
-    return Texels(Row(v >> level >> kTexelFraction) + Fit(u >> level >> kTexelFraction, sampler.u));
+    return Texels(Row(v >> level >> kTexelFraction) + Fit(u >> level >> kTexelFraction, source.u));
   }
 
   Colours Linear(Ints u, Ints v) const {
     u = (u >> level) - kTexelOne / 2;
     v = (v >> level) - kTexelOne / 2;
-    const Ints left = Fit(u >> kTexelFraction, sampler.u), right = Fit((u >> kTexelFraction) + 1, sampler.u);
+    const Ints left = Fit(u >> kTexelFraction, source.u), right = Fit((u >> kTexelFraction) + 1, source.u);
     const Ints upper = Row(v >> kTexelFraction), lower = Row((v >> kTexelFraction) + 1);
     const Pairs across = Both(As<Words>(u & (kTexelOne - 1))), down = Both(As<Words>(v & (kTexelOne - 1)));
     return Mix(Mix(Texels(upper + left), Texels(upper + right), across),
@@ -57,33 +87,32 @@ struct LevelReader {
 
 /// The texture at (s, t) * w.
 template <Sampling kSampling>
-inline Colours Sample(const Sampler& sampler, Floats s, Floats t, Floats w) {
+inline Colours Sample(const TexelSource& source, Floats s, Floats t, Floats w) {
   const Ints u = ToTexelUnits(s * w), v = ToTexelUnits(t * w);
   if constexpr (kSampling == Sampling::Mipmapped) {
-    const Floats scale = (sampler.fixedLevel ? Floats{} + 1.0f : w) * sampler.levelScale;
+    const Floats scale = (source.fixedLevel ? Floats{} + 1.0f : w) * source.levelScale;
     const Ints exponent = (As<Ints>(scale) >> 23 & 0xFF) - 127;
-    const Ints level = Min(Max(exponent, Ints{}), Ints{} + sampler.lastLevel);
-    const LevelReader<Ints> reader{sampler, level,
-                                   __builtin_shuffle(As<Ints>(Load(sampler.texture->levelStart.data())), level)};
-    return sampler.linear ? reader.Linear(u, v) : reader.Nearest(u, v);
+    const Ints level = Min(Max(exponent, Ints{}), Ints{} + source.lastLevel);
+    const LevelReader<Ints> reader{source, level, Choose(source.levelStart, level)};
+    return source.linear ? reader.Linear(u, v) : reader.Nearest(u, v);
   } else {
-    const LevelReader<int> reader{sampler, 0, 0};
+    const LevelReader<int> reader{source, 0, 0};
     return kSampling == Sampling::Linear ? reader.Linear(u, v) : reader.Nearest(u, v);
   }
 }
 
 /// The highlight functions add the vertex alpha to the modulated colour, as white light.
-inline Colours ApplyTexture(const Sampler& sampler, const Colours& texel, const Colours& vertex) {
+inline Colours ApplyTexture(const TexelSource& source, const Colours& texel, const Colours& vertex) {
   Colours result = texel;
-  if (sampler.function != TexFunction::Decal) {
+  if (source.function != TexFunction::Decal) {
     result = {Saturate(texel.rb * vertex.rb >> 7), Saturate(texel.ga * vertex.ga >> 7)};
   }
-  if (sampler.function >= TexFunction::Highlight) {
+  if (source.function >= TexFunction::Highlight) {
     const Pairs light = Both(vertex.Alpha());
-    const Colours alpha = sampler.function == TexFunction::Highlight ? Colours{{}, Saturate(texel.ga + light)} : texel;
+    const Colours alpha = source.function == TexFunction::Highlight ? Colours{{}, Saturate(texel.ga + light)} : texel;
     result = Colours{Saturate(result.rb + light), Saturate(result.ga + light)}.WithAlphaOf(alpha);
   }
-  return sampler.hasAlpha ? result : result.WithAlphaOf(vertex);
+  return source.hasAlpha ? result : result.WithAlphaOf(vertex);
 }
 
 }  // namespace
