@@ -161,6 +161,20 @@ inline Words Gather(const uint32_t* table, const Ints& index) {
   return {As<WordChunk>(_mm256_i32gather_epi32(base, As<__m256i>(index.first), 4)),
           As<WordChunk>(_mm256_i32gather_epi32(base, As<__m256i>(index.second), 4))};
 }
+/// The words at `index` and those after them: each pair is one load.
+inline void GatherPairs(const uint32_t* table, const Ints& index, Words& at, Words& after) {
+  const auto* base = reinterpret_cast<const long long*>(table);
+  const auto chunk = [&](IntChunk lanes, WordChunk& atChunk, WordChunk& afterChunk) {
+    // Lanes 0, 1, 4 and 5, then 2, 3, 6 and 7, so that the halves of the pairs come apart in order.
+    const __m256i order = _mm256_permute4x64_epi64(As<__m256i>(lanes), 0xD8);
+    const __m256 outer = As<__m256>(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(order), 4));
+    const __m256 inner = As<__m256>(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(order, 1), 4));
+    atChunk = As<WordChunk>(_mm256_shuffle_ps(outer, inner, 0x88));
+    afterChunk = As<WordChunk>(_mm256_shuffle_ps(outer, inner, 0xDD));
+  };
+  chunk(index.first, at.first, after.first);
+  chunk(index.second, at.second, after.second);
+}
 inline SignedPairs MultiplyHigh(const SignedPairs& a, const SignedPairs& b) {
   return {As<SignedPairChunk>(_mm256_mulhi_epi16(As<__m256i>(a.first), As<__m256i>(b.first))),
           As<SignedPairChunk>(_mm256_mulhi_epi16(As<__m256i>(a.second), As<__m256i>(b.second)))};
@@ -186,6 +200,10 @@ inline Words Gather(const uint32_t* table, const Ints& index) {
     result.second[i] = table[index.second[i]];
   }
   return result;
+}
+inline void GatherPairs(const uint32_t* table, const Ints& index, Words& at, Words& after) {
+  at = Gather(table, index);
+  after = Gather(table, index + 1);
 }
 inline SignedPairs MultiplyHigh(SignedPairs a, const SignedPairs& b) {
   for (int i = 0; i < 2 * kChunk; ++i) {

@@ -80,8 +80,18 @@ struct LevelReader {
     const Ints left = Fit(u >> kTexelFraction, source.u), right = Fit((u >> kTexelFraction) + 1, source.u);
     const Ints upper = Row(v >> kTexelFraction), lower = Row((v >> kTexelFraction) + 1);
     const Pairs across = Both(As<Words>(u & (kTexelOne - 1))), down = Both(As<Words>(v & (kTexelOne - 1)));
-    return Mix(Mix(Texels(upper + left), Texels(upper + right), across),
-               Mix(Texels(lower + left), Texels(lower + right), across), down);
+    Words upperLeft, upperRight, lowerLeft, lowerRight;
+    if (Any(right != left + 1)) {
+      // Some pixel's two columns are not neighbours in memory: the edge of a repeat or of a clamp.
+      const uint32_t* texels = source.texels;
+      upperLeft = Gather(texels, upper + left), upperRight = Gather(texels, upper + right);
+      lowerLeft = Gather(texels, lower + left), lowerRight = Gather(texels, lower + right);
+    } else {
+      GatherPairs(source.texels, upper + left, upperLeft, upperRight);
+      GatherPairs(source.texels, lower + left, lowerLeft, lowerRight);
+    }
+    return Mix(Mix(Colours::Of(upperLeft), Colours::Of(upperRight), across),
+               Mix(Colours::Of(lowerLeft), Colours::Of(lowerRight), across), down);
   }
 };
 
