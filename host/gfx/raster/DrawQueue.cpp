@@ -26,6 +26,21 @@ PageSet WholePages(const PageSet& pages) {
   return whole;
 }
 
+/// Asks for the memory of an element a few kilobytes on to be made ready for writing. The threads that drew the last
+/// pass from the same memory still hold it, and a write would wait for them to give it up; asked for early, that
+/// happens while the queue goes on with the elements before.
+template <class T>
+void PrepareToWrite(const std::vector<T>& elements) {
+  constexpr size_t kAhead = 4096 / sizeof(T) + 1;
+  if (elements.size() + kAhead >= elements.capacity()) return;
+  [[maybe_unused]] const T* later = elements.data() + elements.size() + kAhead;
+#ifdef __x86_64__
+  asm volatile("prefetchw %0" : : "m"(*reinterpret_cast<const char*>(later)));
+#else
+  __builtin_prefetch(later, 1);
+#endif
+}
+
 }  // namespace
 
 DrawQueue::DrawQueue(VideoMemory& memory)
@@ -58,6 +73,8 @@ void DrawQueue::Add(const Primitive& primitive) {
   const PageSet cleared = ClearedBy(primitive, bounds);
   const bool clears = cleared.any();
   Pass& pass = PassFor(clears);
+  PrepareToWrite(pass.primitives);
+  PrepareToWrite(pass.bounds);
   pass.primitives.emplace_back(primitive).state = &pass.states.back();
   pass.bounds.push_back(bounds);
   pass.area += bounds.Area();
