@@ -135,11 +135,13 @@ Vertex Gs::Convert(const RawVertex& raw) const {
 
 void Gs::Draw(Shape shape) {
   if (!mState) UpdateAttributes();
-  Primitive primitive{.shape = shape};
-  for (int i = 0; i < mVertexCount; ++i) {
-    primitive.vertices[i] = Convert(mVertices[i]);
-    if (!mAttributes.iip) primitive.vertices[i].colour = static_cast<uint32_t>(mVertices[mVertexCount - 1].rgbaq);
-  }
+  const auto vertex = [this](int i) {
+    if (i >= mVertexCount) return Vertex{};
+    Vertex made = Convert(mVertices[i]);
+    if (!mAttributes.iip) made.colour = static_cast<uint32_t>(mVertices[mVertexCount - 1].rgbaq);
+    return made;
+  };
+  Primitive primitive(shape, {vertex(0), vertex(1), vertex(2)});
 
   const Box needed = mAttributes.tme ? TexelsNeeded(primitive) : Box{};
   const Texture* texture = mState ? mState->sampler.texture.get() : nullptr;

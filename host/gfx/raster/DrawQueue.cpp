@@ -70,8 +70,10 @@ void DrawQueue::Add(const Primitive& primitive) {
   if (primitive.shape == Shape::Point && mPlainPoints) return StorePoint(bounds, primitive.vertices[0].colour);
   if (mWaiting >= kMaxPrimitives || mPasses.size() > kMaxPasses) FinishAll();
 
-  const PageSet cleared = ClearedBy(primitive, bounds);
-  const bool clears = cleared.any();
+  // Only a sprite in a state that overwrites can clear pages, and finding them costs more than the rest of queueing.
+  const bool mayClear = primitive.shape == Shape::Sprite && mState.Overwrites();
+  const PageSet cleared = mayClear ? ClearedBy(bounds) : PageSet();
+  const bool clears = mayClear && cleared.any();
   Pass& pass = PassFor(clears);
   PrepareToWrite(pass.primitives);
   PrepareToWrite(pass.bounds);
@@ -94,8 +96,7 @@ void DrawQueue::StorePoint(const Box& at, uint32_t colour) {
   mMemory.Words()[mState.frame.Word(at.left, at.top)] = colour | mState.forcedAlpha;
 }
 
-PageSet DrawQueue::ClearedBy(const Primitive& primitive, const Box& bounds) const {
-  if (primitive.shape != Shape::Sprite || !mState.Overwrites()) return {};
+PageSet DrawQueue::ClearedBy(const Box& bounds) const {
   const PageSet colour = PagesCovered(mState.frame, bounds);
   return mState.writesDepth ? colour | PagesCovered(mState.depth, bounds) : colour;
 }

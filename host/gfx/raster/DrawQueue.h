@@ -46,8 +46,8 @@ class DrawQueue {
     PageSet Touched() const { return framePages | depthPages; }
   };
 
-  /// The pages that a primitive overwrites in full.
-  PageSet ClearedBy(const Primitive& primitive, const Box& bounds) const;
+  /// The pages that a sprite in a state that overwrites covers in full.
+  PageSet ClearedBy(const Box& bounds) const;
   Pass& PassFor(bool clears);
   void StorePoint(const Box& at, uint32_t colour);
   void DropHiddenPasses();

@@ -97,7 +97,10 @@ struct Vertex {
 enum class Shape : uint8_t { Point, Line, Triangle, Sprite };
 
 struct Primitive {
-  const DrawState* state;
+  // Not an aggregate, which the compiler would clear in full, padding and all, before it filled it in.
+  Primitive(Shape shape, const std::array<Vertex, 3>& vertices) : shape(shape), vertices(vertices) {}
+
+  const DrawState* state = nullptr;
   Shape shape;
   std::array<Vertex, 3> vertices;
 };
