@@ -151,6 +151,14 @@ void DrawQueue::Finish(const PageSet& pages) {
 }
 
 void DrawQueue::Draw(const Pass& pass) {
+  // Where colour and depth share memory, one band's words may be another's, and a primitive may read what a later one
+  // wrote in another band. So each primitive is drawn whole, in turn, as if it had been drawn at once.
+  if ((WholePages(pass.framePages) & pass.depthPages).any()) {
+    for (size_t i = 0; i < pass.primitives.size(); ++i)
+      mRasteriser(pass.primitives[i], pass.bounds[i], mMemory.Words());
+    return;
+  }
+
   int bottom = 0;
   for (const DrawState& state : pass.states) bottom = std::max(bottom, state.scissor.bottom);
   const int bandCount = (bottom + kBandHeight - 1) / kBandHeight;
@@ -163,8 +171,7 @@ void DrawQueue::Draw(const Pass& pass) {
     }
   };
 
-  // Where colour and depth share memory, one band's words may be another's.
-  if (pass.area < kParallelArea || (WholePages(pass.framePages) & pass.depthPages).any()) {
+  if (pass.area < kParallelArea) {
     for (int band = 0; band < bandCount; ++band) drawBand(band);
   } else {
     if (!mWorkers) mWorkers.emplace(mThreadCount);

@@ -133,6 +133,27 @@ TEST_F(Drawing, TheSameCornersGiveTheSameDepthsInAnyOrder) {
   EXPECT_EQ(Pixels(), first);
 }
 
+// The depth buffer's rows lie in the frame's words, a page of 16-bit depths over a page of 32-bit colours, so each
+// triangle reads what the ones before it wrote in rows far from its own.
+TEST_F(Drawing, AFrameInItsOwnDepthBufferTurnsOutAsIfEachPrimitiveWereDrawnAtOnce) {
+  const auto draw = [this](bool atOnce) {
+    Begin(Psm::Ct32, Psm::Z16);
+    mBuffers.draw[0].zbuf.zbp = mBuffers.draw[0].frame.fbp;
+    mBuffers.BeginDrawing(0);
+    std::mt19937 random(3);
+    Set(Reg::Prim, Prim{PrimType::Triangle});
+    for (int triangle = 0; triangle < 40; ++triangle) {
+      Colour(static_cast<uint32_t>(random()));
+      for (int corner = 0; corner < 3; ++corner) {
+        At(static_cast<float>(random() % 160) - 16, static_cast<float>(random() % 96) - 16, random() % 0x10000);
+      }
+      if (atOnce) FinishDrawing();
+    }
+    return Pixels();
+  };
+  EXPECT_TRUE(draw(false) == draw(true));
+}
+
 TEST_F(Drawing, DithersSixteenBitFrames) {
   Begin(Psm::Ct16, Psm::Z16);
   Set(Reg::Dimx, 0x2435'6071'3524'7160u);
