@@ -3,8 +3,9 @@
 namespace host::gfx {
 namespace {
 
-/// One thread draws a band of rows at a time.
-constexpr int kBandHeight = 16;
+/// One thread draws a band of rows at a time. Taller bands cost less to hand out, and fewer primitives are set up in
+/// two of them.
+constexpr int kBandHeight = 32;
 constexpr int kMaxThreads = 16;
 /// Waking the workers for fewer pixels than this costs more than it saves.
 constexpr int64_t kParallelArea = 32'768;
