@@ -56,14 +56,15 @@ void GifPath::BeginTag(Gs& gs, const Quadword& quadword) {
   if (mTag.pre && mTag.flg == GifMode::Packed && mTag.nloop > 0) gs.Write(Reg::Prim, mTag.prim);
 }
 
-Reg GifPath::NextRegister() {
+// This and WritePacked run for every quadword of packed data.
+[[gnu::always_inline]] inline Reg GifPath::NextRegister() {
   const Reg reg = mTag.Register(mRegisterIndex);
   if (++mRegisterIndex == mTag.RegisterCount()) mRegisterIndex = 0;
   --mRemaining;
   return reg;
 }
 
-void GifPath::WritePacked(Gs& gs, Reg reg, const Quadword& data) {
+[[gnu::always_inline]] inline void GifPath::WritePacked(Gs& gs, Reg reg, const Quadword& data) {
   const bool draws = !(data.word[3] & kPackedNoDraw);
   switch (reg) {
     case Reg::Rgbaq:

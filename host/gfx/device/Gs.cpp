@@ -52,7 +52,7 @@ void Gs::Reset() {
   finishEvent = finishInterruptEnabled = false;
 }
 
-void Gs::Write(Reg reg, uint64_t value) {
+void Gs::WriteOther(Reg reg, uint64_t value) {
   switch (reg) {
     case Reg::Xyzf2:
     case Reg::Xyzf3:

@@ -12,7 +12,14 @@ class Gs {
   /// Everything but video memory.
   void Reset();
 
-  void Write(Reg reg, uint64_t value);
+  void Write(Reg reg, uint64_t value) {
+    // Most writes are a vertex's colour and texture coordinates, which are only kept until its position comes.
+    if (reg == Reg::Rgbaq || reg == Reg::St || reg == Reg::Uv) {
+      mRegisters[reg] = value;
+    } else {
+      WriteOther(reg, value);
+    }
+  }
   const RegisterFile& Registers() const { return mRegisters; }
 
   /// The data of the transfer that TRXDIR began.
@@ -35,6 +42,7 @@ class Gs {
     int fog;
   };
 
+  void WriteOther(Reg reg, uint64_t value);
   void AddVertex(uint64_t position, bool draw);
   void Draw(Shape shape);
   Vertex Convert(const RawVertex& raw) const;
