@@ -3,15 +3,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <utility>
 
+#include "host/base/Sanitizer.h"
 #include "host/console/Executables.h"
 #include "host/disc/IsoImage.h"
 #include "host/gfx/Graphics.h"
 #include "host/kernel/Device.h"
 #include "host/kernel/Settings.h"
 #include "host/sound/Sound.h"
+
+#ifdef HOST_ADDRESS_SANITIZER
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace host {
 namespace {
@@ -48,11 +54,25 @@ Settings SettingsFor(const Options& options) {
   return settings;
 }
 
+/// The leak check that a normal end of the process would run, and which neither `_Exit` nor load-and-execute runs.
+/// What the program still holds in its globals is reachable, and so no leak.
+bool Leaked() {
+#ifdef HOST_ADDRESS_SANITIZER
+  return __lsan_do_recoverable_leak_check() != 0;
+#else
+  return false;
+#endif
+}
+
 /// Without static destructors: we may be on any thread's stack, in the middle of the program.
 [[noreturn]] void Exit(int status) {
   std::fflush(nullptr);
   std::_Exit(status);
 }
+
+/// The one machine of the process, for the terminate handler.
+Machine* gMachine = nullptr;
+std::terminate_handler gDefaultTerminate = nullptr;
 
 }  // namespace
 
@@ -73,6 +93,8 @@ Machine::Machine(Options options) : mOptions(std::move(options)), mInput(mOption
   GetSettings() = SettingsFor(mOptions);
   ConnectOutputs();
   SetStopHandler([this](const Stop& stop) { OnStop(stop); });
+  gMachine = this;
+  gDefaultTerminate = std::set_terminate(OnTerminate);
   mInput.Start(mOptions.resumeInput);
   if (mOptions.seconds) {
     // Just after the input of that moment; and as a repeating event, which does not hide a deadlock.
@@ -81,7 +103,18 @@ Machine::Machine(Options options) : mOptions(std::move(options)), mInput(mOption
   }
 }
 
-Machine::~Machine() { SetStopHandler({}); }
+Machine::~Machine() {
+  std::set_terminate(gDefaultTerminate);
+  gMachine = nullptr;
+  SetStopHandler({});
+}
+
+// A stop that meets a frame which cannot pass it on, such as a destructor that waits, ends the program where it stands,
+// as a halt would: only the leak check is left out.
+void Machine::OnTerminate() {
+  if (gMachine && gMachine->mPhase == Phase::Unwinding) gMachine->End(*gMachine->mPending, LeakCheck::Skip);
+  gDefaultTerminate();
+}
 
 void Machine::ConnectOutputs() {
   if (!mOptions.wav.empty()) {
@@ -124,9 +157,23 @@ void Machine::OnField() {
 }
 
 void Machine::OnStop(const Stop& stop) {
-  if (std::exchange(mStopping, true)) Fail(stop.text);
+  if (mPhase == Phase::SwitchingOff) Fail(stop.text);
+  if (stop.reason == Stop::Reason::Halt) End(stop, LeakCheck::Skip);
+  // A stop while the program unwinds, such as the power button pressed meanwhile, ends it where it stands.
+  if (mPhase == Phase::Unwinding) End(*mPending, LeakCheck::Skip);
+  mPhase = Phase::Unwinding;
+  mPending = stop;
+  mTimeLimit.Cancel();
+  // The stop is now thrown, and the kernel carries it to the main thread, whose frames release what they hold.
+}
+
+void Machine::Finish(const Stop& stop) { End(stop, LeakCheck::Run); }
+
+void Machine::End(const Stop& stop, LeakCheck check) {
+  mPhase = Phase::SwitchingOff;
   try {
     SwitchOff();
+    if (check == LeakCheck::Run && Leaked()) Fail("the program has leaked memory (see above)");
     if (stop.reason == Stop::Reason::Execute) HandOver(stop);
   } catch (const std::runtime_error& error) {
     if (stop.reason == Stop::Reason::Halt) ReportError(stop.text);

@@ -16,7 +16,9 @@ namespace host {
 void ReportError(std::string_view message);
 
 /// Joins the console to the world outside for the life of one program: input file, window, sound, real time.
-/// When the program stops, in whichever way and on whichever thread, it ends or replaces the process.
+/// When the program stops, in whichever way and on whichever thread, it ends or replaces the process. A halt ends it
+/// at once. A power-off or a load-and-execute is thrown on to the main thread, so that the program's frames unwind
+/// and release what they own; the main thread's outermost frame catches it and calls Finish.
 class Machine {
  public:
   /// Both throw std::runtime_error, with one line for the user, about an option that cannot be followed.
@@ -26,12 +28,20 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
   ~Machine();
 
+  /// Switches off, runs the leak check of a sanitized build, and ends or replaces the process as `stop` says.
+  [[noreturn]] void Finish(const Stop& stop);
+
  private:
+  enum class Phase { Running, Unwinding, SwitchingOff };
+  enum class LeakCheck { Skip, Run };
+
   void ConnectOutputs();
   void OnSound(std::span<const StereoSample> frames);
   void OnField();
 
-  [[noreturn]] void OnStop(const Stop& stop);
+  void OnStop(const Stop& stop);
+  static void OnTerminate();
+  [[noreturn]] void End(const Stop& stop, LeakCheck check);
   void SwitchOff();
   [[noreturn]] void HandOver(const Stop& stop);
   [[noreturn]] void Fail(const std::string& message);
@@ -44,7 +54,8 @@ class Machine {
   InterruptHandler mFieldHandler;
   Event mTimeLimit;
   int mDroppedPictures = 0;
-  bool mStopping = false;
+  Phase mPhase = Phase::Running;
+  std::optional<Stop> mPending;
 };
 
 }  // namespace host

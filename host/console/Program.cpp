@@ -41,12 +41,17 @@ int RunProgram(int argc, char** argv, const std::function<int(int argc, char** a
     for (std::string& argument : options.arguments) arguments.push_back(argument.data());
     arguments.push_back(nullptr);
     try {
-      const int status = program(static_cast<int>(options.arguments.size()), arguments.data());
-      if (status != EXIT_SUCCESS) Halt("The program ended with status " + std::to_string(status) + ".");
-    } catch (const std::exception& error) {
-      Halt(error.what());
+      try {
+        const int status = program(static_cast<int>(options.arguments.size()), arguments.data());
+        if (status != EXIT_SUCCESS) Halt("The program ended with status " + std::to_string(status) + ".");
+      } catch (const std::exception& error) {
+        Halt(error.what());
+      }
+      PowerOff();
+    } catch (const Stop& stop) {
+      // The program's frames are gone; what it still holds is in its globals.
+      machine.Finish(stop);
     }
-    PowerOff();
   });
 }
 

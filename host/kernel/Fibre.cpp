@@ -7,16 +7,9 @@
 #include <new>
 #include <vector>
 
-// g++ announces the address sanitizer with a macro, clang as a feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define FIBRE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FIBRE_ADDRESS_SANITIZER 1
-#endif
-#endif
+#include "host/base/Sanitizer.h"
 
-#ifdef FIBRE_ADDRESS_SANITIZER
+#ifdef HOST_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -52,7 +45,7 @@ Fibre::Fibre(void (*entry)()) : mEntry(entry) {
 
 Fibre::~Fibre() {
   if (!mMapping) return;
-#ifdef FIBRE_ADDRESS_SANITIZER
+#ifdef HOST_ADDRESS_SANITIZER
   // What abandoned frames own is lost on purpose. A copy of them keeps it out of the leak report.
   static auto& abandoned = *new std::vector<std::vector<std::byte>>();
   __asan_unpoison_memory_region(mStackBottom, mStackSize);
@@ -76,7 +69,7 @@ void Fibre::SwitchTo(Fibre& next) {
   getcontext(&mContext);
   if (!resumed) {
     resumed = true;
-#ifdef FIBRE_ADDRESS_SANITIZER
+#ifdef HOST_ADDRESS_SANITIZER
     __sanitizer_start_switch_fiber(&mSanitizerStack, next.mStackBottom, next.mStackSize);
 #endif
     setcontext(&next.mContext);
@@ -90,7 +83,7 @@ void Fibre::Begin() {
 }
 
 void Fibre::Arrive() {
-#ifdef FIBRE_ADDRESS_SANITIZER
+#ifdef HOST_ADDRESS_SANITIZER
   __sanitizer_finish_switch_fiber(mSanitizerStack, &gLeaving->mStackBottom, &gLeaving->mStackSize);
 #endif
 }

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "host/base/Sanitizer.h"
 #include "host/card/Card.h"
 #include "host/console/Executables.h"
 #include "host/console/InputScript.h"
@@ -10,6 +11,7 @@
 #include "host/input/Pad.h"
 #include "host/kernel/Device.h"
 #include "host/kernel/Sync.h"
+#include "host/kernel/Thread.h"
 #include "sampledisc/DiscBuilder.h"
 #include "tests/support/TestConsole.h"
 
@@ -95,6 +97,50 @@ TEST_F(Launcher, HaltsWithStatusOne) {
               ExitedWithCode(1), "VORN.ELF;1 --wav");
   EXPECT_EXIT(Boot({"--seconds", "60"}, [](const Words&) { Semaphore("a miracle").Wait(); }), ExitedWithCode(1),
               "waits for a miracle");
+}
+
+TEST_F(Launcher, UnwindsTheProgramBeforeSwitchingOff) {
+  // Whichever thread switches off, the main thread's frames release what they own first, so that a sanitized build's
+  // leak check finds nothing.
+  const std::string mark = Path("unwound");
+  struct Unwound {
+    std::string path;
+    ~Unwound() { test::WriteFile(path, "yes"); }
+  };
+  const struct {
+    const char* how;
+    Words line;
+    bool fromAnotherThread;
+  } cases[] = {{"time limit", {"--seconds", "0.1"}, false}, {"another thread", {}, true}};
+  for (const auto& c : cases) {
+    std::filesystem::remove(mark);
+    EXPECT_EXIT(Boot(c.line,
+                     [&](const Words& words) {
+                       const Unwound guard{mark};
+                       const auto held = std::make_unique<std::vector<int>>(1000);
+                       Thread other;
+                       if (c.fromAnotherThread) other = Thread(Processor::Ee, "off", 2, [] { PowerOff(); });
+                       RunForEver(words);
+                     }),
+                ExitedWithCode(0), "^$")
+        << c.how;
+    EXPECT_TRUE(std::filesystem::exists(mark)) << c.how;
+  }
+}
+
+TEST_F(Launcher, SwitchesOffWhereTheProgramCannotUnwind) {
+  struct WaitsAsItGoes {
+    ~WaitsAsItGoes() { Delay(1s); }
+  };
+  EXPECT_EXIT(Boot({"--seconds", "0.1"}, [](const Words&) { const WaitsAsItGoes waits; }), ExitedWithCode(0), "^$");
+}
+
+TEST_F(Launcher, FailsAProgramThatLeaks) {
+#ifndef HOST_ADDRESS_SANITIZER
+  GTEST_SKIP() << "only a sanitized build checks for leaks";
+#endif
+  const auto leak = [](const Words&) { static_cast<void>(std::make_unique<std::vector<int>>(1000).release()); };
+  EXPECT_EXIT(Boot({}, leak), ExitedWithCode(1), "console: the program has leaked memory");
 }
 
 TEST_F(Launcher, RunsAtRealTimeWithAnAddress) {
