@@ -204,6 +204,9 @@ TEST_F(Files, GzipKeepsWithinItsBufferAndIgnoresTheChecksum) {
   EXPECT_EQ(GzipUnpackMemory(named.data(), std::ssize(named), out.data(), 2), 2);
   EXPECT_EQ(out[1], 'i');
   EXPECT_EQ(GzipUnpackMemory(named.data(), std::ssize(named), out.data(), 1), -1);
+  EXPECT_THAT(TakeText(), HasSubstr("(in-memory): unpacked data does not fit\n"));
+  EXPECT_EQ(GzipUnpackMemory(named.data(), 12, out.data(), std::ssize(out)), -1);
+  EXPECT_THAT(TakeText(), HasSubstr("GZIP ERROR: (in-memory): unexpected end of file\n"));
   const Bytes member = GzipPack(Pattern(600));
   EXPECT_EQ(member[9], 11);
   test::FeedDamagedCopies(

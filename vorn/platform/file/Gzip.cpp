@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <array>
-#include <iostream>
 #include <optional>
 
+#include "vorn/core/Console.h"
 #include "vorn/platform/file/SysFile.h"
 
 namespace {
@@ -25,12 +25,12 @@ constexpr size_t kFixedHeaderSize = 10;
 enum HeaderFlag : uint8_t { kHeaderCrc = 2, kExtraField = 4, kFileName = 8, kComment = 16, kReserved = 0xE0 };
 
 int Fail(std::string_view name, std::string_view problem) {
-  std::cerr << '\n' << name << ": " << problem << '\n';
+  ConsoleStream() << '\n' << name << ": " << problem << '\n';
   return -1;
 }
 
 int FailTruncated(std::string_view name) {
-  std::cerr << "GZIP ERROR: " << name << ": unexpected end of file\n";
+  ConsoleStream() << "GZIP ERROR: " << name << ": unexpected end of file\n";
   return -1;
 }
 
