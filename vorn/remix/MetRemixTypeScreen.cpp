@@ -114,15 +114,10 @@ void MetRemixTypeScreen::HandleEvent(const MetMenuEvent& event) {
       MetHelpScreen::ShowInfo(MetUi::At(helpTexts, mButtons->GetSelected()), now);
       break;
     case MetMenuEventType::Select:
-      FocusScreen("");
-      MetHelpScreen::ShowInfo("", now);
-      StartBlink(mButtons->GetCurrent(), kConfirmBlinks, now, kConfirmBlinkPeriod);
+      ConfirmChoice(mButtons->GetCurrent());
       break;
     case MetMenuEventType::Back:
-      MetHelpScreen::ShowInfo("", now);
-      exitDirection = kExitBack;
-      HideScreen(MetName::kTitle);
-      Leave();
+      LeaveBack({MetName::kTitle});
       break;
     default:
       break;

@@ -2,6 +2,7 @@
 
 #include "vorn/core/Console.h"
 #include "vorn/core/app/Globals.h"
+#include "vorn/menu/framework/MetHelpScreen.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/music/synth/SoundEffects.h"
@@ -122,6 +123,20 @@ void MetScreen::Enter() {
 }
 
 void MetScreen::Leave() { StartExitAnim(renderer->GetClock()); }
+
+void MetScreen::ConfirmChoice(Rnd::Button* button) {
+  const float now = renderer->GetClock();
+  FocusScreen("");
+  MetHelpScreen::ShowInfo("", now);
+  StartBlink(button, kConfirmBlinks, now, kConfirmBlinkPeriod);
+}
+
+void MetScreen::LeaveBack(std::initializer_list<const char*> hidden) {
+  MetHelpScreen::ShowInfo("", renderer->GetClock());
+  exitDirection = kExitBack;
+  for (const char* name : hidden) HideScreen(name);
+  Leave();
+}
 
 void MetScreen::DrawView() {
   if (view) view->Draw();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include "vorn/core/ZuStr.h"
@@ -52,6 +53,11 @@ class MetScreen : public MsgSink {
   virtual void Enter();
   virtual void OnFocus() {}
   virtual void Leave();
+  /// A menu's answer to an accepted choice: no screen takes input, the help line clears, and `button` blinks to
+  /// confirm it; OnBlinkDone goes on.
+  void ConfirmChoice(Rnd::Button* button);
+  /// A menu's answer to Back: the help line clears, the named screens hide, and this one leaves backwards.
+  void LeaveBack(std::initializer_list<const char*> hidden);
   virtual void Reshow() {}
   /// After the menu scene has been drawn, once a drawn frame, for every visible screen.
   virtual void PostDraw() {}

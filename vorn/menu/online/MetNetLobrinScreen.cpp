@@ -129,11 +129,7 @@ void MetNetLobrinScreen::HandleEvent(const MetMenuEvent& event) {
       Leave();
       break;
     case MetMenuEventType::Back:
-      MetHelpScreen::ShowInfo("", renderer->GetClock());
-      exitDirection = kExitBack;
-      HideScreen(MetName::kHelp);
-      HideScreen(MetName::kTitle);
-      Leave();
+      LeaveBack({MetName::kHelp, MetName::kTitle});
       break;
     default:
       break;

@@ -144,7 +144,6 @@ void MetArenasScreen::OnSelect(int pad) {
 }
 
 void MetArenasScreen::HandleEvent(const MetMenuEvent& event) {
-  const float now = renderer->GetClock();
   switch (event.type) {
     case MetMenuEventType::Up:
       buttons->Prev();
@@ -155,16 +154,10 @@ void MetArenasScreen::HandleEvent(const MetMenuEvent& event) {
       ShowArenaPicture();
       break;
     case MetMenuEventType::Select:
-      if (IsLocked(buttons->GetSelected())) break;
-      FocusScreen("");
-      MetHelpScreen::ShowInfo("", now);
-      StartBlink(buttons->GetCurrent(), kConfirmBlinks, now, kConfirmBlinkPeriod);
+      if (!IsLocked(buttons->GetSelected())) ConfirmChoice(buttons->GetCurrent());
       break;
     case MetMenuEventType::Back:
-      MetHelpScreen::ShowInfo("", now);
-      exitDirection = kExitBack;
-      HideScreen(MetName::kTitle);
-      Leave();
+      LeaveBack({MetName::kTitle});
       break;
     default:
       break;

@@ -93,11 +93,7 @@ void MetLocNumPlayScreen::Enter() {
 
 void MetLocNumPlayScreen::HandleEvent(const MetMenuEvent& event) {
   if (MetMenuListEvent(*this, *buttons, helpTexts, event) || event.type != MetMenuEventType::Back) return;
-  MetHelpScreen::ShowInfo("", renderer->GetClock());
-  exitDirection = kExitBack;
-  HideScreen(MetName::kLeftGizmo);
-  HideScreen(MetName::kTitle);
-  Leave();
+  LeaveBack({MetName::kLeftGizmo, MetName::kTitle});
 }
 
 void MetLocNumPlayScreen::OnBlinkDone(Rnd::Button*) {
@@ -460,10 +456,7 @@ void MetLocPickCharScreen::HandleEvent(const MetMenuEvent& event) {
         if (Rnd::Button* name = nameButtons[slot]) name->SetState(Rnd::Button::kPlain);
         --readyCount;
       } else {
-        MetHelpScreen::ShowInfo("", renderer->GetClock());
-        exitDirection = kExitBack;
-        HideScreen(MetName::kTitle);
-        Leave();
+        LeaveBack({MetName::kTitle});
       }
       break;
     default:

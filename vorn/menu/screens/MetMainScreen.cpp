@@ -155,18 +155,10 @@ void MetMainScreen::HandleEvent(const MetMenuEvent& event) {
         OnError();
         break;
       }
-      FocusScreen("");
-      MetHelpScreen::ShowInfo("", renderer->GetClock());
-      StartBlink(buttons->GetCurrent(), kConfirmBlinks, renderer->GetClock(), kConfirmBlinkPeriod);
+      ConfirmChoice(buttons->GetCurrent());
       break;
     case MetMenuEventType::Back:
-      MetHelpScreen::ShowInfo("", renderer->GetClock());
-      exitDirection = kExitBack;
-      HideScreen(MetName::kTopLogo);
-      HideScreen(MetName::kLeftGizmoSmall);
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kHelp);
-      Leave();
+      LeaveBack({MetName::kTopLogo, MetName::kLeftGizmoSmall, MetName::kTitle, MetName::kHelp});
       break;
     default:
       break;

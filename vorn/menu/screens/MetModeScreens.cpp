@@ -61,7 +61,6 @@ void MetShowListInfo(const MetScreen& screen, const MetButtonList& buttons, cons
 
 bool MetMenuListEvent(MetScreen& screen, MetButtonList& buttons, const std::vector<ZuStr>& helpTexts,
                       const MetMenuEvent& event) {
-  const float now = screen.GetRenderer()->GetClock();
   switch (event.type) {
     case MetMenuEventType::Up:
       buttons.Prev();
@@ -72,9 +71,7 @@ bool MetMenuListEvent(MetScreen& screen, MetButtonList& buttons, const std::vect
       MetShowListInfo(screen, buttons, helpTexts);
       return true;
     case MetMenuEventType::Select:
-      screen.FocusScreen("");
-      MetHelpScreen::ShowInfo("", now);
-      screen.StartBlink(buttons.GetCurrent(), MetScreen::kConfirmBlinks, now, MetScreen::kConfirmBlinkPeriod);
+      screen.ConfirmChoice(buttons.GetCurrent());
       return true;
     default:
       return false;
@@ -163,10 +160,7 @@ void MetGameSkillScreen::Enter() {
 
 void MetGameSkillScreen::HandleEvent(const MetMenuEvent& event) {
   if (MetMenuListEvent(*this, *buttons, helpTexts, event) || event.type != MetMenuEventType::Back) return;
-  MetHelpScreen::ShowInfo("", renderer->GetClock());
-  exitDirection = kExitBack;
-  HideScreen(MetName::kTitle);
-  Leave();
+  LeaveBack({MetName::kTitle});
 }
 
 void MetGameSkillScreen::OnBlinkDone(Rnd::Button*) {

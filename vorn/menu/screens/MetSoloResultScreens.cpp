@@ -69,7 +69,6 @@ void Fill(MetButtonList& buttons, std::vector<ZuStr>& helpTexts, const ButtonRow
 /// Up, down and select of both result screens. True for select.
 bool ResultEvent(MetScreen& screen, MetButtonList& buttons, const std::vector<ZuStr>& helpTexts,
                  const MetMenuEvent& event) {
-  const float now = screen.GetRenderer()->GetClock();
   switch (event.type) {
     case MetMenuEventType::Down:
       buttons.Next();
@@ -80,9 +79,7 @@ bool ResultEvent(MetScreen& screen, MetButtonList& buttons, const std::vector<Zu
       MetShowListInfo(screen, buttons, helpTexts);
       return false;
     case MetMenuEventType::Select:
-      screen.FocusScreen("");
-      screen.StartBlink(buttons.GetCurrent(), MetScreen::kConfirmBlinks, now, MetScreen::kConfirmBlinkPeriod);
-      MetHelpScreen::ShowInfo("", now);
+      screen.ConfirmChoice(buttons.GetCurrent());
       return true;
     default:
       return false;

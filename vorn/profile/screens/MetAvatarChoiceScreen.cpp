@@ -32,16 +32,10 @@ void MetAvatarChoiceScreen::HandleEvent(const MetMenuEvent& event) {
       StepChoice(event);
       break;
     case MetMenuEventType::Select:
-      FocusScreen("");
-      MetHelpScreen::ShowInfo("", now);
-      StartBlink(buttons->GetCurrent(), kConfirmBlinks, now, kConfirmBlinkPeriod);
+      ConfirmChoice(buttons->GetCurrent());
       break;
     case MetMenuEventType::Back:
-      MetHelpScreen::ShowInfo("", now);
-      exitDirection = kExitBack;
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kLeftGizmo);
-      Leave();
+      LeaveBack({MetName::kTitle, MetName::kLeftGizmo});
       break;
     default:
       break;

@@ -70,15 +70,10 @@ void MetMemCardTypeScreen::HandleEvent(const MetMenuEvent& event) {
       MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons->GetSelected()), now);
       break;
     case Type::Select:
-      FocusScreen("");
-      MetHelpScreen::ShowInfo("", now);
-      StartBlink(buttons->GetCurrent(), kConfirmBlinks, now, kConfirmBlinkPeriod);
+      ConfirmChoice(buttons->GetCurrent());
       break;
     case Type::Back:
-      MetHelpScreen::ShowInfo("", now);
-      exitDirection = kExitBack;
-      HideScreen(MetName::kLeftGizmo);
-      Leave();
+      LeaveBack({MetName::kLeftGizmo});
       break;
     default:
       break;
