@@ -36,6 +36,14 @@ class BitGroup {
   BitStream mStream;
 };
 
+void PrintPlayer(const PlayerRef& player, std::ostream& out) {
+  if (Player* who = player.Get()) {
+    out << *who;
+  } else {
+    out << "[no-player]";
+  }
+}
+
 OBStream& operator<<(OBStream& out, const PlayerRef& player) { return out << int32_t{player.Id()}; }
 IBStream& operator>>(IBStream& in, PlayerRef& player) {
   player.SetId(in.Get<int32_t>());
@@ -114,6 +122,10 @@ void SPJoinAcceptPacket::Load(IBStream& in) {
   for (PlayerInfo& info : players) info.Load(in);
 }
 
+void SPJoinDenyPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  out << reason;
+}
 void SPJoinDenyPacket::Save(OBStream& out) const {
   Packet::Save(out);
   out << reason;
@@ -123,6 +135,10 @@ void SPJoinDenyPacket::Load(IBStream& in) {
   in >> reason;
 }
 
+void SCAllPlayersInfoPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  for (const auto& [player, track] : players) out << " (p:" << player << " tr:" << track << ")";
+}
 void SCAllPlayersInfoPacket::Save(OBStream& out) const {
   Packet::Save(out);
   out << value << static_cast<int32_t>(players.size());
@@ -157,6 +173,10 @@ void SCStartPlayingPacket::Load(IBStream& in) {
   in >> startTime;
 }
 
+void SCGameOverPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  out << result;
+}
 void SCGameOverPacket::Save(OBStream& out) const {
   Packet::Save(out);
   out << result;
@@ -166,6 +186,10 @@ void SCGameOverPacket::Load(IBStream& in) {
   in >> result;
 }
 
+void SCBootPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  out << player;
+}
 void SCBootPacket::Save(OBStream& out) const {
   Packet::Save(out);
   out << player;
@@ -175,6 +199,10 @@ void SCBootPacket::Load(IBStream& in) {
   in >> player;
 }
 
+void UpdateScorePacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  out << "pid:" << pid << " score-delta:" << delta;
+}
 void UpdateScorePacket::Save(OBStream& out) const {
   Packet::Save(out);
   out << pid << delta;
@@ -184,6 +212,12 @@ void UpdateScorePacket::Load(IBStream& in) {
   in >> pid >> delta;
 }
 
+void TracksUpdatePacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  for (const Entry& entry : entries)
+    out << '(' << entry.playerId << " t" << entry.track << '.' << entry.order << " v" << entry.tag << ")  ";
+  out << "bmp?" << bump;
+}
 void TracksUpdatePacket::Save(OBStream& out) const {
   Packet::Save(out);
   out << static_cast<int32_t>(entries.size());
@@ -210,6 +244,11 @@ void TracksUpdatePacket::Load(IBStream& in) {
   in >> bump;
 }
 
+void BumpPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  PrintPlayer(player, out);
+  out << " tr:" << tr << " v:" << v;
+}
 void BumpPacket::Save(OBStream& out) const {
   Packet::Save(out);
   out << player << tr << v;
@@ -285,11 +324,7 @@ void DeletePhrasePacket::Load(IBStream& in) {
 
 void SetOwnerPacket::Print(std::ostream& out) const {
   Packet::Print(out);
-  if (Player* who = owner.Get()) {
-    out << *who;
-  } else {
-    out << "[no-player]";
-  }
+  PrintPlayer(owner, out);
   out << " tr:" << tr << " b:" << b << " pts:" << pts;
 }
 void SetOwnerPacket::Save(OBStream& out) const {
@@ -311,6 +346,10 @@ void SetOwnerPacket::Load(IBStream& in) {
   pts = group.TakeSigned(9);
 }
 
+void NeutralizePacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  out << " bar:" << bar << " len:" << len << " tr:" << tr;
+}
 void NeutralizePacket::Save(OBStream& out) const {
   Packet::Save(out);
   out << static_cast<int32_t>(entries.size());
@@ -328,6 +367,13 @@ CripplePacket::CripplePacket(Player* player, const std::vector<Player*>& victims
   this->player = PlayerRef(player);
   for (Player* victim : victims) this->victims.push_back(victim ? victim->GetId() : -1);
 }
+void CripplePacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  // Players by id: an object's address means nothing on another console.
+  out << player.Id() << " (";
+  for (int victim : victims) out << victim << ' ';
+  out << ')';
+}
 void CripplePacket::Save(OBStream& out) const {
   Packet::Save(out);
   out << player << static_cast<int32_t>(victims.size());
@@ -340,6 +386,11 @@ void CripplePacket::Load(IBStream& in) {
   for (int& victim : victims) in >> victim;
 }
 
+void AutocatchPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  PrintPlayer(player, out);
+  out << " tr:" << tr << " bar:" << bar << " len:" << len;
+}
 void AutocatchPacket::Save(OBStream& out) const {
   Packet::Save(out);
   out << player << bar << len << tr;
@@ -349,6 +400,10 @@ void AutocatchPacket::Load(IBStream& in) {
   in >> player >> bar >> len >> tr;
 }
 
+void AdvanceSectionPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  out << value << ' ' << flag;
+}
 void AdvanceSectionPacket::Save(OBStream& out) const {
   Packet::Save(out);
   out << value << flag;
@@ -358,6 +413,11 @@ void AdvanceSectionPacket::Load(IBStream& in) {
   in >> value >> flag;
 }
 
+void GameChatPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  PrintPlayer(player, out);
+  out << ' ' << text;
+}
 void GameChatPacket::Save(OBStream& out) const {
   Packet::Save(out);
   out << player << text;
@@ -367,6 +427,11 @@ void GameChatPacket::Load(IBStream& in) {
   in >> player >> text;
 }
 
+void PlayerUpdatePacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  PrintPlayer(player, out);
+  out << " reg:" << reg << " btn:" << btn << " trk:" << trk << ",v:" << v << " catch:" << caught;
+}
 void PlayerUpdatePacket::Save(OBStream& out) const {
   Packet::Save(out);
   Player* who = player.Get();
@@ -390,6 +455,11 @@ void PlayerUpdatePacket::Load(IBStream& in) {
   caught = group.Take(1) != 0;
 }
 
+void JamEffectPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  PrintPlayer(player, out);
+  out << " tr:" << tr << " b:" << b << " type:" << type;
+}
 void JamEffectPacket::Save(OBStream& out) const {
   Packet::Save(out);
   Player* who = player.Get();

@@ -86,6 +86,7 @@ struct SPJoinAcceptPacket : PacketOf<SPJoinAcceptPacket, 601, "SPJoinAcceptPacke
 
 struct SPJoinDenyPacket : PacketOf<SPJoinDenyPacket, 602, "SPJoinDenyPacket"> {
   SPJoinDenyPacket() : Super(Routing::ToOne, Recipient::NetManager, 3) {}
+  void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
 
@@ -129,6 +130,7 @@ struct SCAllClientsStatusPacket : PacketOf<SCAllClientsStatusPacket, 605, "SCAll
 
 struct SCAllPlayersInfoPacket : PacketOf<SCAllPlayersInfoPacket, 606, "SCAllPlayersInfoPacket"> {
   SCAllPlayersInfoPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
 
@@ -198,6 +200,7 @@ struct SCStartPlayingPacket : PacketOf<SCStartPlayingPacket, 612, "SCStartPlayin
 struct SCGameOverPacket : PacketOf<SCGameOverPacket, 613, "SCGameOverPacket"> {
   SCGameOverPacket() : Super(Routing::ToAll, Recipient::GameController, 3) {}
   explicit SCGameOverPacket(bool result) : SCGameOverPacket() { this->result = result; }
+  void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
 
@@ -210,6 +213,7 @@ struct SCGameAbortedPacket : PacketOf<SCGameAbortedPacket, 614, "SCGameAbortedPa
 
 struct SCBootPacket : PacketOf<SCBootPacket, 632, "SCBootPacket"> {
   SCBootPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
 
@@ -270,6 +274,7 @@ struct ClientDroppedPacket : PacketOf<ClientDroppedPacket, 635, "ClientDroppedPa
 struct UpdateScorePacket : PacketOf<UpdateScorePacket, 619, "UpdateScorePacket"> {
   UpdateScorePacket() : Super(Routing::ToOthers, Recipient::World, 1) {}
   UpdateScorePacket(int pid, int delta) : UpdateScorePacket() { this->pid = pid, this->delta = delta; }
+  void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
 
@@ -287,6 +292,7 @@ struct TracksUpdatePacket : PacketOf<TracksUpdatePacket, 620, "TracksUpdatePacke
 
   TracksUpdatePacket() : Super(Routing::ToAll, Recipient::World, 3) {}
   TracksUpdatePacket(bool flag, bool bump) : TracksUpdatePacket() { mode = flag ? 2 : 3, this->bump = bump; }
+  void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   /// Fails the stream on a count that the bytes cannot hold.
   void Load(IBStream& in) override;
@@ -300,6 +306,7 @@ struct BumpPacket : PacketOf<BumpPacket, 621, "BumpPacket"> {
   BumpPacket(Player* player, int tag, int track) : BumpPacket() {
     this->player = PlayerRef(player), tr = track, v = tag;
   }
+  void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
 
@@ -374,6 +381,7 @@ struct NeutralizePacket : PacketOf<NeutralizePacket, 622, "NeutralizePacket"> {
   NeutralizePacket() : Super(Routing::ToOthers, Recipient::World, 3) {}
   NeutralizePacket(int bar, int bars, int track) : NeutralizePacket() { this->bar = bar, len = bars, tr = track; }
   void Add(Player* player, int amount) { entries.push_back({PlayerRef(player), amount}); }
+  void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
 
@@ -386,6 +394,7 @@ struct NeutralizePacket : PacketOf<NeutralizePacket, 622, "NeutralizePacket"> {
 struct CripplePacket : PacketOf<CripplePacket, 623, "CripplePacket"> {
   CripplePacket() : Super(Routing::ToOthers, Recipient::World, 3) {}
   CripplePacket(Player* player, const std::vector<Player*>& victims);
+  void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
 
@@ -398,6 +407,7 @@ struct AutocatchPacket : PacketOf<AutocatchPacket, 624, "AutocatchPacket"> {
   AutocatchPacket(Player* player, int bar, int bars, int track) : AutocatchPacket() {
     this->player = PlayerRef(player), this->bar = bar, len = bars, tr = track;
   }
+  void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
 
@@ -410,6 +420,7 @@ struct AutocatchPacket : PacketOf<AutocatchPacket, 624, "AutocatchPacket"> {
 struct AdvanceSectionPacket : PacketOf<AdvanceSectionPacket, 625, "AdvanceSectionPacket"> {
   AdvanceSectionPacket() : Super(Routing::ToOthers, Recipient::World, 1) {}
   AdvanceSectionPacket(int bar, bool held) : AdvanceSectionPacket() { value = bar, flag = held; }
+  void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
 
@@ -422,6 +433,7 @@ struct GameChatPacket : PacketOf<GameChatPacket, 627, "GameChatPacket"> {
   GameChatPacket(Player* player, const ZuStr& text) : GameChatPacket() {
     this->player = PlayerRef(player), this->text = text;
   }
+  void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
 
@@ -439,6 +451,7 @@ struct PlayerUpdatePacket : PacketOf<PlayerUpdatePacket, 629, "PlayerUpdatePacke
   bool SameState(const PlayerUpdatePacket& other) const {
     return reg == other.reg && btn == other.btn && trk == other.trk && v == other.v && caught == other.caught;
   }
+  void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
 
@@ -475,6 +488,7 @@ struct TimePacket : PacketOf<TimePacket, 631, "TimePacket"> {
 
 struct JamEffectPacket : PacketOf<JamEffectPacket, 634, "JamEffectPacket"> {
   JamEffectPacket() : Super(Routing::ToOthers, Recipient::World, 1) {}
+  void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
 

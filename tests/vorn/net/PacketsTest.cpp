@@ -149,4 +149,44 @@ TEST(TransportAddress, SavesThreeCountedTextsAndThePort) {
   EXPECT_EQ(printed.str(), "[TransportAddress a bc  5]");
 }
 
+template <class T>
+std::string Printed(const T& packet) {
+  std::ostringstream out;
+  packet.Print(out);
+  return out.str();
+}
+
+TEST(Packets, PlayPacketsPrintTheirFieldsAfterTheHeader) {
+  TracksUpdatePacket tracks(false, true);
+  tracks.entries.push_back({.playerId = 1, .track = 2, .order = 0, .tag = 9});
+  NeutralizePacket neutralize(4, 2, 3);
+  neutralize.Add(nullptr, 5);
+  CripplePacket cripple;
+  cripple.player.SetId(1), cripple.victims = {0, 2};
+  JamEffectPacket jam;
+  jam.b = 8, jam.tr = 1, jam.type = 3;
+  SCAllPlayersInfoPacket info;
+  info.players = {{0, 2}, {1, 5}};
+  SPJoinDenyPacket deny;
+  deny.reason = 2;
+  const std::string h = " from:-1 to:-1 ";
+  const std::pair<std::string, std::string> cases[] = {
+      {Printed(UpdateScorePacket(2, -40)), h + "pid:2 score-delta:-40"},
+      {Printed(tracks), h + "(1 t2.0 v9)  bmp?1"},
+      {Printed(BumpPacket(nullptr, 7, 3)), h + "[no-player] tr:3 v:7"},
+      {Printed(neutralize), h + " bar:4 len:2 tr:3"},
+      {Printed(cripple), h + "1 (0 2 )"},
+      {Printed(AutocatchPacket(nullptr, 12, 4, 2)), h + "[no-player] tr:2 bar:12 len:4"},
+      {Printed(AdvanceSectionPacket(16, true)), h + "16 1"},
+      {Printed(GameChatPacket(nullptr, "go")), h + "[no-player] go"},
+      {Printed(PlayerUpdatePacket(true, nullptr, 1, 2, 30, true, 0.5f)),
+       h + "[no-player] reg:0.5 btn:1 trk:2,v:30 catch:1"},
+      {Printed(jam), h + "[no-player] tr:1 b:8 type:3"},
+      {Printed(info), h + " (p:0 tr:2) (p:1 tr:5)"},
+      {Printed(deny), h + "2"},
+      {Printed(SCGameOverPacket(true)), h + "1"},
+  };
+  for (const auto& [printed, expected] : cases) EXPECT_EQ(printed, expected);
+}
+
 }  // namespace
