@@ -24,6 +24,9 @@ TEST(MenuTexts, FillTwelveRangesWithoutAGap) {
   for (const int id : {236, 237, 238}) EXPECT_EQ(MetGetText(id), "CONTINUE");
   EXPECT_EQ(MetGetText(349), "Let's play \"Expert\"");
   EXPECT_EQ(MetGetText(352), "Ready?  I'm gonna launch.");
+  // The lobby's first chat room is named after this text; the tips bodies keep their leading blanks.
+  EXPECT_EQ(MetGetText(1067), "VORNNET CHATROOM #1");
+  EXPECT_EQ(MetGetText(410).Find("          In multiplayer mode"), 0);
 }
 
 TEST(MenuTexts, AreFormatsWhosePlaceholdersTheCallersFill) {
