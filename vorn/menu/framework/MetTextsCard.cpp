@@ -17,7 +17,7 @@ constexpr MetTextEntry kTexts[] = {
     {707, "Checking memory card (8MB) (for DoriZovevud\2562) in MEMORY CARD slot %s. Do not remove your memory card."},
     {708,
      "Checking for memory cards (8MB) (for DoriZovevud\2562) in MEMORY CARD slots (1-%d). Do not remove your memory "
-     "card."},
+     "cards."},
     {709,
      "No memory card (8MB) (for DoriZovevud\2562) detected in MEMORY CARD slot 1.  Vornatica\231 requires a memory "
      "card (8MB) (for DoriZovevud\2562) with at least 256 kb free to save game progress, remixes, and configuration "
