@@ -91,6 +91,11 @@ Player* PlayerRef::Get() const {
   return mPlayer;
 }
 
+void PSJoinRequestPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  appearance.Print(out);
+  out << ' ' << value;
+}
 void PSJoinRequestPacket::Save(OBStream& out) const {
   Packet::Save(out);
   appearance.Save(out);
@@ -102,6 +107,11 @@ void PSJoinRequestPacket::Load(IBStream& in) {
   in >> value;
 }
 
+void SPJoinAcceptPacket::Print(std::ostream& out) const {
+  Packet::Print(out);
+  out << " plid:" << plid << params << " clr:" << clr << " thm:";
+  appearance.Print(out);
+}
 void SPJoinAcceptPacket::Save(OBStream& out) const {
   Packet::Save(out);
   out << plid;
@@ -151,6 +161,11 @@ void SCAllPlayersInfoPacket::Load(IBStream& in) {
   for (auto& [slot, track] : players) in >> slot >> track;
 }
 
+template <class Self, int Id, MessageName ClassName>
+void ParamsPacket<Self, Id, ClassName>::Print(std::ostream& out) const {
+  Packet::Print(out);
+  out << params;
+}
 template <class Self, int Id, MessageName ClassName>
 void ParamsPacket<Self, Id, ClassName>::Save(OBStream& out) const {
   Packet::Save(out);

@@ -63,6 +63,7 @@ struct PSJoinRequestPacket : PacketOf<PSJoinRequestPacket, 600, "PSJoinRequestPa
   PSJoinRequestPacket(const VornAppearance& appearance, int value) : PSJoinRequestPacket() {
     this->appearance = appearance, this->value = value, from = 0;
   }
+  void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
 
@@ -72,6 +73,7 @@ struct PSJoinRequestPacket : PacketOf<PSJoinRequestPacket, 600, "PSJoinRequestPa
 
 struct SPJoinAcceptPacket : PacketOf<SPJoinAcceptPacket, 601, "SPJoinAcceptPacket"> {
   SPJoinAcceptPacket() : Super(Routing::ToOne, Recipient::NetManager, 3) {}
+  void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
 
@@ -169,6 +171,7 @@ struct CSReceivedRemixPacket : PacketOf<CSReceivedRemixPacket, 608, "CSReceivedR
 /// The parameters of the next game, to the host and from it.
 template <class Self, int Id, MessageName ClassName>
 struct ParamsPacket : PacketOf<Self, Id, ClassName> {
+  void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
 

@@ -187,6 +187,21 @@ TEST(Packets, PlayPacketsPrintTheirFieldsAfterTheHeader) {
       {Printed(SCGameOverPacket(true)), h + "1"},
   };
   for (const auto& [printed, expected] : cases) EXPECT_EQ(printed, expected);
+
+  // The joining packets print the appearance and the parameters in their own forms.
+  VornAppearance appearance;
+  appearance.SetUsername("ann");
+  std::ostringstream looks;
+  appearance.Print(looks);
+  GameParams params;
+  params.level = "song";
+  std::ostringstream game;
+  game << params;
+  EXPECT_EQ(Printed(PSJoinRequestPacket(appearance, 7)), " from:0 to:-1 " + looks.str() + " 7");
+  SPJoinAcceptPacket accept;
+  accept.plid = 2, accept.params = params, accept.clr = "red", accept.appearance = appearance;
+  EXPECT_EQ(Printed(accept), h + " plid:2" + game.str() + " clr:red thm:" + looks.str());
+  EXPECT_EQ(Printed(BSLoadLevelPacket(params)), " from:0 to:-1 " + game.str());
 }
 
 }  // namespace
