@@ -131,7 +131,8 @@ void AddTipsPage(VornFiles& files, int page, bool screenshot, const std::vector<
                               .y = 14,
                               .w = 200,
                               .h = 150,
-                              .material = prefix + "_label.mat"});
+                              .material = prefix + "_label.mat",
+                              .oneStage = true});
   }
   // Labels of the screenshot, under it.
   float labelY = -78;

@@ -45,7 +45,8 @@ void AddTipsPage(VornFiles& files, const TipsPage& page) {
                               .y = 40,
                               .w = 200,
                               .h = 150,
-                              .material = page.prefix + "_label.mat"});
+                              .material = page.prefix + "_label.mat",
+                              .oneStage = true});
   }
   float labelY = page.screenshot ? -50.0f : 130.0f;
   const float labelX = page.screenshot ? -140.0f : 0.0f;

@@ -14,6 +14,7 @@
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/render/core/Button.h"
 #include "vorn/render/core/View.h"
+#include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/text/Text.h"
 
 namespace {
@@ -137,6 +138,11 @@ TEST_F(LocalPlay, TheTipsRunThroughFivePagesBackToTheNumberOfPlayers) {
   EXPECT_EQ(Title(), "MULTIPLAYER TIPS 1");
   EXPECT_EQ(TextOf("tp1_title.txt"), "HOW TO PLAY MULTIPLAYER:");
   ASSERT_TRUE(FramesUntil([&] { return !Screen<MetHelpScreen>("MetHelpScreen")->GetInfo().Empty(); }));
+  // The screenshot comes into the label's first and only stage, where nothing covers it.
+  const Rnd::Mat* label = Rnd::Mat::Find("tp1_label.mat");
+  ASSERT_NE(label, nullptr);
+  ASSERT_EQ(label->Stages().size(), 1u);
+  EXPECT_TRUE(FramesUntil([&] { return label->Stages()[0].GetTex() != nullptr; }));
   for (int page = 2; page <= MetMultiTipsScreen::kPages; ++page) {
     const std::string name = "MetMultiTips" + std::to_string(page) + "Screen";
     ASSERT_TRUE(TapTo(MetJoy::kCross, name.c_str()));

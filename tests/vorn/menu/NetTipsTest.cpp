@@ -66,6 +66,11 @@ TEST_F(NetTips, TheGameTipsRunFromTheWelcomeScreenThroughSixPagesBackToIt) {
     } else {
       ASSERT_NE(shot, nullptr) << page;
       EXPECT_TRUE(shot->Showing()) << "the screenshot of page " << page << " came in";
+      // The screenshot goes into the label's first stage; a stage over it would hide it.
+      const Rnd::Mat* label = Rnd::Mat::Find((prefix + "_label.mat").c_str());
+      ASSERT_NE(label, nullptr) << page;
+      ASSERT_EQ(label->Stages().size(), 1u) << page;
+      EXPECT_NE(label->Stages()[0].GetTex(), nullptr) << page;
     }
   }
   EXPECT_EQ(TextOf("gt4_bumper_head.txt"), "BUMPER:");
