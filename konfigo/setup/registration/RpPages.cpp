@@ -482,6 +482,22 @@ const std::string& RpGetData(std::string_view key) {
   ShellHalt("RpGetData() error: key not found!\n\n");
 }
 
+bool RpCopyData(std::string_view key, std::span<char> buffer) {
+  if (buffer.empty()) return false;
+  const RpFormData& form = RpGetForm();
+  for (int s = 0; s < form.screenCount; ++s) {
+    for (TEdit* edit : MenuPageNumber(kRpFirstFormPage + s).edits) {
+      if (edit->key != key) continue;
+      const std::string& text = edit->Value();
+      const size_t length = std::min(text.size(), buffer.size() - 1);
+      std::copy_n(text.begin(), length, buffer.begin());
+      buffer[length] = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
 RpFormData RpFillForm(const RpFormData& form) {
   const RpPagesState& state = RpPages();
   RpFormData data;
@@ -510,8 +526,16 @@ RpFormData RpFillForm(const RpFormData& form) {
           if (answer < field.values.size()) out.values.push_back({0, field.values[answer].text.substr(0, 50)});
           break;
         }
-        default:
+        case RpFieldType::TextField:
+        case RpFieldType::Numerical:
+        case RpFieldType::Phone:
+        case RpFieldType::Dob:
+        case RpFieldType::Gender:
+        case RpFieldType::State:
           out.values.push_back({0, RpGetData(field.key)});
+          break;
+        default:
+          host::Printf("Error Unknown Type filling out form: %i\n", static_cast<int>(field.type));
           break;
       }
       out.valueCount = static_cast<int>(out.values.size());

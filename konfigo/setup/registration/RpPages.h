@@ -5,6 +5,7 @@
 // personal fields as key/value text and the registration document.
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,9 @@ void RpAgeCheck();
 void RpDetectPage(MenuPage& page);
 /// The text of the form's edit field with that key; a key that no field has stops the program.
 const std::string& RpGetData(std::string_view key);
+/// Copies the text of the edit field with that key into `buffer`, cut to fit and terminated; false, with the buffer
+/// untouched, when no field has the key.
+bool RpCopyData(std::string_view key, std::span<char> buffer);
 /// The filled form: the template's fields with what the pages hold, and the bounty.
 RpFormData RpFillForm(const RpFormData& form);
 /// Writes the filled form's document into RpDocument; false when it would be too long.

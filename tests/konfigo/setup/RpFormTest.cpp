@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "konfigo/setup/registration/RpForm.h"
+#include "konfigo/setup/registration/RpPages.h"
+#include "konfigo/shell/menu/Edit.h"
 #include "tests/konfigo/shell/KonfigoConsole.h"
 
 namespace konfigo {
@@ -148,6 +150,29 @@ TEST_F(Konfigo, ReadsTheFormOfTheSampleDisc) {
   EXPECT_FALSE(form.pages.empty());
   std::string document;
   EXPECT_TRUE(RpWriteDocument(document, form, true));
+}
+
+TEST_F(Konfigo, CopiesAFieldsTextAndFillsOnlyTheKnownFieldTypes) {
+  Boot();
+  TEdit& edit = *MenuPageNumber(kRpFirstFormPage).edits.at(0);
+  edit.Value() = "Hollis Vane";
+  std::array<char, 7> small{};
+  EXPECT_TRUE(RpCopyData(edit.key, small));
+  EXPECT_STREQ(small.data(), "Hollis");
+  std::array<char, 4> untouched = {'a', 'b', 'c', 0};
+  EXPECT_FALSE(RpCopyData("no-such-key", untouched));
+  EXPECT_STREQ(untouched.data(), "abc");
+
+  // A field of a type the form does not know gets no value, and its key is not looked up.
+  RpFormData form = RpGetForm();
+  RpField& odd = form.screens.at(0).fields.at(0);
+  odd.type = static_cast<RpFieldType>(9);
+  odd.key = "no-such-key";
+  const RpFormData filled = RpFillForm(form);
+  EXPECT_EQ(filled.screens.at(0).fields.at(0).valueCount, 0);
+  EXPECT_TRUE(filled.screens.at(0).fields.at(0).values.empty());
+  ASSERT_GE(filled.screens.at(0).fields.size(), 3u);
+  EXPECT_EQ(filled.screens.at(0).fields.at(2).values.size(), 1u);
 }
 
 }  // namespace
