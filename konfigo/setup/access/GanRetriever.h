@@ -80,9 +80,12 @@ class GANRetriever {
   int GetState() const { return mState; }
   int GetNumberCount(std::string_view area, int& count) const { return mParser.GetNumberCount(area, count); }
   int GetNumber(int index, std::string_view area, GanNumberRecord& record) const;
-  int GetRelatedCount(std::string_view area, int& count) const { return mParser.GetRelatedCount(area, count); }
+  /// An empty area text is no area, even when the answer holds an area without a code.
+  int GetRelatedCount(std::string_view area, int& count) const {
+    return area.empty() ? kGanNoArea : mParser.GetRelatedCount(area, count);
+  }
   int GetRelated(int index, std::string_view area, char* output, size_t size) const {
-    return mParser.GetRelated(index, area, output, size);
+    return area.empty() ? kGanNoArea : mParser.GetRelated(index, area, output, size);
   }
 
   /// The request text of the last Retrieve.

@@ -116,6 +116,17 @@ TEST_F(AccessNumbers, AskAnAreaThatBeginsWithALetterByCountryAlone) {
   EXPECT_THAT(mServer.Requests()[0], HasSubstr("?country_code=US HTTP/1.1\r\n"));
 }
 
+TEST_F(AccessNumbers, FindsNoNumbersForAnEmptyAreaCode) {
+  // A service that answers a country-only request with an area that has no code.
+  test::AccessNumberServer::Table table;
+  table["US"][""].numbers = {{"555-0100", "Nowhere", "ZZ"}};
+  test::AccessNumberServer blank(table);
+  ASSERT_TRUE(blank.Ready());
+  host::GetSettings().connectPorts[GANRetriever::kProxyPort] = blank.Port();
+  EXPECT_EQ(Lookup(""), kGanStatusNoArea);
+  EXPECT_EQ(blank.Requests().size(), 2u);
+}
+
 TEST_F(AccessNumbers, FillsNoMoreThanTheCapacityButCountsEveryNumber) {
   int total = 0;
   EXPECT_EQ(Lookup("555", 2, &total), 2);
