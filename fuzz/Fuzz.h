@@ -3,6 +3,7 @@
 // What every fuzz target shares: a console switched on once, with a data folder of its own and its text thrown
 // away, and a guard that takes a halt for the clear refusal that it is.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,9 @@
 #include "host/kernel/Device.h"
 #include "host/kernel/Settings.h"
 #include "host/kernel/System.h"
+#include "host/kernel/Thread.h"
+#include "host/modules/Loader.h"
+#include "host/net/Network.h"
 
 namespace fuzz {
 
@@ -23,6 +27,18 @@ inline void StartConsole() {
   host::ResetConsole();
   host::GetSettings() = {.dataDirectory = folder};
   host::RedirectText([](std::string_view) {});
+}
+
+/// Loads the network stack's module and brings the adaptor up, as a program does before its first connection.
+inline void StartNetwork(const char* module) {
+  constexpr int kStartPolls = 5000;
+  if (host::LoadModule(module) <= 0) std::abort();
+  host::net::Configure({});
+  for (int i = 0; i < kStartPolls; ++i) {
+    const auto status = host::net::Interface(1);
+    if (status && status->state == host::net::InterfaceState::Started) return;
+    host::Delay(std::chrono::milliseconds(1));
+  }
 }
 
 template <class Body>

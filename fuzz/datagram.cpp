@@ -40,13 +40,7 @@ void Pump(int milliseconds) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::StartConsole();
   host::GetSettings().address = kConsole;
-  if (host::LoadModule("cdrom0:\\VORN\\IOP\\LIBNETB.IRX;1") <= 0) std::abort();
-  host::net::Configure({});
-  for (int i = 0; i < 5000; ++i) {
-    const auto status = host::net::Interface(1);
-    if (status && status->state == host::net::InterfaceState::Started) break;
-    host::Delay(std::chrono::milliseconds(1));
-  }
+  fuzz::StartNetwork("cdrom0:\\VORN\\IOP\\LIBNETB.IRX;1");
   gSocket = socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in own{};
   own.sin_family = AF_INET;

@@ -2,38 +2,15 @@
 
 #include <vector>
 
+#include "fuzz/Frames.h"
 #include "fuzz/Fuzz.h"
 #include "vorn/core/msg/MessageRegistry.h"
 #include "vorn/core/stream/MemStream.h"
-#include "vorn/online/RtComm.h"
-#include "vorn/online/RtFrame.h"
 #include "vorn/online/RtKeyStore.h"
 
 namespace {
 
 constexpr int32_t kSlot = 1;
-
-void ReadFrames(host::ByteView bytes) {
-  static uint8_t scratch[4096];
-  RtByteRing ring;
-  if (RtByteRingCreate(&ring, sizeof scratch, scratch) != 0) return;
-  RtKeyContextCreate(kSlot, 4, nullptr);
-  // In pieces, as a connection delivers them.
-  size_t offset = 0;
-  while (offset < bytes.size()) {
-    const uint32_t piece = static_cast<uint32_t>(std::min<size_t>(bytes.size() - offset, 700));
-    if (RtByteRingWrite(&ring, bytes.data() + offset, piece) != 0) break;
-    offset += piece;
-    RtFrame frame;
-    int32_t result;
-    while ((result = RtFrameRead(&ring, kSlot, &frame)) == 0 || result == kRtFrameDropped) {
-      if (result == 0) RtByteRingConsume(&ring, frame.size);
-    }
-    if (result != kRtFrameNeedMore) break;
-  }
-  RtKeyContextDestroyAll(0);
-  RtByteRingFree(&ring);
-}
 
 }  // namespace
 
@@ -51,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!MessageRegistry::ReadNet(in)) break;
       }
     } else {
-      ReadFrames(choice.input);
+      RtKeyContextCreate(kSlot, 4, nullptr);
+      fuzz::ReadFrames(choice.input, kSlot);
+      RtKeyContextDestroyAll(0);
     }
   });
   return 0;

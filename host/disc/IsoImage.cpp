@@ -86,7 +86,8 @@ void IsoImage::ReadDirectories(Extent root) {
       if (record.IsLink()) continue;
 
       const std::string path = NormalisePath(folder + '/' + std::string(record.name));
-      if (StartOf(record.extent) + record.extent.size > mSize) {
+      // Reads go by whole sectors, so a file's last sector must be whole as well.
+      if (StartOf(record.extent) + RoundUp(uint64_t{record.extent.size}, kSectorSize) > mSize) {
         throw std::runtime_error("a file lies outside the disc image");
       }
       mEntries[path] = record.extent;

@@ -1,7 +1,11 @@
 #include "kioska/app/Menu.h"
 
+#include <chrono>
 #include <memory>
+#include <string>
+#include <string_view>
 
+#include "host/disc/Drive.h"
 #include "host/kernel/System.h"
 #include "host/kernel/Thread.h"
 #include "host/sif/Rpc.h"
@@ -25,6 +29,15 @@ namespace {
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 448;
 constexpr int kPriority = 16;
+constexpr auto kDrivePoll = std::chrono::milliseconds(10);
+
+/// The menu may come back while the tray is open, as after a hand-over to a program that could not start: its
+/// archive is on the disc, so it waits for the tray to close and the drive to know its disc, rather than taking the
+/// archive for missing.
+void WaitForTheTray(std::string_view archive) {
+  if (!archive.starts_with("cdrom0:")) return;
+  while (host::disc::TrayIsOpen() || host::disc::GetType() == host::disc::Type::Detecting) host::Delay(kDrivePoll);
+}
 
 }  // namespace
 
@@ -35,7 +48,9 @@ void MenuPhase(bool firstTime, int exitWhy) {
   Vu1Init();
   LightsInit();
   RegisterModels();
-  if (!FfMount(DataPath("data/menu.ff"))) host::Halt("The menu archive data/menu.ff is missing or damaged.");
+  const std::string archive = DataPath("data/menu.ff");
+  WaitForTheTray(archive);
+  if (!FfMount(archive)) host::Halt("The menu archive data/menu.ff is missing or damaged.");
   auto sound = std::make_unique<SoundManager>();
   SetSoundManager(sound.get());
   MovieStartup();

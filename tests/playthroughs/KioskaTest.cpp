@@ -84,6 +84,15 @@ TEST(playthrough, kioska) {
     EXPECT_LT(text.find("Launching with:"), back);
   }
   {
+    // The menu comes back while the tray is open, as it does when a program cannot start: it waits for the disc.
+    test::Playthrough run("kioska", "tray-open");
+    run.Options(ReturnFrom(R"(cdrom0:\KONFIGO\KONFIGO.ELF;1)", 5, 0));
+    run.At(0, "tray open").At(2000, "tray close").Shoot(7000, "main");
+    ASSERT_EQ(run.Run(7500), 0) << run.Errors();
+    EXPECT_TRUE(Has(run.Text(), "MenuInit: FirstTime = 0, CurApp = 0, ExitWhy = 5.")) << run.Text();
+    EXPECT_GT(LitShare(run.Shot("main"), kNetworkPanel), 0.05);
+  }
+  {
     // The pages: demos, the six pages of terms, two controls pages, and back to the demos after 30 idle seconds.
     // Then the tray and a replugged controller.
     test::Playthrough run("kioska", "pages");

@@ -42,11 +42,25 @@ Archive& TheArchive() { return host::Device<Archive>(); }
 /// A read lands in main memory, where the disc and the sound module can reach it.
 host::EeAddress Target(host::ByteSpan buffer) { return host::EeMemory().AddressOf(buffer.data()); }
 
+/// A read that the opening tray broke off: as for any file access, the tray callback waits for the right disc, and
+/// before start-up has set it the read waits for a disc.
+void WaitForTheDisc() {
+  const SystemState& system = System();
+  if (!system.trayCallback) return host::disc::WaitReady();
+  host::disc::TakeTrayChange();
+  system.trayCallback();
+}
+
 uint32_t DiscRead(host::ByteSpan buffer, uint32_t sectors, uint32_t firstSector) {
   if (sectors == 0) return 0;
-  while (!snd_ReadSectors(firstSector, sectors, Target(buffer))) host::Idle();
-  snd_SyncSectors(0);
-  return SndReadError() == 0 ? sectors : 0;
+  for (;;) {
+    while (!snd_ReadSectors(firstSector, sectors, Target(buffer))) host::Idle();
+    snd_SyncSectors(0);
+    const uint32_t error = SndReadError();
+    if (error == 0) return sectors;
+    if (error != static_cast<uint32_t>(host::disc::Error::TrayOpen)) return 0;
+    WaitForTheDisc();
+  }
 }
 
 std::vector<BigEntry> ParseDirectory(host::ByteView bytes, uint32_t count) {

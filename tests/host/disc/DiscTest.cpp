@@ -112,6 +112,23 @@ TEST_F(Disc, ADamagedImageIsRefusedByName) {
   test::FeedDamagedCopies(good, open, 100);
 }
 
+TEST_F(Disc, AnImageThatEndsInsideAFilesLastSectorIsRefused) {
+  // Its volume size still fits, but the file's last sector, which every read by sector takes whole, is cut short.
+  constexpr uint32_t kVolumeDescriptor = 16, kVolumeSize = 80;
+  sampledisc::DiscBuilder builder;
+  builder.Add("last.dat", Bytes(5000, 0x5A));
+  const std::filesystem::path path = Directory() / "cut.iso";
+  builder.WriteImage(path);
+  const auto file = disc::IsoImage(path).Find("LAST.DAT");
+  ASSERT_TRUE(file);
+  Bytes image = test::ReadFile(path);
+  image.resize(uint64_t{file->sector} * kSectorSize + file->size);
+  StoreScalar<uint32_t>(&image[kVolumeDescriptor * kSectorSize + kVolumeSize], image.size() / kSectorSize);
+  test::WriteFile(path, image);
+  EXPECT_THAT([&] { disc::IsoImage cut(path); },
+              testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr("a file lies outside the disc image")));
+}
+
 using FileService = test::ConsoleTest;
 
 TEST_F(FileService, WritesStayInsideTheirDeviceAndFailedOnesKeepTheOldFile) {

@@ -10,6 +10,7 @@
 #include "host/kernel/Clock.h"
 #include "host/kernel/Device.h"
 #include "konfigo/shell/app/Main.h"
+#include "konfigo/shell/app/System.h"
 #include "konfigo/shell/menu/Menu.h"
 #include "konfigo/shell/osk/Osk.h"
 #include "konfigo/shell/sound/SoundClient.h"
@@ -181,6 +182,21 @@ TEST_F(Konfigo, UnpluggedPadShowsItsBox) {
   pad::Plug(0);
   Frames(10);
   EXPECT_LT(test::ColourShare(host::gfx::CaptureScreen(), 0x401010, {100, 300, 440, 8}), 0.5);
+}
+
+TEST_F(Konfigo, OpeningTheTrayDuringAReadOfTheArchiveWaitsForTheDisc) {
+  constexpr size_t kSlideBytes = 256 * 1024;
+  // While start-up loads its pictures, before the tray callback is set; then a help slide, read with the callback.
+  host::Schedule(200ms, [] { host::disc::OpenTray(); });
+  host::Schedule(1s, [] { host::disc::CloseTray(); });
+  Boot();
+  ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
+  TakeText();
+  host::Schedule(1ms, [] { host::disc::OpenTray(); });
+  host::Schedule(1s, [] { host::disc::CloseTray(); });
+  host::EeBuffer slide(kSlideBytes);
+  EXPECT_TRUE(FileLoad("big0:art/slides/slide3.bmp", slide.Span()));
+  EXPECT_THAT(TakeText(), HasSubstr("setup cd back in"));
 }
 
 TEST_F(Konfigo, OpeningTheTrayStopsTheMusicUntilTheDiscIsBack) {
