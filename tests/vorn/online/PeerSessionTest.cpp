@@ -375,6 +375,53 @@ TEST_F(PeerSession, AJoinRequestTakesTheFirstFreeSlotAndIsAnsweredWithTheWholeNo
   close(joiner);
 }
 
+TEST_F(PeerSession, AClientThatTakesBroadcastsIsToldTheMemberInformation) {
+  ASSERT_NO_FATAL_FAILURE(HostWithDefaults());
+  ASSERT_EQ(JexJoinObjectSpace(kJexPeerConnection, "host", 4, 2, JexSpaceMode::Master, nullptr, nullptr, nullptr),
+            kJexOk);
+  const sockaddr_in host = PortOf(2);
+  const int client = socket(AF_INET, SOCK_DGRAM, 0);
+  const auto send = [&](std::vector<uint8_t> run) {
+    std::vector<uint8_t> packet(8, 0);
+    const auto length = static_cast<uint32_t>(run.size());
+    std::memcpy(packet.data() + 4, &length, 4);
+    packet.insert(packet.end(), run.begin(), run.end());
+    sendto(client, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&host), sizeof host);
+  };
+  // The member information that reaches the client within `span`, empty when none does.
+  const auto memberInfo = [&](host::Time span) {
+    std::vector<uint8_t> info;
+    Pump(
+        [&] {
+          std::vector<uint8_t> datagram(600);
+          const ssize_t n = recv(client, datagram.data(), datagram.size(), MSG_DONTWAIT);
+          if (n >= 8 + 2 + 36 && datagram[8] == 0 && datagram[9] == 15) {
+            info.assign(datagram.begin() + 10, datagram.begin() + 10 + 36);
+          }
+          return false;
+        },
+        span);
+    return info;
+  };
+  std::vector<uint8_t> join = {0, 8};
+  for (int i = 0; i < 68; ++i) join.push_back(static_cast<uint8_t>(i + 1));
+  send(join);
+  ASSERT_TRUE(Pump([] { return !gJoined.empty(); }, 5s));
+  memberInfo(300ms);
+
+  send({0, 21, 0});
+  EXPECT_TRUE(memberInfo(300ms).empty());
+  send({0, 21, 1});
+  const std::vector<uint8_t> info = memberInfo(1s);
+  ASSERT_FALSE(info.empty());
+  EXPECT_EQ(info[0], 0);                   // the host's own index
+  EXPECT_EQ(info[10] | info[11] << 8, 0);  // its handles start at 0
+  EXPECT_EQ(info[12] | info[13] << 8, 4);  // four of them
+  EXPECT_EQ(info[16] | info[17] << 8, 2);  // and two streams
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(info.data() + 22)), "host");
+  close(client);
+}
+
 struct JoinOutcome {
   int32_t state = -2, reason = 0, result = 0;
 };

@@ -432,6 +432,12 @@ bool ObjectSpaceCurrent() { return Current() != nullptr; }
 
 bool HasMemberInfo(int32_t connection, uint32_t client) { return FromCurrent(connection) && IsMember(client); }
 
+void AnswerWithMemberInfo(int32_t connection, uint32_t client) {
+  if (FromCurrent(connection) && gSpace->ready && client < kJexMaxClients && client != Own()) {
+    SendMemberInfo(static_cast<int32_t>(client));
+  }
+}
+
 void ObjectsMemberLeft(int32_t connection, uint32_t client) {
   if (!FromCurrent(connection) || !IsMember(client)) return;
   if (gSpace->onLeft) gSpace->onLeft(connection, static_cast<int32_t>(client));
