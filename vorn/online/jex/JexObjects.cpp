@@ -514,6 +514,8 @@ int32_t HandleObjectMessage(int32_t connection, int32_t, int32_t sender, const u
     return static_cast<int32_t>(length);
   }
   RtUnique<Object>& slot = gSpace->objects[handle];
+  // A handle in use stays the object it is: another console's copy of it, or one of another type, is refused.
+  if (slot && (slot->owner != owner || slot->type != typeIndex)) return static_cast<int32_t>(length);
   const bool fresh = !slot;
   if (fresh) {
     slot = RtMake<Object>();
@@ -751,20 +753,40 @@ int32_t JexRegisterObjectType(uint32_t* type, const char* name, int32_t dataSize
   if (!type || !name || dataSize <= 0) return kJexBadArgument;
   if (!Lib().started) return kJexNotStarted;
   if (gTypeCount >= kJexObjectTypes || PendingFieldCount() > kJexObjectFields) return kJexBadArgument;
-  ObjectType& entry = gTypes[gTypeCount];
-  entry = {};
+  ObjectType entry;
+  const auto add = [&](const FieldDescription& description) {
+    if (entry.fieldCount >= kJexObjectFields ||
+        description.offset + description.Bytes() > static_cast<uint32_t>(dataSize)) {
+      return false;
+    }
+    entry.fields[entry.fieldCount++] = description;
+    return true;
+  };
   for (int i = 0; i < PendingFieldCount(); ++i) {
     const Descriptor::Field& field = PendingField(i);
-    FieldDescription& description = entry.fields[entry.fieldCount];
+    FieldDescription description;
     description.offset = static_cast<uint32_t>(-field.offset);
     description.size = static_cast<uint32_t>(field.size);
     description.count = static_cast<uint32_t>(field.count);
     description.attributes = gAttributes[i];
-    if (description.offset + description.Bytes() > static_cast<uint32_t>(dataSize)) return kJexBadArgument;
-    ++entry.fieldCount;
+    const uint32_t kind = static_cast<uint32_t>(description.attributes.kind);
+    if (kind < kJexNestedKinds) {
+      if (!add(description)) return kJexBadArgument;
+      continue;
+    }
+    // The field is an object of another type: its fields take its place, at its offset.
+    const uint32_t nested = kind - kJexNestedKinds;
+    if (nested >= gTypeCount || !gTypes[nested].used) return kJexBadArgument;
+    for (int n = 0; n < gTypes[nested].fieldCount; ++n) {
+      FieldDescription inner = gTypes[nested].fields[n];
+      inner.offset += description.offset;
+      if (!add(inner)) return kJexBadArgument;
+    }
   }
-  entry.dataSize = static_cast<uint32_t>(dataSize);
-  entry.used = true;
+  gTypes[gTypeCount] = entry;
+  ObjectType& stored = gTypes[gTypeCount];
+  stored.dataSize = static_cast<uint32_t>(dataSize);
+  stored.used = true;
   *type = gTypeCount++;
   return 0;
 }
