@@ -49,6 +49,7 @@ struct Object {
   uint32_t owner = 0;
   char name[16] = {};
   RtBuffer current, previous;
+  uint32_t timeOffset = 0;  ///< network time at creation plus the creator's offset
   uint32_t refreshPeriod = 0;
   uint32_t lastRefresh = 0;
   bool refreshed = false;
@@ -890,7 +891,7 @@ int32_t JexCreateObject(uint32_t* handleOut, uint32_t mode, JexLifetime lifetime
   object->owner = own;
   std::strncpy(object->name, name, 15);
   object->refreshPeriod = refreshPeriod;
-  (void)timeOffset;
+  object->timeOffset = NetTime() + timeOffset;
   gSpace->objects[handle] = std::move(object);
   gSpace->state[handle] = HandleState::Used;
   gSpace->highWater = std::max(gSpace->highWater, handle + 1);
