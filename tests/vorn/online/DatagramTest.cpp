@@ -284,6 +284,62 @@ TEST_F(Datagrams, StartAgainOnlyAsTheyRunAndQueriesCheckTheClientFirst) {
   EXPECT_EQ(RtMsgLocalAddress(nullptr), kRtMsgLock);
 }
 
+TEST_F(Datagrams, AStoppedSideRefusesWorkAndStartsCompareClampedSizes) {
+  RtMsgShutdown();
+  ASSERT_EQ(RtMsgStartup(nullptr), kRtMsgOk);
+  const uint8_t byte = 1;
+  EXPECT_EQ(RtMsgDgramUpdate(true), kRtMsgNotRunning);
+  EXPECT_EQ(RtMsgDgramSend("127.0.0.1", kPort, 0, &byte, 1), kRtMsgNotRunning);
+  EXPECT_EQ(RtMsgDgramDropPeer("127.0.0.1", kPort), kRtMsgNotRunning);
+  EXPECT_EQ(RtMsgProbeStart("127.0.0.1", kPort, [](const char*, uint16_t, int32_t, int32_t) {}), kRtMsgNotRunning);
+  EXPECT_EQ(RtMsgDgramSetFlushDelay(10), kRtMsgNetwork);
+  uint32_t usage[4] = {7, 7, 7, 7};
+  EXPECT_EQ(RtMsgDgramUsage(&usage[0], &usage[1], &usage[2], &usage[3]), kRtMsgOk);
+  EXPECT_THAT(usage, testing::Each(0u));
+
+  // Queue sizes below 531 count as 531, also when a second start is compared with the running side.
+  RtMsgDgramParams params;
+  RtMsgDgramDefaults(&params);
+  EXPECT_EQ(params.port, 2002);
+  EXPECT_EQ(params.flushDelay, 30u);
+  EXPECT_EQ(params.timeout, 45000u);
+  params.port = kPort;
+  params.sendSize = params.receiveSize = 100;
+  ASSERT_EQ(RtMsgDgramStart(&params), kRtMsgOk);
+  params.sendSize = params.receiveSize = 531;
+  EXPECT_EQ(RtMsgDgramStart(&params), kRtMsgOk);
+  params.receiveSize = 532;
+  EXPECT_EQ(RtMsgDgramStart(&params), kRtMsgBadArgument);
+
+  EXPECT_EQ(RtMsgDgramSend("127.000.000.0001", kPort, 0, &byte, 1), kRtMsgBadArgument);
+  EXPECT_EQ(RtMsgDgramSend(nullptr, kPort, 0, &byte, 1), kRtMsgBadArgument);
+  EXPECT_EQ(RtMsgDgramSend("127.0.0.1", kPort, 0, nullptr, 1), kRtMsgBadArgument);
+  EXPECT_EQ(RtMsgDgramSend("127.0.0.1", kPort, 0, &byte, 0), kRtMsgBadArgument);
+  RtCommStats stats;
+  EXPECT_EQ(RtMsgGetStats(0, nullptr), kRtMsgBadArgument);
+  EXPECT_EQ(RtMsgGetStats(0, &stats), kRtMsgOk);
+  EXPECT_EQ(RtMsgGetStats(5, &stats), kRtMsgOk);
+  EXPECT_EQ(RtMsgGetStats(6, &stats), kRtMsgNetwork);
+}
+
+TEST_F(Datagrams, TheEchoSideRunsOnceAndChecksItsArguments) {
+  uint8_t sent = 7;
+  EXPECT_EQ(RtMsgEchoSend(&sent, "127.0.0.1", 7), kRtMsgNotStarted);
+  EXPECT_EQ(sent, 0);
+  EXPECT_EQ(RtMsgEchoReceive(), kRtMsgNotStarted);
+  EXPECT_EQ(RtMsgEchoStop(), kRtMsgNotStarted);
+  RtMsgEchoParams params;
+  ASSERT_EQ(RtMsgEchoDefaults(&params), kRtMsgOk);
+  EXPECT_EQ(RtMsgEchoStart(nullptr), kRtMsgBadArgument);
+  ASSERT_EQ(RtMsgEchoStart(&params), kRtMsgOk);
+  EXPECT_EQ(RtMsgEchoStart(&params), kRtMsgMalformed);
+  EXPECT_EQ(RtMsgEchoSend(nullptr, "127.0.0.1", 7), kRtMsgBadArgument);
+  EXPECT_EQ(RtMsgEchoSend(&sent, "127.000.000.0001", 7), kRtMsgBadArgument);
+  EXPECT_EQ(RtMsgEchoReceive(), kRtMsgOk);
+  EXPECT_EQ(RtMsgEchoStop(), kRtMsgOk);
+  EXPECT_EQ(RtMsgEchoStop(), kRtMsgNotStarted);
+}
+
 TEST_F(Datagrams, DamagedDatagramsDoNoHarm) {
   Socket stranger;
   const sockaddr_in console = Socket::Where(Own(), kPort);

@@ -86,6 +86,57 @@ class PeerSession : public test::OnlineTest {
     ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
     ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
   }
+  /// Sends a run of messages from a bare socket to this console, in a plain packet of the datagram layer.
+  static void SendRun(int fd, const std::vector<uint8_t>& run) {
+    const sockaddr_in host = PortOf(2);
+    std::vector<uint8_t> packet(8, 0);
+    const auto length = static_cast<uint32_t>(run.size());
+    std::memcpy(packet.data() + 4, &length, 4);
+    packet.insert(packet.end(), run.begin(), run.end());
+    sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&host), sizeof host);
+  }
+  /// A bare socket that asked the session hosted here to join, and was given client index 1.
+  int BareClient() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    std::vector<uint8_t> join = {0, 8};
+    for (int i = 0; i < 68; ++i) join.push_back(static_cast<uint8_t>(i + 1));
+    SendRun(fd, join);
+    EXPECT_TRUE(Pump([] { return !gJoined.empty(); }, 5s));
+    return fd;
+  }
+  /// The payload of the last system message of `type` that reaches a bare socket within `span`; empty for none.
+  /// A datagram holds packets one after the other: plain and reliable ones are an 8-byte header and a run of
+  /// messages, of which the first counts; polls and acknowledgements are 4 bytes and 2 a number; resend requests 4.
+  std::vector<uint8_t> Received(int fd, uint8_t type, host::Time span) {
+    std::vector<uint8_t> payload;
+    Pump(
+        [&] {
+          std::vector<uint8_t> datagram(2048);
+          const ssize_t n = recv(fd, datagram.data(), datagram.size(), MSG_DONTWAIT);
+          for (size_t at = 0; n > 0 && at + 4 <= static_cast<size_t>(n);) {
+            const uint8_t kind = datagram[at];
+            if (kind == 2 || kind == 3) {
+              at += 4 + 2 * (datagram[at + 2] | datagram[at + 3] << 8);
+              continue;
+            }
+            if (kind >= 4) {
+              at += 4;
+              continue;
+            }
+            uint32_t length = 0;
+            if (at + 8 <= static_cast<size_t>(n)) std::memcpy(&length, datagram.data() + at + 4, 4);
+            if (at + 8 > static_cast<size_t>(n) || length > static_cast<size_t>(n) - at - 8) break;
+            if (length >= 2 && datagram[at + 8] == 0 && datagram[at + 9] == type) {
+              payload.assign(datagram.begin() + static_cast<ptrdiff_t>(at + 10),
+                             datagram.begin() + static_cast<ptrdiff_t>(at + 8 + length));
+            }
+            at += 8 + length;
+          }
+          return false;
+        },
+        span);
+    return payload;
+  }
   /// Console `n` of the test, joining this one.
   std::unique_ptr<Peer> Join(const char* name, int n, const std::string& mode = "") {
     // It outlives the slowest test; the test ends it.
@@ -375,6 +426,149 @@ TEST_F(PeerSession, AJoinRequestTakesTheFirstFreeSlotAndIsAnsweredWithTheWholeNo
   close(joiner);
 }
 
+TEST_F(PeerSession, AClientThatTakesBroadcastsIsToldTheMemberInformation) {
+  ASSERT_NO_FATAL_FAILURE(HostWithDefaults());
+  ASSERT_EQ(JexJoinObjectSpace(kJexPeerConnection, "host", 4, 2, JexSpaceMode::Master, nullptr, nullptr, nullptr),
+            kJexOk);
+  const int client = BareClient();
+  Received(client, 15, 300ms);
+
+  SendRun(client, {0, 21, 0});
+  EXPECT_TRUE(Received(client, 15, 300ms).empty());
+  SendRun(client, {0, 21, 1});
+  const std::vector<uint8_t> info = Received(client, 15, 1s);
+  ASSERT_GE(info.size(), 34u);
+  EXPECT_EQ(info[0], 0);                   // the host's own index
+  EXPECT_EQ(info[10] | info[11] << 8, 0);  // its handles start at 0
+  EXPECT_EQ(info[12] | info[13] << 8, 4);  // four of them
+  EXPECT_EQ(info[16] | info[17] << 8, 2);  // and two streams
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(info.data() + 22)), "host");
+  close(client);
+}
+
+/// The member information of client 1 of a bare socket: no ranges, a name.
+std::vector<uint8_t> BareMemberInfo() {
+  std::vector<uint8_t> info = {0,    15,   1, 0, 0,    0,    0, 0, 0, 0, 0x00, 0x10,
+                               0x00, 0x10, 0, 0, 0x00, 0x08, 0, 0, 0, 0, 0,    0};
+  for (const char c : std::string("bare")) info.push_back(static_cast<uint8_t>(c));
+  info.resize(2 + 36, 0);
+  return info;
+}
+
+/// An object message from client 1 for `handle`, of `type`, carrying `data`.
+std::vector<uint8_t> ObjectFromOne(uint32_t type, uint16_t handle, const char* name, std::vector<uint8_t> data) {
+  std::vector<uint8_t> message = {0,
+                                  4,
+                                  1,
+                                  static_cast<uint8_t>(type),
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0xFF,
+                                  0xFF,
+                                  static_cast<uint8_t>(handle),
+                                  static_cast<uint8_t>(handle >> 8)};
+  message.resize(12 + 16, 0);
+  std::memcpy(message.data() + 12, name, std::strlen(name));
+  message.insert(message.end(), data.begin(), data.end());
+  return message;
+}
+
+TEST_F(PeerSession, AHandleInUseIsNeitherTakenByAnotherMemberNorRetyped) {
+  ASSERT_NO_FATAL_FAILURE(HostWithDefaults());
+  const uint32_t thing = test::RegisterThing();
+  static uint8_t wide[64];
+  ASSERT_EQ(JexMsgDescBegin(), kJexOk);
+  ASSERT_EQ(JexMsgDescField(wide, wide, 1, sizeof wide), kJexOk);
+  uint32_t big = 0;
+  ASSERT_EQ(JexRegisterObjectType(&big, "wide", sizeof wide), kJexOk);
+  ASSERT_EQ(JexJoinObjectSpace(kJexPeerConnection, "host", 4, 0, JexSpaceMode::Master, nullptr, nullptr, nullptr),
+            kJexOk);
+  uint32_t alpha = 0;
+  const test::Thing one{1.0f, 7};
+  ASSERT_EQ(JexCreateObject(&alpha, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &one, "alpha", thing), kJexOk);
+  const int member = BareClient();
+  SendRun(member, BareMemberInfo());
+  Pump([] { return false; }, 100ms);
+
+  // The member's copies of the host's handle, of a larger type and of the same type, are refused; a free handle
+  // is taken.
+  SendRun(member, ObjectFromOne(big, static_cast<uint16_t>(alpha), "forged", std::vector<uint8_t>(64, 0xEE)));
+  SendRun(member, ObjectFromOne(thing, static_cast<uint16_t>(alpha), "forged", std::vector<uint8_t>(8, 0)));
+  SendRun(member, ObjectFromOne(thing, 100, "mine", std::vector<uint8_t>(8, 0)));
+  Pump([] { return JexObjectData(100) != nullptr; }, 2s);
+  close(member);
+  EXPECT_EQ(JexFindObject("alpha", kJexPeerConnection, 0), static_cast<int32_t>(alpha));
+  EXPECT_EQ(JexFindObject("forged", kJexPeerConnection, 1), -1);
+  EXPECT_FLOAT_EQ(test::ThingValue(alpha), 1.0f);
+  EXPECT_EQ(JexFindObject("mine", kJexPeerConnection, 1), 100);
+}
+
+struct Outer {
+  int32_t id = 0;
+  test::Thing inner;
+};
+
+TEST_F(PeerSession, AFieldHoldingAnObjectStandsForThatObjectsFields) {
+  ASSERT_NO_FATAL_FAILURE(HostWithDefaults());
+  const uint32_t thing = test::RegisterThing();
+  static Outer shape;
+  const auto describe = [&](JexElementKind innerKind) {
+    JexMsgDescBegin();
+    JexMsgDescField(&shape, &shape.id, 4, 1);
+    JexMsgDescField(&shape, &shape.inner, sizeof shape.inner, 1);
+    JexMsgDescFieldAttributes({.kind = innerKind});
+  };
+  uint32_t outer = 0;
+  describe(JexNestedKind(thing + 1));  // no such type yet
+  EXPECT_EQ(JexRegisterObjectType(&outer, "outer", sizeof(Outer)), kJexBadArgument);
+  // Thirty-two fields, three times over, are more than a type holds.
+  static int32_t many[32];
+  JexMsgDescBegin();
+  for (int32_t& field : many) JexMsgDescField(many, &field, 4, 1);
+  uint32_t wide = 0;
+  ASSERT_EQ(JexRegisterObjectType(&wide, "wide", sizeof many), kJexOk);
+  static int32_t thrice[96];
+  JexMsgDescBegin();
+  for (int i = 0; i < 3; ++i) {
+    JexMsgDescField(thrice, thrice + 32 * i, 4, 32);
+    JexMsgDescFieldAttributes({.kind = JexNestedKind(wide)});
+  }
+  EXPECT_EQ(JexRegisterObjectType(&outer, "thrice", sizeof thrice), kJexBadArgument);
+  describe(JexNestedKind(thing));
+  ASSERT_EQ(JexRegisterObjectType(&outer, "outer", sizeof(Outer)), kJexOk);
+
+  ASSERT_EQ(JexJoinObjectSpace(kJexPeerConnection, "host", 4, 0, JexSpaceMode::Master, nullptr, nullptr, nullptr),
+            kJexOk);
+  const Outer start{5, {1.0f, 7}};
+  uint32_t handle = 0;
+  ASSERT_EQ(JexCreateObject(&handle, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &start, "outer", outer), kJexOk);
+  const int member = BareClient();
+  SendRun(member, BareMemberInfo());
+  // The full copy carries the id and then the thing's two fields.
+  const std::vector<uint8_t> copy = Received(member, 4, 1s);
+  ASSERT_EQ(copy.size(), 26u + 12u);
+  EXPECT_EQ(copy[26], 5);
+  float value = 0;
+  std::memcpy(&value, copy.data() + 30, 4);
+  EXPECT_FLOAT_EQ(value, 1.0f);
+  EXPECT_EQ(copy[34], 7);
+
+  // The thing's float is field 1 of the outer type, compared with the thing's threshold of 0.5.
+  auto* data = reinterpret_cast<Outer*>(JexObjectData(handle));
+  data->inner.value = 1.25f;
+  EXPECT_TRUE(Received(member, 3, 500ms).empty());
+  data->inner.value = 1.75f;
+  const std::vector<uint8_t> update = Received(member, 3, 1s);
+  close(member);
+  ASSERT_EQ(update.size(), 4u + 4u);
+  EXPECT_EQ(update[0], outer);
+  EXPECT_EQ(update[1], 1);
+  std::memcpy(&value, update.data() + 4, 4);
+  EXPECT_FLOAT_EQ(value, 1.75f);
+}
+
 struct JoinOutcome {
   int32_t state = -2, reason = 0, result = 0;
 };
@@ -469,19 +663,8 @@ TEST_F(PeerSession, AMemberCannotSlipServerMessagesInThroughFragments) {
     ASSERT_EQ(type, 0u);
   }
   ASSERT_NO_FATAL_FAILURE(HostWithDefaults());
-  const sockaddr_in host = PortOf(2);
-  const int member = socket(AF_INET, SOCK_DGRAM, 0);
-  const auto send = [&](std::vector<uint8_t> run) {
-    std::vector<uint8_t> packet(8, 0);
-    const auto length = static_cast<uint32_t>(run.size());
-    std::memcpy(packet.data() + 4, &length, 4);
-    packet.insert(packet.end(), run.begin(), run.end());
-    sendto(member, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&host), sizeof host);
-  };
-  std::vector<uint8_t> join = {0, 8};
-  for (int i = 0; i < 68; ++i) join.push_back(static_cast<uint8_t>(i + 1));
-  send(join);
-  ASSERT_TRUE(Pump([] { return !gJoined.empty(); }, 5s));
+  const int member = BareClient();
+  ASSERT_FALSE(gJoined.empty());
 
   // Each message whole in one fragment: class, type, piece length, count 1, index 0, sequence, total, offset 0.
   uint8_t sequence = 0;
@@ -493,7 +676,7 @@ TEST_F(PeerSession, AMemberCannotSlipServerMessagesInThroughFragments) {
     fragment[6] = 1;
     fragment[10] = sequence++;
     fragment[14] = sizeof shape;
-    send(fragment);
+    SendRun(member, fragment);
   }
   ASSERT_TRUE(Pump([] { return gReassembled[2] > 0; }, 5s));
   close(member);

@@ -243,6 +243,8 @@ void ObjectUpdate();
 bool ObjectSpaceCurrent();
 /// Whether a client of the connection has told the object space who it is.
 bool HasMemberInfo(int32_t connection, uint32_t client);
+/// Sends this console's member information to one client, when the object space on that connection is ready.
+void AnswerWithMemberInfo(int32_t connection, uint32_t client);
 void ObjectsMemberLeft(int32_t connection, uint32_t client);
 void ResetObjects();
 void HandleObject(int32_t connection, uint32_t sender, const uint8_t* record);

@@ -49,6 +49,7 @@ struct Object {
   uint32_t owner = 0;
   char name[16] = {};
   RtBuffer current, previous;
+  uint32_t timeOffset = 0;  ///< network time at creation plus the creator's offset
   uint32_t refreshPeriod = 0;
   uint32_t lastRefresh = 0;
   bool refreshed = false;
@@ -432,6 +433,12 @@ bool ObjectSpaceCurrent() { return Current() != nullptr; }
 
 bool HasMemberInfo(int32_t connection, uint32_t client) { return FromCurrent(connection) && IsMember(client); }
 
+void AnswerWithMemberInfo(int32_t connection, uint32_t client) {
+  if (FromCurrent(connection) && gSpace->ready && client < kJexMaxClients && client != Own()) {
+    SendMemberInfo(static_cast<int32_t>(client));
+  }
+}
+
 void ObjectsMemberLeft(int32_t connection, uint32_t client) {
   if (!FromCurrent(connection) || !IsMember(client)) return;
   if (gSpace->onLeft) gSpace->onLeft(connection, static_cast<int32_t>(client));
@@ -508,6 +515,8 @@ int32_t HandleObjectMessage(int32_t connection, int32_t, int32_t sender, const u
     return static_cast<int32_t>(length);
   }
   RtUnique<Object>& slot = gSpace->objects[handle];
+  // A handle in use stays the object it is: another console's copy of it, or one of another type, is refused.
+  if (slot && (slot->owner != owner || slot->type != typeIndex)) return static_cast<int32_t>(length);
   const bool fresh = !slot;
   if (fresh) {
     slot = RtMake<Object>();
@@ -745,20 +754,40 @@ int32_t JexRegisterObjectType(uint32_t* type, const char* name, int32_t dataSize
   if (!type || !name || dataSize <= 0) return kJexBadArgument;
   if (!Lib().started) return kJexNotStarted;
   if (gTypeCount >= kJexObjectTypes || PendingFieldCount() > kJexObjectFields) return kJexBadArgument;
-  ObjectType& entry = gTypes[gTypeCount];
-  entry = {};
+  ObjectType entry;
+  const auto add = [&](const FieldDescription& description) {
+    if (entry.fieldCount >= kJexObjectFields ||
+        description.offset + description.Bytes() > static_cast<uint32_t>(dataSize)) {
+      return false;
+    }
+    entry.fields[entry.fieldCount++] = description;
+    return true;
+  };
   for (int i = 0; i < PendingFieldCount(); ++i) {
     const Descriptor::Field& field = PendingField(i);
-    FieldDescription& description = entry.fields[entry.fieldCount];
+    FieldDescription description;
     description.offset = static_cast<uint32_t>(-field.offset);
     description.size = static_cast<uint32_t>(field.size);
     description.count = static_cast<uint32_t>(field.count);
     description.attributes = gAttributes[i];
-    if (description.offset + description.Bytes() > static_cast<uint32_t>(dataSize)) return kJexBadArgument;
-    ++entry.fieldCount;
+    const uint32_t kind = static_cast<uint32_t>(description.attributes.kind);
+    if (kind < kJexNestedKinds) {
+      if (!add(description)) return kJexBadArgument;
+      continue;
+    }
+    // The field is an object of another type: its fields take its place, at its offset.
+    const uint32_t nested = kind - kJexNestedKinds;
+    if (nested >= gTypeCount || !gTypes[nested].used) return kJexBadArgument;
+    for (int n = 0; n < gTypes[nested].fieldCount; ++n) {
+      FieldDescription inner = gTypes[nested].fields[n];
+      inner.offset += description.offset;
+      if (!add(inner)) return kJexBadArgument;
+    }
   }
-  entry.dataSize = static_cast<uint32_t>(dataSize);
-  entry.used = true;
+  gTypes[gTypeCount] = entry;
+  ObjectType& stored = gTypes[gTypeCount];
+  stored.dataSize = static_cast<uint32_t>(dataSize);
+  stored.used = true;
   *type = gTypeCount++;
   return 0;
 }
@@ -862,7 +891,7 @@ int32_t JexCreateObject(uint32_t* handleOut, uint32_t mode, JexLifetime lifetime
   object->owner = own;
   std::strncpy(object->name, name, 15);
   object->refreshPeriod = refreshPeriod;
-  (void)timeOffset;
+  object->timeOffset = NetTime() + timeOffset;
   gSpace->objects[handle] = std::move(object);
   gSpace->state[handle] = HandleState::Used;
   gSpace->highWater = std::max(gSpace->highWater, handle + 1);

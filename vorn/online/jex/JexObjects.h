@@ -27,6 +27,11 @@ enum class JexElementKind : uint8_t {
   Point = 13,  ///< three floats, compared by distance
 };
 
+/// Element kinds from this one on name an object type (kind minus this) whose fields a field stands for.
+inline constexpr uint32_t kJexNestedKinds = 16;
+/// The kind of a field that holds an object of `type`: the type's fields replace it, shifted by its offset.
+constexpr JexElementKind JexNestedKind(uint32_t type) { return static_cast<JexElementKind>(kJexNestedKinds + type); }
+
 /// Mode 1: any change counts; other modes: a change above the threshold.
 struct JexFieldAttributes {
   JexElementKind kind = JexElementKind::Int32;

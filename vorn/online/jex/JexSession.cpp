@@ -605,6 +605,10 @@ void HandleFlags(int32_t connection, uint32_t sender, const uint8_t* record) {
   ConnectionRecord* c = Connection(connection);
   if (!c || sender >= kJexMaxClients) return;
   c->clients[sender].flags = record[0];
+  // A client that starts taking broadcasts learns who this console is in the object space.
+  if (connection == kJexPeerConnection && (record[0] & kReceivesBroadcasts) != 0) {
+    AnswerWithMemberInfo(connection, sender);
+  }
 }
 
 void HandleRefusal(int32_t connection, uint32_t sender, const uint8_t* record) {
