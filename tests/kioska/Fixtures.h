@@ -11,6 +11,8 @@
 #include "kioska/gfx/Gs.h"
 #include "kioska/gfx/Vram.h"
 #include "kioska/res/ResMan.h"
+#include "kioska/vu/Commands.h"
+#include "kioska/vu/Vu1.h"
 #include "tests/support/TestConsole.h"
 
 namespace test::kioska {
@@ -30,6 +32,21 @@ inline host::Bytes SolidTga(int width, int height, std::array<uint8_t, 4> bgra, 
   host::Bytes body;
   for (int i = 0; i < width * height; ++i) body.insert(body.end(), bgra.begin(), bgra.begin() + (alpha ? 4 : 3));
   return Tga(2, 0, width, height, alpha ? 32 : 24, body);
+}
+
+/// Uploads the matrices that take screen pixels to the GS window whose top left pixel is (`windowX`, `windowY`), and
+/// pixels to a clip volume of the 640 x 448 screen.
+inline void UploadScreenMatrices(float windowX, float windowY) {
+  host::gfx::Matrix screen;
+  screen[2] = {0, 0, 0, 0};
+  screen[3] = {windowX, windowY, 1000, 1};
+  host::gfx::Matrix clip;
+  clip[0] = {1.0f / 320, 0, 0, 0};
+  clip[1] = {0, 1.0f / 224, 0, 0};
+  clip[2] = {0, 0, 0, 0};
+  clip[3] = {-1, -1, 0, 1};
+  ::kioska::Vu1UploadMatrix(screen, ::kioska::vu1::kScreenMatrix);
+  ::kioska::Vu1UploadMatrix(clip, ::kioska::vu1::kClipMatrix);
 }
 
 /// The menu's display and a resource manager on a fresh console.

@@ -13,10 +13,9 @@ using namespace menu;
 constexpr float kPictureX = -150;
 constexpr float kPictureY = 10;
 constexpr float kPictureSize = 150;
-constexpr float kColumnX = 130;
-constexpr float kButtonWidth = 240;
-constexpr float kButtonHeight = 30;
-constexpr float kRowStep = 44;
+/// The avatar screens' column stands further right, with more room between its buttons.
+constexpr float kAvatarColumnX = 130;
+constexpr float kAvatarRowStep = 44;
 
 /// The picture between its two arrows, on a framed face.
 void AddPicture(std::vector<Box>& boxes, std::vector<Picture>& pictures, std::vector<Button>& buttons,
@@ -37,8 +36,8 @@ void AddPicture(std::vector<Box>& boxes, std::vector<Picture>& pictures, std::ve
 /// The column of buttons right of the picture, from `top`.
 void AddColumn(std::vector<Box>& boxes, std::vector<Button>& buttons, const std::vector<std::string>& names,
                const std::vector<std::string>& labels, float top) {
-  const float bottom = top - kRowStep * static_cast<float>(names.size() - 1);
-  boxes.push_back({.x = kColumnX,
+  const float bottom = top - kAvatarRowStep * static_cast<float>(names.size() - 1);
+  boxes.push_back({.x = kAvatarColumnX,
                    .y = (top + bottom) / 2,
                    .w = kButtonWidth + 32,
                    .h = top - bottom + kButtonHeight + 28,
@@ -46,8 +45,8 @@ void AddColumn(std::vector<Box>& boxes, std::vector<Button>& buttons, const std:
   for (size_t n = 0; n < names.size(); ++n) {
     buttons.push_back({.name = names[n],
                        .label = labels[n],
-                       .x = kColumnX,
-                       .y = top - kRowStep * static_cast<float>(n),
+                       .x = kAvatarColumnX,
+                       .y = top - kAvatarRowStep * static_cast<float>(n),
                        .w = kButtonWidth,
                        .h = kButtonHeight});
   }
@@ -57,7 +56,7 @@ void AddLoadVornPanel(VornFiles& files) {
   Panel panel{.folder = "metagame/_Solo", .panel = "create_id", .prefix = "cid", .enter = Enter::FromRight};
   AddPicture(panel.boxes, panel.pictures, panel.buttons, "cid");
   AddColumn(panel.boxes, panel.buttons, {"cid_01.but", "cid_02.but", "cid_03.but"}, {"PLAY", "EDIT", "CREATE NEW VORN"},
-            kPictureY + kRowStep);
+            kPictureY + kAvatarRowStep);
   AddPanel(files, panel);
 }
 
@@ -65,7 +64,7 @@ void AddCreateVornPanel(VornFiles& files) {
   Panel panel{.folder = "metagame/_Solo", .panel = "create_vorn", .prefix = "cf", .enter = Enter::FromRight};
   AddPicture(panel.boxes, panel.pictures, panel.buttons, "cf");
   AddColumn(panel.boxes, panel.buttons, {"cf_prefab.but", "cf_create.but"}, {"MODIFY BASIC VORN", "VORNMAKER"},
-            kPictureY + kRowStep / 2);
+            kPictureY + kAvatarRowStep / 2);
   AddPanel(files, panel);
 }
 

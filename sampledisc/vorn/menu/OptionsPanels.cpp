@@ -12,10 +12,6 @@ namespace {
 
 using namespace menu;
 
-constexpr float kButtonWidth = 240;
-constexpr float kButtonHeight = 30;
-constexpr float kRowStep = 40;
-
 void AddOptionsMenu(VornFiles& files) {
   constexpr float kX = 0, kTop = 60;
   const char* names[] = {"nob_game.but", "nob_controller.but", "nob_memory.but", "nob_credits.but"};

@@ -13,10 +13,6 @@ namespace {
 
 using namespace menu;
 
-constexpr float kColumnX = 40;
-constexpr float kButtonWidth = 240;
-constexpr float kButtonHeight = 30;
-constexpr float kRowStep = 40;
 constexpr float kEnterFrames = 150;
 
 /// NEW REMIX and LOAD REMIX in the two-button layout; the three-button layout stays hidden.

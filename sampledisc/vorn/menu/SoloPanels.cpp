@@ -14,12 +14,6 @@ namespace {
 
 using namespace menu;
 
-/// The menus' column of buttons stands right of the left-hand panel.
-constexpr float kColumnX = 40;
-constexpr float kButtonWidth = 240;
-constexpr float kButtonHeight = 30;
-constexpr float kRowStep = 40;
-
 /// Buttons "<format>" with 1 to count, one under the other from `top`.
 std::vector<Button> Column(const char* format, int count, float x, float top, float step = kRowStep,
                            float w = kButtonWidth, float h = kButtonHeight) {

@@ -131,18 +131,7 @@ TEST_F(ModelTest, LoadsItsTrackConvertsOldVerticesAndSkipsMissingTextures) {
 }
 
 /// Screen pixels to the menu's window, and a clip volume of its screen.
-void MenuMatrices() {
-  host::gfx::Matrix screen;
-  screen[2] = {0, 0, 0, 0};
-  screen[3] = {GsOffsetX() / 16.0f, GsOffsetY() / 16.0f, 1000, 1};
-  host::gfx::Matrix clip;
-  clip[0] = {1.0f / 320, 0, 0, 0};
-  clip[1] = {0, 1.0f / 224, 0, 0};
-  clip[2] = {0, 0, 0, 0};
-  clip[3] = {-1, -1, 0, 1};
-  Vu1UploadMatrix(screen, vu1::kScreenMatrix);
-  Vu1UploadMatrix(clip, vu1::kClipMatrix);
-}
+void MenuMatrices() { test::kioska::UploadScreenMatrices(GsOffsetX() / 16.0f, GsOffsetY() / 16.0f); }
 
 TEST_F(ModelTest, DrawsWithItsBoundTextureAndPatchesItsBatches) {
   ASSERT_EQ(resources->Create({.hash = ResNameHash("skin"), .type = ResType::Texture},

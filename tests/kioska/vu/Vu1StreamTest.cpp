@@ -11,6 +11,7 @@
 #include "kioska/vu/Commands.h"
 #include "kioska/vu/Vu1.h"
 #include "kioska/vu/Vu1Stream.h"
+#include "tests/kioska/Fixtures.h"
 #include "tests/support/TestConsole.h"
 
 namespace kioska {
@@ -108,18 +109,7 @@ TEST_F(Vu1StreamTest, BatchesBlocksAndRunsFollowTheirLimits) {
 }
 
 /// Screen pixels to the GS window, and pixels to a clip volume of the 640 x 448 screen.
-void UploadMatrices() {
-  Matrix screen;
-  screen[2] = {0, 0, 0, 0};
-  screen[3] = {2048 - 320, 2048 - 224, 1000, 1};
-  Matrix clip;
-  clip[0] = {1.0f / 320, 0, 0, 0};
-  clip[1] = {0, 1.0f / 224, 0, 0};
-  clip[2] = {0, 0, 0, 0};
-  clip[3] = {-1, -1, 0, 1};
-  Vu1UploadMatrix(screen, vu1::kScreenMatrix);
-  Vu1UploadMatrix(clip, vu1::kClipMatrix);
-}
+void UploadMatrices() { test::kioska::UploadScreenMatrices(2048 - 320, 2048 - 224); }
 
 TEST_F(Vu1StreamTest, TrianglesDrawInOneBatchAndOneWithAClippedVertexIsDropped) {
   const host::gfx::DrawEnvironment draw = host::gfx::DrawEnvironment::Default({.width = 640, .height = 448});

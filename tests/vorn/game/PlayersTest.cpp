@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/support/vorn/SavedBytes.h"
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/InputMsgs.h"
 #include "vorn/core/msg/TrackMsgs.h"
@@ -14,16 +15,12 @@
 
 namespace {
 
+using test::BytesOf;
+
 struct Heard : MsgSink {
   void OnMsg(Message& message) override { messages.push_back(message.Clone()); }
   std::vector<std::unique_ptr<Message>> messages;
 };
-
-std::string BytesOf(const Sch::Command& command) {
-  IOBMemStream stream;
-  command.Save(stream);
-  return std::string(reinterpret_cast<const char*>(stream.View().data()), stream.View().size());
-}
 
 class Players : public testing::Test {
  protected:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/support/vorn/SavedBytes.h"
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/game/GameParams.h"
@@ -12,21 +13,8 @@
 
 namespace {
 
-std::string BytesOf(const auto& record) {
-  IOBMemStream stream;
-  record.Save(stream);
-  return std::string(reinterpret_cast<const char*>(stream.View().data()), stream.View().size());
-}
-
-template <class T>
-T Reload(const std::string& bytes, bool* failed = nullptr) {
-  IOBMemStream stream(bytes.data(), static_cast<int>(bytes.size()));
-  stream.Seek(0);
-  T record;
-  record.Load(stream);
-  if (failed) *failed = stream.Fail();
-  return record;
-}
+using test::BytesOf;
+using test::Reload;
 
 struct Announcements : MsgSink {
   void OnMsg(Message& message) override { ids.push_back(message.TypeId()); }

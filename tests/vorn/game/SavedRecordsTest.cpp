@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/modules/Loader.h"
+#include "tests/support/vorn/SavedBytes.h"
 #include "tests/support/vorn/VornTest.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/InputMsgs.h"
@@ -25,19 +26,8 @@
 
 namespace {
 
-std::string BytesOf(const auto& record) {
-  IOBMemStream stream;
-  record.Save(stream);
-  return std::string(reinterpret_cast<const char*>(stream.View().data()), stream.View().size());
-}
-
-/// Loads `bytes` into `record`; true when the stream did not fail.
-bool LoadInto(auto& record, const std::string& bytes) {
-  IOBMemStream stream(bytes.data(), static_cast<int>(bytes.size()));
-  stream.Seek(0);
-  record.Load(stream);
-  return !stream.Fail();
-}
+using test::BytesOf;
+using test::LoadInto;
 
 std::string Int(int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
 std::string Str(const std::string& text) { return Int(static_cast<int32_t>(text.size())) + text; }

@@ -1,3 +1,4 @@
+#include "tests/support/vorn/SavedBytes.h"
 #include "tests/vorn/gameplay/GameplayTest.h"
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/gameplay/Phrase.h"
@@ -5,19 +6,9 @@
 
 namespace {
 
-using test::GameplayTest;
+using test::RoundTrip;
 
-template <class T>
-T RoundTrip(const T& packet) {
-  IOBMemStream stream;
-  packet.Save(stream);
-  stream.Seek(0);
-  T read;
-  read.Load(stream);
-  EXPECT_FALSE(stream.Fail());
-  EXPECT_EQ(stream.Remaining(), 0);
-  return read;
-}
+using test::GameplayTest;
 
 class Network : public GameplayTest {};
 

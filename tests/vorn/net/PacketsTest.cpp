@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "tests/support/vorn/SavedBytes.h"
 #include "vorn/core/msg/MessageRegistry.h"
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/net/Packets.h"
@@ -9,17 +10,7 @@
 
 namespace {
 
-template <class T>
-T RoundTrip(const T& packet) {
-  IOBMemStream stream;
-  packet.Save(stream);
-  stream.Seek(0);
-  T read;
-  read.Load(stream);
-  EXPECT_FALSE(stream.Fail());
-  EXPECT_EQ(stream.Remaining(), 0);
-  return read;
-}
+using test::RoundTrip;
 
 host::Bytes Saved(const Message& packet) {
   IOBMemStream stream;

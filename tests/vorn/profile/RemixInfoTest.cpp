@@ -2,23 +2,14 @@
 
 #include <string>
 
+#include "tests/support/vorn/SavedBytes.h"
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/remix/RemixInfo.h"
 
 namespace {
 
-std::string BytesOf(const RemixInfo& info) {
-  IOBMemStream stream;
-  info.Save(stream);
-  return std::string(reinterpret_cast<const char*>(stream.View().data()), stream.View().size());
-}
-
-bool LoadInto(RemixInfo& info, const std::string& bytes) {
-  IOBMemStream stream(bytes.data(), static_cast<int>(bytes.size()));
-  stream.Seek(0);
-  info.Load(stream);
-  return !stream.Fail();
-}
+using test::BytesOf;
+using test::LoadInto;
 
 TEST(RemixInfo, TheAlbumFormMatchesItsBytes) {
   // Four strings, game-ok, a factory byte of 2, no creators, album 7.
