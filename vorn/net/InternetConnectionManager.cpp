@@ -1,6 +1,5 @@
 #include "vorn/net/InternetConnectionManager.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>

@@ -1,8 +1,6 @@
 // The registration save: the card check before the detection, the save after the form pages, and formatting. Every
 // card request is made in one frame and polled in the next ones, so the page keeps drawing.
 
-#include <cstdio>
-
 #include "host/card/Card.h"
 #include "host/disc/FileService.h"
 #include "host/kernel/System.h"

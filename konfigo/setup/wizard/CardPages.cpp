@@ -2,8 +2,6 @@
 // pages and their way back, the list of ISP settings with load, NEW and delete, the naming of a new setting, the
 // removal of another console's settings, and the final save.
 
-#include <cstdio>
-
 #include "host/card/Card.h"
 #include "host/kernel/System.h"
 #include "konfigo/setup/access/AolNames.h"
