@@ -305,7 +305,8 @@ void AddSessionPanel(VornFiles& files) {
                               .w = 14,
                               .h = 14,
                               .tone = Tone::Yellow,
-                              .material = "nchg_rank_" + std::to_string(n) + ".mat"});
+                              .material = "nchg_rank_" + std::to_string(n) + ".mat",
+                              .oneStage = true});
     panel.texts.push_back(
         {.name = "nchg_player_" + Two(n) + ".txt", .x = kPlayersX + 14, .y = y, .type = Type::Tinted});
   }
@@ -345,7 +346,8 @@ void AddPlayerPanel(VornFiles& files) {
              .w = 28,
              .h = 28,
              .tone = Tone::Yellow,
-             .material = "nchp_rank.mat"}},
+             .material = "nchp_rank.mat",
+             .oneStage = true}},
        .texts = {
            {.name = "nchp_line.txt", .x = kListX - 100, .y = kRowY, .type = Type::Tinted, .parent = "nchp_line.view"},
            {.name = "nchp_host_label.txt",

@@ -74,11 +74,18 @@ TEST_F(NetRoomLooks, TheHostSetUpTheLaunchRoomAndTheLobbyChatFillTheirPlaces) {
   EXPECT_GT(LitShare(room, {.x = 40, .y = 110, .width = 560, .height = 30}), 0.05);
   EXPECT_GT(LitShare(room, {.x = 40, .y = 160, .width = 560, .height = 100}), 0.03);
   EXPECT_GT(LitShare(room, {.x = 40, .y = 280, .width = 560, .height = 80}), 0.02);
+  // Each player's rank picture shows its bars, not a filled square.
+  const Area firstRank{.x = 472, .y = 178, .width = 16, .height = 16};
+  EXPECT_GT(LitShare(room, firstRank), 0.005);
+  EXPECT_LT(LitShare(room, firstRank), 0.5);
   listener->FocusScreen("MetNetLaunchHostScreen");
   FramesFor(50);
   for (int i = 0; i < 2; ++i) renderer->GetFocusScreen()->HandleInput({.type = MetMenuEventType::Left, .pad = 1});
   FramesFor(400);
-  Shot("net_chat_host_players");
+  const host::gfx::Picture players = Shot("net_chat_host_players");
+  const Area highlightedRank{.x = 474, .y = 185, .width = 32, .height = 30};
+  EXPECT_GT(LitShare(players, highlightedRank), 0.005);
+  EXPECT_LT(LitShare(players, highlightedRank), 0.5);
   Hide({"MetNetLaunchHostScreen", "MetNetLaunchPlayerScreen", "MetNetChatLaunchScreen"});
 
   net->host = false;
