@@ -192,7 +192,7 @@ void AddTipsPages(VornFiles& files) {
 
 /// The results of a local game, left of the end buttons: song and skill, then the places, best first.
 void AddResults(VornFiles& files) {
-  constexpr float kX = -110, kHeadX = -250, kValueX = 40, kTop = 84, kPlaceTop = -12, kPlaceStep = 30;
+  constexpr float kX = -110, kHeadX = -250, kValueX = 40, kTop = 84, kPlaceTop = -10, kPlaceStep = 28;
   Panel panel{
       .folder = kFolder,
       .panel = "end_multi_stats",
@@ -201,7 +201,8 @@ void AddResults(VornFiles& files) {
       .views = {{.name = "ems_group.view"},
                 {.name = "ems_p1winner.view", .parent = "ems_group.view"},
                 {.name = "ems_p1tie.view", .parent = "ems_group.view"}},
-      .boxes = {{.x = kX, .y = -22, .w = 320, .h = 236, .framed = true}},
+      // Tall enough for four places with a margin under the last.
+      .boxes = {{.x = kX, .y = -26, .w = 320, .h = 244, .framed = true}},
       .texts = {
           {.name = "emd_game_data_pan.txt", .x = kHeadX, .y = kTop, .type = Type::Title, .align = kLeft | kMiddle},
           {.name = "emd_song_head.txt", .x = kHeadX, .y = kTop - 28, .type = Type::Blue, .align = kLeft | kMiddle},
