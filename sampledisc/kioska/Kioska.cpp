@@ -113,7 +113,8 @@ Canvas DemosBackground() {
   for (int i = 0; i < 6; ++i) {
     const float t = i - 2.5f;
     const int x = 96 + static_cast<int>(9 * t * t), y = 224 + static_cast<int>(50 * t);
-    canvas.RoundRect(x + 22, y - 20, 600, y + 20, 10, {0.12f, 0.14f, 0.28f, 0.7f});
+    // Lower than the spacing of the logos, so that the heading above the first keeps its distance.
+    canvas.RoundRect(x + 22, y - 16, 600, y + 16, 10, {0.12f, 0.14f, 0.28f, 0.7f});
   }
   return canvas;
 }
@@ -181,7 +182,7 @@ std::vector<Resource> MenuResources() {
   tray.Triangle(16, 4, 28, 18, 4, 18, palette::kWhite);
   tray.RoundRect(4, 22, 28, 28, 1, palette::kWhite);
   resources.push_back(Picture("trayopen", tray));
-  resources.push_back(Picture("demos title", Label(title, "DEMOS", palette::kWhite, 2)));
+  resources.push_back(Picture("demos title", Label(Typeface(kFace, 24), "DEMOS", palette::kWhite, 2)));
   Canvas nav(256, 30);
   nav.CentredText(body, "\u25B2\u25BC choose   \u2715 start   \u25B3 back", 21, palette::kMuted);
   resources.push_back(Picture("nav", nav));

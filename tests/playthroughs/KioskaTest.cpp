@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/support/Playthrough.h"
 
 namespace {
@@ -21,6 +23,24 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 constexpr Area kNetworkPanel{220, 200, 130, 60};
 constexpr Area kFirstBall{146, 93, 12, 12};
 constexpr Area kSecondBall{110, 143, 12, 12};
+/// From the demos heading's letters down into the first entry's plate, with the ground left of it.
+constexpr Area kUnderHeading{100, 50, 500, 50};
+
+/// The rows of `area` that hold nothing but one colour.
+int PlainRows(const host::gfx::Picture& picture, Area area) {
+  constexpr int kVisible = 8;
+  const auto channel = [](uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); };
+  int plain = 0;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    const uint32_t first = picture.At(area.x, y);
+    bool same = true;
+    for (int x = area.x; x < area.x + area.width && same; ++x)
+      for (int shift : {0, 8, 16})
+        same = same && std::abs(channel(picture.At(x, y), shift) - channel(first, shift)) <= kVisible;
+    plain += same;
+  }
+  return plain;
+}
 
 TEST(playthrough, kioska) {
   {
@@ -57,6 +77,7 @@ TEST(playthrough, kioska) {
     const double selected = LitShare(run.Shot("demos"), kFirstBall);
     EXPECT_GT(selected, 0.9);
     EXPECT_GT(selected, LitShare(run.Shot("demos"), kSecondBall) + 0.2);
+    EXPECT_GE(PlainRows(run.Shot("demos"), kUnderHeading), 9) << "the heading keeps clear of the first entry";
   }
   {
     // The test program's result starts it at once, without the menu; it is not ours, so the menu comes back on its
