@@ -150,6 +150,11 @@ constexpr Area kScores{60, 250, 310, 55};
 /// Left of the last digit of each score: dark while both scores are 0.
 constexpr Area kHigherDigits{325, 250, 20, 55};
 
+constexpr uint32_t kFirstPlayer = 0x00FF00;
+constexpr uint32_t kSecondPlayer = 0xFF00A6;
+/// The game-over screen's one button, right of the scores.
+constexpr Area kContinue{390, 182, 200, 26};
+
 /// What every road shows up to the launch room: the hosting screen, the hosted game in B's list, the lobby library
 /// and no errors.
 void ExpectTheRoad(const Pair& pair) {
@@ -180,11 +185,13 @@ void PlayToTheEnd(Pair& pair) {
   ExpectTheRoad(pair);
   for (const test::Playthrough* run : {&pair.a.run, &pair.b.run}) {
     EXPECT_EQ(run->Errors(), "");
-    // Both names in the launch room's player list.
-    EXPECT_GT(LitShare(run->Shot("room"), Area{440, 170, 180, 40}), 0.03);
+    // Both names in the launch room's player list, in the colours of players 1 and 2.
+    for (const uint32_t colour : {kFirstPlayer, kSecondPlayer})
+      EXPECT_GT(test::ColourShare(run->Shot("room"), colour, Area{440, 170, 180, 40}), 0.005) << colour;
     EXPECT_GT(test::ChangedShare(run->Shot("room"), run->Shot("game")), 0.3) << "the song plays";
     EXPECT_GT(LitShare(run->Shot("over"), kTitle), 0.05) << "the end-of-game screen";
     EXPECT_GT(LitShare(run->Shot("over"), kHigherDigits), 0.01) << "scores above 0";
+    EXPECT_GT(LitShare(run->Shot("over"), kContinue), 0.1) << "CONTINUE beside the scores";
     EXPECT_GT(test::ChangedShare(run->Shot("over"), run->Shot("back")), 0.05) << "back in the launch room";
   }
   EXPECT_GT(LitShare(pair.a.run.Shot("over"), kScores), 0.03);

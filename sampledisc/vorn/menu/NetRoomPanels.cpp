@@ -364,13 +364,16 @@ void AddPlayerPanel(VornFiles& files) {
            {.name = "nchp_button_text.txt", .x = 76, .y = kSideY - 46, .type = Type::Small}}});
 }
 
-/// The online game-over screen's one button, under the statistics.
+/// The online game-over screen's one button, on its own face right of the statistics, where the local results
+/// have theirs.
 void AddEndButton(VornFiles& files) {
+  constexpr float kX = 170, kY = 30, kW = 200, kH = 30;
   AddPanel(files, {.folder = "metagame/_Local",
                    .panel = "end_multi_butt",
                    .prefix = "emb",
-                   .enter = Enter::FromBelow,
-                   .buttons = {{.name = "emb_quit.but", .x = 0, .y = -150, .w = 180, .h = 30}}});
+                   .enter = Enter::FromRight,
+                   .boxes = {{.x = kX, .y = kY, .w = kW + 32, .h = kH + 28, .framed = true}},
+                   .buttons = {{.name = "emb_quit.but", .x = kX, .y = kY, .w = kW, .h = kH}}});
 }
 
 void AddNetRoomPanels(VornFiles& files) {
