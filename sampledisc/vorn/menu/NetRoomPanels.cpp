@@ -24,6 +24,10 @@ constexpr float kLobbyX = 85, kLobbyY = 5, kLobbyW = 420, kLobbyH = 200;
 constexpr float kRoomButtonsY = 94;
 constexpr float kSideY = 16, kSideH = 128;
 constexpr float kWide = 600;
+/// Behind the players' names, which come in their own colours when ready and near-black when not: a grey light
+/// enough for the dark names and dark enough for the bright ones.
+constexpr Tone kNamePlate = Tone::Dim;
+constexpr float kNamePlateAlpha = 0.6f;
 
 std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -278,7 +282,8 @@ void AddSessionPanel(VornFiles& files) {
       .panel = "net_chat_host_games",
       .prefix = "nchg",
       .enter = Enter::FromRight,
-      .boxes = {{.x = 0, .y = kSideY, .w = kWide, .h = kSideH, .framed = true}},
+      .boxes = {{.x = 0, .y = kSideY, .w = kWide, .h = kSideH, .framed = true},
+                {.x = kPlayersX + 62, .y = kTop - 68, .w = 144, .h = 84, .tone = kNamePlate, .alpha = kNamePlateAlpha}},
       .pictures =
           {{.name = "nchg_label.mesh", .x = -246, .y = kTop - 52, .w = 88, .h = 50, .material = "nchg_label.mat"},
            {.name = "nchg_logo.mesh", .x = -246, .y = kTop - 98, .w = 88, .h = 24, .material = "nchg_logo.mat"}},
@@ -337,7 +342,14 @@ void AddPlayerPanel(VornFiles& files) {
                   .w = 240,
                   .h = 24,
                   .tone = Tone::Pink,
-                  .alpha = 0.45f}},
+                  .alpha = 0.45f},
+                 {.x = kListX,
+                  .y = kRowY,
+                  .w = 240,
+                  .h = 24,
+                  .tone = kNamePlate,
+                  .alpha = kNamePlateAlpha,
+                  .parent = "nchp_line.view"}},
        .pictures =
            {{.name = "nchp_Vorn.mesh", .x = 90, .y = kSideY + 10, .w = 72, .h = 72, .material = "nchp_vorn.mat"},
             {.name = "nchp_rank.mesh",

@@ -11,6 +11,15 @@
 namespace test {
 namespace {
 
+/// The yellow of the rank pictures' bars.
+constexpr uint32_t kRankColour = 0x33D9FF;
+
+/// The row of a player who is not ready, whose name comes near-black: its plate is light enough to read it on.
+void ExpectDarkLettersOnALightPlate(const host::gfx::Picture& picture, Area row) {
+  EXPECT_GT(LitShare(picture, row), 0.5) << row.x << "," << row.y << ": the plate";
+  EXPECT_LT(LitShare(picture, row), 0.97) << row.x << "," << row.y << ": the letters";
+}
+
 class NetRoomLooks : public ScreenTest {
  protected:
   NetRoomLooks() : ScreenTest(true) {
@@ -76,16 +85,18 @@ TEST_F(NetRoomLooks, TheHostSetUpTheLaunchRoomAndTheLobbyChatFillTheirPlaces) {
   EXPECT_GT(LitShare(room, {.x = 40, .y = 280, .width = 560, .height = 80}), 0.02);
   // Each player's rank picture shows its bars, not a filled square.
   const Area firstRank{.x = 472, .y = 178, .width = 16, .height = 16};
-  EXPECT_GT(LitShare(room, firstRank), 0.005);
-  EXPECT_LT(LitShare(room, firstRank), 0.5);
+  EXPECT_GT(ColourShare(room, kRankColour, firstRank), 0.005);
+  EXPECT_LT(ColourShare(room, kRankColour, firstRank), 0.5);
+  ExpectDarkLettersOnALightPlate(room, {.x = 484, .y = 198, .width = 100, .height = 10});
   listener->FocusScreen("MetNetLaunchHostScreen");
   FramesFor(50);
   for (int i = 0; i < 2; ++i) renderer->GetFocusScreen()->HandleInput({.type = MetMenuEventType::Left, .pad = 1});
   FramesFor(400);
   const host::gfx::Picture players = Shot("net_chat_host_players");
   const Area highlightedRank{.x = 474, .y = 185, .width = 32, .height = 30};
-  EXPECT_GT(LitShare(players, highlightedRank), 0.005);
-  EXPECT_LT(LitShare(players, highlightedRank), 0.5);
+  EXPECT_GT(ColourShare(players, kRankColour, highlightedRank), 0.005);
+  EXPECT_LT(ColourShare(players, kRankColour, highlightedRank), 0.5);
+  ExpectDarkLettersOnALightPlate(players, {.x = 60, .y = 188, .width = 200, .height = 12});
   Hide({"MetNetLaunchHostScreen", "MetNetLaunchPlayerScreen", "MetNetChatLaunchScreen"});
 
   net->host = false;
