@@ -135,13 +135,13 @@ TEST_F(Launcher, SwitchesOffWhereTheProgramCannotUnwind) {
   EXPECT_EXIT(Boot({"--seconds", "0.1"}, [](const Words&) { const WaitsAsItGoes waits; }), ExitedWithCode(0), "^$");
 }
 
+#ifdef HOST_ADDRESS_SANITIZER
+// Only a sanitized build checks for leaks.
 TEST_F(Launcher, FailsAProgramThatLeaks) {
-#ifndef HOST_ADDRESS_SANITIZER
-  GTEST_SKIP() << "only a sanitized build checks for leaks";
-#endif
   const auto leak = [](const Words&) { static_cast<void>(std::make_unique<std::vector<int>>(1000).release()); };
   EXPECT_EXIT(Boot({}, leak), ExitedWithCode(1), "console: the program has leaked memory");
 }
+#endif
 
 TEST_F(Launcher, RunsAtRealTimeWithAnAddress) {
   const auto start = std::chrono::steady_clock::now();
