@@ -4,7 +4,7 @@
 
 #include "fuzz/Fuzz.h"
 #include "vorn/render/core/Manager.h"
-#include "vorn/render/core/Streams.h"
+#include "vorn/render/core/files/Streams.h"
 #include "vorn/render/objects/material/TexLevel.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

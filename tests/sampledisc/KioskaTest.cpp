@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "sampledisc/kioska/Kioska.h"
-#include "vorn/game/InputMap.h"
+#include "vorn/game/players/InputMap.h"
 #include "vorn/menu/ControllerMap.h"
 
 namespace sampledisc {

@@ -6,7 +6,7 @@
 #include "sampledisc/vorn/scene/GlyphSheet.h"
 #include "sampledisc/vorn/scene/Scene.h"
 #include "vorn/render/core/Manager.h"
-#include "vorn/render/core/Streams.h"
+#include "vorn/render/core/files/Streams.h"
 
 namespace sampledisc {
 namespace {

@@ -6,7 +6,7 @@
 #include "vorn/core/msg/MsgQueue.h"
 #include "vorn/game/GameManager.h"
 #include "vorn/game/GameParams.h"
-#include "vorn/game/GameStats.h"
+#include "vorn/game/stats/GameStats.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 
 class GamePlayback;

@@ -8,7 +8,7 @@
 #include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/core/msg/TrackMsgs.h"
 #include "vorn/game/GrooveWorld.h"
-#include "vorn/game/Player.h"
+#include "vorn/game/players/Player.h"
 #include "vorn/net/Packets.h"
 
 TrackSelector::TrackSelector(const std::vector<Player*>& players, bool silent) : mSilent(silent) {

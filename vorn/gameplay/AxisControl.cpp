@@ -3,7 +3,7 @@
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/InputMsgs.h"
 #include "vorn/core/msg/TrackMsgs.h"
-#include "vorn/game/Player.h"
+#include "vorn/game/players/Player.h"
 #include "vorn/music/level/TrackData.h"
 
 AxisControl::AxisControl(const TrackData& track) : mTrack(track.GetNumber()) {}

@@ -3,8 +3,8 @@
 #include "vorn/core/ExprId.h"
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/TrackMsgs.h"
-#include "vorn/gameplay/PhraseMgr.h"
 #include "vorn/gameplay/PlayContext.h"
+#include "vorn/gameplay/phrases/PhraseMgr.h"
 #include "vorn/music/muse/MuseSynth.h"
 #include "vorn/script/ScriptEval.h"
 

@@ -5,7 +5,7 @@
 
 #include "vorn/core/msg/MsgSource.h"
 #include "vorn/gameplay/Effectors.h"
-#include "vorn/gameplay/PhrasePlayer.h"
+#include "vorn/gameplay/phrases/PhrasePlayer.h"
 
 class MuseSynth;
 class PhraseMgr;

@@ -2,7 +2,7 @@
 
 #include "vorn/core/msg/InputMsgs.h"
 #include "vorn/core/msg/TrackMsgs.h"
-#include "vorn/game/Player.h"
+#include "vorn/game/players/Player.h"
 #include "vorn/music/muse/MultiMuse.h"
 #include "vorn/render/core/math/LinearMap.h"
 

@@ -5,7 +5,7 @@
 #include "vorn/core/msg/InputMsgs.h"
 #include "vorn/core/msg/TrackMsgs.h"
 #include "vorn/core/time/Clock.h"
-#include "vorn/game/Player.h"
+#include "vorn/game/players/Player.h"
 #include "vorn/gameplay/PlayContext.h"
 #include "vorn/music/playmap/PlayMap.h"
 #include "vorn/music/synth/SoundEffects.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vorn/gameplay/Phrase.h"
 #include "vorn/gameplay/Pitcher.h"
+#include "vorn/gameplay/phrases/Phrase.h"
 
 struct StopRiffMsg;
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "vorn/media/MovieFile.h"
-#include "vorn/render/core/Animatable.h"
 #include "vorn/render/core/Ref.h"
+#include "vorn/render/core/anim/Animatable.h"
 #include "vorn/render/image/APalette.h"
 #include "vorn/render/objects/material/Tex.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "vorn/core/stream/BinStream.h"
-#include "vorn/game/InputMap.h"
+#include "vorn/game/players/InputMap.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "vorn/game/GrooveWorld.h"
 #include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetMenuServices.h"
-#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/music/synth/SoundEffects.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/profile/avatar/MetPersonaData.h"

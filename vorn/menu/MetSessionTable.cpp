@@ -7,7 +7,7 @@
 #include "vorn/core/app/Globals.h"
 #include "vorn/game/GameManager.h"
 #include "vorn/game/GameParams.h"
-#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/script/ScriptEval.h"
 

@@ -3,7 +3,7 @@
 #include "host/sound/RemoteSound.h"
 #include "vorn/core/ExprId.h"
 #include "vorn/core/msg/InputMsgs.h"
-#include "vorn/game/CheatDetector.h"
+#include "vorn/game/stats/CheatDetector.h"
 #include "vorn/media/Intro.h"
 #include "vorn/menu/MetNullRenderer.h"
 #include "vorn/menu/framework/MetRenderer.h"

@@ -15,12 +15,12 @@
 #include "vorn/core/msg/MsgSink.h"
 #include "vorn/core/msg/MsgSource.h"
 #include "vorn/game/GameParams.h"
-#include "vorn/game/Player.h"
-#include "vorn/net/ChatServer.h"
-#include "vorn/net/LobbyClient.h"
+#include "vorn/game/players/Player.h"
 #include "vorn/net/NetManager.h"
 #include "vorn/net/Packets.h"
-#include "vorn/net/TextFilter.h"
+#include "vorn/net/lobby/ChatServer.h"
+#include "vorn/net/lobby/LobbyClient.h"
+#include "vorn/net/lobby/TextFilter.h"
 #include "vorn/online/jex/Jex.h"
 
 class GameManager;

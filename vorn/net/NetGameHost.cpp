@@ -7,7 +7,7 @@
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/core/time/Timer.h"
 #include "vorn/game/GameManager.h"
-#include "vorn/net/TeskClient.h"
+#include "vorn/net/lobby/TeskClient.h"
 #include "vorn/remix/MetRemixManager.h"
 
 NetGameHost::NetGameHost(GameLink& client, const VornAppearance& appearance, const ConnectionInfo& info)

@@ -10,7 +10,7 @@
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/core/time/Timer.h"
 #include "vorn/game/GameManager.h"
-#include "vorn/net/LobbyLists.h"
+#include "vorn/net/lobby/LobbyLists.h"
 #include "vorn/remix/MetRemixManager.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "vorn/net/NetManager.h"
 
-#include "vorn/game/Player.h"
+#include "vorn/game/players/Player.h"
 #include "vorn/net/NetManagerImpl.h"
 
 namespace {

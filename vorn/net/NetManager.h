@@ -6,7 +6,7 @@
 
 #include "vorn/core/ZuStr.h"
 #include "vorn/core/msg/MsgSink.h"
-#include "vorn/net/LobbyLists.h"
+#include "vorn/net/lobby/LobbyLists.h"
 #include "vorn/profile/avatar/VornAppearance.h"
 
 class ChatServer;

@@ -12,12 +12,12 @@
 #include "vorn/game/GameManager.h"
 #include "vorn/menu/MetaGameWorld.h"
 #include "vorn/menu/framework/MetMenuServices.h"
-#include "vorn/menu/framework/MetTextTable.h"
-#include "vorn/net/LobbyClient.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/net/NetGameHost.h"
 #include "vorn/net/NetGameJoin.h"
-#include "vorn/net/NetLobby.h"
-#include "vorn/net/TeskClient.h"
+#include "vorn/net/lobby/LobbyClient.h"
+#include "vorn/net/lobby/NetLobby.h"
+#include "vorn/net/lobby/TeskClient.h"
 #include "vorn/platform/netconfig/NetConfigClients.h"
 
 namespace {

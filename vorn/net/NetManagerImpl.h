@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "vorn/game/GameParams.h"
-#include "vorn/net/ChatServer.h"
 #include "vorn/net/NetGame.h"
-#include "vorn/net/NetLobby.h"
 #include "vorn/net/NetManager.h"
-#include "vorn/net/TeskClient.h"
+#include "vorn/net/lobby/ChatServer.h"
+#include "vorn/net/lobby/NetLobby.h"
+#include "vorn/net/lobby/TeskClient.h"
 
 /// The network manager. It checks the network and looks the lobby server up first; once both succeeded it makes
 /// the lobby client, the hosting wrapper, the lobby adapter and the lobby chat.

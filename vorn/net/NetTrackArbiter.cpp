@@ -5,8 +5,8 @@
 #include "vorn/core/msg/TrackMsgs.h"
 #include "vorn/core/time/Clock.h"
 #include "vorn/core/time/Command.h"
-#include "vorn/game/Player.h"
 #include "vorn/game/TrackSelector.h"
+#include "vorn/game/players/Player.h"
 #include "vorn/net/Packets.h"
 
 NetTrackArbiter::NetTrackArbiter(const std::vector<Player*>& players)

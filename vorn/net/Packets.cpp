@@ -7,9 +7,9 @@
 #include "vorn/core/msg/MessageRegistry.h"
 #include "vorn/core/stream/BinStream.h"
 #include "vorn/core/stream/BitStream.h"
-#include "vorn/game/Player.h"
-#include "vorn/gameplay/GemRecord.h"
-#include "vorn/gameplay/Phrase.h"
+#include "vorn/game/players/Player.h"
+#include "vorn/gameplay/phrases/GemRecord.h"
+#include "vorn/gameplay/phrases/Phrase.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "vorn/core/msg/Gem.h"
 #include "vorn/core/msg/Message.h"
 #include "vorn/game/GameParams.h"
-#include "vorn/game/Player.h"
-#include "vorn/net/LobbyMsgs.h"
+#include "vorn/game/players/Player.h"
+#include "vorn/net/lobby/LobbyMsgs.h"
 #include "vorn/profile/avatar/VornAppearance.h"
 #include "vorn/remix/RemixInfo.h"
 

@@ -4,7 +4,7 @@
 #include "vorn/core/Console.h"
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/TnlArena.h"
-#include "vorn/render/core/Animatable.h"
+#include "vorn/render/core/anim/Animatable.h"
 #include "vorn/script/ZuModule.h"
 
 namespace {

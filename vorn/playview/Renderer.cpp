@@ -10,7 +10,7 @@
 #include "vorn/game/GameManager.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/game/GrooveWorld.h"
-#include "vorn/game/Player.h"
+#include "vorn/game/players/Player.h"
 #include "vorn/music/synth/SoundEffects.h"
 #include "vorn/platform/gfx/Ps.h"
 #include "vorn/platform/gfx/VramMgr.h"

@@ -4,7 +4,7 @@
 #include "vorn/core/Zone.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/playview/Renderer.h"
-#include "vorn/render/core/RndAsyncLoader.h"
+#include "vorn/render/core/files/RndAsyncLoader.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/game/GrooveWorld.h"
-#include "vorn/game/Player.h"
+#include "vorn/game/players/Player.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/script/ScriptEval.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "vorn/menu/framework/MetDoubleTex.h"
 #include "vorn/menu/framework/MetScreen.h"
+#include "vorn/menu/framework/widgets/MetDoubleTex.h"
 
 class ScrollingList;
 struct RemixInfo;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "vorn/menu/framework/ScrollingList.h"
+#include "vorn/menu/framework/widgets/ScrollingList.h"
 #include "vorn/profile/screens/MetMemCardPickerUser.h"
 #include "vorn/remix/MetSaveRemix.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "vorn/game/GameParams.h"
-#include "vorn/menu/framework/ScrollingList.h"
-#include "vorn/menu/online/MetNetHoster.h"
-#include "vorn/net/TextFilter.h"
+#include "vorn/menu/framework/widgets/ScrollingList.h"
+#include "vorn/menu/online/rooms/MetNetHoster.h"
+#include "vorn/net/lobby/TextFilter.h"
 #include "vorn/remix/RemixInfo.h"
 
 class MetButtonList;

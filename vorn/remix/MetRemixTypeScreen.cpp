@@ -4,20 +4,20 @@
 #include "vorn/game/GameManager.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/game/GlobalSettings.h"
-#include "vorn/menu/framework/MetButtonList.h"
 #include "vorn/menu/framework/MetHelpScreen.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetSharedState.h"
-#include "vorn/menu/framework/MetTextTable.h"
 #include "vorn/menu/framework/MetTitleScreens.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
+#include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/remix/MetRemixManager.h"
 #include "vorn/render/core/Manager.h"
-#include "vorn/render/core/TransAnim.h"
 #include "vorn/render/core/View.h"
+#include "vorn/render/core/anim/TransAnim.h"
 
 MET_REGISTER_SCREEN(MetRemixTypeScreen);
 

@@ -2,9 +2,9 @@
 
 #include "vorn/core/Console.h"
 #include "vorn/game/GlobalSettings.h"
-#include "vorn/menu/framework/MetCardSlot.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
-#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
+#include "vorn/menu/framework/widgets/MetCardSlot.h"
 #include "vorn/platform/card/MemcardOp.h"
 #include "vorn/profile/memcard/MemcardFrontEnd.h"
 #include "vorn/profile/memcard/MemcardTask.h"

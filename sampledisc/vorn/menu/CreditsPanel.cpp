@@ -6,7 +6,7 @@
 #include "sampledisc/vorn/menu/Panel.h"
 #include "sampledisc/vorn/menu/PanelRegistry.h"
 #include "sampledisc/vorn/scene/GlyphSheet.h"
-#include "vorn/menu/framework/MetCredits.h"
+#include "vorn/menu/framework/widgets/MetCredits.h"
 #include "vorn/render/objects/material/TexLevel.h"
 
 // The credits, which roll up past the menus' camera, and the screenshots of the multiplayer tips.

@@ -8,8 +8,8 @@
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/game/JamBlock.h"
 #include "vorn/game/RemixIndex.h"
-#include "vorn/gameplay/Phrase.h"
-#include "vorn/gameplay/PhraseDatabase.h"
+#include "vorn/gameplay/phrases/Phrase.h"
+#include "vorn/gameplay/phrases/PhraseDatabase.h"
 #include "vorn/music/playmap/PlayMapLinear.h"
 
 namespace sampledisc {

@@ -5,7 +5,7 @@
 #include "sampledisc/vorn/VornFiles.h"
 #include "sampledisc/vorn/scene/GlyphSheet.h"
 #include "vorn/render/core/Manager.h"
-#include "vorn/render/core/Streams.h"
+#include "vorn/render/core/files/Streams.h"
 #include "vorn/render/objects/material/TexLevel.h"
 
 namespace sampledisc {

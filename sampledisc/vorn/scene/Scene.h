@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "sampledisc/DiscBuilder.h"
-#include "vorn/render/core/TransAnim.h"
 #include "vorn/render/core/View.h"
+#include "vorn/render/core/anim/TransAnim.h"
 #include "vorn/render/objects/camera/Cam.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/material/Tex.h"

@@ -5,7 +5,7 @@
 
 #include "vorn/game/GameManager.h"
 #include "vorn/game/GameParams.h"
-#include "vorn/game/GameStats.h"
+#include "vorn/game/stats/GameStats.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 
 namespace test {

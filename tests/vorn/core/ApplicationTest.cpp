@@ -14,7 +14,7 @@
 #include "vorn/core/app/VornMain.h"
 #include "vorn/core/time/Clock.h"
 #include "vorn/menu/MetaGameWorld.h"
-#include "vorn/net/InternetConnectionManager.h"
+#include "vorn/net/lobby/InternetConnectionManager.h"
 #include "vorn/render/core/Manager.h"
 
 namespace {

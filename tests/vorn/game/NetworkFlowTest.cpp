@@ -12,7 +12,7 @@
 #include "vorn/core/time/Scheduler.h"
 #include "vorn/game/GameManagerImpl.h"
 #include "vorn/game/GrooveWorld.h"
-#include "vorn/game/LocalPlayer.h"
+#include "vorn/game/players/LocalPlayer.h"
 #include "vorn/music/synth/SoundDriver.h"
 #include "vorn/net/NetManager.h"
 #include "vorn/net/Packets.h"

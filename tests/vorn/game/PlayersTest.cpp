@@ -8,9 +8,9 @@
 #include "vorn/core/msg/TrackMsgs.h"
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/core/time/Clock.h"
-#include "vorn/game/LocalPlayer.h"
-#include "vorn/game/NetPlayer.h"
 #include "vorn/game/WorldCommands.h"
+#include "vorn/game/players/LocalPlayer.h"
+#include "vorn/game/players/NetPlayer.h"
 #include "vorn/net/Packets.h"
 
 namespace {

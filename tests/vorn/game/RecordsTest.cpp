@@ -6,8 +6,8 @@
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/game/GameParams.h"
-#include "vorn/game/GameStats.h"
-#include "vorn/game/Player.h"
+#include "vorn/game/players/Player.h"
+#include "vorn/game/stats/GameStats.h"
 #include "vorn/net/Packets.h"
 #include "vorn/profile/avatar/VornAppearance.h"
 

@@ -1,7 +1,7 @@
 #include "tests/vorn/gameplay/GameplayTest.h"
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/TrackMsgs.h"
-#include "vorn/game/LocalPlayer.h"
+#include "vorn/game/players/LocalPlayer.h"
 #include "vorn/gameplay/Catcher.h"
 
 namespace {

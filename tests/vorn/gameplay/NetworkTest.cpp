@@ -1,7 +1,7 @@
 #include "tests/support/vorn/SavedBytes.h"
 #include "tests/vorn/gameplay/GameplayTest.h"
 #include "vorn/core/stream/MemStream.h"
-#include "vorn/gameplay/Phrase.h"
+#include "vorn/gameplay/phrases/Phrase.h"
 #include "vorn/net/Packets.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include "tests/support/TestConsole.h"
 #include "tests/vorn/gameplay/GameplayTest.h"
 #include "vorn/core/stream/MemStream.h"
-#include "vorn/gameplay/GemMakers.h"
-#include "vorn/gameplay/GemRecord.h"
-#include "vorn/gameplay/Phrase.h"
-#include "vorn/gameplay/PhraseDatabase.h"
+#include "vorn/gameplay/phrases/GemMakers.h"
+#include "vorn/gameplay/phrases/GemRecord.h"
+#include "vorn/gameplay/phrases/Phrase.h"
+#include "vorn/gameplay/phrases/PhraseDatabase.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "vorn/core/Debug.h"
 #include "vorn/core/Zone.h"
 #include "vorn/media/Movie.h"
-#include "vorn/render/core/Streams.h"
+#include "vorn/render/core/files/Streams.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "tests/vorn/menu/MenuTest.h"
 #include "vorn/core/Console.h"
-#include "vorn/menu/framework/MetCredits.h"
+#include "vorn/menu/framework/widgets/MetCredits.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/render/objects/camera/Cam.h"
 #include "vorn/render/objects/material/Mat.h"

@@ -1,7 +1,7 @@
 #include "tests/vorn/menu/ScreenTest.h"
 #include "vorn/core/msg/MenuMsgs.h"
-#include "vorn/menu/framework/MetButtonList.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
+#include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/render/core/Button.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/objects/text/Text.h"

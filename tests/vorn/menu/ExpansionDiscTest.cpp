@@ -9,8 +9,8 @@
 #include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetSharedState.h"
-#include "vorn/menu/framework/MetTextTable.h"
-#include "vorn/menu/screens/MetExpansionPakScreen.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
+#include "vorn/menu/screens/options/MetExpansionPakScreen.h"
 #include "vorn/script/AlbumCache.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/menu/MetSessionTable.h"
-#include "vorn/menu/framework/MetButtonList.h"
 #include "vorn/menu/framework/MetSharedState.h"
-#include "vorn/menu/screens/MetMultiResultScreens.h"
+#include "vorn/menu/framework/widgets/MetButtonList.h"
+#include "vorn/menu/screens/results/MetMultiResultScreens.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 

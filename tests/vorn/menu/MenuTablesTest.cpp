@@ -8,9 +8,9 @@
 #include "vorn/game/GlobalSettings.h"
 #include "vorn/menu/ControllerMap.h"
 #include "vorn/menu/MetSessionTable.h"
-#include "vorn/menu/framework/MetCardSlot.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
-#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
+#include "vorn/menu/framework/widgets/MetCardSlot.h"
 
 namespace {
 

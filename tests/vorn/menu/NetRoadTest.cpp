@@ -7,13 +7,13 @@
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/game/GlobalSettings.h"
-#include "vorn/menu/framework/MetButtonList.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/menu/online/MetNetLobrinScreen.h"
 #include "vorn/menu/online/MetNetWelcomeScreen.h"
-#include "vorn/net/LobbyMsgs.h"
+#include "vorn/net/lobby/LobbyMsgs.h"
 #include "vorn/render/core/Button.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/game/GlobalSettings.h"
-#include "vorn/menu/framework/MetButtonList.h"
 #include "vorn/menu/framework/MetKeyboardScreen.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/menu/online/MetNetSettingsScreen.h"
 
 namespace {

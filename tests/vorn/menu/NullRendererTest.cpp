@@ -13,11 +13,11 @@
 #include "vorn/menu/MetaGameWorld.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
-#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/music/synth/SoundDriver.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/render/core/Manager.h"
-#include "vorn/render/core/RndAsyncLoader.h"
+#include "vorn/render/core/files/RndAsyncLoader.h"
 #include "vorn/script/ScriptEval.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetSharedState.h"
-#include "vorn/menu/screens/MetRemixEndScreens.h"
+#include "vorn/menu/screens/results/MetRemixEndScreens.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "vorn/profile/memcard/MemcardFrontEnd.h"
 #include "vorn/render/backend/ConsoleBackEnd.h"
 #include "vorn/render/core/Manager.h"
-#include "vorn/render/core/RndAsyncLoader.h"
+#include "vorn/render/core/files/RndAsyncLoader.h"
 
 namespace test {
 

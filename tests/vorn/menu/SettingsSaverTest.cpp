@@ -9,7 +9,7 @@
 #include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetSharedState.h"
-#include "vorn/menu/screens/MetGlobalSettingsSaverScreen.h"
+#include "vorn/menu/screens/options/MetGlobalSettingsSaverScreen.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "vorn/playview/Renderer.h"
 #include "vorn/profile/memcard/MemcardFrontEnd.h"
 #include "vorn/render/core/Manager.h"
-#include "vorn/render/core/RndAsyncLoader.h"
+#include "vorn/render/core/files/RndAsyncLoader.h"
 #include "vorn/render/objects/text/Text.h"
 
 namespace test {

@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 
 namespace {
 

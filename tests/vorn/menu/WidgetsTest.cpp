@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "tests/vorn/render/core/Scenery.h"
-#include "vorn/menu/framework/MetButtonList.h"
-#include "vorn/menu/framework/MetDoubleTex.h"
-#include "vorn/menu/framework/ScrollingList.h"
+#include "vorn/menu/framework/widgets/MetButtonList.h"
+#include "vorn/menu/framework/widgets/MetDoubleTex.h"
+#include "vorn/menu/framework/widgets/ScrollingList.h"
 #include "vorn/render/core/Button.h"
 #include "vorn/render/objects/material/Tex.h"
 #include "vorn/render/objects/mesh/Mesh.h"

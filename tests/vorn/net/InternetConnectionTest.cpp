@@ -8,7 +8,7 @@
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/core/msg/MsgSink.h"
 #include "vorn/core/time/Timer.h"
-#include "vorn/net/InternetConnectionManager.h"
+#include "vorn/net/lobby/InternetConnectionManager.h"
 
 namespace {
 

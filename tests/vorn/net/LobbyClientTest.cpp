@@ -9,9 +9,9 @@
 #include "tests/support/vorn/MessageLog.h"
 #include "tests/vorn/online/OnlineFixture.h"
 #include "vorn/net/FixedFields.h"
-#include "vorn/net/LobbyClient.h"
-#include "vorn/net/LobbyMsgs.h"
-#include "vorn/net/TextFilter.h"
+#include "vorn/net/lobby/LobbyClient.h"
+#include "vorn/net/lobby/LobbyMsgs.h"
+#include "vorn/net/lobby/TextFilter.h"
 #include "vorn/online/jex/JexInternal.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include "tests/support/vorn/StubNetManager.h"
 #include "tests/vorn/online/OnlineFixture.h"
 #include "vorn/core/msg/MenuMsgs.h"
-#include "vorn/net/LobbyClient.h"
-#include "vorn/net/LobbyLists.h"
-#include "vorn/net/NetLobby.h"
 #include "vorn/net/NetManager.h"
-#include "vorn/net/TeskClient.h"
+#include "vorn/net/lobby/LobbyClient.h"
+#include "vorn/net/lobby/LobbyLists.h"
+#include "vorn/net/lobby/NetLobby.h"
+#include "vorn/net/lobby/TeskClient.h"
 #include "vorn/online/lobby/Lobrin.h"
 
 namespace {

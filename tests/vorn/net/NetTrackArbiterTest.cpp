@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "vorn/core/msg/SessionMsgs.h"
-#include "vorn/game/Player.h"
 #include "vorn/game/TrackSelector.h"
+#include "vorn/game/players/Player.h"
 #include "vorn/net/NetTrackArbiter.h"
 #include "vorn/net/Packets.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/playview/hud/HudElements.h"
 #include "vorn/playview/hud/HudTexts.h"
 #include "vorn/playview/tunnel/TnlColours.h"

@@ -1,6 +1,6 @@
 #include "tests/vorn/playview/TunnelFixture.h"
 #include "vorn/core/msg/TrackMsgs.h"
-#include "vorn/net/TextFilter.h"
+#include "vorn/net/lobby/TextFilter.h"
 #include "vorn/playview/hud/Overlay.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/objects/text/Text.h"

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "tests/support/vorn/VornTest.h"
-#include "vorn/game/Player.h"
+#include "vorn/game/players/Player.h"
 #include "vorn/platform/gfx/Ps.h"
 #include "vorn/playview/hud/HudFind.h"
 #include "vorn/playview/hud/Overlay.h"
-#include "vorn/render/core/TransAnim.h"
+#include "vorn/render/core/anim/TransAnim.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/text/Font.h"

@@ -4,8 +4,8 @@
 #include "vorn/game/GameParams.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/render/core/Manager.h"
-#include "vorn/render/core/RndAsyncLoader.h"
 #include "vorn/render/core/View.h"
+#include "vorn/render/core/files/RndAsyncLoader.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/tunnel/Tunnel.h"
 

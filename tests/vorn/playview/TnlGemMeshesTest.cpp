@@ -4,7 +4,7 @@
 #include "vorn/core/Console.h"
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/Renderer.h"
-#include "vorn/playview/tunnel/TnlGemMeshes.h"
+#include "vorn/playview/tunnel/track/TnlGemMeshes.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/mesh/MultiMesh.h"
 #include "vorn/render/objects/particles/ParticleSys.h"

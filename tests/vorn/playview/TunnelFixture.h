@@ -9,7 +9,7 @@
 #include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/game/GameManagerImpl.h"
 #include "vorn/game/GrooveWorld.h"
-#include "vorn/game/Player.h"
+#include "vorn/game/players/Player.h"
 #include "vorn/menu/MetaGameWorld.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/playview/tunnel/AppTunnel.h"

@@ -11,7 +11,7 @@
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
-#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/remix/MetRemixManager.h"
 
 namespace test {

@@ -3,9 +3,9 @@
 #include "host/card/Card.h"
 #include "tests/vorn/menu/ScreenTest.h"
 #include "vorn/game/GlobalSettings.h"
-#include "vorn/menu/framework/MetButtonList.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/remix/MetRemixManager.h"
 #include "vorn/remix/MetRemixTypeScreen.h"
 

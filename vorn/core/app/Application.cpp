@@ -5,7 +5,7 @@
 #include "vorn/game/GameManager.h"
 #include "vorn/game/GameManagerImpl.h"
 #include "vorn/menu/MetaGameWorld.h"
-#include "vorn/net/InternetConnectionManager.h"
+#include "vorn/net/lobby/InternetConnectionManager.h"
 #include "vorn/profile/memcard/SaveFolders.h"
 #include "vorn/script/PyShell.h"
 #include "vorn/script/ScriptEval.h"

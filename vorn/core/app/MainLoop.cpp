@@ -5,7 +5,7 @@
 #include "vorn/music/synth/SoundDriver.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/core/Profiler.h"
-#include "vorn/render/core/RndAsyncLoader.h"
+#include "vorn/render/core/files/RndAsyncLoader.h"
 
 namespace {
 

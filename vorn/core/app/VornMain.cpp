@@ -14,8 +14,8 @@
 #include "vorn/platform/gfx/Ps.h"
 #include "vorn/render/backend/ConsoleBackEnd.h"
 #include "vorn/render/core/Manager.h"
-#include "vorn/render/core/RndAsyncLoader.h"
 #include "vorn/render/core/View.h"
+#include "vorn/render/core/files/RndAsyncLoader.h"
 #include "vorn/script/ScriptEval.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "vorn/menu/framework/MetHelpScreen.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
-#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/music/synth/SoundEffects.h"
 #include "vorn/render/core/Button.h"
 #include "vorn/render/core/View.h"

@@ -1,9 +1,9 @@
 #include "vorn/menu/framework/MetMsgScreen.h"
 
 #include "vorn/core/Console.h"
-#include "vorn/menu/framework/MetButtonList.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
+#include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/render/core/Button.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/objects/text/Text.h"

@@ -6,8 +6,8 @@
 
 #include "vorn/core/RendererBase.h"
 #include "vorn/core/msg/MsgSource.h"
-#include "vorn/menu/framework/MetFader.h"
 #include "vorn/menu/framework/MetMenuInput.h"
+#include "vorn/menu/framework/widgets/MetFader.h"
 
 class MetScreen;
 struct MetVornEndedMsg;

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "vorn/core/ZuStr.h"
-#include "vorn/render/core/RndAsyncLoader.h"
+#include "vorn/render/core/files/RndAsyncLoader.h"
 
 class MetRenderer;
 class MetScreen;

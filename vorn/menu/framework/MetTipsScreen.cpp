@@ -4,8 +4,8 @@
 #include "vorn/core/app/Globals.h"
 #include "vorn/menu/framework/MetHelpScreen.h"
 #include "vorn/menu/framework/MetRenderer.h"
-#include "vorn/menu/framework/MetTextTable.h"
 #include "vorn/menu/framework/MetTitleScreens.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 

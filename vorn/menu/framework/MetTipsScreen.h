@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vorn/menu/framework/MetDoubleTex.h"
 #include "vorn/menu/framework/MetScreen.h"
+#include "vorn/menu/framework/widgets/MetDoubleTex.h"
 
 namespace Rnd {
 class Mat;

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "vorn/menu/framework/MetFader.h"
 #include "vorn/menu/framework/MetScreen.h"
+#include "vorn/menu/framework/widgets/MetFader.h"
 
 namespace Rnd {
 class Text;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "vorn/game/GameParams.h"
-#include "vorn/menu/framework/MetPanelHilighter.h"
 #include "vorn/menu/framework/MetScreen.h"
-#include "vorn/menu/framework/ScrollingList.h"
+#include "vorn/menu/framework/widgets/MetPanelHilighter.h"
+#include "vorn/menu/framework/widgets/ScrollingList.h"
 #include "vorn/profile/avatar/VornAppearance.h"
 
 namespace Rnd {

@@ -9,11 +9,11 @@
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
-#include "vorn/menu/framework/MetTextTable.h"
 #include "vorn/menu/framework/MetTitleScreens.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
-#include "vorn/net/InternetConnectionManager.h"
+#include "vorn/net/lobby/InternetConnectionManager.h"
 
 MET_REGISTER_SCREEN(MetNetConfigScreen);
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "vorn/game/GameParams.h"
-#include "vorn/menu/framework/MetDoubleTex.h"
 #include "vorn/menu/framework/MetScreen.h"
-#include "vorn/menu/screens/MetRemixSaver.h"
+#include "vorn/menu/framework/widgets/MetDoubleTex.h"
+#include "vorn/menu/screens/results/MetRemixSaver.h"
 #include "vorn/profile/avatar/VornAppearance.h"
 
 class MetButtonList;

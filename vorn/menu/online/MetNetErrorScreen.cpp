@@ -3,7 +3,7 @@
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
-#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 
 MET_REGISTER_SCREEN(MetNetErrorScreen);

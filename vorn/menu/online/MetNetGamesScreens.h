@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "vorn/menu/framework/MetDoubleTex.h"
+#include "vorn/menu/framework/widgets/MetDoubleTex.h"
 #include "vorn/menu/online/MetNetChooseGames.h"
 
 namespace Rnd {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "vorn/menu/framework/MetPanelHilighter.h"
 #include "vorn/menu/framework/MetScreen.h"
-#include "vorn/menu/framework/ScrollingList.h"
+#include "vorn/menu/framework/widgets/MetPanelHilighter.h"
+#include "vorn/menu/framework/widgets/ScrollingList.h"
 #include "vorn/profile/avatar/VornAppearance.h"
 
 namespace Rnd {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "vorn/menu/framework/MetDoubleTex.h"
 #include "vorn/menu/framework/MetScreen.h"
+#include "vorn/menu/framework/widgets/MetDoubleTex.h"
 
 class MetButtonList;
 

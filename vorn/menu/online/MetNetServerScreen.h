@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "vorn/menu/framework/MetScreen.h"
-#include "vorn/menu/framework/ScrollingList.h"
+#include "vorn/menu/framework/widgets/ScrollingList.h"
 
 /// The lobby's locations, the servers a player can play on. Entering asks the lobby for them and lists them;
 /// confirming picks the highlighted one and logs the player in, which leads to the welcome screen. Back asks whether

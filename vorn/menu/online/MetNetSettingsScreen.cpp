@@ -1,16 +1,16 @@
 #include "vorn/menu/online/MetNetSettingsScreen.h"
 
 #include "vorn/game/GlobalSettings.h"
-#include "vorn/menu/framework/MetButtonList.h"
 #include "vorn/menu/framework/MetHelpScreen.h"
 #include "vorn/menu/framework/MetKeyboardScreen.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
-#include "vorn/menu/framework/MetTextTable.h"
 #include "vorn/menu/framework/MetTitleScreens.h"
-#include "vorn/menu/screens/MetGlobalSettingsSaverScreen.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
+#include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
+#include "vorn/menu/screens/options/MetGlobalSettingsSaverScreen.h"
 
 MET_REGISTER_SCREEN(MetNetSettingsScreen);
 

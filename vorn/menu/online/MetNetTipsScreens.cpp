@@ -4,7 +4,7 @@
 
 #include "vorn/core/Console.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
-#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 
 MET_REGISTER_SCREEN_AS("MetNetGameTips1Screen", MetNetGameTips1Screen);

@@ -1,6 +1,6 @@
 #include "vorn/menu/screens/MetButtonMenuScreen.h"
 
-#include "vorn/menu/framework/MetButtonList.h"
+#include "vorn/menu/framework/widgets/MetButtonList.h"
 
 MetButtonMenuScreen::MetButtonMenuScreen(MetRenderer* renderer, int loadZone, const ZuStr& prefix, const ZuStr& folder,
                                          const ZuStr& panel)

@@ -1,11 +1,11 @@
 #include "vorn/menu/screens/MetCreditsScreen.h"
 
-#include "vorn/menu/framework/MetCredits.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
+#include "vorn/menu/framework/widgets/MetCredits.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
-#include "vorn/render/core/TransAnim.h"
+#include "vorn/render/core/anim/TransAnim.h"
 #include "vorn/render/objects/camera/Cam.h"
 
 MET_REGISTER_SCREEN(MetCreditsScreen);

@@ -2,7 +2,7 @@
 
 #include "vorn/core/Console.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
-#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 

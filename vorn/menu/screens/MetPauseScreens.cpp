@@ -9,10 +9,10 @@
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetSharedState.h"
-#include "vorn/menu/framework/MetTextTable.h"
-#include "vorn/menu/screens/MetConfigControllerScreen.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
+#include "vorn/menu/screens/options/MetConfigControllerScreen.h"
 #include "vorn/render/objects/text/Text.h"
 
 MET_REGISTER_SCREEN(MetPauseGameScreen);

@@ -4,7 +4,7 @@
 
 #include "vorn/core/Console.h"
 #include "vorn/menu/framework/MetScreen.h"
-#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/render/core/Drawable.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/objects/material/Mat.h"

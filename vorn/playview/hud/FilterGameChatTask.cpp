@@ -4,7 +4,7 @@
 
 #include "vorn/core/app/Globals.h"
 #include "vorn/game/GrooveWorld.h"
-#include "vorn/game/Player.h"
+#include "vorn/game/players/Player.h"
 #include "vorn/net/Packets.h"
 
 FilterGameChatTask::FilterGameChatTask(Player* author)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/net/TextFilter.h"
+#include "vorn/net/lobby/TextFilter.h"
 
 class GrooveWorld;
 class Player;

@@ -1,13 +1,13 @@
 #include "vorn/playview/hud/HudChat.h"
 
 #include "vorn/core/Console.h"
-#include "vorn/game/Player.h"
+#include "vorn/game/players/Player.h"
 #include "vorn/music/synth/SoundEffects.h"
 #include "vorn/playview/hud/FilterGameChatTask.h"
 #include "vorn/playview/hud/HudFind.h"
 #include "vorn/playview/tunnel/TnlColours.h"
-#include "vorn/render/core/TransAnim.h"
 #include "vorn/render/core/View.h"
+#include "vorn/render/core/anim/TransAnim.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/text/Text.h"
 

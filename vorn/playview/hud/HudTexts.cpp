@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 
 ZuStr HudTextWithNumber(int number, int value) {
   std::string text = MetGetText(number).c_str();

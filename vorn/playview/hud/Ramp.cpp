@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "vorn/render/core/Animatable.h"
+#include "vorn/render/core/anim/Animatable.h"
 
 void Ramp::SetRange(float min, float max, float duration) {
   mSpan = max - min;

@@ -1,6 +1,6 @@
 #include "vorn/playview/tunnel/TnlColours.h"
 
-#include "vorn/game/Player.h"
+#include "vorn/game/players/Player.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "vorn/core/Console.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/game/GameParams.h"
-#include "vorn/game/Player.h"
+#include "vorn/game/players/Player.h"
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/tunnel/AppTunnel.h"
 #include "vorn/playview/tunnel/TnlColours.h"

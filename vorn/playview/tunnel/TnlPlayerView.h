@@ -4,8 +4,8 @@
 
 #include "vorn/playview/hud/Ramp.h"
 #include "vorn/playview/tunnel/TnlActivator.h"
-#include "vorn/playview/tunnel/TnlGrid.h"
-#include "vorn/playview/tunnel/TnlSabre.h"
+#include "vorn/playview/tunnel/track/TnlGrid.h"
+#include "vorn/playview/tunnel/track/TnlSabre.h"
 
 class AppTunnel;
 class Player;

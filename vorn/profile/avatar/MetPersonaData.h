@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "vorn/core/ZuStr.h"
-#include "vorn/game/CampaignStats.h"
+#include "vorn/game/stats/CampaignStats.h"
 #include "vorn/profile/avatar/VornAppearance.h"
 
 class IBStream;

@@ -8,7 +8,7 @@
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/game/GlobalSettings.h"
 #include "vorn/profile/avatar/PersonaTextures.h"
-#include "vorn/render/core/RndAsyncLoader.h"
+#include "vorn/render/core/files/RndAsyncLoader.h"
 #include "vorn/render/image/ACanvas.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/material/Tex.h"

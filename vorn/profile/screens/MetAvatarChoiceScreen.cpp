@@ -1,8 +1,8 @@
 #include "vorn/profile/screens/MetAvatarChoiceScreen.h"
 
-#include "vorn/menu/framework/MetButtonList.h"
 #include "vorn/menu/framework/MetHelpScreen.h"
 #include "vorn/menu/framework/MetRenderer.h"
+#include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "vorn/menu/framework/MetScreen.h"
-#include "vorn/menu/framework/ScrollingList.h"
+#include "vorn/menu/framework/widgets/ScrollingList.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/profile/memcard/MemcardUser.h"
 #include "vorn/profile/screens/MetMemCardPickerUser.h"

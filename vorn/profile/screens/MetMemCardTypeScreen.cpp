@@ -1,11 +1,11 @@
 #include "vorn/profile/screens/MetMemCardTypeScreen.h"
 
-#include "vorn/menu/framework/MetButtonList.h"
 #include "vorn/menu/framework/MetHelpScreen.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
-#include "vorn/menu/framework/MetTextTable.h"
 #include "vorn/menu/framework/MetTitleScreens.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
+#include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/profile/screens/MetMCVornDelScreen.h"

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "vorn/menu/framework/MetFader.h"
 #include "vorn/menu/framework/MetScreen.h"
+#include "vorn/menu/framework/widgets/MetFader.h"
 #include "vorn/profile/memcard/MemcardUser.h"
 
 /// The base of the screens that watch the memory card. It runs one fixed check: the cards in every slot, a card in

@@ -1,7 +1,7 @@
 #include "vorn/profile/screens/MetVornMakerCanvasScreen.h"
 
 #include "vorn/menu/framework/MetScreenRegistry.h"
-#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/profile/avatar/VornAppearance.h"
 #include "vorn/profile/avatar/VornAssetManager.h"

@@ -1,11 +1,11 @@
 #include "vorn/profile/screens/MetVornMakerDirectionsScreen.h"
 
 #include "vorn/core/Console.h"
-#include "vorn/menu/framework/MetCardSlot.h"
 #include "vorn/menu/framework/MetHelpScreen.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
-#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
+#include "vorn/menu/framework/widgets/MetCardSlot.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/profile/avatar/VornAssetManager.h"
 #include "vorn/render/core/View.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "vorn/menu/framework/MetScreen.h"
-#include "vorn/menu/framework/ScrollingList.h"
+#include "vorn/menu/framework/widgets/ScrollingList.h"
 
 /// The avatar maker's instructions: seven lines on what the player is doing now (the topic), each a controller glyph
 /// and a short text, with the matching info line and controller legend on the help overlay. It takes no input; the

@@ -8,7 +8,7 @@
 #include "vorn/core/app/Globals.h"
 #include "vorn/game/GameManager.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
-#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/music/synth/SoundEffects.h"
 #include "vorn/profile/avatar/MetPersonaData.h"

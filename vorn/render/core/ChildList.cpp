@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "vorn/render/core/Animatable.h"
 #include "vorn/render/core/Collideable.h"
 #include "vorn/render/core/Drawable.h"
 #include "vorn/render/core/Transformable.h"
+#include "vorn/render/core/anim/Animatable.h"
 
 namespace Rnd {
 namespace {

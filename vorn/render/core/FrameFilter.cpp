@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "host/base/Float.h"
-#include "vorn/render/core/Dump.h"
-#include "vorn/render/core/Stream.h"
+#include "vorn/render/core/files/Dump.h"
+#include "vorn/render/core/files/Stream.h"
 
 namespace Rnd {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "vorn/core/Random.h"
 #include "vorn/render/core/Reentry.h"
-#include "vorn/render/core/TransAnim.h"
+#include "vorn/render/core/anim/TransAnim.h"
 #include "vorn/render/objects/camera/Cam.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/mesh/MultiMesh.h"

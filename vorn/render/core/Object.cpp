@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "vorn/render/core/Dump.h"
 #include "vorn/render/core/Manager.h"
+#include "vorn/render/core/files/Dump.h"
 
 namespace Rnd {
 namespace {

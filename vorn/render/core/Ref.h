@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "vorn/render/core/Dump.h"
 #include "vorn/render/core/Manager.h"
-#include "vorn/render/core/Stream.h"
+#include "vorn/render/core/files/Dump.h"
+#include "vorn/render/core/files/Stream.h"
 
 namespace Rnd {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "vorn/render/core/Animatable.h"
 #include "vorn/render/core/Collideable.h"
 #include "vorn/render/core/Composite.h"
 #include "vorn/render/core/Drawable.h"
 #include "vorn/render/core/Transformable.h"
+#include "vorn/render/core/anim/Animatable.h"
 
 namespace Rnd {
 

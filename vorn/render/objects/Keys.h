@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "vorn/render/core/Dump.h"
-#include "vorn/render/core/Stream.h"
+#include "vorn/render/core/files/Dump.h"
+#include "vorn/render/core/files/Stream.h"
 
 namespace Rnd {
 

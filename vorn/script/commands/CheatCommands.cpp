@@ -4,11 +4,11 @@
 
 #include "vorn/core/ExprId.h"
 #include "vorn/core/app/Globals.h"
-#include "vorn/game/EnableMgr.h"
 #include "vorn/game/GameParams.h"
-#include "vorn/game/Gamer.h"
 #include "vorn/game/GlobalSettings.h"
 #include "vorn/game/GrooveWorld.h"
+#include "vorn/game/players/Gamer.h"
+#include "vorn/game/stats/EnableMgr.h"
 #include "vorn/menu/MetaGameWorld.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/music/synth/SoundEffects.h"

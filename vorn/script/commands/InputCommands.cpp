@@ -5,7 +5,7 @@
 
 #include "vorn/core/app/Globals.h"
 #include "vorn/game/GrooveWorld.h"
-#include "vorn/game/InputMap.h"
+#include "vorn/game/players/InputMap.h"
 #include "vorn/script/SelfTest.h"
 #include "vorn/script/ZuModule.h"
 

@@ -2,11 +2,11 @@
 // and the tracks. Without a game "freeze_juice" and "track_ctrl" do nothing, and the others raise an error.
 
 #include "vorn/core/app/Globals.h"
-#include "vorn/game/EnableMgr.h"
 #include "vorn/game/GameParams.h"
-#include "vorn/game/Gamer.h"
 #include "vorn/game/GrooveWorld.h"
-#include "vorn/game/LocalPlayer.h"
+#include "vorn/game/players/Gamer.h"
+#include "vorn/game/players/LocalPlayer.h"
+#include "vorn/game/stats/EnableMgr.h"
 #include "vorn/script/ZuModule.h"
 #include "vorn/script/commands/RunningGame.h"
 

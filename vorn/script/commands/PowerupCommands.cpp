@@ -2,7 +2,7 @@
 
 #include "vorn/core/msg/TrackMsgs.h"
 #include "vorn/game/GrooveWorld.h"
-#include "vorn/game/LocalPlayer.h"
+#include "vorn/game/players/LocalPlayer.h"
 #include "vorn/gameplay/Powerups.h"
 #include "vorn/script/ZuModule.h"
 #include "vorn/script/commands/RunningGame.h"

@@ -4,11 +4,11 @@
 #include "tests/vorn/menu/online/NetRoomMenus.h"
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/menu/framework/MetKeyboardScreen.h"
-#include "vorn/menu/framework/MetPanelHilighter.h"
-#include "vorn/menu/online/MetNetChatScreens.h"
-#include "vorn/menu/online/MetNetChatroomScreens.h"
-#include "vorn/menu/online/MetNetLaunchRooms.h"
-#include "vorn/net/LobbyMsgs.h"
+#include "vorn/menu/framework/widgets/MetPanelHilighter.h"
+#include "vorn/menu/online/rooms/MetNetChatScreens.h"
+#include "vorn/menu/online/rooms/MetNetChatroomScreens.h"
+#include "vorn/menu/online/rooms/MetNetLaunchRooms.h"
+#include "vorn/net/lobby/LobbyMsgs.h"
 #include "vorn/render/objects/text/Text.h"
 
 namespace test {

@@ -1,8 +1,8 @@
 // The lobby's chat rooms: the list with the current room first, joining a room, and creating one.
 
 #include "tests/vorn/menu/online/NetRoomMenus.h"
-#include "vorn/menu/online/MetNetChatroomScreens.h"
-#include "vorn/net/LobbyMsgs.h"
+#include "vorn/menu/online/rooms/MetNetChatroomScreens.h"
+#include "vorn/net/lobby/LobbyMsgs.h"
 
 namespace test {
 namespace {

@@ -3,8 +3,8 @@
 #include "tests/vorn/menu/online/NetRoomMenus.h"
 #include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/menu/MetSessionTable.h"
-#include "vorn/menu/framework/MetButtonList.h"
-#include "vorn/menu/online/MetNetHostingScreen.h"
+#include "vorn/menu/framework/widgets/MetButtonList.h"
+#include "vorn/menu/online/rooms/MetNetHostingScreen.h"
 #include "vorn/render/core/Button.h"
 #include "vorn/render/objects/text/Text.h"
 

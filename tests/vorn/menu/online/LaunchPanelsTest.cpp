@@ -2,9 +2,9 @@
 
 #include "tests/vorn/menu/online/NetRoomMenus.h"
 #include "vorn/core/ExprId.h"
-#include "vorn/menu/framework/MetButtonList.h"
-#include "vorn/menu/online/MetNetLaunchPanels.h"
-#include "vorn/menu/online/MetNetLaunchRooms.h"
+#include "vorn/menu/framework/widgets/MetButtonList.h"
+#include "vorn/menu/online/rooms/MetNetLaunchPanels.h"
+#include "vorn/menu/online/rooms/MetNetLaunchRooms.h"
 #include "vorn/render/objects/text/Text.h"
 #include "vorn/script/ScriptEval.h"
 

@@ -3,10 +3,10 @@
 #include "tests/vorn/menu/online/NetRoomMenus.h"
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/menu/MetSessionTable.h"
-#include "vorn/menu/framework/MetButtonList.h"
-#include "vorn/menu/online/MetNetChatScreens.h"
-#include "vorn/menu/online/MetNetHostingScreen.h"
-#include "vorn/menu/online/MetNetLaunchRooms.h"
+#include "vorn/menu/framework/widgets/MetButtonList.h"
+#include "vorn/menu/online/rooms/MetNetChatScreens.h"
+#include "vorn/menu/online/rooms/MetNetHostingScreen.h"
+#include "vorn/menu/online/rooms/MetNetLaunchRooms.h"
 #include "vorn/render/core/Button.h"
 
 namespace test {

@@ -5,7 +5,7 @@
 #include "tests/vorn/menu/online/LobbyNetManager.h"
 #include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
-#include "vorn/net/LobbyMsgs.h"
+#include "vorn/net/lobby/LobbyMsgs.h"
 
 namespace test {
 namespace {

@@ -7,11 +7,11 @@
 #include "tests/vorn/menu/online/LobbyScreens.h"
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/menu/framework/MetSharedState.h"
-#include "vorn/menu/framework/MetTextTable.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/online/MetNetConfigScreen.h"
 #include "vorn/menu/online/MetNetServerScreen.h"
-#include "vorn/net/InternetConnectionManager.h"
-#include "vorn/net/LobbyMsgs.h"
+#include "vorn/net/lobby/InternetConnectionManager.h"
+#include "vorn/net/lobby/LobbyMsgs.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "tests/vorn/menu/SoloMenus.h"
 #include "tests/vorn/menu/online/LobbyNetManager.h"
-#include "vorn/menu/framework/MetButtonList.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
+#include "vorn/menu/framework/widgets/MetButtonList.h"
 
 namespace test {
 

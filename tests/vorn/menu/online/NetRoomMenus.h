@@ -10,14 +10,14 @@
 
 #include "tests/support/vorn/StubNetManager.h"
 #include "tests/vorn/menu/SoloMenus.h"
-#include "vorn/game/Player.h"
+#include "vorn/game/players/Player.h"
 #include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetSharedState.h"
-#include "vorn/menu/screens/MetRemixSaver.h"
-#include "vorn/net/ChatServer.h"
+#include "vorn/menu/screens/results/MetRemixSaver.h"
 #include "vorn/net/NetManager.h"
+#include "vorn/net/lobby/ChatServer.h"
 
 namespace test {
 

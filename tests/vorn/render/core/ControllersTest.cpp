@@ -3,7 +3,7 @@
 #include "tests/vorn/render/core/Scenery.h"
 #include "vorn/render/core/Button.h"
 #include "vorn/render/core/Generator.h"
-#include "vorn/render/core/LightAnim.h"
+#include "vorn/render/core/anim/LightAnim.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "tests/support/TestConsole.h"
-#include "vorn/render/core/Streams.h"
-#include "vorn/render/core/TransAnim.h"
 #include "vorn/render/core/View.h"
+#include "vorn/render/core/anim/TransAnim.h"
+#include "vorn/render/core/files/Streams.h"
 
 namespace test {
 

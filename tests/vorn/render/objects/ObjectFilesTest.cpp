@@ -5,7 +5,7 @@
 #include "vorn/render/core/Button.h"
 #include "vorn/render/core/Generator.h"
 #include "vorn/render/core/Light.h"
-#include "vorn/render/core/LightAnim.h"
+#include "vorn/render/core/anim/LightAnim.h"
 #include "vorn/render/objects/camera/Cam.h"
 #include "vorn/render/objects/camera/Environ.h"
 #include "vorn/render/objects/effects/Blur.h"

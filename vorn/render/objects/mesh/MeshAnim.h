@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "vorn/render/core/Animatable.h"
+#include "vorn/render/core/anim/Animatable.h"
 #include "vorn/render/objects/Keys.h"
 
 namespace Rnd {

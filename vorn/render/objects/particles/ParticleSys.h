@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "vorn/render/core/Animatable.h"
 #include "vorn/render/core/Composite.h"
 #include "vorn/render/core/Drawable.h"
 #include "vorn/render/core/Transformable.h"
+#include "vorn/render/core/anim/Animatable.h"
 
 namespace Rnd {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorn/render/core/Animatable.h"
+#include "vorn/render/core/anim/Animatable.h"
 #include "vorn/render/objects/Keys.h"
 
 namespace Rnd {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vorn/render/core/TransAnim.h"
+#include "vorn/render/core/anim/TransAnim.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/tunnel/PanelGroup.h"
 

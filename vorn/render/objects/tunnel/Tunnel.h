@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "vorn/render/core/Animatable.h"
 #include "vorn/render/core/Collideable.h"
 #include "vorn/render/core/Composite.h"
+#include "vorn/render/core/anim/Animatable.h"
 #include "vorn/render/objects/tunnel/LodGroup.h"
 
 namespace Rnd {

@@ -5,7 +5,7 @@
 
 #include "host/base/Float.h"
 #include "vorn/render/core/Reentry.h"
-#include "vorn/render/core/TransAnim.h"
+#include "vorn/render/core/anim/TransAnim.h"
 #include "vorn/render/objects/tunnel/PanelGroup.h"
 
 namespace Rnd {

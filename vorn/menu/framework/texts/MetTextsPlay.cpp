@@ -1,0 +1,71 @@
+#include "vorn/menu/framework/texts/MetTextTable.h"
+
+// The texts of the play view: labels, powerups, effects, instruments, end-of-game words and prompts.
+// Windows-1252: "\256" is the registered sign and "\231" the trademark sign.
+
+namespace {
+
+constexpr MetTextEntry kTexts[] = {
+    {1400, "START"},
+    {1401, "FINAL\nSECTION"},
+    {1402, "FINISH"},
+    {1403, "AUTOCATCHER"},
+    {1404, "BUMPER"},
+    {1405, "CRIPPLER"},
+    {1406, "FREESTYLER"},
+    {1407, "NEUTRALIZER"},
+    {1408, "Volume"},
+    {1409, "Wah"},
+    {1410, "Stutter"},
+    {1411, "Echo"},
+    {1412, "Flange"},
+    {1413, "Chorus"},
+    {1414, "Guides"},
+    {1415, "MULTIPLIER"},
+    {1416, "x%d"},
+    {1417, "CONGRATULATIONS!\n\nYOU ARE NOW A\nTRUE VORN"},
+    {1418, "CONGRATULATIONS!\n\nYOU ARE NOW A\nSUPER VORN!"},
+    {1419, "CONGRATULATIONS!\n\nYOU ARE NOW A\nMEGA VORN!!"},
+    {1420, "Yup"},
+    {1421, "TEAM VORNATICA<\nTHANKS YOU FOR\nPLAYING ALL THE WAY\nTO THE LAST BAR.\n"},
+    {1422, "WE HOPE YOU ENJOYED\nRIDING THE TUNNEL,\nCATCHING EVERY GEM,\nAND BUILDING YOUR\nFAVORITE VORNATICA< MIX!"},
+    {1423, "Press the START button to exit"},
+    {1424, "DRUMS"},
+    {1425, "BASS"},
+    {1426, "SYNTH"},
+    {1427, "GUITAR"},
+    {1428, "VOCAL"},
+    {1429, "FX"},
+    {1430, "AXE"},
+    {1431, "SCRATCH"},
+    {1432, "Jukebox Mode\nPress the START button to quit"},
+    {1433, "DEMO\n\nPress any button to exit"},
+    {1434, "FREESTYLE\n\nPress the START button to exit"},
+    {1435, "YOU"},
+    {1436, "WIN"},
+    {1437, "LOSE"},
+    {1438, "GAME"},
+    {1439, "OVER"},
+    {1440, "\nCAPTURED"},
+    {1441, "\nDEPLOYED"},
+    {1442, "YOU GOT\nBUMPED!"},
+    {1443, "AUTOCATCHER FAILED\nUSE ON\nFREE TRACK"},
+    {1444, "CRIPPLER FAILED\nUSE ON\nOTHER PLAYER"},
+    {1445, "NEUTRALIZER FAILED\nUSE ON\nCAPTURED TRACK"},
+    {1446, "BUMPER FAILED\nUSE ON\nOTHER PLAYER"},
+    {1447, "FREESTYLER FAILED\nUSE ON\nFREESTYLE TRACK"},
+    {1448, "ADVANCE TO\nNEXT SECTION"},
+    {1449, "REPEAT\nSECTION"},
+    {1450, "LOOP ON"},
+    {1451, "LOOP OFF"},
+    {1452, "Press the SELECT button to edit"},
+    {1453, "BAR ERASED"},
+    {1454, "TRACK ERASED"},
+    {1455, "ROTATE TO\nNEW TRACK"},
+    {1456, "NEUTRALIZED!\n%d POINTS"},
+    {1457, "CONTROLLER"},
+};
+
+[[maybe_unused]] const bool kAdded = MetRegisterTexts(kTexts);
+
+}  // namespace

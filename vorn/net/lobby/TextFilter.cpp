@@ -1,0 +1,66 @@
+#include "vorn/net/lobby/TextFilter.h"
+
+#include <deque>
+#include <optional>
+
+#include "vorn/net/lobby/LobbyClient.h"
+
+namespace {
+
+struct Request {
+  RefPtr<TextFilteredTask> task;
+  ZuStr text;
+  ZuStr key;
+  bool sent = false;
+  std::optional<ZuStr> answer;
+};
+
+std::deque<Request>& Requests() {
+  static std::deque<Request> requests;
+  return requests;
+}
+
+}  // namespace
+
+void TextFilter::Submit(TextFilteredTask& task, const ZuStr& text) {
+  const std::string_view view = text.View();
+  Requests().push_back({RefPtr<TextFilteredTask>(&task), ZuStr(view.substr(0, kMaxLength)), {}});
+}
+
+void TextFilter::Poll() {
+  std::deque<Request>& requests = Requests();
+  if (LobbyClient* client = TheLobbyClient()) {
+    for (Request& request : requests) {
+      if (!request.sent) request.sent = client->FilterText(request.text, request.key) == 0;
+    }
+  }
+  while (!requests.empty() && requests.front().answer) {
+    Request request = std::move(requests.front());
+    requests.pop_front();
+    request.task->OnFiltered(*request.answer);
+  }
+}
+
+int TextFilter::NumWaiting() { return static_cast<int>(Requests().size()); }
+
+void TextFilter::OnResult(const ZuStr& filtered, const ZuStr& key) {
+  for (Request& request : Requests()) {
+    if (request.sent && !request.answer && request.key == key) {
+      request.answer = filtered;
+      return;
+    }
+  }
+}
+
+void TextFilter::Cancel(TextFilteredTask& task) {
+  std::erase_if(Requests(), [&](const Request& request) { return request.task.get() == &task; });
+}
+
+FilterTaskSet::~FilterTaskSet() {
+  for (TextFilteredTask* task : std::vector<TextFilteredTask*>(std::move(mTasks))) TextFilter::Cancel(*task);
+}
+
+void FilterTaskSet::Submit(TextFilteredTask& task, const ZuStr& text) {
+  mTasks.push_back(&task);
+  TextFilter::Submit(task, text);
+}

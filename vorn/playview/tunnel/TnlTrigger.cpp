@@ -1,5 +1,0 @@
-#include "vorn/playview/tunnel/TnlTrigger.h"
-
-#include "vorn/playview/tunnel/AppTunnel.h"
-
-bool TnlPanelFXDelay::Trigger(float /*now*/) { return mTunnel->StartTrackFx(mTrack, mBar, mForward); }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "vorn/render/core/Light.h"
+#include "vorn/render/core/anim/Animatable.h"
+#include "vorn/render/objects/Keys.h"
+
+namespace Rnd {
+
+/// Drives the three colours of a light; one without keys is left alone.
+/// It may use another animation's keys, and keeps a copy when that owner is deleted.
+class LightAnim : public Animatable {
+ public:
+  static constexpr char kClassName[] = "LightAnim";
+  static LightAnim* Find(const ZuStr& name) { return Manager::Find<LightAnim>(name); }
+
+  explicit LightAnim(const ZuStr& name) : Object(name) {}
+  ~LightAnim() override { NotifyDeleted(); }
+
+  Light* GetLight() const { return mLight; }
+  void SetLight(Light* light) { mLight = light; }
+  LightAnim* KeysOwner() const { return mKeysOwner; }
+  /// Any owner but this animation itself costs it its own keys.
+  void SetKeysOwner(LightAnim* owner);
+
+  /// The owner's lists.
+  Keys<Vector4>& AmbientKeys() const { return mKeysOwner->mKeys.ambient; }
+  Keys<Vector4>& DiffuseKeys() const { return mKeysOwner->mKeys.diffuse; }
+  Keys<Vector4>& SpecularKeys() const { return mKeysOwner->mKeys.specular; }
+
+  void UpdateFrame(float frame) override;
+  float EndFrame() const override { return LastFrame(AmbientKeys(), DiffuseKeys(), SpecularKeys()); }
+
+  ZuStr ClassName() const override { return kClassName; }
+  void Print(Debug& out) const override;
+  void Save(Stream& out) const override;
+  void Load(Stream& in) override;
+  void Copy(const Object* source, int flags) override;
+  void Replace(Object* from, Object* to) override;
+
+ private:
+  struct Colors {
+    Keys<Vector4> ambient, diffuse, specular;
+  };
+
+  void ClearUnownedKeys();
+
+  Ref<Light> mLight{this};
+  OwnerRef<LightAnim> mKeysOwner{this};
+  Colors mKeys;
+};
+
+}  // namespace Rnd

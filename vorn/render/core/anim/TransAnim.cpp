@@ -1,0 +1,236 @@
+#include "vorn/render/core/anim/TransAnim.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/base/Float.h"
+#include "vorn/render/objects/Keys.h"
+
+namespace Rnd {
+namespace {
+
+using Interp = TransAnim::Interp;
+
+constexpr int kRevision = 2;
+constexpr Vector3 kUp = {0, 0, 1};
+
+/// For these two the list must not be empty.
+Vector3 ValueAt(const std::vector<TcbKey>& keys, Interp interp, float frame) {
+  const auto [from, to, t] = *BracketKeys(keys, frame);
+  return interp == Interp::TCB ? TcbKey::Hermite(from, to, t) : Blend(from.value, to.value, t);
+}
+
+Quat ValueAt(const std::vector<TcbRotKey>& keys, Interp interp, float frame) {
+  const auto [from, to, t] = *BracketKeys(keys, frame);
+  return interp == Interp::TCB ? TcbRotKey::SlerpBezier(from, to, t) : Quat::Slerp(from.value, to.value, t);
+}
+
+template <class AnyKey>
+void SortAndShape(std::vector<AnyKey>& keys, void (AnyKey::*shape)(const AnyKey*, const AnyKey*)) {
+  std::ranges::stable_sort(keys, {}, &AnyKey::frame);
+  if (keys.size() < 2) return;
+  const size_t last = keys.size() - 1;
+  for (size_t index = 1; index < last; ++index) (keys[index].*shape)(&keys[index - 1], &keys[index + 1]);
+  (keys.front().*shape)(nullptr, &keys[1]);
+  (keys.back().*shape)(&keys[last - 1], nullptr);
+}
+
+void Sort(std::vector<TcbRotKey>& keys) { SortAndShape(keys, &TcbRotKey::ComputeRotControls); }
+
+void Sort(std::vector<TcbKey>& keys) {
+  SortAndShape(keys, &TcbKey::ComputeTangents);
+  if (keys.size() != 2) return;
+  // With no inner key to lean on, the curve is the straight line.
+  const Vector3 chord = keys[1].value - keys[0].value;
+  keys[0].outTan = chord * (1 - keys[0].tension);
+  keys[1].inTan = chord * (1 - keys[1].tension);
+}
+
+template <class AnyKey>
+void WriteKeys(Stream& out, const std::vector<AnyKey>& keys) {
+  WriteCount(out, keys.size());
+  for (const AnyKey& key : keys) {
+    out << key.value << key.tension << key.continuity << key.bias << key.inTan << key.outTan << key.frame;
+  }
+}
+
+template <class AnyKey>
+void ReadKeys(Stream& in, std::vector<AnyKey>& keys) {
+  keys.resize(ReadCount(in, sizeof(AnyKey)));
+  for (AnyKey& key : keys) {
+    in >> key.value >> key.tension >> key.continuity >> key.bias >> key.inTan >> key.outTan >> key.frame;
+  }
+}
+static_assert(sizeof(TcbKey) == 52 && sizeof(TcbRotKey) == 64, "ReadKeys takes these for the stored sizes");
+
+/// Before revision 2, linear keys were stored apart, as bare values and frames.
+template <class AnyKey>
+void ReadOldKeys(Stream& in, std::vector<AnyKey>& keys) {
+  keys.resize(ReadCount(in, sizeof(AnyKey::value) + sizeof(AnyKey::frame)));
+  for (AnyKey& key : keys) in >> key.value >> key.frame;
+  Sort(keys);
+}
+
+template <class AnyKey>
+void PrintKeys(Debug& out, const std::vector<AnyKey>& keys) {
+  PrintList(out, keys, [&](const AnyKey& key) { out << "(frame:" << key.frame << " value:" << key.value << ")"; })
+      << "\n";
+}
+
+const char* NameOf(Interp interp) { return interp == Interp::Linear ? "Linear" : interp == Interp::TCB ? "TCB" : ""; }
+
+}  // namespace
+
+Transform TransAnim::MakeTransform(float frame, const Transform& base) const {
+  Transform xfm = base;
+  if (!TransKeys().empty()) {
+    const Vector3 offset = Repeat(frame);
+    xfm.pos = ValueAt(TransKeys(), TransInterp(), frame) + offset;
+  }
+  if (FollowPath()) {
+    xfm.rot = Heading(frame);
+  } else if (!RotKeys().empty()) {
+    xfm.rot = ValueAt(RotKeys(), RotInterp(), frame).ToMatrix();
+  }
+  if (!ScaleKeys().empty()) xfm.rot = ScaleMatrixRows(ValueAt(ScaleKeys(), ScaleInterp(), frame), xfm.rot);
+  return xfm;
+}
+
+Vector3 TransAnim::Repeat(float& frame) const {
+  std::vector<TcbKey>& keys = TransKeys();
+  TcbKey &first = keys.front(), &last = keys.back();
+  const float period = last.frame - first.frame;
+  if (!RepeatTrans() || period == 0) return {};
+
+  if (TransInterp() == Interp::TCB) {
+    last.inTan = first.outTan;  // Lets the repetitions join smoothly.
+    if (frame < 0) return first.outTan * host::Divide(std::exchange(frame, 0), keys[1].frame - first.frame);
+  }
+  const float repetitions = std::floor((frame - first.frame) / period);
+  frame -= repetitions * period;
+  return (last.value - first.value) * repetitions;
+}
+
+Matrix3 TransAnim::Heading(float frame) const {
+  if (TransKeys().size() < 2) return {};
+  const auto [from, to, t] = *BracketKeys(TransKeys(), frame);
+  if (TransInterp() == Interp::TCB) return Matrix3::LookAlong(TcbKey::HermiteVelocity(from, to, t), kUp);
+  return &from == &to ? Matrix3{} : Matrix3::LookAlong(to.value - from.value, kUp);
+}
+
+void TransAnim::UpdateFrame(float frame) {
+  if (mTrans) mTrans->SetLocalXfm(MakeTransform(frame, mTrans->LocalXfm()));
+}
+
+float TransAnim::StartFrame() const {
+  const auto first = [](const auto& keys) { return keys.empty() ? 0 : keys.front().frame; };
+  return std::min({first(TransKeys()), first(RotKeys()), first(ScaleKeys())});
+}
+
+float TransAnim::EndFrame() const {
+  const auto last = [](const auto& keys) { return keys.empty() ? 0 : keys.back().frame; };
+  return std::max({last(TransKeys()), last(RotKeys()), last(ScaleKeys())});
+}
+
+void TransAnim::SetFramesOwner(TransAnim* owner) {
+  mFramesOwner = owner;
+  if (!mFramesOwner.IsSelf()) mKeys = {};
+}
+
+void TransAnim::SortRotKeys() { Sort(RotKeys()); }
+
+void TransAnim::SortTransKeys() { Sort(TransKeys()); }
+
+void TransAnim::SortScaleKeys() { Sort(ScaleKeys()); }
+
+void TransAnim::NormalizeTransSpeed() {
+  std::vector<TcbKey>& keys = TransKeys();
+  if (keys.size() < 3) return;
+  Sort(keys);
+  std::vector<float> distances = {0};
+  for (size_t index = 1; index < keys.size(); ++index) {
+    distances.push_back(distances.back() + TcbKey::SegmentLength(keys[index - 1], keys[index]));
+  }
+  if (!std::isnormal(distances.back())) return DebugNotify(TheDebug, "Couldn't normalize\n");
+  // Tangents do not depend on frames, so the curve keeps its shape and one pass settles it.
+  for (size_t index = 1; index + 1 < keys.size(); ++index) {
+    keys[index].frame = Blend(keys.front().frame, keys.back().frame, distances[index] / distances.back());
+  }
+}
+
+void TransAnim::Print(Debug& out) const {
+  Composite::Print(out);
+  if (out.DetailLevel() <= 0) return;
+  out << "[TransAnim]\ntrans:" << mTrans << " framesOwner:" << FramesOwner() << "\n";
+  PrintKeys(out << "rotKeys:", mKeys.rot);
+  PrintKeys(out << "transKeys:", mKeys.trans);
+  PrintKeys(out << "scaleKeys:", mKeys.scale);
+  out << "rotInterp:" << NameOf(RotInterp()) << " transInterp:" << NameOf(TransInterp());
+  out << " scaleInterp:" << NameOf(ScaleInterp()) << "\n";
+  out << "repeatTrans:" << RepeatTrans() << " followPath:" << FollowPath() << "\n";
+}
+
+void TransAnim::Save(Stream& out) const {
+  Composite::Save(out << kRevision);
+  out << mTrans << FramesOwner();
+  WriteKeys(out, mKeys.trans);
+  WriteKeys(out, mKeys.rot);
+  out << RotInterp() << TransInterp() << RepeatTrans();
+  WriteKeys(out, mKeys.scale);
+  out << ScaleInterp() << FollowPath();
+}
+
+void TransAnim::Load(Stream& in) {
+  const std::optional<int> revision = ReadRevision(in, kRevision, kClassName);
+  if (!revision) return;
+  Composite::Load(in);
+  in >> mTrans;
+  KeyLists old;
+  if (*revision < 2) {
+    ReadOldKeys(in, old.rot);
+    ReadOldKeys(in, old.trans);
+  }
+  in >> mFramesOwner;
+  ReadKeys(in, mKeys.trans);
+  ReadKeys(in, mKeys.rot);
+  in >> mOptions.rotInterp >> mOptions.transInterp >> mOptions.repeatTrans;
+  if (*revision == 1) ReadOldKeys(in, old.scale);
+  if (*revision >= 1) {
+    ReadKeys(in, mKeys.scale);
+    in >> mOptions.scaleInterp;
+  }
+  if (*revision >= 2) {
+    in >> mOptions.followPath;
+  } else {
+    AdoptOldKeys(std::move(old));
+  }
+  SetFramesOwner(mFramesOwner);
+}
+
+void TransAnim::AdoptOldKeys(KeyLists old) {
+  if (RotInterp() == Interp::Linear) mKeys.rot = std::move(old.rot);
+  if (TransInterp() == Interp::Linear) mKeys.trans = std::move(old.trans);
+  if (ScaleInterp() == Interp::Linear) mKeys.scale = std::move(old.scale);
+  mOptions.followPath = RotKeys().empty() && TransKeys().size() >= 2;
+}
+
+void TransAnim::Copy(const Object* source, int flags) {
+  Composite::Copy(source, flags);
+  const auto& other = dynamic_cast<const TransAnim&>(*source);
+  mTrans = other.mTrans;
+  mOptions = other.mOptions;
+  if (other.mFramesOwner.IsSelf() && !(flags & kCopyShareTransKeys)) {
+    mFramesOwner = this;
+    mKeys = other.mKeys;
+  } else {
+    SetFramesOwner(other.mFramesOwner);
+  }
+}
+
+void TransAnim::Replace(Object* from, Object* to) {
+  Composite::Replace(from, to);
+  mTrans.Replace(from, to);
+  if (const TransAnim* deleted = mFramesOwner.Replace(from, to)) mKeys = deleted->mKeys;
+}
+
+}  // namespace Rnd
