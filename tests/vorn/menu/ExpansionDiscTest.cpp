@@ -58,10 +58,6 @@ class ExpansionDisc : public test::SoloMenus {
     logo->ShowScreen(MetExpansionPakScreen::kName);
     logo->FocusScreen(MetExpansionPakScreen::kName);
   }
-  /// Waits for the dialogue box with that key to take input.
-  [[nodiscard]] bool Asked(const char* key) {
-    return FramesUntil([&] { return Focused(MetMsgScreen::kName) && MetMsgScreen::Get()->GetKey() == key; });
-  }
   void Confirm() { Tap(MetJoy::kCross); }
   /// Answers the insert question and runs the exchange to its report of the loaded disc.
   void AnswerAndLoad() {

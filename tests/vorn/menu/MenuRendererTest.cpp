@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "host/modules/Loader.h"
-#include "tests/support/vorn/VornTest.h"
+#include "tests/support/vorn/MenuFixture.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/InputMsgs.h"
 #include "vorn/core/msg/MenuMsgs.h"
@@ -85,16 +85,9 @@ class StandIns {
   std::vector<std::pair<const char*, MetScreenFactory>> saved;
 };
 
-class Menus : public test::VornTest {
+class Menus : public test::MenuFixture {
  protected:
-  explicit Menus(bool standIns = true) {
-    MountSampleDisc();
-    Rnd::Manager::Init();
-    StartPython();
-    host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
-    TheApp().Create(GameManagerImpl::Create);
-    MetRenderer::ResetFirstReturn();
-    MetKeloScreen::ResetRunFlags();
+  explicit Menus(bool standIns = true) : MenuFixture({}) {
     // The screens that other parts of the menus bring are stood in for. Set after the static initialisers, these
     // replace their own factories.
     if (standIns) this->standIns.emplace();
@@ -105,34 +98,11 @@ class Menus : public test::VornTest {
     if (MetSharedState::Get()->nextScreen == MetKeloScreen::kName)
       FramesUntil([] { return Renderer::CommonLoadProgress(nullptr); });
     renderer.reset();
-    TheApp().Destroy();
-  }
-
-  /// One frame of about 60 Hz.
-  void Frame() {
-    test::RunFor(16667us);
-    RndAsyncLoader::Poll();
-    renderer->FlushMessages();
-    renderer->Update();
-    // The game manager's frame runs the memory-card tasks while the menus are up.
-    MemcardFrontEnd::Get().Update();
-  }
-  /// Frames until `done` holds; false after `limit` frames.
-  bool FramesUntil(const std::function<bool()>& done, int limit = 3000) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
   }
 
   template <class T = Stand>
   static T* Screen(const char* name) {
     return dynamic_cast<T*>(MetScreen::FindScreen(name));
-  }
-  bool Shown(const char* name) const {
-    MetScreen* screen = MetScreen::FindScreen(name);
-    return screen && renderer->IsVisible(screen) && screen->IsActive();
   }
   /// Boots and waits until the title screen has the focus and is up.
   void BootToTitle() {
@@ -141,7 +111,6 @@ class Menus : public test::VornTest {
   }
 
   std::optional<StandIns> standIns;
-  std::unique_ptr<MetRenderer> renderer;
 };
 
 /// The notes that the sound effects start while it lives.
@@ -342,7 +311,7 @@ TEST_F(Menus, ReturnsFromGamesToTheScreenThatFollows) {
   renderer->SuspendMenus();
   renderer->Receive(MetVornEndedMsg(MetVornEndedMsg::Result::ConnectionLost));
   ASSERT_TRUE(FramesUntil([&] { return renderer->IsRunning() && !renderer->IsFading(); }));
-  for (int i = 0; i < 30; ++i) Frame();
+  Frames(30);
   EXPECT_TRUE(renderer->VisibleScreens().empty());
 }
 
@@ -355,7 +324,7 @@ TEST_F(Menus, AGameThatEndsWhileTheMenusBootLetsThemFinish) {
   renderer->FlushMessages();
   EXPECT_FALSE(renderer->IsFading()) << "there is no fader to fade with yet";
   ASSERT_TRUE(FramesUntil([&] { return !renderer->IsBooting() && renderer->IsRunning(); }));
-  for (int i = 0; i < 60; ++i) Frame();
+  Frames(60);
   EXPECT_NE(renderer->GetFocusScreen(), nullptr);
 }
 
@@ -514,7 +483,7 @@ TEST_F(Menus, AHeldDirectionRepeatsToTheFocusScreenUntilTheFocusChanges) {
   const size_t heard = title->events.size();
   renderer->SetFocusScreen(Screen("MetNetErrorScreen"));
   renderer->SetFocusScreen(title);
-  for (int frame = 0; frame < 30; ++frame) Frame();
+  Frames(30);
   EXPECT_EQ(title->events.size(), heard);
   // Pads above the fourth are not the menus'.
   renderer->Receive(RawControllerMsg(0, {InputDevice::Joy, 5, 15, 1}));

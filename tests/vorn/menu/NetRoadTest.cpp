@@ -40,24 +40,12 @@ class NetRoad : public test::SoloMenus {
     Screen("MetMainScreen")->FocusScreen(name);
     ASSERT_TRUE(FramesUntil([&] { return Focused(name); })) << name;
   }
-  /// Waits for the dialogue box with that key to take input.
-  [[nodiscard]] bool Asked(const char* key) {
-    return FramesUntil([&] { return Focused("MetMsgScreen") && MetMsgScreen::Get()->GetKey() == key; });
-  }
-  /// Waits for the box with that key to be up, buttons or none.
-  [[nodiscard]] bool Showing(const char* key) {
-    return FramesUntil([&] { return Shown("MetMsgScreen") && MetMsgScreen::Get()->GetKey() == key; });
-  }
   /// Comes to the welcome screen as the server screen does after the log-in.
   void Arrive() {
     MetSharedState::Get()->nextScreen = "MetNetServerScreen";
     Screen("MetMainScreen")->ShowScreen("MetNetWelcomeScreen");
     Screen("MetMainScreen")->FocusScreen("MetNetWelcomeScreen");
     ASSERT_TRUE(Showing("net_get_news"));
-  }
-  int ButtonsOfBox() const {
-    const MetButtonList* list = MetMsgScreen::Get()->GetActiveList();
-    return list ? list->Count() : 0;
   }
 };
 

@@ -1,7 +1,6 @@
 // The online screens that stand alone, on the sample disc's menus: the lobby server's settings and the screen that
 // explains a network interruption.
 
-#include <filesystem>
 #include <string>
 
 #include "host/card/Card.h"
@@ -39,15 +38,6 @@ class NetScreens : public test::SoloMenus {
     EXPECT_TRUE(FramesUntil([&] { return entry.screen->IsReady(); }));
     return dynamic_cast<StandIn*>(entry.screen.get());
   }
-  /// Whether the settings file lies on the card in slot 1.
-  static bool Saved() {
-    const std::filesystem::path card = host::card::Folder({0, 0});
-    if (!std::filesystem::exists(card)) return false;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(card)) {
-      if (entry.path().filename() == "globset.dat") return true;
-    }
-    return false;
-  }
   void OpenSettings() {
     MetSharedState::Get()->autosave = 1;
     host::card::Insert({0, 0}, host::card::Inserted::NewFormatted);
@@ -75,7 +65,7 @@ TEST_F(NetScreens, AnEditedServerSettingIsSavedAndBackingOutSavesNothing) {
   EXPECT_STREQ(keyboard->HighlightedKey(), "ENTER");
   ASSERT_TRUE(TapTo(MetJoy::kCross, "MetMainScreen"));
   EXPECT_EQ(GlobalSettings::Get()->netPort, "4123");
-  EXPECT_TRUE(Saved());
+  EXPECT_TRUE(SettingsSaved());
 
   // Back without an edit saves nothing, and the address button is selected again.
   host::card::Insert({0, 0}, host::card::Inserted::NewFormatted);
@@ -84,7 +74,7 @@ TEST_F(NetScreens, AnEditedServerSettingIsSavedAndBackingOutSavesNothing) {
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetNetSettingsScreen"); }));
   EXPECT_EQ(settings->Buttons().GetSelected(), MetNetSettingsScreen::kAddress);
   ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetMainScreen"));
-  EXPECT_FALSE(Saved());
+  EXPECT_FALSE(SettingsSaved());
 }
 
 TEST_F(NetScreens, ANetworkInterruptionExplainsTheFirstEventAndReturnsToTheLobbyOrTheConnectScreen) {

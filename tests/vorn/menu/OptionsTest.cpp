@@ -1,8 +1,6 @@
 // The options on the sample disc's menus, by pad input: the options menu, the controller set-up, the game settings
 // and the credits.
 
-#include <filesystem>
-
 #include "host/card/Card.h"
 #include "tests/vorn/menu/SoloMenus.h"
 #include "vorn/core/Console.h"
@@ -47,13 +45,6 @@ class Options : public test::SoloMenus {
     return rows;
   }
   static bool IconShown(const char* name) { return Rnd::Mesh::Find(name)->Showing(); }
-  [[nodiscard]] bool Asked(const char* key) {
-    return FramesUntil([&] { return Focused("MetMsgScreen") && MetMsgScreen::Get()->GetKey() == key; });
-  }
-  void Answer() {
-    Tap(MetJoy::kCross);
-    ASSERT_TRUE(FramesUntil([&] { return !Screen("MetMsgScreen")->IsActive(); }));
-  }
 };
 
 TEST_F(Options, TheControllerSetUpShowsTheStoredMapAndBlanksADuplicateButton) {

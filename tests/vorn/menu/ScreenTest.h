@@ -10,7 +10,7 @@
 #include "host/gfx/Display.h"
 #include "host/gfx/Picture.h"
 #include "host/modules/Loader.h"
-#include "tests/support/vorn/VornTest.h"
+#include "tests/support/vorn/MenuFixture.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/game/GameManagerImpl.h"
 #include "vorn/menu/framework/MetRenderer.h"
@@ -61,32 +61,15 @@ class Listener : public MetScreen {
 
 /// The menus on the sample disc, booted until every screen exists and the title screen is up, with a listener
 /// screen registered as "TestListener".
-class ScreenTest : public VornTest {
+class ScreenTest : public MenuFixture {
  protected:
   static constexpr const char* kListener = "TestListener";
 
   /// With `drawn` the graphics device runs with the console back end, so that frames can be captured.
-  explicit ScreenTest(bool drawn = false) : drawn(drawn) {
-    MountSampleDisc();
-    Rnd::Manager::Init();
-    if (drawn) Ps::Device().Init(640, 448, 32, std::make_unique<Rnd::ConsoleBackEnd>());
-    StartPython();
-    host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
-    TheApp().Create(GameManagerImpl::Create);
-    MetRenderer::ResetFirstReturn();
-    MetKeloScreen::ResetRunFlags();
+  explicit ScreenTest(bool drawn = false) : MenuFixture({.drawn = drawn}) {
     renderer = std::make_unique<MetRenderer>();
   }
-  ~ScreenTest() override {
-    SetSoundSynth(savedSynth);
-    renderer.reset();
-    TheApp().Destroy();
-    // The back end's objects go with its device.
-    if (drawn) {
-      Rnd::Manager::DeleteAll();
-      Ps::Device().Deinit();
-    }
-  }
+  ~ScreenTest() override { SetSoundSynth(savedSynth); }
 
   /// Boots until the menus run, and registers the listener.
   void Boot() {
@@ -106,40 +89,19 @@ class ScreenTest : public VornTest {
     SetSoundSynth(&sounds);
   }
 
-  /// One frame of about 60 Hz.
-  void Frame() {
-    RunFor(std::chrono::microseconds(16667));
-    RndAsyncLoader::Poll();
-    renderer->FlushMessages();
-    renderer->Update();
-    // The game manager's frame runs the memory-card tasks while the menus are up.
-    MemcardFrontEnd::Get().Update();
-  }
-  bool FramesUntil(const std::function<bool()>& done, int limit = 3000) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
-  }
-  /// Frames until the clock has passed `units` more.
-  void FramesFor(float units) {
-    const float until = renderer->GetClock() + units;
-    while (renderer->GetClock() <= until) Frame();
-  }
-  template <class T>
-  static T* Screen(const char* name) {
-    return dynamic_cast<T*>(MetScreen::FindScreen(name));
-  }
-  /// Draws the menus once and captures the screen; only for a drawn test. VORN_TEST_SHOTS names a folder for the
-  /// pictures.
-  host::gfx::Picture Shot(const std::string& name) {
+  /// Draws the menus once, and waits for the picture; only for a drawn test.
+  void DrawMenus() {
     Ps& ps = Ps::Device();
     ps.SwapBuffers();
     ps.BeginFrame();
     renderer->Draw();
     ps.CloseTags();
     ps.EndFrame(true);
+  }
+  /// Draws the menus once and captures the screen; only for a drawn test. VORN_TEST_SHOTS names a folder for the
+  /// pictures.
+  host::gfx::Picture Shot(const std::string& name) {
+    DrawMenus();
     host::gfx::Picture picture = host::gfx::CaptureScreen();
     if (const char* folder = std::getenv("VORN_TEST_SHOTS")) {
       EXPECT_TRUE(host::gfx::SavePng(picture, std::string(folder) + "/" + name + ".png"));
@@ -153,8 +115,6 @@ class ScreenTest : public VornTest {
       focus->HandleInput({.type = type, .pad = pad, .data = data});
   }
 
-  bool drawn;
-  std::unique_ptr<MetRenderer> renderer;
   Listener* listener = nullptr;
   EffectListener sounds;
   Synth* savedSynth = nullptr;

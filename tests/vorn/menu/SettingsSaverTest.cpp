@@ -1,7 +1,5 @@
 // The settings saver and the tutorial choice on the sample disc's menus.
 
-#include <filesystem>
-
 #include "host/card/Card.h"
 #include "tests/vorn/menu/SoloMenus.h"
 #include "vorn/game/GameParams.h"
@@ -23,31 +21,13 @@ class SettingsSaver : public test::SoloMenus {
     arrange();
     MetGlobalSettingsSaverScreen::SaveSettings({"MetTutorialScreen", "MetLeftGizmoScreen"});
   }
-  /// Waits for the dialogue box with that key to take input.
-  [[nodiscard]] bool Asked(const char* key) {
-    return FramesUntil([&] { return Focused("MetMsgScreen") && MetMsgScreen::Get()->GetKey() == key; });
-  }
-  /// Confirms the highlighted answer and waits until the box has gone.
-  void Answer() {
-    Tap(MetJoy::kCross);
-    ASSERT_TRUE(FramesUntil([&] { return !Screen("MetMsgScreen")->IsActive(); }));
-  }
-  /// Whether the settings file lies on the card in slot 1, in its save folder.
-  static bool Saved() {
-    const std::filesystem::path card = host::card::Folder({0, 0});
-    if (!std::filesystem::exists(card)) return false;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(card)) {
-      if (entry.path().filename() == "globset.dat") return true;
-    }
-    return false;
-  }
 };
 
 TEST_F(SettingsSaver, WithoutACardInUseItShowsTheNextScreensAtOnce) {
   Save([] { MetSharedState::Get()->autosave = 0; });
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetTutorialScreen"); }));
   EXPECT_TRUE(Shown("MetLeftGizmoScreen") || renderer->IsVisible(Screen("MetLeftGizmoScreen")));
-  EXPECT_FALSE(Saved());
+  EXPECT_FALSE(SettingsSaved());
 }
 
 TEST_F(SettingsSaver, AnUnformattedCardIsFormattedAfterYesAndTheSettingsAreSavedToIt) {
@@ -65,7 +45,7 @@ TEST_F(SettingsSaver, AnUnformattedCardIsFormattedAfterYesAndTheSettingsAreSaved
   ASSERT_TRUE(Asked("mem_format_done"));
   Answer();
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetTutorialScreen"); }));
-  ASSERT_TRUE(Saved());
+  ASSERT_TRUE(SettingsSaved());
   EXPECT_EQ(renderer->IsVisible(Screen("MetGlobalSettingsSaverScreen")), false);
 
   // Switched on again, the menus read the saved settings back from the card.

@@ -3,19 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "host/card/Card.h"
 #include "host/modules/Loader.h"
+#include "tests/support/vorn/MenuFixture.h"
 #include "tests/support/vorn/QuietGameManager.h"
-#include "tests/support/vorn/VornTest.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/InputMsgs.h"
 #include "vorn/menu/framework/MetMenuInput.h"
+#include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreen.h"
 #include "vorn/menu/framework/MetTitleScreens.h"
+#include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/profile/memcard/MemcardFrontEnd.h"
 #include "vorn/render/core/Manager.h"
@@ -59,65 +63,22 @@ struct MenuGameManager : QuietGameManager {
 };
 
 /// The menus on the sample disc, driven frame by frame, with a game manager that starts nothing.
-class SoloMenus : public VornTest {
+class SoloMenus : public MenuFixture {
  protected:
-  using ManagerFactory = std::unique_ptr<GameManager> (*)();
+  using ManagerFactory = Globals::GameManagerFactory;
 
   /// `make` gives a game manager derived from `MenuGameManager`.
-  explicit SoloMenus(ManagerFactory make = &MakeManager) {
-    MountSampleDisc();
-    Rnd::Manager::Init();
-    StartPython();
-    host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
-    // The play view's files are kept for the whole program; each test has a console of its own.
-    Renderer::UnloadAll();
-    TheApp().Create(make);
-    MetRenderer::ResetFirstReturn();
-    MetKeloScreen::ResetRunFlags();
+  explicit SoloMenus(ManagerFactory make = &MakeManager) : MenuFixture({.manager = make, .freshPlayView = true}) {
     renderer = std::make_unique<MetRenderer>();
   }
   ~SoloMenus() override {
     renderer.reset();
     MemcardFrontEnd::Destroy();
     Renderer::UnloadAll();
-    TheApp().Destroy();
   }
 
   static MenuGameManager& Manager() { return *static_cast<MenuGameManager*>(TheApp().GetGameManager()); }
 
-  /// One frame of about 60 Hz.
-  void Frame() {
-    RunFor(std::chrono::microseconds(16667));
-    RndAsyncLoader::Poll();
-    MemcardFrontEnd::Get().Update();
-    renderer->FlushMessages();
-    renderer->Update();
-  }
-  /// Frames until `done` holds; false after `limit` frames.
-  bool FramesUntil(const std::function<bool()>& done, int limit = 3000) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
-  }
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) Frame();
-  }
-
-  template <class T = MetScreen>
-  static T* Screen(const char* name) {
-    return dynamic_cast<T*>(MetScreen::FindScreen(name));
-  }
-  /// The screen is up, takes input and has the focus.
-  bool Focused(const char* name) const {
-    MetScreen* screen = MetScreen::FindScreen(name);
-    return screen && renderer->GetFocusScreen() == screen && screen->IsActive() && renderer->GetInputEnabled();
-  }
-  bool Shown(const char* name) const {
-    MetScreen* screen = MetScreen::FindScreen(name);
-    return screen && renderer->IsVisible(screen) && screen->IsActive();
-  }
   /// Presses and releases a button of pad 1: MetJoy ids.
   void Tap(int button, int pad = 1) {
     renderer->Receive(RawControllerMsg(0, {InputDevice::Joy, pad, button, 1.0f}));
@@ -136,6 +97,35 @@ class SoloMenus : public VornTest {
     ASSERT_TRUE(FramesUntil([&] { return !renderer->IsFading(); }));
   }
 
+  /// Waits for the dialogue box with that key to take input.
+  [[nodiscard]] bool Asked(const char* key) {
+    return FramesUntil([&] { return Focused(MetMsgScreen::kName) && MetMsgScreen::Get()->GetKey() == key; });
+  }
+  /// Waits for the box with that key to be up, buttons or none.
+  [[nodiscard]] bool Showing(const char* key) {
+    return FramesUntil([&] { return Shown(MetMsgScreen::kName) && MetMsgScreen::Get()->GetKey() == key; });
+  }
+  /// Confirms the highlighted answer and waits until the box has gone.
+  void Answer() {
+    Tap(MetJoy::kCross);
+    ASSERT_TRUE(FramesUntil([&] { return !Screen(MetMsgScreen::kName)->IsActive(); }));
+  }
+  /// Whether the settings file lies on the card in slot 1, in its save folder.
+  static bool SettingsSaved() {
+    const std::filesystem::path card = host::card::Folder({0, 0});
+    if (!std::filesystem::exists(card)) return false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(card)) {
+      if (entry.path().filename() == "globset.dat") return true;
+    }
+    return false;
+  }
+
+  static std::string BoxText() { return std::string(MetMsgScreen::Get()->GetMessage().View()); }
+  static int ButtonsOfBox() {
+    const MetButtonList* list = MetMsgScreen::Get()->GetActiveList();
+    return list ? list->Count() : 0;
+  }
+
   static std::string TextOf(const char* name) {
     const Rnd::Text* text = Rnd::Text::Find(name);
     return text ? std::string(text->PreWrapText().View()) : "<none>";
@@ -143,8 +133,6 @@ class SoloMenus : public VornTest {
   static std::string Title() {
     return std::string(Screen<MetScreenTitleScreen>("MetScreenTitleScreen")->GetTitle().View());
   }
-
-  std::unique_ptr<MetRenderer> renderer;
 
  private:
   static std::unique_ptr<GameManager> MakeManager() { return std::make_unique<MenuGameManager>(); }

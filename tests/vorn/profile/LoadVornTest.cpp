@@ -60,10 +60,7 @@ class LoadVorn : public ScreenTest {
         [&] { return (renderer->GetInputEnabled() && !focus->IsLeaving()) || renderer->GetFocusScreen() != focus; });
   }
   bool FocusedOn(const char* name) {
-    return FramesUntil([&] {
-      MetScreen* screen = MetScreen::FindScreen(name);
-      return screen && renderer->GetFocusScreen() == screen && screen->IsActive() && renderer->GetInputEnabled();
-    });
+    return FramesUntil([&] { return Focused(name); });
   }
   static std::string Label(const char* button) {
     const Rnd::Button* object = Rnd::Button::Find(button);

@@ -252,12 +252,7 @@ TEST_F(Maker, SaveWritesANewProfileAndItsPictureHasTheAvatarsPixels) {
 
   // The one-colour avatar's picture: opaque pixels, and its sixteen shades with black.
   saved.BurnName(0);
-  Ps& ps = Ps::Device();
-  ps.SwapBuffers();
-  ps.BeginFrame();
-  renderer->Draw();
-  ps.CloseTags();
-  ps.EndFrame(true);
+  DrawMenus();
   const ImageDesc& picture = *GetPersonaNameTexture(0)->Mip(0);
   int opaque = 0;
   for (int y = 0; y < picture.height; ++y)

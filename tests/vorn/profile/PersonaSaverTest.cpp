@@ -163,7 +163,7 @@ TEST_F(PersonaSaver, EachFailingCardOperationOfASaveGivesOneFailureBoxAndRetryTh
       ASSERT_TRUE(FramesUntil(failureBox)) << nth;
       const ZuStr key = MetMsgScreen::Get()->GetKey();
       // The player hears of it once: the box stays until it is answered.
-      for (int frame = 0; frame < 60; ++frame) Frame();
+      Frames(60);
       ASSERT_TRUE(failureBox()) << nth;
       EXPECT_EQ(MetMsgScreen::Get()->GetKey(), key) << nth;
       // Nothing half written: the file holds the old profiles, or all three when only the check after the write

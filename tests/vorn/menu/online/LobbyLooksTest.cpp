@@ -31,10 +31,6 @@ class LobbyLooks : public ScreenTest {
     TheApp().GetGameManager()->CreateNetManager("");
     ASSERT_NE(Made(), nullptr);
   }
-  bool Focused(const char* name) const {
-    MetScreen* screen = MetScreen::FindScreen(name);
-    return screen && renderer->GetFocusScreen() == screen && screen->IsActive() && renderer->GetInputEnabled();
-  }
   void Open(const char* name) {
     // The title screen goes without its exit, which would lead to the main menu.
     renderer->RemoveScreen(MetScreen::FindScreen("MetLogoScreen"));

@@ -37,24 +37,6 @@ class LobbyScreens : public SoloMenus {
     Screen("MetMainScreen")->ShowScreen(name);
     Screen("MetMainScreen")->FocusScreen(name);
   }
-  /// Frames until the menu clock has passed `units` more.
-  void FramesFor(float units) {
-    const float until = renderer->GetClock() + units;
-    while (renderer->GetClock() <= until) Frame();
-  }
-  /// Waits for the box with that key to take input.
-  [[nodiscard]] bool Asked(const char* key) {
-    return FramesUntil([&] { return Focused("MetMsgScreen") && MetMsgScreen::Get()->GetKey() == key; });
-  }
-  /// Waits for the box with that key to be up, buttons or none.
-  [[nodiscard]] bool Showing(const char* key) {
-    return FramesUntil([&] { return Shown("MetMsgScreen") && MetMsgScreen::Get()->GetKey() == key; });
-  }
-  static std::string BoxText() { return std::string(MetMsgScreen::Get()->GetMessage().View()); }
-  static int ButtonsOfBox() {
-    const MetButtonList* list = MetMsgScreen::Get()->GetActiveList();
-    return list ? list->Count() : 0;
-  }
 
   LobbyNetManager net;
 };

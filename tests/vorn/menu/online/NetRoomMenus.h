@@ -185,7 +185,6 @@ class NetRoomMenus : public SoloMenus {
   [[nodiscard]] bool BoxOpens(const char* key) {
     return FramesUntil([&] { return BoxUp(key); });
   }
-  static std::string BoxText() { return std::string(MetMsgScreen::Get()->GetMessage().View()); }
   /// An event as the renderer hands it to the focus screen, then a frame.
   void Send(MetMenuEventType type, int data = 0) {
     if (MetScreen* focus = renderer->GetFocusScreen(); focus && renderer->GetInputEnabled())
