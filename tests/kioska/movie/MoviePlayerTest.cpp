@@ -1,8 +1,5 @@
 #include <gmock/gmock.h>
 
-#include <cmath>
-#include <numbers>
-
 #include "host/disc/Drive.h"
 #include "host/disc/FileService.h"
 #include "host/gfx/Display.h"
@@ -17,6 +14,7 @@
 #include "sampledisc/media/MovieEncoder.h"
 #include "tests/support/Damage.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestMovie.h"
 
 namespace kioska {
 namespace {
@@ -24,32 +22,9 @@ namespace {
 using namespace std::chrono_literals;
 using sampledisc::MoviePixel;
 
-constexpr int kWidth = 128, kHeight = 96;
-constexpr double kToneHz = 440;
-constexpr int kToneAmplitude = 8000;
-
-/// The left half white, the right half red above a band that brightens picture by picture, and a tone.
-host::Bytes SampleMovie(int pictures) {
-  return sampledisc::EncodeMovie({
-      .width = kWidth,
-      .height = kHeight,
-      .pictures = pictures,
-      .draw =
-          [](int picture, std::span<MoviePixel> pixels) {
-            for (int i = 0; i < kWidth * kHeight; ++i) {
-              pixels[i] = i % kWidth < kWidth / 2 ? MoviePixel{255, 255, 255} : MoviePixel{230, 20, 20};
-            }
-            const auto band = static_cast<uint8_t>(std::min(255, 4 * picture));
-            std::fill(pixels.end() - kWidth * 16, pixels.end(), MoviePixel{band, band, band});
-          },
-      .sound =
-          [](int frame) {
-            const auto value =
-                static_cast<int16_t>(kToneAmplitude * std::sin(2 * std::numbers::pi * kToneHz * frame / 48000));
-            return host::StereoSample{value, value};
-          },
-  });
-}
+constexpr int kWidth = test::kMovieWidth, kHeight = test::kMovieHeight;
+constexpr double kToneHz = test::kMovieToneHz;
+constexpr int kToneAmplitude = test::kMovieToneAmplitude;
 
 class MoviePlayerTest : public test::ConsoleTest {
  protected:
@@ -95,7 +70,7 @@ class MoviePlayerTest : public test::ConsoleTest {
 };
 
 TEST_F(MoviePlayerTest, PicturesAndSoundReachTheOutputsAndTheMenuDrawsAfterwards) {
-  Store(SampleMovie(30));
+  Store(test::TestMovie(30, true));
   const host::Time start = host::Now();
   EXPECT_EQ(Play(), MovieOutcome::Ended);
   const double seconds = std::chrono::duration<double>(host::Now() - start).count();
@@ -135,7 +110,7 @@ TEST_F(MoviePlayerTest, PicturesAndSoundReachTheOutputsAndTheMenuDrawsAfterwards
 }
 
 TEST_F(MoviePlayerTest, ButtonsStopAMovieOnlyFromItsEleventhPictureAndWhenTheFocusAllows) {
-  Store(SampleMovie(60));
+  Store(test::TestMovie(60, true));
   const struct {
     host::Time pressAt;
     uint16_t button;
@@ -170,7 +145,7 @@ TEST_F(MoviePlayerTest, ButtonsStopAMovieOnlyFromItsEleventhPictureAndWhenTheFoc
 }
 
 TEST_F(MoviePlayerTest, SquarePausesPictureAndSoundAndResumes) {
-  Store(SampleMovie(60));
+  Store(test::TestMovie(60, true));
   const host::Time start = host::Now();
   EXPECT_EQ(Play({900ms, 1700ms}, host::pad::kSquare, kMovieSquarePauses), MovieOutcome::Ended);
   EXPECT_GT(std::chrono::duration<double>(host::Now() - start).count(), 2.6) << "the pause lasted 0.8 s";
@@ -227,7 +202,7 @@ TEST_F(MoviePlayerTest, TheDiscsMoviesPlayWithPicturesAndSound) {
 
 TEST_F(MoviePlayerTest, DamagedMoviesEndWithoutHarm) {
   test::FeedDamagedCopies(
-      SampleMovie(12),
+      test::TestMovie(12, true),
       [&](host::ByteView movie) {
         Store(host::Bytes(movie.begin(), movie.end()));
         Play();

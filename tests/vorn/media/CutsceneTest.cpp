@@ -1,8 +1,5 @@
 #include <gmock/gmock.h>
 
-#include <cmath>
-#include <numbers>
-
 #include "host/disc/FileService.h"
 #include "host/gfx/Display.h"
 #include "host/gfx/Dma.h"
@@ -14,6 +11,7 @@
 #include "host/sound/Sound.h"
 #include "sampledisc/media/MovieEncoder.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestMovie.h"
 #include "vorn/media/Cutscene.h"
 #include "vorn/media/CutsceneBuffers.h"
 #include "vorn/media/CutsceneFile.h"
@@ -22,32 +20,10 @@
 namespace {
 
 using namespace std::chrono_literals;
-using sampledisc::MoviePixel;
 
-constexpr int kWidth = 128, kHeight = 96;
-constexpr int kToneAmplitude = 8000;
+constexpr int kWidth = test::kMovieWidth, kHeight = test::kMovieHeight;
+constexpr int kToneAmplitude = test::kMovieToneAmplitude;
 constexpr char kPath[] = "host0:cut.pss";
-
-/// White on the left, red on the right, and a 440 Hz tone.
-host::Bytes SampleMovie(int pictures) {
-  return sampledisc::EncodeMovie({
-      .width = kWidth,
-      .height = kHeight,
-      .pictures = pictures,
-      .draw =
-          [](int, std::span<MoviePixel> pixels) {
-            for (int i = 0; i < kWidth * kHeight; ++i) {
-              pixels[i] = i % kWidth < kWidth / 2 ? MoviePixel{255, 255, 255} : MoviePixel{230, 20, 20};
-            }
-          },
-      .sound =
-          [](int frame) {
-            const auto value =
-                static_cast<int16_t>(kToneAmplitude * std::sin(2 * std::numbers::pi * 440 * frame / 48000));
-            return host::StereoSample{value, value};
-          },
-  });
-}
 
 TEST(CutsceneNames, LeadToTheirDevice) {
   const struct {
@@ -108,7 +84,7 @@ class Cutscenes : public test::ConsoleTest {
 };
 
 TEST_F(Cutscenes, ShowTheirPicturesFullScreenWithTheirSound) {
-  Store(SampleMovie(45));
+  Store(test::TestMovie(45));
   const double seconds = Play();
   EXPECT_GT(seconds, 1.4);
   EXPECT_LT(seconds, 2.5);
@@ -123,7 +99,7 @@ TEST_F(Cutscenes, ShowTheirPicturesFullScreenWithTheirSound) {
 }
 
 TEST_F(Cutscenes, StartSkipsOnlyOnceElevenPicturesAreDecoded) {
-  Store(SampleMovie(90));
+  Store(test::TestMovie(90));
   const struct {
     host::Time press;
     bool skips;
@@ -142,14 +118,14 @@ TEST_F(Cutscenes, MissingCutShortAndTinyFilesEndWithoutHanging) {
   EXPECT_EQ(Text(), "") << "a missing file is not even opened";
 
   // Cut inside a packet: what comes before it still plays, and the player gives up on the rest.
-  const host::Bytes whole = SampleMovie(30);
+  const host::Bytes whole = test::TestMovie(30);
   Store(host::Bytes(whole.begin(), whole.begin() + whole.size() / 2 + 1001));
   EXPECT_LT(Play(), 2.0);
   EXPECT_TRUE(shown.has_value());
 
   // One picture never fills both slots, but it is shown.
   shown.reset();
-  Store(SampleMovie(1));
+  Store(test::TestMovie(1));
   EXPECT_LT(Play(), 1.0);
   EXPECT_TRUE(shown.has_value()) << Text();
   EXPECT_FALSE(CutsceneFileExists("cdrom0:nothing/here.pss"));
