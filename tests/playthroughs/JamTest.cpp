@@ -9,9 +9,7 @@ namespace {
 
 using namespace test::solo;
 
-void WalkToRemix(test::Playthrough& run) {
-  test::walk::ToRemix([&](int time, const char* button, int pad) { run.Tap(time, button, pad); });
-}
+void WalkToRemix(test::Playthrough& run) { test::walk::ToRemix(run); }
 
 /// The root mean square of the difference of two recordings over the same stretch, against the first's own.
 double Difference(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {

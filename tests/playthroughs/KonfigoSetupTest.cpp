@@ -22,12 +22,20 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 const std::vector<std::string> kArguments = {"--", "0", "1", "0", "60", "900", "1", "100", "0", "100", "2"};
 constexpr Area kBody{100, 110, 440, 150};
 
-TEST(playthrough, konfigo_broadband) {
+/// konfigo with the usual arguments, its registration upload aimed at a stand-in server.
+struct ServedRun {
+  ServedRun() {
+    UseServer(run, server);
+    run.Options(kArguments);
+  }
   test::UploadServer server;
+  test::Playthrough run{"konfigo"};
+};
+
+TEST(playthrough, konfigo_broadband) {
+  ServedRun served;
+  auto& [server, run] = served;
   ASSERT_TRUE(server.Ready());
-  test::Playthrough run("konfigo");
-  UseServer(run, server);
-  run.Options(kArguments);
   Steps steps(run, 2000);
   const int end = test::konfigo::WalkBroadband(steps) + 4000;
   ASSERT_EQ(run.Run(end), 0) << run.Errors();
@@ -135,11 +143,9 @@ TEST(playthrough, konfigo_aol) {
 }
 
 TEST(playthrough, konfigo_register) {
-  test::UploadServer server;
+  ServedRun served;
+  auto& [server, run] = served;
   ASSERT_TRUE(server.Ready());
-  test::Playthrough run("konfigo");
-  UseServer(run, server);
-  run.Options(kArguments);
   Steps steps(run, 2000);
   steps.Shoot("p100-splash", 0).Then("cross").Shoot("p112-card").Then("cross").Shoot("p102-invite", 2300);
   steps.Then("cross", 2500).Shoot("p119-age").Type("30").Shoot("p103-legal").Then("select").Shoot("p103-terms");

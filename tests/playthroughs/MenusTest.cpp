@@ -12,24 +12,21 @@ using test::ColourShare;
 
 using test::walk::kHighlight;
 using test::walk::kTitle;
-
-void Walk(test::Playthrough& run, int from, std::initializer_list<test::walk::Step> steps) {
-  test::walk::Steps([&](int time, const char* button, int pad) { run.Tap(time, button, pad); }, from, steps);
-}
+using test::walk::Steps;
 
 TEST(playthrough, menus_local) {
   // Two players: MULTI, 2 PLAYERS, the cards are read, each player picks with their own pad and confirms; then GAME,
   // EASY and the first song lead to the arena choice.
   test::Playthrough run("vorn", "menus_local");
   run.At(0, "plug 2");
-  Walk(run, kTitle, {{0, "start"}, {1500, "down"}, {1900, "down"}, {2400, "cross"}, {4000, "cross"}});
+  Steps(run, kTitle, {{0, "start"}, {1500, "down"}, {1900, "down"}, {2400, "cross"}, {4000, "cross"}});
   run.Shoot(kTitle + 3600, "players");
   // The pick screen after the card notices.
   constexpr int kPick = kTitle + 12000;
   run.Shoot(kPick, "pick");
-  Walk(run, kPick, {{200, "right", 2}, {700, "cross", 1}, {1200, "cross", 2}});
+  Steps(run, kPick, {{200, "right", 2}, {700, "cross", 1}, {1200, "cross", 2}});
   run.Shoot(kPick + 1000, "one ready");
-  Walk(run, kPick, {{3500, "cross"}, {5000, "cross"}, {6800, "cross"}});
+  Steps(run, kPick, {{3500, "cross"}, {5000, "cross"}, {6800, "cross"}});
   run.Shoot(kPick + 3000, "mode").Shoot(kPick + 6500, "songs").Shoot(kPick + 8500, "arenas");
   ASSERT_EQ(run.Run(kPick + 9000), 0) << run.Errors();
   EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
@@ -45,35 +42,35 @@ TEST(playthrough, options) {
   // OPTIONS, PLAYER SETUP: the expression moves to the right stick and is saved to the card; then GAME SETTINGS with
   // MONO, saved too; then the credits, ended with back.
   test::Playthrough run("vorn", "options");
-  Walk(run, kTitle,
-       {{0, "start"},
-        {1500, "down"},
-        {1800, "down"},
-        {2100, "down"},
-        {2400, "down"},
-        {2900, "cross"},
-        {4500, "down"},
-        {5000, "cross"}});
+  Steps(run, kTitle,
+        {{0, "start"},
+         {1500, "down"},
+         {1800, "down"},
+         {2100, "down"},
+         {2400, "down"},
+         {2900, "cross"},
+         {4500, "down"},
+         {5000, "cross"}});
   run.Shoot(kTitle + 4300, "options").Shoot(kTitle + 6800, "controller");
   constexpr int kEdit = kTitle + 7000;
-  Walk(run, kEdit,
-       {{0, "down"},
-        {200, "down"},
-        {400, "down"},
-        {600, "down"},
-        {800, "down"},
-        {1000, "down"},
-        {1200, "down"},
-        {1500, "right"},
-        {2000, "cross"}});
+  Steps(run, kEdit,
+        {{0, "down"},
+         {200, "down"},
+         {400, "down"},
+         {600, "down"},
+         {800, "down"},
+         {1000, "down"},
+         {1200, "down"},
+         {1500, "right"},
+         {2000, "cross"}});
   run.Shoot(kEdit + 1800, "edited");
   // The save's notice, then the options again; GAME SETTINGS.
   constexpr int kGame = kEdit + 6000;
   run.Shoot(kGame - 200, "saved");
-  Walk(run, kGame, {{0, "cross"}, {2500, "left"}, {3200, "cross"}});
+  Steps(run, kGame, {{0, "cross"}, {2500, "left"}, {3200, "cross"}});
   run.Shoot(kGame + 2300, "settings").Shoot(kGame + 2900, "mono");
   constexpr int kCredits = kGame + 8000;
-  Walk(run, kCredits, {{0, "down"}, {300, "down"}, {600, "down"}, {1000, "cross"}, {5500, "triangle"}});
+  Steps(run, kCredits, {{0, "down"}, {300, "down"}, {600, "down"}, {1000, "cross"}, {5500, "triangle"}});
   run.Shoot(kCredits + 3000, "credits").Shoot(kCredits + 5200, "credits later").Shoot(kCredits + 7500, "back");
   ASSERT_EQ(run.Run(kCredits + 8000), 0) << run.Errors();
   EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();

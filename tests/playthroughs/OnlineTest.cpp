@@ -42,7 +42,7 @@ void WriteBroadbandSetting(const test::Playthrough& run) {
 /// From the title screen: NET, a new profile named `name` on the card, the saved setting, the portal, the loopback
 /// server and the welcome screen's chat room. Answers when the lobby shows.
 int ToLobby(test::Playthrough& run, const std::string& name) {
-  walk::Steps([&](int at, const char* button, int pad) { run.Tap(at, button, pad); }, walk::kTitle,
+  walk::Steps(run, walk::kTitle,
               {{0, "start"},
                {1500, "down"},
                {1900, "down"},

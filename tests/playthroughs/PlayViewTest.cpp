@@ -14,8 +14,7 @@ TEST(playthrough, four_players) {
   // plays: four quarter views of the tunnel run the song, and the results of the game come.
   test::Playthrough run("vorn", "four_players");
   for (int pad = 2; pad <= 4; ++pad) run.At(0, "plug " + std::to_string(pad));
-  const int game =
-      test::walk::ToFourPlayerGame([&](int time, const char* button, int pad) { run.Tap(time, button, pad); });
+  const int game = test::walk::ToFourPlayerGame(run);
   // Nobody loses a game of several players: the song plays to its end, then the results come.
   run.Shoot(game + 10000, "playing").Shoot(game + 80000, "results");
   ASSERT_EQ(run.Run(game + 81000), 0) << run.Errors();

@@ -14,20 +14,17 @@ using test::ColourShare;
 
 using test::walk::kHighlight;
 using test::walk::kTitle;
-
-void Walk(test::Playthrough& run, int from, std::initializer_list<test::walk::Step> steps) {
-  test::walk::Steps([&](int time, const char* button, int pad) { run.Tap(time, button, pad); }, from, steps);
-}
+using test::walk::Steps;
 
 TEST(playthrough, remix) {
   test::Playthrough run("vorn", "remix");
-  test::walk::ToRemix([&](int time, const char* button, int pad) { run.Tap(time, button, pad); });
+  test::walk::ToRemix(run);
   // The jam: notes placed on the drums, then the pause menu's QUIT and YES.
   constexpr int kJam = kTitle + 24000;
   const char* const notes[] = {"cross", "square", "circle"};
   for (int i = 0; i < 40; ++i) run.Tap(kJam + i * 300, notes[i % 3]);
   constexpr int kNaming = kTitle + 49000;
-  Walk(run, kTitle, {{40000, "start"}, {41500, "triangle"}, {43000, "right"}, {43500, "cross"}, {50000, "cross"}});
+  Steps(run, kTitle, {{40000, "start"}, {41500, "triangle"}, {43000, "right"}, {43500, "cross"}, {50000, "cross"}});
   run.Shoot(kNaming, "naming").Shoot(kTitle + 51500, "saving").Shoot(kTitle + 56000, "remix type");
   ASSERT_EQ(run.Run(kTitle + 58000), 0) << run.Errors();
   EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
@@ -42,17 +39,17 @@ TEST(playthrough, remix) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.data()) + 37), "Neon Mile 01");
 
   // Switched on again: SOLO, the card's profile, REMIX, LOAD REMIX, the saved remix and the first arena.
-  Walk(run, kTitle,
-       {{0, "start"},
-        {1500, "down"},
-        {2000, "cross"},
-        {3500, "cross"},
-        {5000, "down"},
-        {5500, "cross"},
-        {7000, "down"},
-        {7500, "cross"},
-        {11000, "cross"},
-        {14500, "cross"}});
+  Steps(run, kTitle,
+        {{0, "start"},
+         {1500, "down"},
+         {2000, "cross"},
+         {3500, "cross"},
+         {5000, "down"},
+         {5500, "cross"},
+         {7000, "down"},
+         {7500, "cross"},
+         {11000, "cross"},
+         {14500, "cross"}});
   constexpr int kGame = kTitle + 16500;
   run.Shoot(kTitle + 10500, "saved remixes").Shoot(kTitle + 14000, "arenas").Shoot(kGame + 8000, "playing");
   ASSERT_EQ(run.Run(kGame + 16000), 0) << run.Errors();

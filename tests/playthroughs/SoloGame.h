@@ -70,9 +70,7 @@ inline std::map<int, std::vector<Gem>> GemsOf(const sampledisc::Level& level, in
 }
 
 /// Pad 1 walks from the title screen to a solo game of the first song.
-inline int WalkToSoloGame(test::Playthrough& run) {
-  return walk::ToSoloGame([&](int time, const char* button, int pad) { run.Tap(time, button, pad); });
-}
+inline int WalkToSoloGame(test::Playthrough& run) { return walk::ToSoloGame(run); }
 
 /// Console milliseconds of a song's ticks.
 struct SongClock {
