@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vorn/core/msg/Message.h"
+#include "vorn/core/msg/MsgSink.h"
 
 namespace test {
 
@@ -27,6 +28,11 @@ struct MessageLog {
   }
 
   std::vector<std::unique_ptr<Message>> all;
+};
+
+/// A sink that keeps what it hears.
+struct Recorder : MsgSink, MessageLog {
+  void OnMsg(Message& message) override { Keep(message); }
 };
 
 }  // namespace test

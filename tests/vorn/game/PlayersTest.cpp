@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/support/vorn/MessageLog.h"
 #include "tests/support/vorn/SavedBytes.h"
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/InputMsgs.h"
@@ -16,11 +17,6 @@
 namespace {
 
 using test::BytesOf;
-
-struct Heard : MsgSink {
-  void OnMsg(Message& message) override { messages.push_back(message.Clone()); }
-  std::vector<std::unique_ptr<Message>> messages;
-};
 
 class Players : public testing::Test {
  protected:
@@ -56,7 +52,7 @@ TEST_F(Players, StreaksRaiseTheMultiplierUpToTheLimitAndMissesCountOncePerBar) {
 
 TEST_F(Players, ANetPlayerTurnsReportedLanesIntoPressesAndReleases) {
   NetPlayer remote(1, 2, "purple", "someone", &mClock);
-  Heard heard;
+  test::Recorder heard;
   remote.AddSink(&heard);
   const struct {
     int lane;
@@ -69,22 +65,22 @@ TEST_F(Players, ANetPlayerTurnsReportedLanesIntoPressesAndReleases) {
                {-1, {StopRiffMsg::kTypeId}},
                {2, {PitchRiffMsg::kTypeId}}};
   for (const auto& c : cases) {
-    heard.messages.clear();
+    heard.all.clear();
     remote.Receive(PlayerUpdatePacket(true, &remote, c.lane, 2, 0, false, 0.5f));
     std::vector<int> sent;
-    for (auto& message : heard.messages) sent.push_back(message->TypeId());
+    for (auto& message : heard.all) sent.push_back(message->TypeId());
     EXPECT_EQ(sent, c.sent) << c.lane;
   }
   // A report for another player changes nothing.
-  heard.messages.clear();
+  heard.all.clear();
   Player other(2, "yellow", "else");
   remote.Receive(PlayerUpdatePacket(true, &other, 0, 2, 0, false, 0.5f));
-  EXPECT_TRUE(heard.messages.empty());
+  EXPECT_TRUE(heard.all.empty());
 
   remote.SetPoints(500, 1000);
   remote.Receive(TrackSelectMsg(0, &remote, -1, 0, 1));
   EXPECT_EQ(remote.GetPoints(), 0);
-  const auto* score = heard.messages.back()->As<UpdateScorePacket>();
+  const auto* score = heard.all.back()->As<UpdateScorePacket>();
   ASSERT_NE(score, nullptr);
   EXPECT_EQ(score->delta, -1000000);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/modules/Loader.h"
+#include "tests/support/vorn/MessageLog.h"
 #include "tests/support/vorn/SavedBytes.h"
 #include "tests/support/vorn/VornTest.h"
 #include "vorn/core/app/Globals.h"
@@ -31,11 +32,6 @@ using test::LoadInto;
 
 std::string Int(int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
 std::string Str(const std::string& text) { return Int(static_cast<int32_t>(text.size())) + text; }
-
-struct Heard : MsgSink {
-  void OnMsg(Message& message) override { messages.push_back(message.Clone()); }
-  std::vector<std::unique_ptr<Message>> messages;
-};
 
 class Settings : public test::VornTest {
  protected:
@@ -202,7 +198,7 @@ TEST(InputMap, KeysDirectionsAndTheLaterMappingOfAButton) {
   } local(1, "purple", "someone");
   std::vector<Player*> players{&player, &local};
   InputMap map(TheApp(), players);
-  Heard heard;
+  test::Recorder heard;
   map.AddSink(&heard);
   map.AddBinding(InputDevice::Joy, 1, 3, 0, InputAction::RotateLeft, 0);
   map.AddBinding(InputDevice::Joy, 1, 3, 0, InputAction::RotateRight, 0);
@@ -213,19 +209,19 @@ TEST(InputMap, KeysDirectionsAndTheLaterMappingOfAButton) {
   };
   raw(InputDevice::Key, 3, 0.99f);
   raw(InputDevice::Joy, 3, 0.0f);
-  ASSERT_EQ(heard.messages.size(), 1u);
-  EXPECT_TRUE(heard.messages[0]->Is<RotRightMsg>());
-  EXPECT_EQ(heard.messages[0]->As<RotRightMsg>()->player, &local);
+  ASSERT_EQ(heard.all.size(), 1u);
+  EXPECT_TRUE(heard.all[0]->Is<RotRightMsg>());
+  EXPECT_EQ(heard.all[0]->As<RotRightMsg>()->player, &local);
 
-  heard.messages.clear();
+  heard.all.clear();
   for (float value : {0.5f, 0.7f, 0.79f, 0.81f, 1.0f, 0.76f, 0.74f, 0.22f, 0.1f}) raw(InputDevice::Joy, 102, value);
   std::vector<int> directions;
-  for (auto& message : heard.messages) directions.push_back(message->As<AxisXPowMsg>()->value);
+  for (auto& message : heard.all) directions.push_back(message->As<AxisXPowMsg>()->value);
   EXPECT_EQ(directions, (std::vector<int>{1, 0, -1}));
 
   map.DisableAll();
   raw(InputDevice::Joy, 3, 0.99f);
-  EXPECT_EQ(heard.messages.size(), 3u);
+  EXPECT_EQ(heard.all.size(), 3u);
 }
 
 TEST(TrackSelector, QueuesPlayersOnTracksAndBumpsToTheFront) {
@@ -236,19 +232,19 @@ TEST(TrackSelector, QueuesPlayersOnTracksAndBumpsToTheFront) {
     int track;
   } a(0, -1), b(1, -1), c(2, -1);
   TrackSelector selector({&a, &b, &c}, false);
-  Heard heard;
+  test::Recorder heard;
   selector.AddSink(&heard);
   for (Player* p : {static_cast<Player*>(&a), static_cast<Player*>(&b), static_cast<Player*>(&c)})
     selector.Rotate(p, 1);
   EXPECT_EQ(selector.FindRecord(&c)->order, 2);
   EXPECT_FALSE(selector.SelectTrack(&b, 0, 9));
 
-  heard.messages.clear();
+  heard.all.clear();
   EXPECT_TRUE(selector.Bump(&c, 1));
   EXPECT_EQ(selector.FindRecord(&c)->order, 0);
   EXPECT_EQ(selector.FindRecord(&a)->order, 1);
   EXPECT_EQ(selector.FindRecord(&b)->order, 2);
-  const auto* deployed = heard.messages.back()->As<DeployedPowerupMsg>();
+  const auto* deployed = heard.all.back()->As<DeployedPowerupMsg>();
   ASSERT_NE(deployed, nullptr);
   EXPECT_EQ(deployed->victim, &a);
   EXPECT_FALSE(selector.Bump(&c, 2));
@@ -258,10 +254,10 @@ TEST(TrackSelector, QueuesPlayersOnTracksAndBumpsToTheFront) {
   EXPECT_EQ(selector.FindRecord(&b)->order, 1);
   selector.SelectTrack(&c, -1, 0);
   selector.SelectTrack(&b, -1, 0);
-  const auto* emptied = heard.messages.back()->As<TrackSelectMsg>();
+  const auto* emptied = heard.all.back()->As<TrackSelectMsg>();
   ASSERT_NE(emptied, nullptr);
   EXPECT_EQ(emptied->player, &b);
-  const auto* before = heard.messages[heard.messages.size() - 2]->As<TrackSelectMsg>();
+  const auto* before = heard.all[heard.all.size() - 2]->As<TrackSelectMsg>();
   ASSERT_NE(before, nullptr);
   EXPECT_TRUE(before->player->IsNull()) << "the last player off track 0 empties it";
   EXPECT_EQ(before->track, 0);

@@ -55,7 +55,7 @@ TEST_F(Catcher, SoloCapturesTheSectionAfterTwoCleanBarsAndThenPlaysIt) {
   ASSERT_TRUE(phrase);
   EXPECT_EQ(std::pair(phrase->phraseStart, phrase->phraseEnd), std::pair(0, 2));
   EXPECT_EQ(phrase->points, mTrack->Points(0) + mTrack->Points(1));
-  EXPECT_EQ(mPlayer.told.All<CaughtBarMsg>().size(), 2u);
+  EXPECT_EQ(mPlayer.told.Of<CaughtBarMsg>().size(), 2u);
   for (int bar = 0; bar < 4; ++bar) EXPECT_EQ(OwnerOf(bar), &mPlayer) << bar;
   EXPECT_TRUE(OwnerOf(4)->IsNull());
   EXPECT_EQ(mView.Last<SeekerMsg>()->firstBar, 4);
@@ -112,7 +112,7 @@ TEST_F(Catcher, ANeutralizerTakesBackTheNextFiveBarsAndTheirPoints) {
   NeutralizeMsg neutralize(2, &attacker, 0);
   mInput.Send(neutralize);
   EXPECT_TRUE(neutralize.handled);
-  const auto losses = mView.All<PlayersTrackNeutralizedMsg>();
+  const auto losses = mView.Of<PlayersTrackNeutralizedMsg>();
   ASSERT_EQ(losses.size(), 1u);
   EXPECT_EQ(losses[0]->player, &mPlayer);
   EXPECT_EQ(losses[0]->points, -30);
@@ -152,7 +152,7 @@ TEST_F(Catcher, PressesOfAnotherPlayerOrOnOwnedBarsNeverCount) {
   Phrases().SetOwner(&other, 1, 0, true);
   EXPECT_FALSE(Press(kBar));
   EXPECT_EQ(mView.Last<CatchMsg>()->time, kBar);
-  for (const auto* muffed : mPlayer.told.All<PhraseMuffedMsg>()) EXPECT_NE(muffed->time, kBar);
+  for (const auto* muffed : mPlayer.told.Of<PhraseMuffedMsg>()) EXPECT_NE(muffed->time, kBar);
 }
 
 }  // namespace
@@ -178,7 +178,7 @@ TEST_F(Graphs, TheCatchWindowFollowsTheTempoAndTracksExportInTurn) {
   Build(CatchTracks(EveryBeat(16)));
   RunTo(kBar + 119);
   const auto shown = [&] {
-    for (const auto* status : mView.All<BarStatusMsg>()) {
+    for (const auto* status : mView.Of<BarStatusMsg>()) {
       if (status->bar == 9) return true;
     }
     return false;
@@ -204,9 +204,9 @@ TEST_F(WithTheRules, TheNextAdjacentPhraseScoresDouble) {
   const auto press = [&](Sch::Tick tick) { At(tick, [&, tick] { mInput.Send(PitchRiffMsg(tick, 0, &player, 0)); }); };
   for (int tick = 0; tick < 4 * kBar; tick += kBeat) press(tick);
   RunTo(4 * kBar);
-  const auto captures = mView.All<SectionCapturedMsg>();
+  const auto captures = mView.Of<SectionCapturedMsg>();
   ASSERT_EQ(captures.size(), 2u);
-  const auto phrases = mView.All<PhraseCapturedMsg>();
+  const auto phrases = mView.Of<PhraseCapturedMsg>();
   ASSERT_EQ(phrases.size(), 2u);
   EXPECT_EQ(phrases[0]->points, mTrack->Points(0) + mTrack->Points(1));
   EXPECT_EQ(phrases[1]->points, 2 * (mTrack->Points(2) + mTrack->Points(3)));

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "sampledisc/music/MidiWriter.h"
+#include "tests/support/vorn/MessageLog.h"
 #include "tests/vorn/music/MusicTest.h"
 #include "vorn/core/Random.h"
 #include "vorn/core/msg/GameMsgs.h"
@@ -19,27 +20,6 @@
 #include "vorn/music/muse/MuseSynth.h"
 
 namespace test {
-
-/// Keeps what it hears.
-struct Recorder : MsgSink {
-  void OnMsg(Message& message) override { heard.push_back(message.Clone()); }
-
-  template <class T>
-  std::vector<const T*> All() const {
-    std::vector<const T*> found;
-    for (const auto& message : heard) {
-      if (const T* typed = message->As<T>()) found.push_back(typed);
-    }
-    return found;
-  }
-  template <class T>
-  const T* Last() const {
-    const auto found = All<T>();
-    return found.empty() ? nullptr : found.back();
-  }
-
-  std::vector<std::unique_ptr<Message>> heard;
-};
 
 /// A player at a controller, whose state the test sets and who keeps what it is told.
 struct TestPlayer : Player {
@@ -122,7 +102,7 @@ class GameplayTest : public MusicTest {
                            .powerupRand = &mRand,
                            .synth = &mSynth,
                            .mixerGame = &mGame};
-    mView.heard.clear();
+    mView.all.clear();
     mGraph = ScoreTrackGraph::Create(*mTrack, mContext);
     mGraph->Connect(mInput, nullptr, mGamerTrack);
     mGraph->AddMixerSource(mGamerTrack);

@@ -87,12 +87,12 @@ TEST_F(Instruments, PressingAHeldGemAgainTakesItOutAndAScoredGameNeedsFreestyle)
   Build(RiffTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Jam);
   Press(kBar, 0);
   EXPECT_TRUE(HasGem(1, 0, 0));
-  const size_t pitches = mView.All<PitchMsg>().size();
+  const size_t pitches = mView.Of<PitchMsg>().size();
   Press(kBar + 30, 0);  // the same grid point: ignored
   Press(kBar + 2 * kBeat - 2, 0);
   Press(kBar + 4 * kBeat, 2);
   Press(kBar + 4 * kBeat + 120, 2);  // lane 2 at the next sixteenth
-  EXPECT_EQ(mView.All<PitchMsg>().size(), pitches + 3);
+  EXPECT_EQ(mView.Of<PitchMsg>().size(), pitches + 3);
 
   Build(RiffTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Game);
   Press(kBar, 0);
@@ -145,14 +145,14 @@ TEST_F(Instruments, AHeldAxeButtonLoopsItsRiffAndRecordsTheBar) {
   At(2 * kBar + 60, [this] { mInput.Send(StopRiffMsg(2 * kBar + 60, 0, &mPlayer, 0)); });
   RunTo(3 * kBar);
   // The riff is two beats long: it starts at the press and again on its grid.
-  EXPECT_EQ(mView.All<MultiMuseMsg>().size(), 3u);
-  const auto buttons = mView.All<AxeButtonMsg>();
+  EXPECT_EQ(mView.Of<MultiMuseMsg>().size(), 3u);
+  const auto buttons = mView.Of<AxeButtonMsg>();
   ASSERT_EQ(buttons.size(), 2u);
   EXPECT_TRUE(buttons[0]->pressed);
   EXPECT_FALSE(buttons[1]->pressed);
   EXPECT_EQ(Phrases().GetOwner(1), &mPlayer);
   ASSERT_TRUE(Phrases().GetPhrase(1)->GetMusic());
-  EXPECT_FALSE(mView.All<DurGemMsg>().empty());
+  EXPECT_FALSE(mView.Of<DurGemMsg>().empty());
   // The notes were bent onto the chord of 48 and 52.
   int notes = 0;
   for (const auto& heard : mSynth.heard) {
@@ -180,13 +180,13 @@ TEST_F(Instruments, ARiffThatRingsIntoAnotherPlayersBarLeavesItAlone) {
 TEST_F(Instruments, ReleasingOneOfTwoAxeButtonsSwitchesToTheOthersRiff) {
   Build(AxeTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Game);
   Press(kBar + 100, 0);  // not in freestyle: nothing plays
-  EXPECT_TRUE(mView.All<MultiMuseMsg>().empty());
+  EXPECT_TRUE(mView.Of<MultiMuseMsg>().empty());
   mPlayer.freestyle = true;
   Press(kBar + 200, 0);
   Press(kBar + 300, 1);
   At(kBar + 400, [this] { mInput.Send(StopRiffMsg(kBar + 400, 1, &mPlayer, 0)); });
   RunTo(kBar + 401);
-  const auto riffs = mView.All<MultiMuseMsg>();
+  const auto riffs = mView.Of<MultiMuseMsg>();
   ASSERT_EQ(riffs.size(), 3u);
   EXPECT_EQ(riffs[1]->phrase.get(), mTrack->RiffAt(kBar, 1));
   EXPECT_EQ(riffs[2]->phrase.get(), mTrack->RiffAt(kBar, 0));
@@ -218,9 +218,9 @@ TEST_F(Instruments, AShortAxeRiffStillMovesOnAndAButtonWithoutARiffStops) {
   // Lane 1 has no riff: when lane 0 is released while 1 is held, the riffing ends.
   mInput.Send(PitchRiffMsg(kBar + 201, 1, &mPlayer, 0));
   mInput.Send(StopRiffMsg(kBar + 202, 0, &mPlayer, 0));
-  const size_t count = mView.All<MultiMuseMsg>().size();
+  const size_t count = mView.Of<MultiMuseMsg>().size();
   RunTo(kBar + 300);
-  EXPECT_EQ(mView.All<MultiMuseMsg>().size(), count);
+  EXPECT_EQ(mView.Of<MultiMuseMsg>().size(), count);
   EXPECT_FALSE(mView.Last<AxeButtonMsg>()->pressed);
   mPlayer.freestyle = false;
   mGraph->Stop();
@@ -348,16 +348,16 @@ TEST_F(JamEffects, APowerupFlipsTheSectionsEffectAndEachBarAppliesItsOwn) {
   int edits = 0;
   mContext.markEdited = [&] { ++edits; };
   Toggle(2, 9);
-  ASSERT_EQ(mView.All<RemixFXMsg>().size(), 1u);
+  ASSERT_EQ(mView.Of<RemixFXMsg>().size(), 1u);
   EXPECT_TRUE(mView.Last<RemixFXMsg>()->on);
   EXPECT_TRUE(HeardController(0, 83, 127));
   EXPECT_EQ(edits, 1);
   Toggle(1, 11);  // ghost notes are no edit, and make no sound
   EXPECT_EQ(edits, 1);
-  EXPECT_EQ(mView.All<RemixFXMsg>().size(), 2u);
+  EXPECT_EQ(mView.Of<RemixFXMsg>().size(), 2u);
   Toggle(1, 10);  // the level offers no such effect
   Toggle(1, 9, 3);
-  EXPECT_EQ(mView.All<RemixFXMsg>().size(), 2u);
+  EXPECT_EQ(mView.Of<RemixFXMsg>().size(), 2u);
 
   // The next section has no effect switched on.
   RunTo(4 * kBar + 1);
@@ -398,12 +398,12 @@ TEST_F(Scratching, EachSwingOfTheStickBendsTheHeldLanesRiff) {
   mPlayer.freestyle = true;
   Press(kBar + 10, 0);
   EXPECT_TRUE(mView.Last<PitchMsg>());
-  EXPECT_TRUE(mView.All<DurGemMsg>().empty());  // a plain press draws no line
-  Stick(kBar + 100, 0.0f);                      // a long swing up: +3
-  Stick(kBar + 150, 0.0f);                      // held there: nothing
-  Stick(kBar + 200, 0.5f);                      // back in the middle
-  Stick(kBar + 250, 1.0f);                      // a long swing down: -1, which bends the last gem
-  const auto lines = mView.All<DurGemMsg>();
+  EXPECT_TRUE(mView.Of<DurGemMsg>().empty());  // a plain press draws no line
+  Stick(kBar + 100, 0.0f);                     // a long swing up: +3
+  Stick(kBar + 150, 0.0f);                     // held there: nothing
+  Stick(kBar + 200, 0.5f);                     // back in the middle
+  Stick(kBar + 250, 1.0f);                     // a long swing down: -1, which bends the last gem
+  const auto lines = mView.Of<DurGemMsg>();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0]->start, kBar + 100);
   EXPECT_EQ(lines[0]->end, kBar + 160);
@@ -422,9 +422,9 @@ TEST_F(Scratching, EachSwingOfTheStickBendsTheHeldLanesRiff) {
 TEST_F(Scratching, TheAxisControlRemembersEachPlayersHeight) {
   Build(Instruments::AxeTracksForAxis(), PlayContext::Mode::Local, PlayContext::Kind::Game);
   test::TestPlayer second(1);
-  mView.heard.clear();
+  mView.all.clear();
   mInput.Send(AxisRegisterMsg(10, &second, 0.25f, 5));  // on another track: remembered, not shown
-  EXPECT_TRUE(mView.All<NowBarMsg>().empty());
+  EXPECT_TRUE(mView.Of<NowBarMsg>().empty());
   mInput.Send(TrackSelectMsg(20, &second, 0, 1, 0));
   const auto* shown = mView.Last<NowBarMsg>();
   ASSERT_TRUE(shown);

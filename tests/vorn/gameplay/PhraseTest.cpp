@@ -161,7 +161,7 @@ TEST_F(GemMakers, StoredMusicIsShownAsDurationGems) {
   phrase.AddMusic(900, StdMidiMsg(0xB0, 46, 127));
   PhraseMsg message(&phrase, 2, 0);
   maker.OnMsg(message);
-  const auto gems = shown.All<DurGemMsg>();
+  const auto gems = shown.Of<DurGemMsg>();
   ASSERT_EQ(gems.size(), 3u);
   EXPECT_EQ(gems[0]->start, 2 * kBar + 100);
   EXPECT_EQ(gems[0]->end, 2 * kBar + 160);
@@ -173,17 +173,17 @@ TEST_F(GemMakers, StoredMusicIsShownAsDurationGems) {
 
   Phrase late;
   late.AddMusic(1000, NoteMsg(60, 100, 30000, 0));
-  shown.heard.clear();
+  shown.all.clear();
   PhraseMsg lateMessage(&late, Sch::Tick::kMaxFinite / kBar, 0);
   maker.OnMsg(lateMessage);
-  ASSERT_EQ(shown.All<DurGemMsg>().size(), 1u);
+  ASSERT_EQ(shown.Of<DurGemMsg>().size(), 1u);
   EXPECT_EQ(shown.Last<DurGemMsg>()->end, Sch::Tick::kMaxFinite);
 
   Phrase silent;
-  shown.heard.clear();
+  shown.all.clear();
   PhraseMsg silentMessage(&silent, 1, 0);
   maker.OnMsg(silentMessage);
-  EXPECT_TRUE(shown.heard.empty());
+  EXPECT_TRUE(shown.all.empty());
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(SampleLevels, EveryTrackOfEverySongIsBuiltPlayedAndStopped) {
       const auto notes = std::ranges::count_if(
           mSynth.heard, [](const test::Heard& heard) { return (heard[1] & 0xF0) == 0x90 && heard[3] > 0; });
       EXPECT_GT(notes, 0);
-      EXPECT_FALSE(mView.All<CatchMsg>().empty());
+      EXPECT_FALSE(mView.Of<CatchMsg>().empty());
       for (auto& graph : graphs) graph->Stop();
       graphs.clear();
       players.clear();
