@@ -1,13 +1,10 @@
 #include "tests/servers/AccessNumberServer.h"
 
-#include <unistd.h>
-
 #include "tests/servers/Loopback.h"
 
 namespace test {
 namespace {
 
-constexpr int kPollMs = 50;
 constexpr int kReadMs = 5000;
 
 /// The value of `key=` in the request line's query, up to the next "&" or blank.
@@ -34,16 +31,8 @@ AccessNumberServer::Table AccessNumberServer::SampleTable() {
   return table;
 }
 
-AccessNumberServer::AccessNumberServer(Table table, uint16_t port) : mTable(std::move(table)) {
-  mListener = ListenOnLoopback(port, mPort);
-  if (mListener >= 0) mThread = std::thread([this] { Serve(); });
-}
-
-AccessNumberServer::~AccessNumberServer() {
-  mStop = true;
-  if (mThread.joinable()) mThread.join();
-  if (mListener >= 0) close(mListener);
-}
+AccessNumberServer::AccessNumberServer(Table table, uint16_t port)
+    : mTable(std::move(table)), mLoop(port, [this](int connection) { Handle(connection); }) {}
 
 std::vector<std::string> AccessNumberServer::Requests() {
   std::lock_guard lock(mMutex);
@@ -79,15 +68,6 @@ std::string AccessNumberServer::Document(const std::string& country, const std::
   }
   text += "</country_code>\r\n</access_num_list>\r\n";
   return text;
-}
-
-void AccessNumberServer::Serve() {
-  while (!mStop) {
-    const int connection = AcceptWithin(mListener, kPollMs);
-    if (connection < 0) continue;
-    Handle(connection);
-    close(connection);
-  }
 }
 
 void AccessNumberServer::Handle(int connection) {

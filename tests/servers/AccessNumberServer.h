@@ -5,8 +5,9 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/servers/Loopback.h"
 
 namespace test {
 
@@ -35,10 +36,9 @@ class AccessNumberServer {
   explicit AccessNumberServer(Table table = SampleTable(), uint16_t port = 0);
   AccessNumberServer(const AccessNumberServer&) = delete;
   AccessNumberServer& operator=(const AccessNumberServer&) = delete;
-  ~AccessNumberServer();
 
-  bool Ready() const { return mListener >= 0; }
-  uint16_t Port() const { return mPort; }
+  bool Ready() const { return mLoop.Ready(); }
+  uint16_t Port() const { return mLoop.Port(); }
   /// Announces this many bytes more than the document holds, and closes after sending it.
   void Overstate(size_t bytes) { mOverstate = bytes; }
   std::vector<std::string> Requests();
@@ -46,17 +46,13 @@ class AccessNumberServer {
   std::string Document(const std::string& country, const std::string& area) const;
 
  private:
-  void Serve();
   void Handle(int connection);
 
   Table mTable;
-  int mListener = -1;
-  uint16_t mPort = 0;
   std::atomic<size_t> mOverstate{0};
-  std::atomic<bool> mStop{false};
   std::mutex mMutex;
   std::vector<std::string> mRequests;
-  std::thread mThread;
+  ConnectionLoop mLoop;
 };
 
 }  // namespace test

@@ -61,4 +61,25 @@ size_t ContentLength(const std::string& head) {
   return at == std::string::npos ? 0 : std::strtoul(head.c_str() + at + key.size(), nullptr, 10);
 }
 
+ConnectionLoop::ConnectionLoop(uint16_t port, std::function<void(int)> handle)
+    : mHandle(std::move(handle)), mListener(ListenOnLoopback(port, mPort)) {
+  if (mListener >= 0) mThread = std::thread([this] { Serve(); });
+}
+
+ConnectionLoop::~ConnectionLoop() {
+  mStop = true;
+  if (mThread.joinable()) mThread.join();
+  if (mListener >= 0) close(mListener);
+}
+
+void ConnectionLoop::Serve() {
+  constexpr int kPollMs = 50;
+  while (!mStop) {
+    const int connection = AcceptWithin(mListener, kPollMs);
+    if (connection < 0) continue;
+    mHandle(connection);
+    close(connection);
+  }
+}
+
 }  // namespace test

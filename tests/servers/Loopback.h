@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <thread>
 
 namespace test {
 
@@ -15,5 +18,29 @@ bool ReadSome(int fd, std::string& data, int waitMs);
 bool SendAll(int fd, const std::string& text);
 /// The value of the head's "Content-Length: " line, or 0.
 size_t ContentLength(const std::string& head);
+
+/// A TCP server on 127.0.0.1 that hands one connection at a time to `handle`, in a thread of its own, and closes it
+/// afterwards, until it is destroyed. A server keeps it as its last member, so that the thread has ended before the
+/// state that `handle` uses goes.
+class ConnectionLoop {
+ public:
+  /// Port 0 takes a free one.
+  ConnectionLoop(uint16_t port, std::function<void(int connection)> handle);
+  ConnectionLoop(const ConnectionLoop&) = delete;
+  ConnectionLoop& operator=(const ConnectionLoop&) = delete;
+  ~ConnectionLoop();
+
+  bool Ready() const { return mListener >= 0; }
+  uint16_t Port() const { return mPort; }
+
+ private:
+  void Serve();
+
+  std::function<void(int)> mHandle;
+  uint16_t mPort = 0;
+  int mListener = -1;
+  std::atomic<bool> mStop{false};
+  std::thread mThread;
+};
 
 }  // namespace test

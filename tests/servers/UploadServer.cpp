@@ -1,13 +1,10 @@
 #include "tests/servers/UploadServer.h"
 
-#include <unistd.h>
-
 #include "tests/servers/Loopback.h"
 
 namespace test {
 namespace {
 
-constexpr int kPollMs = 50;
 constexpr int kReadMs = 5000;
 constexpr size_t kBodyEndLength = 4;
 
@@ -15,29 +12,12 @@ void SendLine(int fd, const std::string& line) { SendAll(fd, line + "\r\n\r\n");
 
 }  // namespace
 
-UploadServer::UploadServer(uint16_t port, std::string finalLine) : mFinalLine(std::move(finalLine)) {
-  mListener = ListenOnLoopback(port, mPort);
-  if (mListener >= 0) mThread = std::thread([this] { Serve(); });
-}
-
-UploadServer::~UploadServer() {
-  mStop = true;
-  if (mThread.joinable()) mThread.join();
-  if (mListener >= 0) close(mListener);
-}
+UploadServer::UploadServer(uint16_t port, std::string finalLine)
+    : mFinalLine(std::move(finalLine)), mLoop(port, [this](int connection) { Handle(connection); }) {}
 
 std::vector<UploadServer::Upload> UploadServer::Uploads() {
   std::lock_guard lock(mMutex);
   return mUploads;
-}
-
-void UploadServer::Serve() {
-  while (!mStop) {
-    const int connection = AcceptWithin(mListener, kPollMs);
-    if (connection < 0) continue;
-    Handle(connection);
-    close(connection);
-  }
 }
 
 void UploadServer::Handle(int connection) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/servers/Loopback.h"
 
 namespace test {
 
@@ -23,26 +23,21 @@ class UploadServer {
   explicit UploadServer(uint16_t port = 0, std::string finalLine = "HTTP/1.1 200 OK");
   UploadServer(const UploadServer&) = delete;
   UploadServer& operator=(const UploadServer&) = delete;
-  ~UploadServer();
 
-  bool Ready() const { return mListener >= 0; }
-  uint16_t Port() const { return mPort; }
+  bool Ready() const { return mLoop.Ready(); }
+  uint16_t Port() const { return mLoop.Port(); }
   /// Answers the head with this line in place of the interim answer.
   void RefuseHead(std::string line) { mHeadAnswer = std::move(line); }
   std::vector<Upload> Uploads();
 
  private:
-  void Serve();
   void Handle(int connection);
 
-  int mListener = -1;
-  uint16_t mPort = 0;
   std::string mFinalLine;
   std::string mHeadAnswer = "HTTP/1.1 100 Continue";
-  std::atomic<bool> mStop{false};
   std::mutex mMutex;
   std::vector<Upload> mUploads;
-  std::thread mThread;
+  ConnectionLoop mLoop;
 };
 
 }  // namespace test
