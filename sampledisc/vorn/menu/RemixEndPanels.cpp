@@ -1,6 +1,7 @@
 // The panels after a remix: the solo remix's data and the local remix's song and players.
 
 #include <string>
+#include <vector>
 
 #include "sampledisc/vorn/VornFiles.h"
 #include "sampledisc/vorn/menu/Panel.h"
@@ -11,6 +12,24 @@ namespace {
 
 using namespace menu;
 
+/// The frame of a remix's data, whose left column shows the remix's logo above its photo.
+const Box kDataFrame{.x = 0, .y = -18, .w = 500, .h = 244, .framed = true};
+constexpr float kPictureX = -150, kPictureWidth = 160;
+
+/// The logo and the photo, as meshes "<prefix>_logo.mesh" and "<prefix>_photo.mesh" with materials of those names.
+std::vector<Picture> LogoAndPhoto(const std::string& prefix) {
+  const auto picture = [&](const std::string& what, float y, float h) {
+    return Picture{.name = prefix + "_" + what + ".mesh",
+                   .x = kPictureX,
+                   .y = y,
+                   .w = kPictureWidth,
+                   .h = h,
+                   .material = prefix + "_" + what + ".mat",
+                   .oneStage = true};
+  };
+  return {picture("logo", 40, 32), picture("photo", -30, 90)};
+}
+
 void AddSoloRemixData(VornFiles& files) {
   constexpr float kTop = 84, kStep = 24, kTextX = -30;
   Panel panel{
@@ -18,22 +37,8 @@ void AddSoloRemixData(VornFiles& files) {
       .panel = "end_remix",
       .prefix = "erss",
       .enter = Enter::FromLeft,
-      .boxes = {{.x = 0, .y = -18, .w = 500, .h = 244, .framed = true}},
-      .pictures = {{.name = "ers_logo.mesh",
-                    .x = -150,
-                    .y = 40,
-                    .w = 160,
-                    .h = 32,
-                    .material = "ers_logo.mat",
-                    .oneStage = true},
-                   {.name = "ers_photo.mesh",
-                    .x = -150,
-                    .y = -30,
-                    .w = 160,
-                    .h = 90,
-                    .material = "ers_photo.mat",
-                    .oneStage = true},
-                   {.name = "ers_face.mesh", .x = -150, .y = -106, .w = 44, .h = 44, .material = "ers_face.mat"}},
+      .boxes = {kDataFrame},
+      .pictures = LogoAndPhoto("ers"),
       .texts = {
           {.name = "ers_remix_pan.txt", .x = 0, .y = kTop, .type = Type::Title, .align = kCenter | kMiddle},
           {.name = "ers_title.txt",
@@ -59,6 +64,8 @@ void AddSoloRemixData(VornFiles& files) {
            .type = Type::Small,
            .align = kLeft | kMiddle},
           {.name = "ers_vornname_remix.txt", .x = -120, .y = -106, .type = Type::Blue, .align = kLeft | kMiddle}}};
+  panel.pictures.push_back(
+      {.name = "ers_face.mesh", .x = kPictureX, .y = -106, .w = 44, .h = 44, .material = "ers_face.mat"});
   AddPanel(files, panel);
 }
 
@@ -69,21 +76,8 @@ void AddLocalRemixData(VornFiles& files) {
       .panel = "end_multi_remix",
       .prefix = "erm",
       .enter = Enter::FromLeft,
-      .boxes = {{.x = 0, .y = -18, .w = 500, .h = 244, .framed = true}},
-      .pictures = {{.name = "erm_logo.mesh",
-                    .x = -150,
-                    .y = 40,
-                    .w = 160,
-                    .h = 32,
-                    .material = "erm_logo.mat",
-                    .oneStage = true},
-                   {.name = "erm_photo.mesh",
-                    .x = -150,
-                    .y = -30,
-                    .w = 160,
-                    .h = 90,
-                    .material = "erm_photo.mat",
-                    .oneStage = true}},
+      .boxes = {kDataFrame},
+      .pictures = LogoAndPhoto("erm"),
       .texts = {{.name = "erm_remixpan_title.txt", .x = 0, .y = kTop, .type = Type::Title, .align = kCenter | kMiddle},
                 {.name = "erm_genre.txt", .x = -30, .y = kTop - 34, .type = Type::Small, .align = kLeft | kMiddle},
                 {.name = "erm_bpm.txt", .x = -30, .y = kTop - 52, .type = Type::Small, .align = kLeft | kMiddle}}};
