@@ -76,12 +76,13 @@ class PeerSession : public test::OnlineTest {
     inet_pton(AF_INET, TestAddress(n).c_str(), &where.sin_addr);
     return where;
   }
-  /// Hosts a session with the default parameters, noting who joins.
-  void HostWithDefaults() {
+  /// Hosts a session with the default parameters, changed by `adjust`, noting who joins, and waits until it runs.
+  void Host(const std::function<void(JexHostParams&)>& adjust = {}) {
     JexHostParams params;
-    JexInitHostParams(&params);
+    ASSERT_EQ(JexInitHostParams(&params), kJexOk);
     params.onConnect = Hosted;
     params.onClientJoined = Joined;
+    if (adjust) adjust(params);
     JexResult result;
     ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
     ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
@@ -145,14 +146,7 @@ class PeerSession : public test::OnlineTest {
 };
 
 TEST_F(PeerSession, ConsolesJoinInTurnUpToTheLimitAndTheNextHostTakesOver) {
-  JexHostParams params;
-  ASSERT_EQ(JexInitHostParams(&params), kJexOk);
-  params.onConnect = Hosted;
-  params.onClientJoined = Joined;
-  params.playerLimit = 3;
-  JexResult result;
-  ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
-  ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
+  ASSERT_NO_FATAL_FAILURE(Host([](JexHostParams& params) { params.playerLimit = 3; }));
   EXPECT_EQ(gHosted, static_cast<int32_t>(JexState::Connected));
   uint32_t own = 256, host = 256;
   JexGetOwnClientIndex(&own, kJexPeerConnection);
@@ -202,14 +196,9 @@ std::vector<int32_t> gLeft;
 TEST_F(PeerSession, PingsReachMembersAndASilentNeighbourIsRemovedAfterThirtySeconds) {
   gPings.clear();
   gLeft.clear();
-  JexHostParams params;
-  JexInitHostParams(&params);
-  params.onConnect = Hosted;
-  params.onClientJoined = Joined;
-  params.onClientLeft = [](int32_t, int32_t client, int32_t) { gLeft.push_back(client); };
-  JexResult result;
-  ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
-  ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
+  ASSERT_NO_FATAL_FAILURE(Host([](JexHostParams& params) {
+    params.onClientLeft = [](int32_t, int32_t client, int32_t) { gLeft.push_back(client); };
+  }));
   auto member = Join("member", 3);
   ASSERT_TRUE(Pump([&] { return member->Says("joined 1"); }, 20s)) << member->Log();
   ASSERT_TRUE(Pump([] { return !gJoined.empty(); }, 5s));
@@ -242,12 +231,7 @@ TEST_F(PeerSession, PingsReachMembersAndASilentNeighbourIsRemovedAfterThirtySeco
 }
 
 TEST_F(PeerSession, ALateMemberReceivesEveryObjectAndOnlyChangesAboveTheThreshold) {
-  JexHostParams params;
-  JexInitHostParams(&params);
-  params.onConnect = Hosted;
-  JexResult result;
-  ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
-  ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
+  ASSERT_NO_FATAL_FAILURE(Host());
   const uint32_t type = test::RegisterThing();
   ASSERT_EQ(JexJoinObjectSpace(kJexPeerConnection, "host", 16, 4, JexSpaceMode::Master, nullptr, nullptr, nullptr),
             kJexOk);
@@ -284,12 +268,7 @@ TEST_F(PeerSession, ALateMemberReceivesEveryObjectAndOnlyChangesAboveTheThreshol
 }
 
 TEST_F(PeerSession, ObjectsNeedAFreeHandleOfTheOwnRange) {
-  JexHostParams params;
-  JexInitHostParams(&params);
-  params.onConnect = Hosted;
-  JexResult result;
-  ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
-  ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
+  ASSERT_NO_FATAL_FAILURE(Host());
   const uint32_t type = test::RegisterThing();
   uint32_t handle = 0;
   const test::Thing thing;
@@ -305,12 +284,7 @@ TEST_F(PeerSession, ObjectsNeedAFreeHandleOfTheOwnRange) {
 }
 
 TEST_F(PeerSession, ASearchOfTheNetworkFindsTheHostAtItsPrivateOrAdvertisedAddress) {
-  JexHostParams params;
-  JexInitHostParams(&params);
-  params.onConnect = Hosted;
-  JexResult result;
-  ASSERT_EQ(JexHostSession(&params, &result), kJexOk);
-  ASSERT_TRUE(Pump([] { return gHosted != -2; }, 5s));
+  ASSERT_NO_FATAL_FAILURE(Host());
   const auto searcher = Join("searcher", 3, "search");
   const std::string found = "found " + TestAddress(2) + " " + std::to_string(kJexDefaultPort);
   ASSERT_TRUE(Pump([&] { return searcher->Says(found); }, 20s)) << searcher->Log();
@@ -343,7 +317,7 @@ void SendDamaged(int fd, const sockaddr_in& to, std::mt19937& random, const std:
 }
 
 TEST_F(PeerSession, DamagedDatagramsFromStrangersAndMembersNeitherBreakNorJoinTheSession) {
-  ASSERT_NO_FATAL_FAILURE(HostWithDefaults());
+  ASSERT_NO_FATAL_FAILURE(Host());
   const sockaddr_in host = PortOf(2);
   std::mt19937 random(9);
   int errors = 0;
@@ -379,7 +353,7 @@ TEST_F(PeerSession, DamagedDatagramsFromStrangersAndMembersNeitherBreakNorJoinTh
 }
 
 TEST_F(PeerSession, AJoinRequestTakesTheFirstFreeSlotAndIsAnsweredWithTheWholeNotice) {
-  ASSERT_NO_FATAL_FAILURE(HostWithDefaults());
+  ASSERT_NO_FATAL_FAILURE(Host());
   const sockaddr_in host = PortOf(2);
   // The request rides in a plain packet of the datagram layer; so does the notice.
   const int joiner = socket(AF_INET, SOCK_DGRAM, 0);
@@ -427,7 +401,7 @@ TEST_F(PeerSession, AJoinRequestTakesTheFirstFreeSlotAndIsAnsweredWithTheWholeNo
 }
 
 TEST_F(PeerSession, AClientThatTakesBroadcastsIsToldTheMemberInformation) {
-  ASSERT_NO_FATAL_FAILURE(HostWithDefaults());
+  ASSERT_NO_FATAL_FAILURE(Host());
   ASSERT_EQ(JexJoinObjectSpace(kJexPeerConnection, "host", 4, 2, JexSpaceMode::Master, nullptr, nullptr, nullptr),
             kJexOk);
   const int client = BareClient();
@@ -476,7 +450,7 @@ std::vector<uint8_t> ObjectFromOne(uint32_t type, uint16_t handle, const char* n
 }
 
 TEST_F(PeerSession, AHandleInUseIsNeitherTakenByAnotherMemberNorRetyped) {
-  ASSERT_NO_FATAL_FAILURE(HostWithDefaults());
+  ASSERT_NO_FATAL_FAILURE(Host());
   const uint32_t thing = test::RegisterThing();
   static uint8_t wide[64];
   ASSERT_EQ(JexMsgDescBegin(), kJexOk);
@@ -511,7 +485,7 @@ struct Outer {
 };
 
 TEST_F(PeerSession, AFieldHoldingAnObjectStandsForThatObjectsFields) {
-  ASSERT_NO_FATAL_FAILURE(HostWithDefaults());
+  ASSERT_NO_FATAL_FAILURE(Host());
   const uint32_t thing = test::RegisterThing();
   static Outer shape;
   const auto describe = [&](JexElementKind innerKind) {
@@ -662,7 +636,7 @@ TEST_F(PeerSession, AMemberCannotSlipServerMessagesInThroughFragments) {
     ASSERT_EQ(JexMsgDescRegister(&type, static_cast<int32_t>(messageClass), handler), kJexOk);
     ASSERT_EQ(type, 0u);
   }
-  ASSERT_NO_FATAL_FAILURE(HostWithDefaults());
+  ASSERT_NO_FATAL_FAILURE(Host());
   const int member = BareClient();
   ASSERT_FALSE(gJoined.empty());
 
