@@ -18,22 +18,11 @@
 
 namespace {
 
-/// Stands in for a screen of the road that is not under test.
-class StandIn : public MetScreen {
- public:
-  StandIn(MetRenderer* renderer, int zone) : MetScreen(renderer, zone, "fst", "metagame/shared", "screen_title") {}
-};
-
 class NetRoad : public test::SoloMenus {
  protected:
   void SetUp() override {
     BootToTitle();
-    for (const char* name : {"MetNetServerScreen", "MetNetMainScreen"}) {
-      auto& entry = MetScreenRegistry::Screens()[name];
-      if (!entry.screen) entry.screen = std::make_unique<StandIn>(renderer.get(), kNoZone);
-      entry.group = 0;
-      ASSERT_TRUE(FramesUntil([&] { return entry.screen->IsReady(); }));
-    }
+    for (const char* name : {"MetNetServerScreen", "MetNetMainScreen"}) ASSERT_TRUE(AddStandIn(name));
   }
   void Open(const char* name) {
     Screen("MetMainScreen")->ShowScreen(name);

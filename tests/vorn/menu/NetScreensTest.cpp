@@ -17,27 +17,9 @@
 
 namespace {
 
-/// Stands in for a screen that the tested one goes on to: it opens screens as the menus would.
-class StandIn : public MetScreen {
- public:
-  StandIn(MetRenderer* renderer, int zone) : MetScreen(renderer, zone, "fst", "metagame/shared", "screen_title") {}
-  void Open(const char* name) {
-    ShowScreen(name);
-    FocusScreen(name);
-  }
-};
-
 class NetScreens : public test::SoloMenus {
  protected:
   void SetUp() override { BootToTitle(); }
-  /// Registers a stand-in under a name that no screen has yet.
-  StandIn* AddStandIn(const char* name) {
-    auto& entry = MetScreenRegistry::Screens()[name];
-    if (!entry.screen) entry.screen = std::make_unique<StandIn>(renderer.get(), kNoZone);
-    entry.group = 0;
-    EXPECT_TRUE(FramesUntil([&] { return entry.screen->IsReady(); }));
-    return dynamic_cast<StandIn*>(entry.screen.get());
-  }
   void OpenSettings() {
     MetSharedState::Get()->autosave = 1;
     host::card::Insert({0, 0}, host::card::Inserted::NewFormatted);
@@ -78,8 +60,8 @@ TEST_F(NetScreens, AnEditedServerSettingIsSavedAndBackingOutSavesNothing) {
 }
 
 TEST_F(NetScreens, ANetworkInterruptionExplainsTheFirstEventAndReturnsToTheLobbyOrTheConnectScreen) {
-  AddStandIn("MetNetMainScreen");
-  AddStandIn("MetNetLobrinScreen");
+  ASSERT_TRUE(AddStandIn("MetNetMainScreen"));
+  ASSERT_TRUE(AddStandIn("MetNetLobrinScreen"));
   struct Case {
     std::vector<int> events;  ///< message type ids
     const char* key;

@@ -27,10 +27,7 @@ class NetTips : public test::SoloMenus {
     BootToTitle();
     // Online, the screenshots come from the network folder.
     Manager().SetPlayMode(kNetworkPlay);
-    auto& entry = MetScreenRegistry::Screens()[kWelcome];
-    if (!entry.screen) entry.screen = std::make_unique<Welcome>(renderer.get(), kNoZone);
-    entry.group = 0;
-    ASSERT_TRUE(FramesUntil([&] { return entry.screen->IsReady(); }));
+    ASSERT_TRUE(AddStandIn<Welcome>(kWelcome));
   }
   /// Opens a page as the welcome screen does.
   void Open(const char* name) {

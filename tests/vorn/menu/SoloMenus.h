@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/card/Card.h"
 #include "host/modules/Loader.h"
@@ -18,6 +19,7 @@
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreen.h"
+#include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetTitleScreens.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/playview/Renderer.h"
@@ -62,6 +64,13 @@ struct MenuGameManager : QuietGameManager {
   int configLoads = 0;
 };
 
+/// A screen registered in place of one that is not under test, on the title bar's panel.
+class StandInScreen : public MetScreen {
+ public:
+  StandInScreen(MetRenderer* renderer, int zone)
+      : MetScreen(renderer, zone, "fst", "metagame/shared", "screen_title") {}
+};
+
 /// The menus on the sample disc, driven frame by frame, with a game manager that starts nothing.
 class SoloMenus : public MenuFixture {
  protected:
@@ -95,6 +104,16 @@ class SoloMenus : public MenuFixture {
   void BootToTitle() {
     ASSERT_TRUE(FramesUntil([&] { return Focused("MetLogoScreen"); }, 6000));
     ASSERT_TRUE(FramesUntil([&] { return !renderer->IsFading(); }));
+  }
+
+  /// Registers a screen of type T under a name, unless a screen of the menus has it, and waits until the screen of
+  /// that name is ready; false when it never is.
+  template <class T = StandInScreen>
+  [[nodiscard]] bool AddStandIn(const char* name) {
+    auto& entry = MetScreenRegistry::Screens()[name];
+    if (!entry.screen) entry.screen = std::make_unique<T>(renderer.get(), kNoZone);
+    entry.group = 0;
+    return FramesUntil([&] { return entry.screen->IsReady(); });
   }
 
   /// Waits for the dialogue box with that key to take input.

@@ -57,7 +57,7 @@ class Lobby : public test::LobbyScreens {
  protected:
   void SetUp() override {
     LobbyScreens::SetUp();
-    AddStandIn("MetNetLaunchClientScreen");
+    ASSERT_TRUE(AddStandIn("MetNetLaunchClientScreen"));
     ASSERT_FALSE(MetSessionTable::Names().empty());
     level = MetSessionTable::Names().front();
     main = Screen<MetNetMainScreen>("MetNetMainScreen");
@@ -281,7 +281,7 @@ TEST_F(Lobby, JoiningEntersTheConfirmedGameAndAFailureReturnsToTheLobby) {
 }
 
 TEST_F(Lobby, TheSearchResultsShowTheSongOrSayWhyNot) {
-  AddStandIn("MetNetChatMainScreen");
+  ASSERT_TRUE(AddStandIn("MetNetChatMainScreen"));
   net.gameListPending = true;
   Open("MetNetSortedGamesScreen");
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetNetSortedGamesScreen"); }));

@@ -73,7 +73,7 @@ TEST_F(ServerScreen, ListsTheLocationsAndLogsInAtThePickedOne) {
 }
 
 TEST_F(ServerScreen, ARefusedLogInSaysWhyAndTakesTheLobbyDown) {
-  AddStandIn("MetNetLobrinScreen");
+  ASSERT_TRUE(AddStandIn("MetNetLobrinScreen"));
   const struct {
     int result;
     const char* text;
@@ -96,7 +96,7 @@ TEST_F(ServerScreen, ARefusedLogInSaysWhyAndTakesTheLobbyDown) {
 }
 
 TEST_F(ServerScreen, NoLocationsOrBackLeavesTheLobbyAndNoSearchesAgain) {
-  AddStandIn("MetNetLobrinScreen");
+  ASSERT_TRUE(AddStandIn("MetNetLobrinScreen"));
   Search({});
   ASSERT_TRUE(Asked("no_locations"));
   EXPECT_EQ(BoxText(), "VornNet servers are unavailable.");
@@ -151,7 +151,7 @@ class ConfigScreen : public test::LobbyScreens, protected test::NetConfigEntries
     internet->Init();
     ASSERT_EQ(internet->ReadCombinations(), 1);
     ASSERT_EQ(internet->GetNumCombinations(), 3);
-    AddStandIn("MetNetLobrinScreen");
+    ASSERT_TRUE(AddStandIn("MetNetLobrinScreen"));
     screen = Screen<MetNetConfigScreen>("MetNetConfigScreen");
   }
   void TearDown() override {

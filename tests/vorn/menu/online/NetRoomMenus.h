@@ -121,15 +121,6 @@ struct NetRoomGameManager : MenuGameManager {
   int changes = 1;
 };
 
-/// A screen registered in place of one that another part of the menus makes; it only shows what is asked of it.
-class StandInScreen : public MetScreen {
- public:
-  StandInScreen(MetRenderer* renderer, int zone)
-      : MetScreen(renderer, zone, "fst", "metagame/shared", "screen_title") {}
-  void OnMsg(Message& message) override { messages.push_back(message.TypeId()); }
-  std::vector<int> messages;
-};
-
 /// What a remix save flow was started with; no save screen answers.
 struct SaveStart {
   MetRemixSaver* saver;
@@ -155,20 +146,12 @@ class NetRoomMenus : public SoloMenus {
     me.appearance.SetUsername("me");
     Game().AddPersona(me);
     Game().SetPlayMode(static_cast<int>(PlayMode::Net));
-    for (const char* name : {"MetNetMainScreen", "MetLoadGameScreen"}) StandIn(name);
+    for (const char* name : {"MetNetMainScreen", "MetLoadGameScreen"}) ASSERT_TRUE(AddStandIn(name));
   }
 
   static NetRoomGameManager& Game() { return static_cast<NetRoomGameManager&>(Manager()); }
   static FakeNet& Net() { return *Game().net; }
 
-  /// Registers a stand-in under a name, unless a screen of the menus has it.
-  StandInScreen* StandIn(const char* name) {
-    auto& entry = MetScreenRegistry::Screens()[name];
-    if (!entry.screen) entry.screen = std::make_unique<StandInScreen>(renderer.get(), kNoZone);
-    entry.group = 0;
-    EXPECT_TRUE(FramesUntil([&] { return entry.screen->IsReady(); }));
-    return dynamic_cast<StandInScreen*>(entry.screen.get());
-  }
   /// Shows and focuses a screen from the title screen, with a return-screen name.
   [[nodiscard]] bool Open(const char* name, const char* returnScreen = "") {
     MetSharedState::Get()->nextScreen = returnScreen;
