@@ -9,8 +9,8 @@
 #include "kioska/app/FfArchive.h"
 #include "kioska/res/ResMan.h"
 #include "sampledisc/Sources.h"
-#include "sampledisc/kioska/Canvas.h"
 #include "sampledisc/kioska/MenuFont.h"
+#include "sampledisc/kioska/RgbaCanvas.h"
 #include "sampledisc/music/BankBuilder.h"
 #include "sampledisc/music/Song.h"
 
@@ -32,7 +32,7 @@ Resource Named(std::string_view name, kioska::ResType type, host::Bytes data) {
   return {kioska::ResTag{.hash = kioska::ResNameHash(name), .type = type}, std::move(data)};
 }
 
-Resource Picture(std::string_view name, const Canvas& canvas) {
+Resource Picture(std::string_view name, const RgbaCanvas& canvas) {
   return Named(name, kioska::ResType::Texture, canvas.Tga(true));
 }
 
@@ -48,17 +48,17 @@ void AddSet(std::vector<Member>& members, const std::string& name, const std::ve
 }
 
 /// A label on a transparent ground, as wide as it needs.
-Canvas Label(const Typeface& face, std::string_view text, Rgba colour, int padding = 6) {
+RgbaCanvas Label(const Typeface& face, std::string_view text, Rgba colour, int padding = 6) {
   const int width = face.Width(Utf32(text)) + 2 * padding;
-  Canvas canvas(std::min(width, 256), face.Ascender() + face.Descender() + 2 * padding);
+  RgbaCanvas canvas(std::min(width, 256), face.Ascender() + face.Descender() + 2 * padding);
   canvas.Text(face, text, padding, padding + face.Ascender(), colour);
   return canvas;
 }
 
 // ---- Pictures
 
-Canvas Ground() {
-  Canvas canvas(kWidth, kHeight);
+RgbaCanvas Ground() {
+  RgbaCanvas canvas(kWidth, kHeight);
   canvas.VerticalGradient({0.07f, 0.08f, 0.19f}, palette::kGround);
   for (int i = 0; i < 9; ++i) {
     canvas.Glow(80.0f + i * 70, 430, 140, 60, {0.25f, 0.10f + 0.05f * (i % 3), 0.45f, 0.18f});
@@ -78,8 +78,8 @@ constexpr ChoicePanel kPanels[] = {
     {"Help", "Watch", 9, 176, 180, 112, palette::kYellow},
 };
 
-Canvas MainBackground() {
-  Canvas canvas = Ground();
+RgbaCanvas MainBackground() {
+  RgbaCanvas canvas = Ground();
   const Typeface title(kFace, 40), heading(kFace, 24), body(kBodyFace, 16);
   canvas.CentredText(title, "SAMPLE DISC", 82, palette::kWhite);
   canvas.CentredText(body, "Five demos, a game and a network set-up", 112, palette::kMuted);
@@ -99,8 +99,8 @@ Canvas MainBackground() {
   return canvas;
 }
 
-Canvas ChoiceHighlight(const ChoicePanel& panel) {
-  Canvas canvas(panel.width, panel.height);
+RgbaCanvas ChoiceHighlight(const ChoicePanel& panel) {
+  RgbaCanvas canvas(panel.width, panel.height);
   Rgba glow = panel.colour;
   glow.a = 0.35f;
   canvas.RoundRect(1, 1, panel.width - 1, panel.height - 1, 16, glow, 5);
@@ -108,8 +108,8 @@ Canvas ChoiceHighlight(const ChoicePanel& panel) {
   return canvas;
 }
 
-Canvas DemosBackground() {
-  Canvas canvas = Ground();
+RgbaCanvas DemosBackground() {
+  RgbaCanvas canvas = Ground();
   for (int i = 0; i < 6; ++i) {
     const float t = i - 2.5f;
     const int x = 96 + static_cast<int>(9 * t * t), y = 224 + static_cast<int>(50 * t);
@@ -137,8 +137,8 @@ constexpr ControlLine kVornaticaControls[2][3] = {
     {{"right stick", "choose a powerup"}, {"\u2715", "use the powerup"}, {"\u25B3", "back in the menus"}},
 };
 
-Canvas ControlsPage(const std::string& game, std::span<const ControlLine> lines, int page) {
-  Canvas canvas = Ground();
+RgbaCanvas ControlsPage(const std::string& game, std::span<const ControlLine> lines, int page) {
+  RgbaCanvas canvas = Ground();
   const Typeface title(kFace, 30), heading(kFace, 20), body(kBodyFace, 18);
   canvas.CentredText(title, game + " - Controls", 60, palette::kWhite);
   // A controller.
@@ -163,9 +163,9 @@ Canvas ControlsPage(const std::string& game, std::span<const ControlLine> lines,
 
 std::vector<Resource> LoadResources() {
   const Typeface face(kFace, 22);
-  Canvas loading(208, 36);
+  RgbaCanvas loading(208, 36);
   loading.CentredText(face, "LOADING", 27, palette::kCyan);
-  Canvas arrow(24, 36);
+  RgbaCanvas arrow(24, 36);
   arrow.Triangle(20, 8, 20, 28, 4, 18, palette::kMagenta);
   return {Named("morvel", kioska::ResType::Font, MenuFontFile()), Picture("loading", loading),
           Picture("loadingarrow", arrow), TextResource("legal")};
@@ -178,31 +178,31 @@ std::vector<Resource> MenuResources() {
   const Typeface logoFace(kFace, 24), title(kFace, 28), body(kBodyFace, 17);
   for (const Logo& logo : kLogos) resources.push_back(Picture(logo.name, Label(logoFace, logo.title, logo.colour, 4)));
 
-  Canvas tray(32, 32);
+  RgbaCanvas tray(32, 32);
   tray.Triangle(16, 4, 28, 18, 4, 18, palette::kWhite);
   tray.RoundRect(4, 22, 28, 28, 1, palette::kWhite);
   resources.push_back(Picture("trayopen", tray));
   resources.push_back(Picture("demos title", Label(Typeface(kFace, 24), "DEMOS", palette::kWhite, 2)));
-  Canvas nav(256, 30);
+  RgbaCanvas nav(256, 30);
   nav.CentredText(body, "\u25B2\u25BC choose   \u2715 start   \u25B3 back", 21, palette::kMuted);
   resources.push_back(Picture("nav", nav));
-  Canvas off(20, 20);
+  RgbaCanvas off(20, 20);
   off.Disc(10, 10, 6, palette::kMuted, 2);
   resources.push_back(Picture("off ball", off));
-  Canvas on(24, 24);
+  RgbaCanvas on(24, 24);
   on.Disc(12, 12, 9, palette::kWhite);
   on.Disc(12, 12, 5, palette::kCyan);
   resources.push_back(Picture("on ball", on));
   // Stretched to six times a logo's height, so its glow lies in the middle sixth.
-  Canvas titleGlow(64, 32);
+  RgbaCanvas titleGlow(64, 32);
   titleGlow.Glow(32, 16, 32, 3.5f, palette::kCyan);
   resources.push_back(Picture("title hilite", titleGlow));
-  Canvas ballGlow(64, 64);
+  RgbaCanvas ballGlow(64, 64);
   ballGlow.Glow(32, 32, 32, 32, palette::kCyan);
   resources.push_back(Picture("ball hilite", ballGlow));
 
   // The test page's one record: the help movie.
-  Canvas view(256, 160);
+  RgbaCanvas view(256, 160);
   view.RoundRect(4, 4, 252, 156, 14, palette::kPanel);
   view.RoundRect(4, 4, 252, 156, 14, palette::kYellow, 2);
   view.CentredText(title, "Help movie", 70, palette::kYellow);

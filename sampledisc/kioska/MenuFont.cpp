@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "kioska/gfx/Font.h"
-#include "sampledisc/kioska/Canvas.h"
+#include "sampledisc/kioska/RgbaCanvas.h"
 
 namespace sampledisc {
 namespace {
@@ -61,9 +61,9 @@ kioska::FontGlyph PlaceGlyph(Atlas& atlas, const Typeface& face, char32_t code) 
 }
 
 /// A shape drawn on a canvas of the cell's size.
-kioska::FontGlyph PlaceShape(Atlas& atlas, int width, int height, const std::function<void(Canvas&)>& draw) {
+kioska::FontGlyph PlaceShape(Atlas& atlas, int width, int height, const std::function<void(RgbaCanvas&)>& draw) {
   const kioska::FontGlyph cell = atlas.Place(width);
-  Canvas canvas(width, height);
+  RgbaCanvas canvas(width, height);
   draw(canvas);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) atlas.Put(cell.u + x, cell.v + y, canvas.At(x, y).a);
@@ -84,19 +84,19 @@ Bytes MenuFontFile() {
 
   const float size = 22, mid = cellHeight / 2.0f, centre = size / 2;
   const Rgba ink = palette::kWhite;
-  const auto shape = [&](const std::function<void(Canvas&)>& draw) {
+  const auto shape = [&](const std::function<void(RgbaCanvas&)>& draw) {
     glyphs.push_back(PlaceShape(atlas, size, cellHeight, draw));
   };
   // 0: the button's base; 1 to 4: circle, square, cross and triangle.
-  shape([&](Canvas& c) { c.Disc(centre, mid, 10.5f, ink); });
-  shape([&](Canvas& c) { c.Disc(centre, mid, 6.5f, ink, 2.2f); });
-  shape([&](Canvas& c) { c.RoundRect(centre - 6, mid - 6, centre + 6, mid + 6, 1, ink, 2.2f); });
-  shape([&](Canvas& c) {
+  shape([&](RgbaCanvas& c) { c.Disc(centre, mid, 10.5f, ink); });
+  shape([&](RgbaCanvas& c) { c.Disc(centre, mid, 6.5f, ink, 2.2f); });
+  shape([&](RgbaCanvas& c) { c.RoundRect(centre - 6, mid - 6, centre + 6, mid + 6, 1, ink, 2.2f); });
+  shape([&](RgbaCanvas& c) {
     for (int s : {-1, 1}) {
       for (float t = -6; t <= 6; t += 0.25f) c.Disc(centre + t, mid + s * t, 1.2f, ink);
     }
   });
-  shape([&](Canvas& c) {
+  shape([&](RgbaCanvas& c) {
     const float top = mid - 7, bottom = mid + 5.5f;
     for (float t = 0; t <= 1; t += 0.02f) {
       c.Disc(centre - 7 * t, top + (bottom - top) * t, 1.1f, ink);
@@ -113,7 +113,7 @@ Bytes MenuFontFile() {
   for (const char32_t mark : {U'\u00A7', U'\u2117'}) glyphs.push_back(PlaceGlyph(atlas, small, mark));
   // 14 to 17: shoulder buttons.
   for (const char* label : {"R1", "R2", "L1", "L2"}) {
-    shape([&](Canvas& c) {
+    shape([&](RgbaCanvas& c) {
       c.RoundRect(1, mid - 8, size - 1, mid + 8, 3, ink, 1.5f);
       c.Text(small, label, 4, static_cast<int>(mid + 4), ink);
     });

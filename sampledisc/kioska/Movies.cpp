@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "sampledisc/kioska/Canvas.h"
+#include "sampledisc/kioska/RgbaCanvas.h"
 #include "sampledisc/media/MovieEncoder.h"
 
 namespace sampledisc {
@@ -12,15 +12,12 @@ namespace {
 constexpr int kWidth = 720, kHeight = 480;
 constexpr int kPictures = 60;
 constexpr int kFadePictures = 8;
-constexpr int kSampleRate = 48000;
 /// The menu shows the middle 640 x 448 of a picture.
 constexpr float kCentreX = kWidth / 2.0f, kCentreY = kHeight / 2.0f;
 constexpr const char* kFace = "DejaVuSans-Bold.ttf";
 constexpr const char* kBodyFace = "DejaVuSans.ttf";
 
-Rgba Scaled(Rgba colour, float k) { return {colour.r * k, colour.g * k, colour.b * k, colour.a}; }
-
-void Line(Canvas& canvas, float x0, float y0, float x1, float y1, float thickness, Rgba colour) {
+void Line(RgbaCanvas& canvas, float x0, float y0, float x1, float y1, float thickness, Rgba colour) {
   const float dx = x1 - x0, dy = y1 - y0;
   const float length = std::max(std::hypot(dx, dy), 1e-3f);
   const float nx = -dy / length * thickness / 2, ny = dx / length * thickness / 2;
@@ -29,23 +26,7 @@ void Line(Canvas& canvas, float x0, float y0, float x1, float y1, float thicknes
 }
 
 /// Fades in and out at the ends.
-float Brightness(int picture) {
-  const float in = std::min(1.0f, (picture + 1) / static_cast<float>(kFadePictures));
-  const float out = std::min(1.0f, (kPictures - picture) / static_cast<float>(kFadePictures));
-  return std::min(in, out);
-}
-
-void CopyOut(Canvas& canvas, float brightness, std::span<MoviePixel> pixels) {
-  const auto byte = [brightness](float v) {
-    return static_cast<uint8_t>(std::clamp(v * brightness * 255.0f + 0.5f, 0.0f, 255.0f));
-  };
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const Rgba& c = canvas.At(x, y);
-      pixels[y * kWidth + x] = {byte(c.r), byte(c.g), byte(c.b)};
-    }
-  }
-}
+float Brightness(int picture) { return FadeBrightness(picture, kPictures, kFadePictures); }
 
 /// A soft bell: a few partials that die away.
 struct Note {
@@ -56,7 +37,7 @@ struct Note {
 };
 
 host::StereoSample Mix(const std::vector<Note>& notes, int frame) {
-  const double t = static_cast<double>(frame) / kSampleRate;
+  const double t = static_cast<double>(frame) / host::kSampleRate;
   double left = 0, right = 0;
   for (const Note& note : notes) {
     const double age = t - note.start;
@@ -78,7 +59,7 @@ constexpr double kSoundSeconds = kPictures / kMoviePicturesPerSecond - 0.5;
 
 std::function<host::StereoSample(int)> Sound(std::vector<Note> notes) {
   return [notes = std::move(notes)](int frame) {
-    if (frame >= kSoundSeconds * kSampleRate) return host::StereoSample{};
+    if (frame >= kSoundSeconds * host::kSampleRate) return host::StereoSample{};
     return Mix(notes, frame);
   };
 }
@@ -91,8 +72,8 @@ constexpr std::array<Rgba, 3> kPeerColours = {palette::kCyan, palette::kMagenta,
 
 float PeerAngle(int k) { return static_cast<float>(2 * std::numbers::pi * k / kPeers - std::numbers::pi / 2); }
 
-Canvas NetBackground() {
-  Canvas canvas(kWidth, kHeight, palette::kGround);
+RgbaCanvas NetBackground() {
+  RgbaCanvas canvas(kWidth, kHeight, palette::kGround);
   canvas.VerticalGradient(palette::kGround, {0.07f, 0.09f, 0.20f});
   const Typeface title(kFace, 40), body(kBodyFace, 20);
   canvas.CentredText(title, "Network set-up", 92, palette::kWhite);
@@ -108,8 +89,8 @@ Canvas NetBackground() {
   return canvas;
 }
 
-void DrawNet(const Canvas& background, int picture, std::span<MoviePixel> pixels) {
-  Canvas canvas = background;
+void DrawNet(const RgbaCanvas& background, int picture, std::span<MoviePixel> pixels) {
+  RgbaCanvas canvas = background;
   const float t = picture / static_cast<float>(kPictures);
   const float cy = kCentreY + 20;
   canvas.Glow(kCentreX, cy, 90, 90, Scaled(palette::kYellow, 0.35f + 0.15f * std::sin(t * 12)));
@@ -129,7 +110,7 @@ void DrawNet(const Canvas& background, int picture, std::span<MoviePixel> pixels
     canvas.Disc(x, y, 18 + 6 * lit, Scaled(colour, 0.55f + 0.45f * lit));
     canvas.Disc(x, y, 18 + 6 * lit, colour, 2);
   }
-  CopyOut(canvas, Brightness(picture), pixels);
+  CopyToMovie(canvas, Brightness(picture), pixels);
 }
 
 std::vector<Note> NetNotes() {
@@ -157,7 +138,7 @@ constexpr std::array<HelpRow, 3> kRows = {{
 }};
 constexpr float kRowTop = 190, kRowStep = 78;
 
-void DrawSymbol(Canvas& canvas, int row, float cx, float cy, Rgba colour) {
+void DrawSymbol(RgbaCanvas& canvas, int row, float cx, float cy, Rgba colour) {
   switch (row) {
     case 0:  // arrows
       canvas.Triangle(cx, cy - 20, cx - 12, cy - 6, cx + 12, cy - 6, colour);
@@ -174,8 +155,8 @@ void DrawSymbol(Canvas& canvas, int row, float cx, float cy, Rgba colour) {
   }
 }
 
-Canvas HelpBackground() {
-  Canvas canvas(kWidth, kHeight, palette::kGround);
+RgbaCanvas HelpBackground() {
+  RgbaCanvas canvas(kWidth, kHeight, palette::kGround);
   canvas.VerticalGradient(palette::kGround, {0.08f, 0.06f, 0.16f});
   const Typeface title(kFace, 44), body(kBodyFace, 26);
   canvas.CentredText(title, "Help", 110, palette::kYellow);
@@ -191,14 +172,14 @@ Canvas HelpBackground() {
 
 int HelpRowAt(int picture) { return std::min<int>(kRows.size() - 1, picture * kRows.size() / kPictures); }
 
-void DrawHelp(const Canvas& background, int picture, std::span<MoviePixel> pixels) {
-  Canvas canvas = background;
+void DrawHelp(const RgbaCanvas& background, int picture, std::span<MoviePixel> pixels) {
+  RgbaCanvas canvas = background;
   const int row = HelpRowAt(picture);
   const float y = kRowTop + kRowStep * row;
   const float pulse = 0.6f + 0.4f * std::sin(picture * 0.45f);
   canvas.Glow(200, y + 12, 60, 45, Scaled(kRows[row].colour, 0.5f * pulse));
   canvas.RoundRect(150, y - 24, 570, y + 48, 16, Scaled(kRows[row].colour, pulse), 3);
-  CopyOut(canvas, Brightness(picture), pixels);
+  CopyToMovie(canvas, Brightness(picture), pixels);
 }
 
 std::vector<Note> HelpNotes() {
@@ -215,7 +196,7 @@ std::vector<Note> HelpNotes() {
 }  // namespace
 
 Bytes NetMovie() {
-  const Canvas background = NetBackground();
+  const RgbaCanvas background = NetBackground();
   return EncodeMovie({.width = kWidth,
                       .height = kHeight,
                       .pictures = kPictures,
@@ -225,7 +206,7 @@ Bytes NetMovie() {
 }
 
 Bytes HelpMovie() {
-  const Canvas background = HelpBackground();
+  const RgbaCanvas background = HelpBackground();
   return EncodeMovie({.width = kWidth,
                       .height = kHeight,
                       .pictures = kPictures,

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "sampledisc/kioska/Canvas.h"
+#include "sampledisc/kioska/RgbaCanvas.h"
 #include "sampledisc/media/MovieEncoder.h"
 
 namespace sampledisc {
@@ -12,7 +12,6 @@ namespace {
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int kPictures = 96;
 constexpr int kFadePictures = 10;
-constexpr int kSampleRate = 48000;
 constexpr float kCentreX = kWidth / 2.0f, kCentreY = kHeight / 2.0f;
 constexpr double kBeatSeconds = 0.5;
 constexpr int kRings = 4;
@@ -23,24 +22,16 @@ constexpr double kMovieSeconds = kPictures / kMoviePicturesPerSecond;
 /// The players cut the last half second short.
 constexpr double kSoundSeconds = kMovieSeconds - 0.5;
 
-Rgba Scaled(Rgba colour, float k) { return {colour.r * k, colour.g * k, colour.b * k, colour.a}; }
-
 double PictureSeconds(int picture) { return picture / kMoviePicturesPerSecond; }
 
-float Brightness(int picture) {
-  const float in = std::min(1.0f, (picture + 1) / static_cast<float>(kFadePictures));
-  const float out = std::min(1.0f, (kPictures - picture) / static_cast<float>(kFadePictures));
-  return std::min(in, out);
-}
-
-Canvas Background() {
-  Canvas canvas(kWidth, kHeight, palette::kGround);
+RgbaCanvas Background() {
+  RgbaCanvas canvas(kWidth, kHeight, palette::kGround);
   canvas.VerticalGradient(palette::kGround, {0.09f, 0.05f, 0.18f});
   return canvas;
 }
 
-void Draw(const Canvas& background, int picture, std::span<MoviePixel> pixels) {
-  Canvas canvas = background;
+void Draw(const RgbaCanvas& background, int picture, std::span<MoviePixel> pixels) {
+  RgbaCanvas canvas = background;
   const double t = PictureSeconds(picture);
   // Each ring opens on its beat and fades as it grows.
   for (int ring = 0; ring < kRings; ++ring) {
@@ -62,21 +53,12 @@ void Draw(const Canvas& background, int picture, std::span<MoviePixel> pixels) {
     canvas.CentredText(title, "VORN", static_cast<int>(kCentreY + 40), Scaled(palette::kWhite, shown * pulse));
     canvas.CentredText(line, "feel the groove", static_cast<int>(kCentreY + 100), Scaled(palette::kMuted, shown));
   }
-  const float brightness = Brightness(picture);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const Rgba& c = canvas.At(x, y);
-      const auto byte = [brightness](float v) {
-        return static_cast<uint8_t>(std::clamp(v * brightness * 255.0f + 0.5f, 0.0f, 255.0f));
-      };
-      pixels[size_t(y) * kWidth + x] = {byte(c.r), byte(c.g), byte(c.b)};
-    }
-  }
+  CopyToMovie(canvas, FadeBrightness(picture, kPictures, kFadePictures), pixels);
 }
 
 /// A kick on every beat, and each ring's note, held and dying away.
 host::StereoSample Sound(int frame) {
-  const double t = static_cast<double>(frame) / kSampleRate;
+  const double t = static_cast<double>(frame) / host::kSampleRate;
   if (t >= kSoundSeconds) return {};
   double left = 0, right = 0;
   const double sinceBeat = std::fmod(t, kBeatSeconds);
@@ -106,7 +88,7 @@ host::StereoSample Sound(int frame) {
 }  // namespace
 
 Bytes IntroMovie() {
-  const Canvas background = Background();
+  const RgbaCanvas background = Background();
   return EncodeMovie({.width = kWidth,
                       .height = kHeight,
                       .pictures = kPictures,

@@ -1,4 +1,4 @@
-#include "sampledisc/kioska/Canvas.h"
+#include "sampledisc/kioska/RgbaCanvas.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -68,10 +68,10 @@ std::u32string Utf32(std::string_view utf8) {
   return out;
 }
 
-Canvas::Canvas(int width, int height, Rgba fill)
+RgbaCanvas::RgbaCanvas(int width, int height, Rgba fill)
     : mWidth(width), mHeight(height), mPixels(size_t(width) * height, fill) {}
 
-void Canvas::Blend(int x, int y, Rgba colour, float weight) {
+void RgbaCanvas::Blend(int x, int y, Rgba colour, float weight) {
   if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return;
   const float a = std::clamp(colour.a * weight, 0.0f, 1.0f);
   if (a <= 0) return;
@@ -81,7 +81,7 @@ void Canvas::Blend(int x, int y, Rgba colour, float weight) {
   p = {mix(colour.r, p.r), mix(colour.g, p.g), mix(colour.b, p.b), outA};
 }
 
-void Canvas::VerticalGradient(Rgba top, Rgba bottom) {
+void RgbaCanvas::VerticalGradient(Rgba top, Rgba bottom) {
   for (int y = 0; y < mHeight; ++y) {
     const float t = mHeight > 1 ? float(y) / (mHeight - 1) : 0;
     const Rgba c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t,
@@ -90,7 +90,7 @@ void Canvas::VerticalGradient(Rgba top, Rgba bottom) {
   }
 }
 
-void Canvas::RoundRect(float x0, float y0, float x1, float y1, float radius, Rgba colour, float line) {
+void RgbaCanvas::RoundRect(float x0, float y0, float x1, float y1, float radius, Rgba colour, float line) {
   for (int y = std::max(0, int(y0) - 1); y < std::min(mHeight, int(y1) + 2); ++y) {
     for (int x = std::max(0, int(x0) - 1); x < std::min(mWidth, int(x1) + 2); ++x) {
       const float px = x + 0.5f, py = y + 0.5f;
@@ -104,11 +104,11 @@ void Canvas::RoundRect(float x0, float y0, float x1, float y1, float radius, Rgb
   }
 }
 
-void Canvas::Disc(float cx, float cy, float radius, Rgba colour, float line) {
+void RgbaCanvas::Disc(float cx, float cy, float radius, Rgba colour, float line) {
   RoundRect(cx - radius, cy - radius, cx + radius, cy + radius, radius, colour, line);
 }
 
-void Canvas::Glow(float cx, float cy, float rx, float ry, Rgba colour) {
+void RgbaCanvas::Glow(float cx, float cy, float rx, float ry, Rgba colour) {
   for (int y = 0; y < mHeight; ++y) {
     for (int x = 0; x < mWidth; ++x) {
       const float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
@@ -118,7 +118,7 @@ void Canvas::Glow(float cx, float cy, float rx, float ry, Rgba colour) {
   }
 }
 
-void Canvas::Triangle(float x0, float y0, float x1, float y1, float x2, float y2, Rgba colour) {
+void RgbaCanvas::Triangle(float x0, float y0, float x1, float y1, float x2, float y2, Rgba colour) {
   const auto edge = [](float ax, float ay, float bx, float by, float px, float py) {
     return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
   };
@@ -137,7 +137,7 @@ void Canvas::Triangle(float x0, float y0, float x1, float y1, float x2, float y2
   }
 }
 
-int Canvas::Text(const Typeface& face, std::string_view utf8, int x, int baseline, Rgba colour) {
+int RgbaCanvas::Text(const Typeface& face, std::string_view utf8, int x, int baseline, Rgba colour) {
   const int start = x;
   for (const char32_t c : Utf32(utf8)) {
     const Typeface::Glyph glyph = face.Render(c);
@@ -152,12 +152,12 @@ int Canvas::Text(const Typeface& face, std::string_view utf8, int x, int baselin
   return x - start;
 }
 
-int Canvas::CentredText(const Typeface& face, std::string_view utf8, int baseline, Rgba colour) {
+int RgbaCanvas::CentredText(const Typeface& face, std::string_view utf8, int baseline, Rgba colour) {
   const int width = face.Width(Utf32(utf8));
   return Text(face, utf8, (mWidth - width) / 2, baseline, colour);
 }
 
-Bytes Canvas::Tga(bool alpha) const {
+Bytes RgbaCanvas::Tga(bool alpha) const {
   Bytes out(18, 0);
   out[2] = 2;
   out[12] = static_cast<uint8_t>(mWidth), out[13] = static_cast<uint8_t>(mWidth >> 8);
@@ -188,6 +188,26 @@ Bytes GreyTga(int width, int height, const std::vector<uint8_t>& levels) {
   for (int y = height - 1; y >= 0; --y)
     out.insert(out.end(), levels.begin() + size_t(y) * width, levels.begin() + size_t(y + 1) * width);
   return out;
+}
+
+Rgba Scaled(Rgba colour, float k) { return {colour.r * k, colour.g * k, colour.b * k, colour.a}; }
+
+float FadeBrightness(int picture, int pictures, int fade) {
+  const float in = std::min(1.0f, (picture + 1) / static_cast<float>(fade));
+  const float out = std::min(1.0f, (pictures - picture) / static_cast<float>(fade));
+  return std::min(in, out);
+}
+
+void CopyToMovie(const RgbaCanvas& canvas, float brightness, std::span<MoviePixel> pixels) {
+  const auto byte = [brightness](float v) {
+    return static_cast<uint8_t>(std::clamp(v * brightness * 255.0f + 0.5f, 0.0f, 255.0f));
+  };
+  for (int y = 0; y < canvas.Height(); ++y) {
+    for (int x = 0; x < canvas.Width(); ++x) {
+      const Rgba& c = canvas.At(x, y);
+      pixels[size_t(y) * canvas.Width() + x] = {byte(c.r), byte(c.g), byte(c.b)};
+    }
+  }
 }
 
 }  // namespace sampledisc

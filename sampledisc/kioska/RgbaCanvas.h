@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "sampledisc/DiscBuilder.h"
+#include "sampledisc/media/MovieEncoder.h"
 
 namespace sampledisc {
 
@@ -53,13 +55,14 @@ class Typeface {
   std::unique_ptr<Impl> mImpl;
 };
 
-class Canvas {
+class RgbaCanvas {
  public:
-  Canvas(int width, int height, Rgba fill = {0, 0, 0, 0});
+  RgbaCanvas(int width, int height, Rgba fill = {0, 0, 0, 0});
 
   int Width() const { return mWidth; }
   int Height() const { return mHeight; }
   Rgba& At(int x, int y) { return mPixels[size_t(y) * mWidth + x]; }
+  const Rgba& At(int x, int y) const { return mPixels[size_t(y) * mWidth + x]; }
 
   /// Blends `colour` with coverage `weight` over the pixel.
   void Blend(int x, int y, Rgba colour, float weight);
@@ -81,6 +84,15 @@ class Canvas {
   int mWidth, mHeight;
   std::vector<Rgba> mPixels;
 };
+
+/// `colour` with its red, green and blue times `k`.
+Rgba Scaled(Rgba colour, float k);
+
+/// The brightness of picture `picture` of a movie of `pictures` that fades in over its first `fade` pictures and out
+/// over its last.
+float FadeBrightness(int picture, int pictures, int fade);
+/// The canvas as one picture of a movie, at that brightness; the picture has the canvas's size.
+void CopyToMovie(const RgbaCanvas& canvas, float brightness, std::span<MoviePixel> pixels);
 
 std::u32string Utf32(std::string_view utf8);
 /// An 8-bit grey TGA, bottom row first.
