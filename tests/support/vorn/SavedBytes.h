@@ -4,11 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 
 #include "vorn/core/stream/MemStream.h"
 
 namespace test {
+
+/// A hand-written record's fields as they are stored: a 32-bit integer, least significant byte first.
+inline std::string Int(int32_t value) {
+  const auto bits = static_cast<uint32_t>(value);
+  return {static_cast<char>(bits), static_cast<char>(bits >> 8), static_cast<char>(bits >> 16),
+          static_cast<char>(bits >> 24)};
+}
+/// A float, by its bits.
+inline std::string Float(float value) { return Int(std::bit_cast<int32_t>(value)); }
+/// A string: its length, then its bytes.
+inline std::string Str(const std::string& text) { return Int(static_cast<int32_t>(text.size())) + text; }
 
 /// The bytes `record.Save` writes.
 std::string BytesOf(const auto& record) {

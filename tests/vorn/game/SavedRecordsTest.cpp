@@ -30,8 +30,8 @@ namespace {
 using test::BytesOf;
 using test::LoadInto;
 
-std::string Int(int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
-std::string Str(const std::string& text) { return Int(static_cast<int32_t>(text.size())) + text; }
+using test::Int;
+using test::Str;
 
 class Settings : public test::VornTest {
  protected:

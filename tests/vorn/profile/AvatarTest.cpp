@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "tests/support/vorn/SavedBytes.h"
 #include "tests/support/vorn/VornTest.h"
 #include "tests/vorn/render/objects/CanvasTex.h"
 #include "vorn/core/Random.h"
@@ -32,9 +33,9 @@ bool LoadInto(VornAppearance& look, const std::string& bytes, bool profileForm =
   return !stream.Fail();
 }
 
-std::string Int(int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
-std::string Float(float value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
-std::string Str(const std::string& text) { return Int(static_cast<int32_t>(text.size())) + text; }
+using test::Float;
+using test::Int;
+using test::Str;
 
 /// The sample disc's inventory, loaded by the asset manager.
 class Avatars : public test::VornTest {
