@@ -18,7 +18,7 @@ constexpr double kMenusLit = 0.02;
 /// load at start-up makes them last a little longer.
 constexpr int kBoot = 8700;
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::Has;
 
 TEST(playthrough, intro) {
   {

@@ -17,7 +17,7 @@ std::vector<std::string> ReturnFrom(const std::string& path, int result, int app
   return {"--", path, "0", "0", "0", "60", "900", "1", "100", "0", std::to_string(result), std::to_string(application)};
 }
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::Has;
 
 /// Where the main menu's choices and the demos page's balls lie.
 constexpr Area kNetworkPanel{220, 200, 130, 60};

@@ -17,7 +17,7 @@ using test::LitShare;
 using test::konfigo::Steps;
 using test::konfigo::UseServer;
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::Has;
 
 const std::vector<std::string> kArguments = {"--", "0", "1", "0", "60", "900", "1", "100", "0", "100", "2"};
 constexpr Area kBody{100, 110, 440, 150};

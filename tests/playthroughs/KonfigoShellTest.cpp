@@ -9,7 +9,7 @@ namespace {
 using test::Area;
 using test::LitShare;
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::Has;
 
 /// The disc menu's ten values, with konfigo as application 2.
 const std::vector<std::string> kArguments = {"--", "0", "1", "0", "60", "900", "1", "100", "0", "100", "2"};

@@ -22,7 +22,7 @@ using test::Area;
 using test::LitShare;
 namespace walk = test::walk;
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::Has;
 
 /// The broadband setting that konfigo saves for a network adaptor with an address from DHCP.
 void WriteBroadbandSetting(const test::Playthrough& run) {

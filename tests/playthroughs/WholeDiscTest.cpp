@@ -20,7 +20,7 @@
 
 namespace {
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::Has;
 
 /// The disc menu's main menu takes input after its legal screens and the intro; its first choice starts konfigo.
 constexpr int kDiscMenu = 13000;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/base/Bytes.h"
@@ -82,5 +83,8 @@ struct Area {
 double LitShare(const host::gfx::Picture& picture, Area area = {});
 double ColourShare(const host::gfx::Picture& picture, uint32_t colour, Area area = {});
 double ChangedShare(const host::gfx::Picture& before, const host::gfx::Picture& after, Area area = {});
+
+/// Whether a console's text holds `part`.
+inline bool Has(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 }  // namespace test
