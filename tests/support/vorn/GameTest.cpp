@@ -12,11 +12,12 @@
 
 namespace test {
 
-GameTest::GameTest() {
+GameTest::GameTest(const std::function<void()>& beforeStart) {
   MountSampleDisc();
   Rnd::Manager::Init();
   StartPython();
   host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
+  if (beforeStart) beforeStart();
   TheApp().Create(GameManagerImpl::Create);
   SkipMenus();
   Manager().CreateMetaGameWorld();

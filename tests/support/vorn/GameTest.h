@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "tests/support/vorn/VornTest.h"
 #include "vorn/game/GameManagerImpl.h"
 #include "vorn/game/GameParams.h"
@@ -9,7 +11,8 @@ namespace test {
 /// The program's game manager on the sample disc, with its menu world made but inactive, so that games start at once.
 class GameTest : public VornTest {
  protected:
-  GameTest();
+  /// `beforeStart` runs once the disc and the scripts are ready, before the application is made.
+  explicit GameTest(const std::function<void()>& beforeStart = {});
   ~GameTest() override;
 
   static GameManagerImpl& Manager();

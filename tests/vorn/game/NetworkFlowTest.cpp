@@ -4,8 +4,8 @@
 
 #include "host/kernel/Clock.h"
 #include "host/modules/Loader.h"
+#include "tests/support/vorn/GameTest.h"
 #include "tests/support/vorn/StubNetManager.h"
-#include "tests/support/vorn/VornTest.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/core/msg/SessionMsgs.h"
@@ -57,14 +57,18 @@ class FakeNet : public test::StubNetManager {
   int gamesEnded = 0;
 };
 
-class NetworkFlow : public test::VornTest {
+class NetworkFlow : public test::GameTest {
  protected:
-  NetworkFlow() {
-    MountSampleDisc();
-    Rnd::Manager::Init();
-    StartPython();
-    host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
-    // The menus load the play view's files of the host's game before it is built.
+  NetworkFlow() : GameTest(&LoadHostsGame) {
+    Manager().AddPersona(MetPersonaData());
+    Manager().CreateNetManager("127.0.0.1:1");
+    Manager().SetPlayMode(static_cast<int>(PlayMode::Net));
+  }
+  ~NetworkFlow() override { NetManager::SetFactory(nullptr); }
+
+  /// The menus load the play view's files of the host's game before it is built; the game manager's network
+  /// manager is the fake.
+  static void LoadHostsGame() {
     GameParams hosts;
     hosts.level = "neon";
     hosts.arena = "grid";
@@ -72,32 +76,12 @@ class NetworkFlow : public test::VornTest {
     Renderer::LoadLevel(hosts);
     NetManager::SetFactory(
         [](const VornAppearance&, const ZuStr&) -> std::unique_ptr<NetManager> { return std::make_unique<FakeNet>(); });
-    TheApp().Create(GameManagerImpl::Create);
-    SkipMenus();
-    Manager().CreateMetaGameWorld();
-    Manager().SetMenusActive(false);
-    Manager().AddPersona(MetPersonaData());
-    Manager().CreateNetManager("127.0.0.1:1");
-    Manager().SetPlayMode(static_cast<int>(PlayMode::Net));
   }
-  ~NetworkFlow() override {
-    TheApp().Destroy();
-    NetManager::SetFactory(nullptr);
-  }
-
-  static GameManagerImpl& Manager() { return static_cast<GameManagerImpl&>(*TheApp().GetGameManager()); }
   static GrooveWorld* World() { return Manager().GetWorld(); }
 
   void Post(const Message& message) {
     Manager().PostMsg(message);
     Manager().Update();
-  }
-  void Step() {
-    test::RunFor(4ms);
-    Manager().TimedUpdate(0);
-    TheApp().GetScheduler()->Poll();
-    SoundDriverUpdate();
-    if (++mSteps % 4 == 0) Manager().Update();
   }
   /// Joins the host's game and loads its level, up to the wait for the start.
   void JoinAndLaunch() {
@@ -115,8 +99,6 @@ class NetworkFlow : public test::VornTest {
     Manager().LaunchNetGame();
     ASSERT_EQ(Manager().GetNetState(), State::WaitingForStart);
   }
-
-  int mSteps = 0;
 };
 
 TEST_F(NetworkFlow, AFailedConnectionGoesBackToTheLobby) {
