@@ -69,6 +69,13 @@ struct Listener : MsgSink {
       if (h.type == type) found.push_back(&h);
     return found;
   }
+  /// The last fade to black, or null.
+  const Heard* LastFadeOut() const {
+    const Heard* last = nullptr;
+    for (const Heard* h : All(FadeGameMsg::kTypeId))
+      if (!h->message->As<FadeGameMsg>()->fadeIn) last = h;
+    return last;
+  }
   std::vector<Heard> heard;
 };
 
@@ -140,9 +147,7 @@ TEST_F(GameFlow, AnIdleSoloPlayerLosesAtBarNineAndTheMenusReturn) {
   ASSERT_NE(win, nullptr);
   EXPECT_TRUE(win->message->As<WinMsg>()->winners.empty());
   EXPECT_EQ(win->tick / 1920, 8) << "the rules of bar 9 run in the last tick of bar 8";
-  const Heard* fade = nullptr;
-  for (const Heard* h : mView.All(FadeGameMsg::kTypeId))
-    if (!h->message->As<FadeGameMsg>()->fadeIn) fade = h;
+  const Heard* fade = mView.LastFadeOut();
   ASSERT_NE(fade, nullptr);
   EXPECT_EQ(fade->message->As<FadeGameMsg>()->milliseconds, 3500);
 
@@ -225,9 +230,7 @@ TEST_F(GameFlow, RestartCutsTheMusicAndStartsTheSameGameWithoutMenus) {
   RunToTick(3000);
   GrooveWorld* first = World();
   first->RestartGame();
-  const Heard* fade = nullptr;
-  for (const Heard* h : mView.All(FadeGameMsg::kTypeId))
-    if (!h->message->As<FadeGameMsg>()->fadeIn) fade = h;
+  const Heard* fade = mView.LastFadeOut();
   ASSERT_NE(fade, nullptr);
   EXPECT_EQ(fade->message->As<FadeGameMsg>()->milliseconds, 1500);
   RunFor(1700ms);
@@ -245,9 +248,7 @@ TEST_F(GameFlow, TheStartButtonEndsAJukeboxSongWithALongFade) {
   EXPECT_FALSE(Manager().IsPaused());
   RunUntilEnded();
   ASSERT_EQ(World(), nullptr);
-  const Heard* fade = nullptr;
-  for (const Heard* h : mView.All(FadeGameMsg::kTypeId))
-    if (!h->message->As<FadeGameMsg>()->fadeIn) fade = h;
+  const Heard* fade = mView.LastFadeOut();
   ASSERT_NE(fade, nullptr);
   EXPECT_EQ(fade->message->As<FadeGameMsg>()->milliseconds, 5500);
 }
@@ -311,9 +312,7 @@ TEST_F(GameFlow, TheTutorialWaitsInEachSectionUntilItsLessonIsLearntAndEndsAfter
   const int ended = World()->GetClock().GetTick();
   RunUntilEnded();
   EXPECT_EQ(World(), nullptr);
-  const Heard* over = nullptr;
-  for (const Heard* h : mView.All(FadeGameMsg::kTypeId))
-    if (!h->message->As<FadeGameMsg>()->fadeIn) over = h;
+  const Heard* over = mView.LastFadeOut();
   ASSERT_NE(over, nullptr);
   EXPECT_GE(over->tick, ended + 2 * 1920 - 20);
   EXPECT_LE(over->tick, ended + 2 * 1920 + 40);
