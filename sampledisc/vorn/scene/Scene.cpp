@@ -86,11 +86,7 @@ Rnd::Mat* Scene::Material(const char* name, const Vector4& color, Rnd::Tex* tex,
 Rnd::Mesh* Scene::Box(const char* name, Rnd::View* view, float halfSize, Rnd::Mat* mat, const Vector3& pos) {
   auto* mesh = Make<Rnd::Mesh>(name);
   mesh->MakeBox(halfSize);
-  mesh->SetMat(mat);
-  mesh->SetLocalPos(pos);
-  mesh->SetSphere(mesh->ComputeSphere());
-  Adopt(view, mesh, mesh);
-  return mesh;
+  return Place(mesh, view, mat, pos);
 }
 
 Rnd::Mesh* Scene::Quad(const char* name, Rnd::View* view, float width, float height, Rnd::Mat* mat,
@@ -104,6 +100,10 @@ Rnd::Mesh* Scene::Quad(const char* name, Rnd::View* view, float width, float hei
                    {.p = {x, 0, -z}, .n = towardsEye, .t1 = {1, 1}}};
   mesh->AddFace(0, 1, 2);
   mesh->AddFace(2, 1, 3);
+  return Place(mesh, view, mat, pos);
+}
+
+Rnd::Mesh* Scene::Place(Rnd::Mesh* mesh, Rnd::View* view, Rnd::Mat* mat, const Vector3& pos) {
   mesh->SetMat(mat);
   mesh->SetLocalPos(pos);
   mesh->SetSphere(mesh->ComputeSphere());

@@ -87,6 +87,8 @@ class Scene {
  private:
   template <class T>
   T* Make(const char* name);
+  /// Gives a made mesh its material and place, bounds it and puts it under `view`.
+  Rnd::Mesh* Place(Rnd::Mesh* mesh, Rnd::View* view, Rnd::Mat* mat, const Vector3& pos);
 
   std::string mFolder;
   std::string mFile;
