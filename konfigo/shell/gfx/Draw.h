@@ -14,6 +14,14 @@ using Matrix4 = std::array<std::array<float, 4>, 4>;
 struct Rgb {
   int r = 0, g = 0, b = 0;
 };
+/// A band of screen rows: `top` is in it, `bottom` is not.
+struct ScreenRows {
+  int top = 0, bottom = 0;
+  bool Empty() const { return bottom <= top; }
+  bool Crosses(const ScreenRows& other) const {
+    return !Empty() && !other.Empty() && top < other.bottom && other.top < bottom;
+  }
+};
 
 void GfxLine(int x0, int y0, int x1, int y1, int r, int g, int b, int a);
 /// The outline halves its alpha once more than GfxLine does, and its bottom line is a pixel longer.

@@ -127,6 +127,15 @@ int TEdit::Input() {
   return 0;
 }
 
+// Descenders may reach past the underline, as far as the clip lets them.
+constexpr int kBelowBaseline = 8;
+
+ScreenRows TEdit::Rows(int iy) const {
+  const int lineHeight =
+      std::max(FontGetHeight(value.fontStyle, value.fontSize), FontGetHeight(label.fontStyle, label.fontSize));
+  return {iy - lineHeight, iy + kBelowBaseline};
+}
+
 void TEdit::Draw(float px, float py) {
   const int ix = static_cast<int>(px), iy = static_cast<int>(py);
   label.focused = focused;
@@ -137,7 +146,7 @@ void TEdit::Draw(float px, float py) {
   const int a = Faded(255);
   const int lineHeight = FontGetHeight(style, value.fontSize);
   if (clip) {
-    FontClip(left, iy - lineHeight, width, lineHeight + 8);
+    FontClip(left, iy - lineHeight, width, lineHeight + kBelowBaseline);
     const bool lit = focused;
     GfxRect(left, iy + 3, width, 1, lit ? hr : r, lit ? hg : g, lit ? hb : b, Faded(alpha * 2 > 255 ? 255 : alpha * 2));
   }

@@ -20,6 +20,8 @@ class TEdit : public TControl {
   TEdit(std::string_view labelText, int x, int y, int width);
   void Draw(float x, float y) override;
   int Input() override;
+  /// The rows that the label, the text, its cursor and the underline take when drawn at `y`.
+  ScreenRows Rows(int y) const;
   /// Copies the value into the shared line and places the cursor.
   void BeginEdit();
   /// True refuses, with the refusal sound. A date is completed first.

@@ -123,6 +123,36 @@ TEdit* EditBeingEdited(TControl* control) {
   return edit->editing ? edit : nullptr;
 }
 
+/// Where DrawTree puts a widget of a page, whose screen MenuDraw centres.
+int ScreenY(const TComponent& widget) {
+  float y = kScreenHeight / 2;
+  for (const TComponent* at = &widget; at; at = at->parent) y += at->y;
+  return static_cast<int>(y);
+}
+
+/// The field that the keyboard types into: the focused one, or the first, which takes the focus once the page is in.
+const TEdit* EditedField(const MenuPage& page) {
+  const TEdit* first = nullptr;
+  for (const TEdit* edit : page.edits) {
+    if (edit->visible != 1 || edit->disabled) continue;
+    if (edit->focused) return edit;
+    if (!first) first = edit;
+  }
+  return first;
+}
+
+/// Keeps the on-screen keyboard off the field being edited and off the button legend at the foot of its page.
+void PlaceKeyboard(MenuState& menu) {
+  const MenuPage& page = menu.pages[static_cast<size_t>(Osk().page)];
+  if (!page.screen || !page.screen->keyboardLayout) return;
+  int legendTop = kScreenHeight;
+  for (const TInstruction* caption : page.captions) {
+    if (caption && caption->visible) legendTop = std::min(legendTop, caption->Rows(ScreenY(*caption)).top);
+  }
+  const TEdit* field = EditedField(page);
+  OskKeepClear(field ? field->Rows(ScreenY(*field)) : ScreenRows{}, legendTop);
+}
+
 void GrowOverlay(int& state) { state = std::min(state + kOverlayStep, kOverlayDim); }
 
 void RunPage(MenuState& menu, MenuPage& page) {
@@ -566,6 +596,7 @@ void MenuRun() {
   } else if (menu.current && MenuCurrentPage().Built()) {
     RunPage(menu, MenuCurrentPage());
   }
+  PlaceKeyboard(menu);
   ++menu.runFrames;
   ++menu.drawFrames;
 }

@@ -295,15 +295,29 @@ TInstruction::TInstruction(int px, int py, int glyphTexture, std::string_view te
   label.fontSize = 20;
 }
 
+namespace {
+
+/// The direction pad's glyph sits lower and is centred on as if it were the cross's size.
+int GlyphDrop(int glyph) { return glyph == MenuArt().directionPad ? 4 : 0; }
+int GlyphHeight(int glyph) { return TexGet(glyph == MenuArt().directionPad ? MenuArt().cross : glyph).height; }
+
+}  // namespace
+
+int TInstruction::LabelBaseline(int iy) const {
+  return iy + GlyphHeight(glyph) / 2 + FontGetHeight(label.fontStyle, label.fontSize) / 2 - 2;
+}
+
+ScreenRows TInstruction::Rows(int iy) const {
+  const int line = FontGetHeight(label.fontStyle, label.fontSize);
+  const int glyphTop = iy + GlyphDrop(glyph), baseline = LabelBaseline(iy);
+  return {std::min(glyphTop, baseline - line), std::max(glyphTop + TexGet(glyph).height, baseline + line / 4)};
+}
+
 void TInstruction::Draw(float px, float py) {
-  const bool directionPad = glyph == MenuArt().directionPad;
   label.SetRGBA(r, g, b, alpha);
   const int ix = static_cast<int>(px), iy = static_cast<int>(py);
-  GfxDrawTexture(glyph, ix, iy + (directionPad ? 4 : 0), r, g, b, Faded(alpha), 0);
-  const Texture& picture = TexGet(glyph);
-  const int height = directionPad ? TexGet(MenuArt().cross).height : picture.height;
-  const int line = FontGetHeight(label.fontStyle, label.fontSize);
-  label.Draw(static_cast<float>(ix + picture.width + gap), static_cast<float>(iy + height / 2 + line / 2 - 2));
+  GfxDrawTexture(glyph, ix, iy + GlyphDrop(glyph), r, g, b, Faded(alpha), 0);
+  label.Draw(static_cast<float>(ix + TexGet(glyph).width + gap), static_cast<float>(LabelBaseline(iy)));
 }
 
 TWipe::TWipe(int px, int py, int wipePicture, int wipeSparkle) : picture(wipePicture), sparkle(wipeSparkle) {

@@ -164,10 +164,15 @@ class TInstruction : public TComponent {
  public:
   TInstruction(int x, int y, int glyph, std::string_view text);
   void Draw(float x, float y) override;
+  /// The rows that the glyph and the label take when drawn at `y`.
+  ScreenRows Rows(int y) const;
 
   int glyph;
   int gap = 10;
   TString label;
+
+ private:
+  int LabelBaseline(int y) const;
 };
 
 class TWipe : public TComponent {

@@ -1,6 +1,8 @@
 #include "konfigo/shell/osk/Osk.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -27,6 +29,11 @@ constexpr int kCooldown = 15;
 constexpr int kRepeatHold = 30, kRepeatEvery = 6;
 constexpr int kStickPush = 65;
 constexpr int kHiddenOffset = -150, kHideBelow = -139;
+constexpr int kTarget = 10, kRaisedTarget = 60;
+/// The slide stops up to this much short of its target, from either side.
+constexpr int kStopShort = 9;
+/// What the keyboard leaves between itself and the field or the legend.
+constexpr int kGap = 3;
 constexpr int kLabelSize = 18, kSmallestLabel = 12;
 constexpr std::array<uint16_t, 4> kDirections = {pad::kUp, pad::kDown, pad::kLeft, pad::kRight};
 
@@ -67,6 +74,18 @@ void LinkKeys(OskLayout& layout) {
     key.rightKey = KeyWithCode(layout, key.right);
   }
 }
+
+/// The range of slide offsets at which the slide from `offset` toward `target` comes to rest.
+std::pair<int, int> RestingLifts(int offset, int target) {
+  if (offset < target) return {target - kStopShort, target};
+  if (offset > target) return {target, std::min(offset, target + kStopShort)};
+  return {target, target};
+}
+
+/// The target whose slide from `offset` comes to rest at `lift` or at most 9 pixels higher.
+int TargetAtLeast(int offset, int lift) { return offset < lift ? lift + kStopShort : lift; }
+/// The target whose slide from `offset` comes to rest at `lift` or at most 9 pixels lower.
+int TargetAtMost(int offset, int lift) { return offset > lift ? lift - kStopShort : lift; }
 
 bool IsLetter(int code) { return code < 128 && std::isalpha(code); }
 
@@ -174,16 +193,39 @@ Matrix4 Rotation(int axis, float angle) {
   return m;
 }
 
-std::array<int, 2> Project(const OskState& osk, const Matrix4& transform, const OskKey& key, float x, float y) {
+/// Perspective times camera: what every key's model matrix is put through.
+Matrix4 ViewTransform(const OskState& osk) {
+  Matrix4 camera = Identity();
+  for (int i = 0; i < 3; ++i) camera[static_cast<size_t>(i)][3] = -osk.cameraPosition[static_cast<size_t>(i)];
+  return Multiply(osk.projection, camera);
+}
+
+/// The first key's angles turn every key about its own centre, at its place plus the keyboard's origin.
+Matrix4 KeyTransform(const OskLayout& layout, const Matrix4& view, const OskKey& key) {
+  Matrix4 model = Multiply(Multiply(Rotation(0, layout.keys[0].angles[0]), Rotation(1, layout.keys[0].angles[1])),
+                           Rotation(2, layout.keys[0].angles[2]));
+  model[0][3] = key.x + layout.origin[0];
+  model[1][3] = key.y + layout.origin[1];
+  model[2][3] = key.z + layout.origin[2];
+  return Multiply(view, model);
+}
+
+/// A point of a key's face in GS coordinates (1/16 pixel), before the vertex hook.
+std::array<int, 2> ProjectPoint(const Matrix4& transform, float x, float y) {
   float out[4] = {};
   const float point[4] = {x, y, 0, 1};
   for (int row = 0; row < 4; ++row) {
     for (int column = 0; column < 4; ++column) out[row] += transform[row][column] * point[column];
   }
   const float w = out[3] != 0 ? out[3] : 1;
-  std::array<int, 2> vertex = {static_cast<int>(out[0] / w * 16), static_cast<int>(out[1] / w * 16)};
-  if (osk.vertexHook) osk.vertexHook(&key, vertex);
-  return vertex;
+  return {static_cast<int>(out[0] / w * 16), static_cast<int>(out[1] / w * 16)};
+}
+
+/// The four corners of a key's face, in strip order, before the vertex hook.
+std::array<std::array<int, 2>, 4> Corners(const Matrix4& transform, const OskKey& key) {
+  const float hw = key.width / 2 - 0.02f, hh = key.height / 2;
+  return {ProjectPoint(transform, -hw, -hh), ProjectPoint(transform, hw, -hh), ProjectPoint(transform, -hw, hh),
+          ProjectPoint(transform, hw, hh)};
 }
 
 std::string LabelOf(const OskState& osk, const OskKey& key) {
@@ -196,17 +238,11 @@ std::string LabelOf(const OskState& osk, const OskKey& key) {
   return label;
 }
 
-void DrawKey(const OskState& osk, const OskLayout& layout, const Matrix4& base, const OskKey& key, Colour colour) {
-  Matrix4 model = Multiply(Multiply(Rotation(0, layout.keys[0].angles[0]), Rotation(1, layout.keys[0].angles[1])),
-                           Rotation(2, layout.keys[0].angles[2]));
-  model[0][3] = key.x + layout.origin[0];
-  model[1][3] = key.y + layout.origin[1];
-  model[2][3] = key.z + layout.origin[2];
-  const Matrix4 transform = Multiply(base, model);
-  const float hw = key.width / 2 - 0.02f, hh = key.height / 2;
-  const std::array<std::array<int, 2>, 4> corners = {
-      Project(osk, transform, key, -hw, -hh), Project(osk, transform, key, hw, -hh),
-      Project(osk, transform, key, -hw, hh), Project(osk, transform, key, hw, hh)};
+void DrawKey(const OskState& osk, const OskLayout& layout, const Matrix4& view, const OskKey& key, Colour colour) {
+  std::array<std::array<int, 2>, 4> corners = Corners(KeyTransform(layout, view, key), key);
+  if (osk.vertexHook) {
+    for (auto& corner : corners) osk.vertexHook(&key, corner);
+  }
   const auto xyz = [](const std::array<int, 2>& v) { return Xyz{v[0], v[1]}; };
   PacketWriter packet = GfxAlloc(40);
   packet.OpenGif(GifTag::Of(GifMode::RegList, {Reg::Prim, Reg::Rgbaq, Reg::Xyz2, Reg::Xyz2, Reg::Xyz2, Reg::Xyz2}, 1))
@@ -243,18 +279,16 @@ void DrawKey(const OskState& osk, const OskLayout& layout, const Matrix4& base, 
 void DrawKeys(OskState& osk) {
   OskLayout& layout = OskCurrentLayout();
   if (layout.keys.empty()) return;
-  Matrix4 camera = Identity();
-  for (int i = 0; i < 3; ++i) camera[static_cast<size_t>(i)][3] = -osk.cameraPosition[static_cast<size_t>(i)];
-  const Matrix4 base = Multiply(osk.projection, camera);
+  const Matrix4 view = ViewTransform(osk);
   const OskKey* capsKey = KeyWithCode(layout, kKeyCaps);
   TexUse(FontTexture(0), 0, 0);
   for (const OskKey& key : layout.keys) {
-    if (&key != osk.focus && key.z != key.restZ) DrawKey(osk, layout, base, key, kKeyColour);
+    if (&key != osk.focus && key.z != key.restZ) DrawKey(osk, layout, view, key, kKeyColour);
   }
-  if (osk.focus) DrawKey(osk, layout, base, *osk.focus, kFocusColour);
+  if (osk.focus) DrawKey(osk, layout, view, *osk.focus, kFocusColour);
   for (const OskKey& key : layout.keys) {
     if (&key == osk.focus || key.z != key.restZ) continue;
-    DrawKey(osk, layout, base, key, &key == capsKey && osk.caps ? kCapsColour : kKeyColour);
+    DrawKey(osk, layout, view, key, &key == capsKey && osk.caps ? kCapsColour : kKeyColour);
   }
   FontSetSize(0, 24);
 }
@@ -343,7 +377,47 @@ void OskSetKeyboard(int keyboard, int page) {
   Osk().page = page;
 }
 
-void OskSetPosition(bool raised) { Osk().target = raised ? 60 : 10; }
+void OskSetPosition(bool raised) { Osk().target = Osk().lowest = raised ? kRaisedTarget : kTarget; }
+
+ScreenRows OskExtent() {
+  const OskState& osk = Osk();
+  const OskLayout& layout = OskCurrentLayout();
+  if (layout.keys.empty()) return {};
+  const Matrix4 view = ViewTransform(osk);
+  int top = INT_MAX, bottom = INT_MIN;
+  for (const OskKey& key : layout.keys) {
+    for (const auto& corner : Corners(KeyTransform(layout, view, key), key)) {
+      top = std::min(top, corner[1]);
+      bottom = std::max(bottom, corner[1]);
+    }
+  }
+  return {top / 16 - kOffsetY, (bottom + 15) / 16 - kOffsetY + 1};
+}
+
+void OskKeepClear(ScreenRows field, int legendTop) {
+  OskState& osk = Osk();
+  const ScreenRows rest = OskExtent();
+  osk.target = osk.lowest;
+  if (rest.Empty()) return;
+  const int offset = osk.offset;
+  const ScreenRows around = field.Empty() ? field : ScreenRows{field.top - kGap, field.bottom + kGap};
+  const int floor = legendTop - kGap;
+  const auto clear = [&](int target) {
+    const auto [low, high] = RestingLifts(offset, target);
+    const ScreenRows rows{rest.top - high, rest.bottom - low};
+    return rows.top >= 0 && rows.bottom <= floor && !rows.Crosses(around);
+  };
+  const int candidates[] = {osk.lowest, std::max(osk.lowest, TargetAtLeast(offset, rest.bottom - floor)),
+                            std::max(osk.lowest, TargetAtLeast(offset, rest.bottom - around.top))};
+  for (const int target : candidates) {
+    if (clear(target)) {
+      osk.target = target;
+      return;
+    }
+  }
+  // Nowhere keeps both in view: the field stays, with the keyboard just under it.
+  if (!field.Empty()) osk.target = std::max(osk.lowest, TargetAtMost(offset, rest.top - around.bottom));
+}
 
 void OskPageEnter() {
   OskState& osk = Osk();

@@ -84,6 +84,7 @@ struct OskState {
   std::array<int, 4> buttonCooldown{};  ///< up, down, left, right
   std::array<int, 4> stickCooldown{};   ///< left X, right X, left Y, right Y
   int offset = -150, target = 10;
+  int lowest = 10;  ///< the page's slide target; the keyboard rises above it only to keep clear (OskKeepClear)
   bool closing = true, hidden = true;
   OskKeyHook keyHook;
   OskEnterHook enterHook;
@@ -107,6 +108,12 @@ bool OskLoadLayout(std::string_view name, OskLayout& layout);
 bool OskParseLayout(std::string_view text, OskLayout& layout);
 void OskSetKeyboard(int keyboard, int page);
 void OskSetPosition(bool raised);
+/// The rows that the current keyboard's keys cover at rest with a slide offset of 0; empty without keys.
+ScreenRows OskExtent();
+/// Chooses where the keyboard comes to rest so that `field` and every row from `legendTop` down stay in view: as low
+/// as the page's slide target allows, below the field when it fits between the field and the legend, else above the
+/// field. When no place keeps both clear, the field wins.
+void OskKeepClear(ScreenRows field, int legendTop);
 void OskPageEnter();
 void OskClose();
 void OskFrame();

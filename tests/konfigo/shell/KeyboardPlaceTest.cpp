@@ -1,0 +1,105 @@
+// Where the on-screen keyboard comes to rest on the pages that open it.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "konfigo/shell/gfx/Gfx.h"
+#include "konfigo/shell/osk/Osk.h"
+#include "tests/konfigo/shell/KonfigoConsole.h"
+
+namespace konfigo {
+namespace {
+
+class KeyboardPlace : public Konfigo {
+ protected:
+  /// Runs until the slide stops.
+  void Settle() {
+    for (int i = 0, last = INT_MIN; i < 300 && Osk().offset != last; ++i) {
+      last = Osk().offset;
+      Frames(1);
+    }
+  }
+
+  /// The rows that the keys were drawn in during one frame, as the vertex hook left them.
+  ScreenRows DrawnRows() {
+    ScreenRows rows{INT_MAX, INT_MIN};
+    const OskVertexHook slide = Osk().vertexHook;
+    OskSetVertexHook([&rows, &slide](const OskKey* key, std::array<int, 2>& vertex) {
+      const int result = slide(key, vertex);
+      const int y = vertex[1] / 16 - kOffsetY;
+      rows = {std::min(rows.top, y), std::max(rows.bottom, y + 1)};
+      return result;
+    });
+    Frames(1);
+    OskSetVertexHook(slide);
+    return rows;
+  }
+};
+
+// The pages' widgets lie on a panel at the screen's corner, so their places are screen pixels.
+ScreenRows LegendRows(const MenuPage& page) {
+  ScreenRows legend{INT_MAX, INT_MIN};
+  for (const TInstruction* caption : page.captions) {
+    if (!caption || !caption->visible) continue;
+    const ScreenRows rows = caption->Rows(static_cast<int>(caption->y));
+    legend = {std::min(legend.top, rows.top), std::max(legend.bottom, rows.bottom)};
+  }
+  return legend;
+}
+
+TEST_F(KeyboardPlace, LeavesTheEditedFieldAndTheLegendInViewOnEveryPage) {
+  Boot();
+  ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
+  int fields = 0;
+  for (int number = 1; number < kPageCount; ++number) {
+    MenuPage& page = MenuPageNumber(number);
+    if (!page.screen || !page.screen->keyboardLayout || page.edits.empty()) continue;
+    ASSERT_EQ(page.panel->y, 0);
+    MenuGoto(number, false, true);
+    ASSERT_TRUE(FramesUntilPage(number, 400)) << number;
+    const ScreenRows legend = LegendRows(page);
+    EXPECT_FALSE(legend.Empty()) << number;
+    for (TEdit* edit : page.edits) {
+      if (edit->visible != 1 || edit->disabled) continue;
+      RestoreFocus(*page.panel, edit);
+      Settle();
+      const ScreenRows keys = DrawnRows();
+      const ScreenRows field = edit->Rows(static_cast<int>(edit->y));
+      const std::string where = "page " + std::to_string(number) + ", field " + edit->key + ": keys " +
+                                std::to_string(keys.top) + " to " + std::to_string(keys.bottom);
+      ASSERT_FALSE(keys.Empty()) << where;
+      EXPECT_GE(keys.top, 0) << where;
+      EXPECT_FALSE(keys.Crosses(field)) << where << ", field " << field.top << " to " << field.bottom;
+      EXPECT_FALSE(keys.Crosses(legend)) << where << ", legend from " << legend.top;
+      ++fields;
+    }
+  }
+  EXPECT_GE(fields, 20) << "the set-up and registration fields";
+}
+
+TEST_F(KeyboardPlace, RisesNoHigherThanItsPageAsksWhenNothingIsInTheWay) {
+  Boot();
+  ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
+  // 220 is among the pages that raise the number pad 50 pixels.
+  const struct {
+    int page, layout, target;
+  } cases[] = {{kTestPage, 1, 10}, {kTestPage + 1, 2, 10}, {220, 2, 60}, {221, 1, 10}};
+  for (const auto& c : cases) {
+    MenuCreate(c.page, "Place", "", "", "", "");
+    MenuAddEdit("Name", 200, 80, 200, "name");
+    MenuBuildingPage().screen->keyboardLayout = c.layout;
+  }
+  Menu().building = 0;
+  for (const auto& c : cases) {
+    MenuGoto(c.page, false, true);
+    ASSERT_TRUE(FramesUntilPage(c.page));
+    Settle();
+    EXPECT_EQ(Osk().target, c.target) << c.page;
+    EXPECT_LE(std::abs(c.target - Osk().offset), 9) << c.page << " stops within 9 pixels, from either side";
+  }
+}
+
+}  // namespace
+}  // namespace konfigo
