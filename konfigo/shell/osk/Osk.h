@@ -1,8 +1,9 @@
 #pragma once
 
-// The on-screen keyboard: a model of keys read from a layout file, drawn in perspective at the bottom of the screen,
-// sliding in on pages that carry a keyboard. The focused key moves with the direction buttons or a stick and is
-// pressed with cross, with auto-repeat. What a key does to the text is the key hook's (konfigo/setup/OskKeyInput.h).
+// The on-screen keyboard: a model of keys read from a layout file, drawn in perspective low on the screen, sliding in
+// on pages that carry a keyboard and coming to rest clear of the field being edited and of the button legend. The
+// focused key moves with the direction buttons or a stick and is pressed with cross, with auto-repeat. What a key does
+// to the text is the key hook's (konfigo/setup/OskKeyInput.h).
 
 #include <array>
 #include <functional>
