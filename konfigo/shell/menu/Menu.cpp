@@ -130,12 +130,13 @@ int ScreenY(const TComponent& widget) {
   return static_cast<int>(y);
 }
 
-/// The field that the keyboard types into: the focused one, or the first, which takes the focus once the page is in.
-const TEdit* EditedField(const MenuPage& page) {
+/// The field that the keyboard types into: the focused one, or the first. A page that is still fading in gives the
+/// focus to its first field once it is in, whatever it had when it was left.
+const TEdit* EditedField(const MenuPage& page, bool arriving) {
   const TEdit* first = nullptr;
   for (const TEdit* edit : page.edits) {
     if (edit->visible != 1 || edit->disabled) continue;
-    if (edit->focused) return edit;
+    if (edit->focused && !arriving) return edit;
     if (!first) first = edit;
   }
   return first;
@@ -149,7 +150,7 @@ void PlaceKeyboard(MenuState& menu) {
   for (const TInstruction* caption : page.captions) {
     if (caption && caption->visible) legendTop = std::min(legendTop, caption->Rows(ScreenY(*caption)).top);
   }
-  const TEdit* field = EditedField(page);
+  const TEdit* field = EditedField(page, menu.countdown && menu.pending == Osk().page);
   OskKeepClear(field ? field->Rows(ScreenY(*field)) : ScreenRows{}, legendTop);
 }
 
