@@ -1,5 +1,6 @@
 #include "host/sif/Dma.h"
 
+#include "host/kernel/Clock.h"
 #include "host/kernel/Device.h"
 #include "host/kernel/Faults.h"
 #include "host/kernel/Interrupts.h"
@@ -85,6 +86,12 @@ bool DmaDone(DmaId id) {
 void WaitDma(DmaId id) {
   while (!DmaDone(id)) {
   }
+}
+
+void SendToIopAndWait(IopAddress target, ByteView source) {
+  DmaId id;
+  while ((id = SendToIop(target, source)) == DmaId::None) Idle();
+  WaitDma(id);
 }
 
 void WatchIopTransfers(IopAddress target, std::function<void()> arrived) {

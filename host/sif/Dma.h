@@ -22,6 +22,8 @@ DmaId SendToEe(EeAddress target, ByteView source);
 /// Whether the transfer has arrived; true of None. A polling call.
 bool DmaDone(DmaId id);
 void WaitDma(DmaId id);
+/// Queues a transfer, idling while the queue is full, and waits until it has arrived.
+void SendToIopAndWait(IopAddress target, ByteView source);
 
 /// Calls `arrived` whenever a transfer to exactly `target` has arrived, until the I/O processor reboots; an empty
 /// function ends that. It must not wait.

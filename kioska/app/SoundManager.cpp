@@ -138,9 +138,7 @@ void SoundManager::Flush() {
   if (!mWaiting || !mMidiBuffer) return;
   host::StoreScalar(mBlock.data(), mCount);
   host::StoreScalar(mBlock.data() + 4, mWaiting);
-  host::DmaId id = host::DmaId::None;
-  while ((id = host::SendToIop(mMidiBuffer, mBlock)) == host::DmaId::None) host::Idle();
-  host::WaitDma(id);
+  host::SendToIopAndWait(mMidiBuffer, mBlock);
   mWaiting = 0;
   mCount = 0;
 }

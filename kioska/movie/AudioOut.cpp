@@ -23,13 +23,6 @@ host::IopBuffer AllocateIop(uint32_t size) {
   return buffer;
 }
 
-/// Sends by SIF DMA and waits for the transfer.
-void SendToSoundSide(host::IopAddress target, host::ByteView bytes) {
-  host::DmaId id;
-  while ((id = host::SendToIop(target, bytes)) == host::DmaId::None) host::Idle();
-  host::WaitDma(id);
-}
-
 }  // namespace
 
 AudioOut::AudioOut() {
@@ -41,7 +34,7 @@ AudioOut::AudioOut() {
     return;
   }
   const std::vector<uint8_t> zeros(kZeroBlockSize);
-  SendToSoundSide(mZeroBlock.Start(), zeros);
+  host::SendToIopAndWait(mZeroBlock.Start(), zeros);
   host::remote_sound::SetMasterVolume(0, kMasterVolume);
   host::remote_sound::SetMasterVolume(1, kMasterVolume);
 }
@@ -53,17 +46,12 @@ AudioOut::~AudioOut() {
   host::remote_sound::SetMasterVolume(1, {0, 0});
 }
 
-RingArea AudioOut::FreeArea() {
-  if (mHeaderBytes < kHeaderSize) {
-    return {mHeader.data() + mHeaderBytes, kHeaderSize - mHeaderBytes, mRing.data(), kRingSize};
-  }
-  const uint32_t free = kRingSize - mCount;
-  const uint32_t toEnd = kRingSize - mWrite;
-  if (free <= toEnd) return {mRing.data() + mWrite, free, nullptr, 0};
-  return {mRing.data() + mWrite, toEnd, mRing.data(), free - toEnd};
+host::movie::RingPieces AudioOut::BeginPut() {
+  if (mHeaderBytes < kHeaderSize) return {host::ByteSpan(mHeader).subspan(mHeaderBytes), mRing};
+  return host::movie::RingPieces::Of(mRing, mWrite, kRingSize - mCount);
 }
 
-void AudioOut::Commit(uint32_t size) {
+void AudioOut::EndPut(uint32_t size) {
   uint32_t rest = size;
   if (mHeaderBytes < kHeaderSize) {
     const uint32_t header = std::min(rest, kHeaderSize - mHeaderBytes);
@@ -117,7 +105,7 @@ void AudioOut::Pump() {
   uint32_t read = (mWrite + kRingSize - mCount) % kRingSize;
   for (uint32_t left = total; left > 0;) {
     const uint32_t piece = std::min({left, kRingSize - read, kSoundSideSize - mSoundWrite});
-    SendToSoundSide(mSoundSide.Start() + mSoundWrite, {mRing.data() + read, piece});
+    host::SendToIopAndWait(mSoundSide.Start() + mSoundWrite, {mRing.data() + read, piece});
     read = (read + piece) % kRingSize;
     mSoundWrite = (mSoundWrite + piece) % kSoundSideSize;
     left -= piece;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/memory/Memory.h"
-#include "kioska/movie/IpuInputRing.h"
+#include "host/movie/StreamRings.h"
 
 namespace kioska {
 
@@ -36,8 +36,8 @@ class AudioOut {
   bool Ok() const { return static_cast<bool>(mSoundSide) && static_cast<bool>(mZeroBlock); }
 
   /// Where the next bytes go: the rest of the header, then the ring.
-  RingArea FreeArea();
-  void Commit(uint32_t size);
+  host::movie::RingPieces BeginPut();
+  void EndPut(uint32_t size);
   /// Moves what it can to the sound side; once a pass of the player's loop.
   void Pump();
   /// Starts or resumes the sound processor's playing.

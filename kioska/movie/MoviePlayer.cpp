@@ -13,7 +13,9 @@
 #include "host/kernel/Interrupts.h"
 #include "host/kernel/System.h"
 #include "host/kernel/Thread.h"
+#include "host/movie/IpuInputRing.h"
 #include "host/movie/PictureDecoder.h"
+#include "host/movie/StreamRings.h"
 #include "host/sound/RemoteSound.h"
 #include "kioska/app/Fade.h"
 #include "kioska/app/Pad.h"
@@ -21,7 +23,6 @@
 #include "kioska/gfx/Gs.h"
 #include "kioska/movie/AudioOut.h"
 #include "kioska/movie/FrameUpload.h"
-#include "kioska/movie/IpuInputRing.h"
 #include "kioska/movie/Movie.h"
 #include "kioska/movie/StreamInput.h"
 #include "kioska/vu/Vu1Stream.h"
@@ -29,7 +30,9 @@
 namespace kioska {
 namespace {
 
+using host::movie::IpuInputRing;
 using host::movie::PictureDecoder;
+using DemuxRing = host::movie::ReadRing;
 using host::movie::StreamPacket;
 
 constexpr int kSlots = 5;
@@ -171,13 +174,11 @@ void VBlankStep(MovieDecoder& player) {
 bool TakeVideo(MovieDecoder& player, const StreamPacket& packet) {
   if (packet.data.Size() == 0) return true;
   IpuInputRing& ring = *player.ring;
-  const RingArea area = ring.FreeArea();
-  const uint32_t copied = CopyWrapped({area.first, area.firstSize}, {area.second, area.secondSize}, packet.data);
-  if (copied > 0) {
-    const auto position = static_cast<uint32_t>(area.first - host::BytesAt(ring.Data(), ring.Size()).data());
-    if (!ring.PutTimeStamp({packet.stamps.pts, packet.stamps.dts, position, copied})) Report("pts buffer overflow\n");
+  const auto copied = static_cast<uint32_t>(ring.BeginPut().CopyIn(packet.data));
+  if (copied > 0 && !ring.PutStamp({packet.stamps.pts, packet.stamps.dts, ring.WriteOffset(), copied})) {
+    Report("pts buffer overflow\n");
   }
-  ring.Commit(copied);
+  ring.EndPut(copied);
   return copied > 0;
 }
 
@@ -185,9 +186,8 @@ bool TakeSound(MovieDecoder& player, const StreamPacket& packet) {
   const host::movie::RingView data = packet.data.Sub(host::movie::kPcmPrefixBytes);
   if (data.Size() == 0) return true;
   AudioOut& audio = *player.audio;
-  const RingArea area = audio.FreeArea();
-  const uint32_t copied = CopyWrapped({area.first, area.firstSize}, {area.second, area.secondSize}, data);
-  audio.Commit(copied);
+  const auto copied = static_cast<uint32_t>(audio.BeginPut().CopyIn(data));
+  audio.EndPut(copied);
   return copied > 0;
 }
 
@@ -267,7 +267,7 @@ void DecodeThread(MovieDecoder& player) {
             host::Idle();
             player.ring->AddDma();
           },
-      .timeStamp = [&player] { return player.ring->GetTimeStamp(); },
+      .timeStamp = [&player] { return player.ring->GetStamp(); },
   });
   player.ring->Reset();
   player.queue.write = player.queue.count = 0;
@@ -283,7 +283,8 @@ bool MovieOpen(MovieDecoder& player, std::string_view path) {
   host::gfx::ClearDmaStatus(1u << static_cast<int>(host::gfx::Channel::Gif));
   player.demux.Reset();
   player.state = DecoderState::Running;
-  player.ring = std::make_unique<IpuInputRing>(kIpuUnits, kTimeStamps);
+  player.ring = std::make_unique<IpuInputRing>(kIpuUnits, kTimeStamps, Report);
+  if (!player.ring->Ok()) host::Halt("no memory for the movie's IPU input ring");
   player.chains = std::make_unique<ConversionChains>();
   MovieMicrocodeTable(*player.chains, player.microcode);
 
@@ -361,11 +362,9 @@ void ReadButtons(MovieDecoder& player, int mode, MovieOutcome& outcome, bool& pa
 /// Writes the sequence end code and pads the last unit; false while the ring has no room for it.
 bool EndInput(MovieDecoder& player) {
   IpuInputRing& ring = *player.ring;
-  const RingArea area = ring.FreeArea();
-  const host::movie::RingView end{kSequenceEnd, {}};
-  if (CopyWrapped({area.first, area.firstSize}, {area.second, area.secondSize}, end) == 0) return false;
-  ring.Commit(static_cast<uint32_t>(kSequenceEnd.size()));
-  ring.Pad();
+  if (ring.BeginPut().CopyIn({kSequenceEnd, {}}) == 0) return false;
+  ring.EndPut(static_cast<uint32_t>(kSequenceEnd.size()));
+  ring.Flush();
   if (player.state == DecoderState::Running) player.state = DecoderState::InputEnded;
   return true;
 }
@@ -385,24 +384,22 @@ MovieOutcome MovieRun(MovieDecoder& player, int mode) {
     if (!paused && (demuxLeft < 5 || player.state == DecoderState::Finished)) break;
     ReadButtons(player, mode, outcome, paused);
 
-    uint8_t* writePointer = nullptr;
-    const uint32_t free = player.demux.FreeSpace(&writePointer);
-    if (readLeft > 0 && free >= kReadSize) {
-      const uint32_t toEnd = DemuxRing::kSize - static_cast<uint32_t>(writePointer - player.demux.Whole().data());
-      const uint32_t read = player.file.Read(writePointer, std::min(kReadSize, toEnd));
+    if (readLeft > 0 && player.demux.Room() >= kReadSize) {
+      const host::ByteSpan free = player.demux.BeginPut();
+      const uint32_t read = player.file.Read(free.data(), std::min<uint32_t>(kReadSize, free.size()));
       if (read == 0) {
         Report("the movie file cannot be read to its end");
         readLeft = 0;
       }
       readLeft -= read;
-      player.demux.Commit(read);
+      player.demux.EndPut(read);
     }
     host::Idle();
 
     if (player.demux.Count() > 0) {
-      const size_t consumed = player.splitter.Split(player.demux.Data());
+      const size_t consumed = player.splitter.Split(player.demux.BeginGet());
       demuxLeft -= static_cast<int64_t>(consumed);
-      player.demux.Consume(static_cast<uint32_t>(consumed));
+      player.demux.EndGet(static_cast<uint32_t>(consumed));
       stalledPasses = consumed == 0 && player.splitter.Refused() ? stalledPasses + 1 : 0;
       if (consumed == 0 && !player.splitter.Refused() && readLeft <= 0) {
         Report("the movie ends inside a packet");
@@ -420,7 +417,7 @@ MovieOutcome MovieRun(MovieDecoder& player, int mode) {
 
   while (player.state != DecoderState::Finished && !EndInput(player)) host::Idle();
   while (player.state != DecoderState::Finished &&
-         !(player.ring->Count() == 0 && player.decoder && player.decoder->ReferenceBuffersEmpty())) {
+         !(player.ring->PendingBytes() == 0 && player.decoder && player.decoder->ReferenceBuffersEmpty())) {
     host::Idle();
   }
   MovieDisplayStop(player, Drain::All);

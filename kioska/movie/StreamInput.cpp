@@ -174,37 +174,4 @@ void StrFile::Close() {
   }
 }
 
-uint32_t DemuxRing::FreeSpace(uint8_t** writePointer) {
-  *writePointer = mData.data() + mWrite;
-  return kSize - mCount;
-}
-
-void DemuxRing::Commit(uint32_t size) {
-  size = std::min(size, kSize - mCount);
-  mCount += size;
-  mWrite = (mWrite + size) % kSize;
-}
-
-host::movie::RingView DemuxRing::Data() const {
-  return host::movie::RingView::Of(mData, (mWrite + kSize - mCount) % kSize, mCount);
-}
-
-void DemuxRing::Consume(uint32_t size) { mCount -= std::min(size, mCount); }
-
-uint32_t CopyWrapped(host::ByteSpan first, host::ByteSpan second, const host::movie::RingView& source) {
-  const size_t total = source.Size();
-  if (first.size() + second.size() < total) return 0;
-  size_t done = 0;
-  for (host::ByteView part : {source.first, source.second}) {
-    while (!part.empty()) {
-      const host::ByteSpan target = done < first.size() ? first.subspan(done) : second.subspan(done - first.size());
-      const size_t piece = std::min(part.size(), target.size());
-      std::memcpy(target.data(), part.data(), piece);
-      part = part.subspan(piece);
-      done += piece;
-    }
-  }
-  return static_cast<uint32_t>(total);
-}
-
 }  // namespace kioska

@@ -1,7 +1,7 @@
 #pragma once
 
 // Where a movie's bytes come from: the stream file, read from the disc by streaming whole sectors or from any other
-// device by plain reads, and the demultiplexer ring that the player's main loop fills and the splitter empties.
+// device by plain reads.
 
 #include <cstdint>
 #include <optional>
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "host/disc/Drive.h"
-#include "host/movie/Splitter.h"
 
 namespace kioska {
 
@@ -52,32 +51,5 @@ class StrFile {
   int mDescriptor = -1;
   uint32_t mBouncePosition = kSectorSize;  ///< kSectorSize: empty
 };
-
-/// A ring that reads land in at its write position; the held bytes start `count` bytes before it.
-class DemuxRing {
- public:
-  static constexpr uint32_t kSize = 327680;
-
-  void Reset() { mWrite = mCount = 0; }
-  /// Free bytes, and where they begin.
-  uint32_t FreeSpace(uint8_t** writePointer);
-  /// At most the free space.
-  void Commit(uint32_t size);
-  host::movie::RingView Data() const;
-  /// At most the count.
-  void Consume(uint32_t size);
-
-  uint32_t Count() const { return mCount; }
-  host::ByteView Whole() const { return mData; }
-
- private:
-  std::vector<uint8_t> mData = std::vector<uint8_t>(kSize);
-  uint32_t mWrite = 0;
-  uint32_t mCount = 0;
-};
-
-/// Copies `source` in order across `first` and then `second`, and returns its size; copies nothing and returns 0 when
-/// the two together are too small.
-uint32_t CopyWrapped(host::ByteSpan first, host::ByteSpan second, const host::movie::RingView& source);
 
 }  // namespace kioska

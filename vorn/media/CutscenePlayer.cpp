@@ -58,7 +58,7 @@ class SkipButtons {
 struct Player {
   bool withAudio = false;
   CutsceneReadRing readRing;
-  CutsceneVideoRing videoRing;
+  std::unique_ptr<CutsceneVideoRing> videoRing;
   CutsceneAudioStream audio;
   CutscenePictureQueue queue;
   CutsceneDisplay display;
@@ -78,14 +78,13 @@ struct Player {
 bool TakeVideo(Player& player, const StreamPacket& packet) {
   const size_t size = packet.data.Size();
   if (size == 0) return true;
-  const CutscenePieces free = player.videoRing.BeginPut();
-  if (free.Size() < size) return false;
-  const uint32_t position = player.videoRing.WriteOffset();
-  free.CopyIn(packet.data);
-  if (!player.videoRing.PutStamp(packet.stamps, position, static_cast<uint32_t>(size))) {
+  CutsceneVideoRing& ring = *player.videoRing;
+  if (ring.BeginPut().CopyIn(packet.data) == 0) return false;
+  const auto length = static_cast<uint32_t>(size);
+  if (!ring.PutStamp({packet.stamps.pts, packet.stamps.dts, ring.WriteOffset(), length})) {
     CutsceneError("pts buffer overflow\n");
   }
-  player.videoRing.EndPut(static_cast<uint32_t>(size));
+  ring.EndPut(length);
   return true;
 }
 
@@ -93,9 +92,7 @@ bool TakeVideo(Player& player, const StreamPacket& packet) {
 bool TakeSound(Player& player, const StreamPacket& packet) {
   if (packet.data.Size() <= host::movie::kPcmPrefixBytes) return true;
   const host::movie::RingView data = packet.data.Sub(host::movie::kPcmPrefixBytes);
-  const CutscenePieces free = player.audio.BeginPut();
-  if (free.Size() < data.Size()) return false;
-  free.CopyIn(data);
+  if (player.audio.BeginPut().CopyIn(data) == 0) return false;
   player.audio.EndPut(static_cast<uint32_t>(data.Size()));
   return true;
 }
@@ -144,7 +141,7 @@ int Decode(Player& player) {
 }
 
 void DecodeThread(Player& player) {
-  player.videoRing.Reset();
+  player.videoRing->Reset();
   player.queue.Reset();
   Decode(player);
   while (player.queue.Count() != 0) host::Idle();
@@ -154,10 +151,9 @@ void DecodeThread(Player& player) {
 // ---- The run
 
 bool WriteEndCode(Player& player) {
-  const CutscenePieces free = player.videoRing.BeginPut();
-  if (free.CopyIn({kSequenceEnd, {}}) == 0) return false;
-  player.videoRing.EndPut(kSequenceEnd.size());
-  player.videoRing.Flush();
+  if (player.videoRing->BeginPut().CopyIn({kSequenceEnd, {}}) == 0) return false;
+  player.videoRing->EndPut(kSequenceEnd.size());
+  player.videoRing->Flush();
   if (player.state == DecoderState::Playing) player.state = DecoderState::EndWritten;
   return true;
 }
@@ -183,9 +179,9 @@ void ReadLoop(Player& player) {
   do {
     ReadButtons(player);
 
-    uint8_t* put = nullptr;
-    if (unread > 0 && player.readRing.BeginPut(put) >= kReadBlock) {
-      const uint32_t read = player.file.Read(put, kReadBlock);
+    if (unread > 0 && player.readRing.Room() >= kReadBlock) {
+      const host::ByteSpan free = player.readRing.BeginPut();
+      const uint32_t read = player.file.Read(free.data(), std::min<uint32_t>(kReadBlock, free.size()));
       if (read == 0) {
         CutsceneError("the cutscene file cannot be read to its end");
         unread = 0;
@@ -196,7 +192,7 @@ void ReadLoop(Player& player) {
     host::Yield();
 
     if (player.readRing.Count() > 0) {
-      const size_t consumed = player.splitter.Split(player.readRing.Held());
+      const size_t consumed = player.splitter.Split(player.readRing.BeginGet());
       player.readRing.EndGet(static_cast<uint32_t>(consumed));
       left -= static_cast<int64_t>(consumed);
       stalled = consumed == 0 && player.splitter.Refused() ? stalled + 1 : 0;
@@ -214,9 +210,9 @@ void ReadLoop(Player& player) {
   // A cutscene with too few pictures, or too little sound, to fill the buffers starts now.
   if (!started) StartShowing(player, started);
   while (player.state != DecoderState::Finished && !WriteEndCode(player)) host::Yield();
-  while (
-      player.state != DecoderState::Finished &&
-      !(player.videoRing.PendingBytes() == 0 && player.decoder->ReferenceBuffersEmpty() && player.queue.Count() == 0)) {
+  while (player.state != DecoderState::Finished &&
+         !(player.videoRing->PendingBytes() == 0 && player.decoder->ReferenceBuffersEmpty() &&
+           player.queue.Count() == 0)) {
     host::Yield();
   }
   player.display.End();
@@ -225,8 +221,9 @@ void ReadLoop(Player& player) {
 
 /// Everything but the file and the handlers; false when memory is short.
 bool Prepare(Player& player, bool withAudio) {
-  player.readRing.Init();
-  if (!player.videoRing.Create() || !player.queue.Create()) return false;
+  player.readRing.Reset();
+  player.videoRing = std::make_unique<CutsceneVideoRing>(kCutsceneVideoUnits, kCutsceneStamps, CutsceneError);
+  if (!player.videoRing->Ok() || !player.queue.Create()) return false;
   player.decoder = std::make_unique<PictureDecoder>(PictureDecoder::Callbacks{
       .error =
           [&player](std::string_view message) {
@@ -236,9 +233,9 @@ bool Prepare(Player& player, bool withAudio) {
       .noData =
           [&player] {
             host::Yield();
-            player.videoRing.AddDma();
+            player.videoRing->AddDma();
           },
-      .timeStamp = [&player] { return player.videoRing.GetStamp(); },
+      .timeStamp = [&player] { return player.videoRing->GetStamp(); },
   });
   host::remote_sound::Init();
   player.withAudio = withAudio && player.audio.Create();

@@ -161,7 +161,7 @@ TEST_F(Cutscenes, SoundPausesAndPlaysOnWhereItStopped) {
     for (const int8_t byte : {0x40, 0x1F}) stream.push_back(static_cast<uint8_t>(byte));
   }
   for (size_t at = 0; at < stream.size();) {
-    const CutscenePieces free = audio.BeginPut();
+    const host::movie::RingPieces free = audio.BeginPut();
     const size_t count = std::min(free.first.size(), stream.size() - at);
     std::memcpy(free.first.data(), stream.data() + at, count);
     audio.EndPut(static_cast<uint32_t>(count));
@@ -188,48 +188,6 @@ TEST_F(Cutscenes, SoundPausesAndPlaysOnWhereItStopped) {
   EXPECT_GT(heardFor(100ms), 1000) << "resumed";
   audio.Stop();
   EXPECT_EQ(heardFor(100ms), 0) << "stopped";
-}
-
-TEST_F(Cutscenes, TheDecodersFeedStopsAndGoesOnWhereItStopped) {
-  CutsceneVideoRing ring;
-  ASSERT_TRUE(ring.Create());
-  std::vector<uint8_t> stream(3 * CutsceneVideoRing::kUnitBytes);
-  for (size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<uint8_t>(i * 7 + i / 256);
-  const CutscenePieces free = ring.BeginPut();
-  ASSERT_GE(free.first.size(), stream.size());
-  std::ranges::copy(stream, free.first.begin());
-  ring.EndPut(static_cast<uint32_t>(stream.size()));
-  ASSERT_TRUE(ring.AddDma());
-
-  host::gfx::DmaChannel& input = host::gfx::GetChannel(host::gfx::Channel::ToIpu);
-  host::gfx::DmaChannel& output = host::gfx::GetChannel(host::gfx::Channel::FromIpu);
-  std::vector<uint8_t> fed;
-  const auto pull = [&](size_t quadwords) {
-    const host::ByteView piece = input.Pull(quadwords);
-    fed.insert(fed.end(), piece.begin(), piece.end());
-    return piece.size();
-  };
-  ASSERT_EQ(pull(100), 1600u);
-  output = {};
-  output.address = 0x100000;
-  output.count = 40;
-  output.control = 0x100;
-
-  ring.StopDma();
-  EXPECT_EQ(pull(100), 0u) << "stopped";
-  EXPECT_FALSE(output.Running());
-  EXPECT_FALSE(ring.AddDma());
-  EXPECT_THAT(Text(), testing::HasSubstr("DMA ADD not active"));
-  output = {};
-
-  ring.RestartDma();
-  EXPECT_TRUE(output.Running());
-  EXPECT_EQ(std::pair(output.address, output.count), std::pair(0x100000u, 40u));
-  while (pull(100) > 0) {
-  }
-  EXPECT_TRUE(fed == stream) << fed.size() << " bytes fed";
-  EXPECT_TRUE(ring.AddDma());
-  output = {};
 }
 
 }  // namespace

@@ -8,16 +8,20 @@
 // The ring also keeps the time stamps of the stream packets by their place in the buffer, so that the decoder can ask
 // which one belongs to the picture it has reached. Every operation but the constructor, Reset and the destructor holds
 // the ring's semaphore, since the main thread writes while the decode thread reads.
+//
+// Every movie player of the disc feeds its picture decoder through one of these.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "host/gfx/Dma.h"
 #include "host/kernel/Sync.h"
 #include "host/memory/Memory.h"
 #include "host/movie/ProgramStream.h"
+#include "host/movie/StreamRings.h"
 
-namespace kioska {
+namespace host::movie {
 
 /// One packet's time stamps and where its bytes lie in the ring.
 struct TimeStamp {
@@ -25,16 +29,6 @@ struct TimeStamp {
   int64_t dts = -1;
   uint32_t position = 0;
   uint32_t length = 0;
-};
-
-/// Where the next bytes may go: `first`, then what wraps round to the buffer's start.
-struct RingArea {
-  uint8_t* first = nullptr;
-  uint32_t firstSize = 0;
-  uint8_t* second = nullptr;
-  uint32_t secondSize = 0;
-
-  uint32_t Size() const { return firstSize + secondSize; }
 };
 
 /// The input state that the decoder's stop callback saves and its restart callback restores: the quadwords its input
@@ -50,29 +44,38 @@ class IpuInputRing {
   /// Kept free ahead of the channel.
   static constexpr uint32_t kGuardBytes = 2 * kUnitBytes;
 
-  /// `units` of 2048 bytes in the main processor's memory, and a table of `stamps` time stamps.
-  IpuInputRing(uint32_t units, uint32_t stamps);
+  /// How the ring tells its player's console of a refused request.
+  using Report = std::function<void(const char* text)>;
+
+  /// `units` of 2048 bytes in the main processor's memory, and a table of `stamps` time stamps. Without the memory,
+  /// which Ok tells, the ring must not be used.
+  IpuInputRing(uint32_t units, uint32_t stamps, Report report);
   /// Stops the channel and clears its registers.
   ~IpuInputRing();
   IpuInputRing(const IpuInputRing&) = delete;
   IpuInputRing& operator=(const IpuInputRing&) = delete;
 
+  bool Ok() const { return mData && mTags; }
+
   /// Empties the ring and the time-stamp table, rebuilds the tags and points the stopped channel at the first unit.
   void Reset();
 
-  RingArea FreeArea();
-  void Commit(uint32_t length);
-  /// Hands the whole written units to the channel. False, with a message, while the ring is stopped.
+  /// Where the next bytes may go, two units short of the channel.
+  RingPieces BeginPut();
+  /// The offset in the ring at which the next byte is written.
+  uint32_t WriteOffset();
+  void EndPut(uint32_t length);
+  /// Hands the whole written units to the channel. False, with a report, while the ring is stopped.
   bool AddDma();
   /// Pads the last partial unit to a whole one, so that it is handed over at the end of the stream.
-  void Pad();
+  void Flush();
   /// Bytes written and not yet consumed.
-  uint32_t Count();
+  uint32_t PendingBytes();
 
   /// False when the table is full.
-  bool PutTimeStamp(const TimeStamp& stamp);
+  bool PutStamp(const TimeStamp& stamp);
   /// The stamps of the packet that holds the channel's read position; each is given out once.
-  host::movie::TimeStamps GetTimeStamp();
+  host::movie::TimeStamps GetStamp();
 
   /// The decoder's stop-DMA callback: saves the channels and the input state and deactivates the ring.
   void StopDma(const IpuInputState& input = {});
@@ -97,7 +100,9 @@ class IpuInputRing {
   /// Stops channel 4 and takes from its registers the units it has consumed.
   void TakeConsumedUnits();
   uint32_t DataDmaAddress() const { return host::gfx::ToDmaAddress(mData.Start()); }
+  uint32_t WritePosition() const { return ((mDmaStart + mDmaUnits) * kUnitBytes + mWritten) % mSize; }
 
+  Report mReport;
   host::EeBuffer mData;
   host::EeBuffer mTags;
   uint32_t mUnits;
@@ -122,4 +127,4 @@ class IpuInputRing {
   uint32_t mStampWrite = 0;
 };
 
-}  // namespace kioska
+}  // namespace host::movie

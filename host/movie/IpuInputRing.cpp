@@ -1,13 +1,15 @@
-#include "kioska/movie/IpuInputRing.h"
+#include "host/movie/IpuInputRing.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "host/gfx/Packet.h"
 #include "host/gfx/Quadword.h"
 #include "host/kernel/Interrupts.h"
 #include "host/kernel/System.h"
 
-namespace kioska {
+namespace host::movie {
 namespace {
 
 using host::gfx::Channel;
@@ -44,15 +46,14 @@ DmaChannel& StopToIpu() {
 
 }  // namespace
 
-IpuInputRing::IpuInputRing(uint32_t units, uint32_t stamps)
-    : mData(units * kUnitBytes),
+IpuInputRing::IpuInputRing(uint32_t units, uint32_t stamps, Report report)
+    : mReport(std::move(report)),
+      mData(units * kUnitBytes),
       mTags((units + 1) * kQuadwordSize),
       mUnits(units),
       mSize(units * kUnitBytes),
       mStamps(stamps) {
-  if (!mData || !mTags) host::Halt("no memory for the movie's IPU input ring");
-  Reset();
-  mTotal = 0;
+  if (Ok()) Reset();
 }
 
 IpuInputRing::~IpuInputRing() {
@@ -85,17 +86,18 @@ void IpuInputRing::WriteTag(uint32_t index, DmaTagId id) {
       DmaTag{.id = id, .qwc = kUnitQuadwords, .address = UnitDmaAddress(index)}.Encode();
 }
 
-RingArea IpuInputRing::FreeArea() {
+RingPieces IpuInputRing::BeginPut() {
   Hold hold(mLock);
-  const uint32_t position = ((mDmaStart + mDmaUnits) * kUnitBytes + mWritten) % mSize;
   const int64_t room = int64_t{mUnits - mDmaUnits} * kUnitBytes - kGuardBytes - mWritten;
-  const auto free = static_cast<uint32_t>(std::max<int64_t>(room, 0));
-  uint8_t* data = mData.Span().data();
-  if (mSize - position < free) return {data + position, mSize - position, data, free - (mSize - position)};
-  return {data + position, free, nullptr, 0};
+  return RingPieces::Of(mData.Span(), WritePosition(), static_cast<uint32_t>(std::max<int64_t>(room, 0)));
 }
 
-void IpuInputRing::Commit(uint32_t length) {
+uint32_t IpuInputRing::WriteOffset() {
+  Hold hold(mLock);
+  return WritePosition();
+}
+
+void IpuInputRing::EndPut(uint32_t length) {
   Hold hold(mLock);
   mWritten += length;
   mTotal += length;
@@ -114,7 +116,7 @@ void IpuInputRing::TakeConsumedUnits() {
 bool IpuInputRing::AddDma() {
   Hold hold(mLock);
   if (!mActive) {
-    host::Printf("[ Error ] %s\n", "DMA ADD not active\n");
+    mReport("DMA ADD not active\n");
     return false;
   }
   TakeConsumedUnits();
@@ -136,22 +138,21 @@ bool IpuInputRing::AddDma() {
   return true;
 }
 
-void IpuInputRing::Pad() {
+void IpuInputRing::Flush() {
   Hold hold(mLock);
   const uint32_t padded = host::RoundUp(mWritten, kUnitBytes);
-  const uint32_t position = ((mDmaStart + mDmaUnits) * kUnitBytes + mWritten) % mSize;
   // The padding lies in the guard ahead of the channel, and within one unit, so it never wraps.
-  std::memset(mData.Span().data() + position, 0, padded - mWritten);
+  std::memset(mData.Span().data() + WritePosition(), 0, padded - mWritten);
   mTotal += padded - mWritten;
   mWritten = padded;
 }
 
-uint32_t IpuInputRing::Count() {
+uint32_t IpuInputRing::PendingBytes() {
   Hold hold(mLock);
   return mDmaUnits * kUnitBytes + mWritten;
 }
 
-bool IpuInputRing::PutTimeStamp(const TimeStamp& stamp) {
+bool IpuInputRing::PutStamp(const TimeStamp& stamp) {
   Hold hold(mLock);
   const auto size = static_cast<uint32_t>(mStamps.size());
   if (mStampsHeld == size) return false;
@@ -180,7 +181,7 @@ bool IpuInputRing::PutTimeStamp(const TimeStamp& stamp) {
   return true;
 }
 
-host::movie::TimeStamps IpuInputRing::GetTimeStamp() {
+host::movie::TimeStamps IpuInputRing::GetStamp() {
   Hold hold(mLock);
   const DmaChannel& channel = host::gfx::GetChannel(Channel::ToIpu);
   const uint32_t readPosition = (channel.address - DataDmaAddress() + mSavedInput.bitPointer / 8 + mSize) % mSize;
@@ -206,8 +207,8 @@ void IpuInputRing::StopDma(const IpuInputState& input) {
 
   host::InterruptLock lock;
   DmaChannel& fromIpu = host::gfx::GetChannel(Channel::FromIpu);
-  fromIpu.control &= ~DmaChannel::kRunning;
-  mSavedFromIpu = {fromIpu.address, fromIpu.tagAddress, fromIpu.count, fromIpu.control};
+  mSavedFromIpu = {fromIpu.address, fromIpu.tagAddress, fromIpu.count, fromIpu.control & ~DmaChannel::kRunning};
+  fromIpu.control = 0;
   mSavedInput = input;
 }
 
@@ -263,4 +264,4 @@ uint32_t IpuInputRing::RestartDma() {
   return bitPointer;
 }
 
-}  // namespace kioska
+}  // namespace host::movie
