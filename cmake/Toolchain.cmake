@@ -43,12 +43,12 @@ if(CCACHE)
 endif()
 
 if(FUZZ)
-  # clang instruments every object for the fuzzer, and only the targets of fuzz/ link its driver. What clang cannot
-  # compile (the rasteriser's vector extensions, a few views of the standard library) fuzz/compile hands to g++,
-  # uninstrumented.
+  # clang instruments every object for the fuzzer, and only the targets of tests/fuzz/ link its driver. What clang
+  # cannot compile (the rasteriser's vector extensions, a few views of the standard library) tests/fuzz/support/compile
+  # hands to g++, uninstrumented.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/fuzz/compile ${CMAKE_CXX_COMPILER_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/tests/fuzz/support/compile ${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
 
 find_program(MOLD mold)

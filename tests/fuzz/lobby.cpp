@@ -5,10 +5,11 @@
 #include <chrono>
 #include <cstring>
 
-#include "fuzz/Answerer.h"
-#include "fuzz/Frames.h"
-#include "fuzz/Fuzz.h"
+#include "host/kernel/Settings.h"
 #include "host/kernel/Thread.h"
+#include "tests/fuzz/support/Answerer.h"
+#include "tests/fuzz/support/Frames.h"
+#include "tests/fuzz/support/Fuzz.h"
 #include "vorn/online/LargeInt.h"
 #include "vorn/online/RtKeyStore.h"
 #include "vorn/online/transport/RtMsg.h"
@@ -68,10 +69,7 @@ void Connect(uint8_t keys, host::ByteView answer) {
   RtMsgShutdown();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::StartConsole();
+void Prepare() {
   host::GetSettings().address = kConsole;
   fuzz::StartNetwork("cdrom0:\\VORN\\IOP\\LIBNETB.IRX;1");
   static fuzz::Answerer server;
@@ -79,20 +77,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RtRsaGenerateKeyFast(gBlock, gBlock + kRtKeySize);
   RtKeyRandom(gStream.data());
   RtKeyRandom(gSession.data());
-  return 0;
 }
 
 /// The first byte is a set of choices; the rest is the server's bytes.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const fuzz::Choice choice(data, size, 16);
+void Read(const fuzz::Choice& choice) {
   const auto keys = static_cast<uint8_t>(choice.which);
-  fuzz::Guard([&] {
-    if (keys & kClient) {
-      Connect(keys, choice.input);
-    } else {
-      OpenFrames(keys, choice.input);
-    }
-  });
-  gServer->Finish();
-  return 0;
+  if (keys & kClient) {
+    Connect(keys, choice.input);
+  } else {
+    OpenFrames(keys, choice.input);
+  }
 }
+
+const fuzz::Define kTarget({.choices = 16, .prepare = Prepare, .read = Read, .finish = [] { gServer->Finish(); }});
+
+}  // namespace

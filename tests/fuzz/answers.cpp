@@ -5,10 +5,11 @@
 #include <array>
 #include <cstdlib>
 
-#include "fuzz/Answerer.h"
-#include "fuzz/Fuzz.h"
+#include "host/kernel/Settings.h"
 #include "konfigo/setup/access/GanRetriever.h"
 #include "konfigo/setup/transport/TextStream.h"
+#include "tests/fuzz/support/Answerer.h"
+#include "tests/fuzz/support/Fuzz.h"
 
 namespace {
 
@@ -79,26 +80,24 @@ void LookUp(host::ByteView input) {
   }
 }
 
+const fuzz::Define kTarget({
+    .choices = 2,
+    .prepare =
+        [] {
+          static fuzz::Answerer server;
+          gServer = &server;
+          host::GetSettings().connectPorts[GANRetriever::kProxyPort] = server.Port();
+          fuzz::StartNetwork("cdrom0:\\VORN\\IOP\\LIBNET.IRX;1");
+        },
+    .read =
+        [](const fuzz::Choice& choice) {
+          if (choice.which == 0) {
+            LookUp(choice.input);
+          } else {
+            ReadLines(choice.input);
+          }
+        },
+    .finish = [] { gServer->Finish(); },
+});
+
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::StartConsole();
-  static fuzz::Answerer server;
-  gServer = &server;
-  host::GetSettings().connectPorts[GANRetriever::kProxyPort] = server.Port();
-  fuzz::StartNetwork("cdrom0:\\VORN\\IOP\\LIBNET.IRX;1");
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const fuzz::Choice choice(data, size, 2);
-  fuzz::Guard([&] {
-    if (choice.which == 0) {
-      LookUp(choice.input);
-    } else {
-      ReadLines(choice.input);
-    }
-  });
-  gServer->Finish();
-  return 0;
-}

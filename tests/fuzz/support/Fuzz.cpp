@@ -1,16 +1,10 @@
-#pragma once
-
-// What every fuzz target shares: a console switched on once, with a data folder of its own and its text thrown
-// away, and a guard that takes a halt for the clear refusal that it is.
+#include "tests/fuzz/support/Fuzz.h"
 
 #include <chrono>
-#include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "host/base/Bytes.h"
 #include "host/kernel/Device.h"
 #include "host/kernel/Settings.h"
 #include "host/kernel/System.h"
@@ -19,9 +13,14 @@
 #include "host/net/Network.h"
 
 namespace fuzz {
+namespace {
 
-/// Call it from LLVMFuzzerInitialize.
-inline void StartConsole() {
+Target& TheTarget() {
+  static Target target;
+  return target;
+}
+
+void StartConsole() {
   std::string folder = (std::filesystem::temp_directory_path() / "fuzz-XXXXXX").string();
   if (!mkdtemp(folder.data())) std::abort();
   host::ResetConsole();
@@ -29,8 +28,18 @@ inline void StartConsole() {
   host::RedirectText([](std::string_view) {});
 }
 
-/// Loads the network stack's module and brings the adaptor up, as a program does before its first connection.
-inline void StartNetwork(const char* module) {
+}  // namespace
+
+Choice::Choice(host::ByteView data, int choices)
+    : which(choices > 1 && !data.empty() ? data[0] % choices : 0),
+      input(choices > 1 && !data.empty() ? data.subspan(1) : data) {}
+
+Define::Define(Target target) {
+  if (TheTarget().read) std::abort();
+  TheTarget() = std::move(target);
+}
+
+void StartNetwork(const char* module) {
   constexpr int kStartPolls = 5000;
   if (host::LoadModule(module) <= 0) std::abort();
   host::net::Configure({});
@@ -41,20 +50,22 @@ inline void StartNetwork(const char* module) {
   }
 }
 
-template <class Body>
-void Guard(Body body) {
-  try {
-    body();
-  } catch (const host::Stop&) {
-  }
+}  // namespace fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!fuzz::TheTarget().read) std::abort();
+  fuzz::StartConsole();
+  fuzz::TheTarget().prepare();
+  return 0;
 }
 
-/// The first byte chooses among `choices` readers; the rest is their input.
-struct Choice {
-  Choice(const uint8_t* data, size_t size, int choices)
-      : which(size ? data[0] % choices : 0), input(size ? data + 1 : data, size ? size - 1 : 0) {}
-  int which;
-  host::ByteView input;
-};
-
-}  // namespace fuzz
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzz::Target& target = fuzz::TheTarget();
+  const fuzz::Choice choice(host::ByteView(data, size), target.choices);
+  try {
+    target.read(choice);
+  } catch (const host::Stop&) {
+  }
+  target.finish();
+  return 0;
+}

@@ -4,13 +4,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fuzz/Fuzz.h"
 #include "host/base/ByteWriter.h"
 #include "host/disc/Drive.h"
+#include "host/kernel/Settings.h"
 #include "host/kernel/Thread.h"
 #include "host/modules/Loader.h"
 #include "host/sif/Rpc.h"
 #include "iop/quenfile/protocol.h"
+#include "tests/fuzz/support/Fuzz.h"
 
 namespace {
 
@@ -43,33 +44,29 @@ void ListAndRead(host::ByteView input) {
   }
 }
 
-}  // namespace
+void Read(host::ByteView input) {
+  host::disc::Swap({});
+  WriteImage(input);
+  try {
+    host::disc::IsoImage image(gImage);
+    image.Find("BROVIK03/DATA");
+  } catch (const std::runtime_error&) {
+    return;
+  }
+  host::disc::Swap(gImage);
+  host::disc::CloseTray();
+  ListAndRead(input);
+}
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::StartConsole();
+void Prepare() {
   gImage = host::GetSettings().dataDirectory / "fuzz.iso";
   if (host::LoadModule("cdrom0:\\IRX\\QUENFILE.IRX") <= 0) std::abort();
   static host::RpcClient client;
   for (int i = 0; i < 1000 && !client.Bind(quenfile::QUENFILE_RPC); ++i) host::Delay(std::chrono::milliseconds(1));
   if (!client.Bound()) std::abort();
   gClient = &client;
-  return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const host::ByteView input(data, size);
-  fuzz::Guard([&] {
-    host::disc::Swap({});
-    WriteImage(input);
-    try {
-      host::disc::IsoImage image(gImage);
-      image.Find("BROVIK03/DATA");
-    } catch (const std::runtime_error&) {
-      return;
-    }
-    host::disc::Swap(gImage);
-    host::disc::CloseTray();
-    ListAndRead(input);
-  });
-  return 0;
-}
+const fuzz::Define kTarget({.prepare = Prepare, .read = [](const fuzz::Choice& choice) { Read(choice.input); }});
+
+}  // namespace

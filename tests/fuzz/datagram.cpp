@@ -9,10 +9,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz/Fuzz.h"
+#include "host/kernel/Settings.h"
 #include "host/kernel/Thread.h"
 #include "host/modules/Loader.h"
 #include "host/net/Network.h"
+#include "tests/fuzz/support/Fuzz.h"
 #include "vorn/online/transport/RtMsg.h"
 
 namespace {
@@ -35,10 +36,26 @@ void Pump(int milliseconds) {
   }
 }
 
-}  // namespace
+/// The input is a run of datagrams, each behind a byte that gives its length.
+void Send(host::ByteView input) {
+  // A fresh layer each time, so that an input finds no peers from the last.
+  if (RtMsgStartup(nullptr) != kRtMsgOk) std::abort();
+  RtMsgDgramParams params;
+  RtMsgDgramDefaults(&params);
+  params.port = kPort;
+  params.onReceive = Received;
+  if (RtMsgDgramStart(&params) != kRtMsgOk) std::abort();
+  for (size_t at = 0; at < input.size();) {
+    const size_t length = std::min<size_t>(input[at] * 4u + 1, input.size() - at - 1);
+    sendto(gSocket, input.data() + at + 1, length, 0, reinterpret_cast<const sockaddr*>(&gConsole), sizeof gConsole);
+    at += 1 + length;
+    Pump(2);
+  }
+  Pump(3);
+  RtMsgShutdown();
+}
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::StartConsole();
+void Prepare() {
   host::GetSettings().address = kConsole;
   fuzz::StartNetwork("cdrom0:\\VORN\\IOP\\LIBNETB.IRX;1");
   gSocket = socket(AF_INET, SOCK_DGRAM, 0);
@@ -49,28 +66,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   gConsole.sin_family = AF_INET;
   gConsole.sin_port = htons(kPort);
   inet_pton(AF_INET, kConsole, &gConsole.sin_addr);
-  return 0;
 }
 
-/// The input is a run of datagrams, each behind a byte that gives its length.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::Guard([&] {
-    // A fresh layer each time, so that an input finds no peers from the last.
-    if (RtMsgStartup(nullptr) != kRtMsgOk) std::abort();
-    RtMsgDgramParams params;
-    RtMsgDgramDefaults(&params);
-    params.port = kPort;
-    params.onReceive = Received;
-    if (RtMsgDgramStart(&params) != kRtMsgOk) std::abort();
-    size_t at = 0;
-    while (at < size) {
-      const size_t length = std::min<size_t>(data[at] * 4u + 1, size - at - 1);
-      sendto(gSocket, data + at + 1, length, 0, reinterpret_cast<const sockaddr*>(&gConsole), sizeof gConsole);
-      at += 1 + length;
-      Pump(2);
-    }
-    Pump(3);
-    RtMsgShutdown();
-  });
-  return 0;
-}
+const fuzz::Define kTarget({.prepare = Prepare, .read = [](const fuzz::Choice& choice) { Send(choice.input); }});
+
+}  // namespace
