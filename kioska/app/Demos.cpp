@@ -129,15 +129,7 @@ int DemosScreen(ProcState*, Proc* slot, int message) {
       DrawDemos();
       return 0;
     case kProcStep: {
-      if (GetTrayStatus() == 1) {
-        MusicStop(true);
-        LeaveTo([] { ProcNewState(TrayOpenScreen), ProcNewState(DemosScreen); }, DemosScreen);
-        return kProcDone;
-      }
-      if (!PadReady()) {
-        LeaveTo([] { ProcNewState(NoControllerScreen), ProcNewState(DemosScreen); }, DemosScreen);
-        return kProcDone;
-      }
+      if (LeftForTrayOrPad(DemosScreen)) return kProcDone;
       if (PadPressed(kPadTriangle)) {
         PlayClick();
         LeaveTo([] { ProcNewState(MainMenuScreen); }, MainMenuScreen);

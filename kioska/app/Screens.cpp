@@ -106,7 +106,8 @@ void DrawText(std::string_view name, float scale, int y) {
   font->SetScale(1.0f, 1.0f);
 }
 
-/// The tray and controller checks that the menu pages share; true when they have left to another screen.
+}  // namespace
+
 bool LeftForTrayOrPad(ProcFn back) {
   if (GetTrayStatus() == kTrayOpen) {
     MusicStop(true);
@@ -119,8 +120,6 @@ bool LeftForTrayOrPad(ProcFn back) {
   }
   return false;
 }
-
-}  // namespace
 
 bool CommonMessage(int message, const char* name, int& result) {
   if (message == kProcDescribe) {

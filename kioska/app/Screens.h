@@ -24,6 +24,9 @@ void PlayClick();
 void LeaveTo(const std::function<void()>& queue, ProcFn callback, float fadeIn = 0.2f, float fadeOut = 0.2f);
 /// Queues a state with one screen and the usual fade-in.
 void QueueScreen(ProcFn screen, float fadeIn = 0.2f);
+/// The tray and controller checks that the menu pages share: with the tray open or no controller, leaves for the
+/// screen that says so, which comes back to `back`. True when it has left.
+bool LeftForTrayOrPad(ProcFn back);
 
 struct TxtScreenRecord {
   std::string text;
