@@ -289,7 +289,7 @@ bool MovieOpen(MovieDecoder& player, std::string_view path) {
   MovieMicrocodeTable(*player.chains, player.microcode);
 
   host::remote_sound::Init();
-  player.audio = std::make_unique<AudioOut>();
+  player.audio = MakeAudioOut();
 
   player.splitter.AddStream(host::movie::StreamType::Video, 0,
                             [&player](const StreamPacket& packet) { return TakeVideo(player, packet); });
@@ -406,10 +406,11 @@ MovieOutcome MovieRun(MovieDecoder& player, int mode) {
         demuxLeft = 0;
       }
     }
-    if (kAudioSwitch) player.audio->Pump();
+    if (kAudioSwitch) player.audio->Service();
 
     // Once the buffers are full and stay so, only showing and playing can make room.
-    const bool ready = player.queue.count == kSlots && (!kAudioSwitch || player.audio->Primed());
+    const bool ready =
+        player.queue.count == kSlots && (!kAudioSwitch || (!player.audio->Ok() || player.audio->IsPreloaded()));
     if (!displayStarted && (ready || stalledPasses >= kStalledPasses)) startDisplay();
   }
   // Movies with fewer pictures than slots, or without sound, start here.

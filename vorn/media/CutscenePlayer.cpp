@@ -59,7 +59,7 @@ struct Player {
   bool withAudio = false;
   CutsceneReadRing readRing;
   std::unique_ptr<CutsceneVideoRing> videoRing;
-  CutsceneAudioStream audio;
+  std::unique_ptr<CutsceneAudioStream> audio;
   CutscenePictureQueue queue;
   CutsceneDisplay display;
   CutsceneFile file;
@@ -92,8 +92,8 @@ bool TakeVideo(Player& player, const StreamPacket& packet) {
 bool TakeSound(Player& player, const StreamPacket& packet) {
   if (packet.data.Size() <= host::movie::kPcmPrefixBytes) return true;
   const host::movie::RingView data = packet.data.Sub(host::movie::kPcmPrefixBytes);
-  if (player.audio.BeginPut().CopyIn(data) == 0) return false;
-  player.audio.EndPut(static_cast<uint32_t>(data.Size()));
+  if (player.audio->BeginPut().CopyIn(data) == 0) return false;
+  player.audio->EndPut(static_cast<uint32_t>(data.Size()));
   return true;
 }
 
@@ -168,7 +168,7 @@ void ReadButtons(Player& player) {
 
 void StartShowing(Player& player, bool& started) {
   player.display.Start();
-  if (player.withAudio) player.audio.Start();
+  if (player.withAudio) player.audio->Start();
   started = true;
 }
 
@@ -201,9 +201,9 @@ void ReadLoop(Player& player) {
     } else if (unread <= 0) {
       left = 0;
     }
-    if (player.withAudio) player.audio.Service();
+    if (player.withAudio) player.audio->Service();
 
-    const bool ready = player.queue.IsFull() && (!player.withAudio || player.audio.IsPreloaded());
+    const bool ready = player.queue.IsFull() && (!player.withAudio || player.audio->IsPreloaded());
     if (!started && (ready || stalled >= kStalledPasses)) StartShowing(player, started);
   } while (left >= kLeftOver && player.state != DecoderState::Finished);
 
@@ -216,7 +216,7 @@ void ReadLoop(Player& player) {
     host::Yield();
   }
   player.display.End();
-  if (player.withAudio) player.audio.Stop();
+  if (player.withAudio) player.audio->Stop();
 }
 
 /// Everything but the file and the handlers; false when memory is short.
@@ -238,7 +238,8 @@ bool Prepare(Player& player, bool withAudio) {
       .timeStamp = [&player] { return player.videoRing->GetStamp(); },
   });
   host::remote_sound::Init();
-  player.withAudio = withAudio && player.audio.Create();
+  if (withAudio) player.audio = CreateCutsceneAudio();
+  player.withAudio = player.audio != nullptr;
 
   player.splitter.AddStream(host::movie::StreamType::Video, 0,
                             [&player](const StreamPacket& packet) { return TakeVideo(player, packet); });

@@ -36,11 +36,12 @@ TEST_F(StreamTest, AudioHeaderSplitOverPacketsAndSoundReachesTheSpeakers) {
   std::vector<host::StereoSample> heard;
   host::SetSoundOutput(
       [&](std::span<const host::StereoSample> samples) { heard.insert(heard.end(), samples.begin(), samples.end()); });
-  AudioOut audio;
+  const std::unique_ptr<AudioOut> made = MakeAudioOut();
+  AudioOut& audio = *made;
   ASSERT_TRUE(audio.Ok());
 
   // Blocks of 256 left samples of 1000 and 256 right ones of -1000, after a 40-byte header.
-  Bytes stream(40 + 2 * AudioOut::kSoundSideSize);
+  Bytes stream(AudioOut::kHeaderBytes + 2 * AudioOut::kIopSize);
   std::memcpy(stream.data(), "SShd", 4);
   for (size_t i = 40; i < stream.size(); i += 2) {
     const int16_t value = (i - 40) % 1024 < 512 ? 1000 : -1000;
@@ -55,23 +56,23 @@ TEST_F(StreamTest, AudioHeaderSplitOverPacketsAndSoundReachesTheSpeakers) {
   ASSERT_EQ(feed(0, 25), 25u);
   EXPECT_EQ(audio.GetState(), AudioOut::State::Header);
   ASSERT_EQ(feed(25, 2000), 2000u);
-  EXPECT_EQ(audio.GetState(), AudioOut::State::Priming);
+  EXPECT_EQ(audio.GetState(), AudioOut::State::Preloading);
   EXPECT_EQ(audio.RingCount(), 2000u - 15);
 
   size_t fed = 2025;
-  while (!audio.Primed()) {
+  while (!audio.IsPreloaded()) {
     fed += feed(fed, std::min<size_t>(4096, stream.size() - fed));
-    audio.Pump();
+    audio.Service();
   }
-  EXPECT_EQ(audio.Sent(), AudioOut::kSoundSideSize);
+  EXPECT_EQ(audio.Sent(), AudioOut::kIopSize);
   audio.Start();
   for (int i = 0; i < 40; ++i) {
     if (fed < stream.size()) fed += feed(fed, std::min<size_t>(4096, stream.size() - fed));
-    audio.Pump();
+    audio.Service();
     test::RunFor(std::chrono::milliseconds(5));
   }
   EXPECT_EQ(audio.Sent() % AudioOut::kBlock, 0u);
-  EXPECT_GT(audio.Sent(), AudioOut::kSoundSideSize);
+  EXPECT_GT(audio.Sent(), AudioOut::kIopSize);
   const auto played = std::count(heard.begin(), heard.end(), host::StereoSample{1000, -1000});
   EXPECT_GT(played, 8000) << heard.size();
   audio.Stop();

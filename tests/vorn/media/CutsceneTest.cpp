@@ -153,8 +153,9 @@ TEST_F(Cutscenes, DrawEvenFieldsHalfALineHigher) {
 
 TEST_F(Cutscenes, SoundPausesAndPlaysOnWhereItStopped) {
   host::remote_sound::Init();
-  CutsceneAudioStream audio;
-  ASSERT_TRUE(audio.Create());
+  const std::unique_ptr<CutsceneAudioStream> created = CreateCutsceneAudio();
+  ASSERT_TRUE(created);
+  CutsceneAudioStream& audio = *created;
   // The header, then a constant level, more than fills the I/O processor's buffer.
   std::vector<uint8_t> stream(CutsceneAudioStream::kHeaderBytes);
   for (int i = 0; i < 24000; ++i) {
