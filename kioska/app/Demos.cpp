@@ -119,15 +119,9 @@ int AcceptScreen(Proc* slot, int message, const char* textFormat, bool centred, 
 
 int DemosScreen(ProcState*, Proc* slot, int message) {
   int result = 0;
-  if (CommonMessage(message, "Demos\n", result) || !slot) return result;
+  if (MusicPageMessage(message, "Demos\n", slot, DrawDemos, result)) return result;
   MenuData& menu = Menu();
   switch (message) {
-    case kProcEnter:
-      MusicPlay();
-      return 0;
-    case kProcDraw:
-      DrawDemos();
-      return 0;
     case kProcStep: {
       if (LeftForTrayOrPad(DemosScreen)) return kProcDone;
       if (PadPressed(kPadTriangle)) {

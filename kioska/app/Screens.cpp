@@ -106,6 +106,12 @@ void DrawText(std::string_view name, float scale, int y) {
   font->SetScale(1.0f, 1.0f);
 }
 
+void DrawMainMenu() {
+  MenuData& menu = Menu();
+  BgDraw(&menu.mainBg);
+  if (menu.choices[menu.mainSelection]) menu.choices[menu.mainSelection]->Draw(1.0f, 1.0f);
+}
+
 }  // namespace
 
 bool LeftForTrayOrPad(ProcFn back) {
@@ -129,6 +135,21 @@ bool CommonMessage(int message, const char* name, int& result) {
   if (message == kProcFadedIn) {
     PadFocusLower(0);
     result = 0;
+    return true;
+  }
+  return false;
+}
+
+bool MusicPageMessage(int message, const char* name, const Proc* slot, void (*draw)(), int& result) {
+  if (CommonMessage(message, name, result)) return true;
+  result = 0;
+  if (!slot) return true;
+  if (message == kProcEnter) {
+    MusicPlay();
+    return true;
+  }
+  if (message == kProcDraw) {
+    draw();
     return true;
   }
   return false;
@@ -343,16 +364,9 @@ int TxtScreen(ProcState* state, Proc* slot, int message) {
 
 int MainMenuScreen(ProcState*, Proc* slot, int message) {
   int result = 0;
-  if (CommonMessage(message, "Menu\n", result) || !slot) return result;
+  if (MusicPageMessage(message, "Menu\n", slot, DrawMainMenu, result)) return result;
   MenuData& menu = Menu();
   switch (message) {
-    case kProcEnter:
-      MusicPlay();
-      return 0;
-    case kProcDraw:
-      BgDraw(&menu.mainBg);
-      if (menu.choices[menu.mainSelection]) menu.choices[menu.mainSelection]->Draw(1.0f, 1.0f);
-      return 0;
     case kProcStep:
       if (LeftForTrayOrPad(MainMenuScreen)) return kProcDone;
       if (PadPressed(kPadLeft)) {

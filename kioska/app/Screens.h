@@ -78,5 +78,8 @@ void ControlsScreenStart(std::string_view application, ProcFn back, ProcFn accep
 
 /// The common answers of a screen: describe, and the fade-in's message lowering the focus. True when handled.
 bool CommonMessage(int message, const char* name, int& result);
+/// The answers of a menu page that plays the menu's music: the common ones, entering, where the music plays, and
+/// drawing, and every answer without a slot. True when handled.
+bool MusicPageMessage(int message, const char* name, const Proc* slot, void (*draw)(), int& result);
 
 }  // namespace kioska
