@@ -163,8 +163,7 @@ void txFont::SetScale(float x, float y) {
 }
 
 void txFont::SetColor(int red, int green, int blue, int alpha) {
-  mBase.colour =
-      uint64_t(red & 0xFF) | uint64_t(green & 0xFF) << 8 | uint64_t(blue & 0xFF) << 16 | uint64_t(alpha & 0xFF) << 24;
+  mBase.colour = Pack(Rgbaq{red, green, blue, alpha, 0.0f});
 }
 
 const FontGlyph* txFont::Glyph(int index) const {

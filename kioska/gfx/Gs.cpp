@@ -35,10 +35,6 @@ BgImage gDefaultBg;
 
 DepthTest MethodTest(int method) { return method == 0 ? DepthTest::Always : static_cast<DepthTest>(method); }
 
-uint64_t RgbaOf(int r, int g, int b, int a) {
-  return uint64_t(r & 0xFF) | uint64_t(g & 0xFF) << 8 | uint64_t(b & 0xFF) << 16 | uint64_t(a & 0xFF) << 24;
-}
-
 Xyz ScreenPoint(int x, int y, uint32_t z) { return {x * kSubpixels + gGs.offsetX, y * kSubpixels + gGs.offsetY, z}; }
 
 /// One writer over the scratchpad's start.
@@ -165,7 +161,7 @@ void GsClearVram(int red, int green, int blue, int alpha) {
       .Set(Reg::Scissor_1, Scissor{0, kVramSide, 0, kVramSide})
       .Set(Reg::Test_1, 0)
       .Set(Reg::Prim, Prim{PrimType::Sprite})
-      .Set(Reg::Rgbaq, RgbaOf(red, green, blue, alpha) | uint64_t{std::bit_cast<uint32_t>(1.0f)} << 32)
+      .Set(Reg::Rgbaq, Rgbaq{red, green, blue, alpha})
       .Set(Reg::Xyzf2, Xyzf{})
       .Set(Reg::Xyzf2, Xyzf{kVramSide * kSubpixels, kVramSide * kSubpixels})
       .CloseGif();
@@ -231,7 +227,7 @@ void GsDrawRect(int x0, int y0, int x1, int y1, uint32_t z, int red, int green, 
   packet.OpenDma(DmaTagId::End, vif::kNop, vif::Direct(kGifQuadwords))
       .OpenGif(GifTag::Of(GifMode::RegList, {Reg::Prim, Reg::Rgbaq, Reg::Xyz2, Reg::Xyz2, Reg::Xyz2, Reg::Xyz2}))
       .List(Prim{.type = PrimType::TriangleStrip, .abe = true})
-      .List(RgbaOf(red, green, blue, alpha))
+      .List(Rgbaq{red, green, blue, alpha, 0.0f})
       .List(ScreenPoint(x0, y0, z))
       .List(ScreenPoint(x1, y0, z))
       .List(ScreenPoint(x0, y1, z))
@@ -251,7 +247,7 @@ void GsDrawFrontOverlay(int alpha) {
           GifTag::Of(GifMode::RegList, {Reg::Tex0_1, Reg::Prim, Reg::Rgbaq, Reg::Uv, Reg::Xyz2, Reg::Uv, Reg::Xyz2}))
       .List(front)
       .List(Prim{.type = PrimType::Sprite, .tme = true, .abe = true, .fst = true})
-      .List(RgbaOf(0x7F, 0x7F, 0x7F, alpha))
+      .List(Rgbaq{0x7F, 0x7F, 0x7F, alpha, 0.0f})
       .List(Uv{2 * kSubpixels, 2 * kSubpixels})
       .List(ScreenPoint(0, 0, kOverlayDepth))
       .List(Uv{639 * kSubpixels, 447 * kSubpixels})
@@ -271,7 +267,7 @@ void GsClearZ() {
       .Set(Reg::Scissor_2, Scissor{0, 639, 0, 447})
       .Set(Reg::Alpha_2, kBlendOver)
       .Set(Reg::Prim, Prim{.type = PrimType::Sprite, .abe = true, .ctxt = Context::Second})
-      .Set(Reg::Rgbaq, RgbaOf(0, 0, 0, 255) | uint64_t{std::bit_cast<uint32_t>(1.0f)} << 32)
+      .Set(Reg::Rgbaq, Rgbaq{0, 0, 0, 255})
       .Set(Reg::Xyz2, Xyz{})
       .Set(Reg::Xyz2, Xyz{640 * kSubpixels, 448 * kSubpixels})
       .CloseGif();
