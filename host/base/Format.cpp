@@ -22,4 +22,20 @@ std::string FormatList(const char* format, va_list arguments) {
   return text;
 }
 
+namespace {
+
+char Small(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::string Lowercase(std::string_view text) {
+  std::string small(text);
+  std::ranges::transform(small, small.begin(), Small);
+  return small;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) { return Small(x) == Small(y); });
+}
+
 }  // namespace host

@@ -1,9 +1,9 @@
 #include "host/modules/Loader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 
+#include "host/base/Format.h"
 #include "host/kernel/Device.h"
 #include "host/kernel/Faults.h"
 #include "host/kernel/Scheduler.h"
@@ -50,12 +50,10 @@ struct ModuleTable {
   Time readyAt{};
 };
 
-/// "cdrom0:\VORN\IOP\QUORRA.IRX;1" gives "quorra".
+/// "cdrom0:\IRX\QUORRA.IRX;1" gives "quorra".
 std::string FileOf(std::string_view path) {
   path.remove_prefix(path.find_last_of(":/\\") + 1);
-  std::string file(path.substr(0, path.find_first_of(".;")));
-  for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return file;
+  return Lowercase(path.substr(0, path.find_first_of(".;")));
 }
 
 /// Runs a module's entry on a thread of the I/O processor, and waits for its answer.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 
+#include "host/base/Format.h"
 #include "host/kernel/Device.h"
 #include "host/kernel/Faults.h"
 #include "host/kernel/Settings.h"
@@ -462,9 +463,8 @@ int LookUp(std::string_view name, Ipv4& address, Time timeout) {
 
 std::optional<Ipv4> FindHost(std::string_view name) {
   if (const auto dotted = ParseIpv4(name)) return dotted;
-  const auto equal = [](char a, char b) { return std::tolower(a) == std::tolower(b); };
   for (const auto& [known, text] : GetSettings().hostNames) {
-    if (std::ranges::equal(known, name, equal)) return ParseIpv4(text);
+    if (SameLetters(known, name)) return ParseIpv4(text);
   }
   return std::nullopt;
 }

@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "host/base/Format.h"
 #include "host/kernel/System.h"
 #include "iop/kelonet/Groups.h"
 #include "iop/kelonet/Instances.h"
@@ -26,10 +27,6 @@ constexpr std::string_view kRequestTail =
 constexpr std::string_view kKeepAlive = "Connection: Keep-Alive\r\n";
 
 enum State { Idle, Resolving, Connecting, Sending, Waiting, ReadingHeader, ReadingBody, Done, Failed };
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return std::tolower(x) == std::tolower(y); });
-}
 
 class HttpClient {
  public:
@@ -117,7 +114,7 @@ int HttpClient::Get(std::string_view url, int mode) {
     return -1;
   }
 
-  if (!SameLetters(host, mHost) || port != mPort) {
+  if (!host::SameLetters(host, mHost) || port != mPort) {
     CloseSocket();
     mState = Idle;
   }

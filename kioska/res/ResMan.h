@@ -21,8 +21,6 @@ namespace kioska {
 class txFont;
 class Text;
 
-/// Lower-cases 'A' to 'Z' in place.
-void DowncaseString(std::string& text);
 /// The hash of the first 30 characters of a name, case folded. Stored tables depend on its exact arithmetic.
 uint32_t ResNameHash(std::string_view name);
 
