@@ -18,32 +18,32 @@ constexpr size_t kVolumeSizeOffset = 80;
 constexpr size_t kRootRecordOffset = 156;
 constexpr uint32_t kMaxDirectorySize = 1 << 20;
 
-struct Record {
-  Extent extent;
-  bool directory = false;
-  std::string_view name;
-
-  /// The records of the directory itself and of its parent have the names 0 and 1.
-  bool IsLink() const { return name.size() == 1 && static_cast<uint8_t>(name[0]) <= 1; }
-};
-
-Record ReadRecord(ByteView bytes) {
-  constexpr size_t kSector = 2, kSize = 10, kFlags = 25, kName = 32;
-  constexpr uint8_t kDirectoryFlag = 2;
-
-  ByteReader reader(bytes);
-  Record record;
-  record.extent = {reader.Seek(kSector).U32(), reader.Seek(kSize).U32()};
-  record.directory = reader.Seek(kFlags).U8() & kDirectoryFlag;
-  const size_t nameLength = reader.Seek(kName).U8();
-  record.name = AsText(reader.Take(nameLength));
-  if (!reader.Ok()) throw std::runtime_error("the disc image has a damaged directory");
-  return record;
+DirectoryRecord ReadRecord(ByteView bytes) {
+  const auto record = ReadDirectoryRecord(bytes);
+  if (!record) throw std::runtime_error("the disc image has a damaged directory");
+  return *record;
 }
 
 uint64_t StartOf(Extent extent) { return uint64_t{extent.sector} * kSectorSize; }
 
 }  // namespace
+
+std::optional<DirectoryRecord> ReadDirectoryRecord(ByteView bytes) {
+  constexpr size_t kSector = 2, kSize = 10, kFlags = 25, kName = 32, kFixedPart = 33;
+  constexpr uint8_t kDirectoryFlag = 2;
+
+  ByteReader reader(bytes);
+  const size_t length = reader.U8();
+  DirectoryRecord record;
+  record.extent = {reader.Seek(kSector).U32(), reader.Seek(kSize).U32()};
+  record.directory = reader.Seek(kFlags).U8() & kDirectoryFlag;
+  const size_t nameLength = reader.Seek(kName).U8();
+  record.name = AsText(reader.Take(nameLength));
+  if (!reader.Ok() || length < kFixedPart || length > bytes.size() || kFixedPart + nameLength > length) {
+    return std::nullopt;
+  }
+  return record;
+}
 
 IsoImage::IsoImage(const std::filesystem::path& path) : mFile(path, std::ios::binary) {
   try {
@@ -81,7 +81,7 @@ void IsoImage::ReadDirectories(Extent root) {
         at = RoundUp(at + 1, kSectorSize);
         continue;
       }
-      const Record record = ReadRecord(ByteView(records).subspan(at, std::min(length, records.size() - at)));
+      const DirectoryRecord record = ReadRecord(ByteView(records).subspan(at, std::min(length, records.size() - at)));
       at += length;
       if (record.IsLink()) continue;
 

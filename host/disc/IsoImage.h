@@ -19,6 +19,20 @@ struct Extent {
   uint32_t size = 0;  ///< in bytes
 };
 
+/// A record of an ISO 9660 directory.
+struct DirectoryRecord {
+  Extent extent;
+  bool directory = false;
+  std::string_view name;  ///< within the bytes read, with its version (";1") if it has one
+
+  /// The records of the directory itself and of its parent have the names 0 and 1.
+  bool IsLink() const { return name.size() == 1 && static_cast<uint8_t>(name[0]) <= 1; }
+};
+
+/// The record at the start of `bytes`; none when the record is shorter than its fixed part, or when it or its name
+/// does not fit.
+std::optional<DirectoryRecord> ReadDirectoryRecord(ByteView bytes);
+
 /// An ISO 9660 image, read by path and by sector. Its directories are read and checked when it is opened.
 class IsoImage {
  public:

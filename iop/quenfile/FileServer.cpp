@@ -7,6 +7,7 @@
 #include "host/base/ByteReader.h"
 #include "host/base/ByteWriter.h"
 #include "host/disc/Drive.h"
+#include "host/disc/IsoImage.h"
 #include "host/kernel/Sync.h"
 #include "host/kernel/System.h"
 #include "host/modules/Module.h"
@@ -37,22 +38,6 @@ struct Entry {
   uint32_t sector = 0;
   uint32_t size = 0;
 };
-
-/// A directory record's fields.
-struct Record {
-  uint32_t sector = 0;
-  uint32_t size = 0;
-  bool folder = false;
-  std::string name;
-};
-
-std::optional<Record> ReadRecord(host::ByteView bytes) {
-  if (bytes.size() < 33 || bytes[0] < 33 || bytes[0] > bytes.size()) return std::nullopt;
-  const size_t nameLength = bytes[32];
-  if (33 + nameLength > bytes[0]) return std::nullopt;
-  return Record{host::LoadScalar<uint32_t>(&bytes[2]), host::LoadScalar<uint32_t>(&bytes[10]), (bytes[25] & 0x02) != 0,
-                std::string(host::AsText(bytes.subspan(33, nameLength)))};
-}
 
 class FileServer : public host::Module {
  public:
@@ -109,9 +94,10 @@ class FileServer : public host::Module {
     mMaxSector = 0;
     host::Bytes descriptor(kSectorSize);
     if (disc::Read(kVolumeDescriptor, descriptor) == disc::Error::None) {
-      if (const auto root = ReadRecord(host::ByteView(descriptor).subspan(kRootRecord))) {
-        const uint32_t sectors = mCdMode ? root->size / kSectorSize : (root->size + kSectorSize - 1) / kSectorSize;
-        Scan(root->sector, sectors, "/", false, 0);
+      if (const auto root = host::disc::ReadDirectoryRecord(host::ByteView(descriptor).subspan(kRootRecord))) {
+        const uint32_t size = root->extent.size;
+        const uint32_t sectors = mCdMode ? size / kSectorSize : (size + kSectorSize - 1) / kSectorSize;
+        Scan(root->extent.sector, sectors, "/", false, 0);
       }
     }
     std::ranges::sort(mEntries, {}, &Entry::path);
@@ -143,19 +129,21 @@ class FileServer : public host::Module {
       }
       first = false;
       while (position < kSectorSize && sector[position] != 0 && mEntries.size() < kMaxEntries) {
-        const auto record = ReadRecord(host::ByteView(sector).subspan(position));
+        const auto record = host::disc::ReadDirectoryRecord(host::ByteView(sector).subspan(position));
         if (!record) break;  // a record that does not fit ends the sector
         position += sector[position];
-        if (record->folder) {
-          const std::string path = folder + record->name + "/";
+        const std::string name(record->name);
+        const auto [extentStart, size] = record->extent;
+        if (record->directory) {
+          const std::string path = folder + name + "/";
           if (path.size() >= kFolderPathSize) continue;
-          const bool inside = listing || record->name + "/" == std::string(kListedFolder) + "/";
-          Scan(record->sector, (record->size + kSectorSize - 1) / kSectorSize, path, inside, depth + 1);
-        } else if (listing && record->name.size() >= 2) {
-          const std::string path = folder + record->name.substr(0, record->name.size() - 2);
+          const bool inside = listing || name + "/" == std::string(kListedFolder) + "/";
+          Scan(extentStart, (size + kSectorSize - 1) / kSectorSize, path, inside, depth + 1);
+        } else if (listing && name.size() >= 2) {
+          const std::string path = folder + name.substr(0, name.size() - 2);
           if (path.size() >= kPathSize) continue;
-          mEntries.push_back({path, record->sector, record->size});
-          mMaxSector = std::max<uint32_t>(mMaxSector, record->sector + (record->size + kSectorSize - 1) / kSectorSize);
+          mEntries.push_back({path, extentStart, size});
+          mMaxSector = std::max<uint32_t>(mMaxSector, extentStart + (size + kSectorSize - 1) / kSectorSize);
         }
       }
     }
