@@ -16,11 +16,6 @@ namespace {
 constexpr int kMaxPolygon = 9;
 constexpr float kMaxFog = 255;
 
-Vector VectorOf(const Quadword& q) { return {q.Float(0), q.Float(1), q.Float(2), q.Float(3)}; }
-Matrix MatrixAt(VectorUnit& unit, int address) {
-  return {
-      {VectorOf(unit[address]), VectorOf(unit[address + 1]), VectorOf(unit[address + 2]), VectorOf(unit[address + 3])}};
-}
 Vector Point(const Vector& v) { return {v.x, v.y, v.z, 1}; }
 Vector Clamped(const Vector& v) {
   const auto unit = [](float f) { return std::clamp(Finite(f), 0.0f, 1.0f); };
@@ -39,10 +34,10 @@ struct Lighting {
   bool vertEmissive = false, vertAmbient = false, vertDiffuse = false, vertAlpha = false;
 
   void Read(VectorUnit& unit, int colours, int flags, int lightVector = -1) {
-    if (lightVector >= 0) light = VectorOf(unit[lightVector]);
-    emissive = VectorOf(unit[colours]);
-    ambient = VectorOf(unit[colours + 1]);
-    diffuse = VectorOf(unit[colours + 2]);
+    if (lightVector >= 0) light = ToVector(unit[lightVector]);
+    emissive = ToVector(unit[colours]);
+    ambient = ToVector(unit[colours + 1]);
+    diffuse = ToVector(unit[colours + 2]);
     const Quadword& f = unit[flags];
     vertEmissive = f.Int(0), vertAmbient = f.Int(1), vertDiffuse = f.Int(2), vertAlpha = f.Int(3);
   }
@@ -251,10 +246,10 @@ struct MeshPass {
 
   void Start(VectorUnit& unit) {
     const int top = unit.Top();
-    guard.inverse = VectorOf(unit[top]);
+    guard.inverse = ToVector(unit[top]);
     toClip = MatrixAt(unit, top + 1);
-    screen = {VectorOf(unit[top + 6]), VectorOf(unit[top + 7]), VectorOf(unit[top + 5])};
-    texture = {{VectorOf(unit[top + 8]), VectorOf(unit[top + 9]), {}, VectorOf(unit[top + 10])}};
+    screen = {ToVector(unit[top + 6]), ToVector(unit[top + 7]), ToVector(unit[top + 5])};
+    texture = {{ToVector(unit[top + 8]), ToVector(unit[top + 9]), {}, ToVector(unit[top + 10])}};
     triangleTag = unit[top + 11];
     fanTag = unit[top + 12];
     lighting.Read(unit, top + 14, top + 17, top + 13);
@@ -270,12 +265,12 @@ struct MeshPass {
     std::vector<ClipVertex> vertices(count);
     for (int i = 0; i < count; ++i) {
       const int at = top + kVertices + kVertexSize * i;
-      const Vector position = Point(VectorOf(unit[at]));
+      const Vector position = Point(ToVector(unit[at]));
       ClipVertex& vertex = vertices[i];
       vertex.clip = position * toClip;
-      vertex.colour = lighting.Shade(entry, position, VectorOf(unit[at + 1]), VectorOf(unit[at + 2]));
+      vertex.colour = lighting.Shade(entry, position, ToVector(unit[at + 1]), ToVector(unit[at + 2]));
       if (textured) {
-        const Vector uv = VectorOf(unit[at + 3]);
+        const Vector uv = ToVector(unit[at + 3]);
         const Vector st = texture[0] * uv.x + texture[1] * uv.y + texture[3];
         vertex.u = st.x, vertex.v = st.y;
       }
@@ -308,7 +303,7 @@ struct LinePass {
     const int top = unit.Top();
     toClip = MatrixAt(unit, top);
     tag = unit[top + 4];
-    screen = {VectorOf(unit[top + 5]), VectorOf(unit[top + 6]), {1, 1, 1, 1}};
+    screen = {ToVector(unit[top + 5]), ToVector(unit[top + 6]), {1, 1, 1, 1}};
     colour = unit[top + 7];
   }
 
@@ -319,7 +314,7 @@ struct LinePass {
     const Guard guard;
     std::vector<ClipVertex> vertices(count);
     for (int i = 0; i < count; ++i)
-      vertices[i].clip = Point(VectorOf(unit[top + kPositions + kVertexSize * i])) * toClip;
+      vertices[i].clip = Point(ToVector(unit[top + kPositions + kVertexSize * i])) * toClip;
 
     Output output(screen, false);
     output.Open(tag);
@@ -357,9 +352,9 @@ struct SpritePass {
     const int top = unit.Top();
     toClip = MatrixAt(unit, top);
     tag = unit[top + 5];
-    screen = {VectorOf(unit[top + 6]), VectorOf(unit[top + 7]), VectorOf(unit[top + 4])};
+    screen = {ToVector(unit[top + 6]), ToVector(unit[top + 7]), ToVector(unit[top + 4])};
     screen.scale.w = screen.offset.w = 0;
-    sizeScale = VectorOf(unit[top + 8]);
+    sizeScale = ToVector(unit[top + 8]);
   }
 
   void Batch(VectorUnit& unit) {
@@ -370,8 +365,8 @@ struct SpritePass {
     Output output(screen, false);
     output.Open(tag);
     for (int i = 0; i < count; ++i) {
-      const Vector colour = VectorOf(unit[top + kParticles + 2 * i]);
-      const Vector centre = VectorOf(unit[top + kParticles + 2 * i + 1]);
+      const Vector colour = ToVector(unit[top + kParticles + 2 * i]);
+      const Vector centre = ToVector(unit[top + kParticles + 2 * i + 1]);
       const ClipVertex middle{Point(centre) * toClip, colour};
       if (guard.Outcodes(middle)) continue;
       const float q = Divide(1, middle.clip.w);
@@ -417,10 +412,10 @@ struct InstancePass {
   void Start(VectorUnit& unit) {
     const int top = unit.Top();
     toClip = MatrixAt(unit, top);
-    screen = {VectorOf(unit[top + 5]), VectorOf(unit[top + 6]), VectorOf(unit[top + 4])};
+    screen = {ToVector(unit[top + 5]), ToVector(unit[top + 6]), ToVector(unit[top + 4])};
     screen.scale.w = 0;
     screen.offset.w = kMaxFog;
-    texture = {{VectorOf(unit[top + 7]), VectorOf(unit[top + 8]), {}, VectorOf(unit[top + 9])}};
+    texture = {{ToVector(unit[top + 7]), ToVector(unit[top + 8]), {}, ToVector(unit[top + 9])}};
     tag = unit[top + 10];
     textured = Unpack<Prim>(GifTag::Decode(tag).prim).tme;
     lighting.Read(unit, top + 11, top + 14);
@@ -447,11 +442,11 @@ struct InstancePass {
       const Matrix objectToClip = place * toClip;
       for (int i = 0; i < count; ++i) {
         const Quadword* vertex = &mesh[kVertexSize * i];
-        const Vector position = Point(VectorOf(vertex[0]));
+        const Vector position = Point(ToVector(vertex[0]));
         vertices[i].clip = position * objectToClip;
-        vertices[i].colour = lighting.Shade(entry, position, VectorOf(vertex[1]), VectorOf(vertex[2]));
+        vertices[i].colour = lighting.Shade(entry, position, ToVector(vertex[1]), ToVector(vertex[2]));
         if (textured) {
-          const Vector uv = VectorOf(vertex[3]);
+          const Vector uv = ToVector(vertex[3]);
           const Vector st = texture[0] * uv.x + texture[1] * uv.y + texture[3];
           vertices[i].u = st.x, vertices[i].v = st.y;
         }

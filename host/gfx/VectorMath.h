@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "host/gfx/Quadword.h"
+
 namespace host::gfx {
 
 struct alignas(16) Vector {
@@ -28,6 +30,10 @@ struct Matrix {
   constexpr const Vector& operator[](int row) const { return rows[row]; }
   constexpr bool operator==(const Matrix&) const = default;
 };
+
+/// A quadword's four floats, and the quadword of a vector's.
+inline Vector ToVector(const Quadword& q) { return {q.Float(0), q.Float(1), q.Float(2), q.Float(3)}; }
+inline Quadword ToQuadword(const Vector& v) { return Quadword::OfFloats(v.x, v.y, v.z, v.w); }
 
 constexpr Vector operator*(const Vector& v, const Matrix& m) {
   return m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3] * v.w;

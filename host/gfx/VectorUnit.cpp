@@ -11,6 +11,12 @@ namespace host::gfx {
 
 VectorUnit& GetVectorUnit() { return Device<VectorUnit>(); }
 
+Matrix MatrixAt(VectorUnit& unit, int address) {
+  Matrix m;
+  for (int row = 0; row < 4; ++row) m[row] = ToVector(unit[address + row]);
+  return m;
+}
+
 void VectorUnit::Load(int entry, Routine routine) { StoreInstruction(entry, Define(std::move(routine))); }
 
 uint64_t VectorUnit::Define(Routine routine) {

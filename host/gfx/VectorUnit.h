@@ -6,6 +6,7 @@
 #include <span>
 
 #include "host/gfx/Quadword.h"
+#include "host/gfx/VectorMath.h"
 
 namespace host::gfx {
 
@@ -80,5 +81,8 @@ class VectorUnit {
 };
 
 VectorUnit& GetVectorUnit();
+
+/// The four quadwords of the unit's data memory from `address` on, as the rows of a matrix.
+Matrix MatrixAt(VectorUnit& unit, int address);
 
 }  // namespace host::gfx

@@ -13,7 +13,10 @@
 namespace kioska {
 
 using host::gfx::Matrix;
+using host::gfx::MatrixAt;
 using host::gfx::Quadword;
+using host::gfx::ToQuadword;
+using host::gfx::ToVector;
 using host::gfx::Vector;
 using host::gfx::VectorUnit;
 
@@ -38,15 +41,7 @@ struct Registers {
   std::array<Vector, 4> colours{};
 };
 
-Vector ToVector(const Quadword& q) { return {q.Float(0), q.Float(1), q.Float(2), q.Float(3)}; }
-Quadword ToQuadword(const Vector& v) { return Quadword::OfFloats(v.x, v.y, v.z, v.w); }
 int Argument(const Quadword& q, int field) { return static_cast<int>(q.word[field] & 0xFFFF); }
-
-Matrix MatrixAt(VectorUnit& unit, int address) {
-  Matrix m;
-  for (int column = 0; column < 4; ++column) m[column] = ToVector(unit[address + column]);
-  return m;
-}
 
 uint32_t ClipFlags(const Vector& clip) {
   const float w = std::fabs(clip.w);

@@ -13,6 +13,7 @@ namespace kioska {
 
 using host::gfx::Matrix;
 using host::gfx::Quadword;
+using host::gfx::ToQuadword;
 using host::gfx::Vector;
 namespace vif = host::gfx::vif;
 
@@ -27,8 +28,6 @@ struct Lights {
   Matrix directions;
   std::array<Vector, 3> given{};
 } gLights;
-
-Quadword ToQuadword(const Vector& v) { return Quadword::OfFloats(v.x, v.y, v.z, v.w); }
 
 host::InterruptHandler gVu1Interrupt;
 

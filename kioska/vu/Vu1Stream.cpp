@@ -116,8 +116,7 @@ void Vu1Stream::SetMatrices(const host::gfx::Matrix& first, const host::gfx::Mat
   Reserve(&header, 9);
   for (const host::gfx::Matrix* matrix : {&first, &second}) {
     for (int row = 0; row < 4; ++row) {
-      const host::gfx::Vector& v = (*matrix)[row];
-      const Quadword q = Quadword::OfFloats(v.x, v.y, v.z, v.w);
+      const Quadword q = host::gfx::ToQuadword((*matrix)[row]);
       Reserve(&q, 1);
     }
   }
