@@ -41,15 +41,6 @@ constexpr int kLoadNoCard = 765;
 constexpr int kCopyFailed = 774;
 constexpr int kSlotTitle = 778;
 constexpr int kHelp = 779;
-constexpr int kTitleError = 792;
-constexpr int kTitleCopy = 798;
-constexpr int kTitleDelete = 799;
-constexpr int kLabelOk = 800;
-constexpr int kLabelRetry = 801;
-constexpr int kLabelContinue = 802;
-constexpr int kLabelYes = 803;
-constexpr int kLabelNo = 804;
-constexpr int kLabelCancel = 806;
 
 constexpr const char* kKeyNoRemix = "no_remix";
 constexpr const char* kKeyDeleteAsk = "del_remix_ask";
@@ -63,9 +54,6 @@ constexpr const char* kCardType = "MetMemCardTypeScreen";
 constexpr int kYes = 1;
 constexpr int kRetry = 0;
 
-ZuStr Text(int id) { return MetGetText(id); }
-ZuStr WithLabel(int id, const ZuStr& label) { return MakeString(Text(id).c_str(), label.c_str()); }
-
 MemcardFrontEnd& Cards(MemcardUser* user) {
   MemcardFrontEnd& cards = MemcardFrontEnd::Get();
   cards.SetUser(user);
@@ -78,7 +66,7 @@ const std::vector<RemixInfo> kNoRemixList;
 
 MetRemixDelScreen::MetRemixDelScreen(MetRenderer* renderer, int loadZone)
     : MetSaveRemix(renderer, loadZone, "mcrd", "metagame/Shared", "memcard_remix_del") {
-  helpTexts.push_back(Text(kHelp));
+  helpTexts.push_back(MetGetText(kHelp));
   showResourceObjects = 0;
 }
 
@@ -91,7 +79,7 @@ MetScreen* MetRemixDelScreen::Create(MetRenderer* renderer, int loadZone) {
 void MetRemixDelScreen::LoadView() {
   MetSaveRemix::LoadView();
   Rnd::Text* title = MetUi::FindText("mcrd_listpan_title.txt");
-  MetUi::SetText(title, Text(kListTitle));
+  MetUi::SetText(title, MetGetText(kListTitle));
   MetUi::Show(title, true);
 }
 
@@ -109,7 +97,8 @@ RemixInfo MetRemixDelScreen::SelectedRemix() const {
 void MetRemixDelScreen::ShowRemixData(int n) { MetRemixDataScreen::ShowEntry(&List(), n); }
 
 void MetRemixDelScreen::NoRemixes(int textId) {
-  MetMsgScreen::Open(kKeyNoRemix, Text(kTitleError), WithLabel(textId, mCard.slotLabel), 1, {Text(kLabelOk)}, this);
+  MetMsgScreen::Open(kKeyNoRemix, MetGetText(MetText::kError), MetUi::FormatWithLabel(textId, mCard.slotLabel), 1,
+                     {MetGetText(MetText::kOk)}, this);
 }
 
 void MetRemixDelScreen::Enter() {
@@ -142,9 +131,9 @@ void MetRemixDelScreen::Enter() {
   mScrollList->SetCount(static_cast<int>(list.size()));
   mScrollList->Refresh();
   ShowScreen(MetName::kHelp);
-  MetHelpScreen::SetLegend(Text(kLegend));
+  MetHelpScreen::SetLegend(MetGetText(kLegend));
   MetHelpScreen::ShowInfo(MetUi::At(helpTexts, 0), renderer->GetClock());
-  MetScreenTitleScreen::SetTitle(WithLabel(kSlotTitle, mCard.slotLabel));
+  MetScreenTitleScreen::SetTitle(MetUi::FormatWithLabel(kSlotTitle, mCard.slotLabel));
   ShowScreen(MetName::kRemixData);
   MetSaveRemix::Enter();
 }
@@ -173,10 +162,7 @@ void MetRemixDelScreen::HandleEvent(const MetMenuEvent& event) {
       }
       break;
     case MetMenuEventType::Back:
-      exitDirection = kExitBack;
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kRemixData);
-      Leave();
+      LeaveTowards(kExitBack, {MetName::kTitle, MetName::kRemixData});
       break;
     case MetMenuEventType::Circle:
       RequestAndLeave(mCopyRequested);
@@ -192,10 +178,11 @@ void MetRemixDelScreen::HandleEvent(const MetMenuEvent& event) {
 void MetRemixDelScreen::OnExitDone() {
   if (mCopyRequested) {
     const MemcardState other = MetCardSlot::Parse(mCard);
-    MetMsgScreen::Open(kKeyCopyAsk, Text(kTitleCopy), WithLabel(kCopyAsk, other.slotLabel), 2,
-                       {Text(kLabelNo), Text(kLabelYes)}, this);
+    MetMsgScreen::Open(kKeyCopyAsk, MetGetText(MetText::kCopy), MetUi::FormatWithLabel(kCopyAsk, other.slotLabel), 2,
+                       {MetGetText(MetText::kNo), MetGetText(MetText::kYes)}, this);
   } else if (mDeleteRequested) {
-    MetMsgScreen::Open(kKeyDeleteAsk, Text(kTitleDelete), Text(kDeleteAsk), 2, {Text(kLabelNo), Text(kLabelYes)}, this);
+    MetMsgScreen::Open(kKeyDeleteAsk, MetGetText(MetText::kDelete), MetGetText(kDeleteAsk), 2,
+                       {MetGetText(MetText::kNo), MetGetText(MetText::kYes)}, this);
   } else {
     mScrollList.reset();
     ShowScreen(MetName::kLeftGizmo);
@@ -213,8 +200,9 @@ void MetRemixDelScreen::ShowList() {
 }
 
 void MetRemixDelScreen::StartDelete() {
-  const ZuStr body = MakeString("%s%s%s", Text(kDeleting).c_str(), mCard.slotLabel.c_str(), Text(kDoNotRemove).c_str());
-  MetMsgScreen::Open(kKeyDelete, Text(kTitleDelete), body, 0, {}, this);
+  const ZuStr body =
+      MakeString("%s%s%s", MetGetText(kDeleting).c_str(), mCard.slotLabel.c_str(), MetGetText(kDoNotRemove).c_str());
+  MetMsgScreen::Open(kKeyDelete, MetGetText(MetText::kDelete), body, 0, {}, this);
   mDeleteTarget = SelectedRemix();
   Cards(this).DeleteRemix(mCard.portCode, mDeleteTarget.remixName);
 }
@@ -261,16 +249,19 @@ void MetRemixDelScreen::OnDeleteRemix(int, int result) {
   if (result == kMcOk) {
     HideScreen(MetName::kMsg);
   } else if (result == kMcFailed) {
-    MetMsgScreen::OpenOrUpdate(kKeyDeleteNoCard, Text(kTitleError), WithLabel(kDeleteNoCard, mCard.slotLabel), 2,
-                               {Text(kLabelRetry), Text(kLabelCancel)}, this);
+    MetMsgScreen::OpenOrUpdate(kKeyDeleteNoCard, MetGetText(MetText::kError),
+                               MetUi::FormatWithLabel(kDeleteNoCard, mCard.slotLabel), 2,
+                               {MetGetText(MetText::kRetry), MetGetText(MetText::kCancel)}, this);
   } else {
-    MetMsgScreen::OpenOrUpdate(kKeyDelete, Text(kTitleError), Text(kDeleteFailed), 1, {Text(kLabelContinue)}, this);
+    MetMsgScreen::OpenOrUpdate(kKeyDelete, MetGetText(MetText::kError), MetGetText(kDeleteFailed), 1,
+                               {MetGetText(MetText::kContinue)}, this);
   }
 }
 
 void MetRemixDelScreen::OnLoadRemix(int, int result) {
   if (result != kMcOk) {
-    MetMsgScreen::Open(kKeyCopyFail, Text(kTitleError), Text(kCopyFailed), 1, {Text(kLabelOk)}, this);
+    MetMsgScreen::Open(kKeyCopyFail, MetGetText(MetText::kError), MetGetText(kCopyFailed), 1,
+                       {MetGetText(MetText::kOk)}, this);
     return;
   }
   MemcardFrontEnd::Get().SetUser(this);
@@ -284,10 +275,10 @@ void MetRemixDelScreen::OnOtherDialogDone(const ZuStr&, int) { MetUi::ShowAndFoc
 
 void MetRemixDelScreen::OnOverwriteDeclined() {
   renamePending = 1;
-  MetKBRequest request(kName, Text(kRenameTitle), remixName, MetMsgScreen::kAnyPad, this);
+  MetKBRequest request(kName, MetGetText(kRenameTitle), remixName, MetMsgScreen::kAnyPad, this);
   request.maxWidth = MetSaveRemixScreen::kMaxTitleWidth;
   request.maxChars = MetSaveRemixScreen::kMaxTitleChars;
-  request.prompt = Text(kPrompt);
+  request.prompt = MetGetText(kPrompt);
   MetKeyboardScreen::Open(request);
 }
 

@@ -167,18 +167,10 @@ void MetRemixLoadScreen::HandleEvent(const MetMenuEvent& event) {
         break;
       }
       MetHelpScreen::ShowInfo("", renderer->GetClock());
-      exitDirection = kExitForward;
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kHelp);
-      HideScreen(MetName::kRemixData);
-      Leave();
+      LeaveTowards(kExitForward, {MetName::kTitle, MetName::kHelp, MetName::kRemixData});
       break;
     case MetMenuEventType::Back:
-      MetHelpScreen::ShowInfo("", renderer->GetClock());
-      exitDirection = kExitBack;
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kRemixData);
-      Leave();
+      LeaveBack({MetName::kTitle, MetName::kRemixData});
       break;
     default:
       break;
@@ -213,7 +205,7 @@ void MetRemixLoadScreen::SetItemText(int item, int, Rnd::Text* text, int) {
   if (Rnd::Font* font = Playable(remix) ? mAvailableFont : mUnavailableFont) text->SetFont(font);
 }
 
-void MetRemixLoadScreen::LeaveBack() {
+void MetRemixLoadScreen::ShowPreviousScreen() {
   if (Online()) {
     MetNetHoster::SetKeepParams(1);
     MetUi::ShowAndFocus(*this, {MetNetName::kHosting});
@@ -231,7 +223,7 @@ void MetRemixLoadScreen::OnExitDone() {
   const std::vector<RemixInfo>& list = List();
   const int chosen = Selected();
   if (exitDirection == kExitBack || chosen >= static_cast<int>(list.size())) {
-    LeaveBack();
+    ShowPreviousScreen();
   } else {
     const RemixInfo remix = list[static_cast<size_t>(chosen)];
     mChosenFromDisc = mSourceButtons->GetSelected() == kFactory;

@@ -61,7 +61,8 @@ class MetRemixLoadScreen : public MetNetHoster, public ListDataProvider {
   void ShowList(int sourceCode);
   bool Playable(const RemixInfo& remix) const;
   int Selected() const;
-  void LeaveBack();
+  /// After a back exit: the screen that opened the list.
+  void ShowPreviousScreen();
   void ShowSourceButtons(bool show);
 
   int mSourceCode = kNoList;

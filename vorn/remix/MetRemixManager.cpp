@@ -22,6 +22,7 @@
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetCardSlot.h"
+#include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/music/synth/Synth.h"
 #include "vorn/profile/memcard/MemcardFrontEnd.h"
 #include "vorn/profile/memcard/MemcardTask.h"
@@ -39,8 +40,6 @@ constexpr int kTextSongFromCard = 754;
 constexpr int kTextListFromDisc = 760;
 constexpr int kTextRemixFromDisc = 761;
 constexpr int kTextSongFromDisc = 762;
-constexpr int kTitleWarning = 794;
-constexpr int kLabelOk = 800;
 constexpr int kTextFormatAsk = 717;
 constexpr int kTextFormatting = 718;
 constexpr int kTextFormatted = 719;
@@ -50,13 +49,6 @@ constexpr int kTextPlaylistSaveFailed = 722;
 constexpr int kTextSaving = 728;
 constexpr int kTextNoCard = 729;
 constexpr int kTextNoSpace = 730;
-constexpr int kTitleError = 792;
-constexpr int kTitleSettings = 795;
-constexpr int kTitleFormat = 796;
-constexpr int kLabelRetry = 801;
-constexpr int kLabelContinue = 802;
-constexpr int kLabelYes = 803;
-constexpr int kLabelNo = 804;
 
 constexpr const char* kKeySave = "mem_save";
 constexpr const char* kKeySaveFailed = "playlist_save_failed";
@@ -96,12 +88,7 @@ int ChosenPort() {
 
 MetRemixManager* gInstance = nullptr;
 
-ZuStr WithSlot(int id) { return MakeString(MetGetText(id).c_str(), MetCardSlot::Current().c_str()); }
-std::vector<ZuStr> Labels(std::initializer_list<int> ids) {
-  std::vector<ZuStr> labels;
-  for (const int id : ids) labels.push_back(MetGetText(id));
-  return labels;
-}
+ZuStr WithSlot(int id) { return MetUi::FormatWithLabel(id, MetCardSlot::Current()); }
 constexpr const char* kLoadScreens[] = {"MetRemixLoadScreen", "MetScreenTitleScreen", "MetRemixDataScreen",
                                         "MetHelpScreen"};
 const std::vector<ZuStr> kJukeboxScreens = {"MetJukeboxTopButtonsScreen", "MetHelpScreen"};
@@ -181,7 +168,7 @@ void MetRemixManager::LoadRemixLists(const std::vector<ZuStr>& screens, const st
   const ZuStr body = disc && cards ? ZuStr(MakeString("%s %s", discPart.c_str(), cardPart.c_str()))
                      : disc        ? discPart
                                    : cardPart;
-  MetMsgScreen::Open(kKeyLists, MetGetText(kTitleWarning), body, 0, {}, this);
+  MetMsgScreen::Open(kKeyLists, MetGetText(MetText::kWarning), body, 0, {}, this);
 
   MemcardFrontEnd& front = Cards(this);
   mRemixLists.clear();
@@ -280,7 +267,7 @@ void MetRemixManager::LoadRemix(const std::vector<ZuStr>& doneScreens, const std
   const ZuStr body = fromDisc ? MetGetText(song ? kTextSongFromDisc : kTextRemixFromDisc)
                               : ZuStr(MakeString(MetGetText(song ? kTextSongFromCard : kTextRemixFromCard).c_str(),
                                                  MetCardSlot::Current().c_str()));
-  MetMsgScreen::Open(kKeyRemixData, MetGetText(kTitleWarning), body, 0, {}, this);
+  MetMsgScreen::Open(kKeyRemixData, MetGetText(MetText::kWarning), body, 0, {}, this);
   mLoadMode = kCloseDialog;
   mDoneScreens = doneScreens;
   mFailScreens = failScreens;
@@ -335,8 +322,8 @@ void MetRemixManager::OnRemixDataIn() {
 }
 
 void MetRemixManager::ShowLoadFailed() {
-  MetMsgScreen::Open(kKeyLoadFailed, MetGetText(kTitleWarning), MetGetText(kTextLoadFailed), 1, {MetGetText(kLabelOk)},
-                     this);
+  MetMsgScreen::Open(kKeyLoadFailed, MetGetText(MetText::kWarning), MetGetText(kTextLoadFailed), 1,
+                     {MetGetText(MetText::kOk)}, this);
 }
 
 void MetRemixManager::OnLoadRemix(int, int result) {
@@ -382,7 +369,7 @@ void MetRemixManager::OnDialogDone(const ZuStr& key, int answer) {
   } else if (key == kKeyFormatCheck) {
     if (answer == 1) {
       Cards(this).FormatCard(ChosenPort());
-      MetMsgScreen::Open(kKeyFormatGo, MetGetText(kTitleWarning), WithSlot(kTextFormatting), 0, {}, this);
+      MetMsgScreen::Open(kKeyFormatGo, MetGetText(MetText::kWarning), WithSlot(kTextFormatting), 0, {}, this);
     } else {
       SavePlayList(mDoneScreens);
     }
@@ -543,7 +530,7 @@ void MetRemixManager::EndJukebox() {
 
 void MetRemixManager::SavePlayList(const std::vector<ZuStr>& screens) {
   mDoneScreens = screens;
-  MetMsgScreen::Open(kKeySave, MetGetText(kTitleWarning), WithSlot(kTextSaving), 0, {}, this);
+  MetMsgScreen::Open(kKeySave, MetGetText(MetText::kWarning), WithSlot(kTextSaving), 0, {}, this);
   Cards(this).SaveJukeboxPlayList(ChosenPort(), mPlayList, ScriptEvalInt(ExprId::AlbumNum));
 }
 
@@ -553,28 +540,28 @@ void MetRemixManager::OnSaveJukeboxPlayList(int, int result) {
       HideScreen(MetMsgScreen::kName);
       break;
     case kMcUnformatted:
-      MetMsgScreen::Open(kKeyFormatCheck, MetGetText(kTitleSettings), WithSlot(kTextFormatAsk), 2,
-                         Labels({kLabelNo, kLabelYes}), this);
+      MetMsgScreen::Open(kKeyFormatCheck, MetGetText(MetText::kSettings), WithSlot(kTextFormatAsk), 2,
+                         MetGetTexts({MetText::kNo, MetText::kYes}), this);
       break;
     case kMcNoSpace:
     case kMcFailed:
-      MetMsgScreen::Open(kKeySaveRetry, MetGetText(kTitleError),
+      MetMsgScreen::Open(kKeySaveRetry, MetGetText(MetText::kError),
                          WithSlot(result == kMcNoSpace ? kTextNoSpace : kTextNoCard), 2,
-                         Labels({kLabelRetry, kLabelContinue}), this);
+                         MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
       break;
     default:
-      MetMsgScreen::Open(kKeySaveFailed, MetGetText(kTitleError), MetGetText(kTextPlaylistSaveFailed), 1,
-                         Labels({kLabelOk}), this);
+      MetMsgScreen::Open(kKeySaveFailed, MetGetText(MetText::kError), MetGetText(kTextPlaylistSaveFailed), 1,
+                         MetGetTexts({MetText::kOk}), this);
   }
 }
 
 void MetRemixManager::OnFormatCard(int, int result) {
   if (result == kMcOk || result == kMcAlreadyFormatted) {
-    MetMsgScreen::OpenOrUpdate(kKeyFormatDone, MetGetText(kTitleFormat),
+    MetMsgScreen::OpenOrUpdate(kKeyFormatDone, MetGetText(MetText::kFormat),
                                WithSlot(result == kMcOk ? kTextFormatted : kTextAlreadyFormatted), 1,
-                               Labels({kLabelContinue}), this);
+                               MetGetTexts({MetText::kContinue}), this);
   } else {
-    MetMsgScreen::Open(kKeyFormatFail, MetGetText(kTitleError), MetGetText(kTextFormatFailed), 2,
-                       Labels({kLabelRetry, kLabelContinue}), this);
+    MetMsgScreen::Open(kKeyFormatFail, MetGetText(MetText::kError), MetGetText(kTextFormatFailed), 2,
+                       MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
   }
 }

@@ -12,6 +12,7 @@
 #include "vorn/menu/framework/MetTitleScreens.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
+#include "vorn/menu/screens/MetModeScreens.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/remix/MetRemixManager.h"
@@ -25,15 +26,9 @@ namespace {
 
 constexpr int kLabelNew = 109;
 constexpr int kLabelLoad = 110;
-constexpr int kTitleSolo = 143;
-constexpr int kTitleMulti = 144;
 constexpr int kTitleEnd = 148;
 constexpr int kHelpTexts[] = {170, 171, 172};
-constexpr int kLegend = 178;
 constexpr int kTextNoSpace = 767;
-constexpr int kTitleWarning = 794;
-constexpr int kLabelBack = 805;
-constexpr int kLabelContinue = 802;
 
 constexpr const char* kKeyNoSpace = "warn_remix_no_space";
 
@@ -50,8 +45,7 @@ MemcardState ChosenCard() {
 }  // namespace
 
 MetRemixTypeScreen::MetRemixTypeScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "smrt", "metagame/Shared", "sm_remixtype"),
-      mButtons(std::make_unique<MetButtonList>()) {
+    : MetButtonMenuScreen(renderer, loadZone, "smrt", "metagame/Shared", "sm_remixtype") {
   for (const int id : kHelpTexts) helpTexts.push_back(MetGetText(id));
 }
 
@@ -75,7 +69,7 @@ void MetRemixTypeScreen::Enter() {
   if (shared.menuMode != MetMenuMode::None) {
     shared.previousMenuMode = shared.menuMode;
     shared.menuMode = MetMenuMode::None;
-    MetHelpScreen::SetLegend(MetGetText(kLegend));
+    MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptBackLegend));
     ShowScreen(MetName::kLeftGizmo);
     ShowScreen(MetName::kHelp);
     renderer->SetFocusScreen(this);
@@ -83,7 +77,7 @@ void MetRemixTypeScreen::Enter() {
     params.loadinggame = 0;
     Manager().SetGameParams(params);
   }
-  const ZuStr title = MetGetText(IsSolo() ? kTitleSolo : kTitleMulti) + MetGetText(kTitleEnd);
+  const ZuStr title = MetPlayModeTitle() + MetGetText(kTitleEnd);
   MetUi::Show(mTwoButtonView, true);
   MetUi::Show(mThreeButtonView, false);
   if (eeAnim) {
@@ -91,44 +85,27 @@ void MetRemixTypeScreen::Enter() {
     if (mTwoButtonAnim) eeAnim->AddAnim(mTwoButtonAnim);
     eeAnim->SetFrame(0);
   }
-  mButtons->Clear();
-  mButtons->AddButton("smrt_01.but", MetGetText(kLabelNew));
-  mButtons->AddButton("smrt_02.but", MetGetText(kLabelLoad));
+  buttons->Clear();
+  buttons->AddButton("smrt_01.but", MetGetText(kLabelNew));
+  buttons->AddButton("smrt_02.but", MetGetText(kLabelLoad));
   if (view) view->UpdateWorldXfm(nullptr, true);
-  mButtons->Select(kNewRemix);
+  buttons->Select(kNewRemix);
   MetScreenTitleScreen::SetTitle(title);
-  MetHelpScreen::SetLegend(MetGetText(kLegend));
-  MetHelpScreen::ShowInfo(MetUi::At(helpTexts, mButtons->GetSelected()), renderer->GetClock());
+  MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptBackLegend));
+  MetShowListInfo(*this, *buttons, helpTexts);
   MetScreen::Enter();
 }
 
 void MetRemixTypeScreen::HandleEvent(const MetMenuEvent& event) {
-  const float now = renderer->GetClock();
-  switch (event.type) {
-    case MetMenuEventType::Up:
-    case MetMenuEventType::Down:
-      if (event.type == MetMenuEventType::Up)
-        mButtons->Prev();
-      else
-        mButtons->Next();
-      MetHelpScreen::ShowInfo(MetUi::At(helpTexts, mButtons->GetSelected()), now);
-      break;
-    case MetMenuEventType::Select:
-      ConfirmChoice(mButtons->GetCurrent());
-      break;
-    case MetMenuEventType::Back:
-      LeaveBack({MetName::kTitle});
-      break;
-    default:
-      break;
-  }
+  if (MetMenuListEvent(*this, *buttons, helpTexts, event) || event.type != MetMenuEventType::Back) return;
+  LeaveBack({MetName::kTitle});
 }
 
 void MetRemixTypeScreen::OnBlinkDone(Rnd::Button*) {
   exitDirection = kExitForward;
   HideScreen(MetName::kLeftGizmo);
   HideScreen(MetName::kTitle);
-  if (mButtons->GetSelected() != kNewRemix) HideScreen(MetName::kHelp);
+  if (buttons->GetSelected() != kNewRemix) HideScreen(MetName::kHelp);
   Leave();
 }
 
@@ -137,11 +114,11 @@ void MetRemixTypeScreen::OnExitDone() {
     MetUi::ShowAndFocus(*this, {MetName::kMode});
     return;
   }
-  const int choice = mButtons->GetSelected();
+  const int choice = buttons->GetSelected();
   if (choice != kNewRemix && choice != kLoadRemix) return;
   if (CardInUse() && IsSolo() && ChosenCard().freeSpace < GlobalSettings::Get()->remixSaveSpace) {
-    MetMsgScreen::Open(kKeyNoSpace, MetGetText(kTitleWarning), MetGetText(kTextNoSpace), 2,
-                       {MetGetText(kLabelBack), MetGetText(kLabelContinue)}, this);
+    MetMsgScreen::Open(kKeyNoSpace, MetGetText(MetText::kWarning), MetGetText(kTextNoSpace), 2,
+                       {MetGetText(MetText::kBack), MetGetText(MetText::kContinue)}, this);
     return;
   }
   Proceed();
@@ -159,7 +136,7 @@ void MetRemixTypeScreen::OnDialogDone(const ZuStr& key, int answer) {
 }
 
 void MetRemixTypeScreen::Proceed() {
-  switch (mButtons->GetSelected()) {
+  switch (buttons->GetSelected()) {
     case kNewRemix:
       MetUi::ShowAndFocus(*this, {MetName::kStages});
       break;

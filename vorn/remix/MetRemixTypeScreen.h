@@ -1,10 +1,6 @@
 #pragma once
 
-#include <memory>
-
-#include "vorn/menu/framework/MetScreen.h"
-
-class MetButtonList;
+#include "vorn/menu/screens/MetButtonMenuScreen.h"
 
 namespace Rnd {
 class TransAnim;
@@ -13,7 +9,7 @@ class TransAnim;
 /// NEW REMIX or LOAD REMIX, after the remix mode was chosen: a new remix goes to the song choice, a saved or factory
 /// one to the remix load screens once the remix manager has listed the card in use and the disc. In solo play a card
 /// with less room than a remix takes is warned about first.
-class MetRemixTypeScreen : public MetScreen {
+class MetRemixTypeScreen : public MetButtonMenuScreen {
  public:
   static constexpr const char* kName = "MetRemixTypeScreen";
   enum Choice { kNewRemix = 0, kLoadRemix = 1 };
@@ -25,18 +21,14 @@ class MetRemixTypeScreen : public MetScreen {
   void Enter() override;
   void OnDialogDone(const ZuStr& key, int answer) override;
   void HandleEvent(const MetMenuEvent& event) override;
-  void OnLeft(int) override {}
-  void OnRight(int) override {}
   void OnBlinkDone(Rnd::Button* button) override;
   void OnExitDone() override;
   void LoadView() override;
 
   /// Acts on the chosen button.
   void Proceed();
-  MetButtonList& Buttons() { return *mButtons; }
 
  private:
-  std::unique_ptr<MetButtonList> mButtons;
   Rnd::View* mTwoButtonView = nullptr;
   Rnd::View* mThreeButtonView = nullptr;
   Rnd::TransAnim* mTwoButtonAnim = nullptr;

@@ -5,6 +5,7 @@
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetCardSlot.h"
+#include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/platform/card/MemcardOp.h"
 #include "vorn/profile/memcard/MemcardFrontEnd.h"
 #include "vorn/profile/memcard/MemcardTask.h"
@@ -29,14 +30,6 @@ constexpr int kTextCopyNoSpace = 772;
 constexpr int kTextCopyUnformatted = 773;
 constexpr int kTitleSaving = 775;
 constexpr int kTitleCopying = 776;
-constexpr int kTitleError = 792;
-constexpr int kTitleWarning = 794;
-constexpr int kLabelRetry = 801;
-constexpr int kLabelContinue = 802;
-constexpr int kLabelYes = 803;
-constexpr int kLabelNo = 804;
-constexpr int kLabelBack = 805;
-constexpr int kLabelCancel = 806;
 
 constexpr const char* kKeyProgress = "save_remix";
 constexpr const char* kKeyFormatCheck = "mem_format_check";
@@ -52,20 +45,13 @@ constexpr const char* kKeyCopyNoSpace = "copy_fail_no_space";
 constexpr int kFirstButton = 0;
 constexpr int kSecondButton = 1;
 
-ZuStr Text(int id) { return MetGetText(id); }
-std::vector<ZuStr> Labels(std::initializer_list<int> ids) {
-  std::vector<ZuStr> labels;
-  for (const int id : ids) labels.push_back(Text(id));
-  return labels;
-}
-
 }  // namespace
 
 MetSaveRemix::~MetSaveRemix() {
   if (MemcardFrontEnd::Get().GetUser() == this) MemcardFrontEnd::Get().SetUser(nullptr);
 }
 
-ZuStr MetSaveRemix::WithSlot(int textId) const { return MakeString(Text(textId).c_str(), card.slotLabel.c_str()); }
+ZuStr MetSaveRemix::WithSlot(int textId) const { return MetUi::FormatWithLabel(textId, card.slotLabel); }
 
 void MetSaveRemix::RestrictToOwner() const { MetMsgScreen::SetOwnerPad(ownerPad); }
 
@@ -90,10 +76,10 @@ void MetSaveRemix::CheckCard() {
 void MetSaveRemix::ShowProgress() {
   if (copyMode) {
     const MemcardState other = MetCardSlot::Parse(card);
-    const ZuStr body = MakeString(Text(kTextCopying).c_str(), other.slotLabel.c_str(), card.slotLabel.c_str());
-    MetMsgScreen::Open(kKeyProgress, Text(kTitleCopying), body, 0, {}, this);
+    const ZuStr body = MakeString(MetGetText(kTextCopying).c_str(), other.slotLabel.c_str(), card.slotLabel.c_str());
+    MetMsgScreen::Open(kKeyProgress, MetGetText(kTitleCopying), body, 0, {}, this);
   } else {
-    MetMsgScreen::Open(kKeyProgress, Text(kTitleSaving), WithSlot(kTextSaving), 0, {}, this);
+    MetMsgScreen::Open(kKeyProgress, MetGetText(kTitleSaving), WithSlot(kTextSaving), 0, {}, this);
   }
   RestrictToOwner();
 }
@@ -136,26 +122,26 @@ void MetSaveRemix::OnConnectState(MemcardState state, int result) {
     return;
   }
   if (result == kMcOk || result == kMcUnformatted) {
-    MetMsgScreen::Open(kKeyFormatCheck, Text(kTitleWarning),
-                       WithSlot(copyMode ? kTextCopyUnformatted : kTextUnformatted), 2, Labels({kLabelNo, kLabelYes}),
-                       this);
+    MetMsgScreen::Open(kKeyFormatCheck, MetGetText(MetText::kWarning),
+                       WithSlot(copyMode ? kTextCopyUnformatted : kTextUnformatted), 2,
+                       MetGetTexts({MetText::kNo, MetText::kYes}), this);
   } else {
-    MetMsgScreen::Open(kKeyCheck, Text(kTitleError), WithSlot(copyMode ? kTextCopyNoCard : kTextNoCard), 2,
-                       Labels({kLabelRetry, copyMode ? kLabelCancel : kLabelContinue}), this);
+    MetMsgScreen::Open(kKeyCheck, MetGetText(MetText::kError), WithSlot(copyMode ? kTextCopyNoCard : kTextNoCard), 2,
+                       MetGetTexts({MetText::kRetry, copyMode ? MetText::kCancel : MetText::kContinue}), this);
   }
   RestrictToOwner();
 }
 
 void MetSaveRemix::OnFormatCard(int, int result) {
   if (result == kMcOk) {
-    MetMsgScreen::OpenOrUpdate(kKeyFormatDone, Text(kTitleWarning), WithSlot(kTextFormatted), 1,
-                               Labels({kLabelContinue}), this);
+    MetMsgScreen::OpenOrUpdate(kKeyFormatDone, MetGetText(MetText::kWarning), WithSlot(kTextFormatted), 1,
+                               MetGetTexts({MetText::kContinue}), this);
   } else if (result == kMcAlreadyFormatted) {
-    MetMsgScreen::OpenOrUpdate(kKeyFormatAlready, Text(kTitleWarning), WithSlot(kTextAlreadyFormatted), 1,
-                               Labels({kLabelContinue}), this);
+    MetMsgScreen::OpenOrUpdate(kKeyFormatAlready, MetGetText(MetText::kWarning), WithSlot(kTextAlreadyFormatted), 1,
+                               MetGetTexts({MetText::kContinue}), this);
   } else {
-    MetMsgScreen::Open(kKeyCheck, Text(kTitleError), Text(kTextFormatFailed), 2, Labels({kLabelRetry, kLabelBack}),
-                       this);
+    MetMsgScreen::Open(kKeyCheck, MetGetText(MetText::kError), MetGetText(kTextFormatFailed), 2,
+                       MetGetTexts({MetText::kRetry, MetText::kBack}), this);
   }
   RestrictToOwner();
 }
@@ -163,23 +149,25 @@ void MetSaveRemix::OnFormatCard(int, int result) {
 void MetSaveRemix::OnListRemixes(int, int result) {
   // A listing that failed may have missed a remix of this name, which the save would then overwrite unasked.
   if (result != kMcOk && result != static_cast<int>(MemcardStatus::NothingToList)) {
-    MetMsgScreen::Open(kKeyCheck, Text(kTitleError), WithSlot(copyMode ? kTextCopyNoCard : kTextNoCard), 2,
-                       Labels({kLabelRetry, copyMode ? kLabelCancel : kLabelContinue}), this);
+    MetMsgScreen::Open(kKeyCheck, MetGetText(MetText::kError), WithSlot(copyMode ? kTextCopyNoCard : kTextNoCard), 2,
+                       MetGetTexts({MetText::kRetry, copyMode ? MetText::kCancel : MetText::kContinue}), this);
     RestrictToOwner();
     return;
   }
   const ZuStr stored = RemixTaskBase::StoredName(remixName);
   for (const RemixInfo& remix : remixList) {
     if (remix.remixName == stored) {
-      const ZuStr body = Text(kTextOverwrite) + remixName + ZuStr("?");
-      MetMsgScreen::OpenOrUpdate(kKeyDupe, Text(kTitleWarning), body, 2, Labels({kLabelNo, kLabelYes}), this);
+      const ZuStr body = MetGetText(kTextOverwrite) + remixName + ZuStr("?");
+      MetMsgScreen::OpenOrUpdate(kKeyDupe, MetGetText(MetText::kWarning), body, 2,
+                                 MetGetTexts({MetText::kNo, MetText::kYes}), this);
       RestrictToOwner();
       return;
     }
   }
   if (static_cast<int>(remixList.size()) >= kMaxRemixes) {
-    const ZuStr body = MakeString(Text(kTextTooMany).c_str(), kMaxRemixes, card.slotLabel.c_str());
-    MetMsgScreen::OpenOrUpdate(kKeyTooMany, Text(kTitleError), body, 2, Labels({kLabelRetry, kLabelContinue}), this);
+    const ZuStr body = MakeString(MetGetText(kTextTooMany).c_str(), kMaxRemixes, card.slotLabel.c_str());
+    MetMsgScreen::OpenOrUpdate(kKeyTooMany, MetGetText(MetText::kError), body, 2,
+                               MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
     RestrictToOwner();
     return;
   }
@@ -198,16 +186,17 @@ void MetSaveRemix::OnSaveRemix(int portCode, int result) {
   }
   if (result == kMcNoSpace && copyMode) {
     const ZuStr body =
-        MakeString(Text(kTextCopyNoSpace).c_str(), card.slotLabel.c_str(), GlobalSettings::Get()->remixSaveSpace);
-    MetMsgScreen::OpenOrUpdate(kKeyCopyNoSpace, Text(kTitleError), body, 2, Labels({kLabelRetry, kLabelCancel}), this);
+        MakeString(MetGetText(kTextCopyNoSpace).c_str(), card.slotLabel.c_str(), GlobalSettings::Get()->remixSaveSpace);
+    MetMsgScreen::OpenOrUpdate(kKeyCopyNoSpace, MetGetText(MetText::kError), body, 2,
+                               MetGetTexts({MetText::kRetry, MetText::kCancel}), this);
     return;
   }
   if (result == kMcNoSpace) {
-    MetMsgScreen::OpenOrUpdate(kKeyNoSpace, Text(kTitleError), WithSlot(kTextNoSpace), 2,
-                               Labels({kLabelRetry, kLabelContinue}), this);
+    MetMsgScreen::OpenOrUpdate(kKeyNoSpace, MetGetText(MetText::kError), WithSlot(kTextNoSpace), 2,
+                               MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
   } else {
-    MetMsgScreen::OpenOrUpdate(kKeyNoSpace, Text(kTitleError), Text(kTextSaveFailed), 1, Labels({kLabelContinue}),
-                               this);
+    MetMsgScreen::OpenOrUpdate(kKeyNoSpace, MetGetText(MetText::kError), MetGetText(kTextSaveFailed), 1,
+                               MetGetTexts({MetText::kContinue}), this);
   }
   RestrictToOwner();
 }
@@ -221,7 +210,7 @@ void MetSaveRemix::OnDialogDone(const ZuStr& key, int answer) {
   } else if (key == kKeyFormatCheck) {
     if (answer == kSecondButton) {
       MemcardFrontEnd::Get().FormatCard(card.portCode);
-      MetMsgScreen::Open(kKeyFormatGo, Text(kTitleWarning), WithSlot(kTextFormatting), 0, {}, this);
+      MetMsgScreen::Open(kKeyFormatGo, MetGetText(MetText::kWarning), WithSlot(kTextFormatting), 0, {}, this);
       RestrictToOwner();
     } else {
       BeginSave(card, ownerPad, remixName, levelName, creators, albumNumber);

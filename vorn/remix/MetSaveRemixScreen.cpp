@@ -37,9 +37,6 @@ constexpr int kRenameTitle = 356;
 constexpr int kDiscardNew = 741;
 constexpr int kDiscardLoaded = 742;
 constexpr int kInstructions = 766;
-constexpr int kTitleWarning = 794;
-constexpr int kLabelYes = 803;
-constexpr int kLabelNo = 804;
 
 constexpr const char* kKeyDiscard = "discard_remix";
 /// The title of the keyboard that the player opens; a literal, not a text of the table.
@@ -240,8 +237,8 @@ void MetSaveRemixScreen::OnExitDone() {
   if (mDiscardRequested) {
     mDiscardRequested = 0;
     const int body = mGameParams.loadinggame ? kDiscardLoaded : kDiscardNew;
-    MetMsgScreen::Open(kKeyDiscard, MetGetText(kTitleWarning), MetGetText(body), 2,
-                       {MetGetText(kLabelNo), MetGetText(kLabelYes)}, this);
+    MetMsgScreen::Open(kKeyDiscard, MetGetText(MetText::kWarning), MetGetText(body), 2,
+                       {MetGetText(MetText::kNo), MetGetText(MetText::kYes)}, this);
     MetMsgScreen::SetOwnerPad(ownerPad);
     return;
   }

@@ -96,6 +96,27 @@ void SetKeyState(std::string_view key, int state) {
   if (Rnd::Button* button = KeyButton(key)) button->SetState(state);
 }
 
+/// The key that a typed USB key code stands for; empty for a code the keyboard does not know.
+std::string TypedKey(int code) {
+  if (code >= ' ' && code <= '~') return code == ' ' ? kSpaceKey : std::string(1, static_cast<char>(code));
+  switch (code) {
+    case kUsbBackspace:
+      return kBackspaceKey;
+    case kUsbTab:
+      return kTabKey;
+    case kUsbEnter:
+      return kEnterKey;
+    case kUsbDelete:
+      return kDeleteKey;
+    case kUsbLeft:
+      return kLeftKey;
+    case kUsbRight:
+      return kRightKey;
+    default:
+      return "";
+  }
+}
+
 template <class T>
 T* FindPart(const char* name) {
   T* object = Rnd::Manager::Find<T>(name);
@@ -260,8 +281,7 @@ void MetKeyboardScreen::HandleEvent(const MetMenuEvent& event) {
       break;
     case MetMenuEventType::Back:
       cursorBlinkTime = 0.0f;
-      exitDirection = kCancelled;
-      Leave();
+      LeaveTowards(kCancelled, {});
       break;
     case MetMenuEventType::Circle:
       Press(kEnterKey);
@@ -284,31 +304,13 @@ void MetKeyboardScreen::HandleEvent(const MetMenuEvent& event) {
     case MetMenuEventType::R3:
       ToggleCaps();
       break;
-    case MetMenuEventType::Key: {
-      const int code = event.data;
-      std::string key;
-      if (code >= 32 && code <= 126) {
-        key = code == ' ' ? kSpaceKey : std::string(1, static_cast<char>(code));
-      } else if (code == kUsbBackspace) {
-        key = kBackspaceKey;
-      } else if (code == kUsbTab) {
-        key = kTabKey;
-      } else if (code == kUsbEnter) {
-        key = kEnterKey;
-      } else if (code == kUsbDelete) {
-        key = kDeleteKey;
-      } else if (code == kUsbLeft) {
-        key = kLeftKey;
-      } else if (code == kUsbRight) {
-        key = kRightKey;
-      } else {
-        break;
-      }
+    case MetMenuEventType::Key:
       // Typed keys act at once and make no sound.
-      Apply(key);
-      PlaceCursor();
+      if (const std::string key = TypedKey(event.data); !key.empty()) {
+        Apply(key);
+        PlaceCursor();
+      }
       break;
-    }
     default:
       break;
   }
@@ -420,8 +422,7 @@ MetKeyboardScreen::Cue MetKeyboardScreen::Apply(std::string_view key) {
     return cursor != old ? Cue::Accepted : Cue::Refused;
   }
   if (key == kEnterKey) {
-    exitDirection = kAccepted;
-    Leave();
+    LeaveTowards(kAccepted, {});
     return Cue::Accepted;
   }
   if (key == kShiftKey || key == kShift2Key) {

@@ -35,6 +35,16 @@ namespace {
 MetRenderer* gRenderer = nullptr;
 bool gFirstReturn = true;
 
+constexpr float kMsPerSecond = 1000.0f;
+/// The timer bars' full scale.
+constexpr float kTimersFullScaleMs = 50.0f;
+
+/// Held on a pad, these repeat: the releases and the directions of the pad and of the second stick.
+bool Repeats(MetMenuEventType type) {
+  using Type = MetMenuEventType;
+  return (type >= Type::Release && type <= Type::Right) || (type >= Type::Stick2Left && type <= Type::Stick2Up);
+}
+
 /// The menu packs: three global ones and the arena pack.
 struct Packs {
   std::unique_ptr<RndAsyncLoader> metagame;
@@ -304,7 +314,7 @@ void MetRenderer::ClockStep() {
   const int64_t now = MetSystemTimeNs();
   const int64_t elapsedMs = MetElapsedMs(lastTime, now);
   lastTime = now;
-  clock += clockRate * static_cast<float>(elapsedMs) / 1000.0f;
+  clock += clockRate * static_cast<float>(elapsedMs) / kMsPerSecond;
 }
 
 bool MetRenderer::PollScreens() {
@@ -332,7 +342,7 @@ void MetRenderer::Draw() {
   if (topView) topView->Draw();
   for (size_t i = 0; i < visible.size(); ++i) visible[i]->PostDraw();
   if (Ps::Device().IsOpen()) {
-    if (showTimers) Ps::Device().PrintTimers(50);
+    if (showTimers) Ps::Device().PrintTimers(kTimersFullScaleMs);
     if (showStats) Ps::Device().PrintFrameStats();
   }
 }
@@ -355,7 +365,7 @@ void MetRenderer::BusyDraw() {
   if (!running) return;
   if (topView) topView->Draw();
   if (Ps::Device().IsOpen()) {
-    if (showTimers) Ps::Device().PrintTimers(50);
+    if (showTimers) Ps::Device().PrintTimers(kTimersFullScaleMs);
     if (showStats) Ps::Device().PrintFrameStats();
   }
 }
@@ -502,10 +512,8 @@ void MetRenderer::OnRawController(const RawControllerMsg& message) {
   if (event.port > maxPad) return;
   MetMenuEvent menuEvent;
   if (!inputMap->Translate(event, menuEvent)) return;
-  const int type = menuEvent.Type();
-  const bool repeats = (type >= 0 && type <= 4) || (type >= 16 && type <= 19);
-  if (event.device == InputDevice::Joy && repeats) repeat->Press(menuEvent, event.button, event.port);
-  if (focus && inputEnabled && type != 0) focus->HandleInput(menuEvent);
+  if (event.device == InputDevice::Joy && Repeats(menuEvent.type)) repeat->Press(menuEvent, event.button, event.port);
+  if (focus && inputEnabled && menuEvent.type != MetMenuEventType::Release) focus->HandleInput(menuEvent);
 }
 
 void MetRenderer::ForwardToFocus(Message& message) {

@@ -133,7 +133,11 @@ void MetScreen::ConfirmChoice(Rnd::Button* button) {
 
 void MetScreen::LeaveBack(std::initializer_list<const char*> hidden) {
   MetHelpScreen::ShowInfo("", renderer->GetClock());
-  exitDirection = kExitBack;
+  LeaveTowards(kExitBack, hidden);
+}
+
+void MetScreen::LeaveTowards(int direction, std::initializer_list<const char*> hidden) {
+  exitDirection = direction;
   for (const char* name : hidden) HideScreen(name);
   Leave();
 }

@@ -58,6 +58,8 @@ class MetScreen : public MsgSink {
   void ConfirmChoice(Rnd::Button* button);
   /// A menu's answer to Back: the help line clears, the named screens hide, and this one leaves backwards.
   void LeaveBack(std::initializer_list<const char*> hidden);
+  /// The named screens hide, and this one leaves towards `direction`, which its OnExitDone reads.
+  void LeaveTowards(int direction, std::initializer_list<const char*> hidden);
   virtual void Reshow() {}
   /// After the menu scene has been drawn, once a drawn frame, for every visible screen.
   virtual void PostDraw() {}

@@ -72,8 +72,7 @@ void MetTipsScreen::HandleEvent(const MetMenuEvent& event) {
 
 void MetTipsScreen::LeaveFor(Exit exit) {
   FocusScreen("");
-  exitDirection = exit;
-  Leave();
+  LeaveTowards(exit, {});
 }
 
 void MetTipsScreen::Leave() {

@@ -29,7 +29,6 @@ MET_REGISTER_SCREEN(MetArenasScreen);
 namespace {
 
 constexpr int kNextArenaHelp = 176;
-constexpr int kAcceptBackLegend = 178;
 constexpr int kNoArenaLabel = 141;
 constexpr int kGameWord = 150;
 constexpr int kRemixWord = 151;
@@ -96,7 +95,7 @@ void MetArenasScreen::Enter() {
   MetScreenTitleScreen::SetTitle(MetPlayModeTitle() + " " + MetGetText(kind) + MetGetText(kSelectArena));
   if (picture) picture->Blank();
   SetupButtons();
-  MetHelpScreen::SetLegend(MetGetText(kAcceptBackLegend));
+  MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptBackLegend));
   MetScreen::Enter();
 }
 
@@ -188,10 +187,7 @@ void MetArenasScreen::OnBlinkDone(Rnd::Button*) {
   // With no arena table at all the current arena stays.
   if (selected >= 0 && selected < static_cast<int>(arenas.size())) params.arena = arenas[selected].name;
   Manager().SetGameParams(params);
-  exitDirection = kExitForward;
-  HideScreen(MetName::kHelp);
-  HideScreen(MetName::kTitle);
-  Leave();
+  LeaveTowards(kExitForward, {MetName::kHelp, MetName::kTitle});
 }
 
 void MetArenasScreen::OnExitDone() {

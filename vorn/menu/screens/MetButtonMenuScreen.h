@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "vorn/menu/framework/MetScreen.h"
 
@@ -22,3 +23,10 @@ class MetButtonMenuScreen : public MetScreen {
  protected:
   std::unique_ptr<MetButtonList> buttons;
 };
+
+/// The button-list menus' common moves: up and down with the help line, and confirm, which takes the focus away and
+/// blinks the chosen button. False for any other event.
+bool MetMenuListEvent(MetScreen& screen, MetButtonList& buttons, const std::vector<ZuStr>& helpTexts,
+                      const MetMenuEvent& event);
+/// The help line of the selected button, at the menu clock.
+void MetShowListInfo(const MetScreen& screen, const MetButtonList& buttons, const std::vector<ZuStr>& helpTexts);

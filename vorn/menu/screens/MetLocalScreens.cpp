@@ -35,25 +35,16 @@ namespace {
 constexpr int kNumberTitle = 441;
 constexpr int kPickTitle = 442;
 constexpr int kPickInfo = 446;
-constexpr int kAcceptBackLegend = 178;
-constexpr int kWarning = 794;
-constexpr int kLoading = 807;
 constexpr int kCheckingCards = 708;
 constexpr int kNoCard = 709;
 constexpr int kLoadingCard = 711;
-constexpr int kRetry = 801;
-constexpr int kContinue = 802;
 
 /// What the number screen leaves in the shared state's nextScreen for the pick screen: a first entry.
 constexpr const char* kFromNumberScreen = "MetLocNumPlayScreen";
 /// What the mode screen leaves there when the players back out to the pick screen.
 constexpr const char* kFromModeScreen = "MetModeScreen";
 
-constexpr struct {
-  const char* name;
-  int label;
-  int help;
-} kNumberRows[] = {
+constexpr MetButtonRow kNumberRows[] = {
     {"2player.but", 401, 443}, {"3player.but", 402, 444}, {"4player.but", 403, 445}, {"mnp_info.but", 400, 447}};
 
 constexpr int kFirstPlayerCount = 2;
@@ -69,7 +60,7 @@ constexpr int kSecondSlotOffset = 255;
 
 MetLocNumPlayScreen::MetLocNumPlayScreen(MetRenderer* renderer, int loadZone)
     : MetButtonMenuScreen(renderer, loadZone, "mnp", "metagame/_Local", "num_players") {
-  for (const auto& row : kNumberRows) helpTexts.push_back(MetGetText(row.help));
+  helpTexts = MetHelpLines(kNumberRows);
 }
 
 MetScreen* MetLocNumPlayScreen::Create(MetRenderer* renderer, int loadZone) {
@@ -78,7 +69,7 @@ MetScreen* MetLocNumPlayScreen::Create(MetRenderer* renderer, int loadZone) {
 
 void MetLocNumPlayScreen::LoadView() {
   MetScreen::LoadView();
-  for (const auto& row : kNumberRows) buttons->AddButton(row.name, MetGetText(row.label));
+  MetAddButtons(*buttons, kNumberRows);
 }
 
 void MetLocNumPlayScreen::Enter() {
@@ -86,7 +77,7 @@ void MetLocNumPlayScreen::Enter() {
   renderer->SetMaxPad(MetLocPickCharScreen::kSlots);
   const int last = Shared().localPlayers - kFirstPlayerCount;
   buttons->Select(last >= kTwo && last <= kFour ? last : kTwo);
-  MetHelpScreen::SetLegend(MetGetText(kAcceptBackLegend));
+  MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptBackLegend));
   MetShowListInfo(*this, *buttons, helpTexts);
   MetScreen::Enter();
 }
@@ -97,11 +88,7 @@ void MetLocNumPlayScreen::HandleEvent(const MetMenuEvent& event) {
 }
 
 void MetLocNumPlayScreen::OnBlinkDone(Rnd::Button*) {
-  exitDirection = kExitForward;
-  HideScreen(MetName::kLeftGizmo);
-  HideScreen(MetName::kTitle);
-  HideScreen(MetName::kHelp);
-  Leave();
+  LeaveTowards(kExitForward, {MetName::kLeftGizmo, MetName::kTitle, MetName::kHelp});
 }
 
 void MetLocNumPlayScreen::OnExitDone() {
@@ -195,8 +182,8 @@ void MetLocPickCharScreen::Enter() {
 // The memory cards
 
 void MetLocPickCharScreen::StartCardCheck() {
-  MetMsgScreen::Open("mem_detect", MetGetText(kWarning), MetUi::FormatText(kCheckingCards, Shared().localPlayers), 0,
-                     {}, this);
+  MetMsgScreen::Open("mem_detect", MetGetText(MetText::kWarning),
+                     MetUi::FormatText(kCheckingCards, Shared().localPlayers), 0, {}, this);
   MetMemDetectScreen::StartCardCheck();
 }
 
@@ -206,8 +193,8 @@ void MetLocPickCharScreen::LoadProfiles() {
 }
 
 void MetLocPickCharScreen::OnCardMissing() {
-  MetMsgScreen::OpenOrUpdate("mem_check", MetGetText(kWarning), MetGetText(kNoCard), 2,
-                             {MetGetText(kRetry), MetGetText(kContinue)}, this);
+  MetMsgScreen::OpenOrUpdate("mem_check", MetGetText(MetText::kWarning), MetGetText(kNoCard), 2,
+                             {MetGetText(MetText::kRetry), MetGetText(MetText::kContinue)}, this);
 }
 
 void MetLocPickCharScreen::OnCardCheckDone() {
@@ -228,8 +215,8 @@ void MetLocPickCharScreen::OnCardCheckDone() {
   }
   cardLoadIndex = 0;
   const MemcardState& first = states[static_cast<size_t>(cardsWithData.front())];
-  MetMsgScreen::OpenOrUpdate("load", MetGetText(kLoading), MetUi::FormatText(kLoadingCard, first.slotLabel.c_str()), 0,
-                             {}, this);
+  MetMsgScreen::OpenOrUpdate("load", MetGetText(MetText::kLoading),
+                             MetUi::FormatText(kLoadingCard, first.slotLabel.c_str()), 0, {}, this);
   cardStart.clear();
   MetSharedState::ClearPersonas();
   candidatesBeforeCard = 0;
@@ -305,7 +292,33 @@ void MetLocPickCharScreen::SetUpPlayers() {
   MetSharedState& state = Shared();
   const int players = std::clamp(state.localPlayers, 1, kSlots);
   gameProfiles.clear();
+  LayOut(players);
 
+  if (rebuilt) AddPrefabs();
+  rebuilt = false;
+  if (candidates.empty()) {
+    // Nothing to pick from: every player plays a default profile.
+    if (!fallback) fallback = std::make_unique<MetPersonaData>();
+    candidates.push_back(fallback.get());
+  }
+
+  if (state.nextScreen == kFromModeScreen) {
+    state.nextScreen = "";
+    KeepChoices(players);
+  } else {
+    ChooseFromCards(players);
+  }
+  ResetSlots(players);
+
+  readyCount = 0;
+  MetScreenTitleScreen::SetTitle(MetGetText(kPickTitle));
+  ShowScreen(MetName::kHelp);
+  MetScreen::Enter();
+  MetHelpScreen::ShowInfo(MetGetText(kPickInfo), renderer->GetClock());
+  FocusScreen(MetName::kLocPickChar);
+}
+
+void MetLocPickCharScreen::LayOut(int players) {
   if (players != laidOutPlayers && view) {
     view->ClearAnims();
     view->ClearDraws();
@@ -319,50 +332,46 @@ void MetLocPickCharScreen::SetUpPlayers() {
     eeAnim = Rnd::View::Find(MakeString("mpc_%d_EE.anim", players));
     enterLength = eeAnim ? eeAnim->EndFrame() : 0.0f;
   }
+}
 
-  if (rebuilt) AddPrefabs();
-  rebuilt = false;
-  if (candidates.empty()) {
-    // Nothing to pick from: every player plays a default profile.
-    if (!fallback) fallback = std::make_unique<MetPersonaData>();
-    candidates.push_back(fallback.get());
-  }
-
-  if (state.nextScreen == kFromModeScreen) {
-    state.nextScreen = "";
-    for (int i = 0; i < players; ++i) {
-      if (i < static_cast<int>(state.players.size()) && state.players[static_cast<size_t>(i)]) {
-        SelectByName(*state.players[static_cast<size_t>(i)], i);
-      } else {
-        choice[static_cast<size_t>(i)] = RandomCandidate();
-      }
-    }
-  } else {
-    int start = 0;
-    size_t card = 0;
-    if (const MetPersonaData* first = MetGetFirstPlayer()) {
-      SelectByName(*first, 0);
-      start = 1;
-      card = 1;
-    }
-    const std::vector<MemcardState>& states = GlobalSettings::Get()->cardStates;
-    for (int i = start; i < players; ++i) {
-      int picked = -1;
-      if (card < cardsWithData.size()) {
-        const int stateIndex = cardsWithData[card];
-        const int code = stateIndex >= 0 && stateIndex < static_cast<int>(states.size())
-                             ? states[static_cast<size_t>(stateIndex)].portCode
-                             : -1;
-        if (code == i || code == i + kSecondSlotOffset) {
-          picked = card < cardStart.size() ? cardStart[card] : -1;
-          if (picked < 0 || picked >= static_cast<int>(candidates.size())) picked = RandomCandidate();
-          ++card;
-        }
-      }
-      choice[static_cast<size_t>(i)] = picked >= 0 ? picked : RandomCandidate();
+void MetLocPickCharScreen::KeepChoices(int players) {
+  const MetSharedState& state = Shared();
+  for (int i = 0; i < players; ++i) {
+    if (i < static_cast<int>(state.players.size()) && state.players[static_cast<size_t>(i)]) {
+      SelectByName(*state.players[static_cast<size_t>(i)], i);
+    } else {
+      choice[static_cast<size_t>(i)] = RandomCandidate();
     }
   }
+}
 
+void MetLocPickCharScreen::ChooseFromCards(int players) {
+  int start = 0;
+  size_t card = 0;
+  if (const MetPersonaData* first = MetGetFirstPlayer()) {
+    SelectByName(*first, 0);
+    start = 1;
+    card = 1;
+  }
+  const std::vector<MemcardState>& states = GlobalSettings::Get()->cardStates;
+  for (int i = start; i < players; ++i) {
+    int picked = -1;
+    if (card < cardsWithData.size()) {
+      const int stateIndex = cardsWithData[card];
+      const int code = stateIndex >= 0 && stateIndex < static_cast<int>(states.size())
+                           ? states[static_cast<size_t>(stateIndex)].portCode
+                           : -1;
+      if (code == i || code == i + kSecondSlotOffset) {
+        picked = card < cardStart.size() ? cardStart[card] : -1;
+        if (picked < 0 || picked >= static_cast<int>(candidates.size())) picked = RandomCandidate();
+        ++card;
+      }
+    }
+    choice[static_cast<size_t>(i)] = picked >= 0 ? picked : RandomCandidate();
+  }
+}
+
+void MetLocPickCharScreen::ResetSlots(int players) {
   const GlobalSettings& settings = *GlobalSettings::Get();
   for (int i = 0; i < kSlots; ++i) {
     ready[static_cast<size_t>(i)] = false;
@@ -375,13 +384,6 @@ void MetLocPickCharScreen::SetUpPlayers() {
       if (Rnd::Mat* mat = custom ? customIconMat : defaultIconMat) icon->SetMat(mat);
     }
   }
-
-  readyCount = 0;
-  MetScreenTitleScreen::SetTitle(MetGetText(kPickTitle));
-  ShowScreen(MetName::kHelp);
-  MetScreen::Enter();
-  MetHelpScreen::ShowInfo(MetGetText(kPickInfo), renderer->GetClock());
-  FocusScreen(MetName::kLocPickChar);
 }
 
 void MetLocPickCharScreen::ShowChoice(int player) {
@@ -479,9 +481,7 @@ void MetLocPickCharScreen::Update(float now) {
     countdown -= 1.0f;
     if (countdown <= 0.0f) {
       countdown = 0.0f;
-      exitDirection = kExitForward;
-      HideScreen(MetName::kTitle);
-      Leave();
+      LeaveTowards(kExitForward, {MetName::kTitle});
     }
   }
   MetMemDetectScreen::Update(now);

@@ -77,6 +77,14 @@ class MetLocPickCharScreen : public MetMemDetectScreen {
   const std::vector<int>& CardStarts() const { return cardStart; }
 
  private:
+  /// The layout for that many players, when it is not laid out already.
+  void LayOut(int players);
+  /// Back from the mode choice: each player keeps the character of the last round.
+  void KeepChoices(int players);
+  /// A first entry: the first player's profile, then each card's first profile for the player whose card it is.
+  void ChooseFromCards(int players);
+  /// Nobody is ready; the slots in use show their choice and whether their controller is configured.
+  void ResetSlots(int players);
   bool TakesInput(int pad) const;
   void ShowChoice(int player);
   int RandomCandidate() const;

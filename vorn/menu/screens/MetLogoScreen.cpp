@@ -100,14 +100,12 @@ void MetLogoScreen::IdleUpdate(float now) {
 void MetLogoScreen::HandleEvent(const MetMenuEvent& event) {
   switch (event.type) {
     case MetMenuEventType::Back:
-      exitDirection = kExitBack;
-      Leave();
+      LeaveTowards(kExitBack, {});
       break;
     case MetMenuEventType::Select:
     case MetMenuEventType::Start:
       PlaySound("SND_MET_SLIDE");
-      exitDirection = kExitForward;
-      Leave();
+      LeaveTowards(kExitForward, {});
       break;
     default:
       break;

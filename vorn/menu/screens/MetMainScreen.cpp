@@ -25,18 +25,12 @@ MET_REGISTER_SCREEN(MetMainScreen);
 
 namespace {
 
-struct ButtonRow {
-  const char* name;
-  int label;
-  int help;
-};
-constexpr ButtonRow kButtonRows[MetMainScreen::kButtons] = {{"ms_tut.but", 100, 153},
-                                                            {"ms_solo.but", 101, 154},
-                                                            {"ms_multi.but", 102, 155},
-                                                            {"ms_net.but", 103, 156},
-                                                            {"ms_options.but", 104, 157}};
+constexpr MetButtonRow kButtonRows[MetMainScreen::kButtons] = {{"ms_tut.but", 100, 153},
+                                                               {"ms_solo.but", 101, 154},
+                                                               {"ms_multi.but", 102, 155},
+                                                               {"ms_net.but", 103, 156},
+                                                               {"ms_options.but", 104, 157}};
 
-constexpr int kAcceptBackLegend = 178;
 constexpr int kVornNetHeading = 1048;
 constexpr int kNoCardText = 1019;
 constexpr int kNoSpaceText = 1020;
@@ -72,8 +66,6 @@ bool IsAvailable(int button) {
   return !destination || MetScreen::FindScreen(destination);
 }
 
-std::vector<ZuStr> RetryBack() { return {MetGetText(MetText::kRetry), MetGetText(MetText::kBack)}; }
-
 }  // namespace
 
 MetMainScreen::MetMainScreen(MetRenderer* renderer, int loadZone)
@@ -86,11 +78,8 @@ MetScreen* MetMainScreen::Create(MetRenderer* renderer, int loadZone) { return n
 
 void MetMainScreen::LoadView() {
   MetScreen::LoadView();
-  helpTexts.clear();
-  for (const ButtonRow& row : kButtonRows) {
-    buttons->AddButton(row.name, MetGetText(row.label));
-    helpTexts.push_back(MetGetText(row.help));
-  }
+  MetAddButtons(*buttons, kButtonRows);
+  helpTexts = MetHelpLines(kButtonRows);
 }
 
 void MetMainScreen::OnMsg(Message& message) {
@@ -121,7 +110,7 @@ void MetMainScreen::Enter() {
     ShowScreen(MetName::kHelp);
     renderer->SetFocusScreen(this);
   }
-  MetHelpScreen::SetLegend(MetGetText(kAcceptBackLegend));
+  MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptBackLegend));
   MetScreen::Enter();
 }
 
@@ -166,11 +155,7 @@ void MetMainScreen::HandleEvent(const MetMenuEvent& event) {
 }
 
 void MetMainScreen::OnBlinkDone(Rnd::Button*) {
-  exitDirection = kExitForward;
-  HideScreen(MetName::kTitle);
-  HideScreen(MetName::kLeftGizmoSmall);
-  HideScreen(MetName::kTopLogo);
-  Leave();
+  LeaveTowards(kExitForward, {MetName::kTitle, MetName::kLeftGizmoSmall, MetName::kTopLogo});
 }
 
 void MetMainScreen::OnExitDone() {
@@ -215,12 +200,14 @@ void MetMainScreen::StartCardCheck() {
 }
 
 void MetMainScreen::OnCardMissing() {
-  MetMsgScreen::Open(kNoCardKey, MetGetText(MetText::kWarning), MetGetText(kNoCardText), 2, RetryBack(), this);
+  MetMsgScreen::Open(kNoCardKey, MetGetText(MetText::kWarning), MetGetText(kNoCardText), 2,
+                     MetGetTexts({MetText::kRetry, MetText::kBack}), this);
 }
 
 void MetMainScreen::WarnNoSaveSpace() {
   MetMsgScreen::OpenOrUpdate(kNoSpaceKey, MetGetText(MetText::kError),
-                             MetUi::FormatText(kNoSpaceText, MetCardSlot::Current().c_str()), 2, RetryBack(), this);
+                             MetUi::FormatText(kNoSpaceText, MetCardSlot::Current().c_str()), 2,
+                             MetGetTexts({MetText::kRetry, MetText::kBack}), this);
 }
 
 void MetMainScreen::OnCardCheckDone() {
@@ -238,7 +225,8 @@ void MetMainScreen::OnCardCheckDone() {
 void MetMainScreen::OnCombinationsLoaded(const InternetCombinationLoadMsg& message) {
   const ZuStr error = MetGetText(MetText::kError);
   if (!message.succeeded) {
-    MetMsgScreen::OpenOrUpdate(kComboFailureKey, error, MetNetConnectErrorText(message.code), 2, RetryBack(), this);
+    MetMsgScreen::OpenOrUpdate(kComboFailureKey, error, MetNetConnectErrorText(message.code), 2,
+                               MetGetTexts({MetText::kRetry, MetText::kBack}), this);
     return;
   }
   InternetConnectionManager* internet = InternetConnectionManager::Instance();
@@ -246,7 +234,8 @@ void MetMainScreen::OnCombinationsLoaded(const InternetCombinationLoadMsg& messa
   if (combinations > 0) {
     HideScreen(MetName::kMsg);
   } else if (combinations == 0) {
-    MetMsgScreen::OpenOrUpdate(kComboFailureKey, error, MetGetText(kNoCombosText), 2, RetryBack(), this);
+    MetMsgScreen::OpenOrUpdate(kComboFailureKey, error, MetGetText(kNoCombosText), 2,
+                               MetGetTexts({MetText::kRetry, MetText::kBack}), this);
   } else {
     MetMsgScreen::OpenOrUpdate(kComboFailureKey, error, MetUi::FormatText(kCombosErrorText, combinations), 1,
                                {MetGetText(MetText::kContinue)}, this);

@@ -25,7 +25,6 @@ constexpr int kSoloTitle = 143;
 constexpr int kMultiTitle = 144;
 constexpr int kSelectMode = 146;
 constexpr int kSelectSkill = 147;
-constexpr int kAcceptBackLegend = 178;
 
 struct ListRow {
   const char* name;
@@ -55,29 +54,6 @@ void FillHelp(std::vector<ZuStr>& helpTexts, const ListRow (&rows)[N]) {
 
 ZuStr MetPlayModeTitle() { return MetGetText(IsSolo() ? kSoloTitle : kMultiTitle); }
 
-void MetShowListInfo(const MetScreen& screen, const MetButtonList& buttons, const std::vector<ZuStr>& helpTexts) {
-  MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons.GetSelected()), screen.GetRenderer()->GetClock());
-}
-
-bool MetMenuListEvent(MetScreen& screen, MetButtonList& buttons, const std::vector<ZuStr>& helpTexts,
-                      const MetMenuEvent& event) {
-  switch (event.type) {
-    case MetMenuEventType::Up:
-      buttons.Prev();
-      MetShowListInfo(screen, buttons, helpTexts);
-      return true;
-    case MetMenuEventType::Down:
-      buttons.Next();
-      MetShowListInfo(screen, buttons, helpTexts);
-      return true;
-    case MetMenuEventType::Select:
-      screen.ConfirmChoice(buttons.GetCurrent());
-      return true;
-    default:
-      return false;
-  }
-}
-
 MetModeScreen::MetModeScreen(MetRenderer* renderer, int loadZone)
     : MetButtonMenuScreen(renderer, loadZone, "", "metagame/Shared", "sm_mode") {}
 
@@ -93,7 +69,7 @@ void MetModeScreen::Enter() {
   buttons->Select(params.kind == static_cast<int>(GameKind::Jam) ? kRemix : kGame);
   FillHelp(helpTexts, kModeRows);
   MetShowListInfo(*this, *buttons, helpTexts);
-  MetHelpScreen::SetLegend(MetGetText(kAcceptBackLegend));
+  MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptBackLegend));
   MetScreenTitleScreen::SetTitle(MetPlayModeTitle() + MetGetText(kSelectMode));
   MetScreen::Enter();
 }
@@ -102,19 +78,11 @@ void MetModeScreen::OnEnterDone() { MetShowListInfo(*this, *buttons, helpTexts);
 
 void MetModeScreen::HandleEvent(const MetMenuEvent& event) {
   if (MetMenuListEvent(*this, *buttons, helpTexts, event) || event.type != MetMenuEventType::Back) return;
-  MetHelpScreen::ShowInfo("", renderer->GetClock());
-  exitDirection = kExitBack;
   FocusScreen("");
-  HideScreen(MetName::kTitle);
-  HideScreen(MetName::kLeftGizmo);
-  Leave();
+  LeaveBack({MetName::kTitle, MetName::kLeftGizmo});
 }
 
-void MetModeScreen::OnBlinkDone(Rnd::Button*) {
-  exitDirection = kExitForward;
-  HideScreen(MetName::kTitle);
-  Leave();
-}
+void MetModeScreen::OnBlinkDone(Rnd::Button*) { LeaveTowards(kExitForward, {MetName::kTitle}); }
 
 void MetModeScreen::OnExitDone() {
   const int playMode = TheApp().GetPlayMode();
@@ -164,10 +132,7 @@ void MetGameSkillScreen::HandleEvent(const MetMenuEvent& event) {
 }
 
 void MetGameSkillScreen::OnBlinkDone(Rnd::Button*) {
-  exitDirection = kExitForward;
-  HideScreen(MetName::kLeftGizmo);
-  HideScreen(MetName::kTitle);
-  Leave();
+  LeaveTowards(kExitForward, {MetName::kLeftGizmo, MetName::kTitle});
 }
 
 void MetGameSkillScreen::OnExitDone() {

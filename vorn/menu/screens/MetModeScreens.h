@@ -34,11 +34,5 @@ class MetGameSkillScreen : public MetButtonMenuScreen {
   void LoadView() override;
 };
 
-/// The button-list menus' common moves: up and down with the help line, and confirm, which takes the focus away and
-/// blinks the chosen button. False for any other event.
-bool MetMenuListEvent(MetScreen& screen, MetButtonList& buttons, const std::vector<ZuStr>& helpTexts,
-                      const MetMenuEvent& event);
-/// The help line of the selected button, at the menu clock.
-void MetShowListInfo(const MetScreen& screen, const MetButtonList& buttons, const std::vector<ZuStr>& helpTexts);
 /// "SOLO" in solo play, else "MULTI".
 ZuStr MetPlayModeTitle();

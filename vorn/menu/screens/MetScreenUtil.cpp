@@ -66,4 +66,6 @@ ZuStr FormatText(int textId, ...) {
   return text;
 }
 
+ZuStr FormatWithLabel(int textId, const ZuStr& label) { return FormatText(textId, label.c_str()); }
+
 }  // namespace MetUi

@@ -42,5 +42,7 @@ namespace MetUi {
 ZuStr At(const std::vector<ZuStr>& texts, int index);
 /// The text of a table entry used as a format. The entry is one of the program's own texts.
 ZuStr FormatText(int textId, ...);
+/// A text entry whose one "%s" takes a label, such as a card slot's or a profile's name.
+ZuStr FormatWithLabel(int textId, const ZuStr& label);
 
 }  // namespace MetUi

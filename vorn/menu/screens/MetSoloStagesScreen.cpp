@@ -17,6 +17,7 @@
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/menu/framework/widgets/MetDoubleTex.h"
+#include "vorn/menu/screens/MetModeScreens.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/menu/screens/options/MetGlobalSettingsSaverScreen.h"
@@ -42,13 +43,10 @@ constexpr int kCustomLabel = 126;
 constexpr int kStageScoreLabel = 127;
 constexpr int kTryToBeatLabel = 128;
 constexpr int kCustomNotice = 132;
-constexpr int kSoloTitle = 143;
-constexpr int kMultiTitle = 144;
 constexpr int kSelectSong = 149;
 constexpr int kGameWord = 150;
 constexpr int kRemixWord = 151;
 constexpr int kNextSongHelp = 175;
-constexpr int kAcceptBackLegend = 178;
 constexpr int kSongLabel = 1022;
 constexpr int kDisabledIndicators[] = {5, 6};
 constexpr float kTvRestFrame = 100.0f;
@@ -151,7 +149,7 @@ void MetSoloStagesScreen::Enter() {
   if (shared.menuMode != MetMenuMode::None) {
     shared.previousMenuMode = shared.menuMode;
     shared.menuMode = MetMenuMode::None;
-    MetHelpScreen::SetLegend(MetGetText(kAcceptBackLegend));
+    MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptBackLegend));
     ShowScreen(MetName::kHelp);
     renderer->SetFocusScreen(this);
     GameParams params = *Manager().GetGameParams();
@@ -161,7 +159,7 @@ void MetSoloStagesScreen::Enter() {
   ShowSongInfo(false);
   ShowCustomNotice(false);
   const int kind = TheApp().GetGameKind();
-  const ZuStr mode = MetGetText(Manager().GetPlayMode() == static_cast<int>(PlayMode::Solo) ? kSoloTitle : kMultiTitle);
+  const ZuStr mode = MetPlayModeTitle();
   if (kind == static_cast<int>(GameKind::Game)) {
     MetScreenTitleScreen::SetTitle(FormatZuStr("%s %s %s %s", mode.c_str(), MetGetText(kGameWord).c_str(),
                                                MetSkillText(Difficulty()).c_str(), MetGetText(kSelectSong).c_str()));
@@ -174,7 +172,7 @@ void MetSoloStagesScreen::Enter() {
   logoPair->Blank();
   picturePair->Blank();
   SetColumnLayout(kind);
-  MetHelpScreen::SetLegend(MetGetText(kAcceptBackLegend));
+  MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptBackLegend));
   MetScreen::Enter();
   LabelStages(kind);
 }
@@ -439,9 +437,7 @@ void MetSoloStagesScreen::HandleEvent(const MetMenuEvent& event) {
     case MetMenuEventType::Back:
       FocusScreen("");
       MetHelpScreen::ShowInfo("", now);
-      exitDirection = kExitBack;
-      HideScreen(MetName::kTitle);
-      Leave();
+      LeaveTowards(kExitBack, {MetName::kTitle});
       break;
     default:
       break;

@@ -22,10 +22,7 @@ MET_REGISTER_SCREEN(MetTutorialScreen);
 namespace {
 
 constexpr int kSelectTutorial = 145;
-constexpr int kGameModeLabel = 105;
-constexpr int kRemixModeLabel = 106;
-constexpr int kGameModeHelp = 158;
-constexpr int kRemixModeHelp = 159;
+constexpr MetButtonRow kRows[] = {{"tut_01.but", 105, 158}, {"tut_02.but", 106, 159}};
 constexpr const char* kGameTutorialLevel = "tutorial";
 constexpr const char* kRemixTutorialLevel = "tutorialrmx";
 
@@ -33,8 +30,7 @@ constexpr const char* kRemixTutorialLevel = "tutorialrmx";
 
 MetTutorialScreen::MetTutorialScreen(MetRenderer* renderer, int loadZone)
     : MetButtonMenuScreen(renderer, loadZone, "tut", "metagame/Shared", "tutorial") {
-  helpTexts.push_back(MetGetText(kGameModeHelp));
-  helpTexts.push_back(MetGetText(kRemixModeHelp));
+  helpTexts = MetHelpLines(kRows);
 }
 
 MetScreen* MetTutorialScreen::Create(MetRenderer* renderer, int loadZone) {
@@ -43,8 +39,7 @@ MetScreen* MetTutorialScreen::Create(MetRenderer* renderer, int loadZone) {
 
 void MetTutorialScreen::LoadView() {
   MetScreen::LoadView();
-  buttons->AddButton("tut_01.but", MetGetText(kGameModeLabel));
-  buttons->AddButton("tut_02.but", MetGetText(kRemixModeLabel));
+  MetAddButtons(*buttons, kRows);
 }
 
 void MetTutorialScreen::Enter() {
@@ -65,20 +60,12 @@ void MetTutorialScreen::Enter() {
 
 void MetTutorialScreen::HandleEvent(const MetMenuEvent& event) {
   if (MetMenuListEvent(*this, *buttons, helpTexts, event) || event.type != MetMenuEventType::Back) return;
-  MetHelpScreen::ShowInfo("", renderer->GetClock());
   FocusScreen("");
-  exitDirection = kExitBack;
-  HideScreen(MetName::kTitle);
-  HideScreen(MetName::kLeftGizmo);
-  Leave();
+  LeaveBack({MetName::kTitle, MetName::kLeftGizmo});
 }
 
 void MetTutorialScreen::OnBlinkDone(Rnd::Button*) {
-  exitDirection = kExitForward;
-  HideScreen(MetName::kLeftGizmo);
-  HideScreen(MetName::kTitle);
-  HideScreen(MetName::kHelp);
-  Leave();
+  LeaveTowards(kExitForward, {MetName::kLeftGizmo, MetName::kTitle, MetName::kHelp});
 }
 
 void MetTutorialScreen::OnExitDone() {

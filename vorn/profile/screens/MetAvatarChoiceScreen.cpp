@@ -44,8 +44,5 @@ void MetAvatarChoiceScreen::HandleEvent(const MetMenuEvent& event) {
 
 void MetAvatarChoiceScreen::OnBlinkDone(Rnd::Button* button) {
   if (button && (button == leftArrow || button == rightArrow)) return;
-  HideScreen(MetName::kLeftGizmo);
-  HideScreen(MetName::kTitle);
-  exitDirection = kExitForward;
-  Leave();
+  LeaveTowards(kExitForward, {MetName::kLeftGizmo, MetName::kTitle});
 }

@@ -32,7 +32,6 @@ MET_REGISTER_SCREEN(MetLoadPreFabScreen);
 
 namespace {
 
-constexpr int kLegend = 178;
 constexpr int kNameTitle = 355;
 constexpr int kPreFabEditLabel = 500;
 constexpr int kPreFabCreateLabel = 501;
@@ -51,8 +50,6 @@ constexpr int kUseHelp = 544;
 constexpr int kCreateHelp = 545;
 constexpr int kEditHelp = 550;
 constexpr int kSavePrompt = 553;
-constexpr int kErrorTitle = 792;
-constexpr int kOk = 800;
 
 constexpr const char* kLimitKey = "vorn_limit";
 constexpr const char* kButtonNames[] = {"cid_01.but", "cid_02.but", "cid_03.but"};
@@ -88,7 +85,7 @@ void Gather(std::vector<MetPersonaData*>& into, const PersonaList& from) {
 
 void OpenLimitDialog(MetScreen& screen, const ZuStr& message) {
   screen.HideScreen(MetName::kHelp);
-  MetMsgScreen::Open(kLimitKey, MetGetText(kErrorTitle), message, 1, {MetGetText(kOk)}, &screen);
+  MetMsgScreen::Open(kLimitKey, MetGetText(MetText::kError), message, 1, {MetGetText(MetText::kOk)}, &screen);
 }
 
 }  // namespace
@@ -250,7 +247,7 @@ MetScreen* MetLoadVornScreen::Create(MetRenderer* renderer, int loadZone) {
 
 void MetLoadVornScreen::Enter() {
   MetScreenTitleScreen::SetTitle(MetGetText(kCardTitle));
-  MetHelpScreen::SetLegend(MetGetText(kLegend));
+  MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptBackLegend));
   MetLoadVornBaseScreen::Enter();
 }
 
@@ -319,7 +316,7 @@ MetScreen* MetLoadNewVornScreen::Create(MetRenderer* renderer, int loadZone) {
 void MetLoadNewVornScreen::Enter() {
   MetScreenTitleScreen::SetTitle(MetGetText(kNewTitle));
   keyboardDone = 0;
-  MetHelpScreen::SetLegend(MetGetText(kLegend));
+  MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptBackLegend));
   MetLoadVornBaseScreen::Enter();
 }
 
@@ -404,7 +401,7 @@ MetScreen* MetLoadPreFabScreen::Create(MetRenderer* renderer, int loadZone) {
 }
 
 void MetLoadPreFabScreen::Enter() {
-  MetHelpScreen::SetLegend(MetGetText(kLegend));
+  MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptBackLegend));
   MetScreenTitleScreen::SetTitle(MetGetText(kPreFabTitle));
   MetLoadVornBaseScreen::Enter();
 }

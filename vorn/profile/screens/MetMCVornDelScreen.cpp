@@ -44,12 +44,6 @@ constexpr int kTitle = 778;
 constexpr int kHelpInfo = 787;
 constexpr int kLegend = 180;
 constexpr int kLoggedIn = 900;
-constexpr int kError = 792;
-constexpr int kWarning = 794;
-constexpr int kConfirm = 797;
-constexpr int kOk = 800;
-constexpr int kYes = 803;
-constexpr int kNo = 804;
 constexpr int kYesAnswer = 1;
 
 constexpr const char* kLoadKey = "vorn_load";
@@ -59,9 +53,6 @@ constexpr const char* kDeleteKey = "okDelete";
 constexpr const char* kCopyKey = "okCopy";
 constexpr const char* kNetKey = "netNotAllowDelete";
 constexpr const char* kRankPicture = "rank_%d_hi.bmp";
-
-ZuStr WithLabel(int text, const ZuStr& label) { return MetUi::FormatText(text, label.c_str()); }
-std::vector<ZuStr> NoYes() { return {MetGetText(kNo), MetGetText(kYes)}; }
 
 MemcardFrontEnd& Cards(MemcardUser* user) {
   MemcardFrontEnd& cards = MemcardFrontEnd::Get();
@@ -117,13 +108,14 @@ void MetMCVornDelScreen::Enter() {
 
 void MetMCVornDelScreen::OnFocus() {
   if (!loadPending) return;
-  MetMsgScreen::Open(kLoadKey, MetGetText(kWarning), WithLabel(kLoading, card.slotLabel), 0, {}, this);
+  MetMsgScreen::Open(kLoadKey, MetGetText(MetText::kWarning), MetUi::FormatWithLabel(kLoading, card.slotLabel), 0, {},
+                     this);
   Cards(this).GetConnectState(card.portCode);
 }
 
 void MetMCVornDelScreen::OpenFailure(int text) {
-  MetMsgScreen::OpenOrUpdate(kFailedKey, MetGetText(kError), WithLabel(text, card.slotLabel), 1, {MetGetText(kOk)},
-                             this);
+  MetMsgScreen::OpenOrUpdate(kFailedKey, MetGetText(MetText::kError), MetUi::FormatWithLabel(text, card.slotLabel), 1,
+                             {MetGetText(MetText::kOk)}, this);
 }
 
 void MetMCVornDelScreen::OnConnectState(MemcardState, int result) {
@@ -140,8 +132,9 @@ void MetMCVornDelScreen::OnLoadPersonas(int, int result) {
     // The progress box closes under its own key, which builds the list.
     HideScreen(MetMsgScreen::kName);
   } else {
-    MetMsgScreen::OpenOrUpdate(kEmptyKey, MetGetText(kError), WithLabel(kNoProfiles, card.slotLabel), 1,
-                               {MetGetText(kOk)}, this);
+    MetMsgScreen::OpenOrUpdate(kEmptyKey, MetGetText(MetText::kError),
+                               MetUi::FormatWithLabel(kNoProfiles, card.slotLabel), 1, {MetGetText(MetText::kOk)},
+                               this);
   }
 }
 
@@ -158,7 +151,7 @@ void MetMCVornDelScreen::BuildList() {
   list->SetSelected(0);
   list->Refresh();
   RefreshDetails();
-  MetScreenTitleScreen::SetTitle(WithLabel(kTitle, card.slotLabel));
+  MetScreenTitleScreen::SetTitle(MetUi::FormatWithLabel(kTitle, card.slotLabel));
   ShowScreen(MetName::kHelp);
   MetHelpScreen::SetLegend(MetGetText(kLegend));
   MetHelpScreen::ShowInfo(MetUi::At(helpTexts, 0), renderer->GetClock());
@@ -211,26 +204,18 @@ void MetMCVornDelScreen::HandleEvent(const MetMenuEvent& event) {
       break;
     case Type::Back:
       MetHelpScreen::ShowInfo("", renderer->GetClock());
-      exitDirection = kBack;
-      HideScreen(MetName::kTitle);
-      Leave();
+      LeaveTowards(kBack, {MetName::kTitle});
       break;
     case Type::Circle:
       if (count == 0) break;
       PlaySound("SND_MET_VM_TOGGLE");
       toCopy = Highlighted();
-      exitDirection = kCopy;
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kHelp);
-      Leave();
+      LeaveTowards(kCopy, {MetName::kTitle, MetName::kHelp});
       break;
     case Type::Square:
       if (count == 0) break;
       PlaySound("SND_MET_VM_TOGGLE");
-      exitDirection = kDelete;
-      HideScreen(MetName::kHelp);
-      HideScreen(MetName::kTitle);
-      Leave();
+      LeaveTowards(kDelete, {MetName::kHelp, MetName::kTitle});
       break;
     default:
       break;
@@ -246,17 +231,20 @@ void MetMCVornDelScreen::OnExitDone() {
       if (list) list->ShowItems(false);
       break;
     case kCopy:
-      MetMsgScreen::Open(kCopyKey, MetGetText(kConfirm), WithLabel(kAskCopy, MetCardSlot::Parse(card).slotLabel), 2,
-                         NoYes(), this);
+      MetMsgScreen::Open(kCopyKey, MetGetText(MetText::kConfirm),
+                         MetUi::FormatWithLabel(kAskCopy, MetCardSlot::Parse(card).slotLabel), 2,
+                         MetGetTexts({MetText::kNo, MetText::kYes}), this);
       break;
     default: {
       const MetPersonaData* profile = Highlighted();
       const MetPersonaData* player = MetGetFirstPlayer();
       if (TheApp().GetNetManager() && PortInUse() == card.portCode && profile && player &&
           profile->GetUsername() == player->GetUsername()) {
-        MetMsgScreen::Open(kNetKey, MetGetText(kError), MetGetText(kLoggedIn), 1, {MetGetText(kOk)}, this);
+        MetMsgScreen::Open(kNetKey, MetGetText(MetText::kError), MetGetText(kLoggedIn), 1, {MetGetText(MetText::kOk)},
+                           this);
       } else {
-        MetMsgScreen::Open(kDeleteKey, MetGetText(kConfirm), MetGetText(kAskDelete), 2, NoYes(), this);
+        MetMsgScreen::Open(kDeleteKey, MetGetText(MetText::kConfirm), MetGetText(kAskDelete), 2,
+                           MetGetTexts({MetText::kNo, MetText::kYes}), this);
       }
       break;
     }

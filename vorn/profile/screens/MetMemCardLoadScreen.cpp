@@ -33,8 +33,6 @@ constexpr int kTitle = 777;
 constexpr int kRefreshHelp = 784;
 constexpr int kLegend = 790;
 constexpr int kBackLegend = 180;
-constexpr int kWarning = 794;
-constexpr int kOk = 800;
 
 constexpr int kNoCardType = -1;
 
@@ -151,18 +149,11 @@ void MetMemCardLoadScreen::HandleEvent(const MetMenuEvent& event) {
       if (slots.empty()) break;
       FocusScreen("");
       MetHelpScreen::ShowInfo("", now);
-      exitDirection = kAccept;
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kRightGizmo);
-      HideScreen(MetName::kHelp);
-      Leave();
+      LeaveTowards(kAccept, {MetName::kTitle, MetName::kRightGizmo, MetName::kHelp});
       break;
     case Type::Back:
       MetHelpScreen::ShowInfo("", now);
-      exitDirection = kBack;
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kRightGizmo);
-      Leave();
+      LeaveTowards(kBack, {MetName::kTitle, MetName::kRightGizmo});
       break;
     case Type::Circle:
       exitDirection = kRefresh;
@@ -232,7 +223,7 @@ void MetMemCardLoadScreen::OnCardMissing() {
     const MemcardState& card = states.front();
     body = MetUi::FormatText(kPartnerOnly, MetCardSlot::Parse(card).slotLabel.c_str(), card.slotLabel.c_str());
   }
-  MetMsgScreen::OpenOrUpdate("mem_check12", MetGetText(kWarning), body, 1, {MetGetText(kOk)}, this);
+  MetMsgScreen::OpenOrUpdate("mem_check12", MetGetText(MetText::kWarning), body, 1, {MetGetText(MetText::kOk)}, this);
 }
 
 void MetMemCardLoadScreen::OnCardCheckDone() {

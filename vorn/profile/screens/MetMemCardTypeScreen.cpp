@@ -19,20 +19,15 @@ namespace {
 
 using Type = MetMenuEventType;
 
-constexpr int kRemixesLabel = 755;
-constexpr int kVornsLabel = 756;
+constexpr MetButtonRow kRows[] = {{"mcrf_01.but", 755, 785}, {"mcrf_02.but", 756, 786}};
 constexpr int kTitle = 778;
-constexpr int kLegend = 178;
-constexpr int kRemixesHelp = 785;
-constexpr int kVornsHelp = 786;
 constexpr const char* kRemixDelScreen = "MetRemixDelScreen";
 
 }  // namespace
 
 MetMemCardTypeScreen::MetMemCardTypeScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "mcrf", "metagame/Shared", "mcrf_load"),
-      buttons(std::make_unique<MetButtonList>()) {
-  helpTexts = {MetGetText(kRemixesHelp), MetGetText(kVornsHelp)};
+    : MetButtonMenuScreen(renderer, loadZone, "mcrf", "metagame/Shared", "mcrf_load") {
+  helpTexts = MetHelpLines(kRows);
 }
 
 MetMemCardTypeScreen::~MetMemCardTypeScreen() = default;
@@ -44,48 +39,25 @@ MetScreen* MetMemCardTypeScreen::Create(MetRenderer* renderer, int loadZone) {
 void MetMemCardTypeScreen::LoadView() {
   MetScreen::LoadView();
   buttons->Clear();
-  buttons->AddButton("mcrf_01.but", MetGetText(kRemixesLabel));
-  buttons->AddButton("mcrf_02.but", MetGetText(kVornsLabel));
+  MetAddButtons(*buttons, kRows);
   buttons->Select(-1);
 }
 
 void MetMemCardTypeScreen::Enter() {
   if (buttons->GetSelected() < 0) buttons->Select(kRemixes);
   MetScreenTitleScreen::SetTitle(MetUi::FormatText(kTitle, card.slotLabel.c_str()));
-  MetHelpScreen::SetLegend(MetGetText(kLegend));
-  MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons->GetSelected()), renderer->GetClock());
+  MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptBackLegend));
+  MetShowListInfo(*this, *buttons, helpTexts);
   MetScreen::Enter();
 }
 
 void MetMemCardTypeScreen::HandleEvent(const MetMenuEvent& event) {
-  const float now = renderer->GetClock();
-  switch (event.type) {
-    case Type::Up:
-    case Type::Down:
-      if (event.type == Type::Up) {
-        buttons->Prev();
-      } else {
-        buttons->Next();
-      }
-      MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons->GetSelected()), now);
-      break;
-    case Type::Select:
-      ConfirmChoice(buttons->GetCurrent());
-      break;
-    case Type::Back:
-      LeaveBack({MetName::kLeftGizmo});
-      break;
-    default:
-      break;
-  }
+  if (MetMenuListEvent(*this, *buttons, helpTexts, event) || event.type != Type::Back) return;
+  LeaveBack({MetName::kLeftGizmo});
 }
 
 void MetMemCardTypeScreen::OnBlinkDone(Rnd::Button*) {
-  exitDirection = kExitForward;
-  HideScreen(MetName::kLeftGizmo);
-  HideScreen(MetName::kTitle);
-  HideScreen(MetName::kHelp);
-  Leave();
+  LeaveTowards(kExitForward, {MetName::kLeftGizmo, MetName::kTitle, MetName::kHelp});
 }
 
 void MetMemCardTypeScreen::OnExitDone() {

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <memory>
-
-#include "vorn/menu/framework/MetScreen.h"
+#include "vorn/menu/screens/MetButtonMenuScreen.h"
 #include "vorn/profile/memcard/MemcardState.h"
-
-class MetButtonList;
 
 /// The second step of the memory-card manager: what to manage on the chosen card, its remixes or its profiles.
 /// Back returns to the slot picker.
-class MetMemCardTypeScreen : public MetScreen {
+class MetMemCardTypeScreen : public MetButtonMenuScreen {
  public:
   static constexpr const char* kName = "MetMemCardTypeScreen";
   enum ButtonIndex { kRemixes = 0, kVorns = 1 };
@@ -24,14 +20,9 @@ class MetMemCardTypeScreen : public MetScreen {
   void LoadView() override;
   void Enter() override;
   void HandleEvent(const MetMenuEvent& event) override;
-  void OnLeft(int) override {}
-  void OnRight(int) override {}
   void OnBlinkDone(Rnd::Button* button) override;
   void OnExitDone() override;
 
-  MetButtonList& Buttons() { return *buttons; }
-
  private:
-  std::unique_ptr<MetButtonList> buttons;
   MemcardState card;
 };

@@ -12,6 +12,7 @@
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetCardSlot.h"
+#include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/music/synth/Synth.h"
 #include "vorn/profile/memcard/MemcardFrontEnd.h"
 #include "vorn/render/core/View.h"
@@ -33,15 +34,6 @@ constexpr int kTextFormatting = 718;
 constexpr int kTextFormatted = 719;
 constexpr int kTextAlreadyFormatted = 720;
 constexpr int kTextFormatFailed = 721;
-constexpr int kTitleError = 792;
-constexpr int kTitleWarning = 794;
-constexpr int kTitleFormat = 796;
-constexpr int kTitleLoading = 807;
-constexpr int kLabelRetry = 801;
-constexpr int kLabelContinue = 802;
-constexpr int kLabelYes = 803;
-constexpr int kLabelNo = 804;
-constexpr int kLabelBack = 805;
 
 /// Answers by the index of the button.
 constexpr int kFirstButton = 0;
@@ -51,14 +43,6 @@ constexpr int kSlot1 = 0;
 /// The free space of a card that has just been formatted.
 constexpr int kFormattedFreeKb = 8000;
 constexpr const char* kLogoScreen = "MetKeloScreen";
-
-ZuStr Text(int id) { return MetGetText(id); }
-std::vector<ZuStr> Labels(std::initializer_list<int> ids) {
-  std::vector<ZuStr> labels;
-  for (const int id : ids) labels.push_back(Text(id));
-  return labels;
-}
-ZuStr WithLabel(int id, const ZuStr& label) { return MakeString(Text(id).c_str(), label.c_str()); }
 
 GlobalSettings& Settings() { return *GlobalSettings::Get(); }
 
@@ -85,7 +69,7 @@ void MetMemDetectScreen::SetCardSaving(int on) {
 
 void MetMemDetectScreen::StartCardCheck() {
   autosaveNoticeTime = 0.0f;
-  MetMsgScreen::Open("mem_load", Text(kTitleWarning), Text(kTextChecking), 0, {}, this);
+  MetMsgScreen::Open("mem_load", MetGetText(MetText::kWarning), MetGetText(kTextChecking), 0, {}, this);
   std::vector<MemcardState>& states = Settings().cardStates;
   states.clear();
   Cards(this).GetAllConnectStates(states);
@@ -100,12 +84,12 @@ void MetMemDetectScreen::OnAllConnectStates() {
   }
   SetCardSaving(1);
   if (states.front().formatted) {
-    MetMsgScreen::Open("mem_load", Text(kTitleWarning), Text(kTextChecking), 0, {}, this);
+    MetMsgScreen::Open("mem_load", MetGetText(MetText::kWarning), MetGetText(kTextChecking), 0, {}, this);
     Cards(this).LoadGlobalSettings(kSlot1, Settings());
   } else {
-    MetMsgScreen::OpenOrUpdate("mem_format_check", Text(kTitleWarning),
-                               WithLabel(kTextFormatAsk, states.front().slotLabel), 2, Labels({kLabelNo, kLabelYes}),
-                               this);
+    MetMsgScreen::OpenOrUpdate("mem_format_check", MetGetText(MetText::kWarning),
+                               MetUi::FormatWithLabel(kTextFormatAsk, states.front().slotLabel), 2,
+                               MetGetTexts({MetText::kNo, MetText::kYes}), this);
   }
 }
 
@@ -116,15 +100,17 @@ void MetMemDetectScreen::OnFormatCard(int, int result) {
     // The new card is empty and formatted: no profile of the card that was there before is left.
     card.formatted = 1;
     MetSharedState::ClearPersonas();
-    MetMsgScreen::Open("format_success", Text(kTitleFormat), WithLabel(kTextFormatted, card.slotLabel), 1,
-                       Labels({kLabelContinue}), this);
+    MetMsgScreen::Open("format_success", MetGetText(MetText::kFormat),
+                       MetUi::FormatWithLabel(kTextFormatted, card.slotLabel), 1, MetGetTexts({MetText::kContinue}),
+                       this);
   } else if (result == kMcAlreadyFormatted) {
     SetCardSaving(1);
-    MetMsgScreen::Open("format_already", Text(kTitleFormat), WithLabel(kTextAlreadyFormatted, card.slotLabel), 1,
-                       Labels({kLabelContinue}), this);
+    MetMsgScreen::Open("format_already", MetGetText(MetText::kFormat),
+                       MetUi::FormatWithLabel(kTextAlreadyFormatted, card.slotLabel), 1,
+                       MetGetTexts({MetText::kContinue}), this);
   } else {
-    MetMsgScreen::Open("format_fail", Text(kTitleError), Text(kTextFormatFailed), 2, Labels({kLabelRetry, kLabelBack}),
-                       this);
+    MetMsgScreen::Open("format_fail", MetGetText(MetText::kError), MetGetText(kTextFormatFailed), 2,
+                       MetGetTexts({MetText::kRetry, MetText::kBack}), this);
   }
 }
 
@@ -138,7 +124,8 @@ void MetMemDetectScreen::OnLoadGlobalSettings(int, int result) {
 void MetMemDetectScreen::LoadProfiles() {
   MetSharedState::ClearPersonas();
   const MemcardState& card = FirstCard();
-  MetMsgScreen::Open("load", Text(kTitleLoading), WithLabel(kTextLoading, card.slotLabel), 0, {}, this);
+  MetMsgScreen::Open("load", MetGetText(MetText::kLoading), MetUi::FormatWithLabel(kTextLoading, card.slotLabel), 0, {},
+                     this);
   Cards(this).LoadPersonas(card.portCode, MetSharedState::CardProfileList());
 }
 
@@ -152,24 +139,25 @@ void MetMemDetectScreen::OnMinimumSaveSpace(int, int needed) {
   if (needed == Settings().cardSpaceNeeded) return WarnNoSaveSpace();
   const int shortfall = needed - free;
   MetMsgScreen::OpenOrUpdate(
-      "warn_game_needs_space", Text(kTitleError),
-      MakeString(Text(kTextNeedsSpace).c_str(), MetCardSlot::Current().c_str(), shortfall, shortfall), 2,
-      Labels({kLabelRetry, kLabelContinue}), this);
+      "warn_game_needs_space", MetGetText(MetText::kError),
+      MakeString(MetGetText(kTextNeedsSpace).c_str(), MetCardSlot::Current().c_str(), shortfall, shortfall), 2,
+      MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
 }
 
 void MetMemDetectScreen::WarnNoSaveSpace() {
-  MetMsgScreen::OpenOrUpdate("warn_game_no_space", Text(kTitleError), WithLabel(kTextNoSpace, MetCardSlot::Current()),
-                             2, Labels({kLabelRetry, kLabelContinue}), this);
+  MetMsgScreen::OpenOrUpdate("warn_game_no_space", MetGetText(MetText::kError),
+                             MetUi::FormatWithLabel(kTextNoSpace, MetCardSlot::Current()), 2,
+                             MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
 }
 
 void MetMemDetectScreen::ShowAutosaveNotice() {
-  MetMsgScreen::OpenOrUpdate("mem_autosave", Text(kTitleWarning), Text(kTextAutosave), 0, {}, this);
+  MetMsgScreen::OpenOrUpdate("mem_autosave", MetGetText(MetText::kWarning), MetGetText(kTextAutosave), 0, {}, this);
   autosaveNoticeTime = renderer->GetClock();
 }
 
 void MetMemDetectScreen::AskForCard() {
-  MetMsgScreen::OpenOrUpdate("mem_check", Text(kTitleWarning), Text(kTextNoCard), 2,
-                             Labels({kLabelRetry, kLabelContinue}), this);
+  MetMsgScreen::OpenOrUpdate("mem_check", MetGetText(MetText::kWarning), MetGetText(kTextNoCard), 2,
+                             MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
 }
 
 void MetMemDetectScreen::Update(float now) {
@@ -194,13 +182,13 @@ void MetMemDetectScreen::OnDialogDone(const ZuStr& key, int answer) {
   if (key == "mem_format_check") {
     if (answer == kSecondButton) {
       Cards(this).FormatCard(kSlot1);
-      MetMsgScreen::Open("mem_format_go", Text(kTitleWarning), WithLabel(kTextFormatting, FirstCard().slotLabel), 0, {},
-                         this);
+      MetMsgScreen::Open("mem_format_go", MetGetText(MetText::kWarning),
+                         MetUi::FormatWithLabel(kTextFormatting, FirstCard().slotLabel), 0, {}, this);
       return;
     }
     SetCardSaving(0);
-    MetMsgScreen::OpenOrUpdate("mem_error", Text(kTitleWarning), Text(kTextGoOnUnformatted), 2,
-                               Labels({kLabelNo, kLabelYes}), this);
+    MetMsgScreen::OpenOrUpdate("mem_error", MetGetText(MetText::kWarning), MetGetText(kTextGoOnUnformatted), 2,
+                               MetGetTexts({MetText::kNo, MetText::kYes}), this);
     return;
   }
   if (key == "format_success") {

@@ -46,15 +46,6 @@ constexpr int kCopyNoSpace = 772;
 constexpr int kCopyNotFormatted = 773;
 constexpr int kSavingTitle = 775;
 constexpr int kCopyingTitle = 776;
-constexpr int kError = 792;
-constexpr int kWarning = 794;
-constexpr int kOk = 800;
-constexpr int kRetry = 801;
-constexpr int kContinueLabel = 802;
-constexpr int kYes = 803;
-constexpr int kNo = 804;
-constexpr int kBack = 805;
-constexpr int kCancel = 806;
 
 constexpr const char* kFormatCheckKey = "mem_format_check";
 constexpr const char* kCheckKey = "mem_check";
@@ -69,10 +60,6 @@ constexpr const char* kNoSaveWarnKey = "no_save_warn";
 constexpr const char* kReplaceKey = "vorn_replace";
 constexpr const char* kLimitKey = "vorn_limit";
 constexpr const char* kNameKey = "new_name_required";
-
-ZuStr Text(int id) { return MetGetText(id); }
-ZuStr WithLabel(int id, const ZuStr& label) { return MetUi::FormatText(id, label.c_str()); }
-std::vector<ZuStr> Labels(int first, int second) { return {Text(first), Text(second)}; }
 
 int ProfileSpace() {
   const GlobalSettings* settings = GlobalSettings::Get();
@@ -187,18 +174,19 @@ void MetPersonaSaverScreen::Continue() {
 
 void MetPersonaSaverScreen::OpenCheckFailure() {
   const int message = mode == kDelete ? kDeleteNoCard : copy ? kCopyNoCard : kSaveNoCard;
-  MetMsgScreen::Open(kCheckKey, Text(kError), WithLabel(message, target.slotLabel), 2,
-                     Labels(kRetry, copy ? kCancel : kContinueLabel), this);
+  MetMsgScreen::Open(kCheckKey, MetGetText(MetText::kError), MetUi::FormatWithLabel(message, target.slotLabel), 2,
+                     MetGetTexts({MetText::kRetry, copy ? MetText::kCancel : MetText::kContinue}), this);
 }
 
 void MetPersonaSaverScreen::OpenNoSpace() {
   if (copy) {
-    MetMsgScreen::OpenOrUpdate(kCopyNoSpaceKey, Text(kWarning),
+    MetMsgScreen::OpenOrUpdate(kCopyNoSpaceKey, MetGetText(MetText::kWarning),
                                MetUi::FormatText(kCopyNoSpace, target.slotLabel.c_str(), ProfileSpace()), 2,
-                               Labels(kRetry, kCancel), this);
+                               MetGetTexts({MetText::kRetry, MetText::kCancel}), this);
   } else {
-    MetMsgScreen::OpenOrUpdate(kSaveNoSpaceKey, Text(kWarning), WithLabel(kSaveNoSpace, target.slotLabel), 2,
-                               Labels(kRetry, kContinueLabel), this);
+    MetMsgScreen::OpenOrUpdate(kSaveNoSpaceKey, MetGetText(MetText::kWarning),
+                               MetUi::FormatWithLabel(kSaveNoSpace, target.slotLabel), 2,
+                               MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
   }
 }
 
@@ -229,19 +217,20 @@ void MetPersonaSaverScreen::OnConnectState(MemcardState state, int result) {
     ClearCardProfiles();
     cards.LoadPersonas(target.portCode, cardProfiles);
     if (mode == kDelete) {
-      const ZuStr text = Text(kDeleting) + " " + target.slotLabel + " " + Text(kDeletingEnd);
-      MetMsgScreen::Open(kDeleteKey, Text(kWarning), text, 0, {}, this);
+      const ZuStr text = MetGetText(kDeleting) + " " + target.slotLabel + " " + MetGetText(kDeletingEnd);
+      MetMsgScreen::Open(kDeleteKey, MetGetText(MetText::kWarning), text, 0, {}, this);
     } else if (copy) {
       const ZuStr from = MetCardSlot::Parse(state).slotLabel;
-      MetMsgScreen::Open(kSaveKey, Text(kCopyingTitle),
+      MetMsgScreen::Open(kSaveKey, MetGetText(kCopyingTitle),
                          MetUi::FormatText(kCopyingText, from.c_str(), target.slotLabel.c_str()), 0, {}, this);
     } else {
-      MetMsgScreen::Open(kSaveKey, Text(kSavingTitle), WithLabel(kSavingText, target.slotLabel), 0, {}, this);
+      MetMsgScreen::Open(kSaveKey, MetGetText(kSavingTitle), MetUi::FormatWithLabel(kSavingText, target.slotLabel), 0,
+                         {}, this);
     }
   } else if (result == kMcOk || result == kMcUnformatted) {
-    MetMsgScreen::Open(kFormatCheckKey, Text(kError),
-                       WithLabel(copy ? kCopyNotFormatted : kSaveNotFormatted, target.slotLabel), 2, Labels(kNo, kYes),
-                       this);
+    MetMsgScreen::Open(kFormatCheckKey, MetGetText(MetText::kError),
+                       MetUi::FormatWithLabel(copy ? kCopyNotFormatted : kSaveNotFormatted, target.slotLabel), 2,
+                       MetGetTexts({MetText::kNo, MetText::kYes}), this);
   } else {
     OpenCheckFailure();
   }
@@ -250,8 +239,8 @@ void MetPersonaSaverScreen::OnConnectState(MemcardState state, int result) {
 void MetPersonaSaverScreen::OnLoadPersonas(int, int result) {
   // A profile file that is there but cannot be read is never rewritten: that would lose the other profiles on it.
   if (result != kMcOk && result != kMcNotFound) {
-    MetMsgScreen::OpenOrUpdate(kSaveNoSpaceKey, Text(kWarning), Text(kSaveFailed), 2, Labels(kRetry, kContinueLabel),
-                               this);
+    MetMsgScreen::OpenOrUpdate(kSaveNoSpaceKey, MetGetText(MetText::kWarning), MetGetText(kSaveFailed), 2,
+                               MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
     return;
   }
   if (!persona) {
@@ -260,10 +249,15 @@ void MetPersonaSaverScreen::OnLoadPersonas(int, int result) {
   }
   const ZuStr name = persona->GetUsername();
   if (name.Empty()) {
-    MetMsgScreen::Open(kNameKey, Text(kError), Text(kNameEmpty), 1, {Text(kOk)}, this);
+    MetMsgScreen::Open(kNameKey, MetGetText(MetText::kError), MetGetText(kNameEmpty), 1, {MetGetText(MetText::kOk)},
+                       this);
     return;
   }
   if (copy) persona->nameCopy = name;
+  if (UpdateCardProfiles(name)) Write();
+}
+
+bool MetPersonaSaverScreen::UpdateCardProfiles(const ZuStr& name) {
   const bool renamed = !persona->nameCopy.Empty() && persona->nameCopy != name;
   int oldIndex = -1;
   int newIndex = -1;
@@ -278,36 +272,37 @@ void MetPersonaSaverScreen::OnLoadPersonas(int, int result) {
   };
   if (mode == kDelete) {
     if (oldIndex < 0) {
-      MetMsgScreen::Open(kCheckKey, Text(kError),
+      MetMsgScreen::Open(kCheckKey, MetGetText(MetText::kError),
                          MetUi::FormatText(kDeleteNotFound, name.c_str(), target.slotLabel.c_str()), 2,
-                         Labels(kRetry, kContinueLabel), this);
-      return;
+                         MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
+      return false;
     }
     cardProfiles.erase(cardProfiles.begin() + oldIndex);
   } else if (!renamed) {
     if (newIndex < 0) {
-      if (!CheckProfileLimit()) return;
+      if (!CheckProfileLimit()) return false;
       append();
     } else if (warn) {
       AskReplace();
-      return;
+      return false;
     } else {
       *cardProfiles[static_cast<size_t>(newIndex)] = *persona;
       // A copy from the other card leaves the game's own profile alone.
       if (!copy) UpdateGamePersona();
     }
   } else if (newIndex >= 0) {
-    MetMsgScreen::Open(kNameKey, Text(kError), WithLabel(kNameTaken, target.slotLabel), 1, {Text(kOk)}, this);
-    return;
+    MetMsgScreen::Open(kNameKey, MetGetText(MetText::kError), MetUi::FormatWithLabel(kNameTaken, target.slotLabel), 1,
+                       {MetGetText(MetText::kOk)}, this);
+    return false;
   } else if (oldIndex < 0) {
-    if (!CheckProfileLimit()) return;
+    if (!CheckProfileLimit()) return false;
     append();
   } else {
     persona->nameCopy = name;
     *cardProfiles[static_cast<size_t>(oldIndex)] = *persona;
     if (!copy) UpdateGamePersona();
   }
-  Write();
+  return true;
 }
 
 void MetPersonaSaverScreen::Write() {
@@ -318,8 +313,9 @@ void MetPersonaSaverScreen::Write() {
 
 bool MetPersonaSaverScreen::CheckProfileLimit() {
   if (static_cast<int>(cardProfiles.size()) < kProfileLimit) return true;
-  MetMsgScreen::Open(kLimitKey, Text(kError), MetUi::FormatText(kLimitText, kProfileLimit, target.slotLabel.c_str()), 1,
-                     {Text(kOk)}, this);
+  MetMsgScreen::Open(kLimitKey, MetGetText(MetText::kError),
+                     MetUi::FormatText(kLimitText, kProfileLimit, target.slotLabel.c_str()), 1,
+                     {MetGetText(MetText::kOk)}, this);
   return false;
 }
 
@@ -331,8 +327,8 @@ void MetPersonaSaverScreen::UpdateGamePersona() {
 }
 
 void MetPersonaSaverScreen::AskReplace() {
-  MetMsgScreen::Open(kReplaceKey, Text(kWarning), WithLabel(kReplaceText, target.slotLabel), 2, Labels(kNo, kYes),
-                     this);
+  MetMsgScreen::Open(kReplaceKey, MetGetText(MetText::kWarning), MetUi::FormatWithLabel(kReplaceText, target.slotLabel),
+                     2, MetGetTexts({MetText::kNo, MetText::kYes}), this);
 }
 
 void MetPersonaSaverScreen::OnSavePersonas(int portCode, int result) {
@@ -360,19 +356,21 @@ void MetPersonaSaverScreen::OnSavePersonas(int portCode, int result) {
       OpenCheckFailure();
       return;
     default:
-      MetMsgScreen::OpenOrUpdate(kSaveNoSpaceKey, Text(kWarning), Text(kSaveFailed), 2, Labels(kRetry, kContinueLabel),
-                                 this);
+      MetMsgScreen::OpenOrUpdate(kSaveNoSpaceKey, MetGetText(MetText::kWarning), MetGetText(kSaveFailed), 2,
+                                 MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
       return;
   }
 }
 
 void MetPersonaSaverScreen::OnFormatCard(int, int result) {
   if (result == kMcOk || result == kMcAlreadyFormatted) {
-    MetMsgScreen::OpenOrUpdate(kFormatDoneKey, Text(kWarning),
-                               WithLabel(result == kMcOk ? kFormatted : kAlreadyFormatted, target.slotLabel), 1,
-                               {Text(kContinueLabel)}, this);
+    MetMsgScreen::OpenOrUpdate(
+        kFormatDoneKey, MetGetText(MetText::kWarning),
+        MetUi::FormatWithLabel(result == kMcOk ? kFormatted : kAlreadyFormatted, target.slotLabel), 1,
+        {MetGetText(MetText::kContinue)}, this);
   } else {
-    MetMsgScreen::Open(kFormatFailKey, Text(kError), Text(kFormatFailed), 2, Labels(kRetry, kBack), this);
+    MetMsgScreen::Open(kFormatFailKey, MetGetText(MetText::kError), MetGetText(kFormatFailed), 2,
+                       MetGetTexts({MetText::kRetry, MetText::kBack}), this);
   }
 }
 
@@ -382,7 +380,7 @@ void MetPersonaSaverScreen::GiveUp() {
 }
 
 void MetPersonaSaverScreen::OpenNameKeyboard() {
-  MetKBRequest request(kName, Text(kNameTitle), persona ? persona->GetUsername() : ZuStr(), -1, this);
+  MetKBRequest request(kName, MetGetText(kNameTitle), persona ? persona->GetUsername() : ZuStr(), -1, this);
   request.maxWidth = kNameWidth;
   request.maxChars = kNameLength;
   request.prompt = "";
@@ -401,7 +399,8 @@ void MetPersonaSaverScreen::OnDialogDone(const ZuStr& key, int answer) {
       MemcardFrontEnd& cards = MemcardFrontEnd::Get();
       cards.SetUser(this);
       cards.FormatCard(target.portCode);
-      MetMsgScreen::Open(kFormatGoKey, Text(kWarning), WithLabel(kFormatting, target.slotLabel), 0, {}, this);
+      MetMsgScreen::Open(kFormatGoKey, MetGetText(MetText::kWarning),
+                         MetUi::FormatWithLabel(kFormatting, target.slotLabel), 0, {}, this);
     } else {
       Continue();
     }
@@ -411,7 +410,8 @@ void MetPersonaSaverScreen::OnDialogDone(const ZuStr& key, int answer) {
     if (answer == 0) {
       Continue();
     } else {
-      MetMsgScreen::OpenOrUpdate(kNoSaveWarnKey, Text(kWarning), Text(kNoSaveWarn), 1, {Text(kContinueLabel)}, this);
+      MetMsgScreen::OpenOrUpdate(kNoSaveWarnKey, MetGetText(MetText::kWarning), MetGetText(kNoSaveWarn), 1,
+                                 {MetGetText(MetText::kContinue)}, this);
     }
   } else if (key == kSaveNoSpaceKey || key == kCopyNoSpaceKey) {
     if (answer == 0) {

@@ -53,6 +53,8 @@ class MetPersonaSaverScreen : public MetScreen, public MemcardUser {
   bool BackToMain() const { return backToMain != 0; }
 
  private:
+  /// Adds, replaces, renames or deletes the profile in the card's list; false when a box asks the player first.
+  bool UpdateCardProfiles(const ZuStr& name);
   void Write();
   void OpenCheckFailure();
   void OpenNoSpace();

@@ -21,7 +21,6 @@ MET_REGISTER_SCREEN(MetVornCreateScreen);
 
 namespace {
 
-constexpr int kLegend = 178;
 constexpr int kPrefabLabel = 507;
 constexpr int kScratchLabel = 508;
 constexpr int kTitle = 541;
@@ -65,7 +64,7 @@ void MetVornCreateScreen::Enter() {
   buttons->Select(kPrefab);
   MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons->GetSelected()), renderer->GetClock());
   ShowPrefab();
-  MetHelpScreen::SetLegend(MetGetText(kLegend));
+  MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptBackLegend));
   MetScreenTitleScreen::SetTitle(MetGetText(kTitle));
   ShowScreen(MetName::kLeftGizmo);
   MetScreen::Enter();

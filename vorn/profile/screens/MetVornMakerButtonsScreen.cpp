@@ -42,9 +42,6 @@ constexpr int kDoneLabel = 522;
 constexpr int kMutateLabel = 523;
 constexpr int kRandomizeLabel = 524;
 constexpr int kNamePrompt = 574;
-constexpr int kWarningTitle = 794;
-constexpr int kYes = 803;
-constexpr int kNo = 804;
 constexpr const char* kNameTitle = "Vorn name";
 constexpr const char* kChangedKey = "check_if_changed";
 constexpr const char* kChangedText = "%s has been edited.  Do you wish to save?";
@@ -102,8 +99,7 @@ ZuStr NavigationScreen() {
 }  // namespace
 
 MetVornMakerButtonsScreen::MetVornMakerButtonsScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "fm_buttons", "metagame/persona", "vorn_maker_buttons"),
-      buttons(std::make_unique<MetButtonList>()) {}
+    : MetButtonMenuScreen(renderer, loadZone, "fm_buttons", "metagame/persona", "vorn_maker_buttons") {}
 
 MetVornMakerButtonsScreen::~MetVornMakerButtonsScreen() = default;
 
@@ -295,8 +291,9 @@ void MetVornMakerButtonsScreen::OnExitDone() {
       Save({MetName::kMode, MetName::kLeftGizmo, MetName::kHelp});
     }
   } else if (CardSaving() && inventory && inventory->IsChanged()) {
-    MetMsgScreen::Open(kChangedKey, MetGetText(kWarningTitle), MakeString(kChangedText, inventory->GetName().c_str()),
-                       2, {MetGetText(kYes), MetGetText(kNo)}, this);
+    MetMsgScreen::Open(kChangedKey, MetGetText(MetText::kWarning),
+                       MakeString(kChangedText, inventory->GetName().c_str()), 2,
+                       {MetGetText(MetText::kYes), MetGetText(MetText::kNo)}, this);
     MetHelpScreen::ShowInfo("", renderer->GetClock());
   } else {
     ReturnToCaller();

@@ -1,18 +1,16 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
-#include "vorn/menu/framework/MetScreen.h"
+#include "vorn/menu/screens/MetButtonMenuScreen.h"
 
-class MetButtonList;
 struct MemcardState;
 
 /// The avatar maker's driving screen: nine buttons beside the canvas. Highlighting one previews its category in the
 /// inventory grid and its instructions; confirming randomizes or mutates the avatar, hands the grid the focus for
 /// stamp work, opens the keyboard for the name, or saves. Leaving saves through the profile saver, or goes back to the
 /// screen that entered the maker (named by the shared navigation name), asking first about unsaved edits.
-class MetVornMakerButtonsScreen : public MetScreen {
+class MetVornMakerButtonsScreen : public MetButtonMenuScreen {
  public:
   static constexpr const char* kName = "MetVornMakerButtonsScreen";
   enum ButtonIndex { kRandomize = 0, kBody, kHead, kFace, kDetails, kLogos, kEdit, kNaming, kSave, kButtonCount };
@@ -37,8 +35,6 @@ class MetVornMakerButtonsScreen : public MetScreen {
   void OnKeyboardDone(const ZuStr& text) override;
   void OnDialogDone(const ZuStr& key, int answer) override;
   void HandleEvent(const MetMenuEvent& event) override;
-  void OnLeft(int) override {}
-  void OnRight(int) override {}
   void OnBlinkDone(Rnd::Button* button) override;
   void OnEnterDone() override;
   void OnExitDone() override;
@@ -47,7 +43,6 @@ class MetVornMakerButtonsScreen : public MetScreen {
   int GetMode() const { return mode; }
   int GetWarn() const { return warn; }
   int GetExitReason() const { return exitReason; }
-  MetButtonList& Buttons() { return *buttons; }
 
  private:
   void Confirm();
@@ -59,7 +54,6 @@ class MetVornMakerButtonsScreen : public MetScreen {
   void ReturnToCaller();
   void LabelByMode();
 
-  std::unique_ptr<MetButtonList> buttons;
   int mode = kEditMode;
   int warn = 0;
   int exitReason = kNoExit;

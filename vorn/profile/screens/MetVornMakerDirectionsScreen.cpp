@@ -16,7 +16,6 @@ MET_REGISTER_SCREEN(MetVornMakerDirectionsScreen);
 namespace {
 
 constexpr int kHeading = 526;
-constexpr int kLegend = 178;
 constexpr int kBackLegend = 180;
 constexpr int kSaveLegend = 575;
 constexpr int kNoText = -1;
@@ -72,7 +71,7 @@ bool ValidTopic(int topic) { return topic >= 0 && topic < MetVornMakerDirections
 int LegendOf(int topic) {
   if (topic == MetVornMakerDirectionsScreen::kSaveToCard) return kSaveLegend;
   if (topic == MetVornMakerDirectionsScreen::kFull) return kBackLegend;
-  return kLegend;
+  return MetText::kAcceptBackLegend;
 }
 
 }  // namespace

@@ -33,4 +33,10 @@ ZuStr MetGetText(int id) {
   return found == Table().end() || !found->second ? ZuStr() : ZuStr(found->second);
 }
 
+std::vector<ZuStr> MetGetTexts(std::initializer_list<int> ids) {
+  std::vector<ZuStr> texts;
+  for (const int id : ids) texts.push_back(MetGetText(id));
+  return texts;
+}
+
 const std::map<int, const char*>& MetTextTable() { return Table(); }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <span>
+#include <vector>
 
 #include "vorn/core/ZuStr.h"
 
@@ -19,6 +21,8 @@ void MetInitTextTable();
 void MetAddText(int id, const char* text);
 /// A copy of the text; the empty string for an id that is not in the table.
 ZuStr MetGetText(int id);
+/// The texts of these ids in order, such as the labels of a dialogue's buttons.
+std::vector<ZuStr> MetGetTexts(std::initializer_list<int> ids);
 /// The table itself, for inspection.
 const std::map<int, const char*>& MetTextTable();
 
@@ -33,6 +37,8 @@ namespace MetText {
 inline constexpr int kEasy = 114;
 inline constexpr int kNormal = 115;
 inline constexpr int kExpert = 116;
+inline constexpr int kAcceptBackLegend = 178;
+inline constexpr int kAcceptLegend = 179;
 inline constexpr int kKeyboardBlank = 181;
 inline constexpr int kTextLimitReached = 182;
 inline constexpr int kTextMayNotBeEmpty = 183;

@@ -1,6 +1,7 @@
 #include "vorn/menu/framework/widgets/MetButtonList.h"
 
 #include "vorn/core/Console.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/render/core/Button.h"
 #include "vorn/render/objects/text/Text.h"
 
@@ -65,4 +66,14 @@ void MetButtonList::Step(int direction) {
   }
   mCurrent = GetButton(mSelected);
   OnChange(old, mSelected);
+}
+
+void MetAddButtons(MetButtonList& buttons, std::span<const MetButtonRow> rows) {
+  for (const MetButtonRow& row : rows) buttons.AddButton(row.name, MetGetText(row.label));
+}
+
+std::vector<ZuStr> MetHelpLines(std::span<const MetButtonRow> rows) {
+  std::vector<ZuStr> lines;
+  for (const MetButtonRow& row : rows) lines.push_back(MetGetText(row.help));
+  return lines;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "vorn/core/ZuStr.h"
@@ -47,3 +48,16 @@ class MetButtonList {
   std::vector<Rnd::Button*> mButtons;
   int mSelected = -1;
 };
+
+/// One row of a menu's button table: the button's name in the render file and the text ids of its label and of its
+/// help line.
+struct MetButtonRow {
+  const char* name;
+  int label;
+  int help;
+};
+
+/// Appends the buttons of the rows, labelled, in order.
+void MetAddButtons(MetButtonList& buttons, std::span<const MetButtonRow> rows);
+/// The help lines of the rows, in order.
+std::vector<ZuStr> MetHelpLines(std::span<const MetButtonRow> rows);

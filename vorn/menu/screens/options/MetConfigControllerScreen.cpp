@@ -14,7 +14,6 @@
 #include "vorn/menu/screens/MetModeScreens.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
-#include "vorn/menu/screens/options/MetGlobalSettingsSaverScreen.h"
 #include "vorn/menu/screens/options/MetOptionsScreens.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/text/Text.h"
@@ -26,9 +25,6 @@ namespace {
 constexpr int kPlayer = 305;
 constexpr int kConfiguration = 359;
 constexpr int kSaveBackLegend = 379;
-constexpr int kAcceptBackLegend = 178;
-constexpr int kErrorHeading = 792;
-constexpr int kOk = 800;
 constexpr const char* kMissingMessage = "You must choose a button for every selection.";
 
 /// The rows that choose among the shoulder buttons, among the face buttons, or among all eight.
@@ -139,7 +135,7 @@ void MetConfigControllerScreen::Enter() {
   MetScreenTitleScreen::SetTitle(
       MakeString("%s %d %s", MetGetText(kPlayer).c_str(), controller + 1, MetGetText(kConfiguration).c_str()));
   MetShowListInfo(*this, *rowButtons, helpTexts);
-  MetHelpScreen::SetLegend(MetGetText(MetSharedState::Get()->autosave ? kSaveBackLegend : kAcceptBackLegend));
+  MetHelpScreen::SetLegend(MetGetText(MetSharedState::Get()->autosave ? kSaveBackLegend : MetText::kAcceptBackLegend));
   const int index = controller >= 0 && controller < GlobalSettings::kControllers ? controller : 0;
   ShowMap(GlobalSettings::Get()->controllerConfigs[index]);
   MetScreen::Enter();
@@ -269,21 +265,14 @@ void MetConfigControllerScreen::HandleEvent(const MetMenuEvent& event) {
       ClearConflicts(row);
       if (IsComplete()) {
         WriteConfiguration();
-        exitDirection = kExitForward;
-        HideScreen(MetName::kHelp);
-        HideScreen(MetName::kTitle);
-        Leave();
+        LeaveTowards(kExitForward, {MetName::kHelp, MetName::kTitle});
       } else {
-        MetMsgScreen::Open(kMissingKey, MetGetText(kErrorHeading), kMissingMessage, 1, {MetGetText(kOk)}, this);
+        MetMsgScreen::Open(kMissingKey, MetGetText(MetText::kError), kMissingMessage, 1, {MetGetText(MetText::kOk)},
+                           this);
       }
       break;
     case MetMenuEventType::Back:
-      exitDirection = kExitBack;
-      if (MetOpenedFromSoloPause()) {
-        HideScreen(MetName::kHelp);
-        HideScreen(MetName::kTitle);
-      }
-      Leave();
+      MetLeaveOptionPanel(*this);
       break;
     case MetMenuEventType::Circle:
       MetScreenMultiSoundBank::OnSelect(event.pad);
@@ -315,19 +304,4 @@ void MetConfigControllerScreen::OnRight(int pad) {
   if (FromThisController(pad)) MetScreenMultiSoundBank::OnRight(pad);
 }
 
-void MetConfigControllerScreen::OnExitDone() {
-  MetSharedState& state = *MetSharedState::Get();
-  if (!MetOpenedFromSoloPause()) {
-    if (exitDirection == kExitBack) {
-      ShowScreen(MetName::kRightGizmo);
-      MetUi::ShowAndFocus(*this, {MetName::kOptions});
-    } else {
-      MetGlobalSettingsSaverScreen::SaveSettings({MetName::kOptions, MetName::kRightGizmo, MetName::kHelp});
-    }
-    return;
-  }
-  if (state.autosave == 1 && exitDirection != kExitBack) state.settingsChanged = 1;
-  const ZuStr pause = state.nextScreen;
-  MetUi::ShowAndFocus(*this, {pause});
-  state.nextScreen = "";
-}
+void MetConfigControllerScreen::OnExitDone() { MetReturnFromOptionPanel(*this, exitDirection == kExitBack); }

@@ -228,24 +228,30 @@ void MetExpansionPakScreen::OpenCheck() {
 
 void MetExpansionPakScreen::Update(float now) {
   fader->Update(now);
-  if (done) return;
+  if (done || Waiting(now) || !running) return;
+  StepExchange();
+}
+
+bool MetExpansionPakScreen::Waiting(float now) {
   if (promptAt != 0.0f) {
     if (promptAt <= now) {
       promptAt = 0.0f;
       OpenPrepare();
       startAt = renderer->GetClock() + kStartDelay;
     }
-    return;
+    return true;
   }
   if (startAt != 0.0f) {
     if (startAt <= now) {
       startAt = 0.0f;
       running = 1;
     }
-    return;
+    return true;
   }
-  if (!running) return;
+  return false;
+}
 
+void MetExpansionPakScreen::StepExchange() {
   if (step == MetDiscSwap::kNotClosed) step = swap.CheckArchives();
   if (step == MetDiscSwap::kClosed) {
     swap.ResetOpen();
@@ -335,8 +341,7 @@ void MetExpansionPakScreen::OnDialogDone(const ZuStr& key, int) {
       MetMsgScreen::Open(kNetErrorKey, MetGetText(MetText::kError), MetGetText(kNetDiscRequired), 1,
                          {MetGetText(MetText::kOk)}, this);
     } else {
-      exitDirection = kExitForward;
-      Leave();
+      LeaveTowards(kExitForward, {});
     }
   } else if (key == kNetErrorKey) {
     step = MetDiscSwap::kNotClosed;
@@ -345,8 +350,7 @@ void MetExpansionPakScreen::OnDialogDone(const ZuStr& key, int) {
     promptAt = renderer->GetClock();
     OpenPrepare();
   } else {
-    exitDirection = kExitBack;
-    Leave();
+    LeaveTowards(kExitBack, {});
   }
 }
 

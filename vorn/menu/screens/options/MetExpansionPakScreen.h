@@ -88,6 +88,10 @@ class MetExpansionPakScreen : public MetScreen, public FadeUser {
   bool IsRetry() const { return retry != 0; }
 
  private:
+  /// The prompt and the start are due at their times; true while one of them is awaited.
+  bool Waiting(float now);
+  /// One step of the disc exchange: tray open, disc in, tray closed, disc mounted. A failed exchange starts over.
+  void StepExchange();
   void OpenPrepare();
   void OpenCheck();
   bool MustReturnNetDisc() const;

@@ -46,10 +46,6 @@ MemcardState SaveSlot() {
   return slot;
 }
 
-ZuStr WithSlot(int text, const ZuStr& label) { return MetUi::FormatText(text, label.c_str()); }
-
-std::vector<ZuStr> Labels(int first, int second) { return {MetGetText(first), MetGetText(second)}; }
-
 }  // namespace
 
 MetGlobalSettingsSaverScreen::MetGlobalSettingsSaverScreen(MetRenderer* renderer, int loadZone)
@@ -87,8 +83,8 @@ void MetGlobalSettingsSaverScreen::Leave() {
 }
 
 void MetGlobalSettingsSaverScreen::OpenCheckFailure(int message) {
-  MetMsgScreen::Open(kCheckKey, MetGetText(MetText::kSettings), WithSlot(message, SaveSlot().slotLabel), 2,
-                     Labels(MetText::kRetry, MetText::kContinue), this);
+  MetMsgScreen::Open(kCheckKey, MetGetText(MetText::kSettings), MetUi::FormatWithLabel(message, SaveSlot().slotLabel),
+                     2, MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
 }
 
 void MetGlobalSettingsSaverScreen::OnConnectState(MemcardState state, int result) {
@@ -97,10 +93,12 @@ void MetGlobalSettingsSaverScreen::OnConnectState(MemcardState state, int result
     MemcardFrontEnd& cards = MemcardFrontEnd::Get();
     cards.SetUser(this);
     cards.SaveGlobalSettings(slot.portCode, *GlobalSettings::Get());
-    MetMsgScreen::Open(kSaveKey, MetGetText(MetText::kSettings), WithSlot(kSaving, slot.slotLabel), 0, {}, this);
+    MetMsgScreen::Open(kSaveKey, MetGetText(MetText::kSettings), MetUi::FormatWithLabel(kSaving, slot.slotLabel), 0, {},
+                       this);
   } else if (result == kMcOk || result == kMcUnformatted) {
-    MetMsgScreen::Open(kFormatCheckKey, MetGetText(MetText::kSettings), WithSlot(kNotFormatted, state.slotLabel), 2,
-                       Labels(MetText::kNo, MetText::kYes), this);
+    MetMsgScreen::Open(kFormatCheckKey, MetGetText(MetText::kSettings),
+                       MetUi::FormatWithLabel(kNotFormatted, state.slotLabel), 2,
+                       MetGetTexts({MetText::kNo, MetText::kYes}), this);
   } else {
     OpenCheckFailure(kNoCardAtCheck);
   }
@@ -127,11 +125,11 @@ void MetGlobalSettingsSaverScreen::OnFormatCard(int /*portCode*/, int result) {
   const ZuStr label = SaveSlot().slotLabel;
   if (result == kMcOk || result == kMcAlreadyFormatted) {
     const int message = result == kMcOk ? kFormatted : kAlreadyFormatted;
-    MetMsgScreen::OpenOrUpdate(kFormatDoneKey, MetGetText(MetText::kFormat), WithSlot(message, label), 1,
+    MetMsgScreen::OpenOrUpdate(kFormatDoneKey, MetGetText(MetText::kFormat), MetUi::FormatWithLabel(message, label), 1,
                                {MetGetText(MetText::kContinue)}, this);
   } else {
     MetMsgScreen::Open(kFormatFailKey, MetGetText(MetText::kError), MetGetText(kFormatFailed), 2,
-                       Labels(MetText::kRetry, MetText::kContinue), this);
+                       MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
   }
 }
 
@@ -147,8 +145,8 @@ void MetGlobalSettingsSaverScreen::OnDialogDone(const ZuStr& key, int answer) {
       MemcardFrontEnd& cards = MemcardFrontEnd::Get();
       cards.SetUser(this);
       cards.FormatCard(SaveSlot().portCode);
-      MetMsgScreen::Open(kFormatGoKey, MetGetText(MetText::kWarning), WithSlot(kFormatting, SaveSlot().slotLabel), 0,
-                         {}, this);
+      MetMsgScreen::Open(kFormatGoKey, MetGetText(MetText::kWarning),
+                         MetUi::FormatWithLabel(kFormatting, SaveSlot().slotLabel), 0, {}, this);
     } else {
       Check();
     }

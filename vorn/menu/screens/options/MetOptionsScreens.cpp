@@ -27,27 +27,25 @@ MET_REGISTER_SCREEN(MetConfigGameOptionsScreen);
 
 namespace {
 
-constexpr int kAcceptBackLegend = 178;
 constexpr int kOptionsTitle = 357;
 constexpr int kGameSettingsTitle = 360;
 constexpr int kSaveBackLegend = 378;
 
-struct OptionRow {
-  const char* name;
-  int label;
-  int help;
-};
-constexpr OptionRow kOptionRows[] = {{"nob_game.but", 300, 361},
-                                     {"nob_controller.but", 301, 362},
-                                     {"nob_memory.but", 302, 363},
-                                     {"nob_credits.but", 304, 365}};
+constexpr MetButtonRow kOptionRows[] = {{"nob_game.but", 300, 361},
+                                        {"nob_controller.but", 301, 362},
+                                        {"nob_memory.but", 302, 363},
+                                        {"nob_credits.but", 304, 365}};
 
+/// The game settings, one a row: the value's button and arrows, its heading, its label and the texts of its values.
 constexpr struct {
   const char* button;
+  const char* heading;
+  int headingText;
   int label;
   int on, off;
   int help;
-} kGameRows[] = {{"pangame_audio.but", 329, 325, 326, 375}, {"pangame_force_feedback.but", 331, 327, 328, 377}};
+} kGameRows[] = {{"pangame_audio.but", "nop_audio.txt", 332, 329, 325, 326, 375},
+                 {"pangame_force_feedback.but", "nop_feedback.txt", 333, 331, 327, 328, 377}};
 
 /// The screens that the options menu comes back to after a saved change.
 std::vector<ZuStr> OptionsReturn() { return {MetName::kOptions, MetName::kRightGizmo, MetName::kHelp}; }
@@ -61,6 +59,31 @@ bool MetOpenedFromSoloPause() {
   return from == MetName::kPauseSoloGame || from == MetName::kPauseSoloRemix;
 }
 
+void MetLeaveOptionPanel(MetScreen& panel) {
+  if (MetOpenedFromSoloPause()) {
+    panel.LeaveTowards(MetScreen::kExitBack, {MetName::kHelp, MetName::kTitle});
+  } else {
+    panel.LeaveTowards(MetScreen::kExitBack, {});
+  }
+}
+
+void MetReturnFromOptionPanel(MetScreen& panel, bool back) {
+  MetSharedState& state = *MetSharedState::Get();
+  if (!MetOpenedFromSoloPause()) {
+    if (back) {
+      panel.ShowScreen(MetName::kRightGizmo);
+      MetUi::ShowAndFocus(panel, {MetName::kOptions});
+    } else {
+      MetGlobalSettingsSaverScreen::SaveSettings(OptionsReturn());
+    }
+    return;
+  }
+  if (state.autosave == 1 && !back) state.settingsChanged = 1;
+  const ZuStr pause = state.nextScreen;
+  MetUi::ShowAndFocus(panel, {pause});
+  state.nextScreen = "";
+}
+
 MetConfigOptionsButtonsScreen::MetConfigOptionsButtonsScreen(MetRenderer* renderer, int loadZone)
     : MetButtonMenuScreen(renderer, loadZone, "nob", "metagame/shared", "net_options_butts") {}
 
@@ -72,15 +95,12 @@ void MetConfigOptionsButtonsScreen::Enter() {
   ShowView("nob_5group.view", false);
   ShowView("nob_4group.view", true);
   buttons->Clear();
-  helpTexts.clear();
-  for (const OptionRow& row : kOptionRows) {
-    buttons->AddButton(row.name, MetGetText(row.label));
-    helpTexts.push_back(MetGetText(row.help));
-  }
+  MetAddButtons(*buttons, kOptionRows);
+  helpTexts = MetHelpLines(kOptionRows);
   buttons->Select(kGame);
   padChoosing = 0;
   MetScreenTitleScreen::SetTitle(MetGetText(kOptionsTitle));
-  MetHelpScreen::SetLegend(MetGetText(kAcceptBackLegend));
+  MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptBackLegend));
   MetShowListInfo(*this, *buttons, helpTexts);
   MetScreen::Enter();
 }
@@ -101,10 +121,7 @@ void MetConfigOptionsButtonsScreen::HandleEvent(const MetMenuEvent& event) {
       StartBlink(buttons->GetCurrent(), kConfirmBlinks, renderer->GetClock(), kConfirmBlinkPeriod);
       break;
     case MetMenuEventType::Back:
-      exitDirection = kExitBack;
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kRightGizmo);
-      Leave();
+      LeaveTowards(kExitBack, {MetName::kTitle, MetName::kRightGizmo});
       break;
     default:
       break;
@@ -167,12 +184,12 @@ MetScreen* MetConfigGameOptionsScreen::Create(MetRenderer* renderer, int loadZon
 
 void MetConfigGameOptionsScreen::LoadView() {
   MetScreen::LoadView();
-  MetUi::SetText(MetUi::FindText("nop_audio.txt"), MetGetText(332));
-  MetUi::SetText(MetUi::FindText("nop_feedback.txt"), MetGetText(333));
+  for (const auto& row : kGameRows) MetUi::SetText(MetUi::FindText(row.heading), MetGetText(row.headingText));
   for (const auto& row : kGameRows) optionButtons->AddButton(row.button, MetGetText(row.label));
   leftArrows.clear();
   rightArrows.clear();
-  for (int n = 1; n <= 2; ++n) {
+  // The arrows of row n are numbered from 1.
+  for (int n = 1; n <= static_cast<int>(std::size(kGameRows)); ++n) {
     leftArrows.push_back(Rnd::Button::Find(MakeString("arr_left_0%i.but", n)));
     rightArrows.push_back(Rnd::Button::Find(MakeString("arr_right_0%i.but", n)));
   }
@@ -226,18 +243,10 @@ void MetConfigGameOptionsScreen::HandleEvent(const MetMenuEvent& event) {
     case MetMenuEventType::Select:
       FocusScreen("");
       Apply();
-      exitDirection = kExitForward;
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kHelp);
-      Leave();
+      LeaveTowards(kExitForward, {MetName::kTitle, MetName::kHelp});
       break;
     case MetMenuEventType::Back:
-      exitDirection = kExitBack;
-      if (MetOpenedFromSoloPause()) {
-        HideScreen(MetName::kHelp);
-        HideScreen(MetName::kTitle);
-      }
-      Leave();
+      MetLeaveOptionPanel(*this);
       break;
     default:
       break;
@@ -256,20 +265,11 @@ void MetConfigGameOptionsScreen::Apply() {
 }
 
 void MetConfigGameOptionsScreen::OnExitDone() {
-  MetSharedState& state = *MetSharedState::Get();
-  if (!MetOpenedFromSoloPause()) {
-    if (exitDirection != kExitBack) {
-      GlobalSettings::Get()->options = options;
-      MetGlobalSettingsSaverScreen::SaveSettings(OptionsReturn());
-    } else {
-      ShowScreen(MetName::kRightGizmo);
-      MetUi::ShowAndFocus(*this, {MetName::kOptions});
-    }
-    return;
+  const bool back = exitDirection == kExitBack;
+  if (MetOpenedFromSoloPause()) {
+    if (MetSharedState::Get()->nextScreen == MetName::kPauseSoloRemix) HideScreen(MetName::kHelp);
+  } else if (!back) {
+    GlobalSettings::Get()->options = options;
   }
-  if (state.autosave == 1 && exitDirection != kExitBack) state.settingsChanged = 1;
-  const ZuStr pause = state.nextScreen;
-  if (pause == MetName::kPauseSoloRemix) HideScreen(MetName::kHelp);
-  MetUi::ShowAndFocus(*this, {pause});
-  state.nextScreen = "";
+  MetReturnFromOptionPanel(*this, back);
 }

@@ -60,3 +60,9 @@ class MetConfigGameOptionsScreen : public MetScreenMultiSoundBank {
 
 /// True when the option screens were opened from a solo pause screen, whose name the shared state then holds.
 bool MetOpenedFromSoloPause();
+/// An option panel's answer to Back; over a solo pause the help line and the title go with it.
+void MetLeaveOptionPanel(MetScreen& panel);
+/// Where an option panel goes once it has left. Opened from the options menu: back to it, or on to saving the
+/// settings, which returns there. Opened over a solo pause: back to that pause screen, and a change is marked for the
+/// autosave.
+void MetReturnFromOptionPanel(MetScreen& panel, bool back);

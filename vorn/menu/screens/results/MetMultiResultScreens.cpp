@@ -35,7 +35,6 @@ namespace {
 
 constexpr int kCustomSkill = 966;
 constexpr int kGameOverTitle = 244;
-constexpr int kAcceptLegend = 179;
 constexpr int kNameStage = 1;
 /// The pulse runs this far ahead of the clock.
 constexpr float kPulseOffset = 80.0f;
@@ -48,11 +47,7 @@ constexpr struct {
                  {"emd_skill_head.txt", 213},
                  {"ems_scores_pan.txt", 226}};
 
-constexpr struct {
-  const char* name;
-  int label;
-  int help;
-} kEndRows[] = {{"egb_01.but", 234, 251}, {"egb_02.but", 235, 252}};
+constexpr MetButtonRow kEndRows[] = {{"egb_01.but", 234, 251}, {"egb_02.but", 235, 252}};
 
 GameManager& Manager() { return *TheApp().GetGameManager(); }
 
@@ -201,13 +196,10 @@ MetScreen* MetMultiEndScreen::Create(MetRenderer* renderer, int loadZone) {
 
 void MetMultiEndScreen::Enter() {
   buttons->Clear();
-  helpTexts.clear();
-  for (const auto& row : kEndRows) {
-    buttons->AddButton(row.name, MetGetText(row.label));
-    helpTexts.push_back(MetGetText(row.help));
-  }
+  MetAddButtons(*buttons, kEndRows);
+  helpTexts = MetHelpLines(kEndRows);
   MetScreenTitleScreen::SetTitle(MetGetText(kGameOverTitle));
-  MetHelpScreen::SetLegend(MetGetText(kAcceptLegend));
+  MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptLegend));
   ShowScreen(MetName::kHelp);
   ShowScreen(MetName::kMultiStats);
   renderer->SetFocusScreen(this);

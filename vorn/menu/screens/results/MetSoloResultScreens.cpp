@@ -31,17 +31,11 @@ MET_REGISTER_SCREEN(MetSoloStatsScreen);
 
 namespace {
 
-constexpr int kAcceptLegend = 179;
 constexpr int kLoseTitle = 241;
 constexpr int kWinTitle = 242;
 
-struct ButtonRow {
-  const char* name;
-  int label;
-  int help;
-};
-constexpr ButtonRow kLoseRows[] = {{"egb_01.but", 228, 246}, {"egb_02.but", 229, 247}};
-constexpr ButtonRow kWinRows[] = {{"egwb_01.but", 230, 248}, {"egwb_02.but", 231, 249}, {"egwb_03.but", 232, 250}};
+constexpr MetButtonRow kLoseRows[] = {{"egb_01.but", 228, 246}, {"egb_02.but", 229, 247}};
+constexpr MetButtonRow kWinRows[] = {{"egwb_01.but", 230, 248}, {"egwb_02.but", 231, 249}, {"egwb_03.but", 232, 250}};
 
 struct Heading {
   const char* name;
@@ -56,34 +50,10 @@ constexpr int kNameStage = 1;
 
 GameManager& Manager() { return *TheApp().GetGameManager(); }
 
-template <size_t N>
-void Fill(MetButtonList& buttons, std::vector<ZuStr>& helpTexts, const ButtonRow (&rows)[N]) {
+void Fill(MetButtonList& buttons, std::vector<ZuStr>& helpTexts, std::span<const MetButtonRow> rows) {
   buttons.Clear();
-  helpTexts.clear();
-  for (const ButtonRow& row : rows) {
-    buttons.AddButton(row.name, MetGetText(row.label));
-    helpTexts.push_back(MetGetText(row.help));
-  }
-}
-
-/// Up, down and select of both result screens. True for select.
-bool ResultEvent(MetScreen& screen, MetButtonList& buttons, const std::vector<ZuStr>& helpTexts,
-                 const MetMenuEvent& event) {
-  switch (event.type) {
-    case MetMenuEventType::Down:
-      buttons.Next();
-      MetShowListInfo(screen, buttons, helpTexts);
-      return false;
-    case MetMenuEventType::Up:
-      buttons.Prev();
-      MetShowListInfo(screen, buttons, helpTexts);
-      return false;
-    case MetMenuEventType::Select:
-      screen.ConfirmChoice(buttons.GetCurrent());
-      return true;
-    default:
-      return false;
-  }
+  MetAddButtons(buttons, rows);
+  helpTexts = MetHelpLines(rows);
 }
 
 }  // namespace
@@ -109,7 +79,7 @@ void MetSoloLoseScreen::Enter() {
     return;
   }
   MetScreenTitleScreen::SetTitle(MetGetText(kLoseTitle));
-  MetHelpScreen::SetLegend(MetGetText(kAcceptLegend));
+  MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptLegend));
   ShowScreen(MetName::kHelp);
   ShowScreen(MetName::kSoloStats);
   renderer->SetFocusScreen(this);
@@ -119,7 +89,9 @@ void MetSoloLoseScreen::Enter() {
 }
 
 void MetSoloLoseScreen::HandleEvent(const MetMenuEvent& event) {
-  if (ResultEvent(*this, *buttons, helpTexts, event)) exitDirection = kExitForward;
+  if (MetMenuListEvent(*this, *buttons, helpTexts, event) && event.type == MetMenuEventType::Select) {
+    exitDirection = kExitForward;
+  }
 }
 
 void MetSoloLoseScreen::OnBlinkDone(Rnd::Button*) {
@@ -160,11 +132,11 @@ void MetSoloWinScreen::Enter() {
 }
 
 void MetSoloWinScreen::OnEnterDone() {
-  MetHelpScreen::SetLegend(MetGetText(kAcceptLegend));
+  MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptLegend));
   MetShowListInfo(*this, *buttons, helpTexts);
 }
 
-void MetSoloWinScreen::HandleEvent(const MetMenuEvent& event) { ResultEvent(*this, *buttons, helpTexts, event); }
+void MetSoloWinScreen::HandleEvent(const MetMenuEvent& event) { MetMenuListEvent(*this, *buttons, helpTexts, event); }
 
 void MetSoloWinScreen::OnBlinkDone(Rnd::Button*) {
   HideScreen(MetName::kSoloStats);
