@@ -109,10 +109,7 @@ void MetKeloScreen::ResetRunFlags() {
 }
 
 MetKeloScreen::MetKeloScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, Row(kName).prefix, Row(kName).folder, Row(kName).panel),
-      fader(std::make_unique<MetFader>(renderer)) {}
-
-MetKeloScreen::~MetKeloScreen() = default;
+    : MetFadeScreen(renderer, loadZone, Row(kName).prefix, Row(kName).folder, Row(kName).panel) {}
 
 MetScreen* MetKeloScreen::Create(MetRenderer* renderer, int loadZone) { return new MetKeloScreen(renderer, loadZone); }
 

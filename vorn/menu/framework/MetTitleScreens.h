@@ -1,9 +1,6 @@
 #pragma once
 
-#include <memory>
-
-#include "vorn/menu/framework/MetScreen.h"
-#include "vorn/menu/framework/widgets/MetFader.h"
+#include "vorn/menu/framework/MetFadeScreen.h"
 
 namespace Rnd {
 class Text;
@@ -60,14 +57,13 @@ class MetTopLogoScreen : public MetScreen {
 /// The publisher's presentation, the first screen after the start-up card check: 480 units of black, a fade-in of
 /// 360 while every other screen is created, a wait until the shared assets are in, a fade-out, the intro movie (once
 /// a run) and then the start of the menus, which open on the title screen. It ignores input.
-class MetKeloScreen : public MetScreen, public FadeUser {
+class MetKeloScreen : public MetFadeScreen {
  public:
   static constexpr const char* kName = "MetKeloScreen";
   static constexpr float kBlackTime = 480.0f;
   static constexpr float kFadeTime = 360.0f;
 
   MetKeloScreen(MetRenderer* renderer, int loadZone);
-  ~MetKeloScreen() override;
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
 
   void Enter() override;
@@ -92,6 +88,5 @@ class MetKeloScreen : public MetScreen, public FadeUser {
 
   float fadeInDue = 0.0f;
   float fadeOutDue = 0.0f;
-  std::unique_ptr<MetFader> fader;
   bool showOnFadeIn = false;
 };

@@ -37,10 +37,7 @@ bool IsTutorialNext() { return MetSharedState::Get()->nextScreen == MetName::kTu
 }  // namespace
 
 MetLoadGameScreen::MetLoadGameScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "", "metagame/Transition", "loadgame"),
-      fader(std::make_unique<MetFader>(renderer)) {}
-
-MetLoadGameScreen::~MetLoadGameScreen() = default;
+    : MetFadeScreen(renderer, loadZone, "", "metagame/Transition", "loadgame") {}
 
 MetScreen* MetLoadGameScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetLoadGameScreen(renderer, loadZone);

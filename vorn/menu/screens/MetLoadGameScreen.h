@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "vorn/menu/framework/MetScreen.h"
-#include "vorn/menu/framework/widgets/MetFader.h"
+#include "vorn/menu/framework/MetFadeScreen.h"
 
 namespace Rnd {
 class Text;
@@ -13,14 +11,13 @@ class Text;
 /// The last screen before every game that the menus start. It shows "LOADING" and a word for the kind of game, fades
 /// the menu music, waits 2.1 s of system time, has the play view load the level and arena, fades to black and hands
 /// the start to the game manager. It takes no input.
-class MetLoadGameScreen : public MetScreen, public FadeUser {
+class MetLoadGameScreen : public MetFadeScreen {
  public:
   static constexpr int64_t kWaitNs = 2'100'000'000;
   static constexpr int kMusicFadeMs = 2000;
   static constexpr float kBlackFade = 360.0f;
 
   MetLoadGameScreen(MetRenderer* renderer, int loadZone);
-  ~MetLoadGameScreen() override;
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
 
   void Enter() override;
@@ -50,5 +47,4 @@ class MetLoadGameScreen : public MetScreen, public FadeUser {
   int waiting = 0;
   int playback = 0;
   int64_t waitEnd = 0;
-  std::unique_ptr<MetFader> fader;
 };

@@ -31,13 +31,10 @@ constexpr int kLegalLines = 4;
 }  // namespace
 
 MetLogoScreen::MetLogoScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "fl", "metagame/Shared", "vorn_logo_panel"),
-      idleSeconds(ScriptEvalInt(ExprId::IdleSecsBeforeAttract)),
-      fader(std::make_unique<MetFader>(renderer)) {
+    : MetFadeScreen(renderer, loadZone, "fl", "metagame/Shared", "vorn_logo_panel"),
+      idleSeconds(ScriptEvalInt(ExprId::IdleSecsBeforeAttract)) {
   showResourceObjects = 0;
 }
-
-MetLogoScreen::~MetLogoScreen() = default;
 
 MetScreen* MetLogoScreen::Create(MetRenderer* renderer, int loadZone) { return new MetLogoScreen(renderer, loadZone); }
 

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-#include "vorn/menu/framework/MetScreen.h"
-#include "vorn/menu/framework/widgets/MetFader.h"
+#include "vorn/menu/framework/MetFadeScreen.h"
 
 namespace Rnd {
 class Text;
@@ -16,12 +14,11 @@ class View;
 /// lines. Start or cross goes on to the main menu; back fades to black and ends the program through the end-of-demo
 /// screen. When nobody touches a controller for the scripts' idle time, and the scripts switch the attract mode on,
 /// the demo game plays through the loading screen.
-class MetLogoScreen : public MetScreen, public FadeUser {
+class MetLogoScreen : public MetFadeScreen {
  public:
   static constexpr float kQuitFade = 360.0f;
 
   MetLogoScreen(MetRenderer* renderer, int loadZone);
-  ~MetLogoScreen() override;
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
 
   void Enter() override;
@@ -52,5 +49,4 @@ class MetLogoScreen : public MetScreen, public FadeUser {
   int idleSeconds = 0;
   int attractDue = 0;
   int64_t lastActivity = -1;
-  std::unique_ptr<MetFader> fader;
 };

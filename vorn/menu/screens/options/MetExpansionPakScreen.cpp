@@ -179,10 +179,7 @@ int MetDiscSwap::Remount() {
 }
 
 MetExpansionPakScreen::MetExpansionPakScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "dlg", "metagame/Shared", "dialogue"),
-      fader(std::make_unique<MetFader>(renderer)) {}
-
-MetExpansionPakScreen::~MetExpansionPakScreen() = default;
+    : MetFadeScreen(renderer, loadZone, "dlg", "metagame/Shared", "dialogue") {}
 
 MetScreen* MetExpansionPakScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetExpansionPakScreen(renderer, loadZone);

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <memory>
-
-#include "vorn/menu/framework/MetScreen.h"
-#include "vorn/menu/framework/widgets/MetFader.h"
+#include "vorn/menu/framework/MetFadeScreen.h"
 
 /// The drive's requests that a disc exchange makes. The default one is the console's drive; tests put in their own.
 class MetDiscDrive {
@@ -62,7 +59,7 @@ struct MetDiscSwap {
 
 /// Exchanges the game disc for another disc of the game without a restart: blacks out the menus, opens the tray,
 /// asks for the new disc, closes the tray, reopens the archives on it and rebuilds the song and arena tables.
-class MetExpansionPakScreen : public MetScreen, public FadeUser {
+class MetExpansionPakScreen : public MetFadeScreen {
  public:
   static constexpr const char* kName = "MetExpansionPakScreen";
   static constexpr float kFadeTime = 360.0f;
@@ -70,7 +67,6 @@ class MetExpansionPakScreen : public MetScreen, public FadeUser {
   static constexpr float kStartDelay = 120.0f;
 
   MetExpansionPakScreen(MetRenderer* renderer, int loadZone);
-  ~MetExpansionPakScreen() override;
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
 
   void Enter() override;
@@ -106,5 +102,4 @@ class MetExpansionPakScreen : public MetScreen, public FadeUser {
   int trayHandled = 0;
   float promptAt = 0.0f;
   float startAt = 0.0f;
-  std::unique_ptr<MetFader> fader;
 };

@@ -8,9 +8,7 @@
 MET_REGISTER_SCREEN(MetDemoFinishScreen);
 
 MetDemoFinishScreen::MetDemoFinishScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "fde", "metagame/_Net", "fdemo_end"), fader(std::make_unique<MetFader>(renderer)) {}
-
-MetDemoFinishScreen::~MetDemoFinishScreen() = default;
+    : MetFadeScreen(renderer, loadZone, "fde", "metagame/_Net", "fdemo_end") {}
 
 MetScreen* MetDemoFinishScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetDemoFinishScreen(renderer, loadZone);

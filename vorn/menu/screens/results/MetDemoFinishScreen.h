@@ -1,18 +1,14 @@
 #pragma once
 
-#include <memory>
-
-#include "vorn/menu/framework/MetScreen.h"
-#include "vorn/menu/framework/widgets/MetFader.h"
+#include "vorn/menu/framework/MetFadeScreen.h"
 
 /// The last screen of a run: a picture that fades in from black, waits for confirm, fades to black and ends the
 /// program, which then hands over to the disc menu.
-class MetDemoFinishScreen : public MetScreen, public FadeUser {
+class MetDemoFinishScreen : public MetFadeScreen {
  public:
   static constexpr float kFadeTime = 960.0f;
 
   MetDemoFinishScreen(MetRenderer* renderer, int loadZone);
-  ~MetDemoFinishScreen() override;
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
 
   void Enter() override;
@@ -29,6 +25,5 @@ class MetDemoFinishScreen : public MetScreen, public FadeUser {
   bool IsFadingIn() const { return fadingIn != 0; }
 
  private:
-  std::unique_ptr<MetFader> fader;
   int fadingIn = 0;
 };
