@@ -17,16 +17,11 @@ namespace {
 constexpr int kTitle = 440;
 constexpr int kFirstPageInfo = 448;
 
-struct PageText {
-  const char* object;
-  int id;
-};
-
 struct PageRow {
   const char* prefix;
   const char* panel;
   const char* screenshot;  ///< empty for none
-  std::initializer_list<PageText> texts;
+  std::initializer_list<MetUi::TextRow> texts;
 };
 
 const PageRow kPageRows[MetMultiTipsScreen::kPages] = {
@@ -102,7 +97,7 @@ void MetMultiTipsScreen::LoadView() {
   screenshotFile = row.screenshot;
   title = MetGetText(kTitle) + MakeString("%d", page);
   if (page == 1) info = MetGetText(kFirstPageInfo);
-  for (const PageText& text : row.texts) MetUi::SetText(MetUi::FindText(text.object), MetGetText(text.id));
+  MetUi::SetTexts({row.texts.begin(), row.texts.size()});
 }
 
 void MetMultiTipsScreen::Update(float now) {

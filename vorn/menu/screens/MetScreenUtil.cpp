@@ -44,6 +44,10 @@ void SetMatColor(Rnd::Mat* mat, const Vector4& color) {
   mat->SetAlpha(color.w);
 }
 
+void SetTexts(std::span<const TextRow> rows) {
+  for (const TextRow& row : rows) SetText(FindText(row.name), MetGetText(row.text));
+}
+
 void ShowAndFocus(MetScreen& from, const std::vector<ZuStr>& names) {
   for (const ZuStr& name : names) from.ShowScreen(name);
   if (!names.empty()) from.FocusScreen(names.front());

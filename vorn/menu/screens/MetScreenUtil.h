@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "vorn/core/ZuStr.h"
@@ -30,6 +31,14 @@ void SetStageTex(Rnd::Mat* mat, int stage, Rnd::Tex* tex);
 
 /// The colour of a menu material: its emissive and diffuse colours and its alpha. Null is ignored.
 void SetMatColor(Rnd::Mat* mat, const Vector4& color);
+
+/// A text object of a render file and the number of the table text that it shows.
+struct TextRow {
+  const char* name;
+  int text;
+};
+/// Sets each row's text object to its table text.
+void SetTexts(std::span<const TextRow> rows);
 
 /// Shows the screens in order and focuses the first, through `from`.
 void ShowAndFocus(MetScreen& from, const std::vector<ZuStr>& names);

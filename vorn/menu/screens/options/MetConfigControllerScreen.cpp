@@ -52,14 +52,11 @@ constexpr const char* kIconNames[MetConfigControllerScreen::kChoices] = {
     "dzx_square_hi.mesh", "dzx_triangle_hi.mesh", "dzx_circ_hi.mesh", "dzx_x_hi.mesh",       "dzx_l1_hi.mesh",
     "dzx_l2_hi.mesh",     "dzx_r1_hi.mesh",       "dzx_r2_hi.mesh",   "dzx_analogl_hi.mesh", "dzx_analogr_hi.mesh"};
 
-constexpr struct {
-  const char* name;
-  int id;
-} kFixedTexts[] = {{"dzx_rotate.txt", 316},          {"dzx_advance.txt", 317},
-                   {"dzx_loopmode.txt", 318},        {"dzx_exit.txt", 319},
-                   {"dzx_playback.txt", 320},        {"dzx_instruct_01_val.txt", 321},
-                   {"dzx_instruct_02_val.txt", 322}, {"dzx_actions_pan.txt", 323},
-                   {"dzx_diagram_pan.txt", 324}};
+constexpr MetUi::TextRow kFixedTexts[] = {{"dzx_rotate.txt", 316},          {"dzx_advance.txt", 317},
+                                          {"dzx_loopmode.txt", 318},        {"dzx_exit.txt", 319},
+                                          {"dzx_playback.txt", 320},        {"dzx_instruct_01_val.txt", 321},
+                                          {"dzx_instruct_02_val.txt", 322}, {"dzx_actions_pan.txt", 323},
+                                          {"dzx_diagram_pan.txt", 324}};
 
 constexpr int kLeftStickChoice = 8;
 constexpr int kRightStickChoice = 9;
@@ -105,7 +102,7 @@ void MetConfigControllerScreen::LoadView() {
   MetScreen::LoadView();
   rowButtons->Clear();
   for (const auto& row : kRowTable) rowButtons->AddButton(row.button, MetGetText(row.label));
-  for (const auto& fixed : kFixedTexts) MetUi::SetText(MetUi::FindText(fixed.name), MetGetText(fixed.id));
+  MetUi::SetTexts(kFixedTexts);
   choiceIcons.clear();
   for (const ZuStr& name : choiceIconNames) {
     Rnd::Mesh* icon = Rnd::Mesh::Find(name);

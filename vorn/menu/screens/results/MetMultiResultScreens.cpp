@@ -39,13 +39,10 @@ constexpr int kNameStage = 1;
 /// The pulse runs this far ahead of the clock.
 constexpr float kPulseOffset = 80.0f;
 
-constexpr struct {
-  const char* name;
-  int text;
-} kHeadings[] = {{"emd_song_head.txt", 212},
-                 {"emd_game_data_pan.txt", 224},
-                 {"emd_skill_head.txt", 213},
-                 {"ems_scores_pan.txt", 226}};
+constexpr MetUi::TextRow kHeadings[] = {{"emd_song_head.txt", 212},
+                                        {"emd_game_data_pan.txt", 224},
+                                        {"emd_skill_head.txt", 213},
+                                        {"ems_scores_pan.txt", 226}};
 
 constexpr MetButtonRow kEndRows[] = {{"egb_01.but", 234, 251}, {"egb_02.but", 235, 252}};
 
@@ -88,7 +85,7 @@ MetScreen* MetMultiStatsScreen::Create(MetRenderer* renderer, int loadZone) {
 
 void MetMultiStatsScreen::LoadView() {
   MetScreen::LoadView();
-  for (const auto& heading : kHeadings) MetUi::SetText(MetUi::FindText(heading.name), MetGetText(heading.text));
+  MetUi::SetTexts(kHeadings);
   songText = MetUi::FindText("emd_song_val.txt");
   skillText = MetUi::FindText("emd_skill_val.txt");
   scoreTexts.clear();

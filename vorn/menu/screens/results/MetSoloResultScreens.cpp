@@ -37,11 +37,7 @@ constexpr int kWinTitle = 242;
 constexpr MetButtonRow kLoseRows[] = {{"egb_01.but", 228, 246}, {"egb_02.but", 229, 247}};
 constexpr MetButtonRow kWinRows[] = {{"egwb_01.but", 230, 248}, {"egwb_02.but", 231, 249}, {"egwb_03.but", 232, 250}};
 
-struct Heading {
-  const char* name;
-  int text;
-};
-constexpr Heading kHeadings[] = {
+constexpr MetUi::TextRow kHeadings[] = {
     {"egs_stats_pan.txt", 210},      {"egs_score_head.txt", 211},       {"egs_song_head.txt", 212},
     {"egs_skill_head.txt", 213},     {"egs_complete_head_01.txt", 214}, {"egs_complete_head_02.txt", 215},
     {"egs_phrase_head_01.txt", 216}, {"egs_phrase_head_02.txt", 217},   {"egs_hot_head.txt", 218}};
@@ -176,7 +172,7 @@ MetScreen* MetSoloStatsScreen::Create(MetRenderer* renderer, int loadZone) {
 
 void MetSoloStatsScreen::LoadView() {
   MetScreen::LoadView();
-  for (const Heading& heading : kHeadings) MetUi::SetText(MetUi::FindText(heading.name), MetGetText(heading.text));
+  MetUi::SetTexts(kHeadings);
   nameMat = Rnd::Mat::Find("vorn.mat");
   rankMat = Rnd::Mat::Find("egs_rank.mat");
   nameText = MetUi::FindText("egs_vornname.txt");
