@@ -97,8 +97,8 @@ RemixInfo MetRemixDelScreen::SelectedRemix() const {
 void MetRemixDelScreen::ShowRemixData(int n) { MetRemixDataScreen::ShowEntry(&List(), n); }
 
 void MetRemixDelScreen::NoRemixes(int textId) {
-  MetMsgScreen::Open(kKeyNoRemix, MetGetText(MetText::kError), MetUi::FormatWithLabel(textId, mCard.slotLabel), 1,
-                     {MetGetText(MetText::kOk)}, this);
+  MetMsgScreen::Ask(kKeyNoRemix, MetGetText(MetText::kError), MetUi::FormatWithLabel(textId, mCard.slotLabel),
+                    {MetText::kOk}, this);
 }
 
 void MetRemixDelScreen::Enter() {
@@ -178,11 +178,11 @@ void MetRemixDelScreen::HandleEvent(const MetMenuEvent& event) {
 void MetRemixDelScreen::OnExitDone() {
   if (mCopyRequested) {
     const MemcardState other = MetCardSlot::Parse(mCard);
-    MetMsgScreen::Open(kKeyCopyAsk, MetGetText(MetText::kCopy), MetUi::FormatWithLabel(kCopyAsk, other.slotLabel), 2,
-                       {MetGetText(MetText::kNo), MetGetText(MetText::kYes)}, this);
+    MetMsgScreen::Ask(kKeyCopyAsk, MetGetText(MetText::kCopy), MetUi::FormatWithLabel(kCopyAsk, other.slotLabel),
+                      {MetText::kNo, MetText::kYes}, this);
   } else if (mDeleteRequested) {
-    MetMsgScreen::Open(kKeyDeleteAsk, MetGetText(MetText::kDelete), MetGetText(kDeleteAsk), 2,
-                       {MetGetText(MetText::kNo), MetGetText(MetText::kYes)}, this);
+    MetMsgScreen::Ask(kKeyDeleteAsk, MetGetText(MetText::kDelete), MetGetText(kDeleteAsk),
+                      {MetText::kNo, MetText::kYes}, this);
   } else {
     mScrollList.reset();
     ShowScreen(MetName::kLeftGizmo);
@@ -202,7 +202,7 @@ void MetRemixDelScreen::ShowList() {
 void MetRemixDelScreen::StartDelete() {
   const ZuStr body =
       MakeString("%s%s%s", MetGetText(kDeleting).c_str(), mCard.slotLabel.c_str(), MetGetText(kDoNotRemove).c_str());
-  MetMsgScreen::Open(kKeyDelete, MetGetText(MetText::kDelete), body, 0, {}, this);
+  MetMsgScreen::OpenProgress(kKeyDelete, MetGetText(MetText::kDelete), body, this);
   mDeleteTarget = SelectedRemix();
   Cards(this).DeleteRemix(mCard.portCode, mDeleteTarget.remixName);
 }
@@ -249,19 +249,18 @@ void MetRemixDelScreen::OnDeleteRemix(int, int result) {
   if (result == kMcOk) {
     HideScreen(MetName::kMsg);
   } else if (result == kMcFailed) {
-    MetMsgScreen::OpenOrUpdate(kKeyDeleteNoCard, MetGetText(MetText::kError),
-                               MetUi::FormatWithLabel(kDeleteNoCard, mCard.slotLabel), 2,
-                               {MetGetText(MetText::kRetry), MetGetText(MetText::kCancel)}, this);
+    MetMsgScreen::AskOrUpdate(kKeyDeleteNoCard, MetGetText(MetText::kError),
+                              MetUi::FormatWithLabel(kDeleteNoCard, mCard.slotLabel),
+                              {MetText::kRetry, MetText::kCancel}, this);
   } else {
-    MetMsgScreen::OpenOrUpdate(kKeyDelete, MetGetText(MetText::kError), MetGetText(kDeleteFailed), 1,
-                               {MetGetText(MetText::kContinue)}, this);
+    MetMsgScreen::AskOrUpdate(kKeyDelete, MetGetText(MetText::kError), MetGetText(kDeleteFailed), {MetText::kContinue},
+                              this);
   }
 }
 
 void MetRemixDelScreen::OnLoadRemix(int, int result) {
   if (result != kMcOk) {
-    MetMsgScreen::Open(kKeyCopyFail, MetGetText(MetText::kError), MetGetText(kCopyFailed), 1,
-                       {MetGetText(MetText::kOk)}, this);
+    MetMsgScreen::Ask(kKeyCopyFail, MetGetText(MetText::kError), MetGetText(kCopyFailed), {MetText::kOk}, this);
     return;
   }
   MemcardFrontEnd::Get().SetUser(this);

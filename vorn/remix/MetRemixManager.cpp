@@ -168,7 +168,7 @@ void MetRemixManager::LoadRemixLists(const std::vector<ZuStr>& screens, const st
   const ZuStr body = disc && cards ? ZuStr(MakeString("%s %s", discPart.c_str(), cardPart.c_str()))
                      : disc        ? discPart
                                    : cardPart;
-  MetMsgScreen::Open(kKeyLists, MetGetText(MetText::kWarning), body, 0, {}, this);
+  MetMsgScreen::OpenProgress(kKeyLists, MetGetText(MetText::kWarning), body, this);
 
   MemcardFrontEnd& front = Cards(this);
   mRemixLists.clear();
@@ -267,7 +267,7 @@ void MetRemixManager::LoadRemix(const std::vector<ZuStr>& doneScreens, const std
   const ZuStr body = fromDisc ? MetGetText(song ? kTextSongFromDisc : kTextRemixFromDisc)
                               : ZuStr(MakeString(MetGetText(song ? kTextSongFromCard : kTextRemixFromCard).c_str(),
                                                  MetCardSlot::Current().c_str()));
-  MetMsgScreen::Open(kKeyRemixData, MetGetText(MetText::kWarning), body, 0, {}, this);
+  MetMsgScreen::OpenProgress(kKeyRemixData, MetGetText(MetText::kWarning), body, this);
   mLoadMode = kCloseDialog;
   mDoneScreens = doneScreens;
   mFailScreens = failScreens;
@@ -322,8 +322,7 @@ void MetRemixManager::OnRemixDataIn() {
 }
 
 void MetRemixManager::ShowLoadFailed() {
-  MetMsgScreen::Open(kKeyLoadFailed, MetGetText(MetText::kWarning), MetGetText(kTextLoadFailed), 1,
-                     {MetGetText(MetText::kOk)}, this);
+  MetMsgScreen::Ask(kKeyLoadFailed, MetGetText(MetText::kWarning), MetGetText(kTextLoadFailed), {MetText::kOk}, this);
 }
 
 void MetRemixManager::OnLoadRemix(int, int result) {
@@ -369,7 +368,7 @@ void MetRemixManager::OnDialogDone(const ZuStr& key, int answer) {
   } else if (key == kKeyFormatCheck) {
     if (answer == 1) {
       Cards(this).FormatCard(ChosenPort());
-      MetMsgScreen::Open(kKeyFormatGo, MetGetText(MetText::kWarning), WithSlot(kTextFormatting), 0, {}, this);
+      MetMsgScreen::OpenProgress(kKeyFormatGo, MetGetText(MetText::kWarning), WithSlot(kTextFormatting), this);
     } else {
       SavePlayList(mDoneScreens);
     }
@@ -530,7 +529,7 @@ void MetRemixManager::EndJukebox() {
 
 void MetRemixManager::SavePlayList(const std::vector<ZuStr>& screens) {
   mDoneScreens = screens;
-  MetMsgScreen::Open(kKeySave, MetGetText(MetText::kWarning), WithSlot(kTextSaving), 0, {}, this);
+  MetMsgScreen::OpenProgress(kKeySave, MetGetText(MetText::kWarning), WithSlot(kTextSaving), this);
   Cards(this).SaveJukeboxPlayList(ChosenPort(), mPlayList, ScriptEvalInt(ExprId::AlbumNum));
 }
 
@@ -540,28 +539,28 @@ void MetRemixManager::OnSaveJukeboxPlayList(int, int result) {
       HideScreen(MetMsgScreen::kName);
       break;
     case kMcUnformatted:
-      MetMsgScreen::Open(kKeyFormatCheck, MetGetText(MetText::kSettings), WithSlot(kTextFormatAsk), 2,
-                         MetGetTexts({MetText::kNo, MetText::kYes}), this);
+      MetMsgScreen::Ask(kKeyFormatCheck, MetGetText(MetText::kSettings), WithSlot(kTextFormatAsk),
+                        {MetText::kNo, MetText::kYes}, this);
       break;
     case kMcNoSpace:
     case kMcFailed:
-      MetMsgScreen::Open(kKeySaveRetry, MetGetText(MetText::kError),
-                         WithSlot(result == kMcNoSpace ? kTextNoSpace : kTextNoCard), 2,
-                         MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
+      MetMsgScreen::Ask(kKeySaveRetry, MetGetText(MetText::kError),
+                        WithSlot(result == kMcNoSpace ? kTextNoSpace : kTextNoCard),
+                        {MetText::kRetry, MetText::kContinue}, this);
       break;
     default:
-      MetMsgScreen::Open(kKeySaveFailed, MetGetText(MetText::kError), MetGetText(kTextPlaylistSaveFailed), 1,
-                         MetGetTexts({MetText::kOk}), this);
+      MetMsgScreen::Ask(kKeySaveFailed, MetGetText(MetText::kError), MetGetText(kTextPlaylistSaveFailed),
+                        {MetText::kOk}, this);
   }
 }
 
 void MetRemixManager::OnFormatCard(int, int result) {
   if (result == kMcOk || result == kMcAlreadyFormatted) {
-    MetMsgScreen::OpenOrUpdate(kKeyFormatDone, MetGetText(MetText::kFormat),
-                               WithSlot(result == kMcOk ? kTextFormatted : kTextAlreadyFormatted), 1,
-                               MetGetTexts({MetText::kContinue}), this);
+    MetMsgScreen::AskOrUpdate(kKeyFormatDone, MetGetText(MetText::kFormat),
+                              WithSlot(result == kMcOk ? kTextFormatted : kTextAlreadyFormatted), {MetText::kContinue},
+                              this);
   } else {
-    MetMsgScreen::Open(kKeyFormatFail, MetGetText(MetText::kError), MetGetText(kTextFormatFailed), 2,
-                       MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
+    MetMsgScreen::Ask(kKeyFormatFail, MetGetText(MetText::kError), MetGetText(kTextFormatFailed),
+                      {MetText::kRetry, MetText::kContinue}, this);
   }
 }

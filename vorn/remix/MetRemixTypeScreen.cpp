@@ -117,8 +117,8 @@ void MetRemixTypeScreen::OnExitDone() {
   const int choice = buttons->GetSelected();
   if (choice != kNewRemix && choice != kLoadRemix) return;
   if (CardInUse() && IsSolo() && ChosenCard().freeSpace < GlobalSettings::Get()->remixSaveSpace) {
-    MetMsgScreen::Open(kKeyNoSpace, MetGetText(MetText::kWarning), MetGetText(kTextNoSpace), 2,
-                       {MetGetText(MetText::kBack), MetGetText(MetText::kContinue)}, this);
+    MetMsgScreen::Ask(kKeyNoSpace, MetGetText(MetText::kWarning), MetGetText(kTextNoSpace),
+                      {MetText::kBack, MetText::kContinue}, this);
     return;
   }
   Proceed();

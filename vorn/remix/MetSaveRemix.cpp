@@ -77,9 +77,9 @@ void MetSaveRemix::ShowProgress() {
   if (copyMode) {
     const MemcardState other = MetCardSlot::Parse(card);
     const ZuStr body = MakeString(MetGetText(kTextCopying).c_str(), other.slotLabel.c_str(), card.slotLabel.c_str());
-    MetMsgScreen::Open(kKeyProgress, MetGetText(kTitleCopying), body, 0, {}, this);
+    MetMsgScreen::OpenProgress(kKeyProgress, MetGetText(kTitleCopying), body, this);
   } else {
-    MetMsgScreen::Open(kKeyProgress, MetGetText(kTitleSaving), WithSlot(kTextSaving), 0, {}, this);
+    MetMsgScreen::OpenProgress(kKeyProgress, MetGetText(kTitleSaving), WithSlot(kTextSaving), this);
   }
   RestrictToOwner();
 }
@@ -122,26 +122,26 @@ void MetSaveRemix::OnConnectState(MemcardState state, int result) {
     return;
   }
   if (result == kMcOk || result == kMcUnformatted) {
-    MetMsgScreen::Open(kKeyFormatCheck, MetGetText(MetText::kWarning),
-                       WithSlot(copyMode ? kTextCopyUnformatted : kTextUnformatted), 2,
-                       MetGetTexts({MetText::kNo, MetText::kYes}), this);
+    MetMsgScreen::Ask(kKeyFormatCheck, MetGetText(MetText::kWarning),
+                      WithSlot(copyMode ? kTextCopyUnformatted : kTextUnformatted), {MetText::kNo, MetText::kYes},
+                      this);
   } else {
-    MetMsgScreen::Open(kKeyCheck, MetGetText(MetText::kError), WithSlot(copyMode ? kTextCopyNoCard : kTextNoCard), 2,
-                       MetGetTexts({MetText::kRetry, copyMode ? MetText::kCancel : MetText::kContinue}), this);
+    MetMsgScreen::Ask(kKeyCheck, MetGetText(MetText::kError), WithSlot(copyMode ? kTextCopyNoCard : kTextNoCard),
+                      {MetText::kRetry, copyMode ? MetText::kCancel : MetText::kContinue}, this);
   }
   RestrictToOwner();
 }
 
 void MetSaveRemix::OnFormatCard(int, int result) {
   if (result == kMcOk) {
-    MetMsgScreen::OpenOrUpdate(kKeyFormatDone, MetGetText(MetText::kWarning), WithSlot(kTextFormatted), 1,
-                               MetGetTexts({MetText::kContinue}), this);
+    MetMsgScreen::AskOrUpdate(kKeyFormatDone, MetGetText(MetText::kWarning), WithSlot(kTextFormatted),
+                              {MetText::kContinue}, this);
   } else if (result == kMcAlreadyFormatted) {
-    MetMsgScreen::OpenOrUpdate(kKeyFormatAlready, MetGetText(MetText::kWarning), WithSlot(kTextAlreadyFormatted), 1,
-                               MetGetTexts({MetText::kContinue}), this);
+    MetMsgScreen::AskOrUpdate(kKeyFormatAlready, MetGetText(MetText::kWarning), WithSlot(kTextAlreadyFormatted),
+                              {MetText::kContinue}, this);
   } else {
-    MetMsgScreen::Open(kKeyCheck, MetGetText(MetText::kError), MetGetText(kTextFormatFailed), 2,
-                       MetGetTexts({MetText::kRetry, MetText::kBack}), this);
+    MetMsgScreen::Ask(kKeyCheck, MetGetText(MetText::kError), MetGetText(kTextFormatFailed),
+                      {MetText::kRetry, MetText::kBack}, this);
   }
   RestrictToOwner();
 }
@@ -149,8 +149,8 @@ void MetSaveRemix::OnFormatCard(int, int result) {
 void MetSaveRemix::OnListRemixes(int, int result) {
   // A listing that failed may have missed a remix of this name, which the save would then overwrite unasked.
   if (result != kMcOk && result != static_cast<int>(MemcardStatus::NothingToList)) {
-    MetMsgScreen::Open(kKeyCheck, MetGetText(MetText::kError), WithSlot(copyMode ? kTextCopyNoCard : kTextNoCard), 2,
-                       MetGetTexts({MetText::kRetry, copyMode ? MetText::kCancel : MetText::kContinue}), this);
+    MetMsgScreen::Ask(kKeyCheck, MetGetText(MetText::kError), WithSlot(copyMode ? kTextCopyNoCard : kTextNoCard),
+                      {MetText::kRetry, copyMode ? MetText::kCancel : MetText::kContinue}, this);
     RestrictToOwner();
     return;
   }
@@ -158,16 +158,15 @@ void MetSaveRemix::OnListRemixes(int, int result) {
   for (const RemixInfo& remix : remixList) {
     if (remix.remixName == stored) {
       const ZuStr body = MetGetText(kTextOverwrite) + remixName + ZuStr("?");
-      MetMsgScreen::OpenOrUpdate(kKeyDupe, MetGetText(MetText::kWarning), body, 2,
-                                 MetGetTexts({MetText::kNo, MetText::kYes}), this);
+      MetMsgScreen::AskOrUpdate(kKeyDupe, MetGetText(MetText::kWarning), body, {MetText::kNo, MetText::kYes}, this);
       RestrictToOwner();
       return;
     }
   }
   if (static_cast<int>(remixList.size()) >= kMaxRemixes) {
     const ZuStr body = MakeString(MetGetText(kTextTooMany).c_str(), kMaxRemixes, card.slotLabel.c_str());
-    MetMsgScreen::OpenOrUpdate(kKeyTooMany, MetGetText(MetText::kError), body, 2,
-                               MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
+    MetMsgScreen::AskOrUpdate(kKeyTooMany, MetGetText(MetText::kError), body, {MetText::kRetry, MetText::kContinue},
+                              this);
     RestrictToOwner();
     return;
   }
@@ -187,16 +186,16 @@ void MetSaveRemix::OnSaveRemix(int portCode, int result) {
   if (result == kMcNoSpace && copyMode) {
     const ZuStr body =
         MakeString(MetGetText(kTextCopyNoSpace).c_str(), card.slotLabel.c_str(), GlobalSettings::Get()->remixSaveSpace);
-    MetMsgScreen::OpenOrUpdate(kKeyCopyNoSpace, MetGetText(MetText::kError), body, 2,
-                               MetGetTexts({MetText::kRetry, MetText::kCancel}), this);
+    MetMsgScreen::AskOrUpdate(kKeyCopyNoSpace, MetGetText(MetText::kError), body, {MetText::kRetry, MetText::kCancel},
+                              this);
     return;
   }
   if (result == kMcNoSpace) {
-    MetMsgScreen::OpenOrUpdate(kKeyNoSpace, MetGetText(MetText::kError), WithSlot(kTextNoSpace), 2,
-                               MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
+    MetMsgScreen::AskOrUpdate(kKeyNoSpace, MetGetText(MetText::kError), WithSlot(kTextNoSpace),
+                              {MetText::kRetry, MetText::kContinue}, this);
   } else {
-    MetMsgScreen::OpenOrUpdate(kKeyNoSpace, MetGetText(MetText::kError), MetGetText(kTextSaveFailed), 1,
-                               MetGetTexts({MetText::kContinue}), this);
+    MetMsgScreen::AskOrUpdate(kKeyNoSpace, MetGetText(MetText::kError), MetGetText(kTextSaveFailed),
+                              {MetText::kContinue}, this);
   }
   RestrictToOwner();
 }
@@ -210,7 +209,7 @@ void MetSaveRemix::OnDialogDone(const ZuStr& key, int answer) {
   } else if (key == kKeyFormatCheck) {
     if (answer == kSecondButton) {
       MemcardFrontEnd::Get().FormatCard(card.portCode);
-      MetMsgScreen::Open(kKeyFormatGo, MetGetText(MetText::kWarning), WithSlot(kTextFormatting), 0, {}, this);
+      MetMsgScreen::OpenProgress(kKeyFormatGo, MetGetText(MetText::kWarning), WithSlot(kTextFormatting), this);
       RestrictToOwner();
     } else {
       BeginSave(card, ownerPad, remixName, levelName, creators, albumNumber);

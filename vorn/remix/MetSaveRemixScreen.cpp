@@ -237,8 +237,8 @@ void MetSaveRemixScreen::OnExitDone() {
   if (mDiscardRequested) {
     mDiscardRequested = 0;
     const int body = mGameParams.loadinggame ? kDiscardLoaded : kDiscardNew;
-    MetMsgScreen::Open(kKeyDiscard, MetGetText(MetText::kWarning), MetGetText(body), 2,
-                       {MetGetText(MetText::kNo), MetGetText(MetText::kYes)}, this);
+    MetMsgScreen::Ask(kKeyDiscard, MetGetText(MetText::kWarning), MetGetText(body), {MetText::kNo, MetText::kYes},
+                      this);
     MetMsgScreen::SetOwnerPad(ownerPad);
     return;
   }

@@ -1,6 +1,7 @@
 #include "tests/vorn/menu/ScreenTest.h"
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/render/core/Button.h"
 #include "vorn/render/core/View.h"
@@ -132,6 +133,17 @@ TEST_F(Dialogue, LabelsCarryOverWhenNoneAreGivenAndAreBlankWhenTooFew) {
   EXPECT_EQ(Label("dlg2_01.but"), "OK");
   EXPECT_EQ(Label("dlg2_02.but"), "");
   EXPECT_EQ(Rnd::Text::Find("dlg_message.txt")->PreWrapText(), "Once more?");
+}
+
+TEST_F(Dialogue, AQuestionHasAButtonForEachTextNumberLabelledFromTheTable) {
+  MetMsgScreen::Ask("format", "WARNING", "Format?", {MetText::kNo, MetText::kYes}, listener);
+  ASSERT_TRUE(FramesUntil([&] { return box->IsShown(); }));
+  EXPECT_EQ(box->GetActiveList()->Count(), 2);
+  EXPECT_EQ(Label("dlg2_01.but"), "NO");
+  EXPECT_EQ(Label("dlg2_02.but"), "YES");
+  MetMsgScreen::AskOrUpdate("formatted", "FORMAT", "Done.", {MetText::kContinue}, listener);
+  EXPECT_EQ(box->GetActiveList()->Count(), 1);
+  EXPECT_EQ(Label("dlg1_01.but"), "CONTINUE");
 }
 
 TEST_F(Dialogue, PassesItsMessagesOnToTheScreenBeneath) {

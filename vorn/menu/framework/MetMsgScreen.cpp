@@ -3,6 +3,7 @@
 #include "vorn/core/Console.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/render/core/Button.h"
 #include "vorn/render/core/View.h"
@@ -64,6 +65,20 @@ void MetMsgScreen::OpenOrUpdate(const ZuStr& key, const ZuStr& heading, const Zu
   } else {
     box->ShowAndFocus();
   }
+}
+
+void MetMsgScreen::Ask(const ZuStr& key, const ZuStr& heading, const ZuStr& message, std::initializer_list<int> labels,
+                       MetScreen* listener) {
+  Open(key, heading, message, static_cast<int>(labels.size()), MetGetTexts(labels), listener);
+}
+
+void MetMsgScreen::AskOrUpdate(const ZuStr& key, const ZuStr& heading, const ZuStr& message,
+                               std::initializer_list<int> labels, MetScreen* listener) {
+  OpenOrUpdate(key, heading, message, static_cast<int>(labels.size()), MetGetTexts(labels), listener);
+}
+
+void MetMsgScreen::OpenProgress(const ZuStr& key, const ZuStr& heading, const ZuStr& message, MetScreen* listener) {
+  Open(key, heading, message, 0, {}, listener);
 }
 
 MetMsgScreen* MetMsgScreen::SetOwnerPad(int pad) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -35,9 +36,16 @@ class MetMsgScreen : public MetScreenMultiSoundBank {
   static void Open(const ZuStr& key, const ZuStr& heading, const ZuStr& message, int buttonCount,
                    const std::vector<ZuStr>& labels, MetScreen* listener);
   static void OpenNotice(const ZuStr& key, const ZuStr& heading, const ZuStr& message, MetScreen* listener);
+  /// A box with one button a label, the labels given by their text numbers.
+  static void Ask(const ZuStr& key, const ZuStr& heading, const ZuStr& message, std::initializer_list<int> labels,
+                  MetScreen* listener);
+  /// A progress notice, without buttons.
+  static void OpenProgress(const ZuStr& key, const ZuStr& heading, const ZuStr& message, MetScreen* listener);
   /// On a box that is shown, lays it out again in place, without an exit and an enter.
   static void OpenOrUpdate(const ZuStr& key, const ZuStr& heading, const ZuStr& message, int buttonCount,
                            const std::vector<ZuStr>& labels, MetScreen* listener);
+  static void AskOrUpdate(const ZuStr& key, const ZuStr& heading, const ZuStr& message,
+                          std::initializer_list<int> labels, MetScreen* listener);
   /// Lets only that controller answer, until the next open. Null when the box is not registered.
   static MetMsgScreen* SetOwnerPad(int pad);
   static MetMsgScreen* Get();

@@ -182,8 +182,8 @@ void MetLocPickCharScreen::Enter() {
 // The memory cards
 
 void MetLocPickCharScreen::StartCardCheck() {
-  MetMsgScreen::Open("mem_detect", MetGetText(MetText::kWarning),
-                     MetUi::FormatText(kCheckingCards, Shared().localPlayers), 0, {}, this);
+  MetMsgScreen::OpenProgress("mem_detect", MetGetText(MetText::kWarning),
+                             MetUi::FormatText(kCheckingCards, Shared().localPlayers), this);
   MetMemDetectScreen::StartCardCheck();
 }
 
@@ -193,8 +193,8 @@ void MetLocPickCharScreen::LoadProfiles() {
 }
 
 void MetLocPickCharScreen::OnCardMissing() {
-  MetMsgScreen::OpenOrUpdate("mem_check", MetGetText(MetText::kWarning), MetGetText(kNoCard), 2,
-                             {MetGetText(MetText::kRetry), MetGetText(MetText::kContinue)}, this);
+  MetMsgScreen::AskOrUpdate("mem_check", MetGetText(MetText::kWarning), MetGetText(kNoCard),
+                            {MetText::kRetry, MetText::kContinue}, this);
 }
 
 void MetLocPickCharScreen::OnCardCheckDone() {

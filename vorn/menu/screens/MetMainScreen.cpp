@@ -200,14 +200,14 @@ void MetMainScreen::StartCardCheck() {
 }
 
 void MetMainScreen::OnCardMissing() {
-  MetMsgScreen::Open(kNoCardKey, MetGetText(MetText::kWarning), MetGetText(kNoCardText), 2,
-                     MetGetTexts({MetText::kRetry, MetText::kBack}), this);
+  MetMsgScreen::Ask(kNoCardKey, MetGetText(MetText::kWarning), MetGetText(kNoCardText),
+                    {MetText::kRetry, MetText::kBack}, this);
 }
 
 void MetMainScreen::WarnNoSaveSpace() {
-  MetMsgScreen::OpenOrUpdate(kNoSpaceKey, MetGetText(MetText::kError),
-                             MetUi::FormatText(kNoSpaceText, MetCardSlot::Current().c_str()), 2,
-                             MetGetTexts({MetText::kRetry, MetText::kBack}), this);
+  MetMsgScreen::AskOrUpdate(kNoSpaceKey, MetGetText(MetText::kError),
+                            MetUi::FormatText(kNoSpaceText, MetCardSlot::Current().c_str()),
+                            {MetText::kRetry, MetText::kBack}, this);
 }
 
 void MetMainScreen::OnCardCheckDone() {
@@ -217,16 +217,16 @@ void MetMainScreen::OnCardCheckDone() {
   }
   const GlobalSettings* settings = GlobalSettings::Get();
   const ZuStr slot = settings && !settings->cardStates.empty() ? settings->cardStates.front().slotLabel : ZuStr("1");
-  MetMsgScreen::Open(kLoadCombosKey, MetGetText(kVornNetHeading), MetUi::FormatText(kLoadingCombosText, slot.c_str()),
-                     0, {}, this);
+  MetMsgScreen::OpenProgress(kLoadCombosKey, MetGetText(kVornNetHeading),
+                             MetUi::FormatText(kLoadingCombosText, slot.c_str()), this);
   Manager().LoadNetConfig();
 }
 
 void MetMainScreen::OnCombinationsLoaded(const InternetCombinationLoadMsg& message) {
   const ZuStr error = MetGetText(MetText::kError);
   if (!message.succeeded) {
-    MetMsgScreen::OpenOrUpdate(kComboFailureKey, error, MetNetConnectErrorText(message.code), 2,
-                               MetGetTexts({MetText::kRetry, MetText::kBack}), this);
+    MetMsgScreen::AskOrUpdate(kComboFailureKey, error, MetNetConnectErrorText(message.code),
+                              {MetText::kRetry, MetText::kBack}, this);
     return;
   }
   InternetConnectionManager* internet = InternetConnectionManager::Instance();
@@ -234,11 +234,11 @@ void MetMainScreen::OnCombinationsLoaded(const InternetCombinationLoadMsg& messa
   if (combinations > 0) {
     HideScreen(MetName::kMsg);
   } else if (combinations == 0) {
-    MetMsgScreen::OpenOrUpdate(kComboFailureKey, error, MetGetText(kNoCombosText), 2,
-                               MetGetTexts({MetText::kRetry, MetText::kBack}), this);
+    MetMsgScreen::AskOrUpdate(kComboFailureKey, error, MetGetText(kNoCombosText), {MetText::kRetry, MetText::kBack},
+                              this);
   } else {
-    MetMsgScreen::OpenOrUpdate(kComboFailureKey, error, MetUi::FormatText(kCombosErrorText, combinations), 1,
-                               {MetGetText(MetText::kContinue)}, this);
+    MetMsgScreen::AskOrUpdate(kComboFailureKey, error, MetUi::FormatText(kCombosErrorText, combinations),
+                              {MetText::kContinue}, this);
   }
 }
 

@@ -58,8 +58,7 @@ bool IsTutorial() { return MetSharedState::Get()->menuMode == MetMenuMode::Tutor
 bool IsJam() { return Manager().GetGameParams()->kind == static_cast<int>(GameKind::Jam); }
 
 void OpenQuestion(const char* key, int heading, int question, MetScreen* listener) {
-  MetMsgScreen::Open(key, MetGetText(heading), MetGetText(question), 2,
-                     {MetGetText(MetText::kNo), MetGetText(MetText::kYes)}, listener);
+  MetMsgScreen::Ask(key, MetGetText(heading), MetGetText(question), {MetText::kNo, MetText::kYes}, listener);
 }
 
 void Unpause() { Manager().PostMsg(UnpauseGameSystemMsg()); }

@@ -85,7 +85,7 @@ void Gather(std::vector<MetPersonaData*>& into, const PersonaList& from) {
 
 void OpenLimitDialog(MetScreen& screen, const ZuStr& message) {
   screen.HideScreen(MetName::kHelp);
-  MetMsgScreen::Open(kLimitKey, MetGetText(MetText::kError), message, 1, {MetGetText(MetText::kOk)}, &screen);
+  MetMsgScreen::Ask(kLimitKey, MetGetText(MetText::kError), message, {MetText::kOk}, &screen);
 }
 
 }  // namespace

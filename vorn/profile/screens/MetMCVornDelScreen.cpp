@@ -108,14 +108,14 @@ void MetMCVornDelScreen::Enter() {
 
 void MetMCVornDelScreen::OnFocus() {
   if (!loadPending) return;
-  MetMsgScreen::Open(kLoadKey, MetGetText(MetText::kWarning), MetUi::FormatWithLabel(kLoading, card.slotLabel), 0, {},
-                     this);
+  MetMsgScreen::OpenProgress(kLoadKey, MetGetText(MetText::kWarning), MetUi::FormatWithLabel(kLoading, card.slotLabel),
+                             this);
   Cards(this).GetConnectState(card.portCode);
 }
 
 void MetMCVornDelScreen::OpenFailure(int text) {
-  MetMsgScreen::OpenOrUpdate(kFailedKey, MetGetText(MetText::kError), MetUi::FormatWithLabel(text, card.slotLabel), 1,
-                             {MetGetText(MetText::kOk)}, this);
+  MetMsgScreen::AskOrUpdate(kFailedKey, MetGetText(MetText::kError), MetUi::FormatWithLabel(text, card.slotLabel),
+                            {MetText::kOk}, this);
 }
 
 void MetMCVornDelScreen::OnConnectState(MemcardState, int result) {
@@ -132,9 +132,8 @@ void MetMCVornDelScreen::OnLoadPersonas(int, int result) {
     // The progress box closes under its own key, which builds the list.
     HideScreen(MetMsgScreen::kName);
   } else {
-    MetMsgScreen::OpenOrUpdate(kEmptyKey, MetGetText(MetText::kError),
-                               MetUi::FormatWithLabel(kNoProfiles, card.slotLabel), 1, {MetGetText(MetText::kOk)},
-                               this);
+    MetMsgScreen::AskOrUpdate(kEmptyKey, MetGetText(MetText::kError),
+                              MetUi::FormatWithLabel(kNoProfiles, card.slotLabel), {MetText::kOk}, this);
   }
 }
 
@@ -231,20 +230,19 @@ void MetMCVornDelScreen::OnExitDone() {
       if (list) list->ShowItems(false);
       break;
     case kCopy:
-      MetMsgScreen::Open(kCopyKey, MetGetText(MetText::kConfirm),
-                         MetUi::FormatWithLabel(kAskCopy, MetCardSlot::Parse(card).slotLabel), 2,
-                         MetGetTexts({MetText::kNo, MetText::kYes}), this);
+      MetMsgScreen::Ask(kCopyKey, MetGetText(MetText::kConfirm),
+                        MetUi::FormatWithLabel(kAskCopy, MetCardSlot::Parse(card).slotLabel),
+                        {MetText::kNo, MetText::kYes}, this);
       break;
     default: {
       const MetPersonaData* profile = Highlighted();
       const MetPersonaData* player = MetGetFirstPlayer();
       if (TheApp().GetNetManager() && PortInUse() == card.portCode && profile && player &&
           profile->GetUsername() == player->GetUsername()) {
-        MetMsgScreen::Open(kNetKey, MetGetText(MetText::kError), MetGetText(kLoggedIn), 1, {MetGetText(MetText::kOk)},
-                           this);
+        MetMsgScreen::Ask(kNetKey, MetGetText(MetText::kError), MetGetText(kLoggedIn), {MetText::kOk}, this);
       } else {
-        MetMsgScreen::Open(kDeleteKey, MetGetText(MetText::kConfirm), MetGetText(kAskDelete), 2,
-                           MetGetTexts({MetText::kNo, MetText::kYes}), this);
+        MetMsgScreen::Ask(kDeleteKey, MetGetText(MetText::kConfirm), MetGetText(kAskDelete),
+                          {MetText::kNo, MetText::kYes}, this);
       }
       break;
     }

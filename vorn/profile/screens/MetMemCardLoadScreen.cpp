@@ -223,7 +223,7 @@ void MetMemCardLoadScreen::OnCardMissing() {
     const MemcardState& card = states.front();
     body = MetUi::FormatText(kPartnerOnly, MetCardSlot::Parse(card).slotLabel.c_str(), card.slotLabel.c_str());
   }
-  MetMsgScreen::OpenOrUpdate("mem_check12", MetGetText(MetText::kWarning), body, 1, {MetGetText(MetText::kOk)}, this);
+  MetMsgScreen::AskOrUpdate("mem_check12", MetGetText(MetText::kWarning), body, {MetText::kOk}, this);
 }
 
 void MetMemCardLoadScreen::OnCardCheckDone() {

@@ -69,7 +69,7 @@ void MetMemDetectScreen::SetCardSaving(int on) {
 
 void MetMemDetectScreen::StartCardCheck() {
   autosaveNoticeTime = 0.0f;
-  MetMsgScreen::Open("mem_load", MetGetText(MetText::kWarning), MetGetText(kTextChecking), 0, {}, this);
+  MetMsgScreen::OpenProgress("mem_load", MetGetText(MetText::kWarning), MetGetText(kTextChecking), this);
   std::vector<MemcardState>& states = Settings().cardStates;
   states.clear();
   Cards(this).GetAllConnectStates(states);
@@ -84,12 +84,12 @@ void MetMemDetectScreen::OnAllConnectStates() {
   }
   SetCardSaving(1);
   if (states.front().formatted) {
-    MetMsgScreen::Open("mem_load", MetGetText(MetText::kWarning), MetGetText(kTextChecking), 0, {}, this);
+    MetMsgScreen::OpenProgress("mem_load", MetGetText(MetText::kWarning), MetGetText(kTextChecking), this);
     Cards(this).LoadGlobalSettings(kSlot1, Settings());
   } else {
-    MetMsgScreen::OpenOrUpdate("mem_format_check", MetGetText(MetText::kWarning),
-                               MetUi::FormatWithLabel(kTextFormatAsk, states.front().slotLabel), 2,
-                               MetGetTexts({MetText::kNo, MetText::kYes}), this);
+    MetMsgScreen::AskOrUpdate("mem_format_check", MetGetText(MetText::kWarning),
+                              MetUi::FormatWithLabel(kTextFormatAsk, states.front().slotLabel),
+                              {MetText::kNo, MetText::kYes}, this);
   }
 }
 
@@ -100,17 +100,15 @@ void MetMemDetectScreen::OnFormatCard(int, int result) {
     // The new card is empty and formatted: no profile of the card that was there before is left.
     card.formatted = 1;
     MetSharedState::ClearPersonas();
-    MetMsgScreen::Open("format_success", MetGetText(MetText::kFormat),
-                       MetUi::FormatWithLabel(kTextFormatted, card.slotLabel), 1, MetGetTexts({MetText::kContinue}),
-                       this);
+    MetMsgScreen::Ask("format_success", MetGetText(MetText::kFormat),
+                      MetUi::FormatWithLabel(kTextFormatted, card.slotLabel), {MetText::kContinue}, this);
   } else if (result == kMcAlreadyFormatted) {
     SetCardSaving(1);
-    MetMsgScreen::Open("format_already", MetGetText(MetText::kFormat),
-                       MetUi::FormatWithLabel(kTextAlreadyFormatted, card.slotLabel), 1,
-                       MetGetTexts({MetText::kContinue}), this);
+    MetMsgScreen::Ask("format_already", MetGetText(MetText::kFormat),
+                      MetUi::FormatWithLabel(kTextAlreadyFormatted, card.slotLabel), {MetText::kContinue}, this);
   } else {
-    MetMsgScreen::Open("format_fail", MetGetText(MetText::kError), MetGetText(kTextFormatFailed), 2,
-                       MetGetTexts({MetText::kRetry, MetText::kBack}), this);
+    MetMsgScreen::Ask("format_fail", MetGetText(MetText::kError), MetGetText(kTextFormatFailed),
+                      {MetText::kRetry, MetText::kBack}, this);
   }
 }
 
@@ -124,8 +122,8 @@ void MetMemDetectScreen::OnLoadGlobalSettings(int, int result) {
 void MetMemDetectScreen::LoadProfiles() {
   MetSharedState::ClearPersonas();
   const MemcardState& card = FirstCard();
-  MetMsgScreen::Open("load", MetGetText(MetText::kLoading), MetUi::FormatWithLabel(kTextLoading, card.slotLabel), 0, {},
-                     this);
+  MetMsgScreen::OpenProgress("load", MetGetText(MetText::kLoading),
+                             MetUi::FormatWithLabel(kTextLoading, card.slotLabel), this);
   Cards(this).LoadPersonas(card.portCode, MetSharedState::CardProfileList());
 }
 
@@ -138,16 +136,16 @@ void MetMemDetectScreen::OnMinimumSaveSpace(int, int needed) {
   if (free >= needed) return ShowAutosaveNotice();
   if (needed == Settings().cardSpaceNeeded) return WarnNoSaveSpace();
   const int shortfall = needed - free;
-  MetMsgScreen::OpenOrUpdate(
+  MetMsgScreen::AskOrUpdate(
       "warn_game_needs_space", MetGetText(MetText::kError),
-      MakeString(MetGetText(kTextNeedsSpace).c_str(), MetCardSlot::Current().c_str(), shortfall, shortfall), 2,
-      MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
+      MakeString(MetGetText(kTextNeedsSpace).c_str(), MetCardSlot::Current().c_str(), shortfall, shortfall),
+      {MetText::kRetry, MetText::kContinue}, this);
 }
 
 void MetMemDetectScreen::WarnNoSaveSpace() {
-  MetMsgScreen::OpenOrUpdate("warn_game_no_space", MetGetText(MetText::kError),
-                             MetUi::FormatWithLabel(kTextNoSpace, MetCardSlot::Current()), 2,
-                             MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
+  MetMsgScreen::AskOrUpdate("warn_game_no_space", MetGetText(MetText::kError),
+                            MetUi::FormatWithLabel(kTextNoSpace, MetCardSlot::Current()),
+                            {MetText::kRetry, MetText::kContinue}, this);
 }
 
 void MetMemDetectScreen::ShowAutosaveNotice() {
@@ -156,8 +154,8 @@ void MetMemDetectScreen::ShowAutosaveNotice() {
 }
 
 void MetMemDetectScreen::AskForCard() {
-  MetMsgScreen::OpenOrUpdate("mem_check", MetGetText(MetText::kWarning), MetGetText(kTextNoCard), 2,
-                             MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
+  MetMsgScreen::AskOrUpdate("mem_check", MetGetText(MetText::kWarning), MetGetText(kTextNoCard),
+                            {MetText::kRetry, MetText::kContinue}, this);
 }
 
 void MetMemDetectScreen::Update(float now) {
@@ -182,13 +180,13 @@ void MetMemDetectScreen::OnDialogDone(const ZuStr& key, int answer) {
   if (key == "mem_format_check") {
     if (answer == kSecondButton) {
       Cards(this).FormatCard(kSlot1);
-      MetMsgScreen::Open("mem_format_go", MetGetText(MetText::kWarning),
-                         MetUi::FormatWithLabel(kTextFormatting, FirstCard().slotLabel), 0, {}, this);
+      MetMsgScreen::OpenProgress("mem_format_go", MetGetText(MetText::kWarning),
+                                 MetUi::FormatWithLabel(kTextFormatting, FirstCard().slotLabel), this);
       return;
     }
     SetCardSaving(0);
-    MetMsgScreen::OpenOrUpdate("mem_error", MetGetText(MetText::kWarning), MetGetText(kTextGoOnUnformatted), 2,
-                               MetGetTexts({MetText::kNo, MetText::kYes}), this);
+    MetMsgScreen::AskOrUpdate("mem_error", MetGetText(MetText::kWarning), MetGetText(kTextGoOnUnformatted),
+                              {MetText::kNo, MetText::kYes}, this);
     return;
   }
   if (key == "format_success") {

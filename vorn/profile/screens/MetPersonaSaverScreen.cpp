@@ -174,19 +174,19 @@ void MetPersonaSaverScreen::Continue() {
 
 void MetPersonaSaverScreen::OpenCheckFailure() {
   const int message = mode == kDelete ? kDeleteNoCard : copy ? kCopyNoCard : kSaveNoCard;
-  MetMsgScreen::Open(kCheckKey, MetGetText(MetText::kError), MetUi::FormatWithLabel(message, target.slotLabel), 2,
-                     MetGetTexts({MetText::kRetry, copy ? MetText::kCancel : MetText::kContinue}), this);
+  MetMsgScreen::Ask(kCheckKey, MetGetText(MetText::kError), MetUi::FormatWithLabel(message, target.slotLabel),
+                    {MetText::kRetry, copy ? MetText::kCancel : MetText::kContinue}, this);
 }
 
 void MetPersonaSaverScreen::OpenNoSpace() {
   if (copy) {
-    MetMsgScreen::OpenOrUpdate(kCopyNoSpaceKey, MetGetText(MetText::kWarning),
-                               MetUi::FormatText(kCopyNoSpace, target.slotLabel.c_str(), ProfileSpace()), 2,
-                               MetGetTexts({MetText::kRetry, MetText::kCancel}), this);
+    MetMsgScreen::AskOrUpdate(kCopyNoSpaceKey, MetGetText(MetText::kWarning),
+                              MetUi::FormatText(kCopyNoSpace, target.slotLabel.c_str(), ProfileSpace()),
+                              {MetText::kRetry, MetText::kCancel}, this);
   } else {
-    MetMsgScreen::OpenOrUpdate(kSaveNoSpaceKey, MetGetText(MetText::kWarning),
-                               MetUi::FormatWithLabel(kSaveNoSpace, target.slotLabel), 2,
-                               MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
+    MetMsgScreen::AskOrUpdate(kSaveNoSpaceKey, MetGetText(MetText::kWarning),
+                              MetUi::FormatWithLabel(kSaveNoSpace, target.slotLabel),
+                              {MetText::kRetry, MetText::kContinue}, this);
   }
 }
 
@@ -218,19 +218,19 @@ void MetPersonaSaverScreen::OnConnectState(MemcardState state, int result) {
     cards.LoadPersonas(target.portCode, cardProfiles);
     if (mode == kDelete) {
       const ZuStr text = MetGetText(kDeleting) + " " + target.slotLabel + " " + MetGetText(kDeletingEnd);
-      MetMsgScreen::Open(kDeleteKey, MetGetText(MetText::kWarning), text, 0, {}, this);
+      MetMsgScreen::OpenProgress(kDeleteKey, MetGetText(MetText::kWarning), text, this);
     } else if (copy) {
       const ZuStr from = MetCardSlot::Parse(state).slotLabel;
-      MetMsgScreen::Open(kSaveKey, MetGetText(kCopyingTitle),
-                         MetUi::FormatText(kCopyingText, from.c_str(), target.slotLabel.c_str()), 0, {}, this);
+      MetMsgScreen::OpenProgress(kSaveKey, MetGetText(kCopyingTitle),
+                                 MetUi::FormatText(kCopyingText, from.c_str(), target.slotLabel.c_str()), this);
     } else {
-      MetMsgScreen::Open(kSaveKey, MetGetText(kSavingTitle), MetUi::FormatWithLabel(kSavingText, target.slotLabel), 0,
-                         {}, this);
+      MetMsgScreen::OpenProgress(kSaveKey, MetGetText(kSavingTitle),
+                                 MetUi::FormatWithLabel(kSavingText, target.slotLabel), this);
     }
   } else if (result == kMcOk || result == kMcUnformatted) {
-    MetMsgScreen::Open(kFormatCheckKey, MetGetText(MetText::kError),
-                       MetUi::FormatWithLabel(copy ? kCopyNotFormatted : kSaveNotFormatted, target.slotLabel), 2,
-                       MetGetTexts({MetText::kNo, MetText::kYes}), this);
+    MetMsgScreen::Ask(kFormatCheckKey, MetGetText(MetText::kError),
+                      MetUi::FormatWithLabel(copy ? kCopyNotFormatted : kSaveNotFormatted, target.slotLabel),
+                      {MetText::kNo, MetText::kYes}, this);
   } else {
     OpenCheckFailure();
   }
@@ -239,8 +239,8 @@ void MetPersonaSaverScreen::OnConnectState(MemcardState state, int result) {
 void MetPersonaSaverScreen::OnLoadPersonas(int, int result) {
   // A profile file that is there but cannot be read is never rewritten: that would lose the other profiles on it.
   if (result != kMcOk && result != kMcNotFound) {
-    MetMsgScreen::OpenOrUpdate(kSaveNoSpaceKey, MetGetText(MetText::kWarning), MetGetText(kSaveFailed), 2,
-                               MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
+    MetMsgScreen::AskOrUpdate(kSaveNoSpaceKey, MetGetText(MetText::kWarning), MetGetText(kSaveFailed),
+                              {MetText::kRetry, MetText::kContinue}, this);
     return;
   }
   if (!persona) {
@@ -249,8 +249,7 @@ void MetPersonaSaverScreen::OnLoadPersonas(int, int result) {
   }
   const ZuStr name = persona->GetUsername();
   if (name.Empty()) {
-    MetMsgScreen::Open(kNameKey, MetGetText(MetText::kError), MetGetText(kNameEmpty), 1, {MetGetText(MetText::kOk)},
-                       this);
+    MetMsgScreen::Ask(kNameKey, MetGetText(MetText::kError), MetGetText(kNameEmpty), {MetText::kOk}, this);
     return;
   }
   if (copy) persona->nameCopy = name;
@@ -272,9 +271,9 @@ bool MetPersonaSaverScreen::UpdateCardProfiles(const ZuStr& name) {
   };
   if (mode == kDelete) {
     if (oldIndex < 0) {
-      MetMsgScreen::Open(kCheckKey, MetGetText(MetText::kError),
-                         MetUi::FormatText(kDeleteNotFound, name.c_str(), target.slotLabel.c_str()), 2,
-                         MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
+      MetMsgScreen::Ask(kCheckKey, MetGetText(MetText::kError),
+                        MetUi::FormatText(kDeleteNotFound, name.c_str(), target.slotLabel.c_str()),
+                        {MetText::kRetry, MetText::kContinue}, this);
       return false;
     }
     cardProfiles.erase(cardProfiles.begin() + oldIndex);
@@ -291,8 +290,8 @@ bool MetPersonaSaverScreen::UpdateCardProfiles(const ZuStr& name) {
       if (!copy) UpdateGamePersona();
     }
   } else if (newIndex >= 0) {
-    MetMsgScreen::Open(kNameKey, MetGetText(MetText::kError), MetUi::FormatWithLabel(kNameTaken, target.slotLabel), 1,
-                       {MetGetText(MetText::kOk)}, this);
+    MetMsgScreen::Ask(kNameKey, MetGetText(MetText::kError), MetUi::FormatWithLabel(kNameTaken, target.slotLabel),
+                      {MetText::kOk}, this);
     return false;
   } else if (oldIndex < 0) {
     if (!CheckProfileLimit()) return false;
@@ -313,9 +312,8 @@ void MetPersonaSaverScreen::Write() {
 
 bool MetPersonaSaverScreen::CheckProfileLimit() {
   if (static_cast<int>(cardProfiles.size()) < kProfileLimit) return true;
-  MetMsgScreen::Open(kLimitKey, MetGetText(MetText::kError),
-                     MetUi::FormatText(kLimitText, kProfileLimit, target.slotLabel.c_str()), 1,
-                     {MetGetText(MetText::kOk)}, this);
+  MetMsgScreen::Ask(kLimitKey, MetGetText(MetText::kError),
+                    MetUi::FormatText(kLimitText, kProfileLimit, target.slotLabel.c_str()), {MetText::kOk}, this);
   return false;
 }
 
@@ -327,8 +325,8 @@ void MetPersonaSaverScreen::UpdateGamePersona() {
 }
 
 void MetPersonaSaverScreen::AskReplace() {
-  MetMsgScreen::Open(kReplaceKey, MetGetText(MetText::kWarning), MetUi::FormatWithLabel(kReplaceText, target.slotLabel),
-                     2, MetGetTexts({MetText::kNo, MetText::kYes}), this);
+  MetMsgScreen::Ask(kReplaceKey, MetGetText(MetText::kWarning), MetUi::FormatWithLabel(kReplaceText, target.slotLabel),
+                    {MetText::kNo, MetText::kYes}, this);
 }
 
 void MetPersonaSaverScreen::OnSavePersonas(int portCode, int result) {
@@ -356,21 +354,21 @@ void MetPersonaSaverScreen::OnSavePersonas(int portCode, int result) {
       OpenCheckFailure();
       return;
     default:
-      MetMsgScreen::OpenOrUpdate(kSaveNoSpaceKey, MetGetText(MetText::kWarning), MetGetText(kSaveFailed), 2,
-                                 MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
+      MetMsgScreen::AskOrUpdate(kSaveNoSpaceKey, MetGetText(MetText::kWarning), MetGetText(kSaveFailed),
+                                {MetText::kRetry, MetText::kContinue}, this);
       return;
   }
 }
 
 void MetPersonaSaverScreen::OnFormatCard(int, int result) {
   if (result == kMcOk || result == kMcAlreadyFormatted) {
-    MetMsgScreen::OpenOrUpdate(
+    MetMsgScreen::AskOrUpdate(
         kFormatDoneKey, MetGetText(MetText::kWarning),
-        MetUi::FormatWithLabel(result == kMcOk ? kFormatted : kAlreadyFormatted, target.slotLabel), 1,
-        {MetGetText(MetText::kContinue)}, this);
+        MetUi::FormatWithLabel(result == kMcOk ? kFormatted : kAlreadyFormatted, target.slotLabel),
+        {MetText::kContinue}, this);
   } else {
-    MetMsgScreen::Open(kFormatFailKey, MetGetText(MetText::kError), MetGetText(kFormatFailed), 2,
-                       MetGetTexts({MetText::kRetry, MetText::kBack}), this);
+    MetMsgScreen::Ask(kFormatFailKey, MetGetText(MetText::kError), MetGetText(kFormatFailed),
+                      {MetText::kRetry, MetText::kBack}, this);
   }
 }
 
@@ -399,8 +397,8 @@ void MetPersonaSaverScreen::OnDialogDone(const ZuStr& key, int answer) {
       MemcardFrontEnd& cards = MemcardFrontEnd::Get();
       cards.SetUser(this);
       cards.FormatCard(target.portCode);
-      MetMsgScreen::Open(kFormatGoKey, MetGetText(MetText::kWarning),
-                         MetUi::FormatWithLabel(kFormatting, target.slotLabel), 0, {}, this);
+      MetMsgScreen::OpenProgress(kFormatGoKey, MetGetText(MetText::kWarning),
+                                 MetUi::FormatWithLabel(kFormatting, target.slotLabel), this);
     } else {
       Continue();
     }
@@ -410,8 +408,8 @@ void MetPersonaSaverScreen::OnDialogDone(const ZuStr& key, int answer) {
     if (answer == 0) {
       Continue();
     } else {
-      MetMsgScreen::OpenOrUpdate(kNoSaveWarnKey, MetGetText(MetText::kWarning), MetGetText(kNoSaveWarn), 1,
-                                 {MetGetText(MetText::kContinue)}, this);
+      MetMsgScreen::AskOrUpdate(kNoSaveWarnKey, MetGetText(MetText::kWarning), MetGetText(kNoSaveWarn),
+                                {MetText::kContinue}, this);
     }
   } else if (key == kSaveNoSpaceKey || key == kCopyNoSpaceKey) {
     if (answer == 0) {

@@ -291,9 +291,8 @@ void MetVornMakerButtonsScreen::OnExitDone() {
       Save({MetName::kMode, MetName::kLeftGizmo, MetName::kHelp});
     }
   } else if (CardSaving() && inventory && inventory->IsChanged()) {
-    MetMsgScreen::Open(kChangedKey, MetGetText(MetText::kWarning),
-                       MakeString(kChangedText, inventory->GetName().c_str()), 2,
-                       {MetGetText(MetText::kYes), MetGetText(MetText::kNo)}, this);
+    MetMsgScreen::Ask(kChangedKey, MetGetText(MetText::kWarning),
+                      MakeString(kChangedText, inventory->GetName().c_str()), {MetText::kYes, MetText::kNo}, this);
     MetHelpScreen::ShowInfo("", renderer->GetClock());
   } else {
     ReturnToCaller();

@@ -264,8 +264,7 @@ void MetConfigControllerScreen::HandleEvent(const MetMenuEvent& event) {
         WriteConfiguration();
         LeaveTowards(kExitForward, {MetName::kHelp, MetName::kTitle});
       } else {
-        MetMsgScreen::Open(kMissingKey, MetGetText(MetText::kError), kMissingMessage, 1, {MetGetText(MetText::kOk)},
-                           this);
+        MetMsgScreen::Ask(kMissingKey, MetGetText(MetText::kError), kMissingMessage, {MetText::kOk}, this);
       }
       break;
     case MetMenuEventType::Back:

@@ -199,7 +199,7 @@ void MetExpansionPakScreen::Leave() { fader->FadeIn(this, 0, kFadeTime, renderer
 void MetExpansionPakScreen::OnFadeOutDone() { promptAt = renderer->GetClock() + kPromptDelay; }
 
 void MetExpansionPakScreen::OpenPrepare() {
-  MetMsgScreen::Open(kPrepareKey, MetGetText(MetText::kVornatica), MetGetText(kPrepare), 0, {}, this);
+  MetMsgScreen::OpenProgress(kPrepareKey, MetGetText(MetText::kVornatica), MetGetText(kPrepare), this);
   if (MetScreen* box = FindScreen(MetMsgScreen::kName)) renderer->RaiseView(box->GetView());
 }
 
@@ -213,13 +213,11 @@ bool MetExpansionPakScreen::MustReturnNetDisc() const {
 void MetExpansionPakScreen::OpenCheck() {
   const ZuStr heading = MetGetText(MetText::kVornatica);
   if (retry) {
-    MetMsgScreen::Open(kCheckKey, heading, MetGetText(kFailed), 2,
-                       {MetGetText(MetText::kRetry), MetGetText(MetText::kCancel)}, this);
+    MetMsgScreen::Ask(kCheckKey, heading, MetGetText(kFailed), {MetText::kRetry, MetText::kCancel}, this);
   } else if (MustReturnNetDisc()) {
-    MetMsgScreen::Open(kCheckKey, heading, MetGetText(kNetDiscBack), 1, {MetGetText(MetText::kContinue)}, this);
+    MetMsgScreen::Ask(kCheckKey, heading, MetGetText(kNetDiscBack), {MetText::kContinue}, this);
   } else {
-    MetMsgScreen::Open(kCheckKey, heading, MetGetText(kInsert), 2,
-                       {MetGetText(MetText::kContinue), MetGetText(MetText::kCancel)}, this);
+    MetMsgScreen::Ask(kCheckKey, heading, MetGetText(kInsert), {MetText::kContinue, MetText::kCancel}, this);
   }
 }
 
@@ -275,7 +273,7 @@ void MetExpansionPakScreen::StepExchange() {
   } else if (step == MetDiscSwap::kTrayOpen) {
     step = swap.CheckDiscType();
     if (step == MetDiscSwap::kDiscReady) {
-      MetMsgScreen::Open(kLoadKey, MetGetText(MetText::kVornatica), MetGetText(kScanning), 0, {}, this);
+      MetMsgScreen::OpenProgress(kLoadKey, MetGetText(MetText::kVornatica), MetGetText(kScanning), this);
     }
     return;
   }
@@ -316,8 +314,7 @@ void MetExpansionPakScreen::Finish() {
   }
   const ZuStr message = FormatZuStr("%s  \"%s\"  %s", MetGetText(kDiscName).c_str(),
                                     ScriptEvalString(ExprId::AlbumName).c_str(), MetGetText(kLoaded).c_str());
-  MetMsgScreen::OpenOrUpdate(kDoneKey, MetGetText(MetText::kVornatica), message, 1, {MetGetText(MetText::kContinue)},
-                             this);
+  MetMsgScreen::AskOrUpdate(kDoneKey, MetGetText(MetText::kVornatica), message, {MetText::kContinue}, this);
 }
 
 void MetExpansionPakScreen::OnDialogShown(const ZuStr& key) {
@@ -330,13 +327,12 @@ void MetExpansionPakScreen::OnDialogDone(const ZuStr& key, int) {
   } else if (key == kCheckKey) {
     // Every answer goes on to the scan; the tray is closed once the box is up.
     scanning = 0;
-    MetMsgScreen::Open(kLoadKey, MetGetText(MetText::kVornatica), MetGetText(kScanning), 0, {}, this);
+    MetMsgScreen::OpenProgress(kLoadKey, MetGetText(MetText::kVornatica), MetGetText(kScanning), this);
   } else if (key == kLoadKey) {
     // The scan box closes when the exchange has failed or ended; what follows is already under way.
   } else if (key == kDoneKey) {
     if (MustReturnNetDisc()) {
-      MetMsgScreen::Open(kNetErrorKey, MetGetText(MetText::kError), MetGetText(kNetDiscRequired), 1,
-                         {MetGetText(MetText::kOk)}, this);
+      MetMsgScreen::Ask(kNetErrorKey, MetGetText(MetText::kError), MetGetText(kNetDiscRequired), {MetText::kOk}, this);
     } else {
       LeaveTowards(kExitForward, {});
     }

@@ -83,8 +83,8 @@ void MetGlobalSettingsSaverScreen::Leave() {
 }
 
 void MetGlobalSettingsSaverScreen::OpenCheckFailure(int message) {
-  MetMsgScreen::Open(kCheckKey, MetGetText(MetText::kSettings), MetUi::FormatWithLabel(message, SaveSlot().slotLabel),
-                     2, MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
+  MetMsgScreen::Ask(kCheckKey, MetGetText(MetText::kSettings), MetUi::FormatWithLabel(message, SaveSlot().slotLabel),
+                    {MetText::kRetry, MetText::kContinue}, this);
 }
 
 void MetGlobalSettingsSaverScreen::OnConnectState(MemcardState state, int result) {
@@ -93,12 +93,11 @@ void MetGlobalSettingsSaverScreen::OnConnectState(MemcardState state, int result
     MemcardFrontEnd& cards = MemcardFrontEnd::Get();
     cards.SetUser(this);
     cards.SaveGlobalSettings(slot.portCode, *GlobalSettings::Get());
-    MetMsgScreen::Open(kSaveKey, MetGetText(MetText::kSettings), MetUi::FormatWithLabel(kSaving, slot.slotLabel), 0, {},
-                       this);
+    MetMsgScreen::OpenProgress(kSaveKey, MetGetText(MetText::kSettings),
+                               MetUi::FormatWithLabel(kSaving, slot.slotLabel), this);
   } else if (result == kMcOk || result == kMcUnformatted) {
-    MetMsgScreen::Open(kFormatCheckKey, MetGetText(MetText::kSettings),
-                       MetUi::FormatWithLabel(kNotFormatted, state.slotLabel), 2,
-                       MetGetTexts({MetText::kNo, MetText::kYes}), this);
+    MetMsgScreen::Ask(kFormatCheckKey, MetGetText(MetText::kSettings),
+                      MetUi::FormatWithLabel(kNotFormatted, state.slotLabel), {MetText::kNo, MetText::kYes}, this);
   } else {
     OpenCheckFailure(kNoCardAtCheck);
   }
@@ -125,11 +124,11 @@ void MetGlobalSettingsSaverScreen::OnFormatCard(int /*portCode*/, int result) {
   const ZuStr label = SaveSlot().slotLabel;
   if (result == kMcOk || result == kMcAlreadyFormatted) {
     const int message = result == kMcOk ? kFormatted : kAlreadyFormatted;
-    MetMsgScreen::OpenOrUpdate(kFormatDoneKey, MetGetText(MetText::kFormat), MetUi::FormatWithLabel(message, label), 1,
-                               {MetGetText(MetText::kContinue)}, this);
+    MetMsgScreen::AskOrUpdate(kFormatDoneKey, MetGetText(MetText::kFormat), MetUi::FormatWithLabel(message, label),
+                              {MetText::kContinue}, this);
   } else {
-    MetMsgScreen::Open(kFormatFailKey, MetGetText(MetText::kError), MetGetText(kFormatFailed), 2,
-                       MetGetTexts({MetText::kRetry, MetText::kContinue}), this);
+    MetMsgScreen::Ask(kFormatFailKey, MetGetText(MetText::kError), MetGetText(kFormatFailed),
+                      {MetText::kRetry, MetText::kContinue}, this);
   }
 }
 
@@ -145,8 +144,8 @@ void MetGlobalSettingsSaverScreen::OnDialogDone(const ZuStr& key, int answer) {
       MemcardFrontEnd& cards = MemcardFrontEnd::Get();
       cards.SetUser(this);
       cards.FormatCard(SaveSlot().portCode);
-      MetMsgScreen::Open(kFormatGoKey, MetGetText(MetText::kWarning),
-                         MetUi::FormatWithLabel(kFormatting, SaveSlot().slotLabel), 0, {}, this);
+      MetMsgScreen::OpenProgress(kFormatGoKey, MetGetText(MetText::kWarning),
+                                 MetUi::FormatWithLabel(kFormatting, SaveSlot().slotLabel), this);
     } else {
       Check();
     }
