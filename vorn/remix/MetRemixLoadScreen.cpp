@@ -42,7 +42,6 @@ constexpr int kLegend = 788;
 constexpr int kPlayersWithoutArena = 3;
 constexpr int kJam = static_cast<int>(GameKind::Jam);
 
-GameManager& Manager() { return *TheApp().GetGameManager(); }
 bool Online() { return TheApp().GetPlayMode() == static_cast<int>(PlayMode::Net); }
 
 ZuStr SavedTitle(int kind) {
@@ -99,7 +98,7 @@ bool MetRemixLoadScreen::Playable(const RemixInfo& remix) const { return MetSess
 void MetRemixLoadScreen::ShowRemixData(int n) { MetRemixDataScreen::ShowEntry(&List(), n); }
 
 void MetRemixLoadScreen::Enter() {
-  mGameParams = *Manager().GetGameParams();
+  mGameParams = *MetGameManager().GetGameParams();
   helpTexts.clear();
   helpTexts.push_back(MetGetText(mGameParams.kind == kJam ? kHelpRemix : kHelpCustom));
   ShowSourceButtons(true);
@@ -178,7 +177,7 @@ void MetRemixLoadScreen::HandleEvent(const MetMenuEvent& event) {
 }
 
 void MetRemixLoadScreen::SelectSource() {
-  mGameParams = *Manager().GetGameParams();
+  mGameParams = *MetGameManager().GetGameParams();
   if (mSourceButtons->GetSelected() == kFactory) {
     ShowList(MetRemixManager::kDiscSource);
     MetScreenTitleScreen::UpdateTitle(FactoryTitle(mGameParams.kind));
@@ -219,7 +218,7 @@ void MetRemixLoadScreen::ShowPreviousScreen() {
 
 void MetRemixLoadScreen::OnExitDone() {
   ShowSourceButtons(false);
-  mGameParams = *Manager().GetGameParams();
+  mGameParams = *MetGameManager().GetGameParams();
   const std::vector<RemixInfo>& list = List();
   const int chosen = Selected();
   if (exitDirection == kExitBack || chosen >= static_cast<int>(list.size())) {
@@ -236,8 +235,8 @@ void MetRemixLoadScreen::OnExitDone() {
       const RefPtr<StartHostTask> task = RefPtr<StartHostTask>::Adopt(new StartHostTask(this, params));
       TextFilter::Submit(*task, params.custom);
     } else {
-      Manager().SetGameParams(params);
-      Manager().ForwardHostUpdate();
+      MetGameManager().SetGameParams(params);
+      MetGameManager().ForwardHostUpdate();
       LoadSelectedRemix();
     }
   }
@@ -255,13 +254,13 @@ void MetRemixLoadScreen::LoadSelectedRemix() {
   std::vector<ZuStr> failed;
   MetSharedState* shared = MetSharedState::Get();
   if (!Online()) {
-    if (static_cast<int>(Manager().GetPersonas().size()) < kPlayersWithoutArena) {
+    if (static_cast<int>(MetGameManager().GetPersonas().size()) < kPlayersWithoutArena) {
       if (shared) shared->nextScreen = kName;
       done = {MetName::kArenas, MetName::kHelp};
     } else {
-      GameParams params = *Manager().GetGameParams();
+      GameParams params = *MetGameManager().GetGameParams();
       if (const auto& arenas = MetSessionTable::Current(); !arenas.empty()) params.arena = arenas.back().name;
-      Manager().SetGameParams(params);
+      MetGameManager().SetGameParams(params);
       done = {MetName::kLoadGame};
     }
     failed = {kName, MetName::kTitle, MetName::kRemixData, MetName::kHelp};
@@ -279,7 +278,7 @@ void MetRemixLoadScreen::OnMsg(Message& message) { MetNetHoster::OnMsg(message);
 
 void StartHostTask::OnFiltered(const ZuStr& text) {
   mParams.custom = text;
-  GameManager& manager = Manager();
+  GameManager& manager = MetGameManager();
   manager.SetGameParams(mParams);
   manager.ForwardHostUpdate();
   mScreen->StartHosting();
@@ -292,7 +291,7 @@ MetScreen* MetNetCustomErrorScreen::Create(MetRenderer* renderer, int loadZone) 
   return new MetNetCustomErrorScreen(renderer, loadZone);
 }
 
-void MetNetCustomErrorScreen::Enter() { Manager().DestroyWorld(); }
+void MetNetCustomErrorScreen::Enter() { MetGameManager().DestroyWorld(); }
 
 void MetNetCustomErrorScreen::OnFocus() {
   ShowScreen(MetName::kHelp);

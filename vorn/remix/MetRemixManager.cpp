@@ -71,8 +71,6 @@ constexpr const char* kKeyLists = "mem_load";
 constexpr const char* kKeyRemixData = "mem_load_remix_data";
 constexpr const char* kKeyLoadFailed = "remix_load_failed";
 
-GameManager& Manager() { return *TheApp().GetGameManager(); }
-
 MemcardFrontEnd& Cards(MemcardUser* user) {
   MemcardFrontEnd& cards = MemcardFrontEnd::Get();
   cards.SetUser(user);
@@ -263,7 +261,7 @@ void MetRemixManager::OnLoadJukeboxPlayList(int, int) {
 
 void MetRemixManager::LoadRemix(const std::vector<ZuStr>& doneScreens, const std::vector<ZuStr>& failScreens,
                                 const RemixInfo& remix, bool fromDisc) {
-  const bool song = Manager().GetGameKind() == kGameKindGame;
+  const bool song = MetGameManager().GetGameKind() == kGameKindGame;
   const ZuStr body = fromDisc ? MetGetText(song ? kTextSongFromDisc : kTextRemixFromDisc)
                               : ZuStr(MakeString(MetGetText(song ? kTextSongFromCard : kTextRemixFromCard).c_str(),
                                                  MetCardSlot::Current().c_str()));
@@ -351,9 +349,9 @@ void MetRemixManager::OnDialogDone(const ZuStr& key, int answer) {
     mSourcesDone = -1;
     mSourcesExpected = -1;
   } else if (key == kKeyLoadFailed) {
-    GameParams params = *Manager().GetGameParams();
+    GameParams params = *MetGameManager().GetGameParams();
     params.loadinggame = 0;
-    Manager().SetGameParams(params);
+    MetGameManager().SetGameParams(params);
     if (params.jukeboxmode == 1)
       EndJukebox();
     else
@@ -488,10 +486,10 @@ void MetRemixManager::StartJukeboxGame() {
     return;
   }
   const RemixInfo remix = *found;
-  GameParams params = *Manager().GetGameParams();
+  GameParams params = *MetGameManager().GetGameParams();
   const std::vector<MetSessionEntry>& arenas = MetSessionTable::Current();
   if (!arenas.empty()) {
-    const int draw = Manager().GetPlayMode() == kPlayModeSolo ? kSoloArenaDraw : static_cast<int>(arenas.size());
+    const int draw = MetGameManager().GetPlayMode() == kPlayModeSolo ? kSoloArenaDraw : static_cast<int>(arenas.size());
     // The draw never reaches its last entry; a table of one has only that one.
     const int index = std::min(SharedRand.Range(0, std::max(draw - 1, 1)), static_cast<int>(arenas.size()) - 1);
     params.arena = arenas[index].name;
@@ -501,7 +499,7 @@ void MetRemixManager::StartJukeboxGame() {
   params.level = remix.levelName;
   params.loadinggame = 1;
   params.custom = remix.remixName;
-  Manager().SetGameParams(params);
+  MetGameManager().SetGameParams(params);
   const int creators = std::min(static_cast<int>(remix.creators.size()), RemixInfo::kMaxCreators);
   for (int i = 0; i < creators; ++i) remix.creators[i].BurnName(i);
   NextTrack();
@@ -510,14 +508,14 @@ void MetRemixManager::StartJukeboxGame() {
 }
 
 void MetRemixManager::StopJukebox() {
-  GameParams params = *Manager().GetGameParams();
+  GameParams params = *MetGameManager().GetGameParams();
   params.jukeboxmode = 0;
-  Manager().SetGameParams(params);
+  MetGameManager().SetGameParams(params);
   SetCurrentTrack(0);
 }
 
 void MetRemixManager::EndJukebox() {
-  if (Manager().GetGameParams()->jukeboxmode != 1) {
+  if (MetGameManager().GetGameParams()->jukeboxmode != 1) {
     ShowScreens(mFailScreens);
     return;
   }

@@ -32,8 +32,6 @@ constexpr int kTextNoSpace = 767;
 
 constexpr const char* kKeyNoSpace = "warn_remix_no_space";
 
-GameManager& Manager() { return *TheApp().GetGameManager(); }
-bool IsSolo() { return TheApp().GetPlayMode() == static_cast<int>(PlayMode::Solo); }
 bool CardInUse() { return MetSharedState::Get() && MetSharedState::Get()->autosave; }
 
 /// The chosen card: the first of the settings, slot 1 not yet examined without one.
@@ -73,9 +71,9 @@ void MetRemixTypeScreen::Enter() {
     ShowScreen(MetName::kLeftGizmo);
     ShowScreen(MetName::kHelp);
     renderer->SetFocusScreen(this);
-    GameParams params = *Manager().GetGameParams();
+    GameParams params = *MetGameManager().GetGameParams();
     params.loadinggame = 0;
-    Manager().SetGameParams(params);
+    MetGameManager().SetGameParams(params);
   }
   const ZuStr title = MetPlayModeTitle() + MetGetText(kTitleEnd);
   MetUi::Show(mTwoButtonView, true);
@@ -116,7 +114,7 @@ void MetRemixTypeScreen::OnExitDone() {
   }
   const int choice = buttons->GetSelected();
   if (choice != kNewRemix && choice != kLoadRemix) return;
-  if (CardInUse() && IsSolo() && ChosenCard().freeSpace < GlobalSettings::Get()->remixSaveSpace) {
+  if (CardInUse() && MetIsSoloPlay() && ChosenCard().freeSpace < GlobalSettings::Get()->remixSaveSpace) {
     MetMsgScreen::Ask(kKeyNoSpace, MetGetText(MetText::kWarning), MetGetText(kTextNoSpace),
                       {MetText::kBack, MetText::kContinue}, this);
     return;

@@ -37,8 +37,6 @@ constexpr const char* kPanelMesh = "as_arena_panel.mesh";
 constexpr Vector4 kBright{1, 1, 1, 1};
 constexpr Vector4 kDim{0.3f, 0.3f, 0.3f, 1};
 
-GameManager& Manager() { return *TheApp().GetGameManager(); }
-
 const std::vector<MetSessionEntry>& Arenas() { return MetSessionTable::Current(); }
 
 /// The first four state materials and fonts of a button of the render file.
@@ -90,7 +88,7 @@ bool MetArenasScreen::IsLocked(int index) const {
 }
 
 void MetArenasScreen::Enter() {
-  const GameParams params = *Manager().GetGameParams();
+  const GameParams params = *MetGameManager().GetGameParams();
   const int kind = params.kind == static_cast<int>(GameKind::Game) ? kGameWord : kRemixWord;
   MetScreenTitleScreen::SetTitle(MetPlayModeTitle() + " " + MetGetText(kind) + MetGetText(kSelectArena));
   if (picture) picture->Blank();
@@ -101,7 +99,7 @@ void MetArenasScreen::Enter() {
 
 void MetArenasScreen::SetupButtons() {
   buttons->Select(-1);
-  const bool solo = TheApp().GetPlayMode() == static_cast<int>(PlayMode::Solo);
+  const bool solo = MetIsSoloPlay();
   arenaCount = solo ? kSoloArenas : std::min(static_cast<int>(Arenas().size()), kButtons);
   noArenaIndex = arenaCount - 1;
   if (buttonsView) {
@@ -183,10 +181,10 @@ void MetArenasScreen::OnBlinkDone(Rnd::Button*) {
     return;
   }
   const auto& arenas = Arenas();
-  GameParams params = *Manager().GetGameParams();
+  GameParams params = *MetGameManager().GetGameParams();
   // With no arena table at all the current arena stays.
   if (selected >= 0 && selected < static_cast<int>(arenas.size())) params.arena = arenas[selected].name;
-  Manager().SetGameParams(params);
+  MetGameManager().SetGameParams(params);
   LeaveTowards(kExitForward, {MetName::kHelp, MetName::kTitle});
 }
 

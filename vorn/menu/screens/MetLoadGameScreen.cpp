@@ -30,8 +30,6 @@ constexpr int kDemoText = 613;
 constexpr int kJukeboxText = 614;
 constexpr int kNameSlots = 4;
 
-GameManager& Manager() { return *TheApp().GetGameManager(); }
-
 bool IsTutorialNext() { return MetSharedState::Get()->nextScreen == MetName::kTutorial; }
 
 }  // namespace
@@ -54,7 +52,7 @@ void MetLoadGameScreen::Enter() {
 }
 
 void MetLoadGameScreen::SetTexts() {
-  const GameParams params = *Manager().GetGameParams();
+  const GameParams params = *MetGameManager().GetGameParams();
   MetSharedState& shared = *MetSharedState::Get();
   Rnd::Text* loadingText = MetUi::FindText("loading.txt");
   if (params.jukeboxmode != 0) {
@@ -76,9 +74,8 @@ void MetLoadGameScreen::SetTexts() {
   MetUi::SetText(eventText, MetGetText(word));
 
   const MetPersonaData* first = MetGetFirstPlayer();
-  const bool winSequence = params.kind == static_cast<int>(GameKind::Game) &&
-                           TheApp().GetPlayMode() == static_cast<int>(PlayMode::Solo) && !IsTutorialNext() && first &&
-                           first->campaign.CompletesDifficulty(params);
+  const bool winSequence = params.kind == static_cast<int>(GameKind::Game) && MetIsSoloPlay() && !IsTutorialNext() &&
+                           first && first->campaign.CompletesDifficulty(params);
   SetPlayWinSequence(winSequence ? 1 : 0);
   CopyNetPlayers();
   PrepareNameTextures();
@@ -101,7 +98,7 @@ void MetLoadGameScreen::CopyNetPlayers() {
 }
 
 void MetLoadGameScreen::PrepareNameTextures() {
-  GameManager& manager = Manager();
+  GameManager& manager = MetGameManager();
   if (playback == 1) {
     if (MetPersonaData* player = MetPlayAs(*MetRandomPrefabPersona())) MetBurnName(*player, 0);
   } else if (manager.GetGameParams()->netgame != 0) {
@@ -135,7 +132,7 @@ void MetLoadGameScreen::Update(float now) {
       return;
     }
     loading = 1;
-    const GameParams& params = *Manager().GetGameParams();
+    const GameParams& params = *MetGameManager().GetGameParams();
     if (params.netgame == 0) {
       MetSharedState& shared = *MetSharedState::Get();
       shared.previousMenuMode = shared.menuMode;
@@ -153,7 +150,7 @@ void MetLoadGameScreen::Update(float now) {
 
 void MetLoadGameScreen::OnFadeOutDone() {
   renderer->ClearBackgroundView();
-  GameManager& manager = Manager();
+  GameManager& manager = MetGameManager();
   if (playback == 1) {
     manager.PostMsg(GameManagerDoPlaybackMsg());
     playback = 0;

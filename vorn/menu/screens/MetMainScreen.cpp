@@ -43,8 +43,6 @@ constexpr const char* kNoSpaceKey = "warn_game_no_space";
 constexpr const char* kLoadCombosKey = "net_load_combos";
 constexpr const char* kComboFailureKey = "combo_load_failure";
 
-GameManager& Manager() { return *TheApp().GetGameManager(); }
-
 /// The screen that a button leads to, where one must exist. Solo play always has a way on; the online road checks
 /// the card first and its end in `GoOnline`.
 const char* Destination(int button) {
@@ -121,7 +119,7 @@ void MetMainScreen::OnEnterDone() {
     const GlobalSettings* settings = GlobalSettings::Get();
     buttons->Select(settings && settings->tutorialComplete ? kSolo : kTutorials);
   }
-  Manager().SetPlayMode(static_cast<int>(PlayMode::None));
+  MetGameManager().SetPlayMode(static_cast<int>(PlayMode::None));
   ShowSelectedInfo();
 }
 
@@ -174,12 +172,12 @@ void MetMainScreen::OnExitDone() {
       MetUi::ShowAndFocus(*this, {MetName::kTutorial, MetName::kLeftGizmo});
       break;
     case kSolo:
-      Manager().SetPlayMode(static_cast<int>(PlayMode::Solo));
+      MetGameManager().SetPlayMode(static_cast<int>(PlayMode::Solo));
       renderer->SetMaxPad(1);
       MetShowSoloAvatarScreen(*this, true);
       break;
     case kMulti:
-      Manager().SetPlayMode(static_cast<int>(PlayMode::Local));
+      MetGameManager().SetPlayMode(static_cast<int>(PlayMode::Local));
       MetUi::ShowAndFocus(*this, {MetName::kLocNumPlayers, MetName::kLeftGizmo});
       break;
     case kNet:
@@ -219,7 +217,7 @@ void MetMainScreen::OnCardCheckDone() {
   const ZuStr slot = settings && !settings->cardStates.empty() ? settings->cardStates.front().slotLabel : ZuStr("1");
   MetMsgScreen::OpenProgress(kLoadCombosKey, MetGetText(kVornNetHeading),
                              MetUi::FormatText(kLoadingCombosText, slot.c_str()), this);
-  Manager().LoadNetConfig();
+  MetGameManager().LoadNetConfig();
 }
 
 void MetMainScreen::OnCombinationsLoaded(const InternetCombinationLoadMsg& message) {
@@ -260,7 +258,7 @@ void MetMainScreen::GoOnline() {
   const char* next = MetSharedState::CardProfileList().empty() ? MetName::kLoadNewVorn : MetName::kLoadVorn;
   renderer->RemoveScreen(this);
   HideScreen(MetName::kHelp);
-  Manager().SetPlayMode(static_cast<int>(PlayMode::Net));
+  MetGameManager().SetPlayMode(static_cast<int>(PlayMode::Net));
   renderer->SetMaxPad(1);
   ShowScreen(next);
   FocusScreen(next);

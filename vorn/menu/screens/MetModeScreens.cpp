@@ -36,9 +36,6 @@ constexpr ListRow kModeRows[] = {{"smm_01.but", 107, 160, 162}, {"smm_02.but", 1
 constexpr ListRow kSkillRows[] = {
     {"smgs_01.but", 114, 164, 167}, {"smgs_02.but", 115, 165, 168}, {"smgs_03.but", 116, 166, 169}};
 
-GameManager& Manager() { return *TheApp().GetGameManager(); }
-bool IsSolo() { return TheApp().GetPlayMode() == static_cast<int>(PlayMode::Solo); }
-
 template <size_t N>
 void AddRows(MetButtonList& buttons, const ListRow (&rows)[N]) {
   for (const ListRow& row : rows) buttons.AddButton(row.name, MetGetText(row.label));
@@ -47,12 +44,12 @@ void AddRows(MetButtonList& buttons, const ListRow (&rows)[N]) {
 template <size_t N>
 void FillHelp(std::vector<ZuStr>& helpTexts, const ListRow (&rows)[N]) {
   helpTexts.clear();
-  for (const ListRow& row : rows) helpTexts.push_back(MetGetText(IsSolo() ? row.soloHelp : row.otherHelp));
+  for (const ListRow& row : rows) helpTexts.push_back(MetGetText(MetIsSoloPlay() ? row.soloHelp : row.otherHelp));
 }
 
 }  // namespace
 
-ZuStr MetPlayModeTitle() { return MetGetText(IsSolo() ? kSoloTitle : kMultiTitle); }
+ZuStr MetPlayModeTitle() { return MetGetText(MetIsSoloPlay() ? kSoloTitle : kMultiTitle); }
 
 MetModeScreen::MetModeScreen(MetRenderer* renderer, int loadZone)
     : MetButtonMenuScreen(renderer, loadZone, "", "metagame/Shared", "sm_mode") {}
@@ -65,7 +62,7 @@ void MetModeScreen::LoadView() {
 }
 
 void MetModeScreen::Enter() {
-  const GameParams params = *Manager().GetGameParams();
+  const GameParams params = *MetGameManager().GetGameParams();
   buttons->Select(params.kind == static_cast<int>(GameKind::Jam) ? kRemix : kGame);
   FillHelp(helpTexts, kModeRows);
   MetShowListInfo(*this, *buttons, helpTexts);
@@ -96,10 +93,10 @@ void MetModeScreen::OnExitDone() {
     return;
   }
   if (buttons->GetSelected() == kRemix) {
-    Manager().SetGameKind(static_cast<int>(GameKind::Jam));
+    MetGameManager().SetGameKind(static_cast<int>(GameKind::Jam));
     MetUi::ShowAndFocus(*this, {MetName::kRemixType});
   } else {
-    Manager().SetGameKind(static_cast<int>(GameKind::Game));
+    MetGameManager().SetGameKind(static_cast<int>(GameKind::Game));
     MetUi::ShowAndFocus(*this, {MetName::kSkill});
   }
 }
@@ -117,7 +114,7 @@ void MetGameSkillScreen::LoadView() {
 }
 
 void MetGameSkillScreen::Enter() {
-  const GameParams params = *Manager().GetGameParams();
+  const GameParams params = *MetGameManager().GetGameParams();
   const int last = static_cast<int>(std::size(kSkillRows)) - 1;
   buttons->Select(std::clamp(params.difficulty, 0, last));
   FillHelp(helpTexts, kSkillRows);
@@ -140,8 +137,8 @@ void MetGameSkillScreen::OnExitDone() {
     MetUi::ShowAndFocus(*this, {MetName::kMode});
     return;
   }
-  GameParams params = *Manager().GetGameParams();
+  GameParams params = *MetGameManager().GetGameParams();
   params.difficulty = buttons->GetSelected();
-  Manager().SetGameParams(params);
+  MetGameManager().SetGameParams(params);
   MetUi::ShowAndFocus(*this, {MetName::kStages});
 }

@@ -53,22 +53,21 @@ constexpr MetPauseBaseScreen::Layout kSoloRemixLayout{
 
 constexpr const char* kFolder = "metagame/Transition";
 
-GameManager& Manager() { return *TheApp().GetGameManager(); }
 bool IsTutorial() { return MetSharedState::Get()->menuMode == MetMenuMode::Tutorial; }
-bool IsJam() { return Manager().GetGameParams()->kind == static_cast<int>(GameKind::Jam); }
+bool IsJam() { return MetGameManager().GetGameParams()->kind == static_cast<int>(GameKind::Jam); }
 
 void OpenQuestion(const char* key, int heading, int question, MetScreen* listener) {
   MetMsgScreen::Ask(key, MetGetText(heading), MetGetText(question), {MetText::kNo, MetText::kYes}, listener);
 }
 
-void Unpause() { Manager().PostMsg(UnpauseGameSystemMsg()); }
+void Unpause() { MetGameManager().PostMsg(UnpauseGameSystemMsg()); }
 
 void QuitGame() {
   Unpause();
   MetSharedState& shared = *MetSharedState::Get();
   shared.previousMenuMode = shared.menuMode;
   shared.menuMode = MetMenuMode::QuitFromPause;
-  if (GrooveWorld* world = Manager().GetWorld()) world->AbortGame();
+  if (GrooveWorld* world = MetGameManager().GetWorld()) world->AbortGame();
 }
 
 }  // namespace
@@ -175,7 +174,7 @@ void MetPauseBaseScreen::OnDialogDone(const ZuStr& key, int answer) {
     QuitGame();
   } else if (answer == kYes) {
     Unpause();
-    if (GrooveWorld* world = Manager().GetWorld()) world->RestartGame();
+    if (GrooveWorld* world = MetGameManager().GetWorld()) world->RestartGame();
   }
 }
 
@@ -191,7 +190,7 @@ int MetPauseGameScreen::TitleText() const {
 }
 
 std::vector<int> MetPauseGameScreen::LabelTexts() const {
-  const bool game = Manager().GetGameParams()->kind == static_cast<int>(GameKind::Game);
+  const bool game = MetGameManager().GetGameParams()->kind == static_cast<int>(GameKind::Game);
   if (IsTutorial() || game) return {kResume, kQuit, kRestart};
   return {kResume, kQuit};
 }
@@ -216,7 +215,7 @@ MetScreen* MetPauseSoloGameScreen::Create(MetRenderer* renderer, int loadZone) {
 int MetPauseSoloGameScreen::TitleText() const { return IsJam() ? kRemixPaused : kGamePaused; }
 
 std::vector<int> MetPauseSoloGameScreen::LabelTexts() const {
-  if (Manager().GetGameParams()->kind == static_cast<int>(GameKind::Game)) {
+  if (MetGameManager().GetGameParams()->kind == static_cast<int>(GameKind::Game)) {
     return {kResume, kQuit, kRestart, kControllerConfig, kGameSettings};
   }
   return {kResume, kQuit, kControllerConfig, kGameSettings};

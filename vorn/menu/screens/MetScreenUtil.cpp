@@ -3,6 +3,9 @@
 #include <cstdarg>
 
 #include "vorn/core/Console.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/game/GameManager.h"
+#include "vorn/game/GameParams.h"
 #include "vorn/menu/framework/MetScreen.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/render/core/Drawable.h"
@@ -73,3 +76,7 @@ ZuStr FormatText(int textId, ...) {
 ZuStr FormatWithLabel(int textId, const ZuStr& label) { return FormatText(textId, label.c_str()); }
 
 }  // namespace MetUi
+
+GameManager& MetGameManager() { return *TheApp().GetGameManager(); }
+
+bool MetIsSoloPlay() { return TheApp().GetPlayMode() == static_cast<int>(PlayMode::Solo); }

@@ -6,6 +6,7 @@
 #include "vorn/core/ZuStr.h"
 #include "vorn/render/core/math/Vector.h"
 
+class GameManager;
 class MetScreen;
 
 namespace Rnd {
@@ -55,3 +56,8 @@ ZuStr FormatText(int textId, ...);
 ZuStr FormatWithLabel(int textId, const ZuStr& label);
 
 }  // namespace MetUi
+
+/// The program's game manager, which is there whenever the menus run.
+GameManager& MetGameManager();
+/// True in solo play.
+bool MetIsSoloPlay();

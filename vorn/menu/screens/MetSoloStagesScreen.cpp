@@ -53,10 +53,8 @@ constexpr float kTvRestFrame = 100.0f;
 constexpr Vector4 kWhite{1, 1, 1, 1};
 constexpr int kLastSoloPlayers = 2;
 
-GameManager& Manager() { return *TheApp().GetGameManager(); }
 bool IsGameKind() { return TheApp().GetGameKind() == static_cast<int>(GameKind::Game); }
-bool IsSolo() { return TheApp().GetPlayMode() == static_cast<int>(PlayMode::Solo); }
-int Difficulty() { return Manager().GetGameParams()->difficulty; }
+int Difficulty() { return MetGameManager().GetGameParams()->difficulty; }
 
 void SetState(Rnd::Button* button, int state) {
   if (button) button->SetState(state);
@@ -152,9 +150,9 @@ void MetSoloStagesScreen::Enter() {
     MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptBackLegend));
     ShowScreen(MetName::kHelp);
     renderer->SetFocusScreen(this);
-    GameParams params = *Manager().GetGameParams();
+    GameParams params = *MetGameManager().GetGameParams();
     params.loadinggame = 0;
-    Manager().SetGameParams(params);
+    MetGameManager().SetGameParams(params);
   }
   ShowSongInfo(false);
   ShowCustomNotice(false);
@@ -244,7 +242,7 @@ bool MetSoloStagesScreen::HasSong(int stage) const {
 
 MetSoloStagesScreen::SongStatus MetSoloStagesScreen::Status(const ZuStr& name) const {
   const MetPersonaData* player = MetGetFirstPlayer();
-  const bool won = IsSolo() && IsGameKind() && player && player->campaign.IsLevelCompleted(Difficulty(), name);
+  const bool won = MetIsSoloPlay() && IsGameKind() && player && player->campaign.IsLevelCompleted(Difficulty(), name);
   return won ? SongStatus::Won : SongStatus::Available;
 }
 
@@ -263,7 +261,7 @@ void MetSoloStagesScreen::RefreshStages() {
   OnStageChanged();
   const int selected = stageList->GetSelected();
   int index = 0;
-  if (IsGameKind() && IsSolo() && currentSongs && !currentSongs->empty()) {
+  if (IsGameKind() && MetIsSoloPlay() && currentSongs && !currentSongs->empty()) {
     const MetPersonaData* player = MetGetFirstPlayer();
     index = static_cast<int>(currentSongs->size()) - 1;
     for (int i = 0; i < static_cast<int>(currentSongs->size()); ++i) {
@@ -323,7 +321,7 @@ void MetSoloStagesScreen::ShowSongInfo(bool on) {
 }
 
 void MetSoloStagesScreen::ShowStageScore(int stage) {
-  const GameParams& params = *Manager().GetGameParams();
+  const GameParams& params = *MetGameManager().GetGameParams();
   const int target = AlbumCache::StageBeatval(stage - 1, params.difficulty);
   const MetPersonaData* player = MetGetFirstPlayer();
   const int score = player ? player->campaign.GetTierTally2(params.difficulty, stage) : 0;
@@ -389,7 +387,7 @@ void MetSoloStagesScreen::UpdateSongInfo() {
   MetUi::SetText(genreText, FormatZuStr("%s - %s bpm", ScriptEvalString(ExprId::LevelGenre, name).c_str(),
                                         ScriptEvalString(ExprId::LevelTempo, name).c_str()));
   ZuStr score;
-  if (IsGameKind() && IsSolo()) {
+  if (IsGameKind() && MetIsSoloPlay()) {
     const MetPersonaData* player = MetGetFirstPlayer();
     score = MetUi::FormatText(kHighScore, player ? player->campaign.GetHighScore(Difficulty(), name) : 0);
   }
@@ -427,10 +425,10 @@ void MetSoloStagesScreen::HandleEvent(const MetMenuEvent& event) {
       FocusScreen("");
       MetHelpScreen::ShowInfo("", now);
       if (stageList->GetSelected() != kCustomSlot) {
-        GameParams params = *Manager().GetGameParams();
+        GameParams params = *MetGameManager().GetGameParams();
         if (const ZuStr level = SelectedLevel(); !level.Empty()) params.level = level;
         params.loadinggame = 0;
-        Manager().SetGameParams(params);
+        MetGameManager().SetGameParams(params);
       }
       StartBlink(stageList->GetCurrent(), kConfirmBlinks, now, kConfirmBlinkPeriod);
       break;
@@ -470,14 +468,14 @@ void MetSoloStagesScreen::OnExitDone() {
     // Without the remix screens the song choice comes back.
     const auto choose = MetServices().remixChooseCustomSong;
     if (!choose || !choose()) MetUi::ShowAndFocus(*this, {MetName::kStages});
-  } else if (static_cast<int>(Manager().GetPersonas().size()) <= kLastSoloPlayers) {
+  } else if (static_cast<int>(MetGameManager().GetPersonas().size()) <= kLastSoloPlayers) {
     MetSharedState::Get()->nextScreen = MetName::kStages;
     ShowScreen(MetName::kHelp);
     MetUi::ShowAndFocus(*this, {MetName::kArenas});
   } else {
-    GameParams params = *Manager().GetGameParams();
+    GameParams params = *MetGameManager().GetGameParams();
     if (const auto& arenas = MetSessionTable::Current(); !arenas.empty()) params.arena = arenas.back().name;
-    Manager().SetGameParams(params);
+    MetGameManager().SetGameParams(params);
     MetUi::ShowAndFocus(*this, {MetName::kLoadGame});
   }
   MetUi::SetText(noticeText, "");

@@ -56,8 +56,7 @@ constexpr const char* kButtonNames[] = {"cid_01.but", "cid_02.but", "cid_03.but"
 constexpr const char* kCreateScreen = "MetVornCreateScreen";
 constexpr const char* kNetConfig = "MetNetConfigScreen";
 
-GameManager& Manager() { return *TheApp().GetGameManager(); }
-bool InNetPlay() { return Manager().GetPlayMode() == static_cast<int>(PlayMode::Net); }
+bool InNetPlay() { return MetGameManager().GetPlayMode() == static_cast<int>(PlayMode::Net); }
 
 /// The card in use: the first record of the settings' card-state list, or slot 1 while a check has left none.
 MemcardState CardInUse() {
@@ -208,7 +207,7 @@ void MetLoadVornBaseScreen::OnExitDone() {
 }
 
 void MetLoadVornBaseScreen::PlayCurrent() {
-  GameManager& manager = Manager();
+  GameManager& manager = MetGameManager();
   // The copy is taken before the list is emptied, in case the profile is one of the game's own.
   const MetPersonaData chosen = Current() ? *Current() : MetPersonaData();
   manager.ClearPersonas();
@@ -235,7 +234,7 @@ void MetLoadVornBaseScreen::CreateNew() {
   MetVornMaker::SetPersona(nullptr);
   MetVornMaker::SetMode(MetVornMaker::kCreate);
   MetVornMaker::SetWarn(1);
-  Manager().ClearPersonas();
+  MetGameManager().ClearPersonas();
   OpenMaker({MetVornMaker::kCanvas, MetVornMaker::kDirections, MetVornMaker::kInventory, MetVornMaker::kButtons});
 }
 
@@ -361,7 +360,7 @@ void MetLoadNewVornScreen::OnKeyboardDone(const ZuStr& text) {
   ZuStr now;
   if (DateTimeString(now)) entry->birthday = now;
 
-  GameManager& manager = Manager();
+  GameManager& manager = MetGameManager();
   const MetPersonaData chosen = *entry;
   manager.ClearPersonas();
   manager.AddPersona(chosen);

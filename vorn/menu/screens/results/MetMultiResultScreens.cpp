@@ -46,8 +46,6 @@ constexpr MetUi::TextRow kHeadings[] = {{"emd_song_head.txt", 212},
 
 constexpr MetButtonRow kEndRows[] = {{"egb_01.but", 234, 251}, {"egb_02.but", 235, 252}};
 
-GameManager& Manager() { return *TheApp().GetGameManager(); }
-
 }  // namespace
 
 MetRanking MetRankPlayers(const std::vector<int>& points) {
@@ -105,7 +103,7 @@ void MetMultiStatsScreen::LoadView() {
 }
 
 ZuStr MetMultiStatsScreen::SongName() const {
-  const GameParams& params = *Manager().GetGameParams();
+  const GameParams& params = *MetGameManager().GetGameParams();
   if (params.loadinggame) return params.custom;
   // Only the levels of the level table are asked about: a remix's level name comes from a card.
   if (!MetSessionTable::Contains(params.level)) return {};
@@ -116,8 +114,8 @@ ZuStr MetMultiStatsScreen::SongName() const {
 }
 
 void MetMultiStatsScreen::Enter() {
-  const GameParams params = *Manager().GetGameParams();
-  const GameStats* stats = Manager().GetGameStats();
+  const GameParams params = *MetGameManager().GetGameParams();
+  const GameStats* stats = MetGameManager().GetGameStats();
   MetUi::SetText(songText, SongName());
   MetUi::SetText(skillText, params.loadinggame ? MetGetText(kCustomSkill) : MetSkillText(params.difficulty));
 

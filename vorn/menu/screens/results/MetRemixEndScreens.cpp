@@ -47,8 +47,6 @@ MetRemixSaveStarter& Starter() {
   return starter;
 }
 
-GameManager& Manager() { return *TheApp().GetGameManager(); }
-
 /// A script query about a level of the level table; a name that the table does not hold gets the empty text.
 ZuStr LevelText(ExprId id, const ZuStr& level) {
   return MetSessionTable::Contains(level) ? ScriptEvalString(id, level) : ZuStr();
@@ -121,7 +119,7 @@ void MetSoloEndRemixScreen::Enter() {
 }
 
 void MetSoloEndRemixScreen::ShowRemixData() {
-  const GameParams params = *Manager().GetGameParams();
+  const GameParams params = *MetGameManager().GetGameParams();
   MetPersonaData* player = MetGetFirstPlayer();
   LoadPictures(logoPair, picturePair, params.level);
   MetUi::SetText(bpmText, LevelText(ExprId::LevelTempo, params.level) + " bpm");
@@ -223,7 +221,7 @@ void MetMultiEndRemixScreen::LoadView() {
 }
 
 void MetMultiEndRemixScreen::Enter() {
-  const GameParams params = *Manager().GetGameParams();
+  const GameParams params = *MetGameManager().GetGameParams();
   LoadPictures(logoTex, photoTex, params.level);
   MetUi::SetText(genreText, LevelText(ExprId::LevelGenre, params.level));
   MetUi::SetText(bpmText, LevelText(ExprId::LevelTempo, params.level) + " bpm");
@@ -313,8 +311,8 @@ void MetMultiSaveRemixScreen::StartSave(int firstSave) {
     OnSaveDone(-1);
     return;
   }
-  MetBeginRemixSave(*player, p + 1, this, cards[static_cast<size_t>(cardIndex)], creators, *Manager().GetGameParams(),
-                    firstSave);
+  MetBeginRemixSave(*player, p + 1, this, cards[static_cast<size_t>(cardIndex)], creators,
+                    *MetGameManager().GetGameParams(), firstSave);
 }
 
 void MetMultiSaveRemixScreen::OnSaveStart() {

@@ -44,8 +44,6 @@ constexpr MetUi::TextRow kHeadings[] = {
 
 constexpr int kNameStage = 1;
 
-GameManager& Manager() { return *TheApp().GetGameManager(); }
-
 void Fill(MetButtonList& buttons, std::vector<ZuStr>& helpTexts, std::span<const MetButtonRow> rows) {
   buttons.Clear();
   MetAddButtons(buttons, rows);
@@ -185,7 +183,7 @@ void MetSoloStatsScreen::LoadView() {
 }
 
 ZuStr MetSoloStatsScreen::SongName() const {
-  const GameParams& params = *Manager().GetGameParams();
+  const GameParams& params = *MetGameManager().GetGameParams();
   // Only the levels of the level table are asked about: a remix's level name comes from a card or a peer.
   const bool known = MetSessionTable::Contains(params.level);
   ZuStr name;
@@ -207,8 +205,8 @@ void MetSoloStatsScreen::Enter() {
 }
 
 void MetSoloStatsScreen::Fill() {
-  const GameStats* stats = Manager().GetGameStats();
-  const GameParams& params = *Manager().GetGameParams();
+  const GameStats* stats = MetGameManager().GetGameStats();
+  const GameParams& params = *MetGameManager().GetGameParams();
   if (MetPersonaData* player = MetGetFirstPlayer()) {
     MetUi::SetText(nameText, player->GetUsername());
     MetBurnName(*player, 0);
