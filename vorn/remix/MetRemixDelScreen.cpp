@@ -54,12 +54,6 @@ constexpr const char* kCardType = "MetMemCardTypeScreen";
 constexpr int kYes = 1;
 constexpr int kRetry = 0;
 
-MemcardFrontEnd& Cards(MemcardUser* user) {
-  MemcardFrontEnd& cards = MemcardFrontEnd::Get();
-  cards.SetUser(user);
-  return cards;
-}
-
 const std::vector<RemixInfo> kNoRemixList;
 
 }  // namespace
@@ -204,7 +198,7 @@ void MetRemixDelScreen::StartDelete() {
       MakeString("%s%s%s", MetGetText(kDeleting).c_str(), mCard.slotLabel.c_str(), MetGetText(kDoNotRemove).c_str());
   MetMsgScreen::OpenProgress(kKeyDelete, MetGetText(MetText::kDelete), body, this);
   mDeleteTarget = SelectedRemix();
-  Cards(this).DeleteRemix(mCard.portCode, mDeleteTarget.remixName);
+  MemcardFrontEnd::For(this).DeleteRemix(mCard.portCode, mDeleteTarget.remixName);
 }
 
 void MetRemixDelScreen::OnDialogDone(const ZuStr& key, int answer) {
@@ -220,7 +214,7 @@ void MetRemixDelScreen::OnDialogDone(const ZuStr& key, int answer) {
     }
     mCopySource = SelectedRemix();
     mTargetCard = MetCardSlot::Parse(mCard);
-    Cards(this).LoadRemix(mCard.portCode, mCopySource.remixName, mCopySource.levelName);
+    MemcardFrontEnd::For(this).LoadRemix(mCard.portCode, mCopySource.remixName, mCopySource.levelName);
   } else if (key == kKeyDeleteNoCard) {
     if (answer == kRetry)
       StartDelete();
@@ -263,7 +257,7 @@ void MetRemixDelScreen::OnLoadRemix(int, int result) {
     MetMsgScreen::Ask(kKeyCopyFail, MetGetText(MetText::kError), MetGetText(kCopyFailed), {MetText::kOk}, this);
     return;
   }
-  MemcardFrontEnd::Get().SetUser(this);
+  MemcardFrontEnd::For(this);
   BeginSave(mTargetCard, MetMsgScreen::kAnyPad, mCopySource.remixName, mCopySource.levelName, mCopySource.creators,
             mCopySource.albumNumber);
 }

@@ -71,12 +71,6 @@ constexpr const char* kKeyLists = "mem_load";
 constexpr const char* kKeyRemixData = "mem_load_remix_data";
 constexpr const char* kKeyLoadFailed = "remix_load_failed";
 
-MemcardFrontEnd& Cards(MemcardUser* user) {
-  MemcardFrontEnd& cards = MemcardFrontEnd::Get();
-  cards.SetUser(user);
-  return cards;
-}
-
 /// The card that the settings chose, slot 1 without one.
 int ChosenPort() {
   const GlobalSettings* settings = GlobalSettings::Get();
@@ -168,7 +162,7 @@ void MetRemixManager::LoadRemixLists(const std::vector<ZuStr>& screens, const st
                                    : cardPart;
   MetMsgScreen::OpenProgress(kKeyLists, MetGetText(MetText::kWarning), body, this);
 
-  MemcardFrontEnd& front = Cards(this);
+  MemcardFrontEnd& front = MemcardFrontEnd::For(this);
   mRemixLists.clear();
   mListResults.clear();
   mSourcesDone = 0;
@@ -277,7 +271,7 @@ void MetRemixManager::LoadRemixData(const RemixInfo& remix, bool fromDisc) {
     ReadRemixFile(remix.fileName);
     return;
   }
-  Cards(this).LoadRemix(ChosenPort(), remix.remixName, remix.levelName);
+  MemcardFrontEnd::For(this).LoadRemix(ChosenPort(), remix.remixName, remix.levelName);
 }
 
 void MetRemixManager::ReadRemixFile(const ZuStr& fileName) {
@@ -365,7 +359,7 @@ void MetRemixManager::OnDialogDone(const ZuStr& key, int answer) {
       ShowScreens(mDoneScreens);
   } else if (key == kKeyFormatCheck) {
     if (answer == 1) {
-      Cards(this).FormatCard(ChosenPort());
+      MemcardFrontEnd::For(this).FormatCard(ChosenPort());
       MetMsgScreen::OpenProgress(kKeyFormatGo, MetGetText(MetText::kWarning), WithSlot(kTextFormatting), this);
     } else {
       SavePlayList(mDoneScreens);
@@ -528,7 +522,7 @@ void MetRemixManager::EndJukebox() {
 void MetRemixManager::SavePlayList(const std::vector<ZuStr>& screens) {
   mDoneScreens = screens;
   MetMsgScreen::OpenProgress(kKeySave, MetGetText(MetText::kWarning), WithSlot(kTextSaving), this);
-  Cards(this).SaveJukeboxPlayList(ChosenPort(), mPlayList, ScriptEvalInt(ExprId::AlbumNum));
+  MemcardFrontEnd::For(this).SaveJukeboxPlayList(ChosenPort(), mPlayList, ScriptEvalInt(ExprId::AlbumNum));
 }
 
 void MetRemixManager::OnSaveJukeboxPlayList(int, int result) {

@@ -68,8 +68,7 @@ void MetSaveRemix::BeginSave(MemcardState newCard, int pad, ZuStr name, ZuStr le
 }
 
 void MetSaveRemix::CheckCard() {
-  MemcardFrontEnd& cards = MemcardFrontEnd::Get();
-  cards.SetUser(this);
+  MemcardFrontEnd& cards = MemcardFrontEnd::For(this);
   cards.GetConnectState(card.portCode);
 }
 
@@ -85,8 +84,7 @@ void MetSaveRemix::ShowProgress() {
 }
 
 void MetSaveRemix::QueueSave() {
-  MemcardFrontEnd& cards = MemcardFrontEnd::Get();
-  cards.SetUser(this);
+  MemcardFrontEnd& cards = MemcardFrontEnd::For(this);
   cards.SaveRemix(card.portCode, remixName, creators, levelName, albumNumber);
 }
 
@@ -115,8 +113,7 @@ void MetSaveRemix::OnConnectState(MemcardState state, int result) {
       return;
     }
     remixList.clear();
-    MemcardFrontEnd& cards = MemcardFrontEnd::Get();
-    cards.SetUser(this);
+    MemcardFrontEnd& cards = MemcardFrontEnd::For(this);
     cards.ListRemixes(card.portCode, remixList);
     ShowProgress();
     return;

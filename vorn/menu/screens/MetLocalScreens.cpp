@@ -220,8 +220,7 @@ void MetLocPickCharScreen::OnCardCheckDone() {
   cardStart.clear();
   MetSharedState::ClearPersonas();
   candidatesBeforeCard = 0;
-  MemcardFrontEnd& cards = MemcardFrontEnd::Get();
-  cards.SetUser(this);
+  MemcardFrontEnd& cards = MemcardFrontEnd::For(this);
   cards.LoadPersonas(first.portCode, MetSharedState::CardProfileList());
 }
 
@@ -248,8 +247,7 @@ void MetLocPickCharScreen::QueueNextCard() {
   const int index = cardsWithData[static_cast<size_t>(cardLoadIndex)];
   candidatesBeforeCard = static_cast<int>(candidates.size());
   laterCards.emplace_back();
-  MemcardFrontEnd& cards = MemcardFrontEnd::Get();
-  cards.SetUser(this);
+  MemcardFrontEnd& cards = MemcardFrontEnd::For(this);
   const int portCode =
       index >= 0 && index < static_cast<int>(states.size()) ? states[static_cast<size_t>(index)].portCode : 0;
   cards.LoadPersonas(portCode, laterCards.back());

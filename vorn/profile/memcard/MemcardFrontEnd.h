@@ -22,6 +22,12 @@ class MemcardFrontEnd {
  public:
   /// Made on first use; `Destroy` drops it with its queue and device.
   static MemcardFrontEnd& Get();
+  /// The same, with `user` the one that hears of the next results.
+  static MemcardFrontEnd& For(MemcardUser* user) {
+    MemcardFrontEnd& cards = Get();
+    cards.SetUser(user);
+    return cards;
+  }
   static void Destroy();
 
   explicit MemcardFrontEnd(std::unique_ptr<Memcard> device);

@@ -54,12 +54,6 @@ constexpr const char* kCopyKey = "okCopy";
 constexpr const char* kNetKey = "netNotAllowDelete";
 constexpr const char* kRankPicture = "rank_%d_hi.bmp";
 
-MemcardFrontEnd& Cards(MemcardUser* user) {
-  MemcardFrontEnd& cards = MemcardFrontEnd::Get();
-  cards.SetUser(user);
-  return cards;
-}
-
 /// The port of the card in use; slot 1 while a check has left no record.
 int PortInUse() {
   const GlobalSettings* settings = GlobalSettings::Get();
@@ -110,7 +104,7 @@ void MetMCVornDelScreen::OnFocus() {
   if (!loadPending) return;
   MetMsgScreen::OpenProgress(kLoadKey, MetGetText(MetText::kWarning), MetUi::FormatWithLabel(kLoading, card.slotLabel),
                              this);
-  Cards(this).GetConnectState(card.portCode);
+  MemcardFrontEnd::For(this).GetConnectState(card.portCode);
 }
 
 void MetMCVornDelScreen::OpenFailure(int text) {
@@ -121,7 +115,7 @@ void MetMCVornDelScreen::OpenFailure(int text) {
 void MetMCVornDelScreen::OnConnectState(MemcardState, int result) {
   if (result != kMcOk) return OpenFailure(kNoCard);
   profiles.clear();
-  Cards(this).LoadPersonas(card.portCode, profiles);
+  MemcardFrontEnd::For(this).LoadPersonas(card.portCode, profiles);
 }
 
 void MetMCVornDelScreen::OnLoadPersonas(int, int result) {

@@ -53,12 +53,6 @@ MemcardState& FirstCard() {
   return states.front();
 }
 
-MemcardFrontEnd& Cards(MemcardUser* user) {
-  MemcardFrontEnd& cards = MemcardFrontEnd::Get();
-  cards.SetUser(user);
-  return cards;
-}
-
 }  // namespace
 
 // The check
@@ -72,7 +66,7 @@ void MetMemDetectScreen::StartCardCheck() {
   MetMsgScreen::OpenProgress("mem_load", MetGetText(MetText::kWarning), MetGetText(kTextChecking), this);
   std::vector<MemcardState>& states = Settings().cardStates;
   states.clear();
-  Cards(this).GetAllConnectStates(states);
+  MemcardFrontEnd::For(this).GetAllConnectStates(states);
 }
 
 void MetMemDetectScreen::OnAllConnectStates() {
@@ -85,7 +79,7 @@ void MetMemDetectScreen::OnAllConnectStates() {
   SetCardSaving(1);
   if (states.front().formatted) {
     MetMsgScreen::OpenProgress("mem_load", MetGetText(MetText::kWarning), MetGetText(kTextChecking), this);
-    Cards(this).LoadGlobalSettings(kSlot1, Settings());
+    MemcardFrontEnd::For(this).LoadGlobalSettings(kSlot1, Settings());
   } else {
     MetMsgScreen::AskOrUpdate("mem_format_check", MetGetText(MetText::kWarning),
                               MetUi::FormatWithLabel(kTextFormatAsk, states.front().slotLabel),
@@ -124,12 +118,12 @@ void MetMemDetectScreen::LoadProfiles() {
   const MemcardState& card = FirstCard();
   MetMsgScreen::OpenProgress("load", MetGetText(MetText::kLoading),
                              MetUi::FormatWithLabel(kTextLoading, card.slotLabel), this);
-  Cards(this).LoadPersonas(card.portCode, MetSharedState::CardProfileList());
+  MemcardFrontEnd::For(this).LoadPersonas(card.portCode, MetSharedState::CardProfileList());
 }
 
 void MetMemDetectScreen::OnLoadPersonas(int, int) { CheckSaveSpace(); }
 
-void MetMemDetectScreen::CheckSaveSpace() { Cards(this).MinimumSaveSpace(FirstCard().portCode); }
+void MetMemDetectScreen::CheckSaveSpace() { MemcardFrontEnd::For(this).MinimumSaveSpace(FirstCard().portCode); }
 
 void MetMemDetectScreen::OnMinimumSaveSpace(int, int needed) {
   const int free = FirstCard().freeSpace;
@@ -179,7 +173,7 @@ void MetMemDetectScreen::OnDialogDone(const ZuStr& key, int answer) {
   }
   if (key == "mem_format_check") {
     if (answer == kSecondButton) {
-      Cards(this).FormatCard(kSlot1);
+      MemcardFrontEnd::For(this).FormatCard(kSlot1);
       MetMsgScreen::OpenProgress("mem_format_go", MetGetText(MetText::kWarning),
                                  MetUi::FormatWithLabel(kTextFormatting, FirstCard().slotLabel), this);
       return;

@@ -138,8 +138,7 @@ void MetPersonaSaverScreen::OnKeyboardDone(const ZuStr& text) {
 void MetPersonaSaverScreen::Continue() {
   const MetSharedState* shared = MetSharedState::Get();
   if (copy || target.portCode != 0 || (shared && shared->autosave) || !persona) {
-    MemcardFrontEnd& cards = MemcardFrontEnd::Get();
-    cards.SetUser(this);
+    MemcardFrontEnd& cards = MemcardFrontEnd::For(this);
     cards.GetConnectState(target.portCode);
     checking = 1;
     return;
@@ -212,8 +211,7 @@ void MetPersonaSaverScreen::OnConnectState(MemcardState state, int result) {
       OpenNoSpace();
       return;
     }
-    MemcardFrontEnd& cards = MemcardFrontEnd::Get();
-    cards.SetUser(this);
+    MemcardFrontEnd& cards = MemcardFrontEnd::For(this);
     ClearCardProfiles();
     cards.LoadPersonas(target.portCode, cardProfiles);
     if (mode == kDelete) {
@@ -305,8 +303,7 @@ bool MetPersonaSaverScreen::UpdateCardProfiles(const ZuStr& name) {
 }
 
 void MetPersonaSaverScreen::Write() {
-  MemcardFrontEnd& cards = MemcardFrontEnd::Get();
-  cards.SetUser(this);
+  MemcardFrontEnd& cards = MemcardFrontEnd::For(this);
   cards.SavePersonas(target.portCode, cardProfiles);
 }
 
@@ -342,8 +339,7 @@ void MetPersonaSaverScreen::OnSavePersonas(int portCode, int result) {
       shared.clear();
       for (const auto& profile : cardProfiles) shared.push_back(std::make_unique<MetPersonaData>(*profile));
       refresh = 1;
-      MemcardFrontEnd& cards = MemcardFrontEnd::Get();
-      cards.SetUser(this);
+      MemcardFrontEnd& cards = MemcardFrontEnd::For(this);
       cards.GetConnectState(target.portCode);
       return;
     }
@@ -394,8 +390,7 @@ void MetPersonaSaverScreen::OnDialogDone(const ZuStr& key, int answer) {
     }
   } else if (key == kFormatCheckKey) {
     if (answer == 1) {
-      MemcardFrontEnd& cards = MemcardFrontEnd::Get();
-      cards.SetUser(this);
+      MemcardFrontEnd& cards = MemcardFrontEnd::For(this);
       cards.FormatCard(target.portCode);
       MetMsgScreen::OpenProgress(kFormatGoKey, MetGetText(MetText::kWarning),
                                  MetUi::FormatWithLabel(kFormatting, target.slotLabel), this);

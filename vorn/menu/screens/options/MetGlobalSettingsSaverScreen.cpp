@@ -72,8 +72,7 @@ void MetGlobalSettingsSaverScreen::SaveSettings(const std::vector<ZuStr>& nextSc
 void MetGlobalSettingsSaverScreen::Enter() { Check(); }
 
 void MetGlobalSettingsSaverScreen::Check() {
-  MemcardFrontEnd& cards = MemcardFrontEnd::Get();
-  cards.SetUser(this);
+  MemcardFrontEnd& cards = MemcardFrontEnd::For(this);
   cards.GetConnectState(SaveSlot().portCode);
 }
 
@@ -90,8 +89,7 @@ void MetGlobalSettingsSaverScreen::OpenCheckFailure(int message) {
 void MetGlobalSettingsSaverScreen::OnConnectState(MemcardState state, int result) {
   if (result == kMcOk && state.formatted) {
     const MemcardState slot = SaveSlot();
-    MemcardFrontEnd& cards = MemcardFrontEnd::Get();
-    cards.SetUser(this);
+    MemcardFrontEnd& cards = MemcardFrontEnd::For(this);
     cards.SaveGlobalSettings(slot.portCode, *GlobalSettings::Get());
     MetMsgScreen::OpenProgress(kSaveKey, MetGetText(MetText::kSettings),
                                MetUi::FormatWithLabel(kSaving, slot.slotLabel), this);
@@ -141,8 +139,7 @@ void MetGlobalSettingsSaverScreen::OnDialogDone(const ZuStr& key, int answer) {
     }
   } else if (key == kFormatCheckKey) {
     if (answer == kAnswerSecond) {
-      MemcardFrontEnd& cards = MemcardFrontEnd::Get();
-      cards.SetUser(this);
+      MemcardFrontEnd& cards = MemcardFrontEnd::For(this);
       cards.FormatCard(SaveSlot().portCode);
       MetMsgScreen::OpenProgress(kFormatGoKey, MetGetText(MetText::kWarning),
                                  MetUi::FormatWithLabel(kFormatting, SaveSlot().slotLabel), this);
