@@ -1,6 +1,7 @@
 #include "vorn/menu/framework/MetKeyboardScreen.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "vorn/core/Console.h"
 #include "vorn/game/GlobalSettings.h"
@@ -84,7 +85,7 @@ constexpr MetKeyboardScreen::Grid kCapsGrid = {{
 }};
 
 int gMaxWidth = 550;
-int gMaxChars = 2147483647;
+int gMaxChars = std::numeric_limits<int>::max();
 /// The info text last passed on, so that each is shown once.
 ZuStr gLastInfo;
 

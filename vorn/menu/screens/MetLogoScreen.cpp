@@ -27,6 +27,7 @@ constexpr int kFirstBackText = 625;
 constexpr int kBackLines = 3;
 constexpr int kFirstLegalText = 620;
 constexpr int kLegalLines = 4;
+constexpr int64_t kMsPerSecond = 1000;
 
 }  // namespace
 
@@ -81,7 +82,7 @@ void MetLogoScreen::Update(float now) {
     lastActivity = time;
   } else if (attractOn && !attractDue) {
     const int64_t idleMs = MetElapsedMs(lastActivity, time);
-    if (int64_t{idleSeconds} * 1000 < idleMs) {
+    if (int64_t{idleSeconds} * kMsPerSecond < idleMs) {
       attractDue = 1;
       Leave();
     }
