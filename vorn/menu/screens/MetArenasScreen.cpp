@@ -14,7 +14,6 @@
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/menu/framework/widgets/MetDoubleTex.h"
-#include "vorn/menu/screens/MetModeScreens.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/render/core/Button.h"

@@ -15,7 +15,6 @@
 #include "vorn/menu/framework/MetTitleScreens.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
-#include "vorn/menu/screens/MetModeScreens.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/profile/avatar/PersonaTextures.h"

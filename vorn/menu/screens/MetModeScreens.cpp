@@ -21,8 +21,6 @@ MET_REGISTER_SCREEN(MetGameSkillScreen);
 
 namespace {
 
-constexpr int kSoloTitle = 143;
-constexpr int kMultiTitle = 144;
 constexpr int kSelectMode = 146;
 constexpr int kSelectSkill = 147;
 
@@ -48,8 +46,6 @@ void FillHelp(std::vector<ZuStr>& helpTexts, const ListRow (&rows)[N]) {
 }
 
 }  // namespace
-
-ZuStr MetPlayModeTitle() { return MetGetText(MetIsSoloPlay() ? kSoloTitle : kMultiTitle); }
 
 MetModeScreen::MetModeScreen(MetRenderer* renderer, int loadZone)
     : MetButtonMenuScreen(renderer, loadZone, "", "metagame/Shared", "sm_mode") {}

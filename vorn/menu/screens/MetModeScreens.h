@@ -33,6 +33,3 @@ class MetGameSkillScreen : public MetButtonMenuScreen {
   void OnExitDone() override;
   void LoadView() override;
 };
-
-/// "SOLO" in solo play, else "MULTI".
-ZuStr MetPlayModeTitle();

@@ -13,6 +13,13 @@
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/text/Text.h"
 
+namespace {
+
+constexpr int kSoloTitle = 143;
+constexpr int kMultiTitle = 144;
+
+}  // namespace
+
 namespace MetUi {
 
 void SetText(Rnd::Text* text, const ZuStr& value) {
@@ -80,3 +87,5 @@ ZuStr FormatWithLabel(int textId, const ZuStr& label) { return FormatText(textId
 GameManager& MetGameManager() { return *TheApp().GetGameManager(); }
 
 bool MetIsSoloPlay() { return TheApp().GetPlayMode() == static_cast<int>(PlayMode::Solo); }
+
+ZuStr MetPlayModeTitle() { return MetGetText(MetIsSoloPlay() ? kSoloTitle : kMultiTitle); }

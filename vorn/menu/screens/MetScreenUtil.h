@@ -61,3 +61,5 @@ ZuStr FormatWithLabel(int textId, const ZuStr& label);
 GameManager& MetGameManager();
 /// True in solo play.
 bool MetIsSoloPlay();
+/// "SOLO" in solo play, else "MULTI": the start of the titles of the menus before a game.
+ZuStr MetPlayModeTitle();
