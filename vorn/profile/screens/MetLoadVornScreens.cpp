@@ -1,5 +1,7 @@
 #include "vorn/profile/screens/MetLoadVornScreens.h"
 
+#include <iterator>
+
 #include "vorn/core/Console.h"
 #include "vorn/core/DateText.h"
 #include "vorn/core/app/Globals.h"
@@ -133,7 +135,7 @@ void MetLoadVornBaseScreen::Enter() {
 void MetLoadVornBaseScreen::AddButtons(const ZuStr& first, const ZuStr& second, const ZuStr& third) {
   buttons->Clear();
   const ZuStr labels[] = {first, second, third};
-  for (int n = 0; n < 3; ++n) buttons->AddButton(kButtonNames[n], labels[n]);
+  for (size_t n = 0; n < std::size(kButtonNames); ++n) buttons->AddButton(kButtonNames[n], labels[n]);
   helpTexts = {MetGetText(kUseHelp), MetGetText(kEditHelp), MetGetText(kCreateHelp)};
   buttons->Select(kUse);
 }

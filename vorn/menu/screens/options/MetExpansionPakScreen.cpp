@@ -93,25 +93,25 @@ int MetDiscSwap::CheckArchives() {
 
 int MetDiscSwap::WaitTrayOpen() {
   if (!driveControl) {
-    driveState = kTrayOpen;
+    driveState = Drive::TrayOpen;
     return kTrayOpen;
   }
   MetDiscDrive* drive = MetDiscDrive::Get();
   switch (driveState) {
-    case 0:
+    case Drive::Start:
       if (drive->Type() == MetDiscDrive::Disc::None || drive->Stop()) {
-        driveState = 1;
+        driveState = Drive::Stopping;
         return kOpening;
       }
-      driveState = 0;
+      driveState = Drive::Start;
       return kOpenRefused;
-    case 1:
+    case Drive::Stopping:
       if (drive->Busy()) return kOpening;
-      driveState = 2;
+      driveState = Drive::OpeningTray;
       return kOpening;
-    case 2:
+    case Drive::OpeningTray:
       if (drive->Tray(true)) return kTrayOpen;
-      driveState = 0;
+      driveState = Drive::Start;
       return kOpenRefused;
     default:
       return kOpening;
@@ -137,29 +137,29 @@ int MetDiscSwap::DiscTypeCheck() {
 
 int MetDiscSwap::WaitDiscReady() {
   if (!driveControl) {
-    driveState = 7;
+    driveState = Drive::Ready;
     return kDiscReady;
   }
   MetDiscDrive* drive = MetDiscDrive::Get();
   switch (driveState) {
-    case 0:
-      if (!drive->Busy()) driveState = 5;
+    case Drive::Start:
+      if (!drive->Busy()) driveState = Drive::ClosingTray;
       return kClosing;
-    case 5:
+    case Drive::ClosingTray:
       if (!drive->Tray(false)) return kCloseRefused;
       waitCount = 0;
-      driveState = 6;
+      driveState = Drive::SpinningUp;
       return kClosing;
-    case 6:
-      if (waitCount > waitLimit) driveState = 7;  // gives up waiting and looks at the disc anyway
+    case Drive::SpinningUp:
+      if (waitCount > waitLimit) driveState = Drive::Ready;  // gives up waiting and looks at the disc anyway
       if (drive->Ready()) {
-        driveState = 7;
+        driveState = Drive::Ready;
         return kClosing;
       }
       ++waitCount;
-      if (driveState != 7) return kClosing;
+      if (driveState != Drive::Ready) return kClosing;
       return DiscTypeCheck();
-    case 7:
+    case Drive::Ready:
       return DiscTypeCheck();
     default:
       return kClosing;

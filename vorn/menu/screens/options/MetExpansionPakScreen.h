@@ -37,8 +37,19 @@ struct MetDiscSwap {
     kNoDisc = 12,
   };
   static constexpr int kWaitLimit = 1800;
+  /// Where the drive is within an opening (Start, Stopping, OpeningTray) or a closing (Start, ClosingTray, SpinningUp,
+  /// Ready). Without drive control the tray counts as open, and the disc as ready, at once.
+  enum class Drive {
+    Start = 0,
+    Stopping = 1,
+    OpeningTray = 2,
+    TrayOpen = 4,
+    ClosingTray = 5,
+    SpinningUp = 6,
+    Ready = 7
+  };
 
-  int driveState = 0;
+  Drive driveState = Drive::Start;
   int waitCount = 0;
   int waitLimit = kWaitLimit;
   int driveControl = 0;
@@ -46,8 +57,8 @@ struct MetDiscSwap {
 
   void Reset();
   int CheckArchives();
-  void ResetOpen() { driveState = 0; }
-  void ResetClose() { driveState = 0; }
+  void ResetOpen() { driveState = Drive::Start; }
+  void ResetClose() { driveState = Drive::Start; }
   int WaitTrayOpen();
   int WaitDiscReady();
   int CheckDiscType();
