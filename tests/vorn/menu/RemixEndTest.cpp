@@ -49,7 +49,7 @@ class RemixEnd : public test::SoloMenus {
     auto& entry = MetScreenRegistry::Screens()["MetRemixTypeScreen"];
     if (!entry.screen) {
       entry.screen = std::make_unique<RemixTypeStandIn>(renderer.get(), kNoZone);
-      entry.group = 0;
+      entry.group = MetScreenRegistry::Entry::kStored;
     }
     GameParams params;
     params.level = MetSessionTable::Entry(1).front().name;

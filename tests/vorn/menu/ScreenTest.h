@@ -82,7 +82,7 @@ class ScreenTest : public MenuFixture {
     }));
     auto& entry = MetScreenRegistry::Screens()[kListener];
     entry.screen = std::make_unique<Listener>(renderer.get(), kNoZone);
-    entry.group = 0;
+    entry.group = MetScreenRegistry::Entry::kStored;
     listener = static_cast<Listener*>(entry.screen.get());
     ASSERT_TRUE(FramesUntil([&] { return listener->IsReady(); }));
     savedSynth = GetSoundSynth();

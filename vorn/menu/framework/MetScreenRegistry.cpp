@@ -161,9 +161,9 @@ void CreateGroup(MetScreenGroup group, MetRenderer* renderer) {
     if (!factory) continue;
     Entry& entry = Screens()[row.name];
     if (entry.screen) continue;
-    entry.group = 3;
+    entry.group = Entry::kCreating;
     entry.screen.reset(factory(renderer, zone));
-    entry.group = 0;
+    entry.group = Entry::kStored;
   }
 }
 

@@ -58,8 +58,12 @@ MetScreenFactory Find(const ZuStr& name);
 namespace MetScreenRegistry {
 
 struct Entry {
+  /// The values of `group`: while the screen's factory runs, and once the screen is stored.
+  static constexpr int kCreating = 3;
+  static constexpr int kStored = 0;
+
   std::unique_ptr<MetScreen> screen;
-  int group = 3;  ///< 0 once the screen is stored
+  int group = kCreating;
 };
 
 std::map<ZuStr, Entry>& Screens();
