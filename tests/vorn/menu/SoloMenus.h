@@ -112,7 +112,7 @@ class SoloMenus : public MenuFixture {
   [[nodiscard]] bool AddStandIn(const char* name) {
     auto& entry = MetScreenRegistry::Screens()[name];
     if (!entry.screen) entry.screen = std::make_unique<T>(renderer.get(), kNoZone);
-    entry.group = 0;
+    entry.group = MetScreenRegistry::Entry::kStored;
     return FramesUntil([&] { return entry.screen->IsReady(); });
   }
 

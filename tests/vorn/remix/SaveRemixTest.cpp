@@ -41,7 +41,7 @@ class SaveRemix : public ScreenTest {
     Boot();
     auto& entry = MetScreenRegistry::Screens()["TestSaver"];
     entry.screen = std::make_unique<Saver>(renderer.get(), kNoZone);
-    entry.group = 0;
+    entry.group = MetScreenRegistry::Entry::kStored;
     saver = static_cast<Saver*>(entry.screen.get());
     ASSERT_TRUE(FramesUntil([&] { return saver->IsReady(); }));
   }
