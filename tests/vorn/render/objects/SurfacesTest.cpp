@@ -255,6 +255,29 @@ TEST_F(Surfaces, TextureKeysSwitchJustAfterTheirFrame) {
   EXPECT_EQ(mat->Stages()[0].GetTex(), first);
 }
 
+TEST_F(Surfaces, MaterialKeysAreCopiedOrSharedAndOutliveTheirOwner) {
+  Tex* tex = Make<Tex>("tex");
+  auto* owner = Make<MatAnim>("owner");
+  owner->SetNumStages(1);
+  owner->Stages()[0].AddTexKey(tex, 0);
+  owner->AlphaKeys() = {{0.5f, 0}, {1, 8}};
+  auto* copy = Make<MatAnim>("copy");
+  copy->Copy(owner, 0);
+  auto* sharer = Make<MatAnim>("sharer");
+  sharer->Copy(owner, MatAnim::kCopyShareKeys);
+  EXPECT_EQ(copy->KeysOwner(), copy);
+  EXPECT_EQ(sharer->KeysOwner(), owner);
+  EXPECT_EQ(sharer->EndFrame(), 8);
+
+  delete owner;
+  EXPECT_EQ(sharer->KeysOwner(), sharer);
+  EXPECT_EQ(sharer->AlphaKeys().size(), 2u);
+  // The texture keys taken over are the holder's own, so a texture that goes leaves each of them.
+  for (MatAnim* anim : {copy, sharer}) ASSERT_EQ(anim->Stages().at(0).texKeys.size(), 1u) << anim->Name().c_str();
+  delete tex;
+  for (MatAnim* anim : {copy, sharer}) EXPECT_TRUE(anim->Stages()[0].texKeys.empty()) << anim->Name().c_str();
+}
+
 TEST_F(Surfaces, ParticlesFillTheirPoolAndOutliveItsOwner) {
   auto* owner = Make<ParticleSys>("owner");
   auto* sharer = Make<ParticleSys>("sharer");

@@ -2,6 +2,7 @@
 
 #include "vorn/render/core/Light.h"
 #include "vorn/render/core/anim/Animatable.h"
+#include "vorn/render/core/anim/SharedKeys.h"
 #include "vorn/render/objects/Keys.h"
 
 namespace Rnd {
@@ -18,14 +19,14 @@ class LightAnim : public Animatable {
 
   Light* GetLight() const { return mLight; }
   void SetLight(Light* light) { mLight = light; }
-  LightAnim* KeysOwner() const { return mKeysOwner; }
+  LightAnim* KeysOwner() const { return mKeys.Owner(); }
   /// Any owner but this animation itself costs it its own keys.
-  void SetKeysOwner(LightAnim* owner);
+  void SetKeysOwner(LightAnim* owner) { mKeys.SetOwner(owner); }
 
   /// The owner's lists.
-  Keys<Vector4>& AmbientKeys() const { return mKeysOwner->mKeys.ambient; }
-  Keys<Vector4>& DiffuseKeys() const { return mKeysOwner->mKeys.diffuse; }
-  Keys<Vector4>& SpecularKeys() const { return mKeysOwner->mKeys.specular; }
+  Keys<Vector4>& AmbientKeys() const { return mKeys.Played().ambient; }
+  Keys<Vector4>& DiffuseKeys() const { return mKeys.Played().diffuse; }
+  Keys<Vector4>& SpecularKeys() const { return mKeys.Played().specular; }
 
   void UpdateFrame(float frame) override;
   float EndFrame() const override { return LastFrame(AmbientKeys(), DiffuseKeys(), SpecularKeys()); }
@@ -42,11 +43,8 @@ class LightAnim : public Animatable {
     Keys<Vector4> ambient, diffuse, specular;
   };
 
-  void ClearUnownedKeys();
-
   Ref<Light> mLight{this};
-  OwnerRef<LightAnim> mKeysOwner{this};
-  Colors mKeys;
+  SharedKeys<LightAnim, Colors> mKeys{this, &LightAnim::mKeys};
 };
 
 }  // namespace Rnd

@@ -127,15 +127,7 @@ float TransAnim::StartFrame() const {
   return std::min({first(TransKeys()), first(RotKeys()), first(ScaleKeys())});
 }
 
-float TransAnim::EndFrame() const {
-  const auto last = [](const auto& keys) { return keys.empty() ? 0 : keys.back().frame; };
-  return std::max({last(TransKeys()), last(RotKeys()), last(ScaleKeys())});
-}
-
-void TransAnim::SetFramesOwner(TransAnim* owner) {
-  mFramesOwner = owner;
-  if (!mFramesOwner.IsSelf()) mKeys = {};
-}
+float TransAnim::EndFrame() const { return LastFrame(TransKeys(), RotKeys(), ScaleKeys()); }
 
 void TransAnim::SortRotKeys() { Sort(RotKeys()); }
 
@@ -162,9 +154,10 @@ void TransAnim::Print(Debug& out) const {
   Composite::Print(out);
   if (out.DetailLevel() <= 0) return;
   out << "[TransAnim]\ntrans:" << mTrans << " framesOwner:" << FramesOwner() << "\n";
-  PrintKeys(out << "rotKeys:", mKeys.rot);
-  PrintKeys(out << "transKeys:", mKeys.trans);
-  PrintKeys(out << "scaleKeys:", mKeys.scale);
+  const KeyLists& keys = mKeys.Own();
+  PrintKeys(out << "rotKeys:", keys.rot);
+  PrintKeys(out << "transKeys:", keys.trans);
+  PrintKeys(out << "scaleKeys:", keys.scale);
   out << "rotInterp:" << NameOf(RotInterp()) << " transInterp:" << NameOf(TransInterp());
   out << " scaleInterp:" << NameOf(ScaleInterp()) << "\n";
   out << "repeatTrans:" << RepeatTrans() << " followPath:" << FollowPath() << "\n";
@@ -172,11 +165,12 @@ void TransAnim::Print(Debug& out) const {
 
 void TransAnim::Save(Stream& out) const {
   Composite::Save(out << kRevision);
+  const KeyLists& keys = mKeys.Own();
   out << mTrans << FramesOwner();
-  WriteKeys(out, mKeys.trans);
-  WriteKeys(out, mKeys.rot);
+  WriteKeys(out, keys.trans);
+  WriteKeys(out, keys.rot);
   out << RotInterp() << TransInterp() << RepeatTrans();
-  WriteKeys(out, mKeys.scale);
+  WriteKeys(out, keys.scale);
   out << ScaleInterp() << FollowPath();
 }
 
@@ -190,13 +184,14 @@ void TransAnim::Load(Stream& in) {
     ReadOldKeys(in, old.rot);
     ReadOldKeys(in, old.trans);
   }
-  in >> mFramesOwner;
-  ReadKeys(in, mKeys.trans);
-  ReadKeys(in, mKeys.rot);
+  SetFramesOwner(ReadObject<TransAnim>(in));
+  KeyLists& keys = mKeys.Own();
+  ReadKeys(in, keys.trans);
+  ReadKeys(in, keys.rot);
   in >> mOptions.rotInterp >> mOptions.transInterp >> mOptions.repeatTrans;
   if (*revision == 1) ReadOldKeys(in, old.scale);
   if (*revision >= 1) {
-    ReadKeys(in, mKeys.scale);
+    ReadKeys(in, keys.scale);
     in >> mOptions.scaleInterp;
   }
   if (*revision >= 2) {
@@ -204,13 +199,14 @@ void TransAnim::Load(Stream& in) {
   } else {
     AdoptOldKeys(std::move(old));
   }
-  SetFramesOwner(mFramesOwner);
+  SetFramesOwner(FramesOwner());
 }
 
 void TransAnim::AdoptOldKeys(KeyLists old) {
-  if (RotInterp() == Interp::Linear) mKeys.rot = std::move(old.rot);
-  if (TransInterp() == Interp::Linear) mKeys.trans = std::move(old.trans);
-  if (ScaleInterp() == Interp::Linear) mKeys.scale = std::move(old.scale);
+  KeyLists& keys = mKeys.Own();
+  if (RotInterp() == Interp::Linear) keys.rot = std::move(old.rot);
+  if (TransInterp() == Interp::Linear) keys.trans = std::move(old.trans);
+  if (ScaleInterp() == Interp::Linear) keys.scale = std::move(old.scale);
   mOptions.followPath = RotKeys().empty() && TransKeys().size() >= 2;
 }
 
@@ -219,18 +215,13 @@ void TransAnim::Copy(const Object* source, int flags) {
   const auto& other = dynamic_cast<const TransAnim&>(*source);
   mTrans = other.mTrans;
   mOptions = other.mOptions;
-  if (other.mFramesOwner.IsSelf() && !(flags & kCopyShareTransKeys)) {
-    mFramesOwner = this;
-    mKeys = other.mKeys;
-  } else {
-    SetFramesOwner(other.mFramesOwner);
-  }
+  mKeys.Copy(other.mKeys, flags & kCopyShareTransKeys);
 }
 
 void TransAnim::Replace(Object* from, Object* to) {
   Composite::Replace(from, to);
   mTrans.Replace(from, to);
-  if (const TransAnim* deleted = mFramesOwner.Replace(from, to)) mKeys = deleted->mKeys;
+  mKeys.Replace(from, to);
 }
 
 }  // namespace Rnd

@@ -6,6 +6,7 @@
 #include "vorn/render/core/Drawable.h"
 #include "vorn/render/core/Transformable.h"
 #include "vorn/render/core/anim/Animatable.h"
+#include "vorn/render/core/anim/SharedKeys.h"
 #include "vorn/render/core/math/TcbKey.h"
 
 namespace Rnd {
@@ -31,14 +32,14 @@ class TransAnim : public Composite<Animatable, Drawable> {
 
   Transformable* Trans() const { return mTrans; }
   void SetTrans(Transformable* target) { mTrans = target; }
-  TransAnim* FramesOwner() const { return mFramesOwner; }
+  TransAnim* FramesOwner() const { return mKeys.Owner(); }
   /// Any owner but this animation itself costs it its own keys.
-  void SetFramesOwner(TransAnim* owner);
+  void SetFramesOwner(TransAnim* owner) { mKeys.SetOwner(owner); }
 
   /// The owner's keys. Whoever edits a list sorts it afterwards, which also recomputes its tangents.
-  std::vector<TcbRotKey>& RotKeys() const { return mFramesOwner->mKeys.rot; }
-  std::vector<TcbKey>& TransKeys() const { return mFramesOwner->mKeys.trans; }
-  std::vector<TcbKey>& ScaleKeys() const { return mFramesOwner->mKeys.scale; }
+  std::vector<TcbRotKey>& RotKeys() const { return mKeys.Played().rot; }
+  std::vector<TcbKey>& TransKeys() const { return mKeys.Played().trans; }
+  std::vector<TcbKey>& ScaleKeys() const { return mKeys.Played().scale; }
   void SortRotKeys();
   void SortTransKeys();
   void SortScaleKeys();
@@ -86,8 +87,7 @@ class TransAnim : public Composite<Animatable, Drawable> {
   void AdoptOldKeys(KeyLists old);
 
   Ref<Transformable> mTrans{this};
-  OwnerRef<TransAnim> mFramesOwner{this};
-  KeyLists mKeys;
+  SharedKeys<TransAnim, KeyLists> mKeys{this, &TransAnim::mKeys};
   Options mOptions;
 };
 

@@ -59,20 +59,24 @@ void MatAnim::Print(Debug& out) const {
   Object::Print(out);
   Animatable::Print(out);
   if (out.DetailLevel() < 1) return;
-  PrintList(out << "[MatAnim]\nmat:" << mMat << " stages:", mStages, [&](const Stage& stage) {
+  const KeyLists& keys = mKeys.Own();
+  PrintList(out << "[MatAnim]\nmat:" << mMat << " stages:", keys.stages, [&](const Stage& stage) {
     out << " transKeys:" << stage.transKeys << " scaleKeys:" << stage.scaleKeys << " rotKeys:" << stage.rotKeys;
     out << " texKeys:" << stage.texKeys << " matAnim:" << stage.matAnim;
   });
-  out << "\nkeysOwner:" << KeysOwner() << " diffuseKeys:" << mColors.diffuse << "\nambientKeys" << mColors.ambient;
-  out << "\nemissiveKeys: " << mColors.emissive << "\nspecularKeys:" << mColors.specular;
-  out << "\nalphaKeys:" << mColors.alpha << "\n";
+  const ColorLists& colors = keys.colors;
+  out << "\nkeysOwner:" << KeysOwner() << " diffuseKeys:" << colors.diffuse << "\nambientKeys" << colors.ambient;
+  out << "\nemissiveKeys: " << colors.emissive << "\nspecularKeys:" << colors.specular;
+  out << "\nalphaKeys:" << colors.alpha << "\n";
 }
 
 void MatAnim::Save(Stream& out) const {
   Animatable::Save(out << kRevision);
-  WriteCount(out << mMat, mStages.size());
-  for (const Stage& stage : mStages) out << stage.transKeys << stage.scaleKeys << stage.rotKeys << stage.texKeys;
-  out << KeysOwner() << mColors.diffuse << mColors.ambient << mColors.emissive << mColors.specular << mColors.alpha;
+  const KeyLists& keys = mKeys.Own();
+  WriteCount(out << mMat, keys.stages.size());
+  for (const Stage& stage : keys.stages) out << stage.transKeys << stage.scaleKeys << stage.rotKeys << stage.texKeys;
+  const ColorLists& colors = keys.colors;
+  out << KeysOwner() << colors.diffuse << colors.ambient << colors.emissive << colors.specular << colors.alpha;
 }
 
 void MatAnim::Load(Stream& in) {
@@ -80,11 +84,13 @@ void MatAnim::Load(Stream& in) {
   if (!revision) return;
   Animatable::Load(in);
   in >> mMat;
-  mStages.clear();
+  KeyLists& keys = mKeys.Own();
+  keys.stages.clear();
   for (int count = ReadCount(in, sizeof(int32_t)); count > 0; --count)
-    LoadStage(in, *revision, mStages.emplace_back(this));
+    LoadStage(in, *revision, keys.stages.emplace_back(this));
   MatAnim* owner = ReadObject<MatAnim>(in);
-  if (*revision >= 2) in >> mColors.diffuse >> mColors.ambient >> mColors.emissive >> mColors.specular >> mColors.alpha;
+  ColorLists& colors = keys.colors;
+  if (*revision >= 2) in >> colors.diffuse >> colors.ambient >> colors.emissive >> colors.specular >> colors.alpha;
   SetKeysOwner(owner);
 }
 
@@ -92,37 +98,36 @@ void MatAnim::Copy(const Object* source, int flags) {
   const auto& from = dynamic_cast<const MatAnim&>(*source);
   Animatable::Copy(source, flags);
   mMat = from.mMat;
-  SetKeysOwner(flags & kCopyShareKeys || !from.mKeysOwner.IsSelf() ? from.KeysOwner() : this);
-  if (mKeysOwner.IsSelf()) CopyKeys(*from.KeysOwner());
+  mKeys.Copy(from.mKeys, flags & kCopyShareKeys);
 }
 
-void MatAnim::CopyKeys(const MatAnim& source) {
-  std::vector<Stage> stages;
-  for (const Stage& from : source.mStages) {
-    Stage& stage = stages.emplace_back(this);
+void MatAnim::KeyLists::Adopt(const KeyLists& source, MatAnim* holder) {
+  std::vector<Stage> copies;
+  for (const Stage& from : source.stages) {
+    Stage& stage = copies.emplace_back(holder);
     stage.transKeys = from.transKeys;
     stage.scaleKeys = from.scaleKeys;
     stage.rotKeys = from.rotKeys;
     for (const TexKey& key : from.texKeys) AppendTexKey(stage, key.value, key.frame);
   }
-  mStages = std::move(stages);
-  mColors = source.mColors;
+  stages = std::move(copies);
+  colors = source.colors;
 }
 
 void MatAnim::Replace(Object* from, Object* to) {
   Animatable::Replace(from, to);
   mMat.Replace(from, to);
-  if (const MatAnim* deleted = mKeysOwner.Replace(from, to)) CopyKeys(*deleted);
-  for (Stage& stage : mStages) {
+  mKeys.Replace(from, to);
+  for (Stage& stage : mKeys.Own().stages) {
     for (TexKey& key : stage.texKeys) key.value.Replace(from, to);
     std::erase_if(stage.texKeys, [](const TexKey& key) { return !key.value; });
   }
 }
 
 float MatAnim::EndFrame() const {
-  const ColorLists& colors = KeysOwner()->mColors;
+  const ColorLists& colors = mKeys.Played().colors;
   float end = std::max(0.0f, LastFrame(colors.diffuse, colors.ambient, colors.emissive, colors.specular, colors.alpha));
-  for (const Stage& stage : KeysOwner()->mStages) {
+  for (const Stage& stage : mKeys.Played().stages) {
     end = std::max(end, LastFrame(stage.transKeys, stage.scaleKeys, stage.rotKeys, stage.texKeys));
   }
   return end;
@@ -141,13 +146,6 @@ void MatAnim::UpdateFrame(float frame) {
 }
 
 void MatAnim::SetMat(Mat* mat) { mMat = mat; }
-
-void MatAnim::SetKeysOwner(MatAnim* owner) {
-  mKeysOwner = owner;
-  if (mKeysOwner.IsSelf()) return;
-  mStages.clear();
-  mColors = {};
-}
 
 void MatAnim::SetNumStages(int count) {
   std::vector<Stage>& stages = Stages();

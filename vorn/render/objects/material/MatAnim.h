@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "vorn/render/core/anim/Animatable.h"
+#include "vorn/render/core/anim/SharedKeys.h"
 #include "vorn/render/objects/Keys.h"
 
 namespace Rnd {
@@ -54,16 +55,16 @@ class MatAnim : public Animatable {
   void SetMat(Mat* mat);
 
   /// Whose keys are played and edited. Another owner empties this animation's own.
-  MatAnim* KeysOwner() const { return mKeysOwner; }
-  void SetKeysOwner(MatAnim* owner);
+  MatAnim* KeysOwner() const { return mKeys.Owner(); }
+  void SetKeysOwner(MatAnim* owner) { mKeys.SetOwner(owner); }
 
-  std::vector<Stage>& Stages() { return KeysOwner()->mStages; }
+  std::vector<Stage>& Stages() { return mKeys.Played().stages; }
   void SetNumStages(int count);
-  Keys<Vector4>& DiffuseKeys() { return KeysOwner()->mColors.diffuse; }
-  Keys<Vector4>& AmbientKeys() { return KeysOwner()->mColors.ambient; }
-  Keys<Vector4>& EmissiveKeys() { return KeysOwner()->mColors.emissive; }
-  Keys<Vector4>& SpecularKeys() { return KeysOwner()->mColors.specular; }
-  Keys<float>& AlphaKeys() { return KeysOwner()->mColors.alpha; }
+  Keys<Vector4>& DiffuseKeys() { return mKeys.Played().colors.diffuse; }
+  Keys<Vector4>& AmbientKeys() { return mKeys.Played().colors.ambient; }
+  Keys<Vector4>& EmissiveKeys() { return mKeys.Played().colors.emissive; }
+  Keys<Vector4>& SpecularKeys() { return mKeys.Played().colors.specular; }
+  Keys<float>& AlphaKeys() { return mKeys.Played().colors.alpha; }
 
  private:
   struct ColorLists {
@@ -71,12 +72,16 @@ class MatAnim : public Animatable {
     Keys<float> alpha;
   };
 
-  void CopyKeys(const MatAnim& source);
+  struct KeyLists {
+    /// Copies the lists of another animation, whose texture keys it makes its holder's own.
+    void Adopt(const KeyLists& source, MatAnim* holder);
 
-  std::vector<Stage> mStages;
-  ColorLists mColors;
+    std::vector<Stage> stages;
+    ColorLists colors;
+  };
+
   Ref<Mat> mMat{this};
-  OwnerRef<MatAnim> mKeysOwner{this};
+  SharedKeys<MatAnim, KeyLists> mKeys{this, &MatAnim::mKeys};
 };
 
 }  // namespace Rnd

@@ -28,19 +28,21 @@ void MeshAnim::Print(Debug& out) const {
   Object::Print(out);
   Animatable::Print(out);
   if (out.DetailLevel() < 1) return;
-  out << "[MeshAnim]\nlight:" << mMesh << " keysOwner:" << KeysOwner() << "\nvertPointsKeys:" << mKeys.points;
-  out << "\nvertTexsKeys:" << mKeys.texs << "\nvertColorsKeys:" << mKeys.colors << "\n";
+  out << "[MeshAnim]\nlight:" << mMesh << " keysOwner:" << KeysOwner() << "\nvertPointsKeys:" << mKeys.Own().points;
+  out << "\nvertTexsKeys:" << mKeys.Own().texs << "\nvertColorsKeys:" << mKeys.Own().colors << "\n";
 }
 
 void MeshAnim::Save(Stream& out) const {
   Animatable::Save(out << kRevision);
-  out << mMesh << mKeys.points << mKeys.texs << mKeys.colors << KeysOwner();
+  const KeyLists& keys = mKeys.Own();
+  out << mMesh << keys.points << keys.texs << keys.colors << KeysOwner();
 }
 
 void MeshAnim::Load(Stream& in) {
   if (!ReadRevision(in, kRevision, kClassName)) return;
   Animatable::Load(in);
-  in >> mMesh >> mKeys.points >> mKeys.texs >> mKeys.colors;
+  KeyLists& keys = mKeys.Own();
+  in >> mMesh >> keys.points >> keys.texs >> keys.colors;
   SetKeysOwner(ReadObject<MeshAnim>(in));
 }
 
@@ -48,18 +50,17 @@ void MeshAnim::Copy(const Object* source, int flags) {
   const auto& from = dynamic_cast<const MeshAnim&>(*source);
   Animatable::Copy(source, flags);
   mMesh = from.mMesh;
-  SetKeysOwner(flags & kCopyShareKeys || !from.mKeysOwner.IsSelf() ? from.KeysOwner() : this);
-  if (mKeysOwner.IsSelf()) mKeys = from.KeysOwner()->mKeys;
+  mKeys.Copy(from.mKeys, flags & kCopyShareKeys);
 }
 
 void MeshAnim::Replace(Object* from, Object* to) {
   Animatable::Replace(from, to);
   mMesh.Replace(from, to);
-  if (const MeshAnim* deleted = mKeysOwner.Replace(from, to)) mKeys = deleted->mKeys;
+  mKeys.Replace(from, to);
 }
 
 float MeshAnim::EndFrame() const {
-  const KeyLists& keys = KeysOwner()->mKeys;
+  const KeyLists& keys = mKeys.Played();
   return LastFrame(keys.points, keys.texs, keys.colors);
 }
 
@@ -71,11 +72,6 @@ void MeshAnim::UpdateFrame(float frame) {
 }
 
 void MeshAnim::SetMesh(Mesh* mesh) { mMesh = mesh; }
-
-void MeshAnim::SetKeysOwner(MeshAnim* owner) {
-  mKeysOwner = owner;
-  if (!mKeysOwner.IsSelf()) mKeys = {};
-}
 
 void MeshAnim::ForEachList(auto visit) {
   visit(PointKeys());

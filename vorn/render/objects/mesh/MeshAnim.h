@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "vorn/render/core/anim/Animatable.h"
+#include "vorn/render/core/anim/SharedKeys.h"
 #include "vorn/render/objects/Keys.h"
 
 namespace Rnd {
@@ -34,12 +35,12 @@ class MeshAnim : public Animatable {
   void SetMesh(Mesh* mesh);
 
   /// Whose keys are played and edited. Another owner empties this animation's own.
-  MeshAnim* KeysOwner() const { return mKeysOwner; }
-  void SetKeysOwner(MeshAnim* owner);
+  MeshAnim* KeysOwner() const { return mKeys.Owner(); }
+  void SetKeysOwner(MeshAnim* owner) { mKeys.SetOwner(owner); }
 
-  Keys<std::vector<Vector3>>& PointKeys() { return KeysOwner()->mKeys.points; }
-  Keys<std::vector<Vector2>>& TexKeys() { return KeysOwner()->mKeys.texs; }
-  Keys<std::vector<Vector4>>& ColorKeys() { return KeysOwner()->mKeys.colors; }
+  Keys<std::vector<Vector3>>& PointKeys() { return mKeys.Played().points; }
+  Keys<std::vector<Vector2>>& TexKeys() { return mKeys.Played().texs; }
+  Keys<std::vector<Vector4>>& ColorKeys() { return mKeys.Played().colors; }
 
   /// These follow an edit of the mesh's vertices in every key that has the values concerned.
   void MoveVert(size_t from, size_t to);
@@ -57,9 +58,8 @@ class MeshAnim : public Animatable {
 
   void ForEachList(auto visit);
 
-  KeyLists mKeys;
   Ref<Mesh> mMesh{this};
-  OwnerRef<MeshAnim> mKeysOwner{this};
+  SharedKeys<MeshAnim, KeyLists> mKeys{this, &MeshAnim::mKeys};
 };
 
 }  // namespace Rnd

@@ -24,20 +24,23 @@ void ParticleSysAnim::Print(Debug& out) const {
   Animatable::Print(out);
   if (out.DetailLevel() < 1) return;
   out << "[ParticleSysAnim]\nparticleSys:" << mParticleSys << " framesOwner:" << FramesOwner();
-  out << " emitRateRatio:" << mEmitRateRatio << "\nstartColorKeys:" << mKeys.startColor;
-  out << "\nendColorKeys:" << mKeys.endColor << "\nemitRateKeys:" << mKeys.emitRate << "\n";
+  const KeyLists& keys = mKeys.Own();
+  out << " emitRateRatio:" << mEmitRateRatio << "\nstartColorKeys:" << keys.startColor;
+  out << "\nendColorKeys:" << keys.endColor << "\nemitRateKeys:" << keys.emitRate << "\n";
 }
 
 void ParticleSysAnim::Save(Stream& out) const {
   Animatable::Save(out << kRevision);
-  out << mParticleSys << mKeys.startColor << mKeys.endColor << mKeys.emitRate << FramesOwner() << mEmitRateRatio;
+  const KeyLists& keys = mKeys.Own();
+  out << mParticleSys << keys.startColor << keys.endColor << keys.emitRate << FramesOwner() << mEmitRateRatio;
 }
 
 void ParticleSysAnim::Load(Stream& in) {
   const auto revision = ReadRevision(in, kRevision, kClassName);
   if (!revision) return;
   Animatable::Load(in);
-  in >> mParticleSys >> mKeys.startColor >> mKeys.endColor >> mKeys.emitRate;
+  KeyLists& keys = mKeys.Own();
+  in >> mParticleSys >> keys.startColor >> keys.endColor >> keys.emitRate;
   SetFramesOwner(ReadObject<ParticleSysAnim>(in));
   if (*revision >= 1) in >> mEmitRateRatio;
 }
@@ -47,18 +50,17 @@ void ParticleSysAnim::Copy(const Object* source, int flags) {
   Animatable::Copy(source, flags);
   mParticleSys = from.mParticleSys;
   mEmitRateRatio = from.mEmitRateRatio;
-  SetFramesOwner(flags & kCopyShareKeys || !from.mFramesOwner.IsSelf() ? from.FramesOwner() : this);
-  if (mFramesOwner.IsSelf()) mKeys = from.FramesOwner()->mKeys;
+  mKeys.Copy(from.mKeys, flags & kCopyShareKeys);
 }
 
 void ParticleSysAnim::Replace(Object* from, Object* to) {
   Animatable::Replace(from, to);
   mParticleSys.Replace(from, to);
-  if (const ParticleSysAnim* deleted = mFramesOwner.Replace(from, to)) mKeys = deleted->mKeys;
+  mKeys.Replace(from, to);
 }
 
 float ParticleSysAnim::EndFrame() const {
-  const KeyLists& keys = FramesOwner()->mKeys;
+  const KeyLists& keys = mKeys.Played();
   return LastFrame(keys.startColor, keys.endColor, keys.emitRate);
 }
 
@@ -74,10 +76,5 @@ void ParticleSysAnim::UpdateFrame(float frame) {
 }
 
 void ParticleSysAnim::SetParticleSys(ParticleSys* system) { mParticleSys = system; }
-
-void ParticleSysAnim::SetFramesOwner(ParticleSysAnim* owner) {
-  mFramesOwner = owner;
-  if (!mFramesOwner.IsSelf()) mKeys = {};
-}
 
 }  // namespace Rnd

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorn/render/core/anim/Animatable.h"
+#include "vorn/render/core/anim/SharedKeys.h"
 #include "vorn/render/objects/Keys.h"
 
 namespace Rnd {
@@ -33,12 +34,12 @@ class ParticleSysAnim : public Animatable {
   void SetParticleSys(ParticleSys* system);
 
   /// Whose keys are played and edited. Another owner empties this animation's own.
-  ParticleSysAnim* FramesOwner() const { return mFramesOwner; }
-  void SetFramesOwner(ParticleSysAnim* owner);
+  ParticleSysAnim* FramesOwner() const { return mKeys.Owner(); }
+  void SetFramesOwner(ParticleSysAnim* owner) { mKeys.SetOwner(owner); }
 
-  Keys<Vector4>& StartColorKeys() { return FramesOwner()->mKeys.startColor; }
-  Keys<Vector4>& EndColorKeys() { return FramesOwner()->mKeys.endColor; }
-  Keys<float>& EmitRateKeys() { return FramesOwner()->mKeys.emitRate; }
+  Keys<Vector4>& StartColorKeys() { return mKeys.Played().startColor; }
+  Keys<Vector4>& EndColorKeys() { return mKeys.Played().endColor; }
+  Keys<float>& EmitRateKeys() { return mKeys.Played().emitRate; }
 
  private:
   struct KeyLists {
@@ -46,10 +47,9 @@ class ParticleSysAnim : public Animatable {
     Keys<float> emitRate;
   };
 
-  KeyLists mKeys;
   float mEmitRateRatio = 0;  ///< As last measured; it serves while the low end is 0.
   Ref<ParticleSys> mParticleSys{this};
-  OwnerRef<ParticleSysAnim> mFramesOwner{this};
+  SharedKeys<ParticleSysAnim, KeyLists> mKeys{this, &ParticleSysAnim::mKeys};
 };
 
 }  // namespace Rnd
