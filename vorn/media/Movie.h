@@ -18,8 +18,7 @@ namespace Rnd {
 /// The file is read whole into the zone that is current when it is opened.
 class Movie : public Animatable {
  public:
-  static constexpr char kClassName[] = "Movie";
-  static Movie* Find(const ZuStr& name) { return Manager::Find<Movie>(name); }
+  RND_OBJECT_CLASS(Movie);
 
   explicit Movie(const ZuStr& name);
   ~Movie() override;
@@ -46,13 +45,6 @@ class Movie : public Animatable {
 
   /// The movie's time in milliseconds at an animation frame.
   static int TimeOfFrame(float frame);
-
-  ZuStr ClassName() const override { return kClassName; }
-  void Print(Debug& out) const override;
-  void Save(Stream& out) const override;
-  void Load(Stream& in) override;
-  void Copy(const Object* source, int flags) override;
-  void Replace(Object* from, Object* to) override;
 
  private:
   struct TrackTex {

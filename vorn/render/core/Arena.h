@@ -10,8 +10,7 @@ namespace Rnd {
 /// `LoopDist`, so that a few sections make an endless landscape. A section's index must be below `NumSections`.
 class Arena : public Composite<Animatable, Collideable, Drawable, Transformable> {
  public:
-  static constexpr char kClassName[] = "Arena";
-  static Arena* Find(const ZuStr& name) { return Manager::Find<Arena>(name); }
+  RND_OBJECT_CLASS(Arena);
 
   explicit Arena(const ZuStr& name) : Object(name) {}
   ~Arena() override { NotifyDeleted(); }
@@ -42,13 +41,6 @@ class Arena : public Composite<Animatable, Collideable, Drawable, Transformable>
   bool UpdateWorldXfm(const Transformable* parent = nullptr, bool force = false) override;
   /// Asks the showing sections, and not the arena's own list.
   void Collide(const Segment& segment, HitList& hits) override;
-
-  ZuStr ClassName() const override { return kClassName; }
-  void Print(Debug& out) const override;
-  void Save(Stream& out) const override;
-  void Load(Stream& in) override;
-  void Copy(const Object* source, int flags) override;
-  void Replace(Object* from, Object* to) override;
 
  private:
   struct Section {

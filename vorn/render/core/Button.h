@@ -10,14 +10,13 @@ class Mesh;
 class Text;
 
 /// Gives a mesh and a text the material and the font of its state. It draws nothing itself.
-/// A state outside a table has an empty entry that cannot be set.
+/// A state outside a table has an empty entry that cannot be set. A copy has neither mesh nor text.
 class Button : public Object {
  public:
   /// The states that the menus use.
   enum State { kPlain, kHighlighted, kMarked, kDisabled, kNumStates };
 
-  static constexpr char kClassName[] = "Button";
-  static Button* Find(const ZuStr& name) { return Manager::Find<Button>(name); }
+  RND_OBJECT_CLASS(Button);
 
   explicit Button(const ZuStr& name) : Object(name) {}
   ~Button() override { NotifyDeleted(); }
@@ -35,14 +34,6 @@ class Button : public Object {
   void SetStateMat(int state, Mat* mat);
   Font* GetStateFont(int state) const { return mFonts.At(state); }
   void SetStateFont(int state, Font* font);
-
-  ZuStr ClassName() const override { return kClassName; }
-  void Print(Debug& out) const override;
-  void Save(Stream& out) const override;
-  void Load(Stream& in) override;
-  /// The copy has neither mesh nor text.
-  void Copy(const Object* source, int flags) override;
-  void Replace(Object* from, Object* to) override;
 
  private:
   void ApplyMat();

@@ -31,8 +31,7 @@ class Generator : public Composite<Transformable, Drawable, Animatable> {
   /// For `SetNextGenFrame`: the next update only starts the clock.
   static constexpr float kNotStarted = -9999999;
 
-  static constexpr char kClassName[] = "Generator";
-  static Generator* Find(const ZuStr& name) { return Manager::Find<Generator>(name); }
+  RND_OBJECT_CLASS(Generator);
 
   explicit Generator(const ZuStr& name) : Object(name) {}
   ~Generator() override { NotifyDeleted(); }
@@ -82,13 +81,6 @@ class Generator : public Composite<Transformable, Drawable, Animatable> {
 
   void UpdateFrame(float frame) override;
   bool DrawShowing() override;
-
-  ZuStr ClassName() const override { return kClassName; }
-  void Print(Debug& out) const override;
-  void Save(Stream& out) const override;
-  void Load(Stream& in) override;
-  void Copy(const Object* source, int flags) override;
-  void Replace(Object* from, Object* to) override;
 
  private:
   struct Settings {

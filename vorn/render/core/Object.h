@@ -2,7 +2,8 @@
 
 // The root of every render object. `View` is the shortest example of a concrete class, which
 //
-//  - states its `kClassName` and has a row in `Manager::Init`,
+//  - states its `kClassName` and has a row in `Manager::Init`; `RND_OBJECT_CLASS` declares the name with the
+//    overrides that most classes have,
 //  - names `Object(name)` in its constructor when it has interfaces, since they share `Object` as a virtual base
 //    (and so does a subclass of it),
 //  - holds other objects through `Ref`s and passes `Replace` on to each of them, and
@@ -14,6 +15,18 @@
 #include "vorn/core/ZuStr.h"
 
 class Debug;
+
+/// Declares, in a concrete render class's public section, its `kClassName` (the class's own name), its `Find` by
+/// object name, and its overrides of `Object`: the class defines `Print`, `Save`, `Load`, `Copy` and `Replace`.
+#define RND_OBJECT_CLASS(Class)                                                \
+  static constexpr char kClassName[] = #Class;                                 \
+  static Class* Find(const ZuStr& name) { return Manager::Find<Class>(name); } \
+  ZuStr ClassName() const override { return kClassName; }                      \
+  void Print(Debug& out) const override;                                       \
+  void Save(Stream& out) const override;                                       \
+  void Load(Stream& in) override;                                              \
+  void Copy(const Object* source, int flags) override;                         \
+  void Replace(Object* from, Object* to) override
 
 namespace Rnd {
 

@@ -11,8 +11,7 @@ namespace Rnd {
 /// It may use another animation's keys, and keeps a copy when that owner is deleted.
 class LightAnim : public Animatable {
  public:
-  static constexpr char kClassName[] = "LightAnim";
-  static LightAnim* Find(const ZuStr& name) { return Manager::Find<LightAnim>(name); }
+  RND_OBJECT_CLASS(LightAnim);
 
   explicit LightAnim(const ZuStr& name) : Object(name) {}
   ~LightAnim() override { NotifyDeleted(); }
@@ -30,13 +29,6 @@ class LightAnim : public Animatable {
 
   void UpdateFrame(float frame) override;
   float EndFrame() const override { return LastFrame(AmbientKeys(), DiffuseKeys(), SpecularKeys()); }
-
-  ZuStr ClassName() const override { return kClassName; }
-  void Print(Debug& out) const override;
-  void Save(Stream& out) const override;
-  void Load(Stream& in) override;
-  void Copy(const Object* source, int flags) override;
-  void Replace(Object* from, Object* to) override;
 
  private:
   struct Colors {

@@ -17,8 +17,7 @@ class TransAnim : public Composite<Animatable, Drawable> {
  public:
   enum class Interp : int32_t { Linear = 0, TCB = 1 };
 
-  static constexpr char kClassName[] = "TransAnim";
-  static TransAnim* Find(const ZuStr& name) { return Manager::Find<TransAnim>(name); }
+  RND_OBJECT_CLASS(TransAnim);
 
   explicit TransAnim(const ZuStr& name) : Object(name) {}
   ~TransAnim() override { NotifyDeleted(); }
@@ -58,13 +57,6 @@ class TransAnim : public Composite<Animatable, Drawable> {
   /// Y points in the direction of travel, in place of the rotation keys.
   bool FollowPath() const { return mOptions.followPath; }
   void SetFollowPath(bool follow) { mOptions.followPath = follow; }
-
-  ZuStr ClassName() const override { return kClassName; }
-  void Print(Debug& out) const override;
-  void Save(Stream& out) const override;
-  void Load(Stream& in) override;
-  void Copy(const Object* source, int flags) override;
-  void Replace(Object* from, Object* to) override;
 
  private:
   struct KeyLists {

@@ -15,8 +15,7 @@ class Tex;
 /// rectangle, screen positions across the whole screen; both start at the top left.
 class Cam : public Composite<Transformable, Drawable, Collideable> {
  public:
-  static constexpr char kClassName[] = "Cam";
-  static Cam* Find(const ZuStr& name) { return Manager::Find<Cam>(name); }
+  RND_OBJECT_CLASS(Cam);
 
   struct Rect {
     float x = 0, y = 0, w = 1, h = 1;
@@ -31,13 +30,6 @@ class Cam : public Composite<Transformable, Drawable, Collideable> {
   /// The camera drawn last; null at the start and once that camera is deleted.
   static Cam* Current();
   static void SetCurrent(Cam* cam);
-
-  ZuStr ClassName() const override { return kClassName; }
-  void Print(Debug& out) const override;
-  void Save(Stream& out) const override;
-  void Load(Stream& in) override;
-  void Copy(const Object* source, int flags) override;
-  void Replace(Object* from, Object* to) override;
 
   bool DrawShowing() override;
   bool UpdateWorldXfm(const Transformable* parent = nullptr, bool force = false) override;

@@ -9,8 +9,7 @@ class Light;
 /// The lights, ambient colour and fog of a scene. Drawing it makes it current for everything drawn after it.
 class Environ : public Drawable {
  public:
-  static constexpr char kClassName[] = "Environ";
-  static Environ* Find(const ZuStr& name) { return Manager::Find<Environ>(name); }
+  RND_OBJECT_CLASS(Environ);
 
   enum class FogMode : int32_t { None, VertExp, VertExp2, VertLinear, PixelExp, PixelExp2, PixelLinear };
 
@@ -29,13 +28,6 @@ class Environ : public Drawable {
 
   /// The environment drawn last; null at the start and once that one is deleted.
   static Environ* Current();
-
-  ZuStr ClassName() const override { return kClassName; }
-  void Print(Debug& out) const override;
-  void Save(Stream& out) const override;
-  void Load(Stream& in) override;
-  void Copy(const Object* source, int flags) override;
-  void Replace(Object* from, Object* to) override;
 
   bool DrawShowing() override;
 

@@ -15,18 +15,10 @@ class Transformable;
 /// Changing the source, the length or the rate empties the trail.
 class Blur : public Drawable {
  public:
-  static constexpr char kClassName[] = "Blur";
-  static Blur* Find(const ZuStr& name) { return Manager::Find<Blur>(name); }
+  RND_OBJECT_CLASS(Blur);
 
   explicit Blur(const ZuStr& name);
   ~Blur() override;
-
-  ZuStr ClassName() const override { return kClassName; }
-  void Print(Debug& out) const override;
-  void Save(Stream& out) const override;
-  void Load(Stream& in) override;
-  void Copy(const Object* source, int flags) override;
-  void Replace(Object* from, Object* to) override;
 
   bool DrawShowing() override;
 

@@ -12,8 +12,7 @@ class Tex;
 /// Without lighting a surface has its vertices' colours, and the material's own colours play no part.
 class Mat : public Object {
  public:
-  static constexpr char kClassName[] = "Mat";
-  static Mat* Find(const ZuStr& name) { return Manager::Find<Mat>(name); }
+  RND_OBJECT_CLASS(Mat);
 
   enum class Blend : int32_t {
     Dest,
@@ -68,13 +67,6 @@ class Mat : public Object {
 
   explicit Mat(const ZuStr& name);
   ~Mat() override;
-
-  ZuStr ClassName() const override { return kClassName; }
-  void Print(Debug& out) const override;
-  void Save(Stream& out) const override;
-  void Load(Stream& in) override;
-  void Copy(const Object* source, int flags) override;
-  void Replace(Object* from, Object* to) override;
 
   std::vector<Stage>& Stages() { return mStages; }
   const std::vector<Stage>& Stages() const { return mStages; }

@@ -14,8 +14,7 @@ class Tex;
 /// Animates a material's colours and alpha, and the texture and texture transform of each of its stages.
 class MatAnim : public Animatable {
  public:
-  static constexpr char kClassName[] = "MatAnim";
-  static MatAnim* Find(const ZuStr& name) { return Manager::Find<MatAnim>(name); }
+  RND_OBJECT_CLASS(MatAnim);
 
   /// A texture holds up to and including the frame of the next key.
   using TexKey = Key<Ref<Tex>>;
@@ -40,13 +39,6 @@ class MatAnim : public Animatable {
 
   explicit MatAnim(const ZuStr& name);
   ~MatAnim() override;
-
-  ZuStr ClassName() const override { return kClassName; }
-  void Print(Debug& out) const override;
-  void Save(Stream& out) const override;
-  void Load(Stream& in) override;
-  void Copy(const Object* source, int flags) override;
-  void Replace(Object* from, Object* to) override;
 
   float EndFrame() const override;
   void UpdateFrame(float frame) override;

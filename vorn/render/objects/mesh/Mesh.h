@@ -22,8 +22,7 @@ class MeshAnim;
 /// owner is deleted. Indices come from files and the owner may change, so whoever follows them asks `Fits` first.
 class Mesh : public Composite<Transformable, Drawable, Collideable> {
  public:
-  static constexpr char kClassName[] = "Mesh";
-  static Mesh* Find(const ZuStr& name) { return Manager::Find<Mesh>(name); }
+  RND_OBJECT_CLASS(Mesh);
 
   static constexpr size_t kMaxVerts = 1 << 16;
 
@@ -70,13 +69,6 @@ class Mesh : public Composite<Transformable, Drawable, Collideable> {
 
   /// The mesh "[NAME_mesh]" that an object builds for itself. It is never saved.
   static std::unique_ptr<Mesh> MakeInternal(const Object& owner);
-
-  ZuStr ClassName() const override { return kClassName; }
-  void Print(Debug& out) const override;
-  void Save(Stream& out) const override;
-  void Load(Stream& in) override;
-  void Copy(const Object* source, int flags) override;
-  void Replace(Object* from, Object* to) override;
 
   /// The owners' arrays. Call `Sync` after changing vertices, and `FacesChanged` after changing faces or edges.
   std::vector<Vert>& Verts() { return VertsOwner()->mVerts; }

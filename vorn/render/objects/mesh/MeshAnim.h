@@ -13,20 +13,12 @@ class Mesh;
 /// Animates the positions, texture coordinates and colours of a mesh's vertices. A key holds one value a vertex.
 class MeshAnim : public Animatable {
  public:
-  static constexpr char kClassName[] = "MeshAnim";
-  static MeshAnim* Find(const ZuStr& name) { return Manager::Find<MeshAnim>(name); }
+  RND_OBJECT_CLASS(MeshAnim);
 
   static constexpr int kCopyShareKeys = 0x40;
 
   explicit MeshAnim(const ZuStr& name);
   ~MeshAnim() override;
-
-  ZuStr ClassName() const override { return kClassName; }
-  void Print(Debug& out) const override;
-  void Save(Stream& out) const override;
-  void Load(Stream& in) override;
-  void Copy(const Object* source, int flags) override;
-  void Replace(Object* from, Object* to) override;
 
   float EndFrame() const override;
   void UpdateFrame(float frame) override;

@@ -11,18 +11,10 @@ class Mesh;
 /// Draws one mesh, always at full detail, at each of a list of world transforms.
 class MultiMesh : public Drawable {
  public:
-  static constexpr char kClassName[] = "MultiMesh";
-  static MultiMesh* Find(const ZuStr& name) { return Manager::Find<MultiMesh>(name); }
+  RND_OBJECT_CLASS(MultiMesh);
 
   explicit MultiMesh(const ZuStr& name);
   ~MultiMesh() override;
-
-  ZuStr ClassName() const override { return kClassName; }
-  void Print(Debug& out) const override;
-  void Save(Stream& out) const override;
-  void Load(Stream& in) override;
-  void Copy(const Object* source, int flags) override;
-  void Replace(Object* from, Object* to) override;
 
   bool DrawShowing() override;
 

@@ -35,8 +35,7 @@ struct Particle {
 /// owner.
 class ParticleSys : public Composite<Animatable, Transformable, Drawable> {
  public:
-  static constexpr char kClassName[] = "ParticleSys";
-  static ParticleSys* Find(const ZuStr& name) { return Manager::Find<ParticleSys>(name); }
+  RND_OBJECT_CLASS(ParticleSys);
 
   enum class Mode : int32_t { Point, Line, Sprite };
 
@@ -65,13 +64,6 @@ class ParticleSys : public Composite<Animatable, Transformable, Drawable> {
 
   explicit ParticleSys(const ZuStr& name);
   ~ParticleSys() override;
-
-  ZuStr ClassName() const override { return kClassName; }
-  void Print(Debug& out) const override;
-  void Save(Stream& out) const override;
-  void Load(Stream& in) override;
-  void Copy(const Object* source, int flags) override;
-  void Replace(Object* from, Object* to) override;
 
   void StartAnim() override;
   /// The first call only notes the frame.

@@ -12,20 +12,12 @@ class ParticleSys;
 /// the high end keeps its distance from it for a colour, and its ratio to it for the rate.
 class ParticleSysAnim : public Animatable {
  public:
-  static constexpr char kClassName[] = "ParticleSysAnim";
-  static ParticleSysAnim* Find(const ZuStr& name) { return Manager::Find<ParticleSysAnim>(name); }
+  RND_OBJECT_CLASS(ParticleSysAnim);
 
   static constexpr int kCopyShareKeys = 0x80;
 
   explicit ParticleSysAnim(const ZuStr& name);
   ~ParticleSysAnim() override;
-
-  ZuStr ClassName() const override { return kClassName; }
-  void Print(Debug& out) const override;
-  void Save(Stream& out) const override;
-  void Load(Stream& in) override;
-  void Copy(const Object* source, int flags) override;
-  void Replace(Object* from, Object* to) override;
 
   float EndFrame() const override;
   void UpdateFrame(float frame) override;

@@ -14,8 +14,7 @@ class Mat;
 /// as the cell and as wide as its ink, and an empty cell is a quarter wide. They are measured on first use.
 class Font : public Object {
  public:
-  static constexpr char kClassName[] = "Font";
-  static Font* Find(const ZuStr& name) { return Manager::Find<Font>(name); }
+  RND_OBJECT_CLASS(Font);
 
   enum class FontType : int32_t { Default, Builtin, Material };
   enum class Weight : int32_t { Thin, Normal, Bold };
@@ -37,13 +36,6 @@ class Font : public Object {
 
   explicit Font(const ZuStr& name);
   ~Font() override;
-
-  ZuStr ClassName() const override { return kClassName; }
-  void Print(Debug& out) const override;
-  void Save(Stream& out) const override;
-  void Load(Stream& in) override;
-  void Copy(const Object* source, int flags) override;
-  void Replace(Object* from, Object* to) override;
 
   FontType GetType() const { return mType; }
   void SetType(FontType type) { mType = type; }

@@ -17,21 +17,13 @@ class Mesh;
 /// material font. Every change but that of the colour or the depth test builds the mesh anew.
 class Text : public Composite<Drawable, Collideable, Transformable> {
  public:
-  static constexpr char kClassName[] = "Text";
-  static Text* Find(const ZuStr& name) { return Manager::Find<Text>(name); }
+  RND_OBJECT_CLASS(Text);
 
   /// An alignment combines one flag of each axis, and says where on the block of lines the origin is.
   enum AlignFlags { kLeft = 0x01, kCenter = 0x02, kRight = 0x04, kTop = 0x10, kMiddle = 0x20, kBottom = 0x40 };
 
   explicit Text(const ZuStr& name);
   ~Text() override;
-
-  ZuStr ClassName() const override { return kClassName; }
-  void Print(Debug& out) const override;
-  void Save(Stream& out) const override;
-  void Load(Stream& in) override;
-  void Copy(const Object* source, int flags) override;
-  void Replace(Object* from, Object* to) override;
 
   void SetShowing(bool showing) override;
   void SetHighlight(bool highlight) override;

@@ -51,8 +51,7 @@ class Tunnel : public Composite<Drawable, Animatable>, public Collideable {
 
   static constexpr float kRingTicks = 1920;
 
-  static constexpr char kClassName[] = "Tunnel";
-  static Tunnel* Find(const ZuStr& name) { return Manager::Find<Tunnel>(name); }
+  RND_OBJECT_CLASS(Tunnel);
 
   explicit Tunnel(const ZuStr& name);
   ~Tunnel() override;
@@ -132,13 +131,6 @@ class Tunnel : public Composite<Drawable, Animatable>, public Collideable {
   bool DrawShowing() override;
   /// Asks every level of every panel, and not the tunnel's own list.
   void Collide(const Segment& segment, HitList& hits) override;
-
-  ZuStr ClassName() const override { return kClassName; }
-  void Print(Debug& out) const override;
-  void Save(Stream& out) const override;
-  void Load(Stream& in) override;
-  void Copy(const Object* source, int flags) override;
-  void Replace(Object* from, Object* to) override;
 
  private:
   /// The bevel between a side and the one before it: four points, and the normals of the three strips between them.
