@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vorn/core/app/Globals.h"
+#include "vorn/core/time/Tick.h"
 #include "vorn/core/time/Timer.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/game/players/Player.h"
@@ -34,8 +35,6 @@ constexpr float kScoreDelayMs = 600;
 constexpr float kLowEnergy = 0.2f;
 constexpr float kNoEnergy = 0.01f;
 constexpr int kBlinkTicks = 240;
-constexpr int kTicksPerBar = 1920;
-constexpr int kTicksPerBeat = 480;
 constexpr float kPulseLead = 80;
 constexpr float kIntroTicks = 500;
 constexpr float kExitRestFrame = 100;
@@ -243,7 +242,7 @@ Rnd::Drawable* HudCountdown::Shown() const {
 
 void HudCountdown::Update(float tick) {
   if (mDisabled) return;
-  const int bar = static_cast<int>((tick + 100) / kTicksPerBar);
+  const int bar = static_cast<int>((tick + 100) / Sch::kTicksPerBar);
   const int remaining = mEnd - bar;
   const bool show = remaining >= 1 && remaining <= 9;
   SetShowing(Shown(), show);
@@ -298,10 +297,10 @@ HudAvatar::HudAvatar(Player& player, int slot) {
 void HudAvatar::Update(float tick) {
   if (tick < kIntroTicks) SetFrame(mIntro, tick);
   if (!mPulse) return;
-  mPulseBeat = static_cast<int>((tick + kPulseLead) / kTicksPerBeat);
+  mPulseBeat = static_cast<int>((tick + kPulseLead) / Sch::kTicksPerBeat);
   if (auto* anim = dynamic_cast<Rnd::MatAnim*>(mPulseAnim)) {
     anim->SetMat(mMat);
-    anim->SetFrame(tick + kPulseLead - static_cast<float>(mPulseBeat * kTicksPerBeat));
+    anim->SetFrame(tick + kPulseLead - static_cast<float>(mPulseBeat * Sch::kTicksPerBeat));
   }
 }
 
@@ -558,7 +557,7 @@ HudPos::~HudPos() {
 }
 
 void HudPos::Tick(float tick) {
-  const int bar = static_cast<int>(std::floor(tick / kTicksPerBar));
+  const int bar = static_cast<int>(std::floor(tick / Sch::kTicksPerBar));
   if (bar == mBar) return;
   mBar = bar;
   Refresh();

@@ -158,14 +158,20 @@ struct HudScreenRect {
   bool mFromBlack = false;
 };
 
-/// The closing sequence of a solo game that was won to the end.
+/// The closing sequence of a solo game that was won to the end: over a dimmed screen, the rank that the difficulty
+/// earns, two texts of thanks, and then the way out.
 struct HudWinMsg {
-  explicit HudWinMsg(int gemDifficulty);
-  void Start() { mState = 1; }
-  void Update(float ms);
+  enum class Stage { Off, Starting, Ranked, Thanked, Hoped, Done };
 
-  float mTime = 1e9f;
-  int mState = 0;
+  explicit HudWinMsg(int gemDifficulty);
+  void Start() { mStage = Stage::Starting; }
+  bool Running() const { return mStage != Stage::Off; }
+  void Update(float ms);
+  /// Dims the screen and shows the rank that the difficulty earns.
+  void ShowRank(float ms);
+
+  float mTime = 1e9f;  ///< When the text on show came up.
+  Stage mStage = Stage::Off;
   int mDifficulty = 0;
   HudTextMsg mText{"HUD winmsg"};
   Rnd::Text* mGenMsg = nullptr;

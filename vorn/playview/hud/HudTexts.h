@@ -14,6 +14,8 @@ inline constexpr int kFinish = 1402;
 inline constexpr int kAutocatcher = 1403;
 inline constexpr int kMultiplierFormat = 1416;
 inline constexpr int kTrueVorn = 1417;
+/// Follows the three ranks, for a difficulty outside them.
+inline constexpr int kYup = 1420;
 inline constexpr int kThanks = 1421;
 inline constexpr int kHopeYouEnjoyed = 1422;
 inline constexpr int kPressStartToExit = 1423;

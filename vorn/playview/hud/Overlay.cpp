@@ -21,6 +21,7 @@
 #include "vorn/platform/gfx/Ps.h"
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/Renderer.h"
+#include "vorn/playview/SongTicks.h"
 #include "vorn/playview/hud/HudFind.h"
 #include "vorn/playview/hud/HudTexts.h"
 #include "vorn/playview/tunnel/TnlColours.h"
@@ -36,7 +37,6 @@ Overlay* gOverlay = nullptr;
 constexpr int kTracks = 8;
 /// The id that a chat packet gives the null player.
 constexpr int kNullPlayerId = -2;
-constexpr float kTicksPerBar = 1920;
 constexpr float kHoldMs = 1500;
 constexpr float kSmallText = 0.8f;
 constexpr int kMissesBeforeHint = 3;
@@ -45,6 +45,28 @@ constexpr float kWinSize = 2;
 constexpr float kWinHoldMs = 3000;
 constexpr float kLoopTextAfter = -1000;
 constexpr int kGhostNotes = 11;
+
+/// The count-in dims the screen, until the dimming lifts between these two ticks.
+constexpr float kCountInLift = -5500;
+constexpr float kCountInClear = -2000;
+constexpr float kCountInDim = 0.6f;
+constexpr int kCountInInset = 75;
+constexpr int kFullInset = 100;
+
+/// The assembly and the label swap each play a span of this many frames in the render file.
+constexpr float kHudAnimFrames = 100;
+constexpr float kHudAnimMs = 480;
+
+/// One rank text for each difficulty; the hardest gives no hints.
+constexpr int kRanks = 3;
+constexpr int kHardest = 2;
+constexpr float kWinDim = 0.9f;
+constexpr float kRankSize = 2.5f;
+constexpr float kThanksSize = 2.0f;
+constexpr float kHopeSize = 1.7f;
+constexpr float kWinTextHoldMs = 8000;
+/// From one text of the win sequence to the next.
+constexpr float kWinTextGapMs = 10000;
 
 Ps::Box FullScreen() { return {0, 0, 1, 1}; }
 
@@ -57,12 +79,21 @@ ZuStr TrackLabel(const TrackData* track) {
     case TrackMode::Scratch:
       return MetGetText(hudtext::kScratch);
     case TrackMode::Vocal:
-      return MetGetText(1428);
+      return MetGetText(hudtext::kDrums + static_cast<int>(InstrumentCode::Vocal));
     default:
       break;
   }
+  // The instruments' words stand in the order of their codes.
   const int kind = static_cast<int>(track->GetInstrumentCode());
-  return kind >= 0 && kind <= 5 ? MetGetText(hudtext::kDrums + kind) : ZuStr("");
+  return kind >= 0 && kind <= static_cast<int>(InstrumentCode::Effects) ? MetGetText(hudtext::kDrums + kind)
+                                                                        : ZuStr("");
+}
+
+ZuStr PowerupFailedText(PowerupType type) {
+  static constexpr int kTexts[] = {hudtext::kNeutralizerFailed, hudtext::kCripplerFailed, hudtext::kFreestylerFailed,
+                                   hudtext::kAutocatcherFailed, hudtext::kBumperFailed};
+  const int kind = static_cast<int>(type);
+  return kind >= 0 && kind < std::ssize(kTexts) ? MetGetText(kTexts[kind]) : ZuStr("");
 }
 
 int PlayMapEnd() {
@@ -96,10 +127,10 @@ HudCommon::HudCommon(int gemDifficulty, PlayMap* map, Player* author)
   mGenMsg = mWinMsg.mGenMsg;
   mAssembly = HudFind<Rnd::Animatable>(MakeString("%s assembly.view", HudPrefix()));
   if (mAssembly) mAssembly->SetFrame(0);
-  mAssemblyRamp.SetRange(0, 100, 480);
+  mAssemblyRamp.SetRange(0, kHudAnimFrames, kHudAnimMs);
   mLabelSwap = HudFindOptional<Rnd::Animatable>("HUD1 label swap.tnm");
   if (mLabelSwap) mLabelSwap->SetFrame(0);
-  mLabelSwapRamp.SetRange(100, 200, 480);
+  mLabelSwapRamp.SetRange(kHudAnimFrames, 2 * kHudAnimFrames, kHudAnimMs);
   mScorePulse = HudFind<Rnd::Mesh>(MakeString("%s score pulse.mesh", HudPrefix()));
   if (mScorePulse) mScorePulse->SetShowing(false);
 }
@@ -120,61 +151,63 @@ void HudCommon::UpdateCountIn(float tick) {
   if (tick > 0 || tick == mCountIn) return;
   mCountIn = tick;
   Ps::Fade& fade = Ps::Device().FadeSettings();
-  if (tick > -2000) {
+  if (tick > kCountInClear) {
     fade.on = false;
     return;
   }
   fade.on = true;
   fade.area = FullScreen();
-  if (tick > -5500) {
-    const float f = (tick + 5500) / 3500;
-    fade.amount = (1 - f) * 0.6f;
-    fade.inset = static_cast<int>((1 - f) * 100);
+  if (tick > kCountInLift) {
+    const float lifted = (tick - kCountInLift) / (kCountInClear - kCountInLift);
+    fade.amount = (1 - lifted) * kCountInDim;
+    fade.inset = static_cast<int>((1 - lifted) * kFullInset);
   } else {
-    fade.amount = 0.6f;
-    fade.inset = 75;
+    fade.amount = kCountInDim;
+    fade.inset = kCountInInset;
   }
 }
 
 void HudWinMsg::Update(float ms) {
-  if (mState == 0) return;
+  if (mStage == Stage::Off) return;
   mText.Update(ms);
-  switch (mState) {
-    case 1: {
+  switch (mStage) {
+    case Stage::Starting:
+      ShowRank(ms);
+      mStage = Stage::Ranked;
+      break;
+    case Stage::Ranked:
+    case Stage::Thanked:
+      if (ms - mTime <= kWinTextGapMs) break;
       mTime = ms;
-      Ps::Fade& fade = Ps::Device().FadeSettings();
-      fade.area = FullScreen();
-      fade.amount = 0.9f;
-      fade.inset = 100;
-      const int text = mDifficulty >= 0 && mDifficulty <= 2 ? hudtext::kTrueVorn + mDifficulty : 1420;
-      mText.Show(MetGetText(text), 2.5f, 8000);
-      mState = 2;
-      break;
-    }
-    case 2:
-    case 3:
-      if (ms - mTime > 10000) {
-        mTime = ms;
-        if (mState == 2) {
-          mText.Show(MetGetText(hudtext::kThanks), 2.0f, 8000);
-        } else {
-          mText.Show(MetGetText(hudtext::kHopeYouEnjoyed), 1.7f, 8000);
-        }
-        ++mState;
+      if (mStage == Stage::Ranked) {
+        mText.Show(MetGetText(hudtext::kThanks), kThanksSize, kWinTextHoldMs);
+        mStage = Stage::Thanked;
+      } else {
+        mText.Show(MetGetText(hudtext::kHopeYouEnjoyed), kHopeSize, kWinTextHoldMs);
+        mStage = Stage::Hoped;
       }
       break;
-    case 4:
-      if (ms - mTime > 8000) {
-        if (mGenMsg) {
-          mGenMsg->SetText(MetGetText(hudtext::kPressStartToExit));
-          mGenMsg->SetShowing(true);
-        }
-        mState = 5;
+    case Stage::Hoped:
+      if (ms - mTime <= kWinTextHoldMs) break;
+      if (mGenMsg) {
+        mGenMsg->SetText(MetGetText(hudtext::kPressStartToExit));
+        mGenMsg->SetShowing(true);
       }
+      mStage = Stage::Done;
       break;
     default:
       break;
   }
+}
+
+void HudWinMsg::ShowRank(float ms) {
+  mTime = ms;
+  Ps::Fade& fade = Ps::Device().FadeSettings();
+  fade.area = FullScreen();
+  fade.amount = kWinDim;
+  fade.inset = kFullInset;
+  const bool ranked = mDifficulty >= 0 && mDifficulty < kRanks;
+  mText.Show(MetGetText(ranked ? hudtext::kTrueVorn + mDifficulty : hudtext::kYup), kRankSize, kWinTextHoldMs);
 }
 
 Overlay::Overlay(Renderer* renderer) : mRenderer(renderer) {
@@ -183,7 +216,7 @@ Overlay::Overlay(Renderer* renderer) : mRenderer(renderer) {
   mPlayMode = app.GetPlayMode();
   mGameKind = app.GetGameKind();
   mMapEnd = PlayMapEnd();
-  mMsPerTick = static_cast<float>(app.GetTempo() / 480000.0);
+  mMsPerTick = static_cast<float>(app.GetTempo() / double{kTempoPerMsPerTick});
   GameManager* manager = app.GetGameManager();
   mGemDifficulty = manager ? manager->GetDifficulty() : 0;
   GrooveWorld* world = app.GetWorld();
@@ -272,7 +305,7 @@ void Overlay::ChooseLayout() {
 bool Overlay::IsGame() const { return mGameKind == static_cast<int>(GameKind::Game); }
 bool Overlay::IsJam() const { return mGameKind == static_cast<int>(GameKind::Jam); }
 bool Overlay::IsSolo() const { return mPlayMode == static_cast<int>(PlayMode::Solo); }
-bool Overlay::InPlay() const { return mRenderer && mRenderer->GetTick() < static_cast<float>(mMapEnd) * kTicksPerBar; }
+bool Overlay::InPlay() const { return mRenderer && mRenderer->GetTick() < static_cast<float>(mMapEnd) * kBarTicks; }
 
 HudPlayer* Overlay::FindHudPlayer(const Player* player) const {
   for (const auto& hud : mPlayerHuds)
@@ -295,12 +328,36 @@ void Overlay::ShowTextToAll(const ZuStr& text, float size) {
 }
 
 void Overlay::OnMsg(Message& message) {
-  Dispatch(
+  // A message class has its handler in one group only, so the first group that takes it ends the search.
+  const bool handled = OnSessionMsg(message) || OnPowerupMsg(message) || OnScoringMsg(message);
+  if (!handled) OnPlayingMsg(message);
+}
+
+bool Overlay::OnSessionMsg(Message& message) {
+  return Dispatch(
       message, [&](const TrackSelectMsg& m) { OnTrackSelect(m.track, m.player); },
       [&](const GameOverMsg&) {
         if (mIsTutorial) ScriptExec(ExprId::OnGameOver);
       },
       [&](const WinMsg& m) { OnWin(m.winners); },
+      [&](const TextMsg& m) {
+        if (!mPlayerHuds.empty()) mPlayerHuds.front()->mTextMsg.Show(m.text, 1, kHoldMs);
+      },
+      [&](const FadeGameMsg& m) {
+        mCommon->mScreenRect.Start(static_cast<float>(m.milliseconds), m.fadeIn);
+        if (!m.fadeIn && mCommon->mGenMsg) mCommon->mGenMsg->SetShowing(false);
+      },
+      [&](const RawControllerMsg& m) {
+        if (mPlayMode == static_cast<int>(PlayMode::Net) && IsJam()) mCommon->mChat.OnKey(m.event.button);
+      },
+      [&](const GameChatPacket& m) {
+        if (mPlayMode == static_cast<int>(PlayMode::Net) && IsJam()) OnGameChat(m);
+      });
+}
+
+bool Overlay::OnPowerupMsg(Message& message) {
+  return Dispatch(
+      message,
       [&](const ChoosePowerupMsg& m) {
         HudPlayer* hud = FindHudPlayer(m.player);
         if (!hud) return;
@@ -320,6 +377,15 @@ void Overlay::OnMsg(Message& message) {
         ShowText(m.player, FxName(static_cast<int>(m.type)) + MetGetText(hudtext::kDeployed));
         if (m.type == PowerupType::Bumper) ShowText(m.victim, MetGetText(hudtext::kBumped));
       },
+      [&](const PlayersTrackNeutralizedMsg& m) {
+        ShowText(m.player, HudTextWithNumber(hudtext::kNeutralized, m.points));
+      },
+      [&](const PowerupFailedMsg& m) { ShowText(m.player, PowerupFailedText(m.type), kSmallText); });
+}
+
+bool Overlay::OnScoringMsg(Message& message) {
+  return Dispatch(
+      message,
       [&](const PointAmountMsg& m) {
         if (HudTag* tag = FindHudTag(m.player)) tag->mScore.SetScore(m.Points());
       },
@@ -338,9 +404,32 @@ void Overlay::OnMsg(Message& message) {
           if (HudPlayer* hud = FindHudPlayer(m.player)) hud->mPoints.ShowExit(m.points);
         }
       },
-      [&](const TextMsg& m) {
-        if (!mPlayerHuds.empty()) mPlayerHuds.front()->mTextMsg.Show(m.text, 1, kHoldMs);
+      [&](const CatchMsg& m) {
+        if (IsGame() && InPlay()) OnCatch(static_cast<int>(m.time), m.track, m.hit, m.player, m.gemIndex, m.gemCount);
       },
+      [&](const PhraseMuffedMsg& m) {
+        if (!IsGame() || mIsTutorial) return;
+        if (HudPlayer* hud = FindHudPlayer(m.player)) hud->mPoints.Cash();
+      },
+      [&](const BeginPhraseCatchMsg& m) {
+        if (!IsGame() || !InPlay() || mIsTutorial || m.points == 0) return;
+        if (HudPlayer* hud = FindHudPlayer(m.player)) {
+          hud->mPoints.SetPoints(m.points);
+          hud->mPoints.SetMultiplier(m.multiplier);
+        }
+      },
+      [&](const MultiplierStateMsg& m) {
+        if (mIsTutorial || !InPlay()) return;
+        if (HudPlayer* hud = FindHudPlayer(m.player)) {
+          hud->mPoints.SetMultiplier(m.level + m.bonus);
+          hud->mPoints.mHot = m.bonus != 0;
+        }
+      });
+}
+
+bool Overlay::OnPlayingMsg(Message& message) {
+  return Dispatch(
+      message,
       [&](const LoopToggleMsg& m) {
         if (IsGame()) return;
         HudPlayer* hud = FindHudPlayer(m.player);
@@ -368,47 +457,6 @@ void Overlay::OnMsg(Message& message) {
       },
       [&](const ShowEraseEffectMsg& m) {
         ShowText(m.player, MetGetText(m.endBar - m.firstBar < 2 ? hudtext::kBarErased : hudtext::kTrackErased));
-      },
-      [&](const CatchMsg& m) {
-        if (IsGame() && InPlay()) OnCatch(static_cast<int>(m.time), m.track, m.hit, m.player, m.gemIndex, m.gemCount);
-      },
-      [&](const PhraseMuffedMsg& m) {
-        if (!IsGame() || mIsTutorial) return;
-        if (HudPlayer* hud = FindHudPlayer(m.player)) hud->mPoints.Cash();
-      },
-      [&](const BeginPhraseCatchMsg& m) {
-        if (!IsGame() || !InPlay() || mIsTutorial || m.points == 0) return;
-        if (HudPlayer* hud = FindHudPlayer(m.player)) {
-          hud->mPoints.SetPoints(m.points);
-          hud->mPoints.SetMultiplier(m.multiplier);
-        }
-      },
-      [&](const FadeGameMsg& m) {
-        mCommon->mScreenRect.Start(static_cast<float>(m.milliseconds), m.fadeIn);
-        if (!m.fadeIn && mCommon->mGenMsg) mCommon->mGenMsg->SetShowing(false);
-      },
-      [&](const PlayersTrackNeutralizedMsg& m) {
-        ShowText(m.player, HudTextWithNumber(hudtext::kNeutralized, m.points));
-      },
-      [&](const MultiplierStateMsg& m) {
-        if (mIsTutorial || !InPlay()) return;
-        if (HudPlayer* hud = FindHudPlayer(m.player)) {
-          hud->mPoints.SetMultiplier(m.level + m.bonus);
-          hud->mPoints.mHot = m.bonus != 0;
-        }
-      },
-      [&](const PowerupFailedMsg& m) {
-        static constexpr int kTexts[] = {hudtext::kNeutralizerFailed, hudtext::kCripplerFailed,
-                                         hudtext::kFreestylerFailed, hudtext::kAutocatcherFailed,
-                                         hudtext::kBumperFailed};
-        const int kind = static_cast<int>(m.type);
-        ShowText(m.player, kind >= 0 && kind < 5 ? MetGetText(kTexts[kind]) : ZuStr(""), kSmallText);
-      },
-      [&](const RawControllerMsg& m) {
-        if (mPlayMode == static_cast<int>(PlayMode::Net) && IsJam()) mCommon->mChat.OnKey(m.event.button);
-      },
-      [&](const GameChatPacket& m) {
-        if (mPlayMode == static_cast<int>(PlayMode::Net) && IsJam()) OnGameChat(m);
       });
 }
 
@@ -439,7 +487,7 @@ void Overlay::OnTrackSelect(int track, Player* player) {
     if (hud->mTrack.mText) hud->mTrack.mText->SetText(mTrackNames[track]);
     hud->mSelectedTrack = track;
     if (mRenderer && track < mRenderer->NumTracks()) {
-      const int bar = static_cast<int>(mRenderer->GetTick() / kTicksPerBar);
+      const int bar = static_cast<int>(mRenderer->GetTick() / kBarTicks);
       hud->mFx.SetStates(mRenderer->GetBarCell(track, bar)->effect);
     }
     if (!mIsTutorial) hud->mPoints.Cash();
@@ -482,13 +530,13 @@ void Overlay::OnCatch(int tick, int track, bool hit, Player* player, int index, 
   HudPlayer* hud = FindHudPlayer(player);
   if (!hud) return;
   if (!mIsTutorial && count != 0) hud->mPoints.SetProgress(index, count);
-  if (!IsSolo() || mIsTutorial || mGemDifficulty >= 2) return;
+  if (!IsSolo() || mIsTutorial || mGemDifficulty >= kHardest) return;
   if (hit) {
     hud->mMisses = 0;
     return;
   }
   if (!mRenderer || track < 0 || track >= mRenderer->NumTracks()) return;
-  const BarCell& cell = *mRenderer->GetBarCell(track, static_cast<int>(static_cast<float>(tick) / kTicksPerBar));
+  const BarCell& cell = *mRenderer->GetBarCell(track, static_cast<int>(static_cast<float>(tick) / kBarTicks));
   if (cell.enabled && cell.owner && cell.owner->IsNull()) {
     hud->mMisses = 0;
   } else if (++hud->mMisses >= kMissesBeforeHint) {
@@ -498,7 +546,7 @@ void Overlay::OnCatch(int tick, int track, bool hit, Player* player, int index, 
 }
 
 void Overlay::Update(float tick) {
-  const int bar = static_cast<int>(tick / kTicksPerBar);
+  const int bar = static_cast<int>(tick / kBarTicks);
   const bool newBar = bar != mLastBar;
   mLastBar = bar;
   const float ms = tick * mMsPerTick;
@@ -516,7 +564,7 @@ void Overlay::Update(float tick) {
 
 void Overlay::Draw() {
   HudWinMsg& win = mCommon->mWinMsg;
-  if (win.mState == 0) return;
+  if (!win.Running()) return;
   Ps::Device().DrawFade();
   if (win.mText.mText) win.mText.mText->DrawShowing();
   if (win.mGenMsg) win.mGenMsg->Draw();

@@ -97,6 +97,11 @@ class Overlay : public MsgSink {
   float MsPerTick() const { return mMsPerTick; }
 
  private:
+  /// The handlers of the messages, in groups; each answers whether it took the message.
+  bool OnSessionMsg(Message& message);
+  bool OnPowerupMsg(Message& message);
+  bool OnScoringMsg(Message& message);
+  bool OnPlayingMsg(Message& message);
   void ChooseLayout();
   void ShowJukeboxLabels(GrooveWorld* world, GameManager* manager);
   void OnTrackSelect(int track, Player* player);

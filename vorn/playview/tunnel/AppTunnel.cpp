@@ -21,6 +21,7 @@
 #include "vorn/net/Packets.h"
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/Renderer.h"
+#include "vorn/playview/SongTicks.h"
 #include "vorn/playview/tunnel/TnlColours.h"
 #include "vorn/playview/tunnel/TnlEffects.h"
 #include "vorn/playview/tunnel/TnlPanelAnim.h"
@@ -50,8 +51,6 @@ namespace {
 AppTunnel* gAppTunnel = nullptr;
 bool gTunnelTutorial = false;
 
-constexpr float kTicksPerBar = AppTunnel::kBarTicks;
-constexpr float kTicksPerBeatUs = 480000;
 constexpr float kDrawnBehind = AppTunnel::kDrawnBehind;
 /// An owned gem this far ahead in a game shows as its track's instrument until it nears.
 constexpr float kPlainAhead = 100;
@@ -127,7 +126,7 @@ AppTunnel::AppTunnel(Renderer* renderer) : mRenderer(renderer) {
   const int locals = world ? world->GetNumLocalPlayers() : 0;
   const int players = world ? world->GetNumPlayers() : 0;
   if (const Sch::TickClock* clock = app.GetGameClock()) {
-    mMsPerTick = static_cast<float>(clock->GetTempoMap().GetTempo()) / kTicksPerBeatUs;
+    mMsPerTick = static_cast<float>(clock->GetTempoMap().GetTempo()) / kTempoPerMsPerTick;
   }
   PrepareScene();
   LayOutCameras(locals);
@@ -389,8 +388,8 @@ void AppTunnel::OnMsg(Message& message) {
     OnSusGem(*sustain);
   } else if (const auto* clearBar = message.As<ClearGemsMsg>()) {
     if (TrackInRange(clearBar->track)) {
-      const float from = static_cast<float>(clearBar->bar) * kTicksPerBar;
-      mGemMeshes->RemoveSpan(clearBar->track, from, from + kTicksPerBar);
+      const float from = static_cast<float>(clearBar->bar) * kBarTicks;
+      mGemMeshes->RemoveSpan(clearBar->track, from, from + kBarTicks);
       mStrings->ClearMeasure(clearBar->track, clearBar->bar);
     }
   } else if (const auto* caught = message.As<CatchMsg>()) {
@@ -449,7 +448,8 @@ void AppTunnel::OnGem(const GemMsg& message) {
   const float now = mRenderer->GetTick();
   const float tick = static_cast<float>(message.time);
   if (now - tick > kDrawnBehind) return;
-  const BarCell* cell = mRenderer->GetBarCell(message.track, static_cast<int>(message.time / Sch::Tick{1920}));
+  const BarCell* cell =
+      mRenderer->GetBarCell(message.track, static_cast<int>(message.time / Sch::Tick{Sch::kTicksPerBar}));
   const Player* owner = message.player;
   const int colour = owner ? TnlColourIndex(owner->GetName()) : 0;
   const bool owned = owner && !owner->IsNull();

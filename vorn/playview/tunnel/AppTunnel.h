@@ -8,6 +8,7 @@
 
 #include "vorn/core/ZuStr.h"
 #include "vorn/core/msg/MsgSink.h"
+#include "vorn/playview/SongTicks.h"
 #include "vorn/render/core/math/Vector.h"
 
 class Player;
@@ -64,7 +65,6 @@ class AppTunnel : public MsgSink {
   static constexpr int kNumFlashes = 30;
   static constexpr int kNumPowerups = 13;
   static constexpr int kNumColours = 5;
-  static constexpr float kBarTicks = 1920;
   /// How far behind the music something still shows.
   static constexpr float kDrawnBehind = 480;
 

@@ -18,6 +18,7 @@
 #include "vorn/music/playmap/PlayMap.h"
 #include "vorn/net/Packets.h"
 #include "vorn/playview/Renderer.h"
+#include "vorn/playview/SongTicks.h"
 #include "vorn/playview/tunnel/AppTunnel.h"
 #include "vorn/playview/tunnel/TnlColours.h"
 #include "vorn/playview/tunnel/TnlEffects.h"
@@ -34,7 +35,6 @@
 
 namespace {
 
-constexpr float kTicksPerBar = AppTunnel::kBarTicks;
 constexpr float kDrawnBehind = AppTunnel::kDrawnBehind;
 /// A panel change in a game shows when the music has covered this share of the way to its bar.
 constexpr float kPanelLead = 0.25f;
@@ -79,7 +79,7 @@ bool AppTunnel::OnGameEvent(Message& message) {
   } else if (const auto* playback = message.As<PlaybackToggleMsg>()) {
     OnPlayback(playback->on);
   } else if (const auto* muffed = message.As<PhraseMuffedMsg>()) {
-    const int bar = static_cast<int>(muffed->time / Sch::Tick{1920});
+    const int bar = static_cast<int>(muffed->time / Sch::Tick{Sch::kTicksPerBar});
     if (muffed->tries != 0 && TrackInRange(muffed->track) && mRenderer->GetBarCell(muffed->track, bar)->powerup != -1) {
       const int slot = mPlayMap ? mPlayMap->IndexOf(mPlayMap->Normalize(bar)) : 0;
       TnlPanelAnim(muffed->track, bar, &NullPlayer::Get(), -1, TnlPanelAnim::Kind::Ordinary, true, slot).Apply();
@@ -97,7 +97,7 @@ bool AppTunnel::OnGameEvent(Message& message) {
       from = now - kDrawnBehind;
     }
     const Vector4 own = ColourOf(captured->player);
-    StartFire(id, captured->track, from, static_cast<float>(captured->sectionEnd) * kTicksPerBar,
+    StartFire(id, captured->track, from, static_cast<float>(captured->sectionEnd) * kBarTicks,
               captured->automatic ? kBlue : own, own);
   } else if (const auto* cripple = message.As<CripplePacket>()) {
     OnCripple(*cripple);
@@ -126,7 +126,7 @@ bool AppTunnel::OnGameEvent(Message& message) {
 void AppTunnel::OnAdvanceSection() {
   mBoundary->UpdateMessage();
   for (const auto& view : mPlayerViews) view->Sabre().Refresh();
-  const int current = static_cast<int>(mRenderer->GetTick() / kTicksPerBar);
+  const int current = static_cast<int>(mRenderer->GetTick() / kBarTicks);
   const int rows = mTunnel ? mTunnel->NumRings() : 0;
   for (int bar = std::max(current, 0); bar < current + rows; ++bar) {
     for (int track = 0; track < kNumTracks && track < mRenderer->NumTracks(); ++track) {
@@ -140,7 +140,7 @@ void AppTunnel::OnShowErase(const ShowEraseEffectMsg& message) {
   const float now = mRenderer->GetTick();
   if (TrackInRange(message.track)) {
     for (int bar = message.firstBar; bar < message.endBar; ++bar) {
-      const float delta = static_cast<float>(bar) * kTicksPerBar - now;
+      const float delta = static_cast<float>(bar) * kBarTicks - now;
       if (delta > kEraseReach) {
         AddTrigger(std::make_unique<TnlPanelFXDelay>(message.track, bar, true, this), now + delta * kEraseLead);
       }
@@ -158,13 +158,13 @@ void AppTunnel::OnDeployed(const DeployedPowerupMsg& message) {
       const int bars = std::min(message.bars, mTunnel ? mTunnel->NumRings() : 0);
       for (int bar = message.bar; bar < message.bar + bars; ++bar) {
         AddTrigger(std::make_unique<TnlPanelFXDelay>(message.track, bar, true, this),
-                   now + (static_cast<float>(bar) * kTicksPerBar - now) * kNeutralizeLead);
+                   now + (static_cast<float>(bar) * kBarTicks - now) * kNeutralizeLead);
       }
       break;
     }
     case PowerupType::Autocatcher: {
       if (mPlayMode == static_cast<int>(PlayMode::Solo) || !TrackInRange(message.track)) return;
-      StartFire(-1, message.track, now, static_cast<float>(message.bar + message.bars) * kTicksPerBar, kBlue,
+      StartFire(-1, message.track, now, static_cast<float>(message.bar + message.bars) * kBarTicks, kBlue,
                 ColourOf(message.player));
       Vibrate(message.player, ForceFeedbackMgr::kAutocatch);
       break;
@@ -277,7 +277,7 @@ void AppTunnel::OnPlayback(bool on) {
 
 void AppTunnel::ShowPanel(int track, int bar, bool immediate, Player* owner, int powerup, int enabled) {
   const float now = mRenderer->GetTick();
-  if (!TrackInRange(track) || now - static_cast<float>(bar + 1) * kTicksPerBar > kDrawnBehind) return;
+  if (!TrackInRange(track) || now - static_cast<float>(bar + 1) * kBarTicks > kDrawnBehind) return;
   TnlPanelAnim::Kind kind = TnlPanelAnim::Kind::Ordinary;
   switch (static_cast<TrackMode>(mTrackMode[track])) {
     case TrackMode::Axe:
@@ -297,7 +297,7 @@ void AppTunnel::ShowPanel(int track, int bar, bool immediate, Player* owner, int
   if (now < 0 || !mIsGame || immediate) {
     anim->Apply();
   } else {
-    AddPanelAnim(std::move(anim), now + (static_cast<float>(bar) * kTicksPerBar - now) * kPanelLead);
+    AddPanelAnim(std::move(anim), now + (static_cast<float>(bar) * kBarTicks - now) * kPanelLead);
   }
 }
 

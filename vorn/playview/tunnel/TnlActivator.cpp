@@ -7,6 +7,7 @@
 #include "vorn/game/GrooveWorld.h"
 #include "vorn/music/level/TrackData.h"
 #include "vorn/playview/AnimFilters.h"
+#include "vorn/playview/SongTicks.h"
 #include "vorn/playview/tunnel/AppTunnel.h"
 #include "vorn/playview/tunnel/TnlPlayerView.h"
 #include "vorn/render/core/View.h"
@@ -29,7 +30,7 @@ constexpr float kAxeTravel = 0.1f;
 constexpr float kAutoReleaseMs = 300;
 constexpr float kBlinkTicks = 240;
 constexpr float kBlinkOff = 121;
-constexpr float kLastBar = -1920;
+constexpr float kLastBar = -kBarTicks;
 
 char Letter(const ZuStr& colourName) { return colourName.Length() > 0 ? colourName[0] : '?'; }
 

@@ -5,6 +5,7 @@
 
 #include "vorn/core/Console.h"
 #include "vorn/playview/AnimFilters.h"
+#include "vorn/playview/SongTicks.h"
 #include "vorn/playview/tunnel/AppTunnel.h"
 #include "vorn/playview/tunnel/TnlShared.h"
 #include "vorn/render/core/View.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr float kBarTicks = 1920;
-constexpr float kBeatTicks = 480;
 constexpr float kTrailLength = 720;
 constexpr float kTrailLinger = 480;
 constexpr float kWallScale = 0.96f;

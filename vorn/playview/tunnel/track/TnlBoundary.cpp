@@ -4,6 +4,7 @@
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/music/playmap/PlayMap.h"
 #include "vorn/playview/AnimFilters.h"
+#include "vorn/playview/SongTicks.h"
 #include "vorn/playview/hud/HudTexts.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/objects/text/Text.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr float kBarTicks = 1920;
 constexpr float kPassedTicks = 480;
 constexpr float kAnimLead = 2000;
 

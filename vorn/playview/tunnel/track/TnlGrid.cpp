@@ -5,6 +5,7 @@
 
 #include "vorn/core/Console.h"
 #include "vorn/playview/AnimFilters.h"
+#include "vorn/playview/SongTicks.h"
 #include "vorn/playview/tunnel/AppTunnel.h"
 #include "vorn/playview/tunnel/TnlShared.h"
 #include "vorn/render/core/View.h"
@@ -13,10 +14,8 @@
 
 namespace {
 
-constexpr float kLineTicks = 240;
-constexpr float kBeatTicks = 480;
-constexpr float kBarTicks = 1920;
-constexpr float kAheadTicks = 3840;
+constexpr float kLineTicks = kBeatTicks / 2;
+constexpr float kAheadTicks = 2 * kBarTicks;
 constexpr float kPassedTicks = 480;
 constexpr float kMaxAlpha = 0.8f;
 constexpr float kLineScale = 0.97f;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "vorn/core/Console.h"
+#include "vorn/playview/SongTicks.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 constexpr float kDegreesPerTrack = 45;
 constexpr float kRingPi = 3.1415925f;
-constexpr float kLastBar = -1920;
+constexpr float kLastBar = -kBarTicks;
 
 Matrix3 AxisTurn(float angle) {
   const float c = std::cos(angle), s = std::sin(angle);

@@ -9,6 +9,7 @@
 #include "vorn/music/level/LevelData.h"
 #include "vorn/music/level/TrackData.h"
 #include "vorn/playview/AnimFilters.h"
+#include "vorn/playview/SongTicks.h"
 #include "vorn/playview/tunnel/TnlShared.h"
 #include "vorn/render/objects/effects/String.h"
 #include "vorn/render/objects/material/Mat.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr float kBarTicks = 1920;
 constexpr float kPointTicks = 60;
 constexpr float kRevealPerTick = 0.04f;
 constexpr float kWallScale = 0.96f;

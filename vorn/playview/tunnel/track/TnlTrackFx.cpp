@@ -4,6 +4,7 @@
 
 #include "vorn/core/Console.h"
 #include "vorn/playview/AnimFilters.h"
+#include "vorn/playview/SongTicks.h"
 #include "vorn/playview/tunnel/TnlShared.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/objects/material/Mat.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr float kBarTicks = 1920;
 constexpr float kFlyTicks = 200;
 constexpr float kFlashTicks = 400;
 constexpr float kFadeTicks = 200;
