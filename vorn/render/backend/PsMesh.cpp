@@ -192,6 +192,14 @@ void PsMesh::SetZState(const Mesh& mesh, int pass) {
   ps.SetReg(Reg::Test_1, DepthTest(test), kDepthTestMask);
 }
 
+bool PsMesh::BeginPass(const Mesh& mesh, Mat* mat, int pass) {
+  Ps::Device().ReserveFront(kStateQuadwords);
+  SetZState(mesh, pass);
+  if (mat) return PsMat::Select(*mat);
+  PsMat::Reset();
+  return false;
+}
+
 bool PsMesh::DrawShowing() {
   Ps& ps = Ps::Device();
   ++ps.FrameStats().draws;
@@ -205,58 +213,54 @@ bool PsMesh::DrawShowing() {
     DebugNotify(TheDebug, "DrawShowing vert buffer overflow... %d\n", vertCount);
     DebugFail();
   }
-  const bool clip = GetSphere().radius == 0 || !PsCam::SphereInsideGuard(worldSphere);
-  const Transform xfm = TransOwner()->ConstrainedXfm();
-  const int transformed = NumVerts();
-  const std::span<const Vert> verts = std::span(Verts()).first(std::clamp(transformed, 0, vertCount));
-  const auto transformAll = [&] {
-    PsCam::TransformVerts(TransformBuffer().first(verts.size()), xfm, verts, clip, &GetSphere());
-  };
-
+  const Draw draw{.xfm = TransOwner()->ConstrainedXfm(),
+                  .clip = GetSphere().radius == 0 || !PsCam::SphereInsideGuard(worldSphere),
+                  .verts = std::span(Verts()).first(std::clamp(NumVerts(), 0, vertCount))};
   if (ps.FrameOpen()) RefreshBatches();
-  Mat* mat = GetMat();
-  if (hasFaces) {
-    for (int pass = 0, more = true; more; ++pass) {
-      ps.ReserveFront(32);
-      SetZState(*this, pass);
-      if (mat) {
-        more = PsMat::Select(*mat);
-      } else {
-        PsMat::Reset();
-        more = false;
-      }
-      if (ps.FrameOpen()) {
-        SendFaceBatches(xfm, clip);
-      } else {
-        if (pass == 0) {
-          transformAll();
-        } else {
-          PsCam::RetexVerts(TransformBuffer().first(verts.size()), verts, xfm);
-        }
-        DrawFacesDirect(clip, static_cast<int>(verts.size()));
-      }
-    }
-  }
-  if (hasEdges) {
-    ps.ReserveFront(32);
-    if (!CameraDrawsIntoTexture()) {
-      const bool always = GetZMode() == ZMode::Disable || GetZFunc() == ZFunc::Always;
-      ps.SetReg(Reg::Zbuf_1, kDepthWriteMask, kDepthWriteMask);
-      ps.SetReg(Reg::Test_1, DepthTest(always ? gfx::DepthTest::Always : gfx::DepthTest::GreaterEqual), kDepthTestMask);
-    }
-    if (mat) {
-      PsMat::ForceAlphaBlend(*mat);
-    } else if (!hasFaces) {
-      PsMat::Reset();
-    }
-    if (ps.FrameOpen()) {
-      SendEdgeBatches(xfm);
-    } else {
-      if (!hasFaces) transformAll();
-      DrawEdgesDirect(clip, static_cast<int>(verts.size()));
-    }
-  }
+  if (hasFaces) DrawFaces(draw);
+  if (hasEdges) DrawEdges(draw, hasFaces);
   return true;
+}
+
+void PsMesh::TransformAll(const Draw& draw) {
+  PsCam::TransformVerts(TransformBuffer().first(draw.verts.size()), draw.xfm, draw.verts, draw.clip, &GetSphere());
+}
+
+void PsMesh::DrawFaces(const Draw& draw) {
+  for (int pass = 0, more = true; more; ++pass) {
+    more = BeginPass(*this, GetMat(), pass);
+    if (Ps::Device().FrameOpen()) {
+      SendFaceBatches(draw.xfm, draw.clip);
+      continue;
+    }
+    if (pass == 0) {
+      TransformAll(draw);
+    } else {
+      PsCam::RetexVerts(TransformBuffer().first(draw.verts.size()), draw.verts, draw.xfm);
+    }
+    DrawFacesDirect(draw.clip, static_cast<int>(draw.verts.size()));
+  }
+}
+
+void PsMesh::DrawEdges(const Draw& draw, bool afterFaces) {
+  Ps& ps = Ps::Device();
+  ps.ReserveFront(kStateQuadwords);
+  if (!CameraDrawsIntoTexture()) {
+    const bool always = GetZMode() == ZMode::Disable || GetZFunc() == ZFunc::Always;
+    ps.SetReg(Reg::Zbuf_1, kDepthWriteMask, kDepthWriteMask);
+    ps.SetReg(Reg::Test_1, DepthTest(always ? gfx::DepthTest::Always : gfx::DepthTest::GreaterEqual), kDepthTestMask);
+  }
+  if (Mat* mat = GetMat()) {
+    PsMat::ForceAlphaBlend(*mat);
+  } else if (!afterFaces) {
+    PsMat::Reset();
+  }
+  if (ps.FrameOpen()) {
+    SendEdgeBatches(draw.xfm);
+    return;
+  }
+  if (!afterFaces) TransformAll(draw);
+  DrawEdgesDirect(draw.clip, static_cast<int>(draw.verts.size()));
 }
 
 }  // namespace Rnd

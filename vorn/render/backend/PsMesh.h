@@ -36,6 +36,8 @@ class PsMesh : public Mesh {
   static constexpr int kEdgeBudget = 325;
   /// A batch's count of faces or edges is sent in eight bits.
   static constexpr int kMaxBatchPrimitives = 255;
+  /// The room set aside at the front of the packet for the registers and the material of a draw.
+  static constexpr int kStateQuadwords = 32;
 
   explicit PsMesh(const ZuStr& name) : Object(name), Mesh(name) {}
 
@@ -54,11 +56,25 @@ class PsMesh : public Mesh {
 
   /// The depth registers for one material pass.
   static void SetZState(const Mesh& mesh, int pass);
+  /// Sets up a material pass of `mesh`: its room in the packet, the depth registers and the material, or the plain
+  /// state without one. Answers whether the material has another pass.
+  static bool BeginPass(const Mesh& mesh, Mat* mat, int pass);
   /// A vertex as the microprogram reads it: position, normal, colour, texture coordinates.
   static void WriteVert(std::span<host::gfx::Quadword> out, const Vert& vert);
 
  private:
   static bool CameraDrawsIntoTexture();
+
+  /// What the faces and the edges of one draw share.
+  struct Draw {
+    Transform xfm;
+    bool clip;
+    std::span<const Vert> verts;  ///< those that are transformed
+  };
+  void DrawFaces(const Draw& draw);
+  /// After faces, the edges keep their material and transformed vertices.
+  void DrawEdges(const Draw& draw, bool afterFaces);
+  void TransformAll(const Draw& draw);
 
   void BuildFaceBatches();
   void BuildEdgeBatches();

@@ -47,14 +47,7 @@ bool PsMultiMesh::DrawShowing() {
   if (!CanSendInstances()) return MultiMesh::DrawShowing();
   Mat* mat = mesh->GetMat();
   for (int pass = 0, more = true; more; ++pass) {
-    ps.ReserveFront(32);
-    PsMesh::SetZState(*mesh, pass);
-    if (mat) {
-      more = PsMat::Select(*mat);
-    } else {
-      PsMat::Reset();
-      more = false;
-    }
+    more = PsMesh::BeginPass(*mesh, mat, pass);
     SendInstances();
   }
   return true;

@@ -47,7 +47,7 @@ bool PsParticleSys::DrawShowing() {
   ++ps.FrameStats().draws;
   if (!FirstParticle()) return true;
   const Mode mode = GetSettings().mode;
-  if (mode == Mode::Sprite) ps.ReserveFront(32);
+  if (mode == Mode::Sprite) ps.ReserveFront(PsMesh::kStateQuadwords);
   ps.SetReg(Reg::Zbuf_1, kDepthWriteMask, kDepthWriteMask);
   ps.SetReg(Reg::Test_1, GetSettings().readZ ? kTestGreater : kTestAlways, kDepthTestMask);
   Mat* mat = GetMat();
@@ -64,7 +64,7 @@ bool PsParticleSys::DrawShowing() {
   if (mode != Mode::Sprite) return true;
   SendSprites();
   while (more) {
-    ps.ReserveFront(32);
+    ps.ReserveFront(PsMesh::kStateQuadwords);
     more = PsMat::Select(*mat);
     SendSprites();
   }

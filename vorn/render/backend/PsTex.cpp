@@ -30,9 +30,17 @@ constexpr uint32_t kBlankColour = 0xFF8080FF;  // red 255, green 128, blue 128, 
 /// The 4-bit palette goes up as 8 x 2 entries, the 8-bit one as 16 x 16.
 constexpr int kSmallPaletteWidth = 8, kSmallPaletteHeight = 2, kPaletteSide = 16;
 /// Where the bits of each level's buffer width and address lie in MIPTBP1 and MIPTBP2.
-constexpr int kMipWidthShift[] = {14, 34, 54};
-constexpr int kMipAddressShift[] = {0, 20, 40};
+constexpr int kLevelsPerMipTbp = 3;
+constexpr int kMipWidthShift[kLevelsPerMipTbp] = {14, 34, 54};
+constexpr int kMipAddressShift[kLevelsPerMipTbp] = {0, 20, 40};
 constexpr uint64_t kAddressMask = 0x3FFF, kWidthMask = 0x3F;
+/// Buffer widths count in units of this many pixels.
+constexpr int kBufferWidthUnit = 64;
+/// The texture registers hold sides up to 2 to this power.
+constexpr int kMaxSideLog2 = 15;
+constexpr int kMipMapKMask = 0xFFF;
+constexpr uint32_t kColourMask = 0xFFFFFF;
+constexpr int kAlphaShift = 24;
 
 constexpr uint64_t kFrameMask = 0x3F3F01FF;
 constexpr uint64_t kOffsetMask = 0xFFFF0000FFFF;
@@ -42,7 +50,7 @@ constexpr uint64_t kDepthTestAlways = 0x20000, kDepthTestMask = 0x60000;
 bool PowerOfTwoAtLeast8(int n) { return n >= kMinSide && std::has_single_bit(static_cast<unsigned>(n)); }
 
 int BufferWidth(int width, ImageFormat format) {
-  const int units = (width + 63) / 64;
+  const int units = (width + kBufferWidthUnit - 1) / kBufferWidthUnit;
   const bool even =
       format == ImageFormat::Indexed4 || format == ImageFormat::Indexed8 || format == ImageFormat::Indexed8Rle;
   return even ? units + (units & 1) : units;
@@ -50,7 +58,7 @@ int BufferWidth(int width, ImageFormat format) {
 
 int Log2Above(int n) {
   int t = 0;
-  while ((1 << t) < n && t < 15) ++t;
+  while ((1 << t) < n && t < kMaxSideLog2) ++t;
   return t;
 }
 
@@ -120,8 +128,8 @@ void PsTex::OnMipRead(int level) {
   if (!image) return;
   // The hardware's full alpha is 128.
   const auto halve = [](uint32_t colour) {
-    const uint32_t alpha = colour >> 24;
-    return (colour & 0xFFFFFF) | ((alpha + 1) >> 1) << 24;
+    const uint32_t alpha = colour >> kAlphaShift;
+    return (colour & kColourMask) | ((alpha + 1) >> 1) << kAlphaShift;
   };
   if (image->palette) {
     for (int i = 0; i < image->palette->count; ++i) image->palette->colours[i] = halve(image->palette->colours[i]);
@@ -137,7 +145,6 @@ void PsTex::RestoreSurfaces() {
   const ImageDesc* top = Mip(0);
   if (NumMips() == 0 || !top) return Tex::RestoreSurfaces();
   ReleaseSurfaces();
-  VramMgr& vram = Ps::Device().Vram();
   if (top->palette) {
     mChangedMask |= kPaletteChanged;
     CopyPalette();
@@ -147,16 +154,7 @@ void PsTex::RestoreSurfaces() {
   mSurfaces.resize(levels);
   mStorageBpp = ImageDesc::BitsPerPixel(top->format);
   mStoragePsm = static_cast<int>(StoragePsm(*top));
-  mPackLevel = kNoPackedLevel;
-  if (mStorageBpp == 8) {
-    for (int level = 1; level < levels; ++level) {
-      const ImageDesc* image = Mip(level);
-      if (image && std::max(image->width, image->height) <= kPackedSide) {
-        mPackLevel = level;
-        break;
-      }
-    }
-  }
+  mPackLevel = mStorageBpp == 8 ? FirstPackedLevel(levels) : kNoPackedLevel;
 
   mTex0 = Pack(gfx::Tex0{.tbw = BufferWidth(top->width, top->format),
                          .psm = static_cast<gfx::Psm>(mStoragePsm),
@@ -165,8 +163,27 @@ void PsTex::RestoreSurfaces() {
                          .tcc = top->format != ImageFormat::Rgb24,
                          .cld = 1});
   mMipTbp1 = mMipTbp2 = 0;
+  mUsableLevels = NewSurfaces(levels);
+  if (mPackLevel >= mUsableLevels) mPackLevel = kNoPackedLevel;
+  // Only the levels before a gap are drawn.
+  mTex1 = Pack(gfx::Tex1{.mxl = std::max(mUsableLevels - 1, 0),
+                         .mmag = gfx::Filter::Linear,
+                         .mmin = mUsableLevels > 1 ? gfx::Filter::LinearInNearestLevel : gfx::Filter::Linear,
+                         .k = GetMipMapK() & kMipMapKMask});
+  Tex::RestoreSurfaces();
+}
 
-  mUsableLevels = 0;
+int PsTex::FirstPackedLevel(int levels) {
+  for (int level = 1; level < levels; ++level) {
+    const ImageDesc* image = Mip(level);
+    if (image && std::max(image->width, image->height) <= kPackedSide) return level;
+  }
+  return kNoPackedLevel;
+}
+
+int PsTex::NewSurfaces(int levels) {
+  VramMgr& vram = Ps::Device().Vram();
+  int usable = 0;
   bool gap = false;
   for (int level = 0; level < levels; ++level) {
     ImageDesc* image = Mip(level);
@@ -178,9 +195,7 @@ void PsTex::RestoreSurfaces() {
     CheckLevel(level, *image);
     if (level > 0) {
       const uint64_t width = BufferWidth(image->width, image->format);
-      const int slot = (level - 1) % 3;
-      uint64_t& mipTbp = level <= 3 ? mMipTbp1 : mMipTbp2;
-      mipTbp = WithField(mipTbp, width, kMipWidthShift[slot], kWidthMask);
+      MipTbp(level) = WithField(MipTbp(level), width, kMipWidthShift[MipTbpSlot(level)], kWidthMask);
     }
     mChangedMask |= 1u << level;
     Surface& surface = mSurfaces[level];
@@ -191,16 +206,14 @@ void PsTex::RestoreSurfaces() {
                      VramBlock::Kind::Texture);
     }
     gap = gap || !surface.block;
-    if (!gap) mUsableLevels = level + 1;
+    if (!gap) usable = level + 1;
   }
-  if (mPackLevel >= mUsableLevels) mPackLevel = kNoPackedLevel;
-  // Only the levels before a gap are drawn.
-  mTex1 = Pack(gfx::Tex1{.mxl = std::max(mUsableLevels - 1, 0),
-                         .mmag = gfx::Filter::Linear,
-                         .mmin = mUsableLevels > 1 ? gfx::Filter::LinearInNearestLevel : gfx::Filter::Linear,
-                         .k = GetMipMapK() & 0xFFF});
-  Tex::RestoreSurfaces();
+  return usable;
 }
+
+uint64_t& PsTex::MipTbp(int level) { return level <= kLevelsPerMipTbp ? mMipTbp1 : mMipTbp2; }
+
+int PsTex::MipTbpSlot(int level) { return (level - 1) % kLevelsPerMipTbp; }
 
 void PsTex::CheckLevel(int level, ImageDesc& image) {
   const ImageDesc& top = *Mip(0);
@@ -304,7 +317,7 @@ bool PsTex::Select(int function) {
   ps.SetReg(Reg::Tex1_1, mTex1);
   for (int level = 1; level < mUsableLevels; ++level) TouchLevel(level, true);
   if (mUsableLevels > 1) ps.SetReg(Reg::MipTbp1_1, mMipTbp1);
-  if (mUsableLevels > 4) ps.SetReg(Reg::MipTbp2_1, mMipTbp2);
+  if (mUsableLevels > 1 + kLevelsPerMipTbp) ps.SetReg(Reg::MipTbp2_1, mMipTbp2);
   return true;
 }
 
@@ -347,8 +360,7 @@ void PsTex::SetLevelAddress(int level, int address) {
   if (level == 0) {
     mTex0 = WithField(mTex0, address, 0, kAddressMask);
   } else {
-    uint64_t& mipTbp = level <= 3 ? mMipTbp1 : mMipTbp2;
-    mipTbp = WithField(mipTbp, address, kMipAddressShift[(level - 1) % 3], kAddressMask);
+    MipTbp(level) = WithField(MipTbp(level), address, kMipAddressShift[MipTbpSlot(level)], kAddressMask);
   }
 }
 

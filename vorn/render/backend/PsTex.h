@@ -68,6 +68,13 @@ class PsTex : public Tex {
 
   void WaitForLevels();
   bool CanBind() const { return mUsableLevels > 0 && !mSurfaces.empty(); }
+  /// The first level after the top that is small enough to be packed, among the first `levels`.
+  int FirstPackedLevel(int levels);
+  /// Makes a surface for each of the first `levels`, and answers how many before the first gap have one.
+  int NewSurfaces(int levels);
+  /// The register that holds a level's buffer width and address from level 1 on, and the level's place in it.
+  uint64_t& MipTbp(int level);
+  static int MipTbpSlot(int level);
   void CheckLevel(int level, ImageDesc& image);
   void CopyPalette();
   void EnsurePaletteEntry();
