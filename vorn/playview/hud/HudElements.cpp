@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vorn/core/app/Globals.h"
+#include "vorn/core/msg/PowerupType.h"
 #include "vorn/core/time/Tick.h"
 #include "vorn/core/time/Timer.h"
 #include "vorn/game/GameParams.h"
@@ -37,7 +38,17 @@ constexpr float kNoEnergy = 0.01f;
 constexpr int kBlinkTicks = 240;
 constexpr float kPulseLead = 80;
 constexpr float kIntroTicks = 500;
+/// The energy bar's animation runs from frame 0, empty, to this, full.
+constexpr float kEnergyBarFrames = 100;
+/// The filters of the bar's animation move once a call; this many calls settle them.
+constexpr int kSettleUpdates = 100;
+/// The points-exit view flies a captured value out over its first span of frames, and the shown points over the
+/// second; the first ends at the resting frame.
 constexpr float kExitRestFrame = 100;
+constexpr float kCashExitFrom = 200, kCashExitTo = 300;
+/// A countdown shows its last bars from 9 down, a little ahead of each bar.
+constexpr int kCountdownBars = 9;
+constexpr float kCountdownLead = 100;
 
 const char* Name(const char* format, int number) { return MakeString(format, HudPrefix(), number); }
 
@@ -65,7 +76,21 @@ const char* HudPrefix() { return gPrefix; }
 void SetHudPrefix(int layout) { std::snprintf(gPrefix, sizeof gPrefix, "HUD%d", layout); }
 
 ZuStr FxName(int kind) {
-  static constexpr int kTexts[] = {1407, 1405, 1406, 1403, 1404, 1408, 1409, 1410, 1411, 1412, 1413, 1414, 1415};
+  using namespace hudtext;
+  static constexpr int kTexts[] = {kNeutralizer,
+                                   kCrippler,
+                                   kFreestyler,
+                                   kAutocatcher,
+                                   kBumper,
+                                   kFirstJamEffect,
+                                   kFirstJamEffect + 1,
+                                   kFirstJamEffect + 2,
+                                   kFirstJamEffect + 3,
+                                   kFirstJamEffect + 4,
+                                   kFirstJamEffect + 5,
+                                   kGuides,
+                                   kMultiplier};
+  static_assert(std::size(kTexts) == kPowerupTypeCount);
   if (kind < 0 || kind >= static_cast<int>(std::size(kTexts))) return "";
   return MetGetText(kTexts[kind]);
 }
@@ -75,11 +100,11 @@ HudEnergy::HudEnergy() {
   SetShowing(HudFind<Rnd::Mesh>("HUD1 energy.mesh"), solo);
   mBar = HudFind<Rnd::Mesh>("HUD1 energy bar.mesh");
   mBarAnim = HudFind<Rnd::Animatable>("HUD1 energy bar.msnm");
-  for (int i = 0; i < 100; ++i) Update(-1);
+  for (int i = 0; i < kSettleUpdates; ++i) Update(-1);
 }
 
 void HudEnergy::Update(float tick) {
-  SetFrame(mBarAnim, mValue * 100);
+  SetFrame(mBarAnim, mValue * kEnergyBarFrames);
   bool shown = true;
   if (static_cast<double>(mValue) < kNoEnergy) {
     shown = false;
@@ -220,7 +245,7 @@ void HudPoints::ShowExit(int value) {
 void HudPoints::Cash() {
   if (mShowing) {
     if (mExitText) mExitText->SetText(Number(mPoints));
-    if (mExitView) mExit.Play(200, 300);
+    if (mExitView) mExit.Play(kCashExitFrom, kCashExitTo);
     if (mExitBlur) mExitBlur->ClearTrail();
   }
   SetShowing(mText, false);
@@ -242,9 +267,9 @@ Rnd::Drawable* HudCountdown::Shown() const {
 
 void HudCountdown::Update(float tick) {
   if (mDisabled) return;
-  const int bar = static_cast<int>((tick + 100) / Sch::kTicksPerBar);
+  const int bar = static_cast<int>((tick + kCountdownLead) / Sch::kTicksPerBar);
   const int remaining = mEnd - bar;
-  const bool show = remaining >= 1 && remaining <= 9;
+  const bool show = remaining >= 1 && remaining <= kCountdownBars;
   SetShowing(Shown(), show);
   if (!show) return;
   if (remaining != mShown) {
@@ -337,8 +362,9 @@ HudWinMsg::HudWinMsg(int gemDifficulty) : mDifficulty(gemDifficulty) {
 }
 
 HudPowerups::HudPowerups(int slot) {
-  static constexpr const char* kIcons[] = {"neut", "crip", "free", "auto", "bump", "mult"};
-  for (int i = 0; i < 6; ++i) mIcons[i] = HudFind<Rnd::View>(MakeString("HUD pup %s%d.view", kIcons[i], slot));
+  static constexpr const char* kIconNames[] = {"neut", "crip", "free", "auto", "bump", "mult"};
+  static_assert(std::size(kIconNames) == kIcons);
+  for (int i = 0; i < kIcons; ++i) mIcons[i] = HudFind<Rnd::View>(MakeString("HUD pup %s%d.view", kIconNames[i], slot));
   SetShowing(HudFind<Rnd::Mesh>(Name("%s pup%d.mesh", slot)), InGame());
   mSlot = HudFind<Rnd::View>(Name("%s pup%d.view", slot));
   Show(-1);
@@ -349,7 +375,11 @@ void HudPowerups::Show(int kind) {
   mSlot->ClearDraws();
   mSlot->ClearAnims();
   mSlot->ClearTrans();
-  const int icon = kind >= 0 && kind <= 4 ? kind : kind == 12 ? 5 : -1;
+  constexpr int kMultiplierIcon = kIcons - 1;
+  const int multiplier = static_cast<int>(PowerupType::Multiplier);
+  const int icon = kind >= 0 && kind <= static_cast<int>(PowerupType::Bumper) ? kind
+                   : kind == multiplier                                       ? kMultiplierIcon
+                                                                              : -1;
   if (icon < 0 || !mIcons[icon]) return;
   mIcons[icon]->SetShowing(true);
   AddToView(*mSlot, *mIcons[icon]);
@@ -374,7 +404,8 @@ HudFx::HudFx(int slot, const std::vector<int>& kinds) {
 }
 
 void HudFx::SetStates(uint64_t mask) {
-  constexpr int kGuides = 11;
+  // The guides are switched on their own, by `SetState`.
+  constexpr int kGuides = static_cast<int>(PowerupType::GhostNotes);
   for (Entry& entry : mEntries) {
     // A negative kind from the level's script is no effect at all.
     if (entry.mKind == kGuides || !entry.mMesh) continue;

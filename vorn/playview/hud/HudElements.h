@@ -183,7 +183,9 @@ struct HudPowerups {
   /// −1 and unknown kinds empty the slot.
   void Show(int kind);
 
-  Rnd::View* mIcons[6] = {};
+  /// The five powerups in the order of their kinds, then the multiplier.
+  static constexpr int kIcons = 6;
+  Rnd::View* mIcons[kIcons] = {};
   Rnd::View* mSlot = nullptr;
 };
 

@@ -12,6 +12,14 @@ inline constexpr int kStart = 1400;
 inline constexpr int kFinalSection = 1401;
 inline constexpr int kFinish = 1402;
 inline constexpr int kAutocatcher = 1403;
+inline constexpr int kBumper = 1404;
+inline constexpr int kCrippler = 1405;
+inline constexpr int kFreestyler = 1406;
+inline constexpr int kNeutralizer = 1407;
+/// The six jam effects' names follow in the order of their kinds.
+inline constexpr int kFirstJamEffect = 1408;
+inline constexpr int kGuides = 1414;
+inline constexpr int kMultiplier = 1415;
 inline constexpr int kMultiplierFormat = 1416;
 inline constexpr int kTrueVorn = 1417;
 /// Follows the three ranks, for a difficulty outside them.

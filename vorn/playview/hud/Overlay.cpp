@@ -44,7 +44,7 @@ constexpr float kPulseEnergy = 0.85f;
 constexpr float kWinSize = 2;
 constexpr float kWinHoldMs = 3000;
 constexpr float kLoopTextAfter = -1000;
-constexpr int kGhostNotes = 11;
+constexpr int kGhostNotes = static_cast<int>(PowerupType::GhostNotes);
 
 /// The count-in dims the screen, until the dimming lifts between these two ticks.
 constexpr float kCountInLift = -5500;

@@ -78,13 +78,6 @@ constexpr int kMaxLocalViews = 4;
 constexpr Vector4 kLatticeColour = {0, 0, 0.4f, 1};
 float gTunnelColourGain = 1;
 
-template <class T>
-T* FindNoted(const char* name) {
-  T* object = Rnd::Manager::Find<T>(name);
-  if (!object) ConsolePrint(MakeString("The play view needs the render object \"%s\"", name));
-  return object;
-}
-
 Vector4 ColourOf(const Player* player) { return ColourFromName(TnlColourName(player)); }
 
 }  // namespace
@@ -95,11 +88,49 @@ float AppTunnel::ColourGain() { return gTunnelColourGain; }
 float AppTunnel::LaneOffset(int lane) { return TnlLaneOffset(lane); }
 
 TunnelLayout TunnelLayout::For(int playMode, int locals) {
-  if (playMode == static_cast<int>(PlayMode::Net)) return {true, 2000, 3, 1, true, 3000, 0, 0, 400};
-  if (locals == 2) return {true, -5000, 3, 2, false, 2200, -750, 0, 400};
-  if (locals == 3) return {false, -5000, 4, 2, false, 1250, -1250, -1250, 400};
-  if (locals >= 4) return {false, -5000, 4, 2, false, 1250, -1250, -1250, 300};
-  return {true, 2000, 2, 1, true, 3000, 0, 0, 500};
+  // The more views share the screen, the less each of them draws.
+  if (playMode == static_cast<int>(PlayMode::Net)) {
+    return {.showOuter = true,
+            .firstLodDistance = 2000,
+            .hiddenRings = 3,
+            .colourGain = 1,
+            .latticeLight = true,
+            .gemBudget = 3000,
+            .colourOffset = 0,
+            .powerupOffset = 0,
+            .stringBudget = 400};
+  }
+  if (locals == 2) {
+    return {.showOuter = true,
+            .firstLodDistance = -5000,
+            .hiddenRings = 3,
+            .colourGain = 2,
+            .latticeLight = false,
+            .gemBudget = 2200,
+            .colourOffset = -750,
+            .powerupOffset = 0,
+            .stringBudget = 400};
+  }
+  if (locals >= 3) {
+    return {.showOuter = false,
+            .firstLodDistance = -5000,
+            .hiddenRings = 4,
+            .colourGain = 2,
+            .latticeLight = false,
+            .gemBudget = 1250,
+            .colourOffset = -1250,
+            .powerupOffset = -1250,
+            .stringBudget = locals == 3 ? 400 : 300};
+  }
+  return {.showOuter = true,
+          .firstLodDistance = 2000,
+          .hiddenRings = 2,
+          .colourGain = 1,
+          .latticeLight = true,
+          .gemBudget = 3000,
+          .colourOffset = 0,
+          .powerupOffset = 0,
+          .stringBudget = 500};
 }
 
 AppTunnel::AppTunnel(Renderer* renderer) : mRenderer(renderer) {
@@ -183,7 +214,7 @@ void AppTunnel::MakeEffects() {
 }
 
 void AppTunnel::PrepareScene() {
-  if (auto* realtime = FindNoted<Rnd::View>("realtime.view")) SetAnimSpeed(*realtime, mMsPerTick);
+  if (auto* realtime = TnlFind<Rnd::View>("realtime.view")) SetAnimSpeed(*realtime, mMsPerTick);
   if (mTunnel) {
     mTunnel->SetSideTicks(kSideWindowMs / mMsPerTick);
     mTunnel->RemoveEvents(-kEventsReach, kEventsReach);
@@ -232,7 +263,7 @@ void AppTunnel::MakeStrings(int budget) {
     if (mode == TrackMode::Vocal) mStrings->AddTrack(i, voxMat, 0.1f);
     if (mode == TrackMode::Axe || mode == TrackMode::Scratch) mStrings->AddTrack(i, gemMat, 0.08f);
   }
-  mStringFlare = FindNoted<Rnd::ParticleSys>("string flare.ps");
+  mStringFlare = TnlFind<Rnd::ParticleSys>("string flare.ps");
   if (!mStringFlare) return;
   while (Rnd::Particle* flare = mStringFlare->AllocParticle()) {
     flare->col = {1, 1, 1, 0};
@@ -268,14 +299,14 @@ AppTunnel::~AppTunnel() {
 
 void AppTunnel::LayOutCameras(int locals) {
   const int views = std::clamp(locals, 1, kMaxLocalViews);
-  Rnd::Cam* layout = FindNoted<Rnd::Cam>(MakeString("tnl cam%d", views));
-  Rnd::Cam* firstOuter = FindNoted<Rnd::Cam>("outer cam1");
-  Rnd::View* outerView = FindNoted<Rnd::View>("outer.view");
+  Rnd::Cam* layout = TnlFind<Rnd::Cam>(MakeString("tnl cam%d", views));
+  Rnd::Cam* firstOuter = TnlFind<Rnd::Cam>("outer cam1");
+  Rnd::View* outerView = TnlFind<Rnd::View>("outer.view");
   for (int i = 0; i < locals && i < kMaxLocalViews; ++i) {
     const int n = i + 1;
-    Rnd::Cam* cam = FindNoted<Rnd::Cam>(MakeString("tnl cam%d", n));
-    Rnd::Cam* depth = FindNoted<Rnd::Cam>(MakeString("tnl cam%dz", n));
-    Rnd::View* local = FindNoted<Rnd::View>(MakeString("tnl local%d.view", n));
+    Rnd::Cam* cam = TnlFind<Rnd::Cam>(MakeString("tnl cam%d", n));
+    Rnd::Cam* depth = TnlFind<Rnd::Cam>(MakeString("tnl cam%dz", n));
+    Rnd::View* local = TnlFind<Rnd::View>(MakeString("tnl local%d.view", n));
     if (!cam || !layout) continue;
     auto saved = Rnd::Create<Rnd::Cam>(MakeString("saved tnl cam%d", n));
     saved->Copy(cam, Rnd::kCopyChildren);
@@ -292,7 +323,7 @@ void AppTunnel::LayOutCameras(int locals) {
       depth->SetFrustum(cam->NearPlane(), cam->FarPlane(), cam->Fov());
     }
     if (local) local->SetShowing(true);
-    Rnd::Cam* outer = FindNoted<Rnd::Cam>(MakeString("outer cam%d", n));
+    Rnd::Cam* outer = TnlFind<Rnd::Cam>(MakeString("outer cam%d", n));
     if (!outer) continue;
     if (firstOuter && outer != firstOuter) outer->Copy(firstOuter, Rnd::kCopyChildren);
     outer->SetShowing(true);
@@ -320,8 +351,8 @@ void AppTunnel::RestoreCameras() {
 }
 
 void AppTunnel::ApplyLayout(const TunnelLayout& layout) {
-  mLatLight = FindNoted<Rnd::Light>("lat light1");
-  if (auto* outer = FindNoted<Rnd::View>("outer.view")) outer->SetShowing(layout.showOuter);
+  mLatLight = TnlFind<Rnd::Light>("lat light1");
+  if (auto* outer = TnlFind<Rnd::View>("outer.view")) outer->SetShowing(layout.showOuter);
   gTunnelColourGain = layout.colourGain;
   if (mTunnel) {
     std::vector<float> distances = mTunnel->LodDistances();
@@ -331,7 +362,7 @@ void AppTunnel::ApplyLayout(const TunnelLayout& layout) {
     mTunnel->SetPath(mTunnel->Path());
     mTunnel->SetLatticeColor(kLatticeColour * gTunnelColourGain);
   }
-  if (auto* env = FindNoted<Rnd::Environ>("tunnel.env")) {
+  if (auto* env = TnlFind<Rnd::Environ>("tunnel.env")) {
     env->ClearLights();
     if (layout.latticeLight && mLatLight) env->AddLight(mLatLight);
   }

@@ -17,7 +17,9 @@ int gObjectNumber = 1;
 
 }  // namespace
 
-void TnlReportMissing(const char* name) { ConsolePrint(MakeString("The tunnel needs the render object \"%s\"", name)); }
+void TnlReportMissing(const char* name) {
+  ConsolePrint(MakeString("The play view needs the render object \"%s\"", name));
+}
 
 int TnlColourIndex(const ZuStr& name) {
   if (name == "null") return 0;
