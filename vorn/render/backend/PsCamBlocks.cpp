@@ -21,6 +21,31 @@ using gfx::Quadword;
 using gfx::Reg;
 using gfx::Vector;
 
+/// Where the standard microprogram reads each constant, in quadwords from the start of the half.
+namespace triangles {
+constexpr int kGuardRatios = 0, kObjectToClip = 1, kColourScale = 5, kScreenScale = 6, kScreenOffset = 7;
+constexpr int kTextureMatrix = 8, kTriangleTag = 11, kFanTag = 12, kLight = 13, kMaterial = 14;
+constexpr int kAmbient = kMaterial + 1, kDiffuse = kMaterial + 2;
+/// The constants up to and including the material's flags; the batch's counts follow them.
+constexpr int kSize = 18;
+}  // namespace triangles
+namespace lines {
+constexpr int kObjectToClip = 0, kTag = 4, kScreenScale = 5, kScreenOffset = 6, kColour = 7, kSize = 8;
+}
+namespace sprites {
+constexpr int kWorldToClip = 0, kColourScale = 4, kTag = 5, kScreenScale = 6, kScreenOffset = 7, kClipScale = 8;
+constexpr int kSize = 9;
+}  // namespace sprites
+namespace instances {
+constexpr int kWorldToClip = 0, kColourScale = 4, kScreenScale = 5, kScreenOffset = 6, kTextureMatrix = 7, kTag = 10;
+constexpr int kMaterial = 11, kCounts = 15, kVerts = 16;
+}  // namespace instances
+constexpr int kMatrixRows = 4, kTextureMatrixRows = 3, kMaterialQuadwords = 4, kVertQuadwords = 4;
+/// Triangle corners go up as 16-bit triples, eight entries a quadword.
+constexpr int kCornersPerTriangle = 3, kIndicesPerQuadword = 8;
+/// Line colours go up as integers, on the scale that the GS takes for full alpha at 128.
+constexpr float kColourFull = 255, kAlphaFull = 128;
+
 Quadword Q(const Vector& v) { return Quadword::OfFloats(v.x, v.y, v.z, v.w); }
 Quadword Q(const Vector4& v) { return Quadword::OfFloats(v.x, v.y, v.z, v.w); }
 Quadword WithW(Vector v, float w) {
@@ -40,7 +65,7 @@ Vector ColourScale() {
 }
 
 void WriteMatrix(std::span<Quadword> out, const Matrix& m) {
-  for (int row = 0; row < 4; ++row) out[row] = Q(m[row]);
+  for (int row = 0; row < kMatrixRows; ++row) out[row] = Q(m[row]);
 }
 
 void WriteTextureMatrix(std::span<Quadword> out) {
@@ -84,55 +109,61 @@ Vector VectorOf(const Quadword& q) { return {q.Float(0), q.Float(1), q.Float(2),
 int PsCam::WriteMeshBlock(const Transform& xfm, const Sphere& sphere) {
   const Shared& shared = GetShared();
   const PsMat::State& state = PsMat::GetState();
-  const std::span<Quadword> out = Ps::Device().Append(19);
-  out[0] = UnpackHeader(vif::Format::V4_32, 18, 0);
+  using namespace triangles;
+  const std::span<Quadword> out = Ps::Device().Append(1 + kSize);
+  out[0] = UnpackHeader(vif::Format::V4_32, kSize, 0);
   const std::span<Quadword> block = out.subspan(1);
-  block[0] = Q(shared.guardScaleInv);
-  WriteMatrix(block.subspan(1, 4), ToMatrix(xfm) * shared.worldClip);
-  block[5] = Q(ColourScale());
-  block[6] = WithW(shared.viewportScreen.scale, PsEnviron::FogScale());
-  block[7] = WithW(shared.viewportScreen.offset, PsEnviron::FogOffset());
-  WriteTextureMatrix(block.subspan(8, 3));
+  block[kGuardRatios] = Q(shared.guardScaleInv);
+  WriteMatrix(block.subspan(kObjectToClip, kMatrixRows), ToMatrix(xfm) * shared.worldClip);
+  block[kColourScale] = Q(ColourScale());
+  block[kScreenScale] = WithW(shared.viewportScreen.scale, PsEnviron::FogScale());
+  block[kScreenOffset] = WithW(shared.viewportScreen.offset, PsEnviron::FogOffset());
+  WriteTextureMatrix(block.subspan(kTextureMatrix, kTextureMatrixRows));
   const bool fog = PsEnviron::FogOn();
-  block[11] = TriangleTag(PrimOf(gfx::PrimType::Triangle, fog), false);
+  block[kTriangleTag] = TriangleTag(PrimOf(gfx::PrimType::Triangle, fog), false);
   const gfx::Prim fan = PrimOf(gfx::PrimType::TriangleFan, fog);
-  block[12] = Tag(fan, {fan.tme ? Reg::St : Reg::Nop, Reg::Rgbaq, Reg::Xyzf2});
+  block[kFanTag] = Tag(fan, {fan.tme ? Reg::St : Reg::Nop, Reg::Rgbaq, Reg::Xyzf2});
   if (!state.lit || !state.curMat) return program::kUnlit;
-  WriteMaterial(block.subspan(14, 4), *state.curMat);
-  Vector light, ambient = VectorOf(block[15]), diffuse = VectorOf(block[16]);
+  WriteMaterial(block.subspan(kMaterial, kMaterialQuadwords), *state.curMat);
+  // The light folds into the material's colours as the environment chooses it for this object.
+  Vector light, ambient = VectorOf(block[kAmbient]), diffuse = VectorOf(block[kDiffuse]);
   const int entry = PsEnviron::SelectLight(light, ambient, diffuse, xfm, &sphere);
-  block[13] = Q(light);
-  block[15] = Q(ambient);
-  block[16] = Q(diffuse);
+  block[kLight] = Q(light);
+  block[kAmbient] = Q(ambient);
+  block[kDiffuse] = Q(diffuse);
   return entry;
 }
 
 void PsCam::WriteLineBlock(const Transform& xfm, const Vector4& colour) {
   const Shared& shared = GetShared();
-  const std::span<Quadword> out = Ps::Device().Append(9);
-  out[0] = UnpackHeader(vif::Format::V4_32, 8, 0);
-  WriteMatrix(out.subspan(1, 4), ToMatrix(xfm) * shared.guardWorldClip);
+  using namespace lines;
+  const std::span<Quadword> out = Ps::Device().Append(1 + kSize);
+  out[0] = UnpackHeader(vif::Format::V4_32, kSize, 0);
+  const std::span<Quadword> block = out.subspan(1);
+  WriteMatrix(block.subspan(kObjectToClip, kMatrixRows), ToMatrix(xfm) * shared.guardWorldClip);
   const gfx::Prim line{.type = gfx::PrimType::Line, .fge = PsEnviron::FogOn(), .aa1 = true};
-  out[5] = Tag(line, {Reg::Rgbaq, Reg::Xyzf2, Reg::Xyzf2});
-  out[6] = WithW(shared.biasScreen.scale, PsEnviron::FogScale());
-  out[7] = WithW(shared.biasScreen.offset, PsEnviron::FogOffset());
-  out[8] = Quadword::OfInts(host::ToInt(colour.x * 255), host::ToInt(colour.y * 255), host::ToInt(colour.z * 255),
-                            host::ToInt(colour.w * 128));
+  block[kTag] = Tag(line, {Reg::Rgbaq, Reg::Xyzf2, Reg::Xyzf2});
+  block[kScreenScale] = WithW(shared.biasScreen.scale, PsEnviron::FogScale());
+  block[kScreenOffset] = WithW(shared.biasScreen.offset, PsEnviron::FogOffset());
+  block[kColour] = Quadword::OfInts(host::ToInt(colour.x * kColourFull), host::ToInt(colour.y * kColourFull),
+                                    host::ToInt(colour.z * kColourFull), host::ToInt(colour.w * kAlphaFull));
 }
 
 void PsCam::WriteSpriteBlock() {
   const Shared& shared = GetShared();
   const PsMat::State& state = PsMat::GetState();
-  const std::span<Quadword> out = Ps::Device().Append(10);
-  out[0] = UnpackHeader(vif::Format::V4_32, 9, 0);
-  WriteMatrix(out.subspan(1, 4), shared.guardWorldClip);
-  out[5] = Q(ColourScale());
+  using namespace sprites;
+  const std::span<Quadword> out = Ps::Device().Append(1 + kSize);
+  out[0] = UnpackHeader(vif::Format::V4_32, kSize, 0);
+  const std::span<Quadword> block = out.subspan(1);
+  WriteMatrix(block.subspan(kWorldToClip, kMatrixRows), shared.guardWorldClip);
+  block[kColourScale] = Q(ColourScale());
   const gfx::Prim sprite{.type = gfx::PrimType::Sprite, .iip = true, .tme = state.textured, .abe = state.alphaBlend};
   const Reg st = state.textured ? Reg::St : Reg::Nop;
-  out[6] = Tag(sprite, {st, Reg::Rgbaq, Reg::Xyzf2, st, Reg::Rgbaq, Reg::Xyzf2});
-  out[7] = WithW(shared.guardScreen.scale, 0);
-  out[8] = WithW(shared.guardScreen.offset, 0);
-  out[9] = Q(shared.spriteClipScale);
+  block[kTag] = Tag(sprite, {st, Reg::Rgbaq, Reg::Xyzf2, st, Reg::Rgbaq, Reg::Xyzf2});
+  block[kScreenScale] = WithW(shared.guardScreen.scale, 0);
+  block[kScreenOffset] = WithW(shared.guardScreen.offset, 0);
+  block[kClipScale] = Q(shared.spriteClipScale);
 }
 
 int PsCam::WriteMultiMeshBlock(const PsMultiMesh& multiMesh) {
@@ -141,29 +172,35 @@ int PsCam::WriteMultiMeshBlock(const PsMultiMesh& multiMesh) {
   const Mesh& mesh = *multiMesh.GetMesh();
   const PsMesh::Batch& batch = PsMesh::FaceBatchesOf(mesh).front();
   const int count = static_cast<int>(batch.vertIndices.size());
-  const int triangles = batch.numIndices / 3;
+  const int triangles = batch.numIndices / kCornersPerTriangle;
   const std::vector<Mesh::Vert>& verts = mesh.Verts();
   const bool lit = state.lit && state.curMat;
   Ps& ps = Ps::Device();
 
-  const std::span<Quadword> out = ps.Append(17 + 4 * count);
-  out[0] = UnpackHeader(vif::Format::V4_32, 16 + 4 * count, 0);
+  using namespace instances;
+  const int triangleStart = kVerts + kVertQuadwords * count;
+  const std::span<Quadword> out = ps.Append(1 + triangleStart);
+  out[0] = UnpackHeader(vif::Format::V4_32, triangleStart, 0);
   const std::span<Quadword> block = out.subspan(1);
-  WriteMatrix(block.subspan(0, 4), shared.guardWorldClip);
-  block[4] = Q(ColourScale());
-  block[5] = WithW(shared.guardScreen.scale, 0);
-  block[6] = WithW(shared.guardScreen.offset, 0);
-  WriteTextureMatrix(block.subspan(7, 3));
-  block[10] = TriangleTag(PrimOf(gfx::PrimType::Triangle, false), true);
-  if (lit) WriteMaterial(block.subspan(11, 4), *state.curMat);
-  block[15] = Quadword::OfInts(count, triangles, lit ? program::kEmissive : program::kUnlit, 4 * count + triangles);
-  for (int i = 0; i < count; ++i) PsMesh::WriteVert(block.subspan(16 + 4 * i, 4), verts[batch.vertIndices[i]]);
+  WriteMatrix(block.subspan(kWorldToClip, kMatrixRows), shared.guardWorldClip);
+  block[kColourScale] = Q(ColourScale());
+  block[kScreenScale] = WithW(shared.guardScreen.scale, 0);
+  block[kScreenOffset] = WithW(shared.guardScreen.offset, 0);
+  WriteTextureMatrix(block.subspan(kTextureMatrix, kTextureMatrixRows));
+  block[kTag] = TriangleTag(PrimOf(gfx::PrimType::Triangle, false), true);
+  if (lit) WriteMaterial(block.subspan(kMaterial, kMaterialQuadwords), *state.curMat);
+  // The last says where each packet of transforms has its count: just after the triangles.
+  block[kCounts] = Quadword::OfInts(count, triangles, lit ? program::kEmissive : program::kUnlit,
+                                    kVertQuadwords * count + triangles);
+  for (int i = 0; i < count; ++i) {
+    PsMesh::WriteVert(block.subspan(kVerts + kVertQuadwords * i, kVertQuadwords), verts[batch.vertIndices[i]]);
+  }
 
-  const int quadwords = (batch.numIndices + 7) / 8;
+  const int quadwords = (batch.numIndices + kIndicesPerQuadword - 1) / kIndicesPerQuadword;
   const std::span<Quadword> indices = ps.Append(1 + quadwords);
-  indices[0] = UnpackHeader(vif::Format::V3_16, triangles, 16 + 4 * count);
+  indices[0] = UnpackHeader(vif::Format::V3_16, triangles, triangleStart);
   std::copy_n(batch.indices.begin(), quadwords, indices.begin() + 1);
-  return 16 + 4 * count + triangles;
+  return triangleStart + triangles;
 }
 
 }  // namespace Rnd
