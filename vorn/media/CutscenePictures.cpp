@@ -28,10 +28,11 @@ constexpr uint64_t kTexturedSprite = 0x116;
 constexpr int kLeft = 0x6C00, kTop = 0x7880, kHalfTexel = 8;
 constexpr int kSixteenths = 16;
 
+constexpr int kSide = host::movie::kMacroblockSide;
 constexpr int kMacroblockQuadwords = host::movie::kRgbaMacroblockBytes / host::gfx::kQuadwordSize;
 /// Tag and set-up; per macroblock a tag, four quadwords and a reference; the draw's tag and nine quadwords.
 constexpr size_t kHeadQuadwords = 4, kMacroblockPacketQuadwords = 6, kDrawQuadwords = 10;
-constexpr int kMaxMacroblocks = CutscenePictureQueue::kMaxWidth / 16 * (CutscenePictureQueue::kMaxHeight / 16);
+constexpr int kMaxMacroblocks = CutscenePictureQueue::kMaxWidth / kSide * (CutscenePictureQueue::kMaxHeight / kSide);
 constexpr size_t kUploadQuadwords = kHeadQuadwords + kMaxMacroblocks * kMacroblockPacketQuadwords + kDrawQuadwords;
 
 uint64_t Bits(auto fields) { return host::gfx::Pack(fields); }
@@ -41,16 +42,17 @@ size_t BuildPacket(std::span<Quadword> out, host::EeAddress picture, bool drawOn
   size_t at = 0;
   const auto put = [&](const Quadword& quadword) { out[at++] = quadword; };
   if (!drawOnly) {
-    put(DmaTag{.id = DmaTagId::Cnt, .qwc = 3}.Encode());
+    put(DmaTag{.id = DmaTagId::Cnt, .qwc = kHeadQuadwords - 1}.Encode());
     put(GifTag::Writes(2).Encode());
     put(AddressData(Reg::BitBltBuf, host::gfx::BitBltBuf{.dbp = kTextureBlock, .dbw = kTextureWidthUnits}));
-    put(AddressData(Reg::TrxReg, host::gfx::TrxReg{.rrw = 16, .rrh = 16}));
+    put(AddressData(Reg::TrxReg, host::gfx::TrxReg{.rrw = kSide, .rrh = kSide}));
     uint32_t macroblock = host::gfx::ToDmaAddress(picture);
-    for (int x = 0; x < width / 16; ++x) {
-      for (int y = 0; y < height / 16; ++y) {
-        put(DmaTag{.id = DmaTagId::Cnt, .qwc = 4}.Encode());
+    for (int x = 0; x < width / kSide; ++x) {
+      for (int y = 0; y < height / kSide; ++y) {
+        // The two DMA tags around the transfer's set-up are not counted in it.
+        put(DmaTag{.id = DmaTagId::Cnt, .qwc = kMacroblockPacketQuadwords - 2}.Encode());
         put(GifTag::Writes(2).Encode());
-        put(AddressData(Reg::TrxPos, host::gfx::TrxPos{.dsax = x * 16, .dsay = y * 16}));
+        put(AddressData(Reg::TrxPos, host::gfx::TrxPos{.dsax = x * kSide, .dsay = y * kSide}));
         put(AddressData(Reg::TrxDir, 0));
         put(GifTag::Image(kMacroblockQuadwords).Encode());
         put(DmaTag{.id = DmaTagId::Ref, .qwc = kMacroblockQuadwords, .address = macroblock}.Encode());
@@ -58,7 +60,7 @@ size_t BuildPacket(std::span<Quadword> out, host::EeAddress picture, bool drawOn
       }
     }
   }
-  put(DmaTag{.id = DmaTagId::End, .qwc = 9}.Encode());
+  put(DmaTag{.id = DmaTagId::End, .qwc = kDrawQuadwords - 1}.Encode());
   put(GifTag::Writes(8, true).Encode());
   put(AddressData(Reg::TexFlush, 0));
   put(AddressData(Reg::Tex1_1, kBilinear));
