@@ -303,10 +303,11 @@ void LevelConverter::FlushChord() {
 
 void LevelConverter::GemNote(Sch::Tick tick, uint8_t note, Sch::Tick duration) {
   constexpr int kEasiestOctave = 5;
+  constexpr int kNotesPerOctave = 12;
   static constexpr int kLanePitches[] = {0, 4, 7};
-  const int difficulty = note / 12 - kEasiestOctave;
+  const int difficulty = note / kNotesPerOctave - kEasiestOctave;
   if (difficulty < 0 || difficulty >= kDifficulties) return mReport.Error(tick, "Gem found in incorrect octave");
-  const int lane = std::ranges::find(kLanePitches, note % 12) - kLanePitches;
+  const int lane = std::ranges::find(kLanePitches, note % kNotesPerOctave) - kLanePitches;
   if (lane == std::ssize(kLanePitches)) return mReport.Error(tick, "Gem track notes must be C, E, or G");
   std::vector<GemDefinition>& gems = mGems[difficulty];
   if (!gems.empty() && gems.back().tick >= tick) return mReport.Error(tick, "Gems cannot overlap.");

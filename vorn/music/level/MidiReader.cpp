@@ -18,14 +18,18 @@ constexpr uint8_t kFirstTextType = 0x01;
 constexpr uint8_t kLastTextType = 0x07;
 constexpr uint8_t kEndOfTrack = 0x2F;
 constexpr uint8_t kSetTempo = 0x51;
+constexpr size_t kTempoBytes = 3;
 
+/// A variable-length number: seven bits a byte, the highest first, each byte but the last with its top bit set.
 uint32_t ReadVarLen(host::ByteReader& in) {
+  constexpr int kGroupBits = 7;
+  constexpr uint8_t kGroupMask = 0x7F, kMoreGroups = 0x80;
   uint32_t value = 0;
   uint8_t byte;
   do {
     byte = in.U8();
-    value = value << 7 | (byte & 0x7F);
-  } while (byte & 0x80);
+    value = value << kGroupBits | (byte & kGroupMask);
+  } while (byte & kMoreGroups);
   return value;
 }
 
@@ -101,7 +105,8 @@ bool Reader::ReadSystem(host::ByteReader& in, uint8_t status, Sch::Tick tick) {
   if (!in.Ok()) return false;
   if (type >= kFirstTextType && type <= kLastTextType) {
     mReceiver.OnText(tick, host::ByteReader(data).FixedText(data.size()), type);
-  } else if (type == kSetTempo && data.size() >= 3) {
+  } else if (type == kSetTempo && data.size() >= kTempoBytes) {
+    // Microseconds a beat, the highest byte first.
     mReceiver.OnTempo(tick, data[0] << 16 | data[1] << 8 | data[2]);
   }
   return type != kEndOfTrack;

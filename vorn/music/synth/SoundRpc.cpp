@@ -3,11 +3,19 @@
 #include "host/sif/Dma.h"
 #include "vorn/core/Console.h"
 
+namespace {
+
+/// How long the sound service may take to come up, and how often it is asked meanwhile.
+constexpr auto kBindTimeout = std::chrono::seconds(10);
+constexpr auto kBindRetry = std::chrono::microseconds(100);
+
+}  // namespace
+
 void SoundRpc::Bind() {
-  const host::Time deadline = host::Now() + std::chrono::seconds(10);
+  const host::Time deadline = host::Now() + kBindTimeout;
   while (!mClient.Bind(sreq::kService)) {
     if (host::Now() > deadline) Fatal("error: razSifBindRpc \n");
-    host::Poll(std::chrono::microseconds(100));
+    host::Poll(kBindRetry);
   }
 }
 

@@ -9,16 +9,20 @@ namespace {
 
 namespace midi = host::midi;
 
+/// A fade sets the volumes, in percent, every so often.
+constexpr Sch::Time kFadeStep = 100 * Sch::kMillisecond;
+constexpr float kFullVolume = 100;
+
 class FadeTask : public TimeTask {
  public:
   FadeTask(Synth& synth, Sch::Clock& clock, int milliseconds)
-      : TimeTask(&clock, 100 * Sch::kMillisecond), mSynth(synth), mCurve(MakeFadeOut(true, milliseconds)) {}
+      : TimeTask(&clock, kFadeStep), mSynth(synth), mCurve(MakeFadeOut(true, milliseconds)) {}
 
  private:
   bool OnTime(Sch::Time elapsed, Sch::Time) override {
     float level = 0;
     const bool goesOn = mCurve->Sample((elapsed + Sch::kMillisecond / 2) / Sch::kMillisecond, level);
-    const auto volume = static_cast<uint8_t>(level * 100.0f + kRoundingError);
+    const auto volume = static_cast<uint8_t>(level * kFullVolume + kRoundingError);
     mSynth.SetAllVolumes(volume);
     if (volume == 0) mSynth.Synth::Reset();
     return goesOn;

@@ -17,6 +17,7 @@ constexpr int kRevision = 4;
 constexpr int kMaxBlankSide = 4096;
 constexpr uint32_t kWhite32 = 0xFFFFFF;
 constexpr uint32_t kWhite15 = 0x7FFF;
+constexpr int kAlphaShift = 24;
 
 constexpr struct {
   int flag;
@@ -236,7 +237,7 @@ bool Tex::HasAlpha() {
 }
 
 void Tex::GreyToAlpha(ImageDesc& image, bool white) {
-  for (uint32_t& entry : EntriesOf(image)) entry = entry << 24 | (white ? kWhite32 : entry & ~kAlphaMask32);
+  for (uint32_t& entry : EntriesOf(image)) entry = entry << kAlphaShift | (white ? kWhite32 : entry & ~kAlphaMask32);
 }
 
 void Tex::ApplyTransparency(ImageDesc& image, int flags) {
