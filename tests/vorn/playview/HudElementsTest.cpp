@@ -4,6 +4,7 @@
 
 #include "tests/support/vorn/VornTest.h"
 #include "vorn/game/players/Player.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/platform/gfx/Ps.h"
 #include "vorn/playview/hud/HudFind.h"
 #include "vorn/playview/hud/Overlay.h"
@@ -120,6 +121,42 @@ TEST_F(HudElements, MessagesPopHoldAndGoUnlessPinned) {
   message.Pin();
   message.Show("BAR ERASED", 1, 1500);
   EXPECT_EQ(message.mText->PreWrapText(), "YOU WIN");
+}
+
+TEST_F(HudElements, TheWinSequenceRanksThanksAndThenShowsTheWayOut) {
+  MetInitTextTable();
+  Rnd::Text* way = Make<Rnd::Text>("HUD genmsg.txt");
+  Rnd::Text* text = Make<Rnd::Text>("HUD winmsg.txt");
+  Make<Rnd::TransAnim>("HUD winmsg.tnm");
+  const struct {
+    int difficulty;
+    const char* rank;
+  } ranks[] = {{0, "TRUE VORN"}, {2, "MEGA VORN"}, {3, "Yup"}, {-1, "Yup"}};
+  for (const auto& c : ranks) {
+    HudWinMsg win(c.difficulty);
+    win.Update(500);
+    EXPECT_FALSE(win.Running());
+    win.Start();
+    win.Update(1000);
+    EXPECT_NE(text->PreWrapText().View().find(c.rank), std::string_view::npos) << c.difficulty;
+  }
+  EXPECT_FLOAT_EQ(Ps::Device().FadeSettings().amount, 0.9f);
+
+  // Each text of thanks follows the one before by more than ten seconds, and the way out the last by eight.
+  HudWinMsg win(0);
+  win.Start();
+  const struct {
+    float ms;
+    const char* shown;
+    bool wayOut;
+  } steps[] = {{1000, "TRUE VORN", false}, {11000, "TRUE VORN", false}, {11001, "THANKS YOU", false},
+               {21002, "WE HOPE", false},  {29002, "WE HOPE", false},   {29003, "WE HOPE", true}};
+  for (const auto& step : steps) {
+    win.Update(step.ms);
+    EXPECT_NE(text->PreWrapText().View().find(step.shown), std::string_view::npos) << step.ms;
+    EXPECT_EQ(way->Showing(), step.wayOut) << step.ms;
+  }
+  EXPECT_EQ(way->PreWrapText(), "Press the START button to exit");
 }
 
 TEST_F(HudElements, TheHighlightSlidesItsCornersOntoTheRectangleAndFadesIn) {
