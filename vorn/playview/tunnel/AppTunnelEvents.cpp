@@ -104,7 +104,7 @@ bool AppTunnel::OnGameEvent(Message& message) {
   } else if (const auto* freestyle = message.As<FreestyleFXMsg>()) {
     if (!TrackInRange(freestyle->track)) return true;
     StartFreestyleFx(freestyle->track, {0.3f, 0.3f, 1, 1}, now, 0, 1);
-    StartFreestyleFx(freestyle->track, {0.3f, 1, 0.3f, 1}, now, 3.1415925f, -1);
+    StartFreestyleFx(freestyle->track, {0.3f, 1, 0.3f, 1}, now, kPi, -1);
     StartFire(-2, freestyle->track, now - kFreestyleFireLead, now + kFreestyleRun - kFreestyleFireLead, kBlue, kBlue);
   } else if (const auto* win = message.As<WinMsg>()) {
     OnWin(win->winners);

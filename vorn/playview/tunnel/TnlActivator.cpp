@@ -10,6 +10,7 @@
 #include "vorn/playview/SongTicks.h"
 #include "vorn/playview/tunnel/AppTunnel.h"
 #include "vorn/playview/tunnel/TnlPlayerView.h"
+#include "vorn/playview/tunnel/TnlShared.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/material/Tex.h"
@@ -33,12 +34,6 @@ constexpr float kBlinkOff = 121;
 constexpr float kLastBar = -kBarTicks;
 
 char Letter(const ZuStr& colourName) { return colourName.Length() > 0 ? colourName[0] : '?'; }
-
-/// A turn about the tunnel's axis.
-Matrix3 AxisTurn(float angle) {
-  const float c = std::cos(angle), s = std::sin(angle);
-  return {{c, 0, -s}, {0, 1, 0}, {s, 0, c}};
-}
 
 Rnd::Tunnel::PanelGroup* Group(int index) {
   Rnd::Tunnel* tunnel = TheTunnel();
@@ -248,7 +243,7 @@ bool TnlActivator::Turn() {
   d -= kPi;
   const float step = d > 0 ? kTurnStep : -kTurnStep;
   mAngle = std::abs(d) < std::abs(step) ? mTargetAngle : mAngle + step;
-  if (mRotView) mRotView->SetLocalRot(AxisTurn(mAngle));
+  if (mRotView) mRotView->SetLocalRot(TnlAxisTurn(mAngle));
   return false;
 }
 

@@ -11,8 +11,10 @@
 #include "vorn/game/players/ForceFeedbackMgr.h"
 #include "vorn/music/synth/SoundEffects.h"
 #include "vorn/playview/AnimFilters.h"
+#include "vorn/playview/SongTicks.h"
 #include "vorn/playview/tunnel/TnlColours.h"
 #include "vorn/playview/tunnel/TnlPlayerView.h"
+#include "vorn/playview/tunnel/TnlShared.h"
 #include "vorn/render/core/Generator.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/core/anim/TransAnim.h"
@@ -26,7 +28,6 @@
 namespace {
 
 constexpr float kTwoPi = 6.283185f;
-constexpr float kPiF = 3.1415925f;
 constexpr float kFirePathSpeed = 4;
 constexpr float kBumpReach = 800;
 constexpr float kBumpEmits = 500;
@@ -41,11 +42,6 @@ constexpr float kGlintChance = 0.2;
 constexpr float kGlowFade = 0.15f;
 constexpr float kArmsEmit = 7680;
 constexpr float kArmsShow = 9600;
-
-Matrix3 AxisTurn(float angle) {
-  const float c = std::cos(angle), s = std::sin(angle);
-  return {{c, 0, -s}, {0, 1, 0}, {s, 0, c}};
-}
 
 }  // namespace
 
@@ -84,7 +80,7 @@ bool TnlFire::Start(int id, int track, float from, float to, const Vector4& colo
   mFrom = from;
   mFx.SetColour(colour);
   mFxA.SetColour(colour2);
-  const Matrix3 turn = AxisTurn(static_cast<float>(-2 * track) * kPiF * 0.125f);
+  const Matrix3 turn = TnlAxisTurn(static_cast<float>(-2 * track) * kPi * 0.125f);
   for (const TnlPsHolder* holder : {&mFx, &mFxA}) {
     if (holder->System()) holder->System()->SetLocalRot(turn);
   }
@@ -264,7 +260,7 @@ void TnlFreestyleFx::PlacePoint(int tick, int point) {
   if (same != mPointTicks.end()) {
     mString->SetPointPos(point, mString->PointAt(static_cast<int>(same - mPointTicks.begin())).pos);
   } else {
-    const float a = static_cast<float>(tick) * kPiF / 960.0f;
+    const float a = static_cast<float>(tick) * kPi / (kBarTicks / 2);
     const float lane = static_cast<float>(std::sin(mPhase + a) * 0.5 + 0.5);
     const float scale = static_cast<float>(std::cos(mPhase + a) * (mDirection * 0.2f) + 0.75);
     const Rnd::Tunnel* tunnel = TheTunnel();

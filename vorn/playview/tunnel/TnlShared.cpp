@@ -1,5 +1,6 @@
 #include "vorn/playview/tunnel/TnlShared.h"
 
+#include <cmath>
 #include <utility>
 
 #include "vorn/core/Console.h"
@@ -16,6 +17,11 @@ constexpr float kRingScale = 0.97f;
 int gObjectNumber = 1;
 
 }  // namespace
+
+Matrix3 TnlAxisTurn(float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  return {{c, 0, -s}, {0, 1, 0}, {s, 0, c}};
+}
 
 void TnlReportMissing(const char* name) {
   ConsolePrint(MakeString("The play view needs the render object \"%s\"", name));

@@ -37,6 +37,8 @@ ZuStr TnlMakeObjectName();
 /// Just inside the tunnel's wall on the track at the frame, and placed in the world at once. Nothing without a
 /// tunnel.
 void TnlPlaceOnRing(Rnd::Transformable& object, int track, float frame, float lane);
+/// A turn about the tunnel's axis.
+Matrix3 TnlAxisTurn(float angle);
 /// On the tunnel's centre line at the frame.
 void TnlPlaceOnPath(Rnd::Transformable& object, float frame);
 /// The view places and draws the object, after what it drew already.

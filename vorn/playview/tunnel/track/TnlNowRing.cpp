@@ -4,19 +4,14 @@
 
 #include "vorn/core/Console.h"
 #include "vorn/playview/SongTicks.h"
+#include "vorn/playview/tunnel/TnlShared.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 
 namespace {
 
 constexpr float kDegreesPerTrack = 45;
-constexpr float kRingPi = 3.1415925f;
 constexpr float kLastBar = -kBarTicks;
-
-Matrix3 AxisTurn(float angle) {
-  const float c = std::cos(angle), s = std::sin(angle);
-  return {{c, 0, -s}, {0, 1, 0}, {s, 0, c}};
-}
 
 }  // namespace
 
@@ -47,7 +42,7 @@ void TnlNowRing::SetTrack(int player, int track) {
 
 void TnlNowRing::Rotate(int track) const {
   if (!mIntro || !mRotView) return;
-  mRotView->SetLocalRot(AxisTurn(-static_cast<float>(track) * kDegreesPerTrack * kRingPi / 180.0f));
+  mRotView->SetLocalRot(TnlAxisTurn(Radians(-static_cast<float>(track) * kDegreesPerTrack)));
 }
 
 void TnlNowRing::Update(float now) {
