@@ -78,8 +78,6 @@ constexpr int kMaxLocalViews = 4;
 constexpr Vector4 kLatticeColour = {0, 0, 0.4f, 1};
 float gTunnelColourGain = 1;
 
-Vector4 ColourOf(const Player* player) { return ColourFromName(TnlColourName(player)); }
-
 }  // namespace
 
 AppTunnel* AppTunnel::Get() { return gAppTunnel; }
@@ -512,14 +510,14 @@ void AppTunnel::OnGem(const GemMsg& message) {
 
 void AppTunnel::OnDurGem(const DurGemMsg& message) {
   if (!TrackInRange(message.track)) return;
-  mStrings->AddDuration(message.track, ColourOf(message.player), static_cast<float>(message.start), message.startHeight,
-                        static_cast<float>(message.end), message.endHeight);
+  mStrings->AddDuration(message.track, TnlPlayerColour(message.player), static_cast<float>(message.start),
+                        message.startHeight, static_cast<float>(message.end), message.endHeight);
 }
 
 void AppTunnel::OnSusGem(const SusGemMsg& message) {
   if (message.stage == SusGemMsg::Stage::Begin) {
     if (!TrackInRange(message.track)) return;
-    mStrings->StartSustain(message.track, ColourOf(message.player), message.id, static_cast<float>(message.time),
+    mStrings->StartSustain(message.track, TnlPlayerColour(message.player), message.id, static_cast<float>(message.time),
                            message.height);
   } else {
     mStrings->StopSustain(message.id, static_cast<float>(message.time));

@@ -55,7 +55,6 @@ constexpr float kCripLead = 120;
 constexpr int kNullPlayerId = -2;
 
 ZuStr NameOf(const Player* player) { return TnlColourName(player); }
-Vector4 ColourOf(const Player* player) { return ColourFromName(TnlColourName(player)); }
 
 /// Nothing for a missing player or outside a game world.
 void Vibrate(const Player* player, ForceFeedbackMgr::Pattern pattern) {
@@ -96,7 +95,7 @@ bool AppTunnel::OnGameEvent(Message& message) {
       id = captured->player->GetController();
       from = now - kDrawnBehind;
     }
-    const Vector4 own = ColourOf(captured->player);
+    const Vector4 own = TnlPlayerColour(captured->player);
     StartFire(id, captured->track, from, static_cast<float>(captured->sectionEnd) * kBarTicks,
               captured->automatic ? kBlue : own, own);
   } else if (const auto* cripple = message.As<CripplePacket>()) {
@@ -165,7 +164,7 @@ void AppTunnel::OnDeployed(const DeployedPowerupMsg& message) {
     case PowerupType::Autocatcher: {
       if (mPlayMode == static_cast<int>(PlayMode::Solo) || !TrackInRange(message.track)) return;
       StartFire(-1, message.track, now, static_cast<float>(message.bar + message.bars) * kBarTicks, kBlue,
-                ColourOf(message.player));
+                TnlPlayerColour(message.player));
       Vibrate(message.player, ForceFeedbackMgr::kAutocatch);
       break;
     }

@@ -37,3 +37,5 @@ Vector4 TnlPanelColourFromName(const ZuStr& name, float gain) {
 }
 
 ZuStr TnlColourName(const Player* player) { return player ? player->GetName() : ZuStr("null"); }
+
+Vector4 TnlPlayerColour(const Player* player) { return ColourFromName(TnlColourName(player)); }

@@ -11,6 +11,8 @@ Vector4 ColourFromName(const ZuStr& name);
 
 /// The colour name of a player; "null" for none.
 ZuStr TnlColourName(const Player* player);
+/// The colour of that name.
+Vector4 TnlPlayerColour(const Player* player);
 
 /// The colour of a bar panel owned by that colour, times `gain` (more local views need brighter panels); white,
 /// unscaled, for any other name.
