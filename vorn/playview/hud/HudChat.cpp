@@ -16,6 +16,11 @@ namespace {
 constexpr float kQuietMs = 5000;
 constexpr Vector4 kTyping = {0.25f, 0.25f, 0.25f, 1};
 constexpr int kPastTheEnd = 100000;
+/// The chat box and the letterbox each slide over this span of their animation's frames, in their own time.
+constexpr float kSlideFrames = 100;
+constexpr float kOpenMs = 250;
+constexpr float kLetterboxMs = 480;
+constexpr unsigned char kFirstPrintable = ' ', kLastPrintable = '~';
 
 }  // namespace
 
@@ -26,7 +31,7 @@ HudChat::HudChat(Player* author) : mAuthor(author) {
     line->SetText("");
     mLines.push_back(line);
   }
-  mRamp.SetRange(0, 100, 250);
+  mRamp.SetRange(0, kSlideFrames, kOpenMs);
   mRamp.SetTargetNear(0);
   mAnim = HudFindOptional<Rnd::TransAnim>("HUD chat.tnm");
   if (auto* box = HudFindOptional<Rnd::Mesh>("HUD chat.mesh")) box->SetShowing(true);
@@ -47,7 +52,7 @@ void HudChat::OnKey(int c) {
   mActivity = kNewActivity;
   const int last = static_cast<int>(mLines.size()) - 1;
   Rnd::Text& line = *mLines[last];
-  const bool printable = c >= 32 && c <= 126;
+  const bool printable = c >= kFirstPrintable && c <= kLastPrintable;
   if (!mComposing) {
     if (!printable) return;
     Scroll(last);
@@ -100,7 +105,7 @@ void HudChat::Update(float ms) {
 }
 
 HudLetterbox::HudLetterbox() {
-  mRamp.SetRange(0, 100, 480);
+  mRamp.SetRange(0, kSlideFrames, kLetterboxMs);
   mView = HudFind<Rnd::View>("HUD letterbox.view");
   if (mView) mView->SetShowing(false);
 }

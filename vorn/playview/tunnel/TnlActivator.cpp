@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.283185f;
 constexpr float kTurnStep = 0.15f;
 constexpr int kStrikeFrames = 10;
 constexpr float kStackTicks = 480;
@@ -228,7 +227,7 @@ void TnlActivator::Select(int track, int stackPlace, int mode) {
     mPointer.SetMode(0);
     return;
   }
-  mTargetAngle = (1.0f - static_cast<float>(track) * 0.125f) * kTwoPi;
+  mTargetAngle = (1.0f - static_cast<float>(track) * 0.125f) * kFullTurn;
   mStackRamp.SetTarget(static_cast<float>(stackPlace) / 3.0f);
   mPointer.SetMode(mode);
   if (mCatcher.View()) {
@@ -238,8 +237,8 @@ void TnlActivator::Select(int track, int stackPlace, int mode) {
 
 bool TnlActivator::Turn() {
   if (mAngle == mTargetAngle) return true;
-  float d = std::fmod(mTargetAngle - mAngle + kPi, kTwoPi);
-  if (d < 0) d += kTwoPi;
+  float d = std::fmod(mTargetAngle - mAngle + kPi, kFullTurn);
+  if (d < 0) d += kFullTurn;
   d -= kPi;
   const float step = d > 0 ? kTurnStep : -kTurnStep;
   mAngle = std::abs(d) < std::abs(step) ? mTargetAngle : mAngle + step;

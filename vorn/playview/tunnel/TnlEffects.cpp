@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.283185f;
 constexpr float kFirePathSpeed = 4;
 constexpr float kBumpReach = 800;
 constexpr float kBumpEmits = 500;
@@ -134,7 +133,7 @@ void TnlBumpFx::Start(int track, const ZuStr& colourName, bool forward, float pa
   }
   // A path without rotation keys cannot be turned towards the track.
   if (mPath && !mPath->RotKeys().empty()) {
-    mPath->RotKeys().front().value = Quat::FromEuler({0, (1.0f - static_cast<float>(track) * 0.125f) * kTwoPi, 0});
+    mPath->RotKeys().front().value = Quat::FromEuler({0, (1.0f - static_cast<float>(track) * 0.125f) * kFullTurn, 0});
     mPath->SortRotKeys();
   }
   if (mMat) mMat->SetEmissive(ColourFromName(colourName));
