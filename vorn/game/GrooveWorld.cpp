@@ -202,7 +202,24 @@ void GrooveWorld::Build() {
   ScriptExec(ExprId::SetNumPlayers, GetNumPlayers());
   if (!mLevelData) Fatal("MIDI level file has not been loaded.");
   mLevelData->SetStart(0);
+  BuildInputRoute();
+  BuildMusicAndNet(synth);
+  BuildTrackPlayers(synth);
+  BuildGraphs();
+  if (Manager().GetGameParams()->loadinggame) LoadSavedRemix();
+  mGamer->SetScoreTrackGraphs(&mGraphs);
+  mRenderer = std::make_unique<Renderer>();
+  mDelayer->AddSink(mRenderer.get());
+  WirePlayers();
+  if (ScriptEvalBool(ExprId::UseBankSwapping)) SndBankMovieStart(ScriptEvalString(ExprId::SoundbankMovie).c_str());
+  mClock->SetTick(ClampTick(-int64_t{ScriptEvalInt(ExprId::IntroLength)}));
+  mIsTutorial = ScriptEvalBool(ExprId::IsTutorial);
+  mState = State::Built;
+  mBuilt = true;
+  if (NetManager* net = Manager().GetNetManager()) net->ReportLevelLoaded(1);
+}
 
+void GrooveWorld::BuildInputRoute() {
   mDelayer = std::make_unique<Delayer>();
   mJoiner = std::make_unique<MsgJoiner>();
   mInputMap = std::make_unique<InputMap>(mApp, mPlayerList);
@@ -216,6 +233,9 @@ void GrooveWorld::Build() {
     mArbiter = std::make_unique<NetTrackArbiter>(mPlayerList);
     mTrackSelector->AddSink(mArbiter.get());
   }
+}
+
+void GrooveWorld::BuildMusicAndNet(Synth& synth) {
   mMuse = std::make_unique<MuseSynth>(mClock.get());
   mMuse->AddSink(&synth);
   if (mNetIn) {
@@ -225,6 +245,9 @@ void GrooveWorld::Build() {
     mGemRelay = std::make_unique<AddGemRelay>(mNetOut);
     mGemDedup = std::make_unique<AddGemDedup>(mNetIn);
   }
+}
+
+void GrooveWorld::BuildTrackPlayers(Synth& synth) {
   if (TrackData* control = mLevelData->GetControlTrack()) {
     mControlPlayer = std::make_unique<TrackMusicPlayer>(*control, false, mClock.get(), *this);
     mControlPlayer->AddMuseSink(mDelayer.get());
@@ -245,18 +268,6 @@ void GrooveWorld::Build() {
         std::make_unique<TrackMusicPlayer>(*mLevelData->GetIntroTrack(i), true, mClock.get(), *this));
     player->AttachSynth(&synth);
   }
-  BuildGraphs();
-  if (Manager().GetGameParams()->loadinggame) LoadSavedRemix();
-  mGamer->SetScoreTrackGraphs(&mGraphs);
-  mRenderer = std::make_unique<Renderer>();
-  mDelayer->AddSink(mRenderer.get());
-  WirePlayers();
-  if (ScriptEvalBool(ExprId::UseBankSwapping)) SndBankMovieStart(ScriptEvalString(ExprId::SoundbankMovie).c_str());
-  mClock->SetTick(ClampTick(-int64_t{ScriptEvalInt(ExprId::IntroLength)}));
-  mIsTutorial = ScriptEvalBool(ExprId::IsTutorial);
-  mState = State::Built;
-  mBuilt = true;
-  if (NetManager* net = Manager().GetNetManager()) net->ReportLevelLoaded(1);
 }
 
 void GrooveWorld::BuildGraphs() {

@@ -35,6 +35,7 @@ class Player;
 class Rand;
 class Renderer;
 class ScoreTrackGraph;
+class Synth;
 class TrackMusicPlayer;
 class TrackSelector;
 
@@ -134,6 +135,12 @@ class GrooveWorld : public MsgSink, public RawController, public ScriptSong, pub
  private:
   void ConvertLevel(host::ByteView data);
   void ChangeState(EndReason reason, int result, bool restart);
+  /// The chain from the input map through the track selector to the gamer's and renderer's delay.
+  void BuildInputRoute();
+  /// The music output, and the relays of a net game's messages.
+  void BuildMusicAndNet(Synth& synth);
+  /// The gamer, and the players of the control, backing and intro tracks.
+  void BuildTrackPlayers(Synth& synth);
   void BuildGraphs();
   void LoadSavedRemix();
   void WirePlayers();

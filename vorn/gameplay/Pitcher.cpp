@@ -15,6 +15,22 @@ constexpr int kSeekerSearchBars = 8;
 
 }  // namespace
 
+Pitcher::ErasedBars Pitcher::EraseBars(PhraseMgr& phrases, const TrackData& track, const EraseMsg& erase,
+                                       const Player* eraser) {
+  const int bar = erase.time / Sch::kTicksPerBar;
+  ErasedBars erased;
+  erased.first = erase.repeat ? track.SectionStart(bar) : bar;
+  erased.end = erase.repeat ? track.NextSectionStart(erased.first) : bar + 1;
+  for (int b = erased.first; b < erased.end; ++b) {
+    Player* owner = phrases.GetOwner(b);
+    if (owner != eraser && !owner->HasNoTrack()) continue;
+    phrases.DeletePhrase(b, false, true);
+    erased.any = true;
+  }
+  if (erased.any) PlaySound(erase.repeat ? "SND_ERASE_SECTION" : "SND_ERASE");
+  return erased;
+}
+
 NotePitcher::NotePitcher(PhraseMgr& phraseMgr, const Quantizer& quantizer, Sch::TickClock& clock,
                          const TrackData& track, bool gameRules, bool editOwnBars)
     : Pitcher(clock),
@@ -89,21 +105,10 @@ void NotePitcher::AddNote(int lane, Sch::Tick tick) {
 
 void NotePitcher::OnErase(const EraseMsg& erase) {
   if (erase.track != mTrack || erase.player != mPlayer || mGameRules) return;
-  const int bar = erase.time / Sch::kTicksPerBar;
-  const int first = erase.repeat ? mTrackData.SectionStart(bar) : bar;
-  const int end = erase.repeat ? mTrackData.NextSectionStart(first) : bar + 1;
-  bool erased = false;
-  for (int b = first; b < end; ++b) {
-    Player* owner = mPhraseMgr.GetOwner(b);
-    if (owner == mPlayer || owner->HasNoTrack()) {
-      mPhraseMgr.DeletePhrase(b, false, true);
-      erased = true;
-    }
-  }
-  if (!erased) return;
-  PlaySound(erase.repeat ? "SND_ERASE_SECTION" : "SND_ERASE");
-  Send(ShowEraseEffectMsg(mPlayer, mTrack, first, end, erase.repeat));
-  UpdateSeeker(bar, false);
+  const ErasedBars erased = EraseBars(mPhraseMgr, mTrackData, erase, mPlayer);
+  if (!erased.any) return;
+  Send(ShowEraseEffectMsg(mPlayer, mTrack, erased.first, erased.end, erase.repeat));
+  UpdateSeeker(erase.time / Sch::kTicksPerBar, false);
 }
 
 void NotePitcher::OnTrackSelect(const TrackSelectMsg& select) {

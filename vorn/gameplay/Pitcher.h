@@ -18,6 +18,19 @@ class Pitcher : public MsgSink, public MsgSource, public TickTask {
  public:
   explicit Pitcher(Sch::TickClock& clock) : TickTask(&clock, Sch::kTicksPerBar, false) {}
   ~Pitcher() override { Stop(); }
+
+ protected:
+  /// The bars that an erase press covers, from `first` to before `end`: its own bar, or on a repeated press its
+  /// whole section.
+  struct ErasedBars {
+    int first = 0;
+    int end = 0;
+    bool any = false;  ///< whether a phrase went
+  };
+
+  /// Deletes the phrases of `eraser`, and those of nobody, in the bars that `erase` covers, and plays the erase
+  /// sound when one went.
+  static ErasedBars EraseBars(PhraseMgr& phrases, const TrackData& track, const EraseMsg& erase, const Player* eraser);
 };
 
 /// A riff track's pitcher: every press plays the riff that the level holds for the lane and writes it into the bar's

@@ -131,19 +131,9 @@ void Scratcher::Scratch(int lane, int offset, Sch::Tick tick) {
 
 void Scratcher::OnErase(const EraseMsg& erase) {
   if (erase.track != mTrack) return;
-  const int bar = erase.time / Sch::kTicksPerBar;
-  const int first = erase.repeat ? mTrackData.SectionStart(bar) : bar;
-  const int end = erase.repeat ? mTrackData.NextSectionStart(first) : bar + 1;
-  bool erased = false;
-  for (int b = first; b < end; ++b) {
-    Player* owner = mPhraseMgr.GetOwner(b);
-    if (owner != erase.player && !owner->HasNoTrack()) continue;
-    mPhraseMgr.DeletePhrase(b, false, true);
-    erased = true;
-  }
-  if (!erased) return;
-  PlaySound(erase.repeat ? "SND_ERASE_SECTION" : "SND_ERASE");
-  Send(ShowEraseEffectMsg(mPlayer, mTrack, first, end, true));
+  const ErasedBars erased = EraseBars(mPhraseMgr, mTrackData, erase, erase.player);
+  if (!erased.any) return;
+  Send(ShowEraseEffectMsg(mPlayer, mTrack, erased.first, erased.end, true));
   SeekerOff();
 }
 

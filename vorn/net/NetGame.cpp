@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "host/base/Bytes.h"
 #include "vorn/core/RendererBase.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/MenuMsgs.h"
@@ -257,8 +258,7 @@ void PrintConnectInfo(std::ostream& out, const ConnectionInfo& info) {
   PrintAddress(out, info.Address1);
   out << "}\n world " << info.WorldId << " session '' access ''\n serverkey < ";
   for (int word = 0; word < 16; ++word) {
-    const uint8_t* bytes = info.ServerPublicKey + word * 4;
-    out << (bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24) << ' ';
+    out << host::LoadScalar<uint32_t>(info.ServerPublicKey + word * 4) << ' ';
   }
   out << ">]";
 }

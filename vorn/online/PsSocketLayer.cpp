@@ -622,6 +622,17 @@ int32_t PsSockBuildStamp(char* text, int maximum) {
   return kPsSockOk;
 }
 
+int32_t PsSockCopyVersion(char* text, const char* version) {
+  if (text) std::strcpy(text, version);
+  return kPsSockOk;
+}
+
+int32_t PsSockCopyBuildStamp(char* text) {
+  static constexpr int kStampText = 32;
+  if (text) PsSockBuildStamp(text, kStampText);
+  return kPsSockOk;
+}
+
 // ---- The OS layer
 
 int32_t RtOsSockInit() { return PsSockInit(); }

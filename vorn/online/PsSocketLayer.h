@@ -57,6 +57,10 @@ int32_t PsSockResolve(const char* hostName, char* text);
 int32_t PsSockPeerAddress(PsSockHandle handle, char* text);
 int32_t PsSockNotifyService();
 int32_t PsSockBuildStamp(char* text, int maximum);
+/// What a library's version call answers: 0, with `version` copied into `text` when it is given.
+int32_t PsSockCopyVersion(char* text, const char* version);
+/// What a library's build-time call answers: 0, with the stamp in `text`'s 32 bytes when it is given.
+int32_t PsSockCopyBuildStamp(char* text);
 
 // ---- The OS layer, which the socket handles call
 

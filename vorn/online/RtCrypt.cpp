@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "host/base/Bytes.h"
 namespace {
 
 constexpr std::array<uint32_t, 5> kShaStart = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
@@ -114,17 +115,15 @@ void RtShaFinal(RtShaContext* context, uint8_t* out, uint32_t length) {
   const uint32_t used = (low >> 3) & 63;
   RtShaUpdate(context, padding, used < 56 ? 56 - used : 120 - used);
   uint8_t size[8];
-  for (int k = 0; k < 4; ++k) {
-    size[k] = static_cast<uint8_t>(high >> (24 - 8 * k));
-    size[4 + k] = static_cast<uint8_t>(low >> (24 - 8 * k));
-  }
+  host::StoreScalar(size, high, std::endian::big);
+  host::StoreScalar(size + 4, low, std::endian::big);
   RtShaUpdate(context, size, 8);
   if (length > 20) {
     std::memset(out + 20, 0, length - 20);
     length = 20;
   }
   for (uint32_t word = 0; word < (length + 3) / 4; ++word) {
-    for (int k = 0; k < 4; ++k) out[4 * word + k] = static_cast<uint8_t>(context->state[word] >> (24 - 8 * k));
+    host::StoreScalar(out + 4 * word, context->state[word], std::endian::big);
   }
 }
 
@@ -135,8 +134,8 @@ void RtCryptKeySchedule(RtCryptState* state, const uint8_t* key) {
 }
 
 void RtCryptKeyScheduleIV(RtCryptState* state, const uint8_t* key, uint32_t word) {
-  const uint8_t bytes[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
-                            static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
+  uint8_t bytes[4];
+  host::StoreScalar(bytes, word);
   Fill(*state);
   Mix(*state, bytes, 4, kWordStep);
   Mix(*state, key, kRtCryptKeySize, kKeyStep);

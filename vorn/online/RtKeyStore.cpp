@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "host/base/Bytes.h"
 #include "vorn/online/LargeInt.h"
 #include "vorn/online/RtCrypt.h"
 #include "vorn/online/RtRandom.h"
@@ -63,9 +64,7 @@ uint32_t Check(const uint8_t* data, uint32_t length) {
   RtShaUpdate(&sha, data, length);
   uint8_t digest[4];
   RtShaFinal(&sha, digest, 4);
-  // The digest's first four bytes, read little-endian.
-  return (uint32_t{digest[0]} | uint32_t{digest[1]} << 8 | uint32_t{digest[2]} << 16 | uint32_t{digest[3]} << 24) &
-         kRtCheckMask;
+  return host::LoadScalar<uint32_t>(digest) & kRtCheckMask;
 }
 
 void Seed() {

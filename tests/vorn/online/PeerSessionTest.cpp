@@ -237,8 +237,8 @@ TEST_F(PeerSession, ALateMemberReceivesEveryObjectAndOnlyChangesAboveTheThreshol
             kJexOk);
   uint32_t alpha = 0, beta = 0;
   const test::Thing one{1.0f, 7}, two{2.0f, 8};
-  ASSERT_EQ(JexCreateObject(&alpha, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &one, "alpha", type), kJexOk);
-  ASSERT_EQ(JexCreateObject(&beta, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &two, "beta", type), kJexOk);
+  ASSERT_EQ(JexCreateObject(&alpha, kJexCreateUnheld, JexLifetime::WithOwner, 0, 0, 0, 0, &one, "alpha", type), kJexOk);
+  ASSERT_EQ(JexCreateObject(&beta, kJexCreateUnheld, JexLifetime::WithOwner, 0, 0, 0, 0, &two, "beta", type), kJexOk);
   Pump([] { return false; }, 200ms);
 
   const auto late = Join("late", 3, "objects");
@@ -272,15 +272,19 @@ TEST_F(PeerSession, ObjectsNeedAFreeHandleOfTheOwnRange) {
   const uint32_t type = test::RegisterThing();
   uint32_t handle = 0;
   const test::Thing thing;
-  EXPECT_EQ(JexCreateObject(&handle, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &thing, "early", type), kJexBadConnection);
+  EXPECT_EQ(JexCreateObject(&handle, kJexCreateUnheld, JexLifetime::WithOwner, 0, 0, 0, 0, &thing, "early", type),
+            kJexBadConnection);
   ASSERT_EQ(JexJoinObjectSpace(kJexPeerConnection, "host", 1, 0, JexSpaceMode::Master, nullptr, nullptr, nullptr),
             kJexOk);
-  EXPECT_EQ(JexCreateObject(&handle, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &thing, "first", type), kJexOk);
-  EXPECT_EQ(JexCreateObject(&handle, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &thing, "second", type), kJexNoHandle);
+  EXPECT_EQ(JexCreateObject(&handle, kJexCreateUnheld, JexLifetime::WithOwner, 0, 0, 0, 0, &thing, "first", type),
+            kJexOk);
+  EXPECT_EQ(JexCreateObject(&handle, kJexCreateUnheld, JexLifetime::WithOwner, 0, 0, 0, 0, &thing, "second", type),
+            kJexNoHandle);
   EXPECT_EQ(JexFindObject("first", kJexPeerConnection, 0), 0);
   EXPECT_EQ(JexDeleteObject(0), kJexOk);
   EXPECT_EQ(JexFindObject("first", kJexPeerConnection, 0), -1);
-  EXPECT_EQ(JexCreateObject(&handle, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &thing, "second", type), kJexOk);
+  EXPECT_EQ(JexCreateObject(&handle, kJexCreateUnheld, JexLifetime::WithOwner, 0, 0, 0, 0, &thing, "second", type),
+            kJexOk);
 }
 
 TEST_F(PeerSession, ASearchOfTheNetworkFindsTheHostAtItsPrivateOrAdvertisedAddress) {
@@ -461,7 +465,8 @@ TEST_F(PeerSession, AHandleInUseIsNeitherTakenByAnotherMemberNorRetyped) {
             kJexOk);
   uint32_t alpha = 0;
   const test::Thing one{1.0f, 7};
-  ASSERT_EQ(JexCreateObject(&alpha, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &one, "alpha", thing), kJexOk);
+  ASSERT_EQ(JexCreateObject(&alpha, kJexCreateUnheld, JexLifetime::WithOwner, 0, 0, 0, 0, &one, "alpha", thing),
+            kJexOk);
   const int member = BareClient();
   SendRun(member, BareMemberInfo());
   Pump([] { return false; }, 100ms);
@@ -517,7 +522,8 @@ TEST_F(PeerSession, AFieldHoldingAnObjectStandsForThatObjectsFields) {
             kJexOk);
   const Outer start{5, {1.0f, 7}};
   uint32_t handle = 0;
-  ASSERT_EQ(JexCreateObject(&handle, 2, JexLifetime::WithOwner, 0, 0, 0, 0, &start, "outer", outer), kJexOk);
+  ASSERT_EQ(JexCreateObject(&handle, kJexCreateUnheld, JexLifetime::WithOwner, 0, 0, 0, 0, &start, "outer", outer),
+            kJexOk);
   const int member = BareClient();
   SendRun(member, BareMemberInfo());
   // The full copy carries the id and then the thing's two fields.

@@ -53,21 +53,17 @@ void NeutralizeMsg::Print(std::ostream& out) const { out << SummaryOf(player).na
 
 void PlayersTrackNeutralizedMsg::Print(std::ostream& out) const { out << SummaryOf(player).name; }
 
-void JuiceAmountMsg::Print(std::ostream& out) const { out << SummaryOf(player).printed; }
+void PlayerAmountMsg::Print(std::ostream& out) const { out << SummaryOf(player).printed; }
 
-int JuiceAmountMsg::PlayerNumber() const { return SummaryOf(player).number; }
+int PlayerAmountMsg::PlayerNumber() const { return SummaryOf(player).number; }
+
+float PlayerAmountMsg::FillOf(int amount) const {
+  return host::Divide(static_cast<float>(amount), static_cast<float>(maximum));
+}
 
 int JuiceAmountMsg::Juice() const { return SummaryOf(player).juice; }
 
-float JuiceAmountMsg::Fill() const { return host::Divide(static_cast<float>(Juice()), static_cast<float>(maximum)); }
-
-void PointAmountMsg::Print(std::ostream& out) const { out << SummaryOf(player).printed; }
-
-int PointAmountMsg::PlayerNumber() const { return SummaryOf(player).number; }
-
 int PointAmountMsg::Points() const { return SummaryOf(player).points; }
-
-float PointAmountMsg::Fill() const { return host::Divide(static_cast<float>(Points()), static_cast<float>(maximum)); }
 
 void PhraseMsg::Print(std::ostream& out) const { out << static_cast<const void*>(phrase) << " [" << bar << ']'; }
 

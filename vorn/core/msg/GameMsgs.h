@@ -265,36 +265,39 @@ struct JamEffectMsg : MessageOf<JamEffectMsg, 417, "JamEffectMsg"> {
   Player* player = nullptr;
 };
 
-/// A player's amount of juice has changed. It is read from the player when asked for.
-struct JuiceAmountMsg : MessageOf<JuiceAmountMsg, 418, "JuiceAmountMsg"> {
-  JuiceAmountMsg() = default;
-  JuiceAmountMsg(Player* player, int maximum) : player(player), maximum(maximum) {}
+/// A player's amount has changed. It is read from the player when asked for.
+struct PlayerAmountMsg : Message {
+  PlayerAmountMsg() = default;
+  PlayerAmountMsg(Player* player, int maximum) : player(player), maximum(maximum) {}
 
   int PlayerNumber() const;
-  int Juice() const;
-  /// The share of the maximum.
-  float Fill() const;
 
   void Print(std::ostream& out) const override;
 
   Player* player = nullptr;
   int maximum = 0;
+
+ protected:
+  /// The share of the maximum.
+  float FillOf(int amount) const;
 };
 
-/// A player's amount of points has changed. It is read from the player when asked for.
-struct PointAmountMsg : MessageOf<PointAmountMsg, 419, "PointAmountMsg"> {
-  PointAmountMsg() = default;
-  PointAmountMsg(Player* player, int maximum) : player(player), maximum(maximum) {}
+/// A player's amount of juice has changed.
+struct JuiceAmountMsg : MessageOf<JuiceAmountMsg, 418, "JuiceAmountMsg", PlayerAmountMsg> {
+  using MessageOf::MessageOf;
 
-  int PlayerNumber() const;
+  int Juice() const;
+  /// The share of the maximum.
+  float Fill() const { return FillOf(Juice()); }
+};
+
+/// A player's amount of points has changed.
+struct PointAmountMsg : MessageOf<PointAmountMsg, 419, "PointAmountMsg", PlayerAmountMsg> {
+  using MessageOf::MessageOf;
+
   int Points() const;
   /// The share of the maximum.
-  float Fill() const;
-
-  void Print(std::ostream& out) const override;
-
-  Player* player = nullptr;
-  int maximum = 0;
+  float Fill() const { return FillOf(Points()); }
 };
 
 struct PhraseMsg : MessageOf<PhraseMsg, 425, "PhraseMsg"> {

@@ -17,20 +17,20 @@ const MessageRegistrar<RawControllerMsg, RotLeftMsg, RotRightMsg, PitchRiffMsg, 
 
 void RawControllerMsg::Print(std::ostream& out) const { event.Print(out); }
 
-void PitchRiffMsg::Print(std::ostream& out) const { out << time << ' ' << SummaryOf(player).name << " b#" << button; }
+namespace {
 
-void StopRiffMsg::Print(std::ostream& out) const { out << time << ' ' << SummaryOf(player).name << " b#" << button; }
+std::ostream& PrintTickAndName(std::ostream& out, const PlayerTickMsg& msg) {
+  return out << msg.time << ' ' << SummaryOf(msg.player).name;
+}
 
-void AxisRegisterMsg::Print(std::ostream& out) const { out << time << ' ' << SummaryOf(player).name << ' ' << value; }
+}  // namespace
 
-void AxisFXMsg::Print(std::ostream& out) const { out << time << ' ' << SummaryOf(player).name << ' ' << value; }
+void RiffButtonMsg::Print(std::ostream& out) const { PrintTickAndName(out, *this) << " b#" << button; }
 
-void AxisYPowMsg::Print(std::ostream& out) const { out << time << ' ' << SummaryOf(player).name << ' ' << value; }
+void AxisPositionMsg::Print(std::ostream& out) const { PrintTickAndName(out, *this) << ' ' << value; }
 
-void AxisXPowMsg::Print(std::ostream& out) const { out << time << ' ' << SummaryOf(player).name << ' ' << value; }
+void PowerInputMsg::Print(std::ostream& out) const { PrintTickAndName(out, *this) << ' ' << value; }
 
-void ButtonPowMsg::Print(std::ostream& out) const { out << time << ' ' << SummaryOf(player).name << ' ' << value; }
+void EraseMsg::Print(std::ostream& out) const { PrintTickAndName(out, *this); }
 
-void EraseMsg::Print(std::ostream& out) const { out << time << ' ' << SummaryOf(player).name; }
-
-void EraseOffMsg::Print(std::ostream& out) const { out << time << ' ' << SummaryOf(player).name; }
+void EraseOffMsg::Print(std::ostream& out) const { PrintTickAndName(out, *this); }

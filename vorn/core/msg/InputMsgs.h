@@ -19,159 +19,121 @@ struct RawControllerMsg : MessageOf<RawControllerMsg, 100, "RawControllerMsg"> {
   Sch::Tick time = Sch::kUnsetTick;
 };
 
-/// Asks for the track to the left.
-struct RotLeftMsg : MessageOf<RotLeftMsg, 101, "RotLeftMsg"> {
-  RotLeftMsg() = default;
-  RotLeftMsg(Sch::Tick time, Player* player) : player(player), time(time) {}
+/// What every action of a player carries: who, and at which tick.
+struct PlayerTickMsg : Message {
+  PlayerTickMsg() = default;
+  PlayerTickMsg(Sch::Tick time, Player* player) : player(player), time(time) {}
 
   Player* player = nullptr;
   Sch::Tick time = Sch::kUnsetTick;
+};
+
+/// An action of a player on one track.
+struct PlayerTrackMsg : PlayerTickMsg {
+  PlayerTrackMsg() = default;
+  PlayerTrackMsg(Sch::Tick time, Player* player, int track) : PlayerTickMsg(time, player), track(track) {}
+
+  int track = 0;
+};
+
+/// A play button that went down or came up.
+struct RiffButtonMsg : PlayerTrackMsg {
+  RiffButtonMsg() = default;
+  RiffButtonMsg(Sch::Tick time, int button, Player* player, int track)
+      : PlayerTrackMsg(time, player, track), button(button) {}
+
+  void Print(std::ostream& out) const override;
+
+  int button = 0;
+};
+
+/// A stick's position on one track.
+struct AxisPositionMsg : PlayerTrackMsg {
+  AxisPositionMsg() = default;
+  AxisPositionMsg(Sch::Tick time, Player* player, float value, int track)
+      : PlayerTrackMsg(time, player, track), value(value) {}
+
+  void Print(std::ostream& out) const override;
+
+  float value = 0;
+};
+
+/// A reading of the powerup controls.
+struct PowerInputMsg : PlayerTickMsg {
+  PowerInputMsg() = default;
+  PowerInputMsg(Sch::Tick time, Player* player, int value) : PlayerTickMsg(time, player), value(value) {}
+
+  void Print(std::ostream& out) const override;
+
+  int value = 0;
+};
+
+/// Asks for the track to the left.
+struct RotLeftMsg : MessageOf<RotLeftMsg, 101, "RotLeftMsg", PlayerTickMsg> {
+  using MessageOf::MessageOf;
 };
 
 /// Asks for the track to the right.
-struct RotRightMsg : MessageOf<RotRightMsg, 102, "RotRightMsg"> {
-  RotRightMsg() = default;
-  RotRightMsg(Sch::Tick time, Player* player) : player(player), time(time) {}
-
-  Player* player = nullptr;
-  Sch::Tick time = Sch::kUnsetTick;
+struct RotRightMsg : MessageOf<RotRightMsg, 102, "RotRightMsg", PlayerTickMsg> {
+  using MessageOf::MessageOf;
 };
 
 /// A play button went down.
-struct PitchRiffMsg : MessageOf<PitchRiffMsg, 103, "PitchRiffMsg"> {
-  PitchRiffMsg() = default;
-  PitchRiffMsg(Sch::Tick time, int button, Player* player, int track)
-      : button(button), player(player), time(time), track(track) {}
-
-  void Print(std::ostream& out) const override;
-
-  int button = 0;
-  Player* player = nullptr;
-  Sch::Tick time = Sch::kUnsetTick;
-  int track = 0;
+struct PitchRiffMsg : MessageOf<PitchRiffMsg, 103, "PitchRiffMsg", RiffButtonMsg> {
+  using MessageOf::MessageOf;
 };
 
 /// A play button came up.
-struct StopRiffMsg : MessageOf<StopRiffMsg, 104, "StopRiffMsg"> {
-  StopRiffMsg() = default;
-  StopRiffMsg(Sch::Tick time, int button, Player* player, int track)
-      : button(button), player(player), time(time), track(track) {}
-
-  void Print(std::ostream& out) const override;
-
-  int button = 0;
-  Player* player = nullptr;
-  Sch::Tick time = Sch::kUnsetTick;
-  int track = 0;
+struct StopRiffMsg : MessageOf<StopRiffMsg, 104, "StopRiffMsg", RiffButtonMsg> {
+  using MessageOf::MessageOf;
 };
 
-struct PlaybackModeMsg : MessageOf<PlaybackModeMsg, 105, "PlaybackModeMsg"> {
-  PlaybackModeMsg() = default;
-  PlaybackModeMsg(Sch::Tick time, Player* player) : player(player), time(time) {}
-
-  Player* player = nullptr;
-  Sch::Tick time = Sch::kUnsetTick;
+struct PlaybackModeMsg : MessageOf<PlaybackModeMsg, 105, "PlaybackModeMsg", PlayerTickMsg> {
+  using MessageOf::MessageOf;
 };
 
-struct AxisRegisterMsg : MessageOf<AxisRegisterMsg, 106, "AxisRegisterMsg"> {
-  AxisRegisterMsg() = default;
-  AxisRegisterMsg(Sch::Tick time, Player* player, float value, int track)
-      : player(player), value(value), time(time), track(track) {}
-
-  void Print(std::ostream& out) const override;
-
-  Player* player = nullptr;
-  float value = 0;
-  Sch::Tick time = Sch::kUnsetTick;
-  int track = 0;
+struct AxisRegisterMsg : MessageOf<AxisRegisterMsg, 106, "AxisRegisterMsg", AxisPositionMsg> {
+  using MessageOf::MessageOf;
 };
 
-struct AxisFXMsg : MessageOf<AxisFXMsg, 107, "AxisFXMsg"> {
-  AxisFXMsg() = default;
-  AxisFXMsg(Sch::Tick time, Player* player, float value, int track)
-      : player(player), value(value), time(time), track(track) {}
-
-  void Print(std::ostream& out) const override;
-
-  Player* player = nullptr;
-  float value = 0;
-  Sch::Tick time = Sch::kUnsetTick;
-  int track = 0;
+struct AxisFXMsg : MessageOf<AxisFXMsg, 107, "AxisFXMsg", AxisPositionMsg> {
+  using MessageOf::MessageOf;
 };
 
-struct AxisYPowMsg : MessageOf<AxisYPowMsg, 108, "AxisYPowMsg"> {
-  AxisYPowMsg() = default;
-  AxisYPowMsg(Sch::Tick time, Player* player, int value) : player(player), value(value), time(time) {}
-
-  void Print(std::ostream& out) const override;
-
-  Player* player = nullptr;
-  int value = 0;
-  Sch::Tick time = Sch::kUnsetTick;
+struct AxisYPowMsg : MessageOf<AxisYPowMsg, 108, "AxisYPowMsg", PowerInputMsg> {
+  using MessageOf::MessageOf;
 };
 
-struct AxisXPowMsg : MessageOf<AxisXPowMsg, 109, "AxisXPowMsg"> {
-  AxisXPowMsg() = default;
-  AxisXPowMsg(Sch::Tick time, Player* player, int value) : player(player), value(value), time(time) {}
-
-  void Print(std::ostream& out) const override;
-
-  Player* player = nullptr;
-  int value = 0;
-  Sch::Tick time = Sch::kUnsetTick;
+struct AxisXPowMsg : MessageOf<AxisXPowMsg, 109, "AxisXPowMsg", PowerInputMsg> {
+  using MessageOf::MessageOf;
 };
 
-struct ButtonPowMsg : MessageOf<ButtonPowMsg, 110, "ButtonPowMsg"> {
-  ButtonPowMsg() = default;
-  ButtonPowMsg(Sch::Tick time, Player* player, int value) : player(player), value(value), time(time) {}
-
-  void Print(std::ostream& out) const override;
-
-  Player* player = nullptr;
-  int value = 0;  ///< 1 for a press
-  Sch::Tick time = Sch::kUnsetTick;
+/// `value` is 1 for a press.
+struct ButtonPowMsg : MessageOf<ButtonPowMsg, 110, "ButtonPowMsg", PowerInputMsg> {
+  using MessageOf::MessageOf;
 };
 
-struct EraseMsg : MessageOf<EraseMsg, 111, "EraseMsg"> {
+struct EraseMsg : MessageOf<EraseMsg, 111, "EraseMsg", PlayerTrackMsg> {
   EraseMsg() = default;
-  EraseMsg(Sch::Tick time, Player* player, int track, bool repeat)
-      : player(player), time(time), track(track), repeat(repeat) {}
+  EraseMsg(Sch::Tick time, Player* player, int track, bool repeat) : Super(time, player, track), repeat(repeat) {}
 
   void Print(std::ostream& out) const override;
 
-  Player* player = nullptr;
-  Sch::Tick time = Sch::kUnsetTick;
-  int track = 0;
   bool repeat = false;  ///< the second press within 0.4 s
 };
 
-struct EraseOffMsg : MessageOf<EraseOffMsg, 112, "EraseOffMsg"> {
-  EraseOffMsg() = default;
-  EraseOffMsg(Sch::Tick time, Player* player, int track) : player(player), time(time), track(track) {}
+struct EraseOffMsg : MessageOf<EraseOffMsg, 112, "EraseOffMsg", PlayerTrackMsg> {
+  using MessageOf::MessageOf;
 
   void Print(std::ostream& out) const override;
-
-  Player* player = nullptr;
-  Sch::Tick time = Sch::kUnsetTick;
-  int track = 0;
 };
 
-struct AdvanceSectionMsg : MessageOf<AdvanceSectionMsg, 113, "AdvanceSectionMsg"> {
-  AdvanceSectionMsg() = default;
-  AdvanceSectionMsg(Sch::Tick time, Player* player, int track) : player(player), time(time), track(track) {}
-
-  Player* player = nullptr;
-  Sch::Tick time = Sch::kUnsetTick;
-  int track = 0;
+struct AdvanceSectionMsg : MessageOf<AdvanceSectionMsg, 113, "AdvanceSectionMsg", PlayerTrackMsg> {
+  using MessageOf::MessageOf;
 };
 
-struct LoopToolMsg : MessageOf<LoopToolMsg, 114, "LoopToolMsg"> {
-  LoopToolMsg() = default;
-  LoopToolMsg(Sch::Tick time, Player* player, int track) : player(player), time(time), track(track) {}
-
-  Player* player = nullptr;
-  Sch::Tick time = Sch::kUnsetTick;
-  int track = 0;
+struct LoopToolMsg : MessageOf<LoopToolMsg, 114, "LoopToolMsg", PlayerTrackMsg> {
+  using MessageOf::MessageOf;
 };
 
 /// From the input map a request; from the player, its new ghost mode.

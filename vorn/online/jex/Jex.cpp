@@ -1,6 +1,7 @@
 #include "vorn/online/jex/Jex.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -145,31 +146,56 @@ void ResetConnection(int32_t index) {
   new (&c) ConnectionRecord();
 }
 
-int32_t ConnectServer(const JexConnectParams& params, const ConnectionInfo& info, JexResult* result) {
-  if (info.Address1.AddressType == static_cast<int32_t>(JexAddressKind::AddressServer)) {
-    gLibrary.addressServer.kind = 3;
-    CopyText(gLibrary.addressServer.address, info.Address1.Address, 16);
-    gLibrary.addressServer.port = static_cast<uint16_t>(info.Address1.Port);
-  }
+/// The session and access keys that a server connection presents, each in a zero-terminated field.
+using Credentials = std::array<uint8_t, sizeof ConnectionInfo::SessionKey + sizeof ConnectionInfo::AccessKey>;
+
+/// The transport's parameters for the server that `info` names. `credentials` must last until the connect is made.
+RtMsgConnectParams ServerTransport(const ConnectionInfo& info, Credentials& credentials) {
   RtMsgConnectParams transport;
-  CopyText(transport.address, info.Address0.Address, 16);
+  CopyText(transport.address, info.Address0.Address, sizeof transport.address);
   transport.port = static_cast<uint16_t>(info.Address0.Port);
   transport.world = static_cast<uint16_t>(info.WorldId);
   transport.serverPublicKey = info.ServerPublicKey;
   transport.keepAlive = kKeepAliveMs;
   transport.sendSize = gLibrary.sendSize;
   transport.receiveSize = gLibrary.receiveSize;
-  uint8_t credentials[34] = {};
   if (info.SessionKey[0] && info.AccessKey[0]) {
-    std::memcpy(credentials, info.SessionKey, 16);
-    std::memcpy(credentials + 17, info.AccessKey, 16);
-    transport.connectData = credentials;
-    transport.connectLength = sizeof credentials;
+    constexpr size_t kKeyText = sizeof info.SessionKey - 1;
+    std::memcpy(credentials.data(), info.SessionKey, kKeyText);
+    std::memcpy(credentials.data() + sizeof info.SessionKey, info.AccessKey, kKeyText);
+    transport.connectData = credentials.data();
+    transport.connectLength = static_cast<uint16_t>(credentials.size());
   }
   transport.onConnect = OnTransportConnect;
   transport.onPeer = OnTransportPeer;
   transport.onData = OnTransportData;
   transport.onDisconnect = OnTransportDisconnect;
+  return transport;
+}
+
+/// Drives the transport of a blocking connect until the server answers, the transport fails or the time runs out.
+int32_t AwaitServer(int32_t index, uint16_t slot) {
+  const ConnectionRecord& c = *gLibrary.connections[index];
+  const uint32_t start = NowMs();
+  while (c.state == JexState::Connecting) {
+    const int32_t error = RtMsgUpdateConnection(slot, true);
+    CloseGivenUp();
+    if (error != 0) return MapTransport(error, kJexConnectFailed);
+    if (c.state != JexState::Connecting) break;
+    if (NowMs() - start >= kBlockingConnectMs) return kJexConnectFailed;
+    RtTimeWaitMs(1);
+  }
+  return c.state == JexState::Connected ? 0 : kJexConnectFailed;
+}
+
+int32_t ConnectServer(const JexConnectParams& params, const ConnectionInfo& info, JexResult* result) {
+  if (info.Address1.AddressType == static_cast<int32_t>(JexAddressKind::AddressServer)) {
+    gLibrary.addressServer.kind = static_cast<uint32_t>(JexAddressKind::AddressServer);
+    CopyText(gLibrary.addressServer.address, info.Address1.Address, sizeof gLibrary.addressServer.address);
+    gLibrary.addressServer.port = static_cast<uint16_t>(info.Address1.Port);
+  }
+  Credentials credentials{};
+  const RtMsgConnectParams transport = ServerTransport(info, credentials);
   uint16_t slot = 0;
   if (const int32_t error = RtMsgConnect(&slot, &transport); error != 0) {
     if (params.onConnect) params.onConnect(-1, static_cast<int32_t>(JexState::Failed), 1, kJexConnectFailed);
@@ -190,30 +216,10 @@ int32_t ConnectServer(const JexConnectParams& params, const ConnectionInfo& info
   c.onClientLeft = params.onClientLeft;
   c.world = static_cast<uint32_t>(info.WorldId);
   c.state = JexState::Connecting;
-  CopyText(c.serverAddress, info.Address0.Address, 16);
+  CopyText(c.serverAddress, info.Address0.Address, sizeof c.serverAddress);
   result->connection = index;
-  if (params.onConnect) {
-    result->error = 0;
-    return 0;
-  }
-  const uint32_t start = NowMs();
-  while (c.state == JexState::Connecting) {
-    const int32_t error = RtMsgUpdateConnection(slot, true);
-    CloseGivenUp();
-    if (error != 0) {
-      JexDisconnect(index);
-      result->error = MapTransport(error, kJexConnectFailed);
-      return result->error;
-    }
-    if (c.state != JexState::Connecting) break;
-    if (NowMs() - start >= kBlockingConnectMs) {
-      JexDisconnect(index);
-      result->error = kJexConnectFailed;
-      return result->error;
-    }
-    RtTimeWaitMs(1);
-  }
-  result->error = c.state == JexState::Connected ? 0 : kJexConnectFailed;
+  // With a callback the connect completes in later updates; without one it blocks here.
+  result->error = params.onConnect ? 0 : AwaitServer(index, slot);
   if (result->error) JexDisconnect(index);
   return result->error;
 }
@@ -348,11 +354,11 @@ int32_t JexInitialize(JexStartupParams* params) {
 
 int32_t JexStartMessageClient(const JexStartupParams* params, JexResult* result) {
   if (!result) return kJexBadArgument;
-  result->version = 1;
+  result->version = kJexRecordVersion;
   result->error = kJexTransportStartup;
   CopyText(result->text, kJexVersionText, sizeof result->text);
-  if (!params || params->version != 1 || params->clientLimit > kJexMaxClients) {
-    result->error = params && params->version != 1 ? kJexVersion : kJexBadArgument;
+  if (!params || params->version != kJexRecordVersion || params->clientLimit > kJexMaxClients) {
+    result->error = params && params->version != kJexRecordVersion ? kJexVersion : kJexBadArgument;
     return kJexBadArgument;
   }
   Library& lib = gLibrary;
@@ -415,17 +421,17 @@ int32_t JexGetBuildTime(char* text) {
 int32_t JexInitConnectParams(JexConnectParams* params) {
   if (!params) return kJexBadArgument;
   *params = {};
-  params->version = 1;
+  params->version = kJexRecordVersion;
   params->world = 1;
   return 0;
 }
 
 int32_t JexConnect(const JexConnectParams* params, JexResult* result) {
   if (!result) return kJexBadArgument;
-  result->version = 1;
+  result->version = kJexRecordVersion;
   result->error = kJexConnectFailed;
   if (!params) return result->error = kJexBadArgument;
-  if (params->version != 1) return result->error = kJexVersion;
+  if (params->version != kJexRecordVersion) return result->error = kJexVersion;
   if (!gLibrary.started) return result->error = kJexNotStarted;
   ConnectionInfo info = params->info;
   if (info.Kind == 0) {

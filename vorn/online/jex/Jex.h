@@ -57,6 +57,8 @@ inline constexpr uint16_t kJexDefaultPort = 10075;
 inline constexpr uint32_t kJexApplicationId = 10010;
 inline constexpr int kJexClasses = 6;
 inline constexpr const char* kJexVersionText = "1.21.0014";
+/// The version of every parameter and result record; a record of another version is refused.
+inline constexpr uint32_t kJexRecordVersion = 1;
 
 enum class JexClass : uint8_t { System = 0, Lobby = 1, App = 2, Tesk = 3 };
 
@@ -105,7 +107,7 @@ using JexClientLeftCallback = void (*)(int32_t connection, int32_t client, int32
 using JexHandler = int32_t (*)(int32_t connection, int32_t world, int32_t sender, const uint8_t* record);
 
 struct JexStartupParams {
-  uint32_t version = 1;
+  uint32_t version = kJexRecordVersion;
   uint32_t clientLimit = kJexMaxClients;
   uint32_t applicationId = kJexApplicationId;
   /// The console's own key pair, 128 bytes, or null.

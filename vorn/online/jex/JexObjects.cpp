@@ -14,6 +14,18 @@ namespace {
 constexpr uint8_t kNoticeFlags = 80;
 constexpr uint8_t kCopyFlags = 64;
 constexpr uint32_t kObjectHeader = 26;
+/// Where the object message's header keeps each value; a spare byte follows the lifetime.
+enum ObjectHeaderField : uint32_t {
+  kOwnerAt = 0,
+  kTypeAt = 1,
+  kScopeAt = 2,
+  kBAt = 3,
+  kLifetimeAt = 4,
+  kHolderAt = 6,
+  kHandleAt = 8,
+  kNameAt = 10,
+};
+constexpr uint32_t kObjectName = 16;
 constexpr uint32_t kFieldHeader = 4;
 constexpr uint32_t kRequestPeriodMs = 500;
 constexpr uint32_t kGrantLimitMs = 30000;
@@ -267,14 +279,15 @@ void FreeHandle(uint32_t handle) {
 std::vector<uint8_t> ObjectMessage(uint32_t handle, const Object& object) {
   const ObjectType& type = gTypes[object.type];
   std::vector<uint8_t> message(kObjectHeader);
-  message[0] = static_cast<uint8_t>(object.owner);
-  message[1] = object.type;
-  message[2] = object.scope;
-  message[3] = object.b;
-  message[4] = object.lifetime;
-  host::StoreScalar<uint16_t>(message.data() + 6, object.holder < 0 ? kNobody : static_cast<uint16_t>(object.holder));
-  host::StoreScalar<uint16_t>(message.data() + 8, static_cast<uint16_t>(handle));
-  std::memcpy(message.data() + 10, object.name, 16);
+  message[kOwnerAt] = static_cast<uint8_t>(object.owner);
+  message[kTypeAt] = object.type;
+  message[kScopeAt] = object.scope;
+  message[kBAt] = object.b;
+  message[kLifetimeAt] = object.lifetime;
+  host::StoreScalar<uint16_t>(message.data() + kHolderAt,
+                              object.holder < 0 ? kNobody : static_cast<uint16_t>(object.holder));
+  host::StoreScalar<uint16_t>(message.data() + kHandleAt, static_cast<uint16_t>(handle));
+  std::memcpy(message.data() + kNameAt, object.name, kObjectName);
   for (int i = 0; i < type.fieldCount; ++i) {
     const FieldDescription& field = type.fields[i];
     message.insert(message.end(), object.current.data + field.offset,
@@ -479,9 +492,78 @@ void ObjectsMemberLeft(int32_t connection, uint32_t client) {
   gSpace->members[client] = {};
 }
 
+/// Lays the fields of an object message, which follow its header in field order, into an object's data.
+void CopyFields(const ObjectType& type, const uint8_t* record, uint8_t* data) {
+  uint32_t at = kObjectHeader;
+  for (int i = 0; i < type.fieldCount; ++i) {
+    std::memcpy(data + type.fields[i].offset, record + at, type.fields[i].Bytes());
+    at += type.fields[i].Bytes();
+  }
+}
+
+/// A member asks this console to create the named object in its own range, unless it has one of that name.
+void CreateAskedObject(int32_t connection, uint8_t typeIndex, const uint8_t* record) {
+  const ObjectType& type = gTypes[typeIndex];
+  char name[kObjectName];
+  std::memcpy(name, record + kNameAt, kObjectName);
+  name[kObjectName - 1] = 0;
+  if (JexFindObject(name, connection, static_cast<int32_t>(Own())) >= 0) return;
+  std::vector<uint8_t> data(type.dataSize);
+  CopyFields(type, record, data.data());
+  uint32_t created = 0;
+  JexCreateObject(&created, kJexCreateUnheld, static_cast<JexLifetime>(record[kLifetimeAt]), 0, record[kScopeAt], 0,
+                  record[kBAt], data.data(), name, typeIndex);
+}
+
+/// The slot of another console's object at `handle`, with room for its data; null where it cannot be kept. A handle
+/// in use stays the object it is: another console's copy of it, or one of another type, is refused.
+Object* CopySlot(uint16_t handle, uint32_t owner, uint8_t typeIndex, bool& fresh) {
+  RtUnique<Object>& slot = gSpace->objects[handle];
+  if (slot && (slot->owner != owner || slot->type != typeIndex)) return nullptr;
+  fresh = !slot;
+  if (!fresh) return slot.get();
+  slot = RtMake<Object>();
+  if (!slot) return nullptr;
+  const uint32_t size = std::max<uint32_t>(gTypes[typeIndex].dataSize, 1);
+  slot->current = RtBuffer(size);
+  slot->previous = RtBuffer(size);
+  if (!slot->current || !slot->previous) {
+    slot.reset();
+    return nullptr;
+  }
+  return slot.get();
+}
+
+/// Keeps the copy of another console's object that an object message brings, and tells the type's callback.
+void StoreCopy(uint16_t handle, uint32_t owner, uint8_t typeIndex, const uint8_t* record) {
+  bool fresh = false;
+  Object* copy = CopySlot(handle, owner, typeIndex, fresh);
+  if (!copy) return;
+  const ObjectType& type = gTypes[typeIndex];
+  Object& object = *copy;
+  object.type = typeIndex;
+  object.owner = owner;
+  object.scope = record[kScopeAt];
+  object.b = record[kBAt];
+  object.lifetime = record[kLifetimeAt];
+  const uint16_t holder = host::LoadScalar<uint16_t>(record + kHolderAt);
+  object.holder = holder == kNobody ? -1 : holder;
+  std::memcpy(object.name, record + kNameAt, kObjectName);
+  object.name[kObjectName - 1] = 0;
+  CopyFields(type, record, object.current.data);
+  CopyFields(type, record, object.previous.data);
+  gSpace->state[handle] = HandleState::Used;
+  gSpace->highWater = std::max<uint32_t>(gSpace->highWater, handle + 1u);
+  if (fresh) {
+    if (type.created) type.created(static_cast<int32_t>(owner), handle);
+  } else if (type.changed) {
+    type.changed(object.holder, handle, -1);
+  }
+}
+
 int32_t HandleObjectMessage(int32_t connection, int32_t, int32_t sender, const uint8_t* record) {
   const uint32_t available = Lib().dispatchLength;
-  const uint8_t typeIndex = record[1];
+  const uint8_t typeIndex = record[kTypeAt];
   // Anything out of range is ignored: this message may come from anyone.
   if (!FromCurrent(connection) || typeIndex >= gTypeCount || !gTypes[typeIndex].used) {
     return static_cast<int32_t>(available);
@@ -489,68 +571,14 @@ int32_t HandleObjectMessage(int32_t connection, int32_t, int32_t sender, const u
   const ObjectType& type = gTypes[typeIndex];
   uint32_t length = kObjectHeader;
   for (int i = 0; i < type.fieldCount; ++i) length += type.fields[i].Bytes();
-  const uint16_t handle = host::LoadScalar<uint16_t>(record + 8);
-  const uint32_t owner = record[0];
   if (length > available) return static_cast<int32_t>(available);
+  const uint16_t handle = host::LoadScalar<uint16_t>(record + kHandleAt);
+  const uint32_t owner = record[kOwnerAt];
   if (owner == Own() && IsMember(static_cast<uint32_t>(sender))) {
-    // A member asks this console to create the named object in its own range.
-    char name[16];
-    std::memcpy(name, record + 10, 16);
-    name[15] = 0;
-    if (JexFindObject(name, connection, static_cast<int32_t>(Own())) < 0) {
-      std::vector<uint8_t> data(type.dataSize);
-      uint32_t at = kObjectHeader;
-      for (int i = 0; i < type.fieldCount; ++i) {
-        std::memcpy(data.data() + type.fields[i].offset, record + at, type.fields[i].Bytes());
-        at += type.fields[i].Bytes();
-      }
-      uint32_t created = 0;
-      JexCreateObject(&created, 2, static_cast<JexLifetime>(record[4]), 0, record[2], 0, record[3], data.data(), name,
-                      typeIndex);
-    }
-    return static_cast<int32_t>(length);
-  }
-  if (handle >= kJexObjectHandles || owner == Own() || owner != static_cast<uint32_t>(sender) ||
-      owner >= kJexMaxClients) {
-    return static_cast<int32_t>(length);
-  }
-  RtUnique<Object>& slot = gSpace->objects[handle];
-  // A handle in use stays the object it is: another console's copy of it, or one of another type, is refused.
-  if (slot && (slot->owner != owner || slot->type != typeIndex)) return static_cast<int32_t>(length);
-  const bool fresh = !slot;
-  if (fresh) {
-    slot = RtMake<Object>();
-    if (!slot) return static_cast<int32_t>(length);
-    slot->current = RtBuffer(std::max<uint32_t>(type.dataSize, 1));
-    slot->previous = RtBuffer(std::max<uint32_t>(type.dataSize, 1));
-    if (!slot->current || !slot->previous) {
-      slot.reset();
-      return static_cast<int32_t>(length);
-    }
-  }
-  Object& object = *slot;
-  object.type = typeIndex;
-  object.owner = owner;
-  object.scope = record[2];
-  object.b = record[3];
-  object.lifetime = record[4];
-  const uint16_t holder = host::LoadScalar<uint16_t>(record + 6);
-  object.holder = holder == kNobody ? -1 : holder;
-  std::memcpy(object.name, record + 10, 16);
-  object.name[15] = 0;
-  uint32_t at = kObjectHeader;
-  for (int i = 0; i < type.fieldCount; ++i) {
-    const FieldDescription& field = type.fields[i];
-    std::memcpy(object.current.data + field.offset, record + at, field.Bytes());
-    std::memcpy(object.previous.data + field.offset, record + at, field.Bytes());
-    at += field.Bytes();
-  }
-  gSpace->state[handle] = HandleState::Used;
-  gSpace->highWater = std::max<uint32_t>(gSpace->highWater, handle + 1u);
-  if (fresh) {
-    if (type.created) type.created(static_cast<int32_t>(owner), handle);
-  } else if (type.changed) {
-    type.changed(object.holder, handle, -1);
+    CreateAskedObject(connection, typeIndex, record);
+  } else if (handle < kJexObjectHandles && owner != Own() && owner == static_cast<uint32_t>(sender) &&
+             owner < kJexMaxClients) {
+    StoreCopy(handle, owner, typeIndex, record);
   }
   return static_cast<int32_t>(length);
 }
@@ -887,7 +915,7 @@ int32_t JexCreateObject(uint32_t* handleOut, uint32_t mode, JexLifetime lifetime
   object->scope = scope;
   object->lifetime = static_cast<uint8_t>(lifetime);
   object->b = b;
-  object->holder = mode == 2 ? -1 : static_cast<int32_t>(own);
+  object->holder = mode == kJexCreateUnheld ? -1 : static_cast<int32_t>(own);
   object->owner = own;
   std::strncpy(object->name, name, 15);
   object->refreshPeriod = refreshPeriod;

@@ -61,7 +61,8 @@ int32_t JexJoinObjectSpace(int32_t connection, const char* name, uint32_t handle
                            JexSpaceMode mode, JexReadyCallback onReady, JexSpaceCallback onEntered,
                            JexSpaceCallback onLeft);
 int32_t JexLeaveObjectSpace(int32_t connection);
-/// Mode 2: nobody holds it.
+/// The creation mode in which nobody holds the new object; in any other the creator does.
+inline constexpr uint32_t kJexCreateUnheld = 2;
 int32_t JexCreateObject(uint32_t* handle, uint32_t mode, JexLifetime lifetime, uint32_t timeOffset, uint8_t scope,
                         uint32_t refreshPeriod, uint8_t b, const void* data, const char* name, uint32_t type);
 int32_t JexDeleteObject(uint32_t handle);

@@ -239,7 +239,7 @@ using namespace jex;
 int32_t JexInitAddressQuery(JexAddressQuery* query) {
   if (!query) return kJexBadArgument;
   *query = {};
-  query->version = 1;
+  query->version = kJexRecordVersion;
   return 0;
 }
 
@@ -266,14 +266,14 @@ bool JexQueryFound(const JexDiscoveryEvent* event, NetworkAddress* addresses) {
 
 int32_t JexStartAddressQuery(const JexAddressQuery* query, JexResult* result) {
   if (result) {
-    result->version = 1;
+    result->version = kJexRecordVersion;
     result->error = kJexIncomplete;
   }
   Library& lib = Lib();
   int32_t error = 0;
   if (!lib.started) {
     error = kJexNotStarted;
-  } else if (!query || query->version != 1) {
+  } else if (!query || query->version != kJexRecordVersion) {
     error = kJexVersion;
   } else if (!query->callback || query->server.kind != static_cast<uint32_t>(JexAddressKind::AddressServer)) {
     error = kJexBadArgument;

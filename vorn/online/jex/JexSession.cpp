@@ -631,16 +631,16 @@ int32_t JexOpenPeerPort(uint32_t sendSize, uint32_t receiveSize) {
 int32_t JexInitHostParams(JexHostParams* params) {
   if (!params) return kJexBadArgument;
   *params = {};
-  params->version = 1;
+  params->version = kJexRecordVersion;
   params->playerLimit = 8;
   return 0;
 }
 
 int32_t JexHostSession(const JexHostParams* params, JexResult* result) {
   if (!params || !result) return kJexBadArgument;
-  result->version = 1;
+  result->version = kJexRecordVersion;
   result->error = kJexHostPending;
-  if (params->version != 1) return result->error = kJexVersion;
+  if (params->version != kJexRecordVersion) return result->error = kJexVersion;
   Library& lib = Lib();
   if (!lib.started) return result->error = kJexNotStarted;
   ResetPeerConnection();
@@ -695,19 +695,19 @@ int32_t JexOpenPeerSession(int32_t* connection, bool host, const char* hostAddre
 int32_t JexInitPeerParams(JexPeerParams* params) {
   if (!params) return kJexBadArgument;
   *params = {};
-  params->version = 1;
+  params->version = kJexRecordVersion;
   return 0;
 }
 
 int32_t JexAddPeer(const JexPeerParams* params, JexResult* result) {
   if (result) {
-    result->version = 1;
+    result->version = kJexRecordVersion;
     result->error = kJexIncomplete;
   }
   int32_t error = 0;
   if (!Lib().started) {
     error = kJexNotStarted;
-  } else if (!params || params->version != 1) {
+  } else if (!params || params->version != kJexRecordVersion) {
     error = kJexVersion;
   } else if (!Lib().peerPortOpen) {
     error = kJexNotPossible;
@@ -720,7 +720,7 @@ int32_t JexAddPeer(const JexPeerParams* params, JexResult* result) {
 
 int32_t JexAddPeerIfHost(const JexPeerParams* params, JexResult* result) {
   if (!Lib().started) return kJexNotStarted;
-  if (!params || params->version != 1) return kJexVersion;
+  if (!params || params->version != kJexRecordVersion) return kJexVersion;
   if (!Lib().peerPortOpen) return kJexNotPossible;
   if (!IsHost()) return 0;
   return JexAddPeer(params, result);

@@ -361,15 +361,9 @@ int32_t LobrinGetSessionKey(char* key) {
   return 0;
 }
 
-int32_t LobrinGetVersion(char* text) {
-  if (text) std::strcpy(text, "Lobrin Client Library Version 1.38.0000");
-  return 0;
-}
+int32_t LobrinGetVersion(char* text) { return PsSockCopyVersion(text, "Lobrin Client Library Version 1.38.0000"); }
 
-int32_t LobrinGetBuildTime(char* text) {
-  if (text) PsSockBuildStamp(text, 32);
-  return 0;
-}
+int32_t LobrinGetBuildTime(char* text) { return PsSockCopyBuildStamp(text); }
 
 const char* LobrinStatusName(int32_t status) {
   static constexpr const char* kFailures[] = {

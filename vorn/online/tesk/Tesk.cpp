@@ -430,14 +430,10 @@ int32_t TESKSend20(TeskRecord80* record, TeskCallback callback) {
 }
 
 int32_t TESKGetVersion(char* text) {
-  if (text) std::strcpy(text, "Lobrin Game Communication Library Version 1.38.1000");
-  return 0;
+  return PsSockCopyVersion(text, "Lobrin Game Communication Library Version 1.38.1000");
 }
 
-int32_t TESKGetBuildTime(char* text) {
-  if (text) PsSockBuildStamp(text, 32);
-  return 0;
-}
+int32_t TESKGetBuildTime(char* text) { return PsSockCopyBuildStamp(text); }
 
 int32_t TESKGetTime(uint32_t* ms) { return ms ? JexGetTime(ms) : kTeskStartup; }
 

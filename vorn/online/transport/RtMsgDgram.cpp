@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/base/Bytes.h"
 #include "vorn/online/RtKeyStore.h"
 #include "vorn/online/transport/RtMsgInternal.h"
 #include "vorn/online/transport/RtNet.h"
@@ -42,7 +43,7 @@ void ProbeRelay(uint32_t, const char* address, uint16_t port, int32_t status) {
 uint32_t AddressNumber(const char* text) {
   uint8_t bytes[4];
   RtNetAddrFromText(bytes, text);
-  return static_cast<uint32_t>(bytes[0]) << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+  return host::LoadScalar<uint32_t>(bytes, std::endian::big);
 }
 
 int32_t DgramStep(bool process) {

@@ -7,12 +7,13 @@
 #include <array>
 #include <optional>
 
+#include "host/base/Bytes.h"
 #include "vorn/core/Console.h"
 #include "vorn/platform/file/SysFile.h"
 
 namespace {
 
-using ByteSpan = std::span<const uint8_t>;
+using host::ByteView;
 
 constexpr int kRawDeflate = -MAX_WBITS;
 constexpr int kGzipWrapper = MAX_WBITS + 16;
@@ -35,23 +36,23 @@ int FailTruncated(std::string_view name) {
 }
 
 /// What follows the header and its optional fields; empty when the member ends inside them.
-ByteSpan SkipHeader(ByteSpan member) {
+ByteView SkipHeader(ByteView member) {
   const uint8_t flags = member[3];
   const auto skip = [&](size_t count) { member = member.subspan(std::min(count, member.size())); };
   const auto skipText = [&] { skip(std::ranges::find(member, 0) - member.begin() + 1); };
   skip(kFixedHeaderSize);
-  if (flags & kExtraField) skip(member.size() < 2 ? 2 : 2 + (member[0] | member[1] << 8));
+  if (flags & kExtraField) skip(member.size() < 2 ? 2 : 2 + host::LoadScalar<uint16_t>(member.data()));
   if (flags & kFileName) skipText();
   if (flags & kComment) skipText();
   if (flags & kHeaderCrc) skip(2);
   return member;
 }
 
-int Unpack(ByteSpan member, std::string_view name, void* output, int capacity) {
+int Unpack(ByteView member, std::string_view name, void* output, int capacity) {
   if (member.size() < kFixedHeaderSize) return FailTruncated(name);
   if (member[0] != 0x1F || member[1] != 0x8B || member[3] & kReserved) return Fail(name, "not in gzip format");
   if (member[2] != Z_DEFLATED) return Fail(name, "internal error, invalid method");
-  const ByteSpan packed = SkipHeader(member);
+  const ByteView packed = SkipHeader(member);
 
   z_stream stream{};
   if (inflateInit2(&stream, kRawDeflate) != Z_OK) return Fail(name, "gzip out of memory");

@@ -26,6 +26,22 @@ void MemcardTask::End(int result) {
   Finish();
 }
 
+// A task of whole files
+
+void FileMCT::Opened(const MemcardOp& op, int descriptor) {
+  mResult = Code(op);
+  if (mResult != kMcOk) return End(mResult);
+  mHandle = descriptor;
+  RunStep();
+}
+
+void FileMCT::OnClose(const CloseOp& op) {
+  if (mTransferFailure != kMcOk) return End(mTransferFailure);
+  mResult = Code(op);
+  if (mResult != kMcOk) return End(mResult);
+  RunStep();
+}
+
 // Saving a file
 
 void SaveFileMCT::SetFile(const ZuStr& folder, const ZuStr& file, const ZuStr& title, const uint8_t* data, int length,
@@ -53,7 +69,7 @@ void SaveFileMCT::Finish() {
 
 void SaveFileMCT::WriteAndClose(const void* data, int length) {
   mExpectedBytes = length;
-  mWriteFailure = kMcOk;
+  mTransferFailure = kMcOk;
   mDevice->Write(this, mPortCode, mHandle, data, length, mTaskId);
   mDevice->Close(this, mHandle, mTaskId);
 }
@@ -118,25 +134,12 @@ void SaveFileMCT::OnCreateDir(const CreateDirOp& op) {
   }
 }
 
-void SaveFileMCT::OnOpenWrite(const OpenWriteOp& op) {
-  mResult = Code(op);
-  if (mResult != kMcOk) return End(mResult);
-  mHandle = op.Descriptor();
-  RunStep();
-}
+void SaveFileMCT::OnOpenWrite(const OpenWriteOp& op) { Opened(op, op.Descriptor()); }
 
 void SaveFileMCT::OnWrite(const WriteOp& op) {
   mResult = Code(op);
   if (mResult == kMcOk && op.BytesWritten() < mExpectedBytes) mResult = kMcFailed;
-  // The close is queued behind the write; the failure is told once it has run.
-  mWriteFailure = mResult;
-}
-
-void SaveFileMCT::OnClose(const CloseOp& op) {
-  if (mWriteFailure != kMcOk) return End(mWriteFailure);
-  mResult = Code(op);
-  if (mResult != kMcOk) return End(mResult);
-  RunStep();
+  mTransferFailure = mResult;
 }
 
 // Loading a file
@@ -151,7 +154,7 @@ void LoadFileMCT::SetFile(const ZuStr& path, uint8_t* buffer, int capacity) {
 void LoadFileMCT::Start() {
   mStep = Step::Open;
   mBytesRead = 0;
-  mReadFailure = kMcOk;
+  mTransferFailure = kMcOk;
   MemcardTask::Start();
 }
 
@@ -186,25 +189,13 @@ void LoadFileMCT::OnCheckInfo(const CheckInfoOp& op) {
   RunStep();
 }
 
-void LoadFileMCT::OnOpenRead(const OpenReadOp& op) {
-  mResult = Code(op);
-  if (mResult != kMcOk) return End(mResult);
-  mHandle = op.Descriptor();
-  RunStep();
-}
+void LoadFileMCT::OnOpenRead(const OpenReadOp& op) { Opened(op, op.Descriptor()); }
 
 void LoadFileMCT::OnRead(const ReadOp& op) {
   mResult = Code(op);
   if (mResult == kMcOk) {
     mBytesRead = op.BytesRead();
   } else {
-    mReadFailure = mResult;  // told once the queued close has run
+    mTransferFailure = mResult;
   }
-}
-
-void LoadFileMCT::OnClose(const CloseOp& op) {
-  if (mReadFailure != kMcOk) return End(mReadFailure);
-  mResult = Code(op);
-  if (mResult != kMcOk) return End(mResult);
-  RunStep();
 }

@@ -66,13 +66,32 @@ class MemcardTask : public MemcardCBHandler {
   int mResult = kMcOk;
 };
 
+/// A task that opens one file at a time and moves its data with one transfer that is queued with the file's close.
+/// A transfer that fails is told once the close has run, so the file is never left open.
+class FileMCT : public MemcardTask {
+ public:
+  using MemcardTask::MemcardTask;
+
+  void OnClose(const CloseOp& op) override;
+
+ protected:
+  /// Issues the next operation of the task.
+  virtual void RunStep() = 0;
+  /// Keeps the descriptor of a file that opened and goes on, or ends with the failure.
+  void Opened(const MemcardOp& op, int descriptor);
+
+  int mHandle = -1;
+  /// A failed or short transfer, told once its file is closed.
+  int mTransferFailure = kMcOk;
+};
+
 /// Writes one data file into one save folder, with the folder's icon record, icon and marker unless only the data is
 /// asked for. A write that fails or falls short still closes its file before the task ends.
-class SaveFileMCT : public MemcardTask {
+class SaveFileMCT : public FileMCT {
  public:
   static constexpr int kIconSysSize = 964;
 
-  using MemcardTask::MemcardTask;
+  using FileMCT::FileMCT;
 
   /// Keeps the values and starts at once: a plain file save makes no card check of its own. `data` must last until
   /// the task ends.
@@ -85,7 +104,6 @@ class SaveFileMCT : public MemcardTask {
   void OnCreateDir(const CreateDirOp& op) override;
   void OnOpenWrite(const OpenWriteOp& op) override;
   void OnWrite(const WriteOp& op) override;
-  void OnClose(const CloseOp& op) override;
 
   /// The folder's icon record, as `BuildIconSys` last made it.
   const std::array<uint8_t, kIconSysSize>& IconSys() const { return mIconSys; }
@@ -106,10 +124,9 @@ class SaveFileMCT : public MemcardTask {
     Done
   };
 
-  void RunStep();
+  void RunStep() override;
   void WriteAndClose(const void* data, int length);
 
-  int mHandle = -1;
   std::array<uint8_t, kIconSysSize> mIconSys{};
   ZuStr mFolder;
   ZuStr mFile;
@@ -119,14 +136,12 @@ class SaveFileMCT : public MemcardTask {
   int mLength = 0;
   bool mDataOnly = false;
   int mExpectedBytes = 0;
-  /// A failed or short write, told once its file is closed.
-  int mWriteFailure = kMcOk;
 };
 
 /// Reads one file, up to the capacity of its buffer. An unformatted card ends at the open, not at the check.
-class LoadFileMCT : public MemcardTask {
+class LoadFileMCT : public FileMCT {
  public:
-  using MemcardTask::MemcardTask;
+  using FileMCT::FileMCT;
 
   /// Keeps the values and starts at once. The buffer must last until the task ends.
   void SetFile(const ZuStr& path, uint8_t* buffer, int capacity);
@@ -137,22 +152,19 @@ class LoadFileMCT : public MemcardTask {
   void OnCheckInfo(const CheckInfoOp& op) override;
   void OnOpenRead(const OpenReadOp& op) override;
   void OnRead(const ReadOp& op) override;
-  void OnClose(const CloseOp& op) override;
 
   int BytesRead() const { return mBytesRead; }
 
  protected:
   enum class Step { Open = 123, Read = 143, Finish = 163, Done = 183 };
 
-  void RunStep();
+  void RunStep() override;
 
   Step mStep = Step::Open;
   uint8_t* mBuffer = nullptr;
   int mCapacity = 0;
   ZuStr mPath;
-  int mHandle = -1;
   int mBytesRead = 0;
-  int mReadFailure = kMcOk;
 };
 
 /// The file sub-tasks of a task that reads and writes whole files for itself. A sub-task may end inside its own

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "host/base/Bytes.h"
 #include "vorn/core/Console.h"
 #include "vorn/platform/file/SysFile.h"
 #include "vorn/profile/memcard/MemcardTask.h"
@@ -92,8 +93,8 @@ void AsciiToSjis(std::string_view text, std::span<uint8_t> out) {
     const auto character = static_cast<uint8_t>(c);
     uint16_t code = AsciiToSjisChar(character);
     if (code == 0) ConsolePrintf("bad ASCII code 0x%x\n", character);
-    out[at++] = static_cast<uint8_t>(code >> 8);
-    out[at++] = static_cast<uint8_t>(code & 0xFF);
+    host::StoreScalar(&out[at], code, std::endian::big);
+    at += sizeof code;
   }
   out[at++] = 0;
   out[at] = 0;
