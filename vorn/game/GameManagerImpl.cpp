@@ -128,8 +128,8 @@ void GameManagerImpl::SendToMenus(Message& message) {
   if (mMetaGameWorld && mMetaGameWorld->GetRenderer()) mMetaGameWorld->GetRenderer()->Receive(message);
 }
 
-void GameManagerImpl::SetClientStatus(int status) {
-  if (mNetManager) mNetManager->SetClientStatus(static_cast<NetManager::ClientStatus>(status));
+void GameManagerImpl::SetClientStatus(NetManager::ClientStatus status) {
+  if (mNetManager) mNetManager->SetClientStatus(status);
 }
 
 // The frame
@@ -449,7 +449,7 @@ void GameManagerImpl::LeaveNetwork() {
   mState = NetState::None;
 }
 
-void GameManagerImpl::ReportJoined() { SetClientStatus(2); }
+void GameManagerImpl::ReportJoined() { SetClientStatus(NetManager::ClientStatus::Joined); }
 
 void GameManagerImpl::EnterNetGame(bool host) {
   if (!mNetManager) return;
@@ -480,7 +480,7 @@ void GameManagerImpl::ForwardHostUpdate() {
 
 void GameManagerImpl::StartNetLaunch() {
   mState = NetState::Launching;
-  SetClientStatus(3);
+  SetClientStatus(NetManager::ClientStatus::Launching);
   SendToMenus(MetStartNetLaunchMsg());
 }
 
@@ -491,7 +491,7 @@ void GameManagerImpl::LaunchNetGame() {
     return;
   }
   mState = NetState::WaitingForStart;
-  SetClientStatus(4);
+  SetClientStatus(NetManager::ClientStatus::Loaded);
 }
 
 void GameManagerImpl::OnConnectResult(const GSConnectResultMsg& message) {
@@ -500,7 +500,7 @@ void GameManagerImpl::OnConnectResult(const GSConnectResultMsg& message) {
     if (IsNetHost()) {
       CreateWorld();
       mState = NetState::GameRoom;
-      SetClientStatus(2);
+      SetClientStatus(NetManager::ClientStatus::Joined);
       SendToMenus(GameConnectSuccessMsg());
     } else {
       mState = NetState::JoinRequested;
@@ -519,7 +519,7 @@ void GameManagerImpl::OnJoinAccept(const SPJoinAcceptPacket& packet) {
   SetGameParams(packet.params);
   CreateWorld();
   mState = NetState::GameRoom;
-  SetClientStatus(2);
+  SetClientStatus(NetManager::ClientStatus::Joined);
   SendToMenus(GameConnectSuccessMsg());
 }
 
@@ -543,7 +543,7 @@ void GameManagerImpl::OnAllPlayersInfo(const SCAllPlayersInfoPacket& packet) {
 void GameManagerImpl::OnStartPlaying(const SCStartPlayingPacket& packet) {
   if (mState != NetState::WaitingForStart) return;
   mState = NetState::Playing;
-  SetClientStatus(5);
+  SetClientStatus(NetManager::ClientStatus::Playing);
   const int clock = mNetManager ? mNetManager->GetGameClockMs() : packet.startTime;
   const int64_t delay = std::max<int64_t>(int64_t{packet.startTime} - clock, 0);
   PostStart(delay * Sch::kMillisecond);
@@ -622,7 +622,7 @@ void GameManagerImpl::OnEndNetGame() {
   if (mNetManager) mNetManager->EndOfGame();
   DeleteWorld();
   mState = NetState::GameRoom;
-  SetClientStatus(6);
+  SetClientStatus(NetManager::ClientStatus::Ended);
   if (mRecorder) mRecorder->PostEnd();
   if (mPlayback) {
     mPlayback.reset();

@@ -7,6 +7,7 @@
 #include "vorn/game/GameManager.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/game/stats/GameStats.h"
+#include "vorn/net/NetManager.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 
 class GamePlayback;
@@ -98,7 +99,7 @@ class GameManagerImpl : public GameManager {
   void DeleteWorld();
   void SendToMenus(Message& message);
   void SendToMenus(Message&& message) { SendToMenus(message); }
-  void SetClientStatus(int status);
+  void SetClientStatus(NetManager::ClientStatus status);
   void EndWorldByConnection(bool& pending);
   void BackToMenus(int result);
 

@@ -37,7 +37,7 @@ class VolumeEffector : public ChannelEffector {
  public:
   VolumeEffector(uint8_t channel, int level) : ChannelEffector(channel), mLevel(level) {}
 
-  PowerupType GetType() const override { return static_cast<PowerupType>(5); }
+  PowerupType GetType() const override { return PowerupType::Volume; }
   void SetActive(bool on) override {
     if (on == mActive) return;
     mActive = on;
@@ -117,7 +117,7 @@ class WahEffector : public ModulatingEffector {
   WahEffector(uint8_t channel, Sch::TickClock& clock, int maximum, float period)
       : ModulatingEffector(channel, clock, kWahPeriod, false), mMaximum(maximum), mSweep(MakeTri(period, 0.5f)) {}
 
-  PowerupType GetType() const override { return static_cast<PowerupType>(6); }
+  PowerupType GetType() const override { return PowerupType::Wah; }
   void SetActive(bool on) override {
     if (!Switch(on)) return;
     SendController(kWahController, on ? kOn : kOff);
@@ -147,7 +147,7 @@ class StutterEffector : public ModulatingEffector {
         mDepth(depth),
         mGate(MakeSquare(static_cast<float>(period))) {}
 
-  PowerupType GetType() const override { return static_cast<PowerupType>(7); }
+  PowerupType GetType() const override { return PowerupType::Stutter; }
   void SetActive(bool on) override {
     if (!Switch(on)) return;
     if (on) {
@@ -175,25 +175,25 @@ class StutterEffector : public ModulatingEffector {
 }  // namespace
 
 std::unique_ptr<Effector> CreateEffector(PowerupType type, uint8_t channel, int index, Sch::TickClock& clock) {
-  switch (static_cast<int>(type)) {
-    case 5:
+  switch (type) {
+    case PowerupType::Volume:
       return std::make_unique<VolumeEffector>(channel, ScriptEvalInt(ExprId::FxVolume));
-    case 6:
+    case PowerupType::Wah:
       return std::make_unique<WahEffector>(channel, clock, ScriptEvalInt(ExprId::FxFiltMax, index),
                                            static_cast<float>(ScriptEvalInt(ExprId::FxFiltPeriod, index)));
-    case 7: {
+    case PowerupType::Stutter: {
       std::vector<int> stutter;
       ScriptEvalIntList(stutter, ExprId::FxStt);
       if (stutter.size() != 2) Fatal("Need 2 stutter parameters");
       return std::make_unique<StutterEffector>(channel, clock, stutter[0], stutter[1]);
     }
-    case 8:
+    case PowerupType::Echo:
       return std::make_unique<MidiOnOffEffector>(type, channel, kFirstSwitchController);
-    case 9:
+    case PowerupType::Flange:
       return std::make_unique<MidiOnOffEffector>(type, channel, kSecondSwitchController);
-    case 10:
+    case PowerupType::Chorus:
       return std::make_unique<MidiOnOffEffector>(type, channel, kWahController);
-    case 11:
+    case PowerupType::GhostNotes:
       return std::make_unique<GhostNotesEffector>();
     default:
       return nullptr;

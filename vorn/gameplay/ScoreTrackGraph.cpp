@@ -248,22 +248,25 @@ AxingSTG::~AxingSTG() {
   mMuse2.reset();
 }
 
-void AxingSTG::SendJamSwitch(uint8_t value) {
+void AxingSTG::SendJamSwitch(bool on) {
   constexpr uint8_t kJamController = 82;
+  constexpr uint8_t kSwitchOn = 127;
+  constexpr uint8_t kSwitchOff = 0;
   if (mContext.IsJam() && mContext.synth) {
-    mContext.synth->SendMidi(MidiStatus(MidiCommand::Control, mTrackData.GetChannel()), kJamController, value);
+    mContext.synth->SendMidi(MidiStatus(MidiCommand::Control, mTrackData.GetChannel()), kJamController,
+                             on ? kSwitchOn : kSwitchOff);
   }
 }
 
 void AxingSTG::Start() {
-  SendJamSwitch(127);
+  SendJamSwitch(true);
   ScoreTrackGraph::Start();
   mPeriodical->Start();
 }
 
 void AxingSTG::Stop() {
   if (!mPeriodical) return;
-  SendJamSwitch(0);
+  SendJamSwitch(false);
   mPeriodical->Stop();
   ScoreTrackGraph::Stop();
 }

@@ -145,7 +145,8 @@ class AxingSTG : public ScoreTrackGraph {
   void AddListener(MsgSink& sink) override;
 
  private:
-  void SendJamSwitch(uint8_t value);
+  /// Switches the jam effect of the track's synth channel, in a jam only.
+  void SendJamSwitch(bool on);
 
   std::unique_ptr<AutoRiffer> mAutoRiffer;
   std::unique_ptr<PitchPicker> mPitchPicker;

@@ -28,7 +28,7 @@ void AddGemRelay::Flush() {
   AddGemPacket packet;
   packet.routing = Packet::Routing::ToOthers;
   packet.recipient = Packet::Recipient::World;
-  packet.mode = 2;
+  packet.mode = GameDelivery::Unreliable;
   for (const Pending& pending : mPending) {
     if (pending.flush != mFlush) break;
     packet.Add(pending.gem);

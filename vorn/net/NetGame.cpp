@@ -1,6 +1,7 @@
 #include "vorn/net/NetGame.h"
 
 #include <cstring>
+#include <iterator>
 #include <ostream>
 
 #include "host/base/Bytes.h"
@@ -235,7 +236,7 @@ namespace {
 void PrintAddress(std::ostream& out, const NetworkAddress& address) {
   if (address.AddressType != 0) out << FieldText(address.Address).View() << ':' << address.Port << '/';
   static const char* const names[] = {"none", "external", "internal", "NAT"};
-  if (address.AddressType < 4) {
+  if (address.AddressType >= 0 && address.AddressType < static_cast<int32_t>(std::size(names))) {
     out << names[address.AddressType];
   } else {
     out << "UNKNOWN " << address.AddressType;
@@ -247,7 +248,7 @@ void PrintAddress(std::ostream& out, const NetworkAddress& address) {
 void PrintConnectInfo(std::ostream& out, const ConnectionInfo& info) {
   static const char* const kinds[] = {"none", "tcp", "udp"};
   out << '[';
-  if (info.Kind >= 0 && info.Kind < 3) {
+  if (info.Kind >= 0 && info.Kind < static_cast<int32_t>(std::size(kinds))) {
     out << kinds[info.Kind];
   } else {
     out << "UNKNOWN " << info.Kind;

@@ -293,7 +293,7 @@ void AddGemPacket::Load(IBStream& in) {
   for (Gem& gem : gems) gem = LoadGem(in);
 }
 
-SetPhrasePacket::SetPhrasePacket() : Super(Routing::ToOthers, Recipient::World, 3) {}
+SetPhrasePacket::SetPhrasePacket() : Super(Routing::ToOthers, Recipient::World, GameDelivery::ReliableOrdered) {}
 SetPhrasePacket::SetPhrasePacket(Phrase* phrase, int bar, int track) : SetPhrasePacket() {
   this->phrase = phrase, b = bar, tr = track;
 }

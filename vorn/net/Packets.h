@@ -14,6 +14,7 @@
 #include "vorn/core/msg/Message.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/game/players/Player.h"
+#include "vorn/net/lobby/GameDelivery.h"
 #include "vorn/net/lobby/LobbyMsgs.h"
 #include "vorn/profile/avatar/VornAppearance.h"
 #include "vorn/remix/RemixInfo.h"
@@ -25,7 +26,8 @@ class Packet : public Message {
   enum class Recipient { NetManager = 0, GameController = 1, World = 2 };
 
   Packet() = default;
-  Packet(Routing routing, Recipient recipient, int mode) : routing(routing), recipient(recipient), mode(mode) {}
+  Packet(Routing routing, Recipient recipient, GameDelivery mode)
+      : routing(routing), recipient(recipient), mode(mode) {}
 
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
@@ -33,7 +35,7 @@ class Packet : public Message {
 
   Routing routing = Routing::ToOthers;
   Recipient recipient = Recipient::NetManager;
-  int mode = 3;  ///< the transport's delivery mode; not sent
+  GameDelivery mode = GameDelivery::ReliableOrdered;
   int from = -1;
   int to = -1;
 };
@@ -59,7 +61,7 @@ template <class Self, int Id, MessageName ClassName>
 using PacketOf = MessageOf<Self, Id, ClassName, Packet>;
 
 struct PSJoinRequestPacket : PacketOf<PSJoinRequestPacket, 600, "PSJoinRequestPacket"> {
-  PSJoinRequestPacket() : Super(Routing::ToHost, Recipient::NetManager, 3) {}
+  PSJoinRequestPacket() : Super(Routing::ToHost, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
   PSJoinRequestPacket(const VornAppearance& appearance, int value) : PSJoinRequestPacket() {
     this->appearance = appearance, this->value = value, from = 0;
   }
@@ -72,7 +74,7 @@ struct PSJoinRequestPacket : PacketOf<PSJoinRequestPacket, 600, "PSJoinRequestPa
 };
 
 struct SPJoinAcceptPacket : PacketOf<SPJoinAcceptPacket, 601, "SPJoinAcceptPacket"> {
-  SPJoinAcceptPacket() : Super(Routing::ToOne, Recipient::NetManager, 3) {}
+  SPJoinAcceptPacket() : Super(Routing::ToOne, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
@@ -87,7 +89,7 @@ struct SPJoinAcceptPacket : PacketOf<SPJoinAcceptPacket, 601, "SPJoinAcceptPacke
 };
 
 struct SPJoinDenyPacket : PacketOf<SPJoinDenyPacket, 602, "SPJoinDenyPacket"> {
-  SPJoinDenyPacket() : Super(Routing::ToOne, Recipient::NetManager, 3) {}
+  SPJoinDenyPacket() : Super(Routing::ToOne, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
@@ -96,7 +98,7 @@ struct SPJoinDenyPacket : PacketOf<SPJoinDenyPacket, 602, "SPJoinDenyPacket"> {
 };
 
 struct SCPlayerJoinedPacket : PacketOf<SCPlayerJoinedPacket, 603, "SCPlayerJoinedPacket"> {
-  SCPlayerJoinedPacket() : Super(Routing::ToAll, Recipient::NetManager, 3) {}
+  SCPlayerJoinedPacket() : Super(Routing::ToAll, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
   explicit SCPlayerJoinedPacket(const PlayerInfo& info) : SCPlayerJoinedPacket() { this->info = info; }
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
@@ -106,7 +108,7 @@ struct SCPlayerJoinedPacket : PacketOf<SCPlayerJoinedPacket, 603, "SCPlayerJoine
 };
 
 struct CSClientStatusPacket : PacketOf<CSClientStatusPacket, 604, "CSClientStatusPacket"> {
-  CSClientStatusPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  CSClientStatusPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
   explicit CSClientStatusPacket(int status) : CSClientStatusPacket() { this->status = status; }
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
@@ -121,7 +123,7 @@ struct SCAllClientsStatusPacket : PacketOf<SCAllClientsStatusPacket, 605, "SCAll
     int status = 0;
   };
 
-  SCAllClientsStatusPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  SCAllClientsStatusPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
   void Add(int id, int status) { clients.push_back({id, status}); }
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
@@ -131,7 +133,7 @@ struct SCAllClientsStatusPacket : PacketOf<SCAllClientsStatusPacket, 605, "SCAll
 };
 
 struct SCAllPlayersInfoPacket : PacketOf<SCAllPlayersInfoPacket, 606, "SCAllPlayersInfoPacket"> {
-  SCAllPlayersInfoPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  SCAllPlayersInfoPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
@@ -142,7 +144,7 @@ struct SCAllPlayersInfoPacket : PacketOf<SCAllPlayersInfoPacket, 606, "SCAllPlay
 
 /// Announces the remix that the host streams next in `SCRemixStreamPacket` pieces.
 struct SCRemixSharingBeginPacket : PacketOf<SCRemixSharingBeginPacket, 607, "SCRemixSharingBeginPacket"> {
-  SCRemixSharingBeginPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  SCRemixSharingBeginPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
   SCRemixSharingBeginPacket(const ZuStr& title, const ZuStr& sender, int size, bool shareOnly, const RemixInfo& remix)
       : SCRemixSharingBeginPacket() {
     this->title = title, this->sender = sender, this->size = size, this->shareOnly = shareOnly, this->remix = remix;
@@ -160,7 +162,7 @@ struct SCRemixSharingBeginPacket : PacketOf<SCRemixSharingBeginPacket, 607, "SCR
 
 /// A guest's receipt for one stored remix piece.
 struct CSReceivedRemixPacket : PacketOf<CSReceivedRemixPacket, 608, "CSReceivedRemixPacket"> {
-  CSReceivedRemixPacket() : Super(Routing::ToHost, Recipient::NetManager, 3) {}
+  CSReceivedRemixPacket() : Super(Routing::ToHost, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
   explicit CSReceivedRemixPacket(bool flag) : CSReceivedRemixPacket() { this->flag = flag; }
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
@@ -188,11 +190,11 @@ struct SCLoadLevelPacket : ParamsPacket<SCLoadLevelPacket, 610, "SCLoadLevelPack
 };
 
 struct CSInitiatePlayPacket : PacketOf<CSInitiatePlayPacket, 611, "CSInitiatePlayPacket"> {
-  CSInitiatePlayPacket() : Super(Routing::ToHost, Recipient::NetManager, 3) {}
+  CSInitiatePlayPacket() : Super(Routing::ToHost, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
 };
 
 struct SCStartPlayingPacket : PacketOf<SCStartPlayingPacket, 612, "SCStartPlayingPacket"> {
-  SCStartPlayingPacket() : Super(Routing::ToAll, Recipient::GameController, 3) {}
+  SCStartPlayingPacket() : Super(Routing::ToAll, Recipient::GameController, GameDelivery::ReliableOrdered) {}
   explicit SCStartPlayingPacket(int startTime) : SCStartPlayingPacket() { this->startTime = startTime; }
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
@@ -201,7 +203,7 @@ struct SCStartPlayingPacket : PacketOf<SCStartPlayingPacket, 612, "SCStartPlayin
 };
 
 struct SCGameOverPacket : PacketOf<SCGameOverPacket, 613, "SCGameOverPacket"> {
-  SCGameOverPacket() : Super(Routing::ToAll, Recipient::GameController, 3) {}
+  SCGameOverPacket() : Super(Routing::ToAll, Recipient::GameController, GameDelivery::ReliableOrdered) {}
   explicit SCGameOverPacket(bool result) : SCGameOverPacket() { this->result = result; }
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
@@ -211,11 +213,11 @@ struct SCGameOverPacket : PacketOf<SCGameOverPacket, 613, "SCGameOverPacket"> {
 };
 
 struct SCGameAbortedPacket : PacketOf<SCGameAbortedPacket, 614, "SCGameAbortedPacket"> {
-  SCGameAbortedPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  SCGameAbortedPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
 };
 
 struct SCBootPacket : PacketOf<SCBootPacket, 632, "SCBootPacket"> {
-  SCBootPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  SCBootPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
@@ -224,7 +226,7 @@ struct SCBootPacket : PacketOf<SCBootPacket, 632, "SCBootPacket"> {
 };
 
 struct HeartbeatPacket : PacketOf<HeartbeatPacket, 626, "HeartbeatPacket"> {
-  HeartbeatPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  HeartbeatPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
   explicit HeartbeatPacket(int value) : HeartbeatPacket() { this->value = value; }
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
@@ -234,7 +236,7 @@ struct HeartbeatPacket : PacketOf<HeartbeatPacket, 626, "HeartbeatPacket"> {
 
 /// A line of the launch room's chat.
 struct LaunchpadChatPacket : PacketOf<LaunchpadChatPacket, 628, "LaunchpadChatPacket"> {
-  LaunchpadChatPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  LaunchpadChatPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
   LaunchpadChatPacket(const ZuStr& name, int value, const ZuStr& text) : LaunchpadChatPacket() {
     this->name = name, this->value = value, this->text = text;
   }
@@ -251,7 +253,7 @@ struct LaunchpadChatPacket : PacketOf<LaunchpadChatPacket, 628, "LaunchpadChatPa
 struct SCRemixStreamPacket : PacketOf<SCRemixStreamPacket, 633, "SCRemixStreamPacket"> {
   static constexpr int kMaxPiece = 256;
 
-  SCRemixStreamPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  SCRemixStreamPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
   /// Copies at most `kMaxPiece` bytes.
   SCRemixStreamPacket(const void* data, int size);
   void Print(std::ostream& out) const override;
@@ -265,7 +267,7 @@ struct SCRemixStreamPacket : PacketOf<SCRemixStreamPacket, 633, "SCRemixStreamPa
 
 /// The client index of the console whose player the host removed.
 struct ClientDroppedPacket : PacketOf<ClientDroppedPacket, 635, "ClientDroppedPacket"> {
-  ClientDroppedPacket() : Super(Routing::ToOthers, Recipient::NetManager, 3) {}
+  ClientDroppedPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
   explicit ClientDroppedPacket(int player) : ClientDroppedPacket() { this->player = player; }
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
@@ -275,7 +277,7 @@ struct ClientDroppedPacket : PacketOf<ClientDroppedPacket, 635, "ClientDroppedPa
 };
 
 struct UpdateScorePacket : PacketOf<UpdateScorePacket, 619, "UpdateScorePacket"> {
-  UpdateScorePacket() : Super(Routing::ToOthers, Recipient::World, 1) {}
+  UpdateScorePacket() : Super(Routing::ToOthers, Recipient::World, GameDelivery::Reliable) {}
   UpdateScorePacket(int pid, int delta) : UpdateScorePacket() { this->pid = pid, this->delta = delta; }
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
@@ -293,8 +295,10 @@ struct TracksUpdatePacket : PacketOf<TracksUpdatePacket, 620, "TracksUpdatePacke
     int tag = 0;  ///< the low 14 bits travel
   };
 
-  TracksUpdatePacket() : Super(Routing::ToAll, Recipient::World, 3) {}
-  TracksUpdatePacket(bool flag, bool bump) : TracksUpdatePacket() { mode = flag ? 2 : 3, this->bump = bump; }
+  TracksUpdatePacket() : Super(Routing::ToAll, Recipient::World, GameDelivery::ReliableOrdered) {}
+  TracksUpdatePacket(bool flag, bool bump) : TracksUpdatePacket() {
+    mode = flag ? GameDelivery::Unreliable : GameDelivery::ReliableOrdered, this->bump = bump;
+  }
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   /// Fails the stream on a count that the bytes cannot hold.
@@ -305,7 +309,7 @@ struct TracksUpdatePacket : PacketOf<TracksUpdatePacket, 620, "TracksUpdatePacke
 };
 
 struct BumpPacket : PacketOf<BumpPacket, 621, "BumpPacket"> {
-  BumpPacket() : Super(Routing::ToHost, Recipient::World, 3) {}
+  BumpPacket() : Super(Routing::ToHost, Recipient::World, GameDelivery::ReliableOrdered) {}
   BumpPacket(Player* player, int tag, int track) : BumpPacket() {
     this->player = PlayerRef(player), tr = track, v = tag;
   }
@@ -320,7 +324,7 @@ struct BumpPacket : PacketOf<BumpPacket, 621, "BumpPacket"> {
 
 /// The gems that a console's players placed in one time window.
 struct AddGemPacket : PacketOf<AddGemPacket, 615, "AddGemPacket"> {
-  AddGemPacket() : Super(Routing::ToOthers, Recipient::World, 2) {}
+  AddGemPacket() : Super(Routing::ToOthers, Recipient::World, GameDelivery::Unreliable) {}
   void Add(const Gem& gem) { gems.push_back(gem); }
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
@@ -347,7 +351,7 @@ struct SetPhrasePacket : PacketOf<SetPhrasePacket, 616, "SetPhrasePacket"> {
 };
 
 struct DeletePhrasePacket : PacketOf<DeletePhrasePacket, 617, "DeletePhrasePacket"> {
-  DeletePhrasePacket() : Super(Routing::ToOthers, Recipient::World, 3) {}
+  DeletePhrasePacket() : Super(Routing::ToOthers, Recipient::World, GameDelivery::ReliableOrdered) {}
   DeletePhrasePacket(int bar, bool links, int track) : DeletePhrasePacket() {
     b = bar, this->links = links, tr = track;
   }
@@ -361,7 +365,7 @@ struct DeletePhrasePacket : PacketOf<DeletePhrasePacket, 617, "DeletePhrasePacke
 };
 
 struct SetOwnerPacket : PacketOf<SetOwnerPacket, 618, "SetOwnerPacket"> {
-  SetOwnerPacket() : Super(Routing::ToOthers, Recipient::World, 3) {}
+  SetOwnerPacket() : Super(Routing::ToOthers, Recipient::World, GameDelivery::ReliableOrdered) {}
   SetOwnerPacket(Player* owner, int bar, int points, int track) : SetOwnerPacket() {
     this->owner = PlayerRef(owner), b = bar, pts = points, tr = track;
   }
@@ -381,7 +385,7 @@ struct NeutralizePacket : PacketOf<NeutralizePacket, 622, "NeutralizePacket"> {
     int amount = 0;
   };
 
-  NeutralizePacket() : Super(Routing::ToOthers, Recipient::World, 3) {}
+  NeutralizePacket() : Super(Routing::ToOthers, Recipient::World, GameDelivery::ReliableOrdered) {}
   NeutralizePacket(int bar, int bars, int track) : NeutralizePacket() { this->bar = bar, len = bars, tr = track; }
   void Add(Player* player, int amount) { entries.push_back({PlayerRef(player), amount}); }
   void Print(std::ostream& out) const override;
@@ -395,7 +399,7 @@ struct NeutralizePacket : PacketOf<NeutralizePacket, 622, "NeutralizePacket"> {
 };
 
 struct CripplePacket : PacketOf<CripplePacket, 623, "CripplePacket"> {
-  CripplePacket() : Super(Routing::ToOthers, Recipient::World, 3) {}
+  CripplePacket() : Super(Routing::ToOthers, Recipient::World, GameDelivery::ReliableOrdered) {}
   CripplePacket(Player* player, const std::vector<Player*>& victims);
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
@@ -406,7 +410,7 @@ struct CripplePacket : PacketOf<CripplePacket, 623, "CripplePacket"> {
 };
 
 struct AutocatchPacket : PacketOf<AutocatchPacket, 624, "AutocatchPacket"> {
-  AutocatchPacket() : Super(Routing::ToOthers, Recipient::World, 3) {}
+  AutocatchPacket() : Super(Routing::ToOthers, Recipient::World, GameDelivery::ReliableOrdered) {}
   AutocatchPacket(Player* player, int bar, int bars, int track) : AutocatchPacket() {
     this->player = PlayerRef(player), this->bar = bar, len = bars, tr = track;
   }
@@ -421,7 +425,7 @@ struct AutocatchPacket : PacketOf<AutocatchPacket, 624, "AutocatchPacket"> {
 };
 
 struct AdvanceSectionPacket : PacketOf<AdvanceSectionPacket, 625, "AdvanceSectionPacket"> {
-  AdvanceSectionPacket() : Super(Routing::ToOthers, Recipient::World, 1) {}
+  AdvanceSectionPacket() : Super(Routing::ToOthers, Recipient::World, GameDelivery::Reliable) {}
   AdvanceSectionPacket(int bar, bool held) : AdvanceSectionPacket() { value = bar, flag = held; }
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
@@ -432,7 +436,7 @@ struct AdvanceSectionPacket : PacketOf<AdvanceSectionPacket, 625, "AdvanceSectio
 };
 
 struct GameChatPacket : PacketOf<GameChatPacket, 627, "GameChatPacket"> {
-  GameChatPacket() : Super(Routing::ToOthers, Recipient::World, 1) {}
+  GameChatPacket() : Super(Routing::ToOthers, Recipient::World, GameDelivery::Reliable) {}
   GameChatPacket(Player* player, const ZuStr& text) : GameChatPacket() {
     this->player = PlayerRef(player), this->text = text;
   }
@@ -445,11 +449,11 @@ struct GameChatPacket : PacketOf<GameChatPacket, 627, "GameChatPacket"> {
 };
 
 struct PlayerUpdatePacket : PacketOf<PlayerUpdatePacket, 629, "PlayerUpdatePacket"> {
-  PlayerUpdatePacket() : Super(Routing::ToOthers, Recipient::World, 3) {}
+  PlayerUpdatePacket() : Super(Routing::ToOthers, Recipient::World, GameDelivery::ReliableOrdered) {}
   PlayerUpdatePacket(bool flag, Player* player, int lane, int track, int tag, bool caught, float axis)
       : PlayerUpdatePacket() {
-    mode = flag ? 2 : 3, this->player = PlayerRef(player), btn = lane, trk = track, v = tag, this->caught = caught,
-    reg = axis;
+    mode = flag ? GameDelivery::Unreliable : GameDelivery::ReliableOrdered, this->player = PlayerRef(player),
+    btn = lane, trk = track, v = tag, this->caught = caught, reg = axis;
   }
   bool SameState(const PlayerUpdatePacket& other) const {
     return reg == other.reg && btn == other.btn && trk == other.trk && v == other.v && caught == other.caught;
@@ -468,7 +472,7 @@ struct PlayerUpdatePacket : PacketOf<PlayerUpdatePacket, 629, "PlayerUpdatePacke
 
 /// A guest's clock reading when it asks the host for the time.
 struct RequestTimePacket : PacketOf<RequestTimePacket, 630, "RequestTimePacket"> {
-  RequestTimePacket() : Super(Routing::ToOthers, Recipient::NetManager, 2) {}
+  RequestTimePacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::Unreliable) {}
   explicit RequestTimePacket(int time) : RequestTimePacket() { this->time = time; }
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
@@ -479,7 +483,7 @@ struct RequestTimePacket : PacketOf<RequestTimePacket, 630, "RequestTimePacket">
 
 /// The host's clock reading, with the asking guest's reading sent back unchanged.
 struct TimePacket : PacketOf<TimePacket, 631, "TimePacket"> {
-  TimePacket() : Super(Routing::ToOne, Recipient::NetManager, 2) {}
+  TimePacket() : Super(Routing::ToOne, Recipient::NetManager, GameDelivery::Unreliable) {}
   TimePacket(int echo, int now) : TimePacket() { this->echo = echo, this->now = now; }
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
@@ -490,7 +494,7 @@ struct TimePacket : PacketOf<TimePacket, 631, "TimePacket"> {
 };
 
 struct JamEffectPacket : PacketOf<JamEffectPacket, 634, "JamEffectPacket"> {
-  JamEffectPacket() : Super(Routing::ToOthers, Recipient::World, 1) {}
+  JamEffectPacket() : Super(Routing::ToOthers, Recipient::World, GameDelivery::Reliable) {}
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;

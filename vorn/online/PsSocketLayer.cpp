@@ -28,6 +28,10 @@ constexpr int kCloseWaitMs = 500;
 constexpr uint32_t kBlock = ring::kBlockHeaderSize;
 constexpr uint32_t kEchoLimit = 4;
 constexpr uint32_t kFlagsBoth = 3;
+/// The stack's errors in a ring's state that mean its stream is over.
+constexpr int32_t kNotConnected = -508;
+constexpr int32_t kWrongKind = -509;
+constexpr int32_t kStackFailed = -510;
 
 /// One direction of a socket, in main memory where the service reaches it.
 class Ring {
@@ -565,7 +569,9 @@ int32_t PsSockPoll(PsSockHandle handle, uint16_t* count) {
   } else if (state > 0) {
     *count = static_cast<uint16_t>(state);
   }
-  if ((flags & ring::kPeerClosed) || state == -508 || state == -509 || state == -510) return kPsSockClosed;
+  if ((flags & ring::kPeerClosed) || state == kNotConnected || state == kWrongKind || state == kStackFailed) {
+    return kPsSockClosed;
+  }
   return state < 0 ? kPsSockFailed : kPsSockOk;
 }
 

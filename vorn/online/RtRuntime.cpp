@@ -304,6 +304,11 @@ int32_t RtLockRelease(RtLock* lock, uint32_t* depth) {
   return 0;
 }
 
+void RtCopyField(char* target, const char* source, size_t size) {
+  std::memset(target, 0, size);
+  if (source) std::strncpy(target, source, size - 1);
+}
+
 int32_t RtPutU8(uint8_t* target, uint8_t value) {
   if (!target) return 2;
   *target = value;

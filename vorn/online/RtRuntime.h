@@ -4,6 +4,7 @@
 // wraps every 14.56 seconds: a clock read less often than that loses whole periods. All calls return 0 on success and
 // 2 for a null argument.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "vorn/online/PsSocketLayer.h"
@@ -54,6 +55,10 @@ int32_t RtLockAcquire(RtLock* lock, uint32_t* depth = nullptr);
 int32_t RtLockTry(RtLock* lock, uint32_t* depth);
 /// 4 when the caller does not own it, 5 when it is not held.
 int32_t RtLockRelease(RtLock* lock, uint32_t* depth = nullptr);
+
+/// Writes `source` into a text field of `size` bytes: cut to `size` - 1 characters and zero to its end, so that no
+/// stale byte travels with it. A null source leaves the field empty.
+void RtCopyField(char* target, const char* source, size_t size);
 
 int32_t RtPutU8(uint8_t* target, uint8_t value);
 int32_t RtGetU8(const uint8_t* source, uint8_t* value);

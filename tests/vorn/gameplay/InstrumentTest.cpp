@@ -106,6 +106,37 @@ TEST_F(Instruments, PressingAHeldGemAgainTakesItOutAndAScoredGameNeedsFreestyle)
   mPlayer.freestyle = false;
 }
 
+TEST_F(Instruments, AnEraseTakesOutTheErasersBarOrOnASecondPressItsWholeSection) {
+  Build(RiffTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Jam);
+  test::TestPlayer other(1);
+  for (const int bar : {1, 3, 9}) Press(bar * kBar, 0);
+  Phrases().AddGem(0, 0, 2, 0, &other, false);
+  const auto effects = [&] { return mView.Of<ShowEraseEffectMsg>(); };
+
+  mInput.Send(EraseMsg(kBar + 10, &mPlayer, 0, false));
+  EXPECT_FALSE(HasGem(1, 0, 0));
+  EXPECT_TRUE(HasGem(3, 0, 0));
+  ASSERT_EQ(effects().size(), 1u);
+  EXPECT_EQ(std::tuple(effects()[0]->firstBar, effects()[0]->endBar, effects()[0]->wholeSection),
+            std::tuple(1, 2, false));
+
+  // The second press covers the section of bars 0 to 3, but not the other player's bar in it.
+  mInput.Send(EraseMsg(3 * kBar + 10, &mPlayer, 0, true));
+  EXPECT_FALSE(HasGem(3, 0, 0));
+  EXPECT_TRUE(HasGem(2, 0, 0));
+  EXPECT_TRUE(HasGem(9, 0, 0));
+  ASSERT_EQ(effects().size(), 2u);
+  EXPECT_EQ(std::tuple(effects()[1]->firstBar, effects()[1]->endBar, effects()[1]->wholeSection),
+            std::tuple(0, 4, true));
+
+  // Nothing of the eraser's in the bar, or the press of a player who is not on the track: nothing goes.
+  mInput.Send(EraseMsg(2 * kBar, &mPlayer, 0, false));
+  mInput.Send(EraseMsg(9 * kBar, &other, 0, false));
+  EXPECT_TRUE(HasGem(2, 0, 0));
+  EXPECT_TRUE(HasGem(9, 0, 0));
+  EXPECT_EQ(effects().size(), 2u);
+}
+
 TEST_F(Instruments, AVoiceHeldAcrossABarLineIsClosedAndOpenedAgain) {
   Build(VocalTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Jam);
   ASSERT_EQ(mTrack->GetMode(), TrackMode::Vocal);
@@ -417,6 +448,24 @@ TEST_F(Scratching, EachSwingOfTheStickBendsTheHeldLanesRiff) {
   EXPECT_EQ(phrase->Gems()[1].trans, 3);
   EXPECT_EQ(phrase->Gems()[2].trans, -1);
   EXPECT_THAT(HeardKeys(), testing::ElementsAre(kRiffKey, kRiffKey + 3, kRiffKey - 1));
+}
+
+TEST_F(Scratching, AnEraseTakesOutTheErasersBarAndShowsItsWholeRange) {
+  Build(ScratchTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Game);
+  mPlayer.freestyle = true;
+  Press(kBar + 10, 0);
+  Press(2 * kBar + 10, 0);
+  const auto gems = [&](int bar) {
+    const Phrase* phrase = Phrases().GetPhrase(bar);
+    return phrase ? phrase->GemCount() : 0;
+  };
+  ASSERT_EQ(gems(1), 1);
+  mInput.Send(EraseMsg(kBar + 20, &mPlayer, 0, false));
+  EXPECT_EQ(gems(1), 0);
+  EXPECT_EQ(gems(2), 1);
+  const auto* effect = mView.Last<ShowEraseEffectMsg>();
+  ASSERT_TRUE(effect);
+  EXPECT_EQ(std::tuple(effect->firstBar, effect->endBar, effect->wholeSection), std::tuple(1, 2, true));
 }
 
 TEST_F(Scratching, TheAxisControlRemembersEachPlayersHeight) {

@@ -43,7 +43,7 @@ TEST(AddGemRelay, SendsAnUpdatesGemsNewestFirstAndAgainOldestFirstSixtyOneFlushe
     relay.Flush();
     ASSERT_EQ(out.sent, (std::vector<std::vector<int>>{{3, 2, 1}}));
     EXPECT_EQ(std::tuple(out.last.routing, out.last.recipient, out.last.mode),
-              std::tuple(Packet::Routing::ToOthers, Packet::Recipient::World, 2));
+              std::tuple(Packet::Routing::ToOthers, Packet::Recipient::World, GameDelivery::Unreliable));
     EXPECT_EQ(out.last.gems.back().id, 1);
     for (int flush = 0; flush < AddGemRelay::kResendAfter - 1; ++flush) relay.Flush();
     EXPECT_EQ(out.sent.size(), 1u);

@@ -36,7 +36,7 @@ class Hub {
       mHub.mConnecting.push_back(mIndex);
     }
     void DisconnectGame() override { receiver = nullptr; }
-    int SendGameData(const void* data, int length, int, int destination) override {
+    int SendGameData(const void* data, int length, GameDelivery, int destination) override {
       const auto* bytes = static_cast<const uint8_t*>(data);
       if (cut) return 0;
       mHub.mInFlight.push_back({mIndex, destination, std::vector<uint8_t>(bytes, bytes + length)});
@@ -563,10 +563,13 @@ TEST(ConnectInfoText, PrintsKindsAndAddressesAndMasksTheKeys) {
   EXPECT_EQ(text.str(),
             "[tcp {10.0.0.5:2000/external none}\n world 0 session '' access ''\n serverkey < 1 0 0 0 0 0 0 0 0 0 0 0 "
             "0 0 0 0 >]");
+  // The lobby's records come from outside: kinds and address types out of range on either side are named unknown.
   info.Kind = 7;
+  info.Address0.AddressType = -1;
+  info.Address1.AddressType = 4;
   std::ostringstream unknown;
   PrintConnectInfo(unknown, info);
-  EXPECT_EQ(unknown.str().substr(0, 10), "[UNKNOWN 7");
+  EXPECT_THAT(unknown.str(), testing::StartsWith("[UNKNOWN 7 {10.0.0.5:2000/UNKNOWN -1 :0/UNKNOWN 4}"));
 }
 
 }  // namespace

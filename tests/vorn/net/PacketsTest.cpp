@@ -28,13 +28,14 @@ TEST(Packets, TheRoutingHeaderPacksIntoTwoBytes) {
        {Case{Packet::Routing::ToOthers, 1, -1, {0x12, 0xFC}}, Case{Packet::Routing::ToOne, 0, 3, {0x01, 0x0C}},
         Case{Packet::Routing::ToOthers, -1, -1, {0xF2, 0xFF}}}) {
     SCGameAbortedPacket packet;
-    packet.routing = c.routing, packet.mode = 2;
+    packet.routing = c.routing, packet.mode = GameDelivery::Unreliable;
     packet.from = c.from, packet.to = c.to;
     EXPECT_EQ(Saved(packet), c.bytes);
     SCGameAbortedPacket read;
     IOBMemStream stream(c.bytes);
     read.Load(stream);
-    EXPECT_EQ(std::tuple(read.routing, read.from, read.to, read.mode), std::tuple(c.routing, c.from, c.to, 3));
+    EXPECT_EQ(std::tuple(read.routing, read.from, read.to, read.mode),
+              std::tuple(c.routing, c.from, c.to, GameDelivery::ReliableOrdered));
   }
   // Six bits: 31 stays, 32 wraps to -32.
   SCGameAbortedPacket wide;
@@ -76,7 +77,7 @@ TEST(Packets, JoiningAndControlPacketsCarryTheirFields) {
   EXPECT_EQ(printed.str(), " from:-1 to:-1 ann: hi");
 
   const auto time = RoundTrip(TimePacket(11, 22));
-  EXPECT_EQ(std::tuple(time.echo, time.now, time.mode), std::tuple(11, 22, 2));
+  EXPECT_EQ(std::tuple(time.echo, time.now, time.mode), std::tuple(11, 22, GameDelivery::Unreliable));
   EXPECT_EQ(Saved(TimePacket(1, 2)).size(), 10u);
   EXPECT_EQ(RoundTrip(RequestTimePacket(5)).time, 5);
   EXPECT_EQ(HeartbeatPacket().value, 3);

@@ -49,7 +49,7 @@ void PhraseMuffedMsg::Print(std::ostream& out) const {
   out << "tr#" << track << ' ' << SummaryOf(player).printed << ' ' << time << " tried:" << tries;
 }
 
-void NeutralizeMsg::Print(std::ostream& out) const { out << SummaryOf(player).name; }
+void PowerupDeployMsg::Print(std::ostream& out) const { out << SummaryOf(player).name; }
 
 void PlayersTrackNeutralizedMsg::Print(std::ostream& out) const { out << SummaryOf(player).name; }
 
@@ -66,8 +66,6 @@ int JuiceAmountMsg::Juice() const { return SummaryOf(player).juice; }
 int PointAmountMsg::Points() const { return SummaryOf(player).points; }
 
 void PhraseMsg::Print(std::ostream& out) const { out << static_cast<const void*>(phrase) << " [" << bar << ']'; }
-
-void BumpMsg::Print(std::ostream& out) const { out << SummaryOf(player).name; }
 
 void AutoCatchMsg::Print(std::ostream& out) const {
   out << "tr#" << track << " p#" << SummaryOf(player).number << ' ' << bar;

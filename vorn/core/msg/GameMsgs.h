@@ -232,16 +232,22 @@ struct EnableFreestyleMsg : MessageOf<EnableFreestyleMsg, 414, "EnableFreestyleM
   Player* player = nullptr;  ///< who deploys it
 };
 
-struct NeutralizeMsg : MessageOf<NeutralizeMsg, 415, "NeutralizeMsg"> {
-  NeutralizeMsg() = default;
-  NeutralizeMsg(int bar, Player* player, int track) : bar(bar), track(track), player(player) {}
+/// A powerup that a player deploys against a bar of a track.
+struct PowerupDeployMsg : Message {
+  PowerupDeployMsg() = default;
+  PowerupDeployMsg(int bar, Player* player, int track) : bar(bar), track(track), player(player) {}
 
+  /// The deployer's name.
   void Print(std::ostream& out) const override;
 
   bool handled = false;  ///< set by a receiver that acts on it
   int bar = 0;
   int track = 0;
   Player* player = nullptr;  ///< who deploys it
+};
+
+struct NeutralizeMsg : MessageOf<NeutralizeMsg, 415, "NeutralizeMsg", PowerupDeployMsg> {
+  using MessageOf::MessageOf;
 };
 
 struct PlayersTrackNeutralizedMsg : MessageOf<PlayersTrackNeutralizedMsg, 416, "PlayersTrackNeutralizedMsg"> {
@@ -311,16 +317,8 @@ struct PhraseMsg : MessageOf<PhraseMsg, 425, "PhraseMsg"> {
   Phrase* phrase = nullptr;
 };
 
-struct BumpMsg : MessageOf<BumpMsg, 426, "BumpMsg"> {
-  BumpMsg() = default;
-  BumpMsg(int bar, Player* player, int track) : bar(bar), track(track), player(player) {}
-
-  void Print(std::ostream& out) const override;
-
-  bool handled = false;  ///< set by a receiver that acts on it
-  int bar = 0;
-  int track = 0;
-  Player* player = nullptr;  ///< who deploys it
+struct BumpMsg : MessageOf<BumpMsg, 426, "BumpMsg", PowerupDeployMsg> {
+  using MessageOf::MessageOf;
 };
 
 struct AddGemMsg : MessageOf<AddGemMsg, 437, "AddGemMsg"> {
@@ -330,26 +328,14 @@ struct AddGemMsg : MessageOf<AddGemMsg, 437, "AddGemMsg"> {
   Gem gem;
 };
 
-struct AutoCatchMsg : MessageOf<AutoCatchMsg, 500, "AutoCatchMsg"> {
-  AutoCatchMsg() = default;
-  AutoCatchMsg(int bar, Player* player, int track) : bar(bar), track(track), player(player) {}
+struct AutoCatchMsg : MessageOf<AutoCatchMsg, 500, "AutoCatchMsg", PowerupDeployMsg> {
+  using MessageOf::MessageOf;
 
   void Print(std::ostream& out) const override;
-
-  bool handled = false;  ///< set by a receiver that acts on it
-  int bar = 0;
-  int track = 0;
-  Player* player = nullptr;  ///< who deploys it
 };
 
-struct CrippleMsg : MessageOf<CrippleMsg, 501, "CrippleMsg"> {
-  CrippleMsg() = default;
-  CrippleMsg(int bar, Player* player, int track) : player(player), track(track), bar(bar) {}
+struct CrippleMsg : MessageOf<CrippleMsg, 501, "CrippleMsg", PowerupDeployMsg> {
+  using MessageOf::MessageOf;
 
   void Print(std::ostream& out) const override;
-
-  bool handled = false;      ///< set by a receiver that acts on it
-  Player* player = nullptr;  ///< who deploys it
-  int track = 0;
-  int bar = 0;
 };

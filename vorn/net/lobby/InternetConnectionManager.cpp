@@ -28,6 +28,13 @@ constexpr size_t kRecordDevice = 40;
 constexpr size_t kRecordInterface = 72;
 constexpr size_t kRecordTextSize = 32;
 constexpr int kMaxRecords = 10;
+/// What the list puts before the name that a player gave a combination.
+constexpr std::string_view kCombinationPrefix = "Combination";
+
+// The interface states and events that an event record reports.
+constexpr int kInterfaceStarted = 3;
+constexpr int kInterfaceFailedState = 5;
+constexpr int kInterfaceFailedEvent = 5;
 
 // Positions in the configuration data block.
 constexpr size_t kVendorAt = 3584;
@@ -78,11 +85,11 @@ class InternetConnectionManagerImpl : public InternetConnectionManager {
                       text.c_str());
       }
       mLastState = state;
-      if (state == 3) {
+      if (state == kInterfaceStarted) {
         Send(InternetConnectAttemptMsg(true, 1));
         mLastState = 0;
         mConnecting = false;
-      } else if (state == 5 && event == 5) {
+      } else if (state == kInterfaceFailedState && event == kInterfaceFailedEvent) {
         Send(InternetConnectAttemptMsg(false, -2, text));
         mConnecting = false;
         mLastState = 0;
@@ -140,7 +147,7 @@ class InternetConnectionManagerImpl : public InternetConnectionManager {
     }
     ZuStr full = FieldText(record + kRecordName, kRecordTextSize);
     std::string_view view = full.View();
-    if (view.starts_with("Combination")) view.remove_prefix(11);
+    if (view.starts_with(kCombinationPrefix)) view.remove_prefix(kCombinationPrefix.size());
     name = ZuStr(view);
     device = FieldText(record + kRecordDevice, kRecordTextSize);
     interface = FieldText(record + kRecordInterface, kRecordTextSize);

@@ -25,6 +25,17 @@ constexpr uint16_t kMorePieces = 0x8000;
 constexpr uint16_t kLastPiece = 0xC000;
 constexpr uint16_t kLengthMask = 0x3FFF;
 
+/// The status of a listed game that takes no more players.
+constexpr int32_t kGameClosed = 3;
+
+/// The send flags of a delivery mode. Game data is always urgent.
+uint8_t SendFlags(GameDelivery mode) {
+  uint8_t flags = kJexUrgent;
+  if (mode == GameDelivery::Ordered || mode == GameDelivery::ReliableOrdered) flags |= kJexOrdered;
+  if (mode == GameDelivery::Reliable || mode == GameDelivery::ReliableOrdered) flags |= kJexReliable;
+  return flags;
+}
+
 template <class Record>
 const Record& As(const uint8_t* record) {
   return *reinterpret_cast<const Record*>(record);
@@ -164,11 +175,13 @@ int32_t OnGame(int32_t, int32_t, int32_t, const uint8_t* record) {
     gClient->RequestDone();
     gClient->PostResult(LobbyGameListEndMsg());
   } else {
-    // Names start with the creator's ten-letter prefix and a blank; a shorter name has nothing to show.
+    // Names start with the creator's prefix and a blank; a shorter name has nothing to show.
+    constexpr size_t kShownFrom = LobbyClient::kGameNamePrefix + 1;
     const ZuStr name = FieldText(reply.GameName);
     const std::string_view view = name.View();
-    const ZuStr shown(view.size() > 11 ? view.substr(11) : std::string_view());
-    gClient->PostResult(LobbyGameListResultMsg({reply.WorldId, shown, reply.value104, reply.GameStatus != 3}));
+    const ZuStr shown(view.size() > kShownFrom ? view.substr(kShownFrom) : std::string_view());
+    gClient->PostResult(
+        LobbyGameListResultMsg({reply.WorldId, shown, reply.value104, reply.GameStatus != kGameClosed}));
     if (reply.EndOfList) {
       gClient->RequestDone();
       gClient->PostResult(LobbyGameListEndMsg());
@@ -379,9 +392,9 @@ bool LobbyClient::TakeJoinReply() {
   return true;
 }
 
-LobbyRequestHead LobbyClient::Head(int tag) const {
+LobbyRequestHead LobbyClient::Head(RequestTag tag) const {
   LobbyRequestHead head;
-  LobrinMakeMessageID(mSessionKey, tag, head.MessageID);
+  LobrinMakeMessageID(mSessionKey, static_cast<int32_t>(tag), head.MessageID);
   std::memcpy(head.SessionKey, mSessionKey, sizeof head.SessionKey);
   return head;
 }
@@ -393,15 +406,16 @@ void LobbyClient::CheckServer(LSListener* listener, const ZuStr& address, int po
   mServerAddress = address;
   mServerPort = port;
   mServerWorld = world;
-  mCheckState = 1;
+  mCheckState = CheckState::Checking;
   // A probe that cannot start, or of no address at all, calls nothing back: it counts as an unreachable server.
   const int result = mServerAddress.View().empty() ? 0 : JexResolveHost(mServerAddress.c_str(), OnProbed);
   RecordJexError(result);
-  if ((result != 0 || mServerAddress.View().empty()) && mCheckState == 1) mCheckState = 2;
+  if ((result != 0 || mServerAddress.View().empty()) && mCheckState == CheckState::Checking)
+    mCheckState = CheckState::Unreachable;
 }
 
 void LobbyClient::OnProbe(int error) {
-  if (mCheckState == 1) mCheckState = error == 0 ? 3 : 2;
+  if (mCheckState == CheckState::Checking) mCheckState = error == 0 ? CheckState::Reachable : CheckState::Unreachable;
 }
 
 void LobbyClient::Connect(LSListener* listener, const ConnectionInfo& info) {
@@ -428,7 +442,7 @@ int LobbyClient::SessionBegin() {
 }
 
 int LobbyClient::SessionEnd() {
-  LobbySessionEndRequest request{Head(54)};
+  LobbySessionEndRequest request{Head(RequestTag::SessionEnd)};
   const int result = LobrinSessionEnd(&request, OnSessionEnd);
   RecordLobbyError(result);
   return result;
@@ -450,7 +464,7 @@ void LobbyClient::DisconnectLobby() {
 // ---- Requests
 
 int LobbyClient::AnonymousLogin(const ZuStr& screenName, const ZuStr& stats) {
-  LobbyAnonymousLoginRequest request{Head(93)};
+  LobbyAnonymousLoginRequest request{Head(RequestTag::AnonymousLogin)};
   CopyToField(request.ScreenName, screenName);
   CopyToField(request.PlayerStats, stats);
   std::memcpy(mLoginId, request.head.MessageID, sizeof mLoginId);
@@ -460,23 +474,23 @@ int LobbyClient::AnonymousLogin(const ZuStr& screenName, const ZuStr& stats) {
 }
 
 int LobbyClient::RequestLocations() {
-  LobbyLocationsRequest request{Head(91)};
+  LobbyLocationsRequest request{Head(RequestTag::Locations)};
   const int result = LobrinGetLocations(&request, OnLocation);
   RecordLobbyError(result);
   return result;
 }
 
 int LobbyClient::PickLocation(int locationId) {
-  LobbyPickLocationRequest request{Head(92), locationId};
+  LobbyPickLocationRequest request{Head(RequestTag::PickLocation), locationId};
   const int result = LobrinPickLocation(&request, OnPickLocation);
   RecordLobbyError(result);
   return result;
 }
 
 int LobbyClient::RequestAnnouncements() {
-  LobbyNoticeRequest notice{Head(96)};
+  LobbyNoticeRequest notice{Head(RequestTag::Notice)};
   RecordLobbyError(LobrinGetNotice(&notice, OnNotice));
-  LobbyApplicationRequest request{Head(24), kApplicationId};
+  LobbyApplicationRequest request{Head(RequestTag::Announcements), kApplicationId};
   const int result = LobrinGetAnnouncements(&request, OnAnnouncement);
   RecordLobbyError(result);
   return result;
@@ -505,54 +519,56 @@ int Counted(LobbyClient& client, int& pending, Request& request, Send send, Lobr
 }  // namespace
 
 int LobbyClient::JoinChatroom(int roomId) {
-  LobbyJoinChatroomRequest request{Head(43), roomId};
+  LobbyJoinChatroomRequest request{Head(RequestTag::JoinChatroom), roomId};
   gJoiningRoom = roomId;
   return Counted(*this, mPending, request, LobrinJoinChatroom, OnJoinChatroom);
 }
 
 int LobbyClient::CreateChatroom(const ZuStr& name) {
-  LobbyCreateChatroomRequest request{Head(18), kApplicationId, mChatroomSize};
+  LobbyCreateChatroomRequest request{Head(RequestTag::CreateChatroom), kApplicationId, mChatroomSize};
   CopyToField(request.ChatroomName, name);
   return Counted(*this, mPending, request, LobrinCreateChatroom, OnCreateChatroom);
 }
 
 int LobbyClient::RequestChatroomList(int page, int pageSize) {
-  LobbyPageRequest request{Head(27), static_cast<uint16_t>(page), static_cast<uint16_t>(pageSize)};
+  LobbyPageRequest request{Head(RequestTag::ChatroomList), static_cast<uint16_t>(page),
+                           static_cast<uint16_t>(pageSize)};
   return Counted(*this, mPending, request, LobrinGetChatroomList, OnChatroom);
 }
 
 int LobbyClient::RequestChatroomInfo(int roomId) {
-  LobbyIdRequest request{Head(29), roomId};
+  LobbyIdRequest request{Head(RequestTag::ChatroomInfo), roomId};
   return Counted(*this, mPending, request, LobrinGetChatroomInfo, OnChatroomInfo);
 }
 
 int LobbyClient::RequestGameList(int page, int pageSize) {
-  LobbyGameListRequest request{Head(32), kApplicationId, static_cast<uint16_t>(page), static_cast<uint16_t>(pageSize)};
+  LobbyGameListRequest request{Head(RequestTag::GameList), kApplicationId, static_cast<uint16_t>(page),
+                               static_cast<uint16_t>(pageSize)};
   return Counted(*this, mPending, request, LobrinGetGameList, OnGame);
 }
 
 int LobbyClient::RequestGameInfo(int worldId) {
-  LobbyIdRequest request{Head(28), worldId};
+  LobbyIdRequest request{Head(RequestTag::GameInfo), worldId};
   return Counted(*this, mPending, request, LobrinGetGameInfo, OnGameInfo);
 }
 
 int LobbyClient::RequestGamePlayerList(int worldId) {
-  LobbyIdRequest request{Head(31), worldId};
+  LobbyIdRequest request{Head(RequestTag::GamePlayerList), worldId};
   return Counted(*this, mPending, request, LobrinGetGamePlayerList, OnGamePlayer);
 }
 
 int LobbyClient::RequestPlayerList(int id) {
-  LobbyIdRequest request{Head(33), id};
+  LobbyIdRequest request{Head(RequestTag::PlayerList), id};
   return Counted(*this, mPending, request, LobrinGetPlayerList, OnPlayer);
 }
 
 int LobbyClient::RequestPlayerInfo(int accountId) {
-  LobbyIdRequest request{Head(35), accountId};
+  LobbyIdRequest request{Head(RequestTag::PlayerInfo), accountId};
   return Counted(*this, mPending, request, LobrinGetPlayerInfo, OnPlayerInfo);
 }
 
 int LobbyClient::JoinGame(int worldId) {
-  LobbyJoinGameRequest request{Head(42), worldId};
+  LobbyJoinGameRequest request{Head(RequestTag::JoinGame), worldId};
   request.AddressMode = 2;
   mJoinCountdown = kJoinTimeoutUpdates;
   mJoinPending = true;
@@ -563,7 +579,7 @@ int LobbyClient::JoinGame(int worldId) {
 }
 
 int LobbyClient::FilterText(const ZuStr& text, ZuStr& key) {
-  LobbyTextFilterRequest request{Head(90), 1};
+  LobbyTextFilterRequest request{Head(RequestTag::TextFilter), 1};
   CopyToField(request.Text, text);
   key = FieldText(request.head.MessageID);
   return Counted(*this, mPending, request, LobrinTextFilter, OnTextFiltered);
@@ -606,7 +622,7 @@ int LobbyClient::SendWorldStatus(int worldId, const ZuStr& text, const ZuStr& sh
 }
 
 int LobbyClient::SendWorldNumbers(int worldId, int value) {
-  LobbyWorldNumbersRequest request{Head(86), value, 300, worldId, 0};
+  LobbyWorldNumbersRequest request{Head(RequestTag::WorldNumbers), value, 300, worldId, 0};
   const int result = LobrinSendWorldNumbers(&request, nullptr);
   RecordLobbyError(result);
   return result;
@@ -618,12 +634,12 @@ void LobbyClient::SendListChanges(const std::vector<ListChange>& list) {
   };
   for (const ListChange& change : list) {
     if (change.flag != 0 || sent(change)) continue;
-    LobbyIdRequest request{Head(12), change.id};
+    LobbyIdRequest request{Head(RequestTag::ListId), change.id};
     RecordLobbyError(LobrinSendListId(&request, nullptr));
   }
   for (const ListChange& change : list) {
     if (change.flag == 0 || sent(change)) continue;
-    LobbyListEntryRequest request{Head(55), change.id, change.flag == 1 ? 2 : 0, change.value};
+    LobbyListEntryRequest request{Head(RequestTag::ListEntry), change.id, change.flag == 1 ? 2 : 0, change.value};
     RecordLobbyError(LobrinSendListEntry(&request, nullptr));
   }
   mSentList = list;
@@ -637,7 +653,7 @@ void LobbyClient::SendChat(const ZuStr& text) {
   for (size_t at = 0; at < view.size(); at += kChatPiece) {
     char marker = '^';
     if (view.size() > kChatPiece) marker = at == 0 ? '<' : at + kChatPiece >= view.size() ? '>' : '-';
-    LobbySendChatRequest request{Head(49), 0, -1};
+    LobbySendChatRequest request{Head(RequestTag::SendChat), 0, -1};
     CopyToField(request.Text, ZuStr(std::string(1, marker) + std::string(view.substr(at, kChatPiece))));
     RecordLobbyError(LobrinSendChat(&request));
   }
@@ -690,7 +706,7 @@ void LobbyClient::ConnectGame(LobbyDataReceiver* receiver, const ConnectionInfo&
   if (asHost) {
     mGameConnection = hostConnection;
     mHost = true;
-    mGameState = 2;
+    mGameState = GameState::Connected;
     return;
   }
   mHost = false;
@@ -703,7 +719,7 @@ void LobbyClient::ConnectGame(LobbyDataReceiver* receiver, const ConnectionInfo&
   params.onClientLeft = OnGameClientLeft;
   mJoined = false;
   mConnectCountdown = kConnectTimeoutUpdates;
-  mGameState = 1;
+  mGameState = GameState::Connecting;
   JexResult result;
   RecordJexError(JexConnect(&params, &result));
 }
@@ -711,7 +727,7 @@ void LobbyClient::ConnectGame(LobbyDataReceiver* receiver, const ConnectionInfo&
 void LobbyClient::OnGameConnected(int connection, int error) {
   RecordJexError(error);
   mGameConnection = connection;
-  mGameState = 2;
+  mGameState = GameState::Connected;
 }
 
 void LobbyClient::OnClientJoined(int client) {
@@ -738,25 +754,23 @@ void LobbyClient::DisconnectGame() {
 }
 
 void LobbyClient::FinishDisconnectGame() {
-  if (mGameState != 0) {
+  if (mGameState != GameState::None) {
     RecordJexError(JexDisconnect(mGameConnection));
     LobbyUserActionRecord record;
     std::memcpy(record.SessionKey, mSessionKey, sizeof record.SessionKey);
     record.Action = static_cast<int32_t>(LobbyUserAction::Leaving);
     RecordLobbyError(LobrinSendUserAction(&record));
   }
-  mGameState = 0;
+  mGameState = GameState::None;
   mHost = false;
   mLastJexError = 0;
 }
 
-int LobbyClient::SendGameData(const void* data, int length, int mode, int destination) {
+int LobbyClient::SendGameData(const void* data, int length, GameDelivery mode, int destination) {
   const bool large = length > kMaxPiece;
-  if (large) mode = 3;
-  JexSetConnectionMode(mGameConnection, 1);
-  uint8_t flags = 0x80;
-  if (mode == 0 || mode == 3) flags |= 0x10;
-  if (mode == 1 || mode == 3) flags |= 0x40;
+  if (large) mode = GameDelivery::ReliableOrdered;
+  JexSetConnectionMode(mGameConnection, kJexDatagrams);
+  const uint8_t flags = SendFlags(mode);
   const auto* bytes = static_cast<const uint8_t*>(data);
   int result = 0;
   for (int at = 0; at < length; at += kMaxPiece) {
@@ -798,18 +812,19 @@ void LobbyClient::OnGameData(int connection, int sender, const uint8_t* record) 
 }
 
 void LobbyClient::MakeGameNamePrefix() {
-  for (int i = 0; i < 10; ++i) mGameNamePrefix[i] = static_cast<char>('a' + QuickRand() % 26);
-  mGameNamePrefix[10] = 0;
+  constexpr int kLetters = 26;
+  for (int i = 0; i < kGameNamePrefix; ++i) mGameNamePrefix[i] = static_cast<char>('a' + QuickRand() % kLetters);
+  mGameNamePrefix[kGameNamePrefix] = 0;
 }
 
 // ---- The pump
 
 void LobbyClient::Poll() {
-  if (mCheckState == 2) {
-    mCheckState = 0;
+  if (mCheckState == CheckState::Unreachable) {
+    mCheckState = CheckState::Idle;
     PostResult(LSConnectResultMsg(0, 1));
-  } else if (mCheckState == 3) {
-    mCheckState = 0;
+  } else if (mCheckState == CheckState::Reachable) {
+    mCheckState = CheckState::Idle;
     LobrinConnectDescription description;
     LobrinMakeConnectInfo(&description.info, nullptr, mServerAddress.c_str(), mServerPort, mServerWorld);
     description.callback = OnLobbyConnect;
@@ -824,22 +839,22 @@ void LobbyClient::Poll() {
     PostResult(LSJoinGameResultMsg(1));
   }
 
-  if (mGameState == 1) {
+  if (mGameState == GameState::Connecting) {
     if (--mConnectCountdown <= 0) {
-      mGameState = 4;
+      mGameState = GameState::Failed;
       if (mReceiver) mReceiver->Receive(GSConnectResultMsg(2));
     }
-  } else if (mGameState == 2 && (mHost || mJoined)) {
+  } else if (mGameState == GameState::Connected && (mHost || mJoined)) {
     uint32_t index = 0;
     const bool failed = mLastJexError != 0 || JexGetOwnClientIndex(&index, mGameConnection) != 0 ||
                         (mHost && index != 0) || (!mHost && index == 0);
     if (failed) {
-      mGameState = 4;
+      mGameState = GameState::Failed;
       if (mReceiver) mReceiver->Receive(GSConnectResultMsg(2));
     } else {
       mClientIndex = static_cast<int>(index);
       JexSetBroadcastFlag(mGameConnection, true);
-      mGameState = 3;
+      mGameState = GameState::Ready;
       mJoined = false;
       if (mReceiver) mReceiver->Receive(GSConnectResultMsg(0));
     }

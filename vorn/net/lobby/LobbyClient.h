@@ -6,6 +6,7 @@
 
 #include "vorn/core/ZuStr.h"
 #include "vorn/core/msg/MsgSink.h"
+#include "vorn/net/lobby/GameDelivery.h"
 #include "vorn/online/lobby/Lobrin.h"
 
 /// Who receives the lobby client's results.
@@ -34,8 +35,9 @@ class GameLink {
   virtual void ConnectGame(LobbyDataReceiver* receiver, const ConnectionInfo& info, bool asHost,
                            int hostConnection = -1) = 0;
   virtual void DisconnectGame() = 0;
-  /// `destination` a client index, -1 every other console of the game.
-  virtual int SendGameData(const void* data, int length, int mode, int destination) = 0;
+  /// `destination` a client index, -1 every other console of the game. Data longer than one piece always travels
+  /// reliably and in order.
+  virtual int SendGameData(const void* data, int length, GameDelivery mode, int destination) = 0;
   /// This console's client index on the game connection; the host's is 0.
   virtual int GetClientIndex() const = 0;
   virtual int GetAccountId() const = 0;
@@ -55,6 +57,8 @@ class LobbyClient : public GameLink {
   static constexpr int kJoinTimeoutUpdates = 300;
   static constexpr int kConnectTimeoutUpdates = 1200;
   static constexpr int kMaxClients = 32;
+  /// The random letters that start the name of each game this console creates, before a blank.
+  static constexpr int kGameNamePrefix = 10;
 
   struct ListChange {
     int id = 0;
@@ -76,7 +80,6 @@ class LobbyClient : public GameLink {
   bool HasJexError() const override { return mLastJexError != 0; }
   int GetPendingRequests() const { return mPending; }
   const ZuStr& GetNoticeText() const { return mNotice; }
-  int GetGameConnectionState() const { return mGameState; }
   /// The first lobby server, as `CheckServer` was given it.
   const ZuStr& GetServerAddress() const { return mServerAddress; }
   int GetServerPort() const { return mServerPort; }
@@ -118,7 +121,7 @@ class LobbyClient : public GameLink {
   void ConnectGame(LobbyDataReceiver* receiver, const ConnectionInfo& info, bool asHost,
                    int hostConnection = -1) override;
   void DisconnectGame() override;
-  int SendGameData(const void* data, int length, int mode, int destination) override;
+  int SendGameData(const void* data, int length, GameDelivery mode, int destination) override;
   /// What hosting installs as its client-left handler.
   static void HandleClientLeft(int32_t connection, int32_t client, int32_t reason);
   void MakeGameNamePrefix();
@@ -155,9 +158,38 @@ class LobbyClient : public GameLink {
     bool overflowed = false;
   };
 
+  /// The game connection: `Ready` once this console knows its client index on it.
+  enum class GameState { None, Connecting, Connected, Ready, Failed };
+  /// The probe of the lobby server that `CheckServer` starts, whose end `Poll` reports.
+  enum class CheckState { Idle, Checking, Unreachable, Reachable };
+
   void Poll();
   void FinishDisconnectGame();
-  LobbyRequestHead Head(int tag) const;
+  /// The number that a request's message id carries, one a kind of request.
+  enum class RequestTag : int32_t {
+    ListId = 12,
+    CreateChatroom = 18,
+    Announcements = 24,
+    ChatroomList = 27,
+    GameInfo = 28,
+    ChatroomInfo = 29,
+    GamePlayerList = 31,
+    GameList = 32,
+    PlayerList = 33,
+    PlayerInfo = 35,
+    JoinGame = 42,
+    JoinChatroom = 43,
+    SendChat = 49,
+    SessionEnd = 54,
+    ListEntry = 55,
+    WorldNumbers = 86,
+    TextFilter = 90,
+    Locations = 91,
+    PickLocation = 92,
+    AnonymousLogin = 93,
+    Notice = 96,
+  };
+  LobbyRequestHead Head(RequestTag tag) const;
 
   LobbyDataReceiver* mReceiver = nullptr;
   LSListener* mListener = nullptr;
@@ -170,7 +202,7 @@ class LobbyClient : public GameLink {
   int mClientIndex = -1;
   char mLastChatId[21] = {};
   std::vector<ListChange> mSentList;
-  char mGameNamePrefix[11] = {};
+  char mGameNamePrefix[kGameNamePrefix + 1] = {};
   bool mHost = false;
   int mGameConnection = -1;
   int mLastJexError = 0;
@@ -181,13 +213,13 @@ class LobbyClient : public GameLink {
   int mJexCountdown = 0;
   bool mSession = false;
   bool mJoined = false;
-  int mGameState = 0;  ///< 0 none, 1 connecting, 2 connected, 3 ready, 4 failed
+  GameState mGameState = GameState::None;
   char mLoginId[21] = {};
   int mConnectCountdown = 0;
   ZuStr mServerAddress;
   int mServerPort = 0;
   int mServerWorld = 0;
-  int mCheckState = 0;  ///< 0 idle, 1 checking, 2 unreachable, 3 reachable
+  CheckState mCheckState = CheckState::Idle;
   int mJoinCountdown = 0;
   bool mJoinPending = false;
   bool mJoinTimedOut = false;

@@ -19,22 +19,15 @@ namespace {
 constexpr uint32_t kKeepAliveMs = 15000;
 constexpr uint32_t kBlockingConnectMs = 30001;
 constexpr uint32_t kLeaveDrainMs = 500;
-constexpr uint8_t kNoticeFlags = 80;
-constexpr int32_t kServerTransport = 65535;
 
 Library gLibrary;
-
-void CopyText(char* target, const char* source, size_t size) {
-  std::memset(target, 0, size);
-  if (source) std::strncpy(target, source, size - 1);
-}
 
 }  // namespace
 
 Library& Lib() { return gLibrary; }
 
 ConnectionRecord* Connection(int32_t index) {
-  if (index < 0 || index >= kJexConnections) return nullptr;
+  if (!IsConnectionIndex(index)) return nullptr;
   return gLibrary.connections[index].get();
 }
 
@@ -76,7 +69,10 @@ using namespace jex;
 
 namespace {
 
-int32_t Transport(int32_t connection) { return connection >= 1 && connection <= 3 ? connection - 1 : -1; }
+/// The transport slot of a server connection; the peer connection has none.
+int32_t Transport(int32_t connection) {
+  return connection > kJexPeerConnection && IsConnectionIndex(connection) ? connection - 1 : -1;
+}
 
 void OnTransportConnect(uint16_t slot, int32_t accepted, uint16_t client, uint16_t value, int32_t reason) {
   const int32_t index = slot + 1;
@@ -91,7 +87,7 @@ void OnTransportConnect(uint16_t slot, int32_t accepted, uint16_t client, uint16
     AddressEntry* local = gLibrary.local;
     if (std::strncmp(local[0].address, local[1].address, 16) == 0) {
       char seen[16] = {};
-      if (RtMsgReplyText(slot, seen) == 0 && seen[0]) CopyText(local[0].address, seen, 16);
+      if (RtMsgReplyText(slot, seen) == 0 && seen[0]) RtCopyField(local[0].address, seen, 16);
     }
     ClientRecord& own = c->clients[client];
     own.entries[0] = local[0];
@@ -152,7 +148,7 @@ using Credentials = std::array<uint8_t, sizeof ConnectionInfo::SessionKey + size
 /// The transport's parameters for the server that `info` names. `credentials` must last until the connect is made.
 RtMsgConnectParams ServerTransport(const ConnectionInfo& info, Credentials& credentials) {
   RtMsgConnectParams transport;
-  CopyText(transport.address, info.Address0.Address, sizeof transport.address);
+  RtCopyField(transport.address, info.Address0.Address, sizeof transport.address);
   transport.port = static_cast<uint16_t>(info.Address0.Port);
   transport.world = static_cast<uint16_t>(info.WorldId);
   transport.serverPublicKey = info.ServerPublicKey;
@@ -191,7 +187,7 @@ int32_t AwaitServer(int32_t index, uint16_t slot) {
 int32_t ConnectServer(const JexConnectParams& params, const ConnectionInfo& info, JexResult* result) {
   if (info.Address1.AddressType == static_cast<int32_t>(JexAddressKind::AddressServer)) {
     gLibrary.addressServer.kind = static_cast<uint32_t>(JexAddressKind::AddressServer);
-    CopyText(gLibrary.addressServer.address, info.Address1.Address, sizeof gLibrary.addressServer.address);
+    RtCopyField(gLibrary.addressServer.address, info.Address1.Address, sizeof gLibrary.addressServer.address);
     gLibrary.addressServer.port = static_cast<uint16_t>(info.Address1.Port);
   }
   Credentials credentials{};
@@ -216,7 +212,7 @@ int32_t ConnectServer(const JexConnectParams& params, const ConnectionInfo& info
   c.onClientLeft = params.onClientLeft;
   c.world = static_cast<uint32_t>(info.WorldId);
   c.state = JexState::Connecting;
-  CopyText(c.serverAddress, info.Address0.Address, sizeof c.serverAddress);
+  RtCopyField(c.serverAddress, info.Address0.Address, sizeof c.serverAddress);
   result->connection = index;
   // With a callback the connect completes in later updates; without one it blocks here.
   result->error = params.onConnect ? 0 : AwaitServer(index, slot);
@@ -356,7 +352,7 @@ int32_t JexStartMessageClient(const JexStartupParams* params, JexResult* result)
   if (!result) return kJexBadArgument;
   result->version = kJexRecordVersion;
   result->error = kJexTransportStartup;
-  CopyText(result->text, kJexVersionText, sizeof result->text);
+  RtCopyField(result->text, kJexVersionText, sizeof result->text);
   if (!params || params->version != kJexRecordVersion || params->clientLimit > kJexMaxClients) {
     result->error = params && params->version != kJexRecordVersion ? kJexVersion : kJexBadArgument;
     return kJexBadArgument;
@@ -396,7 +392,7 @@ int32_t JexStartMessageClient(const JexStartupParams* params, JexResult* result)
   lib.defaultPort = static_cast<uint16_t>(params->localPort ? params->localPort : kJexDefaultPort);
   for (int which = 0; which < 2; ++which) {
     lib.local[which].kind = static_cast<uint32_t>(which == 0 ? JexAddressKind::Public : JexAddressKind::Private);
-    CopyText(lib.local[which].address, local, 16);
+    RtCopyField(lib.local[which].address, local, 16);
     lib.local[which].port = lib.defaultPort;
   }
   lib.lastUpdateMs = NowMs();
@@ -438,7 +434,7 @@ int32_t JexConnect(const JexConnectParams* params, JexResult* result) {
     info = {};
     info.Kind = static_cast<int32_t>(JexConnectKind::Server);
     info.Address0.AddressType = static_cast<int32_t>(JexAddressKind::Public);
-    CopyText(info.Address0.Address, params->serverAddress, 16);
+    RtCopyField(info.Address0.Address, params->serverAddress, 16);
     info.Address0.Port = static_cast<int32_t>(params->serverPort);
     info.WorldId = static_cast<int32_t>(params->world);
     if (params->serverPublicKey) std::memcpy(info.ServerPublicKey, params->serverPublicKey, 64);
@@ -452,12 +448,12 @@ int32_t JexConnect(const JexConnectParams* params, JexResult* result) {
 }
 
 int32_t JexSetConnectionMode(int32_t connection, int32_t mode) {
-  if (connection < 0 || connection > 3) return kJexBadArgument;
+  if (!IsConnectionIndex(connection)) return kJexBadArgument;
   ConnectionRecord* c = Connection(connection);
   if (!gLibrary.started || !c) return 0;
-  if (mode == 0) {
+  if (mode == kJexThroughServer) {
     c->datagramMode = false;
-  } else if (mode == 1) {
+  } else if (mode == kJexDatagrams) {
     if (!gLibrary.peerPortOpen) return kJexNotPossible;
     c->datagramMode = true;
   } else {
@@ -469,7 +465,7 @@ int32_t JexSetConnectionMode(int32_t connection, int32_t mode) {
 int32_t JexSend(uint8_t flags, int32_t connection, int32_t destination, int32_t messageClass, int32_t type,
                 int32_t length, const void* data) {
   if (const int32_t error = CheckSend(messageClass, type, length, data); error != 0) return error;
-  if (connection < 0 || connection > 3) return kJexBadConnection;
+  if (!IsConnectionIndex(connection)) return kJexBadConnection;
   if (!gLibrary.started) return kJexNotStarted;
   ConnectionRecord& c = *Connection(connection);
   const auto cls = static_cast<uint8_t>(messageClass);
@@ -544,7 +540,7 @@ int32_t JexUpdate() {
 }
 
 int32_t JexDisconnect(int32_t connection) {
-  if (connection < 0 || connection > 3) return kJexBadArgument;
+  if (!IsConnectionIndex(connection)) return kJexBadArgument;
   ConnectionRecord* c = Connection(connection);
   if (!gLibrary.started || !c) return 0;
   int32_t result = 0;
@@ -620,27 +616,27 @@ int32_t JexGetLocalAddress(char* text) {
 
 int32_t JexGetOwnClientIndex(uint32_t* index, int32_t connection) {
   if (!gLibrary.started) return kJexNotStarted;
-  if (!index || connection < 0 || connection > 3) return kJexBadArgument;
+  if (!index || !IsConnectionIndex(connection)) return kJexBadArgument;
   *index = Connection(connection)->ownIndex;
   return 0;
 }
 
 int32_t JexGetConnectionState(uint32_t* state, int32_t connection) {
-  if (!state || connection < 0 || connection > 3) return kJexBadArgument;
+  if (!state || !IsConnectionIndex(connection)) return kJexBadArgument;
   const ConnectionRecord* c = Connection(connection);
   *state = c ? static_cast<uint32_t>(c->state) : kJexNoRecord;
   return 0;
 }
 
 int32_t JexCountClients(uint32_t* count, int32_t connection) {
-  if (!count || connection < 0 || connection > 3) return kJexBadArgument;
+  if (!count || !IsConnectionIndex(connection)) return kJexBadArgument;
   const ConnectionRecord* c = Connection(connection);
   *count = c ? c->activeClients : 0;
   return 0;
 }
 
 int32_t JexGetClientAddress(char* text, int32_t connection, int32_t client) {
-  if (!text || connection < 0 || connection > 3 || !Connection(connection)) return kJexBadArgument;
+  if (!text || !IsConnectionIndex(connection) || !Connection(connection)) return kJexBadArgument;
   if (client < 0 || static_cast<uint32_t>(client) >= gLibrary.clientLimit) return kJexOutOfRange;
   const ClientRecord& record = Connection(connection)->clients[client];
   if (!record.active || !record.Settled()) return kJexOutOfRange;
@@ -649,7 +645,7 @@ int32_t JexGetClientAddress(char* text, int32_t connection, int32_t client) {
 }
 
 int32_t JexGetConnectionToken(uint8_t* token, int32_t connection) {
-  if (!token || connection < 0 || connection > 3 || !Connection(connection)) return kJexBadArgument;
+  if (!token || !IsConnectionIndex(connection) || !Connection(connection)) return kJexBadArgument;
   std::memcpy(token, Connection(connection)->token, 16);
   return 0;
 }

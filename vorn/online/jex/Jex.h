@@ -164,6 +164,9 @@ int32_t JexInitConnectParams(JexConnectParams* params);
 /// Without a connect callback it waits for the outcome.
 int32_t JexConnect(const JexConnectParams* params, JexResult* result);
 /// Mode 1 makes a connection send like the peer session: datagrams straight to the clients.
+/// How a connection's messages travel: through its server, or straight to the peers as datagrams through the peer
+/// port, which must be open.
+enum JexConnectionMode : int32_t { kJexThroughServer = 0, kJexDatagrams = 1 };
 int32_t JexSetConnectionMode(int32_t connection, int32_t mode);
 int32_t JexSend(uint8_t flags, int32_t connection, int32_t destination, int32_t messageClass, int32_t type,
                 int32_t length, const void* data);

@@ -4,6 +4,7 @@
 
 #include "host/base/Bytes.h"
 #include "vorn/online/jex/JexInternal.h"
+#include "vorn/online/transport/RtMsg.h"
 
 namespace jex {
 namespace {
@@ -262,7 +263,7 @@ void DispatchDatagram(const char* address, uint16_t port, const uint8_t* data, u
 }
 
 void DispatchTransport(int32_t connection, uint16_t sender, const uint8_t* data, uint32_t length) {
-  if (!Walk(connection, sender == 65535 ? kJexServer : sender, false, "", 0, data, length)) {
+  if (!Walk(connection, sender == kRtMsgServer ? kJexServer : sender, false, "", 0, data, length)) {
     Lib().protocolError = true;
   }
 }

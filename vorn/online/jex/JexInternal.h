@@ -11,6 +11,9 @@
 
 namespace jex {
 
+/// How the library sends its own notices to the peers: resent when lost, and in order.
+inline constexpr uint8_t kNoticeFlags = kJexReliable | kJexOrdered;
+
 inline constexpr int kFragmentSlots = 8;
 inline constexpr int kPingSlots = 127;
 inline constexpr int kProbeRecords = 256;
@@ -195,6 +198,8 @@ struct Library {
 };
 
 Library& Lib();
+/// Whether `index` names one of the connections, the peer connection included.
+constexpr bool IsConnectionIndex(int32_t index) { return index >= 0 && index < kJexConnections; }
 ConnectionRecord* Connection(int32_t index);
 uint32_t NowMs();
 

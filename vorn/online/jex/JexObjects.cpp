@@ -11,8 +11,7 @@
 namespace jex {
 namespace {
 
-constexpr uint8_t kNoticeFlags = 80;
-constexpr uint8_t kCopyFlags = 64;
+constexpr uint8_t kCopyFlags = kJexReliable;
 constexpr uint32_t kObjectHeader = 26;
 /// Where the object message's header keeps each value; a spare byte follows the lifetime.
 enum ObjectHeaderField : uint32_t {
@@ -469,7 +468,9 @@ void ObjectsMemberLeft(int32_t connection, uint32_t client) {
     if (!object) continue;
     if (object->holder == static_cast<int32_t>(client)) object->holder = -1;
     if (object->owner != client) continue;
-    if ((object->lifetime == 3 || object->lifetime == 4) && gSpace->master < kJexMaxClients) {
+    const auto lifetime = static_cast<JexLifetime>(object->lifetime);
+    if ((lifetime == JexLifetime::Survives || lifetime == JexLifetime::SurvivesToo) &&
+        gSpace->master < kJexMaxClients) {
       object->owner = gSpace->master;
     } else {
       FreeHandle(handle);

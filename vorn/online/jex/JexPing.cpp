@@ -10,7 +10,7 @@ namespace {
 
 constexpr uint32_t kPingExpiryMs = 30000;
 constexpr uint32_t kProbeExpiryMs = 10000;
-constexpr uint8_t kPingFlags = 128;
+constexpr uint8_t kPingFlags = kJexUrgent;
 
 void SlotAddress(const AddressEntry& entry, PingSlot& slot) {
   JexParseAddress(slot.address, entry.address);
@@ -71,8 +71,7 @@ void DiscoveryDone(const char* address, uint16_t port, int32_t result, int32_t) 
   JexDiscoveryEvent event;
   event.error = MapTransport(result, kJexIncomplete);
   if (result == 0) {
-    std::memset(lib.local[0].address, 0, 16);
-    std::strncpy(lib.local[0].address, address, 15);
+    RtCopyField(lib.local[0].address, address, sizeof lib.local[0].address);
     lib.local[0].port = port;
     ConnectionRecord* c = Connection(kJexPeerConnection);
     if (c && c->ownIndex < kJexMaxClients) c->clients[c->ownIndex].entries[0] = lib.local[0];
@@ -289,7 +288,7 @@ int32_t JexStartAddressQuery(const JexAddressQuery* query, JexResult* result) {
 }
 
 int32_t JexPing(int32_t connection, int32_t client, JexPingCallback callback) {
-  if (!callback || connection < 0 || connection > 3 || !Connection(connection)) return kJexBadArgument;
+  if (!callback || !IsConnectionIndex(connection) || !Connection(connection)) return kJexBadArgument;
   if (client == -1) return kJexOutOfRange;
   if (client != kJexServer && (client < 0 || static_cast<uint32_t>(client) >= Lib().clientLimit)) return kJexOutOfRange;
   return SendPing(connection, client, 0, callback);

@@ -16,8 +16,7 @@ constexpr uint32_t kSilenceMs = 30000;
 constexpr uint32_t kPeerTimeoutMs = 45000;
 constexpr uint32_t kBlockingJoinMs = 30000;
 constexpr uint32_t kLivenessPingMs = 4000;
-constexpr uint8_t kNoticeFlags = 80;
-constexpr uint8_t kProbeFlags = 128;
+constexpr uint8_t kProbeFlags = kJexUrgent;
 constexpr uint32_t kRefusedFull = 4;
 /// The reason a join that failed on this side gives its connect callback.
 constexpr int32_t kJoinFailed = 1;
@@ -309,8 +308,7 @@ void ClientJoins(int32_t connection, uint32_t client, const char* address) {
   if (!record.entries[0].Set() && !record.entries[1].Set()) {
     for (int which = 0; which < 2; ++which) {
       record.entries[which].kind = static_cast<uint32_t>(which == 0 ? JexAddressKind::Public : JexAddressKind::Private);
-      std::memset(record.entries[which].address, 0, 16);
-      if (address) std::strncpy(record.entries[which].address, address, 15);
+      RtCopyField(record.entries[which].address, address, sizeof record.entries[which].address);
       record.entries[which].port = Lib().defaultPort;
     }
     record.preferred = Preference::Private;

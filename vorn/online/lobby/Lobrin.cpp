@@ -8,11 +8,12 @@
 #include "host/base/Bytes.h"
 #include "host/kernel/System.h"
 #include "vorn/online/PsSocketLayer.h"
+#include "vorn/online/RtRuntime.h"
 #include "vorn/online/lobby/LobbyCatalogue.h"
 
 namespace {
 
-constexpr uint8_t kRequestFlags = 64;
+constexpr uint8_t kRequestFlags = kJexReliable;
 constexpr int32_t kCounterLast = 512;
 constexpr int32_t kAddressModeDiscover = 2;
 constexpr uint32_t kJoinAddresses = 80;
@@ -160,7 +161,7 @@ int32_t Request(int type, void* record, LobrinCallback callback) {
 void ConnectHandler(int32_t connection, int32_t state, int32_t, int32_t) {
   if (state == static_cast<int32_t>(JexState::Connected)) {
     gState.connection = connection;
-    JexSetConnectionMode(connection, 0);
+    JexSetConnectionMode(connection, kJexThroughServer);
   } else {
     gState.connection = -1;
     if (connection >= 0) JexDisconnect(connection);
@@ -270,7 +271,7 @@ int32_t LobrinConnect(const LobrinConnectDescription* description, LobrinConnect
   if (!description->callback) {
     gState.connection = connected.connection;
     outcome.ConnectionIndex = connected.connection;
-    JexSetConnectionMode(connected.connection, 0);
+    JexSetConnectionMode(connected.connection, kJexThroughServer);
   }
   if (result) *result = outcome;
   return 0;
@@ -342,16 +343,14 @@ void LobrinMakeConnectInfo(ConnectionInfo* info, const char* sessionKey, const c
   if (!info) return;
   info->Kind = static_cast<int32_t>(JexConnectKind::Server);
   info->Address0.AddressType = static_cast<int32_t>(JexAddressKind::Public);
-  std::memset(info->Address0.Address, 0, sizeof info->Address0.Address);
-  if (address) std::strncpy(info->Address0.Address, address, sizeof info->Address0.Address - 1);
+  RtCopyField(info->Address0.Address, address, sizeof info->Address0.Address);
   info->Address0.Port = port;
   info->Address1.AddressType = 0;
   info->Address1.Address[0] = 0;
   info->Address1.Port = 0;
   info->WorldId = world;
   std::memset(info->ServerPublicKey, 0, sizeof info->ServerPublicKey);
-  std::memset(info->SessionKey, 0, sizeof info->SessionKey);
-  if (sessionKey) std::strncpy(info->SessionKey, sessionKey, sizeof info->SessionKey - 1);
+  RtCopyField(info->SessionKey, sessionKey, sizeof info->SessionKey);
   info->AccessKey[0] = 0;
 }
 
@@ -407,7 +406,7 @@ const char* LobrinStatusName(int32_t status) {
                                              "LobrinWorldCreatedSizeReduced", "LobrinPass"};
   if (status >= kLobrinBeginSessionFailed && status <= kLobrinFail)
     return kFailures[status - kLobrinBeginSessionFailed];
-  if (status >= 0 && status <= 4) return kNotices[status];
+  if (status >= 0 && status < static_cast<int32_t>(std::size(kNotices))) return kNotices[status];
   return "UNKNOWN LOBRINCALLBACKSTATUS";
 }
 

@@ -7,10 +7,11 @@
 #include "host/base/Bytes.h"
 #include "host/kernel/System.h"
 #include "vorn/online/PsSocketLayer.h"
+#include "vorn/online/RtRuntime.h"
 
 namespace {
 
-constexpr uint8_t kSendFlags = 64;
+constexpr uint8_t kSendFlags = kJexReliable;
 constexpr const char* kVersionText = "1.38.1000";
 
 enum class Pending : int32_t { Idle = 0, Ready = 1, Failed = 3, Waiting = 4 };
@@ -79,7 +80,11 @@ struct State {
 
 State gState;
 
-void Terminate(char* text, int size) { text[size > 0 ? size - 1 : 0] = 0; }
+/// Ends a text field of a record to send at its last byte, whatever the caller left in it.
+template <size_t Size>
+void Terminate(char (&field)[Size]) {
+  field[Size - 1] = 0;
+}
 
 int32_t Send(TeskType type, const void* record) {
   const int index = static_cast<int>(type);
@@ -151,7 +156,7 @@ void DiscoveryDone(const JexDiscoveryEvent* event) {
 void ConnectHandler(int32_t connection, int32_t state, int32_t, int32_t code) {
   if (state == static_cast<int32_t>(JexState::Connected)) {
     gState.connection = connection;
-    JexSetConnectionMode(connection, 0);
+    JexSetConnectionMode(connection, kJexThroughServer);
   } else {
     gState.connection = -1;
     if (connection >= 0) JexDisconnect(connection);
@@ -234,8 +239,7 @@ void TESKMakeConnectInfo(TeskConnectDescription* description, const char* addres
   if (!description) return;
   description->info.Kind = static_cast<int32_t>(JexConnectKind::Server);
   description->info.Address0.AddressType = static_cast<int32_t>(JexAddressKind::Public);
-  std::memset(description->info.Address0.Address, 0, 16);
-  if (address) std::strncpy(description->info.Address0.Address, address, 15);
+  RtCopyField(description->info.Address0.Address, address, sizeof description->info.Address0.Address);
   description->info.Address0.Port = port;
   description->info.WorldId = world;
   if (callback) description->callback = callback;
@@ -259,7 +263,7 @@ int32_t TESKConnect(const TeskConnectDescription* description, int32_t* result) 
   }
   if (!description->callback) {
     gState.connection = connected.connection;
-    JexSetConnectionMode(connected.connection, 0);
+    JexSetConnectionMode(connected.connection, kJexThroughServer);
     host::Printf("Connected to Lobrin Server at IP= %.15s Port= %d World= %d.\n", info.Address0.Address,
                  info.Address0.Port, info.WorldId);
   }
@@ -299,7 +303,7 @@ int32_t TESKUpdate() {
 
 int32_t TESKSendServerReport(TeskServerReport* record) {
   if (!record) return kTeskBadRecord;
-  Terminate(record->SessionKey, 17);
+  Terminate(record->SessionKey);
   for (const int index : {2, 0, 3, 1}) {
     if (record->values[index] < 0) return kTeskNotStarted;
   }
@@ -311,7 +315,7 @@ int32_t TESKSendServerReport(TeskServerReport* record) {
 
 int32_t TESKBeginSession(TeskSessionRequest* record, TeskSessionCallback callback) {
   if (!record) return kTeskBadRecord;
-  Terminate(record->MessageID, 21);
+  Terminate(record->MessageID);
   if (gState.initialised != 1) return kTeskNotStarted;
   gState.sessionCallback = callback;
   gState.addressMode = record->AddressMode;
@@ -327,7 +331,7 @@ int32_t TESKBeginSession(TeskSessionRequest* record, TeskSessionCallback callbac
 
 int32_t TESKRequestGameServer(TeskGameServerRequest* record, TeskCallback callback) {
   if (!record) return kTeskBadRecord;
-  Terminate(record->MessageID, 21);
+  Terminate(record->MessageID);
   if (gState.initialised != 1) return kTeskNotStarted;
   gState.callbacks[static_cast<int>(TeskType::GameServerReply)] = callback;
   if (gState.addressMode == 0) {
@@ -355,7 +359,7 @@ int32_t TESKRequestGameServer(TeskGameServerRequest* record, TeskCallback callba
 
 int32_t TESKEndSession(TeskIdRecord* record, TeskCallback callback) {
   if (!record) return kTeskBadRecord;
-  Terminate(record->MessageID, 21);
+  Terminate(record->MessageID);
   if (gState.initialised != 1) return kTeskNotStarted;
   gState.callbacks[static_cast<int>(TeskType::EndReply)] = callback;
   return SendOrFail(TeskType::EndRequest, record);
@@ -363,10 +367,10 @@ int32_t TESKEndSession(TeskIdRecord* record, TeskCallback callback) {
 
 int32_t TESKCreateGameWorld(TeskCreateWorld* record, TeskCallback callback) {
   if (!record) return kTeskBadRecord;
-  Terminate(record->MessageID, 21);
-  Terminate(record->GameName, 64);
-  Terminate(record->Password, 32);
-  Terminate(record->Description, 256);
+  Terminate(record->MessageID);
+  Terminate(record->GameName);
+  Terminate(record->Password);
+  Terminate(record->Description);
   record->AddressMode = gState.addressMode;
   if (gState.initialised != 1) return kTeskNotStarted;
   if (FillAddresses(reinterpret_cast<uint8_t*>(&record->Address0)) != 0) return kTeskBadRecord;
@@ -377,31 +381,31 @@ int32_t TESKCreateGameWorld(TeskCreateWorld* record, TeskCallback callback) {
 
 int32_t TESKUpdateGameWorld(TeskUpdateWorld* record) {
   if (!record) return kTeskBadRecord;
-  Terminate(record->MessageID, 21);
-  Terminate(record->GameName, 64);
-  Terminate(record->Password, 32);
-  Terminate(record->Description, 256);
+  Terminate(record->MessageID);
+  Terminate(record->GameName);
+  Terminate(record->Password);
+  Terminate(record->Description);
   if (gState.initialised != 1) return kTeskNotStarted;
   return SendOrFail(TeskType::UpdateWorld, record);
 }
 
 int32_t TESKAnswerServer(TeskAnswer* record) {
   if (!record) return kTeskBadRecord;
-  Terminate(record->MessageID, 21);
-  Terminate(record->text22, 17);
+  Terminate(record->MessageID);
+  Terminate(record->text22);
   if (gState.initialised != 1) return kTeskNotStarted;
   return SendOrFail(TeskType::Answer, record);
 }
 
 int32_t TESKSend8(TeskRecord28* record) {
   if (!record) return kTeskBadRecord;
-  Terminate(record->MessageID, 21);
+  Terminate(record->MessageID);
   return SendOrFail(TeskType::Send8, record);
 }
 
 int32_t TESKSend12(TeskStatusReply* record) {
   if (!record) return kTeskBadRecord;
-  Terminate(record->MessageID, 21);
+  Terminate(record->MessageID);
   return SendOrFail(TeskType::Send12, record);
 }
 

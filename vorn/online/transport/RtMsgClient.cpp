@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "host/base/Bytes.h"
@@ -215,7 +216,7 @@ void Fail(Connection& c) {
 
 int32_t RefusalReason(uint8_t code) {
   constexpr int32_t kReasons[] = {2, 4, 5, 6};
-  return code < 4 ? kReasons[code] : -1;
+  return code < std::size(kReasons) ? kReasons[code] : -1;
 }
 
 int32_t HandleReply(Connection& c, const RtFrame& frame) {

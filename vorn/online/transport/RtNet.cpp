@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/base/Bytes.h"
+#include "vorn/online/RtRuntime.h"
 #include "vorn/online/transport/RtNetInternal.h"
 
 namespace {
@@ -86,12 +87,7 @@ uint32_t ElapsedMs(const RtTimeValue& since) {
   return ms;
 }
 
-bool SameText(const char* a, const char* b) { return std::strncmp(a, b, 16) == 0; }
-
-void CopyText(char* target, const char* source) {
-  std::memset(target, 0, 16);
-  std::strncpy(target, source, 15);
-}
+bool SameText(const char* a, const char* b) { return std::strncmp(a, b, kPsSockAddressText) == 0; }
 
 int DeliveryClass(uint8_t flags) {
   if (flags & kRtNetReliable) return flags & kRtNetOrdered ? 5 : 4;
@@ -119,7 +115,7 @@ void AddActivity(const char* address, uint16_t port) {
     if (!free && entry.Free()) free = &entry;
   }
   if (!free) return;
-  CopyText(free->address, address);
+  RtCopyField(free->address, address, kPsSockAddressText);
   free->port = port;
   RtClockRead(&free->clock);
 }
@@ -251,7 +247,7 @@ void ReceiveFromSocket() {
     if (RtCommRecvFrom(gLayer.socket, address, &port, datagram, sizeof datagram, &got) != 0) return;
     if (got == 0 || got > kRtNetDatagramLimit || address[0] == 0 || port == 0) return;
     uint8_t* entry = gLayer.receiveQueue.data + gLayer.receiveFill;
-    CopyText(reinterpret_cast<char*>(entry), address);
+    RtCopyField(reinterpret_cast<char*>(entry), address, kPsSockAddressText);
     host::StoreScalar<uint16_t>(entry + 16, port);
     host::StoreScalar<uint16_t>(entry + 18, got);
     std::memcpy(entry + kReceiveEntryHeader, datagram, got);
@@ -382,7 +378,7 @@ bool QueuePacket(uint8_t flags, const char* address, uint16_t port, const uint8_
     if (SendFree() < n + kSendEntryHeader) Flush();
     if (SendFree() < n + kSendEntryHeader) return false;
     uint8_t* entry = queue + gLayer.sendFill;
-    CopyText(reinterpret_cast<char*>(entry), address);
+    RtCopyField(reinterpret_cast<char*>(entry), address, kPsSockAddressText);
     entry[16] = flags;
     entry[17] = 0;
     host::StoreScalar<uint16_t>(entry + 18, port);
@@ -618,7 +614,7 @@ int32_t RtNetProbeStart(uint32_t, const char* address, uint16_t port, RtNetProbe
   if (!gLayer.initialised) return kRtNetNotStarted;
   Probe& probe = gLayer.probe;
   probe = {};
-  CopyText(probe.server, address);
+  RtCopyField(probe.server, address, kPsSockAddressText);
   probe.serverPort = port;
   probe.state = RtNetProbeStatus::Waiting;
   probe.callback = callback;
