@@ -135,7 +135,10 @@ int32_t OnCreateChatroom(int32_t, int32_t, int32_t, const uint8_t* record) {
   const auto& reply = As<LobbyWorldResponse>(record);
   gClient->RequestDone();
   const int status = reply.head.StatusCode;
-  gClient->PostResult(LSCreateChatroomResultMsg(status == 0 ? 0 : status == -974 ? 1 : 3, reply.WorldId));
+  gClient->PostResult(LSCreateChatroomResultMsg(status == 0                          ? 0
+                                                : status == kLobrinChannelNameExists ? 1
+                                                                                     : 3,
+                                                reply.WorldId));
   return Size<LobbyType::CreateChatroomResponse>();
 }
 
@@ -251,7 +254,7 @@ int32_t OnJoinGame(int32_t, int32_t, int32_t, const uint8_t* record) {
   if (!gClient || !gClient->TakeJoinReply()) return Size<LobbyType::JoinGameResponse>();
   const auto& reply = As<LobbyJoinGameResponse>(record);
   const int status = reply.head.StatusCode;
-  if (status == -972) {
+  if (status == kLobrinPlayerBanned) {
     gClient->PostResult(LSJoinGameResultMsg(2));
   } else if (status != 0) {
     gClient->PostResult(LSJoinGameResultMsg(1));
@@ -322,7 +325,9 @@ LobbyClient::LobbyClient() {
   jex.applicationId = kApplicationId;
   JexResult started;
   RecordJexError(JexStartMessageClient(&jex, &started));
-  RecordJexError(JexOpenPeerPort(65536, 32768));
+  constexpr uint32_t kPeerSendBytes = 65536;
+  constexpr uint32_t kPeerReceiveBytes = 32768;
+  RecordJexError(JexOpenPeerPort(kPeerSendBytes, kPeerReceiveBytes));
 
   LobrinStartupParams lobby;
   lobby.onChat = OnChatMessage;

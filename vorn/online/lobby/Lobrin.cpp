@@ -1,6 +1,7 @@
 #include "vorn/online/lobby/Lobrin.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -16,8 +17,18 @@ namespace {
 constexpr uint8_t kRequestFlags = kJexReliable;
 constexpr int32_t kCounterLast = 512;
 constexpr int32_t kAddressModeDiscover = 2;
-constexpr uint32_t kJoinAddresses = 80;
-constexpr uint32_t kCreateAddresses = 188;
+// Where a join, and a create with addresses, keep the address mode and then this console's two addresses.
+constexpr uint32_t kJoinAddressMode = offsetof(LobbyJoinGameRequest, AddressMode);
+constexpr uint32_t kJoinAddresses = offsetof(LobbyJoinGameRequest, Address0);
+constexpr uint32_t kCreateAddressMode = 184;
+constexpr uint32_t kCreateAddresses = kCreateAddressMode + sizeof(int32_t);
+constexpr uint32_t kCreateWithAddressesSize = 236;
+static_assert(kJoinAddressMode == 76 && kJoinAddresses == 80);
+// Where the answers that the library reads for itself keep their values.
+constexpr uint32_t kStatusAt = offsetof(LobbyResponseHead, StatusCode);
+constexpr uint32_t kSessionKeyAt = offsetof(LobbySessionBeginResponse, SessionKey);
+constexpr uint32_t kAddressServerAt = offsetof(LobbyLoginResponse, Connection) + offsetof(ConnectionInfo, Address1);
+static_assert(kStatusAt == 24 && kSessionKeyAt == 28 && kAddressServerAt == 68);
 constexpr int32_t kPendingJoin = 42;
 constexpr int32_t kPendingCreate = 17;
 
@@ -39,7 +50,7 @@ struct State {
   NetworkAddress lobbyAddressForQuery;
   NetworkAddress discovered[2];
   uint8_t pendingJoin[sizeof(LobbyJoinGameRequest)] = {};
-  uint8_t pendingCreate[236] = {};
+  uint8_t pendingCreate[kCreateWithAddressesSize] = {};
   uint32_t typeNumbers[kLobbyTypes] = {};
 };
 
@@ -74,16 +85,16 @@ int32_t Send(int type, const void* record) {
 template <int Type>
 int32_t Handle(int32_t connection, int32_t world, int32_t sender, const uint8_t* record) {
   if constexpr (Type == static_cast<int>(LobbyType::SessionBeginResponse)) {
-    if (host::LoadScalar<int32_t>(record + 24) == 0) {
-      std::memcpy(gState.sessionKey, record + 28, 17);
-      gState.sessionKey[16] = 0;
+    if (host::LoadScalar<int32_t>(record + kStatusAt) == 0) {
+      std::memcpy(gState.sessionKey, record + kSessionKeyAt, sizeof gState.sessionKey);
+      gState.sessionKey[sizeof gState.sessionKey - 1] = 0;
     }
   } else if constexpr (Type == static_cast<int>(LobbyType::SessionEndResponse)) {
-    if (host::LoadScalar<int32_t>(record + 24) == 0) gState.sessionKey[0] = 0;
+    if (host::LoadScalar<int32_t>(record + kStatusAt) == 0) gState.sessionKey[0] = 0;
   } else if constexpr (Type == static_cast<int>(LobbyType::AccountLoginResponse)) {
-    if (host::LoadScalar<int32_t>(record + 24) == 0) {
-      std::memcpy(&gState.lobbyAddressForQuery, record + 68, sizeof(NetworkAddress));
-      gState.lobbyAddressForQuery.Address[15] = 0;
+    if (host::LoadScalar<int32_t>(record + kStatusAt) == 0) {
+      std::memcpy(&gState.lobbyAddressForQuery, record + kAddressServerAt, sizeof(NetworkAddress));
+      gState.lobbyAddressForQuery.Address[sizeof gState.lobbyAddressForQuery.Address - 1] = 0;
     }
   }
   if (lobby::Entry(Type).role != lobby::Role::Request && gState.callbacks[Type]) {
@@ -150,7 +161,7 @@ int32_t Request(int type, void* record, LobrinCallback callback) {
   const bool completes =
       type == static_cast<int>(LobbyType::JoinGame) || type == static_cast<int>(LobbyType::CreateGameWithAddresses);
   if (completes) {
-    const uint32_t modeAt = type == static_cast<int>(LobbyType::JoinGame) ? 76 : 184;
+    const uint32_t modeAt = type == static_cast<int>(LobbyType::JoinGame) ? kJoinAddressMode : kCreateAddressMode;
     if (host::LoadScalar<int32_t>(static_cast<const uint8_t*>(record) + modeAt) == kAddressModeDiscover) {
       return CompleteAddresses(type, record);
     }

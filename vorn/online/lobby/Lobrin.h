@@ -44,6 +44,8 @@ enum LobrinStatus : int32_t {
   kLobrinLoginFailed = -995,
   kLobrinGameNotFound = -977,
   kLobrinChannelNotFound = -976,
+  kLobrinChannelNameExists = -974,
+  kLobrinPlayerBanned = -972,
   kLobrinSessionKeyInvalid = -969,
   kLobrinFail = -966,
 };
