@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "host/modules/synth/Midi.h"
 #include "vorn/core/Console.h"
 #include "vorn/core/ExprId.h"
 #include "vorn/core/Random.h"
@@ -399,7 +400,7 @@ void GameManagerImpl::OnPause() {
   if (mMetaGameWorld) mInputPoller->SetTarget(mMetaGameWorld.get());
   mInputPoller->SetPaused(true);
   Synth& synth = *TheApp().GetSynth();
-  synth.SendMidi(0xBF, 123, 0);
+  synth.SendMidi(host::midi::Status(host::midi::kControlChange, kEffectsChannel), host::midi::kAllNotesOff, 0);
   synth.SetPaused(true);
   if (mWorld) mWorld->GetForceFeedback()->SetPaused(true);
   SendToMenus(MetStartPauseMsg());

@@ -23,6 +23,7 @@ constexpr int kOperatingSystemCode = 11;
 constexpr int kReadSize = 8192;
 
 constexpr size_t kFixedHeaderSize = 10;
+constexpr uint8_t kMagic[] = {0x1F, 0x8B};
 enum HeaderFlag : uint8_t { kHeaderCrc = 2, kExtraField = 4, kFileName = 8, kComment = 16, kReserved = 0xE0 };
 
 int Fail(std::string_view name, std::string_view problem) {
@@ -50,7 +51,8 @@ ByteView SkipHeader(ByteView member) {
 
 int Unpack(ByteView member, std::string_view name, void* output, int capacity) {
   if (member.size() < kFixedHeaderSize) return FailTruncated(name);
-  if (member[0] != 0x1F || member[1] != 0x8B || member[3] & kReserved) return Fail(name, "not in gzip format");
+  if (member[0] != kMagic[0] || member[1] != kMagic[1] || member[3] & kReserved)
+    return Fail(name, "not in gzip format");
   if (member[2] != Z_DEFLATED) return Fail(name, "internal error, invalid method");
   const ByteView packed = SkipHeader(member);
 
