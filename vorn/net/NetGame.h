@@ -33,9 +33,10 @@ class NetGame : public DataReceiver {
   static constexpr int kSlots = 4;
   static constexpr int kLowestPacket = 600;
   static constexpr int kHighestPacket = 635;
-  /// Client statuses with a meaning here: every new player starts at 1; 4 has the level ready to play.
+  /// Client statuses with a meaning here: every new player starts at 1, before it reports one of its own; a console
+  /// that has loaded the level is ready to play.
   static constexpr int kStatusNew = 1;
-  static constexpr int kStatusReady = 4;
+  static constexpr int kStatusReady = static_cast<int>(NetManager::ClientStatus::Loaded);
 
   /// The colour name of a slot.
   static const ZuStr& SlotColour(int slot);
