@@ -2,10 +2,12 @@
 // card, one hosts a game, the other finds and joins it, and both play the song to the end-of-game screen.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,8 +76,9 @@ class Console {
   test::Playthrough run;
 };
 
-/// Console A hosts and B joins, each at its own address of the subnet 127.0.`subnet`.0, which no other test uses; both
-/// send their datagrams over `link`. Times count from the moment both show the lobby.
+/// Console A hosts and B joins, each at its own address of a subnet 127.n.`subnet`.0 that no other test uses, with n
+/// taken from the test's process, so that two checkouts that run the same playthrough at once do not meet; both send
+/// their datagrams over `link`. Times count from the moment both show the lobby.
 class Pair {
  public:
   /// B is in the launch room by then.
@@ -111,9 +114,39 @@ class Pair {
     a.run.Shoot(inLobby + after, name);
     b.run.Shoot(inLobby + after, name);
   }
-  void Start(int until) {
+  /// Runs both consoles to `until`, and A only to `killA` when that is given. Each console's input was written for
+  /// its peer's input coming at the same moment; since a busy machine slows the two unevenly, whichever is ahead in
+  /// console time waits for the other.
+  void Run(int until, std::optional<int> killA = std::nullopt) {
+    // Two pictures or so apart, which the recording's length measures; the peers' own timeouts are seconds.
+    constexpr int kLead = 100;
+    // However busy the machine, a console that lives comes on.
+    constexpr auto kStall = std::chrono::seconds(120);
+    using Steady = std::chrono::steady_clock;
     a.run.Start(inLobby + until);
     b.run.Start(inLobby + until);
+    int slowest = -1;
+    Steady::time_point moved = Steady::now();
+    for (;;) {
+      const bool aEnded = a.run.Ended();
+      const bool bEnded = b.run.Ended();
+      if (aEnded && bEnded) return;
+      const int aTime = aEnded ? 0 : a.run.ConsoleTime();
+      const int bTime = bEnded ? 0 : b.run.ConsoleTime();
+      if (killA && !aEnded && aTime >= inLobby + *killA) a.run.Kill();
+      a.run.Pause(!bEnded && aTime > bTime + kLead);
+      b.run.Pause(!aEnded && bTime > aTime + kLead);
+      const int behind = aEnded ? bTime : bEnded ? aTime : std::min(aTime, bTime);
+      if (behind > slowest) {
+        slowest = behind;
+        moved = Steady::now();
+      } else if (Steady::now() - moved > kStall) {
+        a.run.Kill();
+        b.run.Kill();
+        FAIL() << "neither console came on from " << slowest << " ms of console time";
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
 
   test::LobbyStandIn lobby;
@@ -123,7 +156,9 @@ class Pair {
 
  private:
   static std::string Address(int subnet, int host) {
-    return "127.0." + std::to_string(subnet) + "." + std::to_string(host);
+    constexpr int kNetworks = 250;
+    const int network = 1 + static_cast<int>(getpid() % kNetworks);
+    return "127." + std::to_string(network) + "." + std::to_string(subnet) + "." + std::to_string(host);
   }
 };
 
@@ -180,7 +215,7 @@ void PlayToTheEnd(Pair& pair) {
                                                 {Pair::kOver, "over"},
                                                 {Pair::kOver + 20000, "back"}};
   for (const auto& [after, name] : stages) pair.ShootBoth(after, name);
-  pair.Start(Pair::kOver + 24000);
+  pair.Run(Pair::kOver + 24000);
   ASSERT_EQ(pair.a.run.Wait(), 0) << pair.a.run.Errors();
   ASSERT_EQ(pair.b.run.Wait(), 0) << pair.b.run.Errors();
   ExpectTheRoad(pair);
@@ -236,9 +271,7 @@ TEST(playthrough, online_host_killed) {
   pair.b.run.Shoot(pair.inLobby + kTold, "told").Tap(pair.inLobby + kTold + 1000, "cross");
   pair.b.run.Shoot(pair.inLobby + kTold + 6000, "lobby again").Tap(pair.inLobby + kTold + 7000, "down");
   pair.b.run.Shoot(pair.inLobby + kTold + 9000, "moved");
-  pair.Start(kTold + 10000);
-  std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(pair.inLobby + kKill));
-  pair.a.run.Kill();
+  pair.Run(kTold + 10000, kKill);
   EXPECT_EQ(pair.a.run.Wait(), 128 + 9);
   ASSERT_EQ(pair.b.run.Wait(), 0) << pair.b.run.Errors();
   ExpectTheRoad(pair);
