@@ -1,16 +1,20 @@
 // Two consoles side by side on the loopback lobby: each logs in from the main menu with a broadband setting on its
 // card, one hosts a game, the other finds and joins it, and both play the song to the end-of-game screen.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "host/base/Sanitizer.h"
 #include "tests/playthroughs/SoloGame.h"
 #include "tests/servers/LobbyStandIn.h"
 #include "tests/support/MenuWalks.h"
@@ -74,8 +78,45 @@ class Console {
   test::Playthrough run;
 };
 
-/// Console A hosts and B joins, each at its own address of the subnet 127.0.`subnet`.0, which no other test uses; both
-/// send their datagrams over `link`. Times count from the moment both show the lobby.
+/// A subnet 127.n.`subnet`.0 that no other test uses, held for the life of the claim, so that two checkouts that run
+/// the same playthrough at once do not meet at one address. n comes from the process; a claim holds the subnet's
+/// first address at one port, so that a subnet that another process holds is passed over.
+class SubnetClaim {
+ public:
+  explicit SubnetClaim(int subnet) : mSubnet(subnet) {
+    constexpr int kNetworks = 250;
+    constexpr uint16_t kClaimPort = 47000;
+    for (int tried = 0; tried < kNetworks && mSocket < 0; ++tried) {
+      mNetwork = 1 + static_cast<int>((getpid() + tried) % kNetworks);
+      sockaddr_in where{};
+      where.sin_family = AF_INET;
+      where.sin_port = htons(kClaimPort);
+      inet_pton(AF_INET, Address(1).c_str(), &where.sin_addr);
+      mSocket = socket(AF_INET, SOCK_DGRAM, 0);
+      if (mSocket >= 0 && bind(mSocket, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) {
+        close(std::exchange(mSocket, -1));
+      }
+    }
+  }
+  SubnetClaim(const SubnetClaim&) = delete;
+  SubnetClaim& operator=(const SubnetClaim&) = delete;
+  ~SubnetClaim() {
+    if (mSocket >= 0) close(mSocket);
+  }
+
+  bool Held() const { return mSocket >= 0; }
+  std::string Address(int host) const {
+    return "127." + std::to_string(mNetwork) + "." + std::to_string(mSubnet) + "." + std::to_string(host);
+  }
+
+ private:
+  int mSubnet;
+  int mNetwork = 0;
+  int mSocket = -1;
+};
+
+/// Console A hosts and B joins, each at its own address of a claimed subnet; both send their datagrams over `link`.
+/// Times count from the moment both show the lobby.
 class Pair {
  public:
   /// B is in the launch room by then.
@@ -87,7 +128,7 @@ class Pair {
   static constexpr int kOver = kLaunch + 87500;
 
   explicit Pair(int subnet, const std::vector<std::string>& link = {})
-      : a("a", Address(subnet, 2), lobby, link), b("b", Address(subnet, 3), lobby, link) {
+      : subnet(subnet), a("a", this->subnet.Address(2), lobby, link), b("b", this->subnet.Address(3), lobby, link) {
     inLobby = ToLobby(a.run, "ALPHA");
     ToLobby(b.run, "BRAVO");
     // A hosts with the defaults; B opens the game list and joins the game once the list shows it; A launches.
@@ -111,20 +152,46 @@ class Pair {
     a.run.Shoot(inLobby + after, name);
     b.run.Shoot(inLobby + after, name);
   }
-  void Start(int until) {
+  /// Runs both consoles to `until`, and A only to `killA` when that is given. Each console's input was written for
+  /// its peer's input coming at the same moment; since a busy machine slows the two unevenly, whichever is ahead in
+  /// console time waits for the other.
+  void Run(int until, std::optional<int> killA = std::nullopt) {
+    // Two pictures or so apart, which the recording's length measures; the peers' own timeouts are seconds.
+    constexpr int kLead = 100;
+    // However busy the machine, a console that lives comes on.
+    constexpr auto kStall = std::chrono::seconds(120);
+    using Steady = std::chrono::steady_clock;
     a.run.Start(inLobby + until);
     b.run.Start(inLobby + until);
+    int slowest = -1;
+    Steady::time_point moved = Steady::now();
+    for (;;) {
+      const bool aEnded = a.run.Ended();
+      const bool bEnded = b.run.Ended();
+      if (aEnded && bEnded) return;
+      const int aTime = aEnded ? 0 : a.run.ConsoleTime();
+      const int bTime = bEnded ? 0 : b.run.ConsoleTime();
+      if (killA && !aEnded && aTime >= inLobby + *killA) a.run.Kill();
+      a.run.Pause(!bEnded && aTime > bTime + kLead);
+      b.run.Pause(!aEnded && bTime > aTime + kLead);
+      const int behind = aEnded ? bTime : bEnded ? aTime : std::min(aTime, bTime);
+      if (behind > slowest) {
+        slowest = behind;
+        moved = Steady::now();
+      } else if (Steady::now() - moved > kStall) {
+        a.run.Kill();
+        b.run.Kill();
+        FAIL() << "neither console came on from " << slowest << " ms of console time";
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
 
   test::LobbyStandIn lobby;
+  SubnetClaim subnet;
   Console a;
   Console b;
   int inLobby = 0;
-
- private:
-  static std::string Address(int subnet, int host) {
-    return "127.0." + std::to_string(subnet) + "." + std::to_string(host);
-  }
 };
 
 /// The pad catches the gems of `track` (from 1) of the hosted song, two bars at a time. When the song starts on a
@@ -180,7 +247,7 @@ void PlayToTheEnd(Pair& pair) {
                                                 {Pair::kOver, "over"},
                                                 {Pair::kOver + 20000, "back"}};
   for (const auto& [after, name] : stages) pair.ShootBoth(after, name);
-  pair.Start(Pair::kOver + 24000);
+  pair.Run(Pair::kOver + 24000);
   ASSERT_EQ(pair.a.run.Wait(), 0) << pair.a.run.Errors();
   ASSERT_EQ(pair.b.run.Wait(), 0) << pair.b.run.Errors();
   ExpectTheRoad(pair);
@@ -191,11 +258,6 @@ void PlayToTheEnd(Pair& pair) {
       EXPECT_GT(test::ColourShare(run->Shot("room"), colour, Area{440, 170, 180, 40}), 0.005) << colour;
     EXPECT_GT(test::ChangedShare(run->Shot("room"), run->Shot("game")), 0.3) << "the song plays";
   }
-#ifdef HOST_ADDRESS_SANITIZER
-  // The sanitizers slow the two consoles unevenly, so that their songs end seconds apart and the end-of-game
-  // screens are still coming in when they are shot. The end is compared in the other builds.
-  return;
-#endif
   for (const test::Playthrough* run : {&pair.a.run, &pair.b.run}) {
     EXPECT_GT(LitShare(run->Shot("over"), kTitle), 0.05) << "the end-of-game screen";
     EXPECT_GT(LitShare(run->Shot("over"), kHigherDigits), 0.01) << "scores above 0";
@@ -208,7 +270,7 @@ void PlayToTheEnd(Pair& pair) {
 
 TEST(playthrough, online) {
   Pair pair(40);
-  ASSERT_TRUE(pair.lobby.Ready());
+  ASSERT_TRUE(pair.lobby.Ready() && pair.subnet.Held());
   // B says hello in the launch room, on the USB keyboard.
   pair.b.run.At(pair.inLobby + Pair::kJoined + 500, "type HELLO ALPHA");
   pair.b.run.At(pair.inLobby + Pair::kJoined + 1500, "key down enter")
@@ -221,13 +283,13 @@ TEST(playthrough, online) {
 
 TEST(playthrough, online_poor_link) {
   Pair pair(41, {"--datagram-loss", "10", "--datagram-delay", "100"});
-  ASSERT_TRUE(pair.lobby.Ready());
+  ASSERT_TRUE(pair.lobby.Ready() && pair.subnet.Held());
   PlayToTheEnd(pair);
 }
 
 TEST(playthrough, online_host_killed) {
   Pair pair(42);
-  ASSERT_TRUE(pair.lobby.Ready());
+  ASSERT_TRUE(pair.lobby.Ready() && pair.subnet.Held());
   // A goes in mid-song. B hears nothing from it for half a minute, says so, and takes its player back to the lobby,
   // whose menus answer.
   constexpr int kKill = Pair::kSongStart + 15000;
@@ -236,9 +298,7 @@ TEST(playthrough, online_host_killed) {
   pair.b.run.Shoot(pair.inLobby + kTold, "told").Tap(pair.inLobby + kTold + 1000, "cross");
   pair.b.run.Shoot(pair.inLobby + kTold + 6000, "lobby again").Tap(pair.inLobby + kTold + 7000, "down");
   pair.b.run.Shoot(pair.inLobby + kTold + 9000, "moved");
-  pair.Start(kTold + 10000);
-  std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(pair.inLobby + kKill));
-  pair.a.run.Kill();
+  pair.Run(kTold + 10000, kKill);
   EXPECT_EQ(pair.a.run.Wait(), 128 + 9);
   ASSERT_EQ(pair.b.run.Wait(), 0) << pair.b.run.Errors();
   ExpectTheRoad(pair);

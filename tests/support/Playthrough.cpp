@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "host/base/ByteReader.h"
+#include "host/sound/WavWriter.h"
 
 namespace test {
 namespace {
@@ -45,6 +46,8 @@ host::ByteView SamplesOf(host::ByteView wav) {
   }
   throw std::runtime_error("the recording is damaged");
 }
+
+int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : kSignalStatus + WTERMSIG(status); }
 
 /// The largest difference in any one channel.
 int Distance(uint32_t a, uint32_t b) {
@@ -121,9 +124,35 @@ void Playthrough::Kill() {
 }
 
 int Playthrough::Wait() {
+  if (mStatus) return *std::exchange(mStatus, std::nullopt);
+  // A stopped child never ends.
+  Pause(false);
   int status = 0;
   if (mProcess == 0 || waitpid(std::exchange(mProcess, 0), &status, 0) < 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : kSignalStatus + WTERMSIG(status);
+  return ExitStatus(status);
+}
+
+bool Playthrough::Ended() {
+  if (mStatus) return true;
+  int status = 0;
+  if (mProcess == 0 || waitpid(mProcess, &status, WNOHANG) != mProcess) return mProcess == 0;
+  mProcess = 0;
+  mPaused = false;
+  mStatus = ExitStatus(status);
+  return true;
+}
+
+void Playthrough::Pause(bool paused) {
+  if (mProcess == 0 || paused == mPaused) return;
+  kill(mProcess, paused ? SIGSTOP : SIGCONT);
+  mPaused = paused;
+}
+
+int Playthrough::ConsoleTime() const {
+  std::error_code error;
+  const auto bytes = fs::file_size(mDirectory / "sound.wav", error);
+  if (error || bytes < host::WavWriter::kHeaderBytes) return 0;
+  return static_cast<int>((bytes - host::WavWriter::kHeaderBytes) / kSoundBytesPerMillisecond);
 }
 
 std::string Playthrough::Text() const { return ReadTextFile(mDirectory / "text.txt"); }

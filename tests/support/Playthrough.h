@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,13 @@ class Playthrough {
   /// Ends a started console at once, as a crash or a pulled plug would: nothing of it runs on. Wait then gives
   /// 128 + 9.
   void Kill();
+  /// Whether a started console has ended; it does not wait.
+  bool Ended();
+  /// Stops a started console where it stands, or lets it go on. A console that runs at real time does not race to make
+  /// up for the pause.
+  void Pause(bool paused);
+  /// How far a started console has come, in milliseconds of console time, by the length of its sound recording.
+  int ConsoleTime() const;
 
   const std::filesystem::path& Directory() const { return mDirectory; }
   /// The console text, and what went to standard error.
@@ -68,6 +76,9 @@ class Playthrough {
   std::string mInput;
   std::vector<std::string> mOptions;
   pid_t mProcess = 0;
+  bool mPaused = false;
+  /// The status of a console that Ended found ended, for Wait.
+  std::optional<int> mStatus;
 };
 
 /// Part of a picture; by default, all of it.
