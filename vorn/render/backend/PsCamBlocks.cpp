@@ -4,6 +4,7 @@
 #include "host/gfx/Packet.h"
 #include "host/gfx/StandardProgram.h"
 #include "vorn/platform/gfx/Ps.h"
+#include "vorn/render/backend/GfxVector.h"
 #include "vorn/render/backend/PsCam.h"
 #include "vorn/render/backend/PsEnviron.h"
 #include "vorn/render/backend/PsMat.h"
@@ -46,11 +47,9 @@ constexpr int kCornersPerTriangle = 3, kIndicesPerQuadword = 8;
 /// Line colours go up as integers, on the scale that the GS takes for full alpha at 128.
 constexpr float kColourFull = 255, kAlphaFull = 128;
 
-Quadword Q(const Vector& v) { return Quadword::OfFloats(v.x, v.y, v.z, v.w); }
-Quadword Q(const Vector4& v) { return Quadword::OfFloats(v.x, v.y, v.z, v.w); }
 Quadword WithW(Vector v, float w) {
   v.w = w;
-  return Q(v);
+  return ToQuadword(v);
 }
 
 /// The unpack code that puts `count` quadwords at `address` of the current half.
@@ -65,14 +64,14 @@ Vector ColourScale() {
 }
 
 void WriteMatrix(std::span<Quadword> out, const Matrix& m) {
-  for (int row = 0; row < kMatrixRows; ++row) out[row] = Q(m[row]);
+  for (int row = 0; row < kMatrixRows; ++row) out[row] = ToQuadword(m[row]);
 }
 
 void WriteTextureMatrix(std::span<Quadword> out) {
   const Matrix* m = PsMat::GetState().texMatrix;
-  out[0] = m ? Q((*m)[0]) : Quadword::OfFloats(1, 0, 0, 0);
-  out[1] = m ? Q((*m)[1]) : Quadword::OfFloats(0, 1, 0, 0);
-  out[2] = m ? Q((*m)[3]) : Quadword::OfFloats(0, 0, 0, 0);
+  out[0] = m ? ToQuadword((*m)[0]) : Quadword::OfFloats(1, 0, 0, 0);
+  out[1] = m ? ToQuadword((*m)[1]) : Quadword::OfFloats(0, 1, 0, 0);
+  out[2] = m ? ToQuadword((*m)[3]) : Quadword::OfFloats(0, 0, 0, 0);
 }
 
 gfx::Prim PrimOf(gfx::PrimType type, bool fog) {
@@ -96,9 +95,9 @@ Quadword TriangleTag(const gfx::Prim& prim, bool fillUntextured) {
 
 void WriteMaterial(std::span<Quadword> out, const Mat& mat) {
   const Mat::Lighting& lighting = mat.GetLighting();
-  out[0] = Q(mat.Emissive());
-  out[1] = Q(mat.Ambient());
-  out[2] = Q(mat.Diffuse());
+  out[0] = ToQuadword(mat.Emissive());
+  out[1] = ToQuadword(mat.Ambient());
+  out[2] = ToQuadword(mat.Diffuse());
   out[3] = Quadword::OfInts(lighting.vertEmissive, lighting.vertAmbient, lighting.vertDiffuse, lighting.vertAlpha);
 }
 
@@ -113,9 +112,9 @@ int PsCam::WriteMeshBlock(const Transform& xfm, const Sphere& sphere) {
   const std::span<Quadword> out = Ps::Device().Append(1 + kSize);
   out[0] = UnpackHeader(vif::Format::V4_32, kSize, 0);
   const std::span<Quadword> block = out.subspan(1);
-  block[kGuardRatios] = Q(shared.guardScaleInv);
+  block[kGuardRatios] = ToQuadword(shared.guardScaleInv);
   WriteMatrix(block.subspan(kObjectToClip, kMatrixRows), ToMatrix(xfm) * shared.worldClip);
-  block[kColourScale] = Q(ColourScale());
+  block[kColourScale] = ToQuadword(ColourScale());
   block[kScreenScale] = WithW(shared.viewportScreen.scale, PsEnviron::FogScale());
   block[kScreenOffset] = WithW(shared.viewportScreen.offset, PsEnviron::FogOffset());
   WriteTextureMatrix(block.subspan(kTextureMatrix, kTextureMatrixRows));
@@ -128,9 +127,9 @@ int PsCam::WriteMeshBlock(const Transform& xfm, const Sphere& sphere) {
   // The light folds into the material's colours as the environment chooses it for this object.
   Vector light, ambient = VectorOf(block[kAmbient]), diffuse = VectorOf(block[kDiffuse]);
   const int entry = PsEnviron::SelectLight(light, ambient, diffuse, xfm, &sphere);
-  block[kLight] = Q(light);
-  block[kAmbient] = Q(ambient);
-  block[kDiffuse] = Q(diffuse);
+  block[kLight] = ToQuadword(light);
+  block[kAmbient] = ToQuadword(ambient);
+  block[kDiffuse] = ToQuadword(diffuse);
   return entry;
 }
 
@@ -157,13 +156,13 @@ void PsCam::WriteSpriteBlock() {
   out[0] = UnpackHeader(vif::Format::V4_32, kSize, 0);
   const std::span<Quadword> block = out.subspan(1);
   WriteMatrix(block.subspan(kWorldToClip, kMatrixRows), shared.guardWorldClip);
-  block[kColourScale] = Q(ColourScale());
+  block[kColourScale] = ToQuadword(ColourScale());
   const gfx::Prim sprite{.type = gfx::PrimType::Sprite, .iip = true, .tme = state.textured, .abe = state.alphaBlend};
   const Reg st = state.textured ? Reg::St : Reg::Nop;
   block[kTag] = Tag(sprite, {st, Reg::Rgbaq, Reg::Xyzf2, st, Reg::Rgbaq, Reg::Xyzf2});
   block[kScreenScale] = WithW(shared.guardScreen.scale, 0);
   block[kScreenOffset] = WithW(shared.guardScreen.offset, 0);
-  block[kClipScale] = Q(shared.spriteClipScale);
+  block[kClipScale] = ToQuadword(shared.spriteClipScale);
 }
 
 int PsCam::WriteMultiMeshBlock(const PsMultiMesh& multiMesh) {
@@ -183,7 +182,7 @@ int PsCam::WriteMultiMeshBlock(const PsMultiMesh& multiMesh) {
   out[0] = UnpackHeader(vif::Format::V4_32, triangleStart, 0);
   const std::span<Quadword> block = out.subspan(1);
   WriteMatrix(block.subspan(kWorldToClip, kMatrixRows), shared.guardWorldClip);
-  block[kColourScale] = Q(ColourScale());
+  block[kColourScale] = ToQuadword(ColourScale());
   block[kScreenScale] = WithW(shared.guardScreen.scale, 0);
   block[kScreenOffset] = WithW(shared.guardScreen.offset, 0);
   WriteTextureMatrix(block.subspan(kTextureMatrix, kTextureMatrixRows));

@@ -6,6 +6,7 @@
 
 #include "host/base/Float.h"
 #include "vorn/platform/gfx/Ps.h"
+#include "vorn/render/backend/GfxVector.h"
 #include "vorn/render/backend/PsCam.h"
 #include "vorn/render/backend/PsEnviron.h"
 #include "vorn/render/backend/PsMat.h"
@@ -25,9 +26,6 @@ using host::ToInt;
 constexpr int kChunk = 400;
 constexpr float kMaxFog = 255;
 constexpr float kTrailAlpha = 0.1f;
-
-Vector V(const Vector3& v, float w) { return {v.x, v.y, v.z, w}; }
-Vector V(const Vector4& v) { return {v.x, v.y, v.z, v.w}; }
 
 int ClipFlags(const Vector& q) {
   int flags = 0;
@@ -100,13 +98,13 @@ struct Shader {
   PsEnviron::LightRecords lights;
 
   Vector At(const Mesh::Vert& vert) const {
-    const Vector c = V(vert.c);
+    const Vector c = ToGfx(vert.c);
     if (!lit) return c;
     const Vector a = flags.vertAmbient ? c : ambient;
     const Vector d = flags.vertDiffuse ? Vector{c.x, c.y, c.z, diffuse.w} : diffuse;
     Vector k = flags.vertEmissive ? c : emissive;
     k.w = flags.vertAlpha ? c.w : diffuse.w;
-    const Vector normal = V(vert.n, 0), position = V(vert.p, 1);
+    const Vector normal = ToGfx(vert.n, 0), position = ToGfx(vert.p, 1);
     const auto add = [&](const Vector& term) { k = {k.x + term.x, k.y + term.y, k.z + term.z, k.w}; };
     add(sceneAmbient * a);
     for (const PsEnviron::DirLightRecord& light : lights.directional) {
@@ -147,10 +145,10 @@ void PsCam::TransformVerts(std::span<XformedVert> out, const Transform& xfm, std
     stats.litVerts += static_cast<int>(verts.size()) * reaching;
     shader.lit = true;
     shader.flags = state.curMat->GetLighting();
-    shader.emissive = V(state.curMat->Emissive());
-    shader.ambient = V(state.curMat->Ambient());
-    shader.diffuse = V(state.curMat->Diffuse());
-    shader.sceneAmbient = V(PsEnviron::CurrentAmbient());
+    shader.emissive = ToGfx(state.curMat->Emissive());
+    shader.ambient = ToGfx(state.curMat->Ambient());
+    shader.diffuse = ToGfx(state.curMat->Diffuse());
+    shader.sceneAmbient = ToGfx(PsEnviron::CurrentAmbient());
   }
   const TexGen texGen(xfm);
 
@@ -158,7 +156,7 @@ void PsCam::TransformVerts(std::span<XformedVert> out, const Transform& xfm, std
     if (i > 0 && i % kChunk == 0) DrawCallback();
     const Mesh::Vert& vert = verts[i];
     const Vector2 uv = texGen.At(vert);
-    const Vector q = V(vert.p, 1) * toClip;
+    const Vector q = ToGfx(vert.p, 1) * toClip;
     const float inverse = Divide(1, q.w);
     XformedVert& record = out[i];
     record.st = Quadword::OfFloats(uv.x * inverse, uv.y * inverse, inverse, 0);
@@ -192,7 +190,7 @@ int PsCam::TransformParticles(std::span<XformedVert> out, int mode, const Partic
   const Screen& screen = shared.guardScreen;
   int written = 0;
   const auto project = [&](const Vector3& position, Vector colour, XformedVert& record) {
-    const Vector q = V(position, 1) * shared.guardWorldClip;
+    const Vector q = ToGfx(position, 1) * shared.guardWorldClip;
     const float inverse = Divide(1, q.w);
     record.rgba = Colour(colour, scale);
     record.st = Quadword::OfFloats(0, 0, inverse, 0);
@@ -204,7 +202,7 @@ int PsCam::TransformParticles(std::span<XformedVert> out, int mode, const Partic
   };
   for (const Particle* particle = first; particle && written + 2 <= std::ssize(out); particle = particle->next) {
     XformedVert head;
-    const float inverse = project(particle->pos, V(particle->col), head);
+    const float inverse = project(particle->pos, ToGfx(particle->col), head);
     if (head.Flags() & kVuClipFlags) continue;
     if (mode == static_cast<int>(ParticleSys::Mode::Sprite)) {
       const float half = particle->size * 0.5f;
@@ -222,7 +220,7 @@ int PsCam::TransformParticles(std::span<XformedVert> out, int mode, const Partic
       out[written++] = corner;
     } else if (mode == static_cast<int>(ParticleSys::Mode::Line)) {
       XformedVert tail;
-      Vector colour = V(particle->col);
+      Vector colour = ToGfx(particle->col);
       colour.w *= kTrailAlpha;
       project(trail >= 1 ? particle->prevPos : particle->pos, colour, tail);
       if (tail.Flags() & kVuClipFlags) continue;

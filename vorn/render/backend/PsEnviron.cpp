@@ -5,6 +5,7 @@
 #include "host/base/Float.h"
 #include "host/gfx/StandardProgram.h"
 #include "vorn/platform/gfx/Ps.h"
+#include "vorn/render/backend/GfxVector.h"
 #include "vorn/render/backend/PsMat.h"
 #include "vorn/render/core/Light.h"
 
@@ -33,9 +34,6 @@ Shared& GetShared() {
   return shared;
 }
 
-Vector Colour(const Vector4& c) { return {c.x, c.y, c.z, c.w}; }
-Vector Direction(const Vector3& v, float w = 0) { return {v.x, v.y, v.z, w}; }
-
 /// The inverse of a rotation and translation: the rotation transposed.
 Transform RigidInverse(const Transform& world) {
   const Matrix3 unturn = world.rot.Transposed();
@@ -44,7 +42,7 @@ Transform RigidInverse(const Transform& world) {
 
 Vector LocalPosition(const PsEnviron::PointLightRecord& record, const Transform& toLocal) {
   const Vector3 local = Vector3{record.position.x, record.position.y, record.position.z} * toLocal;
-  return Direction(local, record.position.w);
+  return ToGfx(local, record.position.w);
 }
 
 bool Reaches(const Vector& local, const Sphere* sphere) {
@@ -105,11 +103,10 @@ bool PsEnviron::DrawShowing() {
     if (!light) continue;
     const Transform& world = light->WorldXfm();
     if (light->GetType() == Light::Type::Directional) {
-      shared.directional.push_back(
-          {Direction(-world.rot.row1, 1), {}, Colour(light->Ambient()), Colour(light->Diffuse())});
+      shared.directional.push_back({ToGfx(-world.rot.row1, 1), {}, ToGfx(light->Ambient()), ToGfx(light->Diffuse())});
     } else if (light->GetType() == Light::Type::Point) {
       shared.point.push_back(
-          {Direction(world.pos, light->Range()), {}, Colour(light->Ambient()), Colour(light->Diffuse()), false});
+          {ToGfx(world.pos, light->Range()), {}, ToGfx(light->Ambient()), ToGfx(light->Diffuse()), false});
     }
   }
   Environ::DrawShowing();
@@ -122,8 +119,7 @@ int PsEnviron::TransformLights(LightRecords& records, const Transform& world, co
   const Transform toLocal = RigidInverse(world);
   int reaching = 0;
   for (DirLightRecord& record : shared.directional) {
-    record.localDirection =
-        Direction(Vector3{record.direction.x, record.direction.y, record.direction.z} * toLocal.rot);
+    record.localDirection = ToGfx(Vector3{record.direction.x, record.direction.y, record.direction.z} * toLocal.rot, 0);
     ++reaching;
   }
   for (PointLightRecord& record : shared.point) {
@@ -143,7 +139,7 @@ int PsEnviron::SelectLight(Vector& light, Vector& ambient, Vector& diffuse, cons
   const Transform toLocal = RigidInverse(world);
   if (!shared.directional.empty()) {
     const DirLightRecord& first = shared.directional.front();
-    light = Direction(Vector3{first.direction.x, first.direction.y, first.direction.z} * toLocal.rot);
+    light = ToGfx(Vector3{first.direction.x, first.direction.y, first.direction.z} * toLocal.rot, 0);
     Combine(ambient, first.ambient, lighting.vertAmbient);
     Combine(diffuse, first.diffuse, lighting.vertDiffuse);
     return program::kDirectional;

@@ -6,6 +6,7 @@
 #include "host/gfx/StandardProgram.h"
 #include "vorn/core/Debug.h"
 #include "vorn/platform/gfx/Ps.h"
+#include "vorn/render/backend/GfxVector.h"
 #include "vorn/render/backend/PsCam.h"
 #include "vorn/render/backend/PsMat.h"
 #include "vorn/render/backend/PsMesh.h"
@@ -90,7 +91,7 @@ void PsParticleSys::SendSprites() {
       }
       const Vector4& colour = particle->col;
       const Vector3& pos = particle->pos;
-      ps.Add(Quadword::OfFloats(colour.x, colour.y, colour.z, colour.w));
+      ps.Add(ToQuadword(colour));
       ps.Add(Quadword::OfFloats(pos.x, pos.y, pos.z, particle->size * 0.5f));
       counted += 2;
     }
