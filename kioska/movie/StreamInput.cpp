@@ -1,7 +1,7 @@
 #include "kioska/movie/StreamInput.h"
 
-#include <cctype>
-#include <cstring>
+#include <algorithm>
+#include <utility>
 
 #include "host/disc/FileService.h"
 #include "host/kernel/System.h"
@@ -12,8 +12,6 @@
 namespace kioska {
 namespace {
 
-constexpr std::string_view kDiscDevice = "cdrom0";
-constexpr std::string_view kHostDevice = "host0";
 /// How long an open waits for the drive to become ready: a second.
 constexpr int kReadyWaits = 100;
 constexpr host::Time kReadyPoll = std::chrono::milliseconds(10);
@@ -51,25 +49,12 @@ host::IopAddress AlignedStreamStart() {
 
 }  // namespace
 
-StreamName MakeStreamName(std::string_view path) {
-  const size_t colon = path.find(':');
-  if (colon == std::string_view::npos) return {false, std::string(kHostDevice) + ":" + std::string(path)};
-  const std::string_view device = path.substr(0, colon);
-  std::string rest(path.substr(colon + 1));
-  if (device != kDiscDevice) return {false, std::string(device) + ":" + rest};
-
-  for (char& c : rest) c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (path.find(';') == std::string_view::npos) rest += ";1";
-  return {true, rest};
-}
-
 bool StrFile::Open(std::string_view path) {
   Close();
-  mBouncePosition = kSectorSize;
   mDelivered = 0;
-  const StreamName name = MakeStreamName(path);
+  const host::movie::StreamFileName name = host::movie::MakeStreamFileName(path);
   mDisc = name.disc;
-  host::Printf("file: %s\n", name.name.c_str());
+  host::Printf("file: %s\n", name.path.c_str());
 
   if (mDisc) {
     if (!gStreaming.started) {
@@ -79,25 +64,25 @@ bool StrFile::Open(std::string_view path) {
     // An empty drive or an open tray fails the open, which the player tries a few times, instead of waiting for ever.
     for (int wait = 0; !host::disc::Ready(); ++wait) {
       if (wait == kReadyWaits) {
-        host::Printf("Cannot open '%s'(no disc)\n", name.name.c_str());
+        host::Printf("Cannot open '%s'(no disc)\n", name.path.c_str());
         return false;
       }
       host::Delay(kReadyPoll);
     }
     if (!EnsureStreamBuffer()) return false;
-    const auto extent = host::disc::Search(name.name);
+    const auto extent = host::disc::Search(name.path);
     if (!extent) {
-      host::Printf("Cannot open '%s'(razCdSearchFile)\n", name.name.c_str());
+      host::Printf("Cannot open '%s'(razCdSearchFile)\n", name.path.c_str());
       return false;
     }
-    host::Printf("found <%s>\n", name.name.c_str());
+    host::Printf("found <%s>\n", name.path.c_str());
     mSize = extent->size;
     host::disc::WaitIdle();
     host::disc::StartSeek(extent->sector);
     host::Printf("seek issued\n");
     host::disc::WaitIdle();
     host::Printf("preseek done\n");
-    mStream.emplace(extent->sector, AlignedStreamStart(), kStreamSectors);
+    mDiscReader.emplace(extent->size, host::disc::Stream(extent->sector, AlignedStreamStart(), kStreamSectors));
     host::Printf("started streaming...\n");
     while (host::disc::Busy()) host::Yield();
     host::Printf("status ok\n");
@@ -105,19 +90,19 @@ bool StrFile::Open(std::string_view path) {
     return true;
   }
 
-  mDescriptor = host::file::Open(name.name, host::file::kRead);
+  mDescriptor = host::file::Open(name.path, host::file::kRead);
   if (mDescriptor < 0) {
-    host::Printf("Cannot open '%s'(razOpen)\n", name.name.c_str());
+    host::Printf("Cannot open '%s'(razOpen)\n", name.path.c_str());
     return false;
   }
   const int size = host::file::Seek(mDescriptor, 0, host::file::Origin::End);
   if (size < 0) {
-    host::Printf("razLseek() fails (%s): %d\n", name.name.c_str(), size);
+    host::Printf("razLseek() fails (%s): %d\n", name.path.c_str(), size);
     host::file::Close(std::exchange(mDescriptor, -1));
     return false;
   }
   if (host::file::Seek(mDescriptor, 0, host::file::Origin::Start) < 0) {
-    host::Printf("razLseek() fails (%s)\n", name.name.c_str());
+    host::Printf("razLseek() fails (%s)\n", name.path.c_str());
     host::file::Close(std::exchange(mDescriptor, -1));
     return false;
   }
@@ -131,7 +116,7 @@ uint32_t StrFile::Read(uint8_t* destination, uint32_t count) {
   count = std::min(count, mSize - mDelivered);
   uint32_t delivered = 0;
   if (mDisc) {
-    delivered = ReadDisc(destination, count);
+    delivered = mDiscReader->Read({destination, count});
   } else {
     const int read = host::file::Read(mDescriptor, {destination, count});
     delivered = read > 0 ? static_cast<uint32_t>(read) : 0;
@@ -140,35 +125,11 @@ uint32_t StrFile::Read(uint8_t* destination, uint32_t count) {
   return delivered;
 }
 
-uint32_t StrFile::ReadDisc(uint8_t* destination, uint32_t count) {
-  uint32_t delivered = 0;
-  const uint32_t held = std::min(count, kSectorSize - mBouncePosition);
-  std::memcpy(destination, mBounce.data() + mBouncePosition, held);
-  mBouncePosition += held;
-  delivered += held;
-
-  const uint32_t sectors = (count - delivered) / kSectorSize;
-  if (sectors > 0) {
-    const uint32_t read = mStream->Read({destination + delivered, sectors * kSectorSize});
-    delivered += read * kSectorSize;
-    if (read < sectors) return delivered;
-  }
-
-  const uint32_t rest = count - delivered;
-  if (rest > 0) {
-    if (mStream->Read(mBounce) != 1) return delivered;
-    std::memcpy(destination + delivered, mBounce.data(), rest);
-    mBouncePosition = rest;
-    delivered += rest;
-  }
-  return delivered;
-}
-
 void StrFile::Close() {
   if (!mOpen) return;
   mOpen = false;
   if (mDisc) {
-    mStream.reset();
+    mDiscReader.reset();
   } else {
     host::file::Close(std::exchange(mDescriptor, -1));
   }

@@ -2,20 +2,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
-#include "host/disc/Drive.h"
+#include "host/movie/StreamFile.h"
 
-/// Where a cutscene's name leads: "cdrom0:" names a disc file, which is looked up in upper case with back slashes and
-/// a version; any other device a file of that device; a name without a device a file of "host0:".
-struct CutsceneName {
-  bool onDisc = false;
-  std::string path;
-};
-CutsceneName MakeCutsceneName(std::string_view name);
-
-/// Whether the file opens on the device that its name gives.
+/// Whether the file opens on the device that its name gives (see `host::movie::MakeStreamFileName`).
 bool CutsceneFileExists(std::string_view name);
 
 /// A cutscene's stream file, read from the disc in whole sectors or from the host.
@@ -35,9 +26,8 @@ class CutsceneFile {
   uint32_t Size() const { return mSize; }
 
  private:
-  bool mOnDisc = false;
   uint32_t mSize = 0;
   uint32_t mDelivered = 0;
-  std::optional<host::disc::Stream> mStream;
+  std::optional<host::movie::DiscStreamReader> mDiscReader;
   int mFd = -1;
 };

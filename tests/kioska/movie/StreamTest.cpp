@@ -4,7 +4,6 @@
 
 #include "host/sound/Sound.h"
 #include "kioska/movie/AudioOut.h"
-#include "kioska/movie/StreamInput.h"
 #include "tests/support/TestConsole.h"
 
 namespace kioska {
@@ -13,24 +12,6 @@ namespace {
 using host::Bytes;
 
 using StreamTest = test::ConsoleTest;
-
-TEST(StreamName, DiscPathsBecomeUpperCaseWithAVersionAndOthersGoToTheirDevice) {
-  const struct {
-    const char* path;
-    bool disc;
-    const char* name;
-  } cases[] = {
-      {"cdrom0:\\movies/net.pss", true, "\\MOVIES\\NET.PSS;1"},
-      {"cdrom0:\\MOVIES\\HLP.PSS;1", true, "\\MOVIES\\HLP.PSS;1"},
-      {"movies/net.pss", false, "host0:movies/net.pss"},
-      {"host0:data/x.pss", false, "host0:data/x.pss"},
-  };
-  for (const auto& c : cases) {
-    const StreamName name = MakeStreamName(c.path);
-    EXPECT_EQ(name.disc, c.disc) << c.path;
-    EXPECT_EQ(name.name, c.name) << c.path;
-  }
-}
 
 TEST_F(StreamTest, AudioHeaderSplitOverPacketsAndSoundReachesTheSpeakers) {
   std::vector<host::StereoSample> heard;

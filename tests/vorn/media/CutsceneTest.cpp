@@ -25,21 +25,6 @@ constexpr int kWidth = test::kMovieWidth, kHeight = test::kMovieHeight;
 constexpr int kToneAmplitude = test::kMovieToneAmplitude;
 constexpr char kPath[] = "host0:cut.pss";
 
-TEST(CutsceneNames, LeadToTheirDevice) {
-  const struct {
-    const char* name;
-    bool onDisc;
-    const char* path;
-  } cases[] = {{"cdrom0:vorn/dz2intro.pss", true, "VORN\\DZ2INTRO.PSS;1"},
-               {"cdrom0:\\VORN\\DZ2INTRO.PSS;1", true, "\\VORN\\DZ2INTRO.PSS;1"},
-               {"host0:vorn/dz2intro.pss", false, "host0:vorn/dz2intro.pss"},
-               {"vorn/dz2intro.pss", false, "host0:vorn/dz2intro.pss"}};
-  for (const auto& c : cases) {
-    const CutsceneName name = MakeCutsceneName(c.name);
-    EXPECT_EQ(std::pair(name.onDisc, name.path), std::pair(c.onDisc, std::string(c.path))) << c.name;
-  }
-}
-
 class Cutscenes : public test::ConsoleTest {
  protected:
   void SetUp() override {
