@@ -2,38 +2,37 @@
 
 #include "host/base/ByteWriter.h"
 #include "host/modules/synth/Midi.h"
+#include "vorn/core/stream/Chunk.h"
+#include "vorn/core/stream/VarLen.h"
+#include "vorn/music/level/MidiEvents.h"
 
 namespace sampledisc {
 namespace {
 
 namespace midi = host::midi;
 
-constexpr uint8_t kMeta = 0xFF;
-constexpr uint8_t kTrackName = 0x03;
-constexpr uint8_t kEndOfTrack = 0x2F;
-constexpr uint8_t kSetTempo = 0x51;
-
-void WriteVarLen(host::ByteWriter& out, uint32_t value, bool last = true) {
-  if (value >> 7) WriteVarLen(out, value >> 7, false);
-  out.U8((value & 0x7F) | (last ? 0 : 0x80));
+void WriteVarLen(host::ByteWriter& out, uint32_t value) {
+  ::WriteVarLen(value, [&out](uint8_t byte) { out.U8(byte); });
 }
+
+constexpr std::string_view TextOf(const ChunkId& id) { return {id.characters.data(), id.characters.size()}; }
 
 host::Bytes MetaEvent(uint8_t type, host::ByteView data) {
   host::ByteWriter out;
-  WriteVarLen(out.U8(kMeta).U8(type), data.size());
+  WriteVarLen(out.U8(Mid::kMeta).U8(type), data.size());
   return out.Append(data).Release();
 }
 
 }  // namespace
 
 MidiTrack::MidiTrack(std::string_view name, int channel) : mChannel(channel) {
-  mEvents.push_back({0, MetaEvent(kTrackName, host::AsBytes(name))});
+  mEvents.push_back({0, MetaEvent(Mid::kTrackNameType, host::AsBytes(name))});
 }
 
 MidiTrack& MidiTrack::Tempo(int beatsPerMinute) {
   host::ByteWriter microseconds(std::endian::big);
   microseconds.U32(60'000'000 / beatsPerMinute);
-  mEvents.push_back({0, MetaEvent(kSetTempo, microseconds.View().subspan(1))});
+  mEvents.push_back({0, MetaEvent(Mid::kSetTempoType, microseconds.View().last(Mid::kTempoBytes))});
   return *this;
 }
 
@@ -56,7 +55,7 @@ MidiTrack& MidiTrack::Note(int tick, int duration, uint8_t key, uint8_t velocity
 host::Bytes MidiTrack::Encode() const {
   std::vector<Event> events = mEvents;
   std::ranges::stable_sort(events, {}, &Event::tick);
-  events.push_back({events.back().tick, MetaEvent(kEndOfTrack, {})});
+  events.push_back({events.back().tick, MetaEvent(Mid::kEndOfTrackType, {})});
 
   host::ByteWriter out;
   int tick = 0;
@@ -72,10 +71,10 @@ host::Bytes WriteMidiFile(std::span<const MidiTrack> tracks) {
   constexpr uint32_t kHeaderSize = 6;
   constexpr uint16_t kParallelTracks = 1;
   host::ByteWriter out(std::endian::big);
-  out.Text("MThd").U32(kHeaderSize).U16(kParallelTracks).U16(tracks.size()).U16(kBeatTicks);
+  out.Text(TextOf(kMidiHeaderChunk)).U32(kHeaderSize).U16(kParallelTracks).U16(tracks.size()).U16(kBeatTicks);
   for (const MidiTrack& track : tracks) {
     const host::Bytes chunk = track.Encode();
-    out.Text("MTrk").U32(chunk.size()).Append(chunk);
+    out.Text(TextOf(kMidiTrackChunk)).U32(chunk.size()).Append(chunk);
   }
   return out.Release();
 }

@@ -2,14 +2,7 @@
 
 #include "vorn/core/Console.h"
 #include "vorn/core/stream/BinStream.h"
-
-namespace {
-
-constexpr int kGroupBits = 7;
-constexpr uint8_t kGroupMask = 0x7F;
-constexpr uint8_t kMoreGroups = 0x80;
-
-}  // namespace
+#include "vorn/core/stream/VarLen.h"
 
 ZuStream& ZuStream::ReadValue(void* buffer, int count) {
   if (!mSwap) return Read(buffer, count);
@@ -24,22 +17,16 @@ ZuStream& ZuStream::WriteValue(const void* buffer, int count) {
 }
 
 uint32_t ZuStream::ReadVarLen() {
-  uint32_t value = 0;
-  for (uint8_t byte = kMoreGroups; byte & kMoreGroups;) {
+  return ::ReadVarLen([this]() -> std::optional<uint8_t> {
     const int position = Tell();
+    uint8_t byte = 0;
     Read(&byte, 1);
-    if (Tell() == position) break;
-    value = value << kGroupBits | (byte & kGroupMask);
-  }
-  return value;
+    return Tell() == position ? std::nullopt : std::optional(byte);
+  });
 }
 
 ZuStream& ZuStream::WriteVarLen(uint32_t value) {
-  const int highestBit = static_cast<int>(std::bit_width(value | 1)) - 1;
-  for (int shift = highestBit / kGroupBits * kGroupBits; shift >= 0; shift -= kGroupBits) {
-    const uint8_t byte = (value >> shift & kGroupMask) | (shift > 0 ? kMoreGroups : 0);
-    Write(&byte, 1);
-  }
+  ::WriteVarLen(value, [this](uint8_t byte) { Write(&byte, 1); });
   return *this;
 }
 

@@ -1,8 +1,11 @@
 #include "vorn/music/level/MidiReader.h"
 
+#include <optional>
 #include <ostream>
 
 #include "host/modules/synth/Midi.h"
+#include "vorn/core/stream/VarLen.h"
+#include "vorn/music/level/MidiEvents.h"
 #include "vorn/music/muse/TickObj.h"
 
 namespace Mid {
@@ -10,27 +13,12 @@ namespace {
 
 namespace midi = host::midi;
 
-constexpr uint8_t kSystemExclusive = 0xF0;
-constexpr uint8_t kEscape = 0xF7;
-constexpr uint8_t kMeta = 0xFF;
-
-constexpr uint8_t kFirstTextType = 0x01;
-constexpr uint8_t kLastTextType = 0x07;
-constexpr uint8_t kEndOfTrack = 0x2F;
-constexpr uint8_t kSetTempo = 0x51;
-constexpr size_t kTempoBytes = 3;
-
-/// A variable-length number: seven bits a byte, the highest first, each byte but the last with its top bit set.
+/// Reading past the track's end fails the reader, as any other read does.
 uint32_t ReadVarLen(host::ByteReader& in) {
-  constexpr int kGroupBits = 7;
-  constexpr uint8_t kGroupMask = 0x7F, kMoreGroups = 0x80;
-  uint32_t value = 0;
-  uint8_t byte;
-  do {
-    byte = in.U8();
-    value = value << kGroupBits | (byte & kGroupMask);
-  } while (byte & kMoreGroups);
-  return value;
+  return ::ReadVarLen([&in]() -> std::optional<uint8_t> {
+    const uint8_t byte = in.U8();
+    return in.Ok() ? std::optional(byte) : std::nullopt;
+  });
 }
 
 }  // namespace
@@ -105,11 +93,11 @@ bool Reader::ReadSystem(host::ByteReader& in, uint8_t status, Sch::Tick tick) {
   if (!in.Ok()) return false;
   if (type >= kFirstTextType && type <= kLastTextType) {
     mReceiver.OnText(tick, host::ByteReader(data).FixedText(data.size()), type);
-  } else if (type == kSetTempo && data.size() >= kTempoBytes) {
+  } else if (type == kSetTempoType && data.size() >= kTempoBytes) {
     // Microseconds a beat, the highest byte first.
     mReceiver.OnTempo(tick, data[0] << 16 | data[1] << 8 | data[2]);
   }
-  return type != kEndOfTrack;
+  return type != kEndOfTrackType;
 }
 
 void Reader::AddEvent(Sch::Tick tick, const Event& event) {

@@ -7,6 +7,7 @@
 #include "host/base/ByteReader.h"
 #include "vorn/core/stream/Chunk.h"
 #include "vorn/core/time/Tick.h"
+#include "vorn/music/level/MidiEvents.h"
 
 namespace Mid {
 
@@ -29,8 +30,6 @@ class Receiver {
   /// The file is not sound. What can still be read follows.
   virtual void OnDamage(const char* /*description*/) {}
 };
-
-inline constexpr uint8_t kTrackNameType = 3;
 
 struct Event {
   uint8_t status, data1, data2;
