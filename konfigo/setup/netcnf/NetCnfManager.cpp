@@ -526,9 +526,9 @@ void NetRunTasks() {
   if (m.card_check_state > 0) CardCheckStep(m);
   if (m.load_env_state > 0) LoadEnvStep(m);
   if (m.attach_scan_state > 0) AttachScanStep(m);
-  if (m.connect_state == 1) NetConnectStep();
+  if (m.connect_state == ConnectState::kConnecting) NetConnectStep();
   if (m.viewer_init > 0) ListUpdateStep(m);
-  if (m.hw_state != 0) NetHardwareListStep();
+  if (m.hw_state != HardwareListStep::kIdle) NetHardwareListStep();
 }
 
 }  // namespace konfigo

@@ -461,14 +461,14 @@ void RpDetectPage(MenuPage& page) {
     page.entryState = 1;
     return;
   }
-  if (page.entryState != 1 || m.hw_state != 0 || page.entryState2 < 61) return;
+  if (page.entryState != 1 || m.hw_state != HardwareListStep::kIdle || page.entryState2 < 61) return;
   page.entryState = 2;
-  if (m.hw_kind == 0) {
+  if (m.hw_kind == HardwareKind::kUnknown) {
     MenuGoto(kRpNoAdaptor, true, true);
     return;
   }
-  if (m.hw_kind == 2) host::Print("USB Device only\n");
-  if (m.hw_kind == 1) host::Print("Network Adaptor\n");
+  if (m.hw_kind == HardwareKind::kUsbOnly) host::Print("USB Device only\n");
+  if (m.hw_kind == HardwareKind::kAdaptor) host::Print("Network Adaptor\n");
   MenuGoto(kRpInvite, true, true);
 }
 

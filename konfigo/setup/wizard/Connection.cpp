@@ -161,13 +161,13 @@ void SpHandlerDetect(MenuPage& page) {
     return;
   }
   ++page.entryState2;
-  if (m.hw_state != 0 || page.entryState2 <= kDetectMinimumFrames) return;
-  if (m.hw_kind == 0) {
+  if (m.hw_state != HardwareListStep::kIdle || page.entryState2 <= kDetectMinimumFrames) return;
+  if (m.hw_kind == HardwareKind::kUnknown) {
     MenuGoto(sp::kHardwareError, true, true);
     return;
   }
   host::Print("Net Device Found!!!\n");
-  host::Print(m.hw_kind == 2 ? "USB Device only\n" : "Network Adaptor\n");
+  host::Print(m.hw_kind == HardwareKind::kUsbOnly ? "USB Device only\n" : "Network Adaptor\n");
   MenuGoto(sp::kCardRequired, true, true);
 }
 
@@ -185,7 +185,7 @@ void SpHandlerHardware(MenuPage& page) {
       page.entryState = 1;
       break;
     case 1: {
-      if (m.hw_state != 0) return;
+      if (m.hw_state != HardwareListStep::kIdle) return;
       const NetCnfData* source = SourceRecord();
       const std::string reference =
           source ? std::string(source->Get(kVendor)) + "/" + std::string(source->Get(kProduct)) : std::string();
