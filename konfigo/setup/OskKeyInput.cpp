@@ -11,6 +11,8 @@ constexpr size_t kLineLimit = 254;
 constexpr size_t kSymbolLimit = 251;
 constexpr float kPressedDown = 0.5f, kPressedIn = 1.0f;
 constexpr float kRelaxDown = 0.05f, kRelaxIn = 0.1f;
+/// The keys that type a character of their own: space to tilde.
+constexpr int kFirstPrintable = ' ', kLastPrintable = '~';
 
 /// In table mode a routine works on the chosen table line, and puts the line being edited back afterwards.
 class TableSwap {
@@ -54,22 +56,11 @@ void InsertText(std::string_view text) {
   line.cursor += static_cast<int>(text.size());
 }
 
-}  // namespace
-
-OskEntryState& OskEntry() { return host::Device<OskEntryState>(); }
-
-int OskKeyInput(int, int key, OskKey* record) {
-  if (key == 0) return 0;
-  const TableSwap swap;
+/// A character or table key: a symbol after the symbol key, a table line to edit, or a character for the field.
+void TypeKey(int key, const TableSwap& swap, TEdit* edit) {
   OskText& text = OskLine();
   OskEntryState& entry = OskEntry();
-  MenuState& menu = Menu();
-  TEdit* edit = FocusedEdit();
-  if (record) {
-    record->y = record->restY + kPressedDown;
-    record->z = record->restZ + kPressedIn;
-  }
-  const bool printable = key >= 32 && key <= 126;
+  const bool printable = key >= kFirstPrintable && key <= kLastPrintable;
   const bool tableKey = key >= kKeyF1 && key <= kKeyF10;
   if (text.line.size() < kLineLimit && (printable || tableKey)) {
     bool symbol = false;
@@ -89,13 +80,20 @@ int OskKeyInput(int, int key, OskKey* record) {
       }
     } else if (edit) {
       if (KbFieldInsert(text.line, text.cursor, edit->mask, edit->maxLength, static_cast<char>(key)) == 1) {
-        menu.advance = 1;
+        Menu().advance = 1;
       }
     } else if (text.line.size() < kLineCapacity) {
       InsertText(std::string(1, static_cast<char>(key)));
     }
     if (!symbol && edit) edit->value.SetText(text.line);
   }
+}
+
+/// The keys that move between fields, delete or enter.
+void ControlKey(int key, const TableSwap& swap, TEdit* edit) {
+  OskText& text = OskLine();
+  OskEntryState& entry = OskEntry();
+  MenuState& menu = Menu();
   switch (key) {
     case kKeyUp:
       menu.retreat = 1;
@@ -126,6 +124,22 @@ int OskKeyInput(int, int key, OskKey* record) {
     default:
       break;
   }
+}
+
+}  // namespace
+
+OskEntryState& OskEntry() { return host::Device<OskEntryState>(); }
+
+int OskKeyInput(int, int key, OskKey* record) {
+  if (key == 0) return 0;
+  const TableSwap swap;
+  TEdit* edit = FocusedEdit();
+  if (record) {
+    record->y = record->restY + kPressedDown;
+    record->z = record->restZ + kPressedIn;
+  }
+  TypeKey(key, swap, edit);
+  ControlKey(key, swap, edit);
   return 0;
 }
 

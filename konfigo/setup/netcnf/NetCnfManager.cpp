@@ -110,6 +110,25 @@ void ListUpdateStep(NetCnfManager& m) {
 
 // ---- Save: DEV, IFC, then the combination that attaches them.
 
+/// The steps of a save. Each of the two sends follows its allocation, which the step counter relies on.
+enum SaveStepNumber : int {
+  kSaveLoadCombination = 1,
+  kSaveReadCombination = 2,
+  kSaveAllocateParts = 3,
+  kSaveSendParts = 4,
+  kSaveWriteDev = 5,
+  kSaveWriteIfc = 6,
+  kSaveFreeParts = 7,
+  kSaveRelist = 8,
+  kSaveWaitForRelist = 9,
+  kSaveAllocateCombination = 10,
+  kSaveSendCombination = 11,
+  kSaveWriteEnv = 12,
+  kSaveEnvWritten = 13,
+  kSaveFinish = 14,
+  kSaveWaitForLists = 20,
+};
+
 void SaveFail(NetCnfManager& m, int answer, bool release = true) {
   if (release) If().FreeData(m.save_iop_buffer);
   m.save_step = kTaskFailed;
@@ -152,97 +171,110 @@ bool WriteEntry(NetCnfManager& m, int type, const std::string& name, const std::
 
 bool KnownKind(int kind) { return kind == kKindCard || kind == kKindHardDisk || kind == kKindHost; }
 
+/// A combination saved again keeps the user names of the entries that it is attached to.
+void ReadCombination(NetCnfManager& m) {
+  const int answer = If().Result();
+  host::Printf("result = %d\n", answer);
+  if (answer >= 0) {
+    m.temp_data2 = NetIf::ReadRecord(m.record_buffer.Start());
+    m.ifc_usr_name.clear();
+    m.dev_usr_name.clear();
+    std::string ifcFile(m.temp_data2.Get(kAttachIfc)), devFile(m.temp_data2.Get(kAttachDev));
+    host::Printf("temp_data2.attach_ifc = %s \n", ifcFile.c_str());
+    host::Printf("temp_data2.attach_dev = %s \n", devFile.c_str());
+    NetTranslateName(ifcFile, m.ifc_usr_name, m.ifc_list, kKindCard);
+    NetTranslateName(devFile, m.dev_usr_name, m.dev_list, kKindCard);
+    host::Printf("ifc_usr_name = %s \n", m.ifc_usr_name.c_str());
+    host::Printf("dev_usr_name = %s \n", m.dev_usr_name.c_str());
+    m.ifc_old_name = m.ifc_usr_name;
+    m.dev_old_name = m.dev_usr_name;
+  } else {
+    host::Printf("ERROR\n");
+  }
+  m.save_step = kSaveAllocateParts;
+}
+
+/// Points the combination at the files that the database gave its IFC and DEV entries.
+void AttachSavedParts(NetCnfManager& m) {
+  m.last_data.Set(kAttachIfc, "");
+  m.last_data.Set(kAttachDev, "");
+  std::string file;
+  if (!m.ifc_list.empty() && NetTranslateName(file, m.ifc_usr_name, m.ifc_list, kKindCard) >= 0) {
+    m.last_data.Set(kAttachIfc, file);
+  }
+  file.clear();
+  if (!m.dev_list.empty() && NetTranslateName(file, m.dev_usr_name, m.dev_list, kKindCard) >= 0) {
+    m.last_data.Set(kAttachDev, file);
+  }
+}
+
+void AllocateRecord(NetCnfManager& m) {
+  If().ClearResult();
+  If().AllocData(NetCnfData::kSize);
+  ++m.save_step;
+}
+
 void SaveStep(NetCnfManager& m) {
   switch (m.save_step) {
-    case 20:
-      if (m.viewer_init == 0) m.save_step = 1;
+    case kSaveWaitForLists:
+      if (m.viewer_init == 0) m.save_step = kSaveLoadCombination;
       break;
-    case 1:
+    case kSaveLoadCombination:
       if (m.new_combination) {
-        m.save_step = 3;
+        m.save_step = kSaveAllocateParts;
         break;
       }
       If().ClearResult();
       If().LoadEntry(m.record_buffer.Start(), kEntryEnv, m.env_usr_name, m.env_kind);
-      m.save_step = 2;
+      m.save_step = kSaveReadCombination;
       break;
-    case 2: {
-      const int answer = If().Result();
-      host::Printf("result = %d\n", answer);
-      if (answer >= 0) {
-        m.temp_data2 = NetIf::ReadRecord(m.record_buffer.Start());
-        m.ifc_usr_name.clear();
-        m.dev_usr_name.clear();
-        std::string ifcFile(m.temp_data2.Get(kAttachIfc)), devFile(m.temp_data2.Get(kAttachDev));
-        host::Printf("temp_data2.attach_ifc = %s \n", ifcFile.c_str());
-        host::Printf("temp_data2.attach_dev = %s \n", devFile.c_str());
-        NetTranslateName(ifcFile, m.ifc_usr_name, m.ifc_list, kKindCard);
-        NetTranslateName(devFile, m.dev_usr_name, m.dev_list, kKindCard);
-        host::Printf("ifc_usr_name = %s \n", m.ifc_usr_name.c_str());
-        host::Printf("dev_usr_name = %s \n", m.dev_usr_name.c_str());
-        m.ifc_old_name = m.ifc_usr_name;
-        m.dev_old_name = m.dev_usr_name;
-      } else {
-        host::Printf("ERROR\n");
-      }
-      m.save_step = 3;
+    case kSaveReadCombination:
+      ReadCombination(m);
       break;
-    }
-    case 3:
-    case 10:
-      if (m.save_step == 10) {
-        if (m.env_kind != kKindCard) break;
-        m.last_data.Set(kAttachIfc, "");
-        m.last_data.Set(kAttachDev, "");
-        std::string file;
-        if (!m.ifc_list.empty() && NetTranslateName(file, m.ifc_usr_name, m.ifc_list, kKindCard) >= 0) {
-          m.last_data.Set(kAttachIfc, file);
-        }
-        file.clear();
-        if (!m.dev_list.empty() && NetTranslateName(file, m.dev_usr_name, m.dev_list, kKindCard) >= 0) {
-          m.last_data.Set(kAttachDev, file);
-        }
-      } else if (!KnownKind(m.env_kind)) {
-        break;
-      }
-      If().ClearResult();
-      If().AllocData(NetCnfData::kSize);
-      ++m.save_step;
+    case kSaveAllocateParts:
+      if (KnownKind(m.env_kind)) AllocateRecord(m);
       break;
-    case 4:
-    case 11:
+    case kSaveAllocateCombination:
+      if (m.env_kind != kKindCard) break;
+      AttachSavedParts(m);
+      AllocateRecord(m);
+      break;
+    case kSaveSendParts:
+    case kSaveSendCombination:
       SendMerged(m);
       break;
-    case 5:
-      if (WriteEntry(m, kEntryDev, m.dev_usr_name, m.dev_old_name, m.dev_kind, m.dev_list)) m.save_step = 6;
+    case kSaveWriteDev:
+      if (WriteEntry(m, kEntryDev, m.dev_usr_name, m.dev_old_name, m.dev_kind, m.dev_list)) m.save_step = kSaveWriteIfc;
       break;
-    case 6:
+    case kSaveWriteIfc:
       if (If().Result() < 0) return SaveFail(m, If().Result());
-      if (WriteEntry(m, kEntryIfc, m.ifc_usr_name, m.ifc_old_name, m.ifc_kind, m.ifc_list)) m.save_step = 7;
+      if (WriteEntry(m, kEntryIfc, m.ifc_usr_name, m.ifc_old_name, m.ifc_kind, m.ifc_list))
+        m.save_step = kSaveFreeParts;
       break;
-    case 7:
+    case kSaveFreeParts:
       if (If().Result() < 0) return SaveFail(m, If().Result());
       If().FreeData(m.save_iop_buffer);
-      m.save_step = 8;
+      m.save_step = kSaveRelist;
       break;
-    case 8:
+    case kSaveRelist:
       m.viewer_init = 1;
-      m.save_step = 9;
+      m.save_step = kSaveWaitForRelist;
       break;
-    case 9:
-      if (m.viewer_init == 0) m.save_step = 10;
+    case kSaveWaitForRelist:
+      if (m.viewer_init == 0) m.save_step = kSaveAllocateCombination;
       break;
-    case 12:
-      if (WriteEntry(m, kEntryEnv, m.env_usr_name, m.env_usr_name, m.env_kind, m.env_list)) m.save_step = 13;
+    case kSaveWriteEnv:
+      if (WriteEntry(m, kEntryEnv, m.env_usr_name, m.env_usr_name, m.env_kind, m.env_list))
+        m.save_step = kSaveEnvWritten;
       break;
-    case 13: {
+    case kSaveEnvWritten: {
       const int answer = If().Result();
       If().FreeData(m.save_iop_buffer);
       if (answer < 0) return SaveFail(m, answer, false);
-      m.save_step = 14;
+      m.save_step = kSaveFinish;
       break;
     }
-    case 14:
+    case kSaveFinish:
       m.save_step = kSaveDone;
       break;
     default:
@@ -416,7 +448,7 @@ NetCnfManager& NetManager() { return host::Device<NetCnfManager>(); }
 
 void NetListUpdateStart() { NetManager().viewer_init = 1; }
 void NetSaveStart() {
-  NetManager().save_step = 20;
+  NetManager().save_step = kSaveWaitForLists;
   NetManager().viewer_init = 1;
 }
 int NetSaveState() { return NetManager().save_step; }
@@ -526,9 +558,9 @@ void NetRunTasks() {
   if (m.card_check_state > 0) CardCheckStep(m);
   if (m.load_env_state > 0) LoadEnvStep(m);
   if (m.attach_scan_state > 0) AttachScanStep(m);
-  if (m.connect_state == 1) NetConnectStep();
+  if (m.connect_state == ConnectState::kConnecting) NetConnectStep();
   if (m.viewer_init > 0) ListUpdateStep(m);
-  if (m.hw_state != 0) NetHardwareListStep();
+  if (m.hw_state != HardwareListStep::kIdle) NetHardwareListStep();
 }
 
 }  // namespace konfigo

@@ -24,6 +24,15 @@ inline constexpr int kSaveDone = -2;
 inline constexpr int kTaskFailed = -1;
 inline constexpr int kDeleteAllDone = -2;
 
+/// How far a connection has got. The connect task runs while it is kConnecting; the interface's events move it on.
+enum class ConnectState : int { kNoDevice = -2, kFailed = -1, kIdle = 0, kConnecting = 1, kStarted = 2 };
+
+/// The step of the hardware listing; kIdle once the list is in.
+enum class HardwareListStep : int { kIdle = 0, kCount = 10, kList = 11, kRead = 12 };
+
+/// What the last hardware listing found: kUnknown while it runs.
+enum class HardwareKind : int { kUnknown = 0, kAdaptor = 1, kUsbOnly = 2 };
+
 struct NetCnfManager {
   // Registration server, from the server file.
   int server_file_loaded = 0;
@@ -59,14 +68,14 @@ struct NetCnfManager {
   host::DmaId save_dma_id = host::DmaId::None;
 
   // Connection and hardware state.
-  int connect_state = 0;  ///< 0 idle, 1 connecting, 2 started, -1 failed, -2 no device
-  int cnf_on_card = 0;    ///< 1 a database is on the card, 2 a combination is loaded, 3 the wizard took it
+  ConnectState connect_state = ConnectState::kIdle;
+  int cnf_on_card = 0;  ///< 1 a database is on the card, 2 a combination is loaded, 3 the wizard took it
   int first_connect = 1;
   int stopped = 0;
   int net_connect = 0;
   int pending_event = 0;
-  int hw_state = 0;
-  int hw_kind = 0;  ///< 1 when a listed device is a network adaptor, 2 otherwise, 0 until known
+  HardwareListStep hw_state = HardwareListStep::kIdle;
+  HardwareKind hw_kind = HardwareKind::kUnknown;
   std::vector<NetHwEntry> hw_list;
   int hw_count = 0;
   int hw_filter = 0;

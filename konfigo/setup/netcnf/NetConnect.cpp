@@ -48,7 +48,7 @@ void ConnectPhase(NetCnfManager& m) {
       NetHardwareListStart();
       break;
     case kCheckAttached: {
-      if (m.hw_state != 0) return;
+      if (m.hw_state != HardwareListStep::kIdle) return;
       bool attached = false;
       for (const NetHwEntry& entry : m.hw_list) {
         const std::string name = DeviceName(entry);
@@ -60,7 +60,7 @@ void ConnectPhase(NetCnfManager& m) {
       }
       if (!attached) {
         host::Printf("Device no attached\n");
-        m.connect_state = -2;
+        m.connect_state = ConnectState::kNoDevice;
         m.phase = kIdle;
         return;
       }
@@ -79,7 +79,7 @@ void ConnectPhase(NetCnfManager& m) {
     case kReserved:
       m.connect_iop_buffer = static_cast<uint32_t>(If().Result());
       if (m.connect_iop_buffer == 0) {
-        m.connect_state = -1;
+        m.connect_state = ConnectState::kFailed;
         m.phase = kIdle;
         return;
       }
@@ -96,7 +96,7 @@ void ConnectPhase(NetCnfManager& m) {
       break;
     case kConfigured:
       if (If().Result() < 0) {
-        m.connect_state = -1;
+        m.connect_state = ConnectState::kFailed;
         m.phase = kIdle;
         return;
       }
@@ -127,10 +127,10 @@ void ConnectPhase(NetCnfManager& m) {
     case kDownAnswer:
       m.phase = kIdle;
       if (If().Result() >= 0) {
-        m.connect_state = 0;
+        m.connect_state = ConnectState::kIdle;
         m.net_connect = 0;
       } else {
-        m.connect_state = -1;
+        m.connect_state = ConnectState::kFailed;
       }
       return;
     default:
@@ -142,25 +142,25 @@ void ConnectPhase(NetCnfManager& m) {
 }  // namespace
 
 void NetHardwareListStart() {
-  NetManager().hw_state = 10;
-  NetManager().hw_kind = 0;
+  NetManager().hw_state = HardwareListStep::kCount;
+  NetManager().hw_kind = HardwareKind::kUnknown;
 }
 
 void NetHardwareListStep() {
   NetCnfManager& m = NetManager();
   switch (m.hw_state) {
-    case 10:
+    case HardwareListStep::kCount:
       m.hw_count = 0;
       If().ClearResult();
       m.device_mask = 0;
       If().GetHardwareCount(m.hw_filter, m.device_mask);
-      m.hw_state = 11;
+      m.hw_state = HardwareListStep::kList;
       break;
-    case 11:
+    case HardwareListStep::kList:
       m.hw_count = If().Result();
       if (m.hw_count <= 0) {
         m.device_mask = kDefaultDeviceMask;
-        m.hw_state = 0;
+        m.hw_state = HardwareListStep::kIdle;
         break;
       }
       m.hw_buffer = host::EeBuffer();
@@ -168,14 +168,14 @@ void NetHardwareListStep() {
       if (!m.hw_buffer) {
         m.hw_count = 0;
         m.device_mask = kDefaultDeviceMask;
-        m.hw_state = 0;
+        m.hw_state = HardwareListStep::kIdle;
         break;
       }
       If().GetHardwareList(m.hw_buffer.Start(), m.hw_count, m.hw_filter, m.device_mask);
-      m.hw_state = 12;
+      m.hw_state = HardwareListStep::kRead;
       break;
     default: {
-      m.hw_state = 0;
+      m.hw_state = HardwareListStep::kIdle;
       m.device_mask = kDefaultDeviceMask;
       const int answer = std::min(If().Result(), m.hw_count);
       m.hw_count = If().Result();
@@ -186,9 +186,9 @@ void NetHardwareListStep() {
       }
       m.hw_count = answer;
       m.hw_list = NetIf::ReadHardwareList(m.hw_buffer.Start(), answer);
-      m.hw_kind = 2;
+      m.hw_kind = HardwareKind::kUsbOnly;
       for (const NetHwEntry& entry : m.hw_list) {
-        if (entry.type & kTypeAdaptor) m.hw_kind = 1;
+        if (entry.type & kTypeAdaptor) m.hw_kind = HardwareKind::kAdaptor;
       }
       host::Printf("\n");
       for (const NetHwEntry& e : m.hw_list) {
@@ -241,7 +241,7 @@ void NetSelectDevice(std::string_view name, int n) {
 }
 
 void NetConnectStart(bool down) {
-  NetManager().connect_state = 1;
+  NetManager().connect_state = ConnectState::kConnecting;
   NetManager().phase = down ? kDown : kCheckAdaptor;
 }
 

@@ -61,17 +61,17 @@ void HandleEvent(NetCnfManager& m, int event) {
       break;
     case kStart:
       host::Printf("IEV_Start: stopped = %i, net_connect = %i\n", m.stopped, m.net_connect);
-      m.connect_state = 2;
+      m.connect_state = ConnectState::kStarted;
       if (m.net_connect) m.stopped = 0;
       break;
     case kStop:
       host::Printf("IEV_Stop\n");
       m.stopped = 1;
-      m.connect_state = 0;
+      m.connect_state = ConnectState::kIdle;
       break;
     case kError:
       host::Printf("IEV_Error\n");
-      if (m.connect_state != 0) m.connect_state = -1;
+      if (m.connect_state != ConnectState::kIdle) m.connect_state = ConnectState::kFailed;
       break;
     case kConf:
       host::Printf("IEV_Conf\n");
@@ -92,7 +92,7 @@ void NetModulesStart() {
   m.env_kind = m.ifc_kind = m.dev_kind = kKindCard;
   m.stopped = 0;
   m.save_step = 0;
-  m.hw_state = 0;
+  m.hw_state = HardwareListStep::kIdle;
   m.net_connect = 0;
 
   const bool fromDisc = System().discMode;

@@ -32,6 +32,9 @@ constexpr int kSkipCodes[] = {21, 81};
 constexpr int kDoneAnswer = 9;
 constexpr int kFieldDrop = 40, kHighestField = 110, kLowestField = 290;
 constexpr size_t kTermsLine = 34;
+/// The adaptor check shows its page for at least this many frames, however soon the list is in.
+constexpr int kDetectMinimumFrames = 60;
+enum DetectStep : int { kDetectStart = 0, kDetectListing = 1, kDetectDone = 2 };
 
 /// Breaks the lines of a text that are longer than `width` at their last blank within it.
 std::string Wrapped(std::string_view text, size_t width) {
@@ -456,19 +459,22 @@ void RpAgeCheck() {
 void RpDetectPage(MenuPage& page) {
   NetCnfManager& m = NetManager();
   ++page.entryState2;
-  if (page.entryState == 0) {
+  if (page.entryState == kDetectStart) {
     NetHardwareListStart();
-    page.entryState = 1;
+    page.entryState = kDetectListing;
     return;
   }
-  if (page.entryState != 1 || m.hw_state != 0 || page.entryState2 < 61) return;
-  page.entryState = 2;
-  if (m.hw_kind == 0) {
+  if (page.entryState != kDetectListing || m.hw_state != HardwareListStep::kIdle ||
+      page.entryState2 <= kDetectMinimumFrames) {
+    return;
+  }
+  page.entryState = kDetectDone;
+  if (m.hw_kind == HardwareKind::kUnknown) {
     MenuGoto(kRpNoAdaptor, true, true);
     return;
   }
-  if (m.hw_kind == 2) host::Print("USB Device only\n");
-  if (m.hw_kind == 1) host::Print("Network Adaptor\n");
+  if (m.hw_kind == HardwareKind::kUsbOnly) host::Print("USB Device only\n");
+  if (m.hw_kind == HardwareKind::kAdaptor) host::Print("Network Adaptor\n");
   MenuGoto(kRpInvite, true, true);
 }
 

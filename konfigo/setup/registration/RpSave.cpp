@@ -18,7 +18,50 @@ namespace card = host::card;
 constexpr card::Slot kSlot1{0, 0};
 constexpr size_t kPiece = 1024;
 constexpr int kCardWaitFrames = 181;
-constexpr int kAbort = 99, kDone = 100, kJudgeCard = 101;
+/// The steps of the save, in order: a step that opens a file goes on to the next one once the request is made.
+/// A file is opened, written and closed in six steps; the icon and the document go piece by piece.
+enum SaveStep : int {
+  kSaveStart = 0,
+  kAskCardInfo = 1,
+  kCardInfoAnswer = 2,
+  kListFolder = 3,
+  kFolderListed = 4,
+  kMakeFolder = 5,
+  kFolderMade = 6,
+  kOpenIconSys = 7,
+  kIconSysOpened = 8,
+  kWriteIconSys = 9,
+  kIconSysWritten = 10,
+  kCloseIconSys = 11,
+  kIconSysClosed = 12,
+  kOpenIcon = 13,
+  kIconOpened = 14,
+  kWriteIconPiece = 15,
+  kIconPieceWritten = 16,
+  kCloseIcon = 17,
+  kIconClosed = 18,
+  kOpenMarker = 19,
+  kMarkerOpened = 20,
+  kWriteMarker = 21,
+  kMarkerWritten = 22,
+  kCloseMarker = 23,
+  kMarkerClosed = 24,
+  kOpenData = 25,
+  kDataOpened = 26,
+  kWriteData = 27,
+  kDataWritten = 28,
+  kCloseData = 29,
+  kDataClosed = 30,
+  kOpenDocument = 31,
+  kDocumentOpened = 32,
+  kWriteDocumentPiece = 33,
+  kDocumentPieceWritten = 34,
+  kCloseDocument = 35,
+  kDocumentClosed = 36,
+  kAbort = 99,
+  kDone = 100,
+  kJudgeCard = 101,
+};
 constexpr std::string_view kMarker = "Marrow Works";
 constexpr std::string_view kIconDiscFile = "conf/QIV.ICO";
 constexpr int kCreateReadWrite = card::kCreate | card::kRead | card::kWrite;
@@ -124,17 +167,17 @@ void RpSave(MenuPage& page) {
     return true;
   };
   switch (step) {
-    case 0:
+    case kSaveStart:
       state.cardReturnPage = state.noFormatPage = state.formattedPage = kRpSaving;
       if (!RpBuildDocument()) host::Print("RpSave(): the registration document is too long\n");
       state.neededKb = NeededKb();
       Card().port = 0, Card().slot = 0;
-      step = 1;
+      step = kAskCardInfo;
       return;
-    case 1:
-      if (card::GetInfo(kSlot1, &CardInfo().info)) step = 2;
+    case kAskCardInfo:
+      if (card::GetInfo(kSlot1, &CardInfo().info)) step = kCardInfoAnswer;
       return;
-    case 2: {
+    case kCardInfoAnswer: {
       const auto answer = Answer();
       if (!answer) return;
       state.lastResult = *answer;
@@ -152,7 +195,7 @@ void RpSave(MenuPage& page) {
         problem = kRpCardFull;
       }
       if (!problem) {
-        step = 3;
+        step = kListFolder;
         return;
       }
       if (page.entryState2 < kCardWaitFrames) return;
@@ -160,42 +203,42 @@ void RpSave(MenuPage& page) {
       MenuGoto(problem, true, true);
       return;
     }
-    case 3: {
+    case kListFolder: {
       static std::array<card::DirectoryEntry, 32> entries;
-      if (card::List(kSlot1, InFolder(kRpSaveFolder.substr(1)), false, entries)) step = 4;
+      if (card::List(kSlot1, InFolder(kRpSaveFolder.substr(1)), false, entries)) step = kFolderListed;
       return;
     }
-    case 4: {
+    case kFolderListed: {
       const auto answer = Answer();
       if (!answer) return;
-      step = *answer > 0 ? 19 : 5;
+      step = *answer > 0 ? kOpenMarker : kMakeFolder;
       return;
     }
-    case 5:
-      if (card::MakeDirectory(kSlot1, kRpSaveFolder)) step = 6;
+    case kMakeFolder:
+      if (card::MakeDirectory(kSlot1, kRpSaveFolder)) step = kFolderMade;
       return;
-    case 6:
-      if (wait("RpSave() error: Case 6 ret=%d\n")) step = 7;
+    case kFolderMade:
+      if (wait("RpSave() error: Case 6 ret=%d\n")) step = kOpenIconSys;
       return;
-    case 7:
+    case kOpenIconSys:
       open("icon.sys");
       return;
-    case 8:
-      if (opened("icon.sys", "RpSave() error: Case 8 - Can't open \"%s\" on MC, ret = %i\n")) step = 9;
+    case kIconSysOpened:
+      if (opened("icon.sys", "RpSave() error: Case 8 - Can't open \"%s\" on MC, ret = %i\n")) step = kWriteIconSys;
       return;
-    case 9:
-      if (card::Write(state.cardFile, state.iconSys)) step = 10;
+    case kWriteIconSys:
+      if (card::Write(state.cardFile, state.iconSys)) step = kIconSysWritten;
       return;
-    case 10:
-      if (wait(nullptr)) step = 11;
+    case kIconSysWritten:
+      if (wait(nullptr)) step = kCloseIconSys;
       return;
-    case 11:
-      if (card::Close(state.cardFile)) step = 12;
+    case kCloseIconSys:
+      if (card::Close(state.cardFile)) step = kIconSysClosed;
       return;
-    case 12:
-      if (wait("RpSave() error: Case 12 ret=%d\n")) step = 13;
+    case kIconSysClosed:
+      if (wait("RpSave() error: Case 12 ret=%d\n")) step = kOpenIcon;
       return;
-    case 13:
+    case kOpenIcon:
       state.discFile = FileOpen(kIconDiscFile, host::file::kRead);
       if (state.discFile < 0) {
         host::Printf("RpSave() error: Case 13 - Can't open icon file \"%s\" on host\n",
@@ -203,96 +246,97 @@ void RpSave(MenuPage& page) {
         step = kAbort;
         return;
       }
-      if (card::Open(kSlot1, InFolder(kRpIconFile), kCreateTruncated)) step = 14;
+      if (card::Open(kSlot1, InFolder(kRpIconFile), kCreateTruncated)) step = kIconOpened;
       return;
-    case 14:
-      if (opened(kRpIconFile, "RpSave() error: Case 14 - Can't open icon file \"%s\" on MC\n")) step = 15;
+    case kIconOpened:
+      if (opened(kRpIconFile, "RpSave() error: Case 14 - Can't open icon file \"%s\" on MC\n")) step = kWriteIconPiece;
       return;
-    case 15: {
+    case kWriteIconPiece: {
       state.transfer.assign(kPiece, 0);
       const int read = FileRead(state.discFile, state.transfer);
       state.transfer.resize(static_cast<size_t>(std::max(read, 0)));
-      if (card::Write(state.cardFile, state.transfer)) step = 16;
+      if (card::Write(state.cardFile, state.transfer)) step = kIconPieceWritten;
       return;
     }
-    case 16:
-      if (wait(nullptr)) step = state.lastResult == static_cast<int>(kPiece) ? 15 : 17;
+    case kIconPieceWritten:
+      if (wait(nullptr)) step = state.lastResult == static_cast<int>(kPiece) ? kWriteIconPiece : kCloseIcon;
       return;
-    case 17:
+    case kCloseIcon:
       FileClose(state.discFile);
       state.discFile = -1;
-      if (card::Close(state.cardFile)) step = 18;
+      if (card::Close(state.cardFile)) step = kIconClosed;
       return;
-    case 18:
-      if (wait(nullptr)) step = 19;
+    case kIconClosed:
+      if (wait(nullptr)) step = kOpenMarker;
       return;
-    case 19:
+    case kOpenMarker:
       open(kRpSaveFolder.substr(1));
       return;
-    case 20:
-      if (opened(kRpSaveFolder.substr(1), "RpSave() error: Case 20 - Can't open \"%s\" on MC, ret = %i\n")) step = 21;
+    case kMarkerOpened:
+      if (opened(kRpSaveFolder.substr(1), "RpSave() error: Case 20 - Can't open \"%s\" on MC, ret = %i\n"))
+        step = kWriteMarker;
       return;
-    case 21:
-      if (card::Write(state.cardFile, host::AsBytes(kMarker))) step = 22;
+    case kWriteMarker:
+      if (card::Write(state.cardFile, host::AsBytes(kMarker))) step = kMarkerWritten;
       return;
-    case 22:
-      if (wait("RpSave() error: Case 22 ret=%d\n")) step = 23;
+    case kMarkerWritten:
+      if (wait("RpSave() error: Case 22 ret=%d\n")) step = kCloseMarker;
       return;
-    case 23:
-      if (card::Close(state.cardFile)) step = 24;
+    case kCloseMarker:
+      if (card::Close(state.cardFile)) step = kMarkerClosed;
       return;
-    case 24:
-      if (wait("RpSave() error: Case 24 ret=%d\n")) step = 25;
+    case kMarkerClosed:
+      if (wait("RpSave() error: Case 24 ret=%d\n")) step = kOpenData;
       return;
-    case 25:
+    case kOpenData:
       open("RPDATA");
       return;
-    case 26:
-      if (opened("RPDATA", "RpSave() error: Case 26 - Can't open \"%s\" on MC, ret = %i\n")) step = 27;
+    case kDataOpened:
+      if (opened("RPDATA", "RpSave() error: Case 26 - Can't open \"%s\" on MC, ret = %i\n")) step = kWriteData;
       return;
-    case 27: {
+    case kWriteData: {
       const std::string text = RpDataFromPages();
       // The fields are personal: the log shows only how much is written.
       host::Printf("RPDATA: %d bytes\n", static_cast<int>(text.size()));
       state.transfer.assign(text.begin(), text.end());
-      if (card::Write(state.cardFile, state.transfer)) step = 28;
+      if (card::Write(state.cardFile, state.transfer)) step = kDataWritten;
       return;
     }
-    case 28:
-      if (wait("RpSave() error: Case 28 ret=%d\n")) step = 29;
+    case kDataWritten:
+      if (wait("RpSave() error: Case 28 ret=%d\n")) step = kCloseData;
       return;
-    case 29:
-      if (card::Close(state.cardFile)) step = 30;
+    case kCloseData:
+      if (card::Close(state.cardFile)) step = kDataClosed;
       return;
-    case 30:
-      if (wait("RpSave() error: Case 30 ret=%d\n")) step = 31;
+    case kDataClosed:
+      if (wait("RpSave() error: Case 30 ret=%d\n")) step = kOpenDocument;
       return;
-    case 31:
+    case kOpenDocument:
       open("XML");
       return;
-    case 32:
+    case kDocumentOpened:
       if (opened("XML", "RpSave() error: Case 32 - Can't open \"%s\" on MC, ret = %i\n")) {
         state.written = 0;
-        step = 33;
+        step = kWriteDocumentPiece;
       }
       return;
-    case 33: {
+    case kWriteDocumentPiece: {
       const std::string& text = RpDocument().text;
       const size_t piece = text.size() - state.written > kPiece ? kPiece : text.size() - state.written;
       state.transfer.assign(text.begin() + static_cast<long>(state.written),
                             text.begin() + static_cast<long>(state.written + piece));
-      if (card::Write(state.cardFile, state.transfer)) step = 34;
+      if (card::Write(state.cardFile, state.transfer)) step = kDocumentPieceWritten;
       return;
     }
-    case 34:
+    case kDocumentPieceWritten:
       if (!wait(nullptr)) return;
       state.written += static_cast<size_t>(state.lastResult);
-      step = state.lastResult == static_cast<int>(kPiece) ? 33 : 35;
+      step = state.lastResult == static_cast<int>(kPiece) ? kWriteDocumentPiece : kCloseDocument;
       return;
-    case 35:
-      if (card::Close(state.cardFile)) step = 36;
+    case kCloseDocument:
+      if (card::Close(state.cardFile)) step = kDocumentClosed;
       return;
-    case 36:
+    case kDocumentClosed:
       if (wait("RpSave() error: Case 36 ret=%d\n")) {
         step = kDone;
         MenuGoto(kRpThanks, true, true);

@@ -296,7 +296,7 @@ NetCnfData& StartDialUpRecord() {
 /// The dial-up record of the sign-up call.
 void MakeSignupRecord() {
   const SetupSettings& settings = Settings();
-  NetManager().connect_state = 0;
+  NetManager().connect_state = ConnectState::kIdle;
   NetCnfData& last = StartDialUpRecord();
   last.Set(kAuthName, settings.signupUser);
   last.Set(kAuthKey, settings.signupPassword);
@@ -362,7 +362,7 @@ void SpHandlerAolConnect(MenuPage& page) {
     case kDial:
       if (page.entryState2 < kDialDelayFrames) return;
       SpAolStepIcons(1);
-      if (m.connect_state != 0 && m.connect_state != -1) return;
+      if (m.connect_state != ConnectState::kIdle && m.connect_state != ConnectState::kFailed) return;
       aol.connectionRunning = true;
       NetConnectStart(false);
       NetStartup();
@@ -372,14 +372,14 @@ void SpHandlerAolConnect(MenuPage& page) {
     case kDialing:
       if (page.entryState2 < kDialingFrames) return;
       Progress().SetText("Step 2: Dialing to get AOL Access Numbers...");
-      if (m.connect_state < 0) {
+      if (m.connect_state == ConnectState::kFailed || m.connect_state == ConnectState::kNoDevice) {
         NetGetChapMessage();
         aol.connectionRunning = false;
         NetShutdown();
         NetConnectStart(true);
         ShowFailure("Connection Failure", NetChapState().text);
         page.entryState = kIdle;
-      } else if (m.connect_state == 2) {
+      } else if (m.connect_state == ConnectState::kStarted) {
         NetShutdown();
         SpAolGan();
         page.entryState2 = 0;

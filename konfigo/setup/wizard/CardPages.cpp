@@ -381,37 +381,58 @@ void SpPickDeleteConfig(TControl& button) {
   MenuGoto(sp::kDeleteSure, true, true);
 }
 
+namespace {
+
+/// The steps of deleting one setting: its IFC entry, its DEV entry when no other setting uses it, its ENV entry,
+/// and the whole database when it was the last.
+enum DeleteConfigStep : int {
+  kDeleteAskCard = 0,
+  kDeleteCardAnswer = 1,
+  kDeleteScan = 2,
+  kDeleteIfc = 3,
+  kDeleteDevice = 4,
+  kDeleteEnv = 5,
+  kDeleteEnvDone = 6,
+  kDeleteCheckLast = 7,
+  kDeleteDatabase = 8,
+  kDeleteReturn = 9,
+  kDeleteReturned = 10,
+  kDeleteLeft = 99,
+};
+
+}  // namespace
+
 void SpHandlerDeleteConfig(MenuPage& page) {
   NetCnfManager& m = NetManager();
   WizardState& w = Wizard();
   int result = 0;
   switch (page.entryState) {
-    case 0:
-      if (card::GetInfo(kSlot1, &w.cardInfo)) page.entryState = 1;
+    case kDeleteAskCard:
+      if (card::GetInfo(kSlot1, &w.cardInfo)) page.entryState = kDeleteCardAnswer;
       return;
-    case 1:
+    case kDeleteCardAnswer:
       if (!Answered(result)) return;
       if (NoUsableCard(result, w.cardInfo)) {
         w.cardReturnPage = sp::kAccessData;
         MenuGoto(sp::kNoCard, true, true);
-        page.entryState = 99;
+        page.entryState = kDeleteLeft;
         return;
       }
       w.envCountBeforeDelete = m.env_menu_max;
       NetAttachScanStart();
-      page.entryState = 2;
+      page.entryState = kDeleteScan;
       return;
-    case 2:
+    case kDeleteScan:
       if (NetAttachScanState() != 0) return;
       host::Printf("num of dups = %d\n", NetCountDevUsers());
-      page.entryState = 3;
+      page.entryState = kDeleteIfc;
       return;
-    case 3:
+    case kDeleteIfc:
       host::Print("Delete IFC\n");
       NetDeleteIfcStart(w.deleteIfc);
-      page.entryState = 4;
+      page.entryState = kDeleteDevice;
       return;
-    case 4:
+    case kDeleteDevice:
       if (NetDeleteIfcState() > 0) return;
       w.deleteDevice = false;
       if (NetCountDevUsers() == 1) {
@@ -423,39 +444,39 @@ void SpHandlerDeleteConfig(MenuPage& page) {
           break;
         }
       }
-      page.entryState = 5;
+      page.entryState = kDeleteEnv;
       return;
-    case 5:
+    case kDeleteEnv:
       if (w.deleteDevice && NetDeleteDevState() > 0) return;
       host::Print("Delete ENV\n");
       NetDeleteEnvStart(w.deleteEnv);
-      page.entryState = 6;
+      page.entryState = kDeleteEnvDone;
       return;
-    case 6:
+    case kDeleteEnvDone:
       if (NetDeleteEnvState() > 0) return;
       host::Print("Delete completed\n");
-      page.entryState = 7;
+      page.entryState = kDeleteCheckLast;
       return;
-    case 7:
+    case kDeleteCheckLast:
       host::Printf("env_menu_max = %d\n", m.env_menu_max);
       host::Printf("ifc_menu_max = %d\n", m.ifc_menu_max);
       host::Printf("dev_menu_max = %d\n", m.dev_menu_max);
       if (w.envCountBeforeDelete != 1) {
         host::Print("Done deleting\n");
-        page.entryState = 9;
+        page.entryState = kDeleteReturn;
         return;
       }
       host::Print("No configs left, deleting RIRERUZI folder\n");
       Net_Delete_All();
-      page.entryState = 8;
+      page.entryState = kDeleteDatabase;
       return;
-    case 8:
+    case kDeleteDatabase:
       // A failed removal of the whole database still returns to the list, which shows what is left.
-      if (m.delete_flag == kDeleteAllDone || m.delete_flag == kTaskFailed) page.entryState = 9;
+      if (m.delete_flag == kDeleteAllDone || m.delete_flag == kTaskFailed) page.entryState = kDeleteReturn;
       return;
-    case 9:
+    case kDeleteReturn:
       MenuGoto(sp::kAccessData, true, true);
-      page.entryState = 10;
+      page.entryState = kDeleteReturned;
       return;
     default:
       return;

@@ -17,6 +17,9 @@ using namespace host::netcnf;
 
 constexpr int kDetectMinimumFrames = 60;
 constexpr int kHardwareButtons = 5;
+/// The fields of the address page, in their order on it.
+constexpr RecordText kAddressTexts[] = {kAddress, kNetmask, kGateway, kDns1, kDns2};
+constexpr int kAddressFields = static_cast<int>(std::size(kAddressTexts));
 constexpr size_t kCaptionLimit = 32;
 constexpr int32_t kHighSpeedTypes = kTypeAdaptor | kTypeEthernet;
 constexpr const char* kEmptyAddress = "000.000.000.000";
@@ -80,8 +83,7 @@ void PadInto(TEdit& field, std::string_view source) {
 }
 
 void FillAddresses(const NetCnfData& data) {
-  const RecordText texts[] = {kAddress, kNetmask, kGateway, kDns1, kDns2};
-  for (int i = 0; i < 5; ++i) PadInto(SpEdit(sp::kIpAddress, i), data.Get(texts[i]));
+  for (int i = 0; i < kAddressFields; ++i) PadInto(SpEdit(sp::kIpAddress, i), data.Get(kAddressTexts[i]));
 }
 
 /// The focus of pages 6 and 30 for a record's kind.
@@ -161,13 +163,13 @@ void SpHandlerDetect(MenuPage& page) {
     return;
   }
   ++page.entryState2;
-  if (m.hw_state != 0 || page.entryState2 <= kDetectMinimumFrames) return;
-  if (m.hw_kind == 0) {
+  if (m.hw_state != HardwareListStep::kIdle || page.entryState2 <= kDetectMinimumFrames) return;
+  if (m.hw_kind == HardwareKind::kUnknown) {
     MenuGoto(sp::kHardwareError, true, true);
     return;
   }
   host::Print("Net Device Found!!!\n");
-  host::Print(m.hw_kind == 2 ? "USB Device only\n" : "Network Adaptor\n");
+  host::Print(m.hw_kind == HardwareKind::kUsbOnly ? "USB Device only\n" : "Network Adaptor\n");
   MenuGoto(sp::kCardRequired, true, true);
 }
 
@@ -185,7 +187,7 @@ void SpHandlerHardware(MenuPage& page) {
       page.entryState = 1;
       break;
     case 1: {
-      if (m.hw_state != 0) return;
+      if (m.hw_state != HardwareListStep::kIdle) return;
       const NetCnfData* source = SourceRecord();
       const std::string reference =
           source ? std::string(source->Get(kVendor)) + "/" + std::string(source->Get(kProduct)) : std::string();
@@ -254,8 +256,8 @@ void SpHandlerBroadband(MenuPage& page) {
 }
 
 void SpCheckIpSettings(TControl*) {
-  std::array<std::string_view, 5> texts;
-  for (int i = 0; i < 5; ++i) texts[static_cast<size_t>(i)] = SpEdit(sp::kIpAddress, i).Value();
+  std::array<std::string_view, kAddressFields> texts;
+  for (int i = 0; i < kAddressFields; ++i) texts[static_cast<size_t>(i)] = SpEdit(sp::kIpAddress, i).Value();
   bool valid = std::ranges::all_of(texts, GroupsInRange);
   valid = valid && SpIpSettingsValid(SpIpToWord(texts[0]), SpIpToWord(texts[1]), SpIpToWord(texts[2]));
   MenuGoto(valid ? sp::kTest : sp::kIpError, true, true);
@@ -265,24 +267,34 @@ void SpCheckPassword(TControl*) { SpCheckPasswords(sp::kAccess, sp::kTest); }
 
 // ---- Records and pages
 
+namespace {
+
+/// A fixed-address setting from the address page. A secondary DNS address alone is taken as the primary one.
+void CommitAddresses(NetCnfManager& m) {
+  NetCnfData& last = m.last_data;
+  NetDataClear(last);
+  last.connection_type = m.net_type;
+  last.dialing_type = -1;
+  SetDevice(last, false);
+  for (int i = 0; i < kAddressFields; ++i) {
+    last.Set(kAddressTexts[i], SpIpNormalize(SpEdit(sp::kIpAddress, i).Value()));
+  }
+  if (last.Get(kDns1) == "0.0.0.0" && last.Get(kDns2) != "0.0.0.0") {
+    last.Set(kDns1, std::string(last.Get(kDns2)));
+    last.Set(kDns2, "0.0.0.0");
+  }
+}
+
+}  // namespace
+
 void SpCommitPage(int left, int entered) {
   WizardState& w = Wizard();
   NetCnfManager& m = NetManager();
   NetCnfData& last = m.last_data;
   switch (left) {
-    case sp::kIpAddress: {
-      NetDataClear(last);
-      last.connection_type = m.net_type;
-      last.dialing_type = -1;
-      SetDevice(last, false);
-      const RecordText texts[] = {kAddress, kNetmask, kGateway, kDns1, kDns2};
-      for (int i = 0; i < 5; ++i) last.Set(texts[i], SpIpNormalize(SpEdit(sp::kIpAddress, i).Value()));
-      if (last.Get(kDns1) == "0.0.0.0" && last.Get(kDns2) != "0.0.0.0") {
-        last.Set(kDns1, std::string(last.Get(kDns2)));
-        last.Set(kDns2, "0.0.0.0");
-      }
+    case sp::kIpAddress:
+      CommitAddresses(m);
       break;
-    }
     case sp::kBroadband:
       w.broadbandTest = true;
       break;
@@ -402,7 +414,7 @@ void SpClear() {
   w.dialPrefix.clear();
   w.secondaryNumber.clear();
   w.primaryNumber.clear();
-  for (int i = 0; i < 5; ++i) SpEdit(sp::kIpAddress, i).Value() = kEmptyAddress;
+  for (int i = 0; i < kAddressFields; ++i) SpEdit(sp::kIpAddress, i).Value() = kEmptyAddress;
   SetFields(sp::kPopNumbers, {"", ""});
   SetFields(sp::kDialOptions, {""});
   SetFields(sp::kAccess, {"", "", ""});
@@ -425,7 +437,7 @@ void SpRefillPage(int page) {
       SpFocusButton(page, source && !source->Get(kPhone1).empty() ? kDialUpButton : kHighSpeedButton);
       break;
     case sp::kIpAddress:
-      for (int i = 0; i < 5; ++i) SpEdit(page, i).Value() = kEmptyAddress;
+      for (int i = 0; i < kAddressFields; ++i) SpEdit(page, i).Value() = kEmptyAddress;
       if (source) FillAddresses(*source);
       break;
     case sp::kBroadband:
@@ -514,7 +526,7 @@ void SpBuildConnectionPages() {
   const char* addressLabels[] = {
       "IP Address:", "Netmask:", "Default Router Address:", "Primary DNS Address:", "Secondary DNS Address:"};
   const char* addressKeys[] = {"address", "netmask", "gateway", "dns1", "dns2"};
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kAddressFields; ++i) {
     SpAddField(addressLabels[i], 160 + 30 * i, 0, addressKeys[i]).SetIpMask();
   }
   MenuBuildingPage().continueTarget = SpCheckIpSettings;

@@ -31,6 +31,9 @@ struct Isp {
 constexpr Isp kIsps[] = {
     {"AOL", "AOL", 3}, {"AT&T", "ATT", 4}, {"EarthLink", "EART", 1}, {"Prodigy", "PROD", 0}, {"Sympatico", "SYMP", 2}};
 constexpr int kManualLogo = 5;
+/// The own-ISP page shows the listed ISPs and OTHER, in rows of three.
+constexpr int kListedIsps = static_cast<int>(std::size(kIsps));
+constexpr int kIspChoices = kListedIsps + 1, kIspColumns = 3;
 
 struct PopEntry {
   int index;
@@ -360,14 +363,18 @@ void SpBuildDialUpPages() {
           "Choose your ISP.",
           "Choose OTHER when your ISP is not\nshown, and type its access numbers.\n\n\n\n\n\nPress the [T1] button "
           "to exit Help."});
-  for (int i = 0; i < 6; ++i) {
-    const int column = i % 3, row = i / 3;
+  for (int i = 0; i < kIspChoices; ++i) {
+    const int column = i % kIspColumns, row = i / kIspColumns;
     const int x = 100 + column * 160, y = 145 + row * 100;
-    AddLogo(i < 5 ? kIsps[i].logo : kManualLogo, x, y);
-    TButton& button = MenuAddButton(i < 5 ? kIsps[i].name : "OTHER", x + kLogoWidth / 2, y + kLogoHeight + 25,
-                                    Align::Centre, i < 5 ? i : kOtherIspTarget, SpPickOwnIsp);
-    const int left = row * 3 + (column + 2) % 3, right = row * 3 + (column + 1) % 3;
-    MenuSetNeighbours(button, (i + 3) % 6, (i + 3) % 6, left, right);
+    const bool listed = i < kListedIsps;
+    AddLogo(listed ? kIsps[i].logo : kManualLogo, x, y);
+    TButton& button = MenuAddButton(listed ? kIsps[i].name : "OTHER", x + kLogoWidth / 2, y + kLogoHeight + 25,
+                                    Align::Centre, listed ? i : kOtherIspTarget, SpPickOwnIsp);
+    // Up and down go to the other row; left and right wrap round within the row.
+    const int left = row * kIspColumns + (column + kIspColumns - 1) % kIspColumns;
+    const int right = row * kIspColumns + (column + 1) % kIspColumns;
+    const int otherRow = (i + kIspColumns) % kIspChoices;
+    MenuSetNeighbours(button, otherRow, otherRow, left, right);
   }
 
   SpMakeFieldPage(

@@ -146,7 +146,7 @@ void Finish(MenuPage&) {
   NetCnfManager& m = NetManager();
   WizardState& w = Wizard();
   const TestState& t = Test();
-  if (m.connect_state != 0 && m.connect_state != -1) return;
+  if (m.connect_state != ConnectState::kIdle && m.connect_state != ConnectState::kFailed) return;
   if (t.deviceMissing) {
     MenuGoto(sp::kDeviceMissing, true, true);
   } else if (t.connected) {
@@ -179,7 +179,7 @@ void Connecting(MenuPage& page) {
   NetCnfManager& m = NetManager();
   TestState& t = Test();
   ++page.entryState2;
-  if (m.connect_state == -2) {
+  if (m.connect_state == ConnectState::kNoDevice) {
     NetShutdown();
     t.cancelled = false;
     t.deviceMissing = true;
@@ -187,7 +187,7 @@ void Connecting(MenuPage& page) {
     return;
   }
   if (DialUp() && !t.secondary) Progress().SetText(kDialingPrimary);
-  if (m.connect_state == 2) {
+  if (m.connect_state == ConnectState::kStarted) {
     NetShutdown();
     if (t.bountyOnly) {
       host::Print("Sending Bounty Only\n");
@@ -200,7 +200,7 @@ void Connecting(MenuPage& page) {
     return;
   }
   const bool viaPpp = DialUp() || Last().pppoe;
-  if ((m.connect_state == -1 && viaPpp) || (!DialUp() && page.entryState2 > kConnectFrames)) {
+  if ((m.connect_state == ConnectState::kFailed && viaPpp) || (!DialUp() && page.entryState2 > kConnectFrames)) {
     if (viaPpp) NetGetChapMessage();
     SpShowTestError();
     const std::string& message = NetChapState().message;
@@ -210,7 +210,7 @@ void Connecting(MenuPage& page) {
     page.entryState = kDisconnect;
     return;
   }
-  if (CancelPressed() && m.connect_state == 1) {
+  if (CancelPressed() && m.connect_state == ConnectState::kConnecting) {
     t.cancelled = true;
     NetShutdown();
     page.entryState = kDisconnect;
@@ -262,7 +262,7 @@ void SpTest(MenuPage& page) {
       const card::Info info;
       t = TestState{};
       t.info = info;
-      m.connect_state = 0;
+      m.connect_state = ConnectState::kIdle;
       Card().port = 0;
       page.entryState = kAskCard;
       return;
@@ -302,11 +302,11 @@ void SpTest(MenuPage& page) {
         return;
       }
       // An interface that failed to go down would never come back to idle: the test fails instead of waiting.
-      if (m.connect_state == -1 && t.attempts > 0) {
+      if (m.connect_state == ConnectState::kFailed && t.attempts > 0) {
         page.entryState = kFinish;
         return;
       }
-      if (m.connect_state != 0) return;
+      if (m.connect_state != ConnectState::kIdle) return;
       StartAttempt(page);
       return;
     case kConnecting:

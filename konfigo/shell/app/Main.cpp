@@ -179,7 +179,7 @@ void MainUpdateMusic() {
   if (!System().discMode) return;
   if (!shell.musicEnabled) {
     MainStopMusic();
-  } else if (shell.musicHandle == 0 && NetManager().connect_state != 1) {
+  } else if (shell.musicHandle == 0 && NetManager().connect_state != ConnectState::kConnecting) {
     MainStartMusic();
   }
   const int32_t handle = shell.musicHandle;

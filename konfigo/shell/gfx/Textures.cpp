@@ -20,6 +20,10 @@ constexpr size_t kPaletteEntries = 256;
 constexpr size_t kPaletteBytes = kPaletteEntries * 4;
 constexpr int kOpaque = 0x80;
 constexpr int kMaxCodes = 4096;
+/// The shell reads bitmaps of 24 bits, uncompressed, with rows that need no padding.
+constexpr size_t kBmpHeaderBytes = 54;
+constexpr int32_t kBmpLargestSide = 2048;
+constexpr uint16_t kBmpBits = 24;
 
 struct TextureTable {
   std::vector<Texture> textures;
@@ -116,6 +120,79 @@ bool DecodeLzw(int minimumSize, std::vector<uint8_t> data, host::ByteSpan out) {
     previous = code;
   }
   return written == out.size();
+}
+
+// ---- GIF steps
+
+constexpr size_t kGifSignatureBytes = 6;
+/// The signature and the logical screen descriptor.
+constexpr size_t kGifHeaderBytes = kGifSignatureBytes + 7;
+/// Bits of a descriptor's packed byte.
+constexpr uint8_t kGifHasTable = 0x80, kGifInterlaced = 0x40, kGifTableSize = 7;
+constexpr uint8_t kGifExtension = 0x21, kGifImageSeparator = 0x2C;
+/// A graphic control extension after its introducer; 89a files carry one before the image.
+constexpr size_t kGifControlBytes = 7;
+/// An image descriptor after its separator: position, size and packed byte.
+constexpr size_t kGifDescriptorBytes = 9;
+constexpr int kMinCodeSize = 2, kMaxCodeSize = 9;
+
+size_t TableColours(uint8_t packed) { return size_t{2} << (packed & kGifTableSize); }
+
+/// Fresh buffers, or the shell's shared ones when they are large enough.
+bool TakeBuffers(GifImage& image, size_t pixelBytes, bool freshBuffers) {
+  TextureTable& table = Table();
+  if (freshBuffers || !table.gifPixels) {
+    image.pixels = NewBuffer(pixelBytes);
+    image.palette = NewBuffer(kPaletteBytes);
+    return true;
+  }
+  if (pixelBytes > table.gifPixels->Size()) return false;
+  image.pixels = table.gifPixels;
+  image.palette = table.gifPalette;
+  return true;
+}
+
+/// The global colour table, in the order the hardware looks colours up; black is transparent.
+void ReadPalette(host::ByteReader& reader, size_t colours, host::ByteSpan palette) {
+  std::fill(palette.begin(), palette.end(), 0);
+  const auto& order = System().paletteOrder;
+  for (size_t i = 0; i < colours; ++i) {
+    const uint8_t r = reader.U8(), g = reader.U8(), b = reader.U8();
+    uint8_t* slot = &palette[order[i] * 4];
+    slot[0] = r, slot[1] = g, slot[2] = b;
+    slot[3] = r == 0 && g == 0 && b == 0 ? 0 : kOpaque;
+  }
+}
+
+/// Reads up to the image data: the packed byte of the one image, which must fill the screen.
+std::optional<uint8_t> ReadImageDescriptor(host::ByteReader& reader, bool is87a, const GifImage& image) {
+  if (!is87a) {
+    if (reader.Remaining() < kGifControlBytes + 1 || reader.U8() != kGifExtension) return std::nullopt;
+    reader.Skip(kGifControlBytes);
+  }
+  if (reader.Remaining() < kGifDescriptorBytes + 1 || reader.U8() != kGifImageSeparator) return std::nullopt;
+  reader.Skip(4);
+  const int width = reader.U16(), height = reader.U16();
+  const uint8_t packed = reader.U8();
+  if (width != image.width || height != image.height) return std::nullopt;
+  if (packed & kGifHasTable) {
+    const size_t local = 3 * TableColours(packed);
+    if (reader.Remaining() < local) return std::nullopt;
+    reader.Skip(local);
+  }
+  return packed;
+}
+
+/// The image's sub-blocks joined, up to the terminator or the end of the file.
+std::vector<uint8_t> ReadDataBlocks(host::ByteReader& reader) {
+  std::vector<uint8_t> codes;
+  while (reader.Remaining() > 0) {
+    const uint8_t length = reader.U8();
+    if (length == 0 || reader.Remaining() < length) break;
+    const host::ByteView block = reader.Take(length);
+    codes.insert(codes.end(), block.begin(), block.end());
+  }
+  return codes;
 }
 
 }  // namespace
@@ -217,7 +294,7 @@ int TexLoadBMP(std::string_view name) {
   if (!size) ShellHalt("TexLoadBMP(): Can't load " + text + "\n");
   const host::ByteView file = staging.first(*size);
   host::ByteReader header(file);
-  const bool signature = file.size() >= 54 && file[0] == 'B' && file[1] == 'M';
+  const bool signature = file.size() >= kBmpHeaderBytes && file[0] == 'B' && file[1] == 'M';
   header.Skip(10);
   const uint32_t offset = signature ? header.U32() : 0;
   header.Skip(4);
@@ -227,8 +304,8 @@ int TexLoadBMP(std::string_view name) {
   const uint16_t bits = signature ? header.U16() : 0;
   const uint32_t compression = signature ? header.U32() : 1;
   const size_t rowBytes = size_t(std::max(width, 0)) * 3;
-  if (!signature || width <= 0 || height <= 0 || width > 2048 || height > 2048 || bits != 24 || compression != 0 ||
-      rowBytes % 4 != 0 || offset + rowBytes * size_t(height) > file.size()) {
+  if (!signature || width <= 0 || height <= 0 || width > kBmpLargestSide || height > kBmpLargestSide ||
+      bits != kBmpBits || compression != 0 || rowBytes % 4 != 0 || offset + rowBytes * size_t(height) > file.size()) {
     ShellHalt("TexLoadBMP(): " + text + " is no uncompressed 24-bit picture with unpadded rows\n");
   }
   auto pixels = NewBuffer(rowBytes * height);
@@ -258,10 +335,10 @@ int TexLoadGIF(std::string_view name) {
 }
 
 std::optional<GifImage> GifDecode(host::ByteView data, bool freshBuffers) {
-  if (data.size() < 13 || data[0] != 'G' || data[1] != 'I' || data[2] != 'F') return std::nullopt;
+  if (data.size() < kGifHeaderBytes || data[0] != 'G' || data[1] != 'I' || data[2] != 'F') return std::nullopt;
   const bool is87a = data[3] == '8' && data[4] == '7' && data[5] == 'a';
   host::ByteReader reader(data);
-  reader.Skip(6);
+  reader.Skip(kGifSignatureBytes);
   GifImage image;
   image.width = reader.U16();
   image.height = reader.U16();
@@ -271,56 +348,20 @@ std::optional<GifImage> GifDecode(host::ByteView data, bool freshBuffers) {
     host::Print("GifParseScreenDescriptor() error: bad file format - screen.pad != 0\n");
     return std::nullopt;
   }
-  const size_t colours = size_t{2} << (packed & 7);
+  const size_t colours = TableColours(packed);
   const size_t pixelBytes = size_t(image.width) * image.height;
-  if (!(packed & 0x80) || pixelBytes == 0 || reader.Remaining() < colours * 3) return std::nullopt;
-
-  TextureTable& table = Table();
-  if (freshBuffers || !table.gifPixels) {
-    image.pixels = NewBuffer(pixelBytes);
-    image.palette = NewBuffer(kPaletteBytes);
-  } else {
-    if (pixelBytes > table.gifPixels->Size()) return std::nullopt;
-    image.pixels = table.gifPixels;
-    image.palette = table.gifPalette;
-  }
-  const host::ByteSpan palette = image.palette->Span();
-  std::fill(palette.begin(), palette.end(), 0);
-  const auto& order = System().paletteOrder;
-  for (size_t i = 0; i < colours; ++i) {
-    const uint8_t r = reader.U8(), g = reader.U8(), b = reader.U8();
-    uint8_t* slot = &palette[order[i] * 4];
-    slot[0] = r, slot[1] = g, slot[2] = b;
-    slot[3] = r == 0 && g == 0 && b == 0 ? 0 : kOpaque;
-  }
-  if (!is87a) {
-    if (reader.Remaining() < 8 || reader.U8() != 0x21) return std::nullopt;
-    reader.Skip(7);
-  }
-  if (reader.Remaining() < 10 || reader.U8() != 0x2C) return std::nullopt;
-  reader.Skip(4);
-  const int width = reader.U16(), height = reader.U16();
-  const uint8_t imagePacked = reader.U8();
-  if (width != image.width || height != image.height) return std::nullopt;
-  if (imagePacked & 0x80) {
-    const size_t local = 3 * (size_t{2} << (imagePacked & 7));
-    if (reader.Remaining() < local) return std::nullopt;
-    reader.Skip(local);
-  }
+  if (!(packed & kGifHasTable) || pixelBytes == 0 || reader.Remaining() < colours * 3) return std::nullopt;
+  if (!TakeBuffers(image, pixelBytes, freshBuffers)) return std::nullopt;
+  ReadPalette(reader, colours, image.palette->Span());
+  const auto imagePacked = ReadImageDescriptor(reader, is87a, image);
+  if (!imagePacked) return std::nullopt;
   if (reader.Remaining() < 1) return std::nullopt;
   const int minimumSize = reader.U8();
-  if (minimumSize < 2 || minimumSize > 9) return std::nullopt;
-  std::vector<uint8_t> codes;
-  while (reader.Remaining() > 0) {
-    const uint8_t length = reader.U8();
-    if (length == 0 || reader.Remaining() < length) break;
-    const host::ByteView block = reader.Take(length);
-    codes.insert(codes.end(), block.begin(), block.end());
-  }
+  if (minimumSize < kMinCodeSize || minimumSize > kMaxCodeSize) return std::nullopt;
   std::vector<uint8_t> decoded(pixelBytes);
-  if (!DecodeLzw(minimumSize, std::move(codes), decoded)) return std::nullopt;
+  if (!DecodeLzw(minimumSize, ReadDataBlocks(reader), decoded)) return std::nullopt;
   const host::ByteSpan out = image.pixels->Span();
-  const std::vector<int> rows = RowOrder(image.height, (imagePacked & 0x40) != 0);
+  const std::vector<int> rows = RowOrder(image.height, (*imagePacked & kGifInterlaced) != 0);
   for (size_t stored = 0; stored < rows.size(); ++stored) {
     std::copy_n(&decoded[stored * image.width], image.width, &out[size_t(rows[stored]) * image.width]);
   }

@@ -22,6 +22,8 @@ namespace pad = host::pad;
 constexpr int kFirstSlidePage = 246, kLastSlidePage = 254;
 constexpr int kCaptionY = 365;
 constexpr int kLegalWarningPage = 103;
+/// The two pages that report a missing network adaptor: their fourth caption stands further left.
+constexpr int kHardwareErrorPage = 3, kNoAdaptorPage = 107;
 constexpr int kSparkleFrame = 79;
 constexpr int kFirstNumpadPage = 199, kLastNumpadPage = 225;
 constexpr uint16_t kKeyEscape = kKeySpecial | kUsageEscape;
@@ -86,7 +88,7 @@ void AddCaptions(int number, std::string_view c1, std::string_view c2, std::stri
     if (number == kPageMainMenu) return RightAlignedCaption(page, c4);
     int x = 460;
     if (number == kLegalWarningPage) x = 490;
-    if (!art && (number == 3 || number == 107)) x = 430;
+    if (!art && (number == kHardwareErrorPage || number == kNoAdaptorPage)) x = 430;
     page.captions[3] = &Caption(x, glyphs.cross, c4);
   }
 }

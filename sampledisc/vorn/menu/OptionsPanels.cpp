@@ -59,52 +59,34 @@ void AddGameOptions(VornFiles& files) {
   AddPanel(files, panel);
 }
 
-/// The controller set-up: the nine rows on the left with their current choice, a controller on the right whose
-/// buttons light up for the selected row, the remix controls and the two instructions below.
-void AddControllerSetup(VornFiles& files) {
-  constexpr float kRowsX = -160, kValueX = -50, kTop = 66, kStep = 20, kPadX = 148, kPadY = 12;
-  Panel panel{.folder = "metagame/shared",
-              .panel = "dzx_config",
-              .prefix = "dzx",
-              .enter = Enter::FromRight,
-              // The faces draw first, the highlights over them, the texts over both.
-              .views = {{.name = "dzx_faces.view"}, {.name = "dzx_icons.view"}},
-              .boxes = {{.x = kRowsX + 60,
-                         .y = kTop - kStep * 4 + 12,
-                         .w = 300,
-                         .h = kStep * 8 + 54,
-                         .parent = "dzx_faces.view",
-                         .framed = true},
-                        {.x = kPadX, .y = kPadY + 8, .w = 190, .h = 160, .parent = "dzx_faces.view", .framed = true}},
-              .texts = {{.name = "dzx_actions_pan.txt",
-                         .x = kRowsX + 50,
-                         .y = kTop + 20,
-                         .type = Type::Title,
-                         .align = kCenter | kMiddle},
-                        {.name = "dzx_diagram_pan.txt",
-                         .x = kPadX,
-                         .y = kPadY + 78,
-                         .type = Type::Title,
-                         .align = kCenter | kMiddle}}};
+constexpr float kRowsX = -160, kValueX = -50, kTop = 66, kStep = 20, kPadX = 148, kPadY = 12;
+/// The last two of the nine rows are the sticks'.
+constexpr int kActionRows = 9, kFirstStickRow = 7, kRemixControls = 5;
+
+/// The nine rows of actions, each with its current choice beside it.
+void AddActionRows(Panel& panel) {
   const char* rows[] = {"dzx_leftnote_01.but",   "dzx_leftnote_02.but",  "dzx_centernote_01.but",
                         "dzx_centernote_02.but", "dzx_rightnote_01.but", "dzx_rightnote_02.but",
                         "dzx_erasepower.but",    "dzx_express.but",      "dzx_remixfx.but"};
   const char* values[] = {"dzx_leftnote_val_01.txt",   "dzx_leftnote_val_02.txt",  "dzx_centernote_val_01.txt",
                           "dzx_centernote_val_02.txt", "dzx_rightnote_val_01.txt", "dzx_rightnote_val_02.txt",
                           "dzx_erasepower_val.txt",    "dzx_express_val.txt",      "dzx_remixfx_val.txt"};
-  for (int r = 0; r < 9; ++r) {
+  for (int r = 0; r < kActionRows; ++r) {
     const float y = kTop - kStep * static_cast<float>(r);
     panel.buttons.push_back({.name = rows[r], .x = kRowsX, .y = y, .w = 176, .h = 18, .align = kLeft | kMiddle});
     // Button rows show their symbol; the stick rows name the stick.
-    const bool stick = r >= 7;
+    const bool stick = r >= kFirstStickRow;
     panel.texts.push_back({.name = values[r],
                            .x = kValueX,
                            .y = y,
                            .type = stick ? Type::Small : Type::Controller,
                            .align = kLeft | kMiddle});
   }
-  // The controller: shoulder buttons on top, the four face buttons right, the sticks below. Each choice has a
-  // highlight under its symbol.
+}
+
+/// The controller: shoulder buttons on top, the four face buttons right, the sticks below. Each choice has a
+/// highlight under its symbol.
+void AddControllerDiagram(Panel& panel) {
   struct Spot {
     const char* icon;
     const char* symbol;  ///< in the controller font
@@ -139,10 +121,13 @@ void AddControllerSetup(VornFiles& files) {
                          .y = kPadY + 6,
                          .type = Type::Controller,
                          .align = kCenter | kMiddle});
-  // The remix controls, which the player cannot change.
+}
+
+/// The remix controls, which the player cannot change.
+void AddRemixControls(Panel& panel) {
   const char* remix[] = {"dzx_rotate.txt", "dzx_advance.txt", "dzx_loopmode.txt", "dzx_exit.txt", "dzx_playback.txt"};
   const char* remixKeys[] = {"e", "g", "f", "h", "p"};
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kRemixControls; ++i) {
     const float x = kPadX - 80 + 92 * static_cast<float>(i % 2), y = kPadY - 86 - 16 * static_cast<float>(i / 2);
     panel.texts.push_back({.name = std::string("dzx_remix_key") + std::to_string(i + 1) + ".txt",
                            .text = remixKeys[i],
@@ -152,7 +137,10 @@ void AddControllerSetup(VornFiles& files) {
                            .align = kCenter | kMiddle});
     panel.texts.push_back({.name = remix[i], .x = x + 14, .y = y, .type = Type::Small, .align = kLeft | kMiddle});
   }
-  // The two instructions under the rows.
+}
+
+/// The two instructions under the rows.
+void AddInstructions(Panel& panel) {
   const float instructY = kTop - kStep * 9 - 22;
   panel.texts.push_back({.name = "dzx_instruct_01_key.txt",
                          .text = "nl",
@@ -176,6 +164,38 @@ void AddControllerSetup(VornFiles& files) {
                          .y = instructY - 16,
                          .type = Type::Small,
                          .align = kLeft | kMiddle});
+}
+
+/// The controller set-up: the nine rows on the left with their current choice, a controller on the right whose
+/// buttons light up for the selected row, the remix controls and the two instructions below.
+void AddControllerSetup(VornFiles& files) {
+  Panel panel{.folder = "metagame/shared",
+              .panel = "dzx_config",
+              .prefix = "dzx",
+              .enter = Enter::FromRight,
+              // The faces draw first, the highlights over them, the texts over both.
+              .views = {{.name = "dzx_faces.view"}, {.name = "dzx_icons.view"}},
+              .boxes = {{.x = kRowsX + 60,
+                         .y = kTop - kStep * 4 + 12,
+                         .w = 300,
+                         .h = kStep * 8 + 54,
+                         .parent = "dzx_faces.view",
+                         .framed = true},
+                        {.x = kPadX, .y = kPadY + 8, .w = 190, .h = 160, .parent = "dzx_faces.view", .framed = true}},
+              .texts = {{.name = "dzx_actions_pan.txt",
+                         .x = kRowsX + 50,
+                         .y = kTop + 20,
+                         .type = Type::Title,
+                         .align = kCenter | kMiddle},
+                        {.name = "dzx_diagram_pan.txt",
+                         .x = kPadX,
+                         .y = kPadY + 78,
+                         .type = Type::Title,
+                         .align = kCenter | kMiddle}}};
+  AddActionRows(panel);
+  AddControllerDiagram(panel);
+  AddRemixControls(panel);
+  AddInstructions(panel);
   AddPanel(files, panel);
 }
 

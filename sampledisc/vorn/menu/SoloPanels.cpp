@@ -270,13 +270,12 @@ void AddPausePanels(VornFiles& files) {
   AddPausePanel(files, "pause_soloremix", "psr", "psr_opt%d.txt", {start, triangle, square, circle}, "psr_paused.txt");
 }
 
-/// The song choice: the stage column on the left, the television with the song's pictures and texts on the right.
-/// The column's layouts hold their buttons: five for a game (the songs and the custom slot), four for a remix; the
-/// sixth stage button belongs to neither.
-void AddStagePanel(VornFiles& files) {
-  constexpr float kColumn = -190, kRowTop = 70, kStep = 28, kTvX = 100, kTvY = 10;
-  constexpr float kBelowColumn = kRowTop - kStep * 5 - 14;
-  Panel panel{
+constexpr float kStageColumn = -190, kStageRowTop = 70, kStageStep = 28, kStageTvX = 100, kStageTvY = 10;
+
+/// The stage panel's views, frames and texts; its buttons come after.
+Panel StagePanelLayout() {
+  constexpr float kBelowColumn = kStageRowTop - kStageStep * 5 - 14;
+  return Panel{
       .folder = "metagame/_Solo",
       .panel = "stage_sel",
       .prefix = "ss",
@@ -288,57 +287,61 @@ void AddStagePanel(VornFiles& files) {
                 {.name = "sstv.view"},
                 {.name = "stage_bonus_group.view"},
                 {.name = "ss_hidden.view", .hidden = true}},
-      .boxes = {Framed(ColumnFace(5, kColumn, kRowTop, kStep, 150), "ss_faces.view"),
-                Box{.x = kTvX, .y = kTvY, .w = 300, .h = 146, .parent = "ss_faces.view", .framed = true}},
-      .texts = {{.name = "ss_label.txt", .x = kTvX, .y = 96, .type = Type::Pink, .align = kCenter | kMiddle},
-                {.name = "ss_genre_bpm.txt", .x = kTvX, .y = -78, .type = Type::Blue, .align = kCenter | kMiddle},
+      .boxes = {Framed(ColumnFace(5, kStageColumn, kStageRowTop, kStageStep, 150), "ss_faces.view"),
+                Box{.x = kStageTvX, .y = kStageTvY, .w = 300, .h = 146, .parent = "ss_faces.view", .framed = true}},
+      .texts = {{.name = "ss_label.txt", .x = kStageTvX, .y = 96, .type = Type::Pink, .align = kCenter | kMiddle},
+                {.name = "ss_genre_bpm.txt", .x = kStageTvX, .y = -78, .type = Type::Blue, .align = kCenter | kMiddle},
                 {.name = "ss_bio.txt",
-                 .x = kTvX - 150,
+                 .x = kStageTvX - 150,
                  .y = -96,
                  .type = Type::Small,
                  .align = kLeft | menu::kTop,
                  .wrap = 300},
-                {.name = "ss_score.txt", .x = kColumn, .y = kBelowColumn - 8, .align = kCenter | kMiddle},
+                {.name = "ss_score.txt", .x = kStageColumn, .y = kBelowColumn - 8, .align = kCenter | kMiddle},
                 {.name = "ss_warning.txt",
-                 .x = kTvX - 130,
-                 .y = kTvY,
+                 .x = kStageTvX - 130,
+                 .y = kStageTvY,
                  .type = Type::Pink,
                  .align = kLeft | kMiddle,
                  .wrap = 260},
                 {.name = "ss_stage_bonus.txt",
-                 .x = kColumn - 80,
+                 .x = kStageColumn - 80,
                  .y = kBelowColumn - 28,
                  .type = Type::Small,
                  .align = kLeft | kMiddle,
                  .parent = "stage_bonus_group.view"},
                 {.name = "ss_stage_bonus_val.txt",
-                 .x = kColumn + 80,
+                 .x = kStageColumn + 80,
                  .y = kBelowColumn - 28,
                  .type = Type::Small,
                  .align = kRight | kMiddle,
                  .parent = "stage_bonus_group.view"},
                 {.name = "ss_stage_beat.txt",
-                 .x = kColumn - 80,
+                 .x = kStageColumn - 80,
                  .y = kBelowColumn - 44,
                  .type = Type::Small,
                  .align = kLeft | kMiddle,
                  .parent = "stage_bonus_group.view"},
                 {.name = "ss_stage_beat_val.txt",
-                 .x = kColumn + 80,
+                 .x = kStageColumn + 80,
                  .y = kBelowColumn - 44,
                  .type = Type::Small,
                  .align = kRight | kMiddle,
                  .parent = "stage_bonus_group.view"}}};
+}
+
+/// The wires under the five game buttons, the six stage buttons, and the unused indicators and arrows.
+void AddStageButtons(Panel& panel) {
   for (int n = 1; n <= 5; ++n) {
     panel.boxes.push_back({.name = "ss_butt_wire_0" + std::to_string(n) + ".mesh",
-                           .x = kColumn,
-                           .y = kRowTop - kStep * (n - 1),
+                           .x = kStageColumn,
+                           .y = kStageRowTop - kStageStep * (n - 1),
                            .w = 160,
                            .h = 30,
                            .tone = Tone::Pink,
                            .parent = "ss_wires.view"});
   }
-  for (Button button : Column("ss_stage%d.but", 6, kColumn, kRowTop, kStep, 150, 24)) {
+  for (Button button : Column("ss_stage%d.but", 6, kStageColumn, kStageRowTop, kStageStep, 150, 24)) {
     button.parent = button.name == "ss_stage6.but" ? "ss_hidden.view" : "stage_5buts.view";
     panel.buttons.push_back(button);
   }
@@ -354,22 +357,24 @@ void AddStagePanel(VornFiles& files) {
     panel.buttons.push_back({.name = "ss_left_" + number + ".but", .w = 12, .h = 12, .parent = "ss_hidden.view"});
     panel.buttons.push_back({.name = "ss_right_" + number + ".but", .w = 12, .h = 12, .parent = "ss_hidden.view"});
   }
-  PanelWriter writer(panel);
-  Scene& scene = writer.GetScene();
-  Rnd::View* fiveButtons = scene.View("stage_5buts.view");
-  Rnd::View* fourButtons = scene.View("stage_4buts.view");
-  writer.AddAll(panel);
-  // The remix layout shows the first four of the game layout's buttons.
+}
+
+/// The remix layout shows the first four of the game layout's buttons.
+void ShareRemixButtons(Rnd::View& fourButtons) {
   for (int n = 1; n <= 4; ++n) {
     const Rnd::Button* button = Rnd::Button::Find(("ss_stage" + std::to_string(n) + ".but").c_str());
     for (Rnd::Drawable* part :
          {static_cast<Rnd::Drawable*>(button->GetMesh()), static_cast<Rnd::Drawable*>(button->GetText())}) {
-      fourButtons->AddDraw(part);
+      fourButtons.AddDraw(part);
     }
-    fourButtons->AddTrans(button->GetMesh());
-    fourButtons->AddTrans(button->GetText());
+    fourButtons.AddTrans(button->GetMesh());
+    fourButtons.AddTrans(button->GetText());
   }
-  static_cast<void>(fiveButtons);
+}
+
+/// The television's slide-in keys, the song pictures and the faces that show them.
+void AddStageTelevision(PanelWriter& writer) {
+  Scene& scene = writer.GetScene();
   Rnd::View* tv = writer.Find("sstv.view");
   scene.Keys("stage_sel_tv_panel.tnm", nullptr, tv, {{0, tv->LocalXfm().pos}, {100, tv->LocalXfm().pos}});
   scene.Texture("lvlstate_unlock.bmp", "", 8, 8, 32);
@@ -390,18 +395,34 @@ void AddStagePanel(VornFiles& files) {
   // The left faces never get a picture, and the screen colours every face white whenever a song's pictures arrive:
   // standing under the right faces, they would show as white boxes until the right faces' pictures are drawn.
   const Face faces[] = {
-      {"sstv_label_left.mesh", "ss_tv_left.mat", nullptr, kTvY + 24, 160, 90, Tone::Ground, hidden},
-      {"sstv_label_right.mesh", "ss_tv_right.mat", label, kTvY + 24, 160, 90, Tone::White, tv},
-      {"sstv_logo left.mesh", "ss_tv_logo_left.mat", nullptr, kTvY - 46, 160, 32, Tone::Ground, hidden},
-      {"sstv_logo right.mesh", "ss_tv_logo_right.mat", logo, kTvY - 46, 160, 32, Tone::White, tv},
+      {"sstv_label_left.mesh", "ss_tv_left.mat", nullptr, kStageTvY + 24, 160, 90, Tone::Ground, hidden},
+      {"sstv_label_right.mesh", "ss_tv_right.mat", label, kStageTvY + 24, 160, 90, Tone::White, tv},
+      {"sstv_logo left.mesh", "ss_tv_logo_left.mat", nullptr, kStageTvY - 46, 160, 32, Tone::Ground, hidden},
+      {"sstv_logo right.mesh", "ss_tv_logo_right.mat", logo, kStageTvY - 46, 160, 32, Tone::White, tv},
       {"ss_status_left.mesh", "ss_tv_status_left.mat", nullptr, 0, 16, 16, Tone::Green, hidden},
       {"ss_status_right.mesh", "ss_tv_status_right.mat", nullptr, 0, 16, 16, Tone::Green, hidden},
   };
   for (const Face& face : faces) {
     Rnd::Mat* mat = scene.Material(face.mat, Colour(face.tone), face.tex);
-    Rnd::Mesh* mesh = scene.Quad(face.mesh, face.parent, face.w, face.h, mat, {kTvX, 0, face.y});
+    Rnd::Mesh* mesh = scene.Quad(face.mesh, face.parent, face.w, face.h, mat, {kStageTvX, 0, face.y});
     mesh->SetZMode(Rnd::Mesh::ZMode::Disable, Rnd::Mesh::ZFunc::Always);
   }
+}
+
+/// The song choice: the stage column on the left, the television with the song's pictures and texts on the right.
+/// The column's layouts hold their buttons: five for a game (the songs and the custom slot), four for a remix; the
+/// sixth stage button belongs to neither.
+void AddStagePanel(VornFiles& files) {
+  Panel panel = StagePanelLayout();
+  AddStageButtons(panel);
+  PanelWriter writer(panel);
+  Scene& scene = writer.GetScene();
+  // The column's two layouts exist before the buttons that name them as their parent.
+  scene.View("stage_5buts.view");
+  Rnd::View* fourButtons = scene.View("stage_4buts.view");
+  writer.AddAll(panel);
+  ShareRemixButtons(*fourButtons);
+  AddStageTelevision(writer);
   writer.AddTo(files);
 }
 

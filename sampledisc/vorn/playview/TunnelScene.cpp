@@ -181,13 +181,20 @@ void PaintTunnel(Scene& scene, Rnd::Tunnel& tunnel) {
   anim->EmissiveKeys() = {{glow, 0}, {bright, 240}, {glow, 1920}, {bright, 2160}, {glow, 3840}, {glow, 8160}};
 }
 
-/// The player colours, by the first letter of their names.
-constexpr struct {
+/// A player colour, by the first letter of its name.
+struct PlayerColour {
   char letter;
   Vector4 color;
-} kPlayerColours[] = {
+};
+constexpr PlayerColour kPlayerColours[] = {
     {'g', {0.2f, 1, 0.3f, 1}}, {'r', {1, 0.25f, 0.2f, 1}}, {'y', {1, 0.9f, 0.2f, 1}}, {'p', {0.75f, 0.3f, 1, 1}}};
 constexpr float kActivatorWidth = 0.25f;
+/// The catcher's lane targets, left to right.
+constexpr int kCatcherLanes = 3;
+/// The catcher's strike animation gives each lane this many frames; a struck target is off the wall for the first
+/// kLiftFrames of them.
+constexpr float kLaneFrames = 100, kLiftFrames = 16;
+constexpr float kStrikeFrames = kLaneFrames * kCatcherLanes;
 
 /// The catcher's body, along its length: plain, or with bright chevrons while its player has a multiplier. A texel
 /// of 128 leaves the material's colour as it is; brighter ones light it up.
@@ -372,90 +379,107 @@ void AddCameraPaths(Scene& scene, const Rnd::Tunnel& tunnel) {
   scene.Keys("crip cam path", nullptr, nullptr, cam);
 }
 
+/// The catcher of one colour: its lane targets, each with the jump of a struck lane, and its body.
+void AddCatcher(Scene& scene, const Rnd::Tunnel& tunnel, const PlayerColour& colour, const Transform& slide) {
+  const std::string c(1, colour.letter);
+  const std::string act = "act_" + c;
+  Rnd::View* catcher = scene.View(("catcher_" + c).c_str());
+  Rnd::Mat* up = scene.Material((act + " tar up.mat").c_str(), Dimmed(colour.color, 0.6f));
+  Rnd::Mat* down = scene.Material((act + " tar dn.mat").c_str(), {1, 1, 1, 1});
+  Rnd::Mat* body = CatcherBody(scene, c, Dimmed(colour.color, 0.35f));
+  for (Rnd::Mat* mat : {up, down, body}) mat->SetCull(Rnd::Mat::Cull::NoCull);
+  for (int lane = 0; lane < kCatcherLanes; ++lane) {
+    const float across = static_cast<float>(lane) * 0.315f + 0.185f;
+    const std::string name = act + "tar" + std::to_string(lane);
+    Rnd::Mesh* target = Plate(scene, name + ".mesh", catcher, {1, 0.25f, 0.1f}, up);
+    const Transform rest = Relative(tunnel.ScaledRingXfm(0, 0, across, 0.955f), slide);
+    target->SetLocalXfm(rest);
+    // A struck lane's target jumps off the wall and settles, in the lane's frames of the catcher.
+    const Transform lifted = Relative(tunnel.ScaledRingXfm(0, 0, across, 0.9f), slide);
+    const float first = kLaneFrames * static_cast<float>(lane);
+    auto* strike = Rnd::Create<Rnd::TransAnim>(name + ".tnm").release();
+    strike->SetTrans(target);
+    strike->SetTransInterp(Rnd::TransAnim::Interp::Linear);
+    strike->SetRotInterp(Rnd::TransAnim::Interp::Linear);
+    for (const auto& [frame, pos] :
+         {std::pair{0.0f, rest.pos}, std::pair{first, rest.pos}, std::pair{first + kLiftFrames, lifted.pos},
+          std::pair{first + kLaneFrames, rest.pos}, std::pair{kStrikeFrames, rest.pos}}) {
+      // One key a frame.
+      if (!strike->TransKeys().empty() && strike->TransKeys().back().frame == frame) continue;
+      strike->TransKeys().push_back({.value = pos, .frame = frame});
+    }
+    strike->RotKeys() = {{.value = Quat::FromMatrix(rest.rot), .frame = 0},
+                         {.value = Quat::FromMatrix(rest.rot), .frame = kStrikeFrames}};
+    strike->SortTransKeys();
+    strike->SortRotKeys();
+    catcher->AddAnim(strike);
+  }
+  const Vector3 half = {3.6f, 0.12f, 0.05f};
+  Rnd::Mesh* bar = Plate(scene, act + " body.mesh", catcher, half, body);
+  for (Rnd::Mesh::Vert& vert : bar->Verts()) vert.t1 = {(vert.p.x / half.x + 1) / 2, (vert.p.y / half.y + 1) / 2};
+  bar->SyncAll();
+  bar->SetLocalXfm(Relative(tunnel.ScaledRingXfm(0, 0, 0.5f, 0.958f), slide));
+}
+
+/// The instrument marker of one colour, which turns through the count-in.
+void AddPointer(Scene& scene, const PlayerColour& colour, const Transform& middle) {
+  const std::string c(1, colour.letter);
+  Rnd::View* pointer = scene.View(("ptr_" + c).c_str());
+  pointer->SetLocalXfm(middle);
+  Rnd::View* spin = scene.View(("ptr_" + c + "_spin.view").c_str(), pointer);
+  Rnd::View* turn = scene.View(("ptr_" + c + " turn.view").c_str(), spin);
+  const struct {
+    const char* part;
+    const char* mat;
+    Vector3 half;
+    Vector3 pos;
+  } parts[] = {{"axe", "ptr_%_axe.mat", {0.3f, 0.3f, 0.6f}, {0, 0, 0.6f}},
+               {"plate", "scratchplate_%.mat", {0.9f, 0.9f, 0.05f}, {}},
+               {"scratch", "scratch_%.mat", {0.6f, 0.15f, 0.3f}, {0, 0, 0.3f}},
+               {"vox", "ptr_%_vox.mat", {0.25f, 0.25f, 0.5f}, {0, 0, 0.5f}},
+               {"tgt", "ptr_%_tgt.mat", {0.7f, 0.7f, 0.05f}, {}}};
+  for (const auto& part : parts) {
+    std::string matName = part.mat;
+    matName.replace(matName.find('%'), 1, c);
+    const bool base = std::string(part.part) == "plate" || std::string(part.part) == "tgt";
+    Rnd::Mat* mat = scene.Material(matName.c_str(), base ? Dimmed(colour.color, 0.5f) : colour.color);
+    Plate(scene, "ptr_" + c + "_" + part.part + ".mesh", turn, part.half, mat, part.pos);
+  }
+  scene.Keys(("ptr_" + c + " spin.tnm").c_str(), pointer, turn, {{0, {}}, {400, {}}},
+             {{0, 0}, {200, 3.14159f}, {400, 6.28318f}}, {0, 0, 1});
+}
+
+/// The count-in ring and the sabre of one colour, drawn in every local view.
+void AddIntroAndSabre(Scene& scene, const Rnd::Tunnel& tunnel, Rnd::View* tunnelView,
+                      const std::vector<Rnd::View*>& views, const PlayerColour& colour) {
+  const std::string c(1, colour.letter);
+  const std::string act = "act_" + c;
+  Rnd::View* intro = scene.View((act + " intro.view").c_str());
+  tunnelView->AddTrans(intro);
+  Rnd::Mat* introMat =
+      scene.Material((act + " intro.mat").c_str(), colour.color, nullptr, Rnd::Mat::Blend::SrcAlphaAdd);
+  introMat->SetCull(Rnd::Mat::Cull::NoCull);
+  Rnd::Mesh* startLine = Band(scene, tunnel, (act + " intro.mesh").c_str(), introMat, 0.4f);
+  intro->AddDraw(startLine);
+  intro->AddTrans(startLine);
+  DrawIn(views, intro);
+
+  auto* sabre = Rnd::Create<Rnd::String>("sabre_" + c + ".str").release();
+  sabre->SetMat(scene.Material(("sabre_" + c + ".mat").c_str(), colour.color, nullptr, Rnd::Mat::Blend::SrcAlphaAdd));
+  sabre->SetWidth(0.18f);
+  DrawIn(views, sabre);
+}
+
 /// What a player steers, in the player's colour: the lane targets, the catcher's body, the instrument marker, the
 /// sabre and the count-in ring. The catcher and the marker ride with the player's eye.
 void AddColourParts(Scene& scene, const Rnd::Tunnel& tunnel, Rnd::View* tunnelView,
                     const std::vector<Rnd::View*>& views) {
   const Transform slide = SlideAtStart(tunnel);
   const Transform middle = Relative(tunnel.ScaledRingXfm(0, 0, 0.5f, 0.96f), slide);
-  for (const auto& colour : kPlayerColours) {
-    const std::string c(1, colour.letter);
-    const std::string act = "act_" + c;
-    Rnd::View* catcher = scene.View(("catcher_" + c).c_str());
-    Rnd::Mat* up = scene.Material((act + " tar up.mat").c_str(), Dimmed(colour.color, 0.6f));
-    Rnd::Mat* down = scene.Material((act + " tar dn.mat").c_str(), {1, 1, 1, 1});
-    Rnd::Mat* body = CatcherBody(scene, c, Dimmed(colour.color, 0.35f));
-    for (Rnd::Mat* mat : {up, down, body}) mat->SetCull(Rnd::Mat::Cull::NoCull);
-    for (int lane = 0; lane < 3; ++lane) {
-      const float across = static_cast<float>(lane) * 0.315f + 0.185f;
-      const std::string name = act + "tar" + std::to_string(lane);
-      Rnd::Mesh* target = Plate(scene, name + ".mesh", catcher, {1, 0.25f, 0.1f}, up);
-      const Transform rest = Relative(tunnel.ScaledRingXfm(0, 0, across, 0.955f), slide);
-      target->SetLocalXfm(rest);
-      // A struck lane's target jumps off the wall and settles, in the lane's hundred frames of the catcher.
-      const Transform lifted = Relative(tunnel.ScaledRingXfm(0, 0, across, 0.9f), slide);
-      const float first = 100.0f * static_cast<float>(lane);
-      auto* strike = Rnd::Create<Rnd::TransAnim>(name + ".tnm").release();
-      strike->SetTrans(target);
-      strike->SetTransInterp(Rnd::TransAnim::Interp::Linear);
-      strike->SetRotInterp(Rnd::TransAnim::Interp::Linear);
-      for (const auto& [frame, pos] :
-           {std::pair{0.0f, rest.pos}, std::pair{first, rest.pos}, std::pair{first + 16, lifted.pos},
-            std::pair{first + 100, rest.pos}, std::pair{300.0f, rest.pos}}) {
-        // One key a frame.
-        if (!strike->TransKeys().empty() && strike->TransKeys().back().frame == frame) continue;
-        strike->TransKeys().push_back({.value = pos, .frame = frame});
-      }
-      strike->RotKeys() = {{.value = Quat::FromMatrix(rest.rot), .frame = 0},
-                           {.value = Quat::FromMatrix(rest.rot), .frame = 300}};
-      strike->SortTransKeys();
-      strike->SortRotKeys();
-      catcher->AddAnim(strike);
-    }
-    const Vector3 half = {3.6f, 0.12f, 0.05f};
-    Rnd::Mesh* bar = Plate(scene, act + " body.mesh", catcher, half, body);
-    for (Rnd::Mesh::Vert& vert : bar->Verts()) vert.t1 = {(vert.p.x / half.x + 1) / 2, (vert.p.y / half.y + 1) / 2};
-    bar->SyncAll();
-    bar->SetLocalXfm(Relative(tunnel.ScaledRingXfm(0, 0, 0.5f, 0.958f), slide));
-
-    Rnd::View* pointer = scene.View(("ptr_" + c).c_str());
-    pointer->SetLocalXfm(middle);
-    Rnd::View* spin = scene.View(("ptr_" + c + "_spin.view").c_str(), pointer);
-    Rnd::View* turn = scene.View(("ptr_" + c + " turn.view").c_str(), spin);
-    const struct {
-      const char* part;
-      const char* mat;
-      Vector3 half;
-      Vector3 pos;
-    } parts[] = {{"axe", "ptr_%_axe.mat", {0.3f, 0.3f, 0.6f}, {0, 0, 0.6f}},
-                 {"plate", "scratchplate_%.mat", {0.9f, 0.9f, 0.05f}, {}},
-                 {"scratch", "scratch_%.mat", {0.6f, 0.15f, 0.3f}, {0, 0, 0.3f}},
-                 {"vox", "ptr_%_vox.mat", {0.25f, 0.25f, 0.5f}, {0, 0, 0.5f}},
-                 {"tgt", "ptr_%_tgt.mat", {0.7f, 0.7f, 0.05f}, {}}};
-    for (const auto& part : parts) {
-      std::string matName = part.mat;
-      matName.replace(matName.find('%'), 1, c);
-      const bool base = std::string(part.part) == "plate" || std::string(part.part) == "tgt";
-      Rnd::Mat* mat = scene.Material(matName.c_str(), base ? Dimmed(colour.color, 0.5f) : colour.color);
-      Plate(scene, "ptr_" + c + "_" + part.part + ".mesh", turn, part.half, mat, part.pos);
-    }
-    scene.Keys(("ptr_" + c + " spin.tnm").c_str(), pointer, turn, {{0, {}}, {400, {}}},
-               {{0, 0}, {200, 3.14159f}, {400, 6.28318f}}, {0, 0, 1});
-
-    Rnd::View* intro = scene.View((act + " intro.view").c_str());
-    tunnelView->AddTrans(intro);
-    Rnd::Mat* introMat =
-        scene.Material((act + " intro.mat").c_str(), colour.color, nullptr, Rnd::Mat::Blend::SrcAlphaAdd);
-    introMat->SetCull(Rnd::Mat::Cull::NoCull);
-    Rnd::Mesh* startLine = Band(scene, tunnel, (act + " intro.mesh").c_str(), introMat, 0.4f);
-    intro->AddDraw(startLine);
-    intro->AddTrans(startLine);
-    DrawIn(views, intro);
-
-    auto* sabre = Rnd::Create<Rnd::String>("sabre_" + c + ".str").release();
-    sabre->SetMat(scene.Material(("sabre_" + c + ".mat").c_str(), colour.color, nullptr, Rnd::Mat::Blend::SrcAlphaAdd));
-    sabre->SetWidth(0.18f);
-    DrawIn(views, sabre);
+  for (const PlayerColour& colour : kPlayerColours) {
+    AddCatcher(scene, tunnel, colour, slide);
+    AddPointer(scene, colour, middle);
+    AddIntroAndSabre(scene, tunnel, tunnelView, views, colour);
   }
 }
 
@@ -542,15 +566,11 @@ Rnd::View* Rider(Scene& scene, const char* name, Rnd::View* tunnelView, const st
   return view;
 }
 
-/// The effects of powerups and events: fires along the shared path, the multiplier's burst, the bumps, the crippler's
-/// projectiles, the freestyle snake, the winners' arms and the arrows of the instrument tracks.
-void AddPowerupEffects(Scene& scene, const Rnd::Tunnel& tunnel, Rnd::View* tunnelView,
-                       const std::vector<Rnd::View*>& views) {
-  // A path frame is a tunnel position in ticks.
-  const std::vector<std::pair<float, Vector3>> along = {{kFirstTick, PathPoint(kFirstTick)},
-                                                        {kLastTick, PathPoint(kLastTick)}};
-  scene.Keys("fx.path", nullptr, nullptr, along);
-  const Vector3 wall = {0, 0, -kTunnelRadius * 0.85f};
+/// Keys along the tunnel's path; a path frame is a tunnel position in ticks.
+using PathKeys = std::vector<std::pair<float, Vector3>>;
+
+/// The fires along the shared path, each of two emitters.
+void AddFires(Scene& scene, Rnd::View* tunnelView, const std::vector<Rnd::View*>& views, const Vector3& wall) {
   for (const auto& [pattern, count] : {std::pair{"fire", 2}, std::pair{"firefs", 2}, std::pair{"firemult", 4}}) {
     for (int k = 0; k < count; ++k) {
       const std::string name = pattern + std::to_string(k);
@@ -568,7 +588,11 @@ void AddPowerupEffects(Scene& scene, const Rnd::Tunnel& tunnel, Rnd::View* tunne
       }
     }
   }
+}
 
+/// The multiplier's burst, which rides the shared path.
+void AddMultiplierBurst(Scene& scene, Rnd::View* tunnelView, const std::vector<Rnd::View*>& views,
+                        const PathKeys& along, const Vector3& wall) {
   Rnd::View* mult = scene.View("multfx.view");
   tunnelView->AddTrans(mult);
   DrawIn(views, mult);
@@ -581,7 +605,11 @@ void AddPowerupEffects(Scene& scene, const Rnd::Tunnel& tunnel, Rnd::View* tunne
     mult->AddTrans(system);
   }
   tunnelView->AddAnim(multFxA);
+}
 
+/// The three bumps, which generators send along the path from the wall.
+void AddBumps(Scene& scene, Rnd::View* tunnelView, const std::vector<Rnd::View*>& views, const PathKeys& along,
+              const Vector3& wall) {
   for (int i = 0; i < 3; ++i) {
     Rnd::Mat* mat =
         scene.Material(Numbered("bumpfx", i, ".mat").c_str(), {1, 1, 1, 0.8f}, nullptr, Rnd::Mat::Blend::SrcAlphaAdd);
@@ -599,7 +627,11 @@ void AddPowerupEffects(Scene& scene, const Rnd::Tunnel& tunnel, Rnd::View* tunne
     tunnelView->AddTrans(gen);
     DrawIn(views, gen);
   }
+}
 
+/// The crippler's two projectiles, each a ball with a trail.
+void AddCripplerShots(Scene& scene, Rnd::View* tunnelView, const std::vector<Rnd::View*>& views,
+                      const PathKeys& along) {
   for (int i = 0; i < 2; ++i) {
     Rnd::View* crip = scene.View(Numbered("cripfx", i, ".view").c_str());
     tunnelView->AddTrans(crip);
@@ -614,7 +646,10 @@ void AddPowerupEffects(Scene& scene, const Rnd::Tunnel& tunnel, Rnd::View* tunne
     crip->AddAnim(trail);
     scene.Keys(Numbered("cripfx", i, ".path").c_str(), nullptr, crip, along)->AddScaleOffset(1, 0);
   }
+}
 
+/// The freestyle snake's head, the winners' arms and the arrows that lead along the instrument tracks.
+void AddSnakeArmsAndArrows(Scene& scene, const Rnd::Tunnel& tunnel, Rnd::View* tunnelView) {
   Rnd::Mat* snake = scene.Material("snake.mat", {1, 1, 1, 0.9f}, nullptr, Rnd::Mat::Blend::SrcAlphaAdd);
   snake->SetCull(Rnd::Mat::Cull::NoCull);
   Plate(scene, "snake head.mesh", nullptr, {0.5f, 0.5f, 0.5f}, snake);
@@ -638,6 +673,20 @@ void AddPowerupEffects(Scene& scene, const Rnd::Tunnel& tunnel, Rnd::View* tunne
     arrow->SetLocalXfm(tunnel.ScaledRingXfm(track, 0, 0.5f, 0.9f));
     arrows->AddTrans(arrow);
   }
+}
+
+/// The effects of powerups and events: fires along the shared path, the multiplier's burst, the bumps, the crippler's
+/// projectiles, the freestyle snake, the winners' arms and the arrows of the instrument tracks.
+void AddPowerupEffects(Scene& scene, const Rnd::Tunnel& tunnel, Rnd::View* tunnelView,
+                       const std::vector<Rnd::View*>& views) {
+  const PathKeys along = {{kFirstTick, PathPoint(kFirstTick)}, {kLastTick, PathPoint(kLastTick)}};
+  scene.Keys("fx.path", nullptr, nullptr, along);
+  const Vector3 wall = {0, 0, -kTunnelRadius * 0.85f};
+  AddFires(scene, tunnelView, views, wall);
+  AddMultiplierBurst(scene, tunnelView, views, along, wall);
+  AddBumps(scene, tunnelView, views, along, wall);
+  AddCripplerShots(scene, tunnelView, views, along);
+  AddSnakeArmsAndArrows(scene, tunnel, tunnelView);
 }
 
 void AddTunnelScene(VornFiles& files) {

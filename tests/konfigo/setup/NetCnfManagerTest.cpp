@@ -137,17 +137,17 @@ TEST_F(NetManagerTasks, LoadsACombinationForEditingAndChecksTheCard) {
 
 TEST_F(NetManagerTasks, TurnsInterfaceEventsIntoTheConnectionState) {
   NetCnfManager& m = NetManager();
-  m.connect_state = 1;
+  m.connect_state = ConnectState::kConnecting;
   m.net_connect = 1;
   m.stopped = 1;
   ASSERT_EQ(host::net::Configure({}), 0);
-  ASSERT_TRUE(Pump([&] { return m.connect_state == 2; }));
+  ASSERT_TRUE(Pump([&] { return m.connect_state == ConnectState::kStarted; }));
   EXPECT_EQ(m.stopped, 0);
   EXPECT_THAT(TakeText(), testing::HasSubstr("IEV_Attach\nIEV_Conf\nIEV_Start: stopped = 1, net_connect = 1\n"));
 
   host::net::TakeAllDown();
   ASSERT_TRUE(Pump([&] { return m.stopped == 1; }));
-  EXPECT_EQ(m.connect_state, 0);
+  EXPECT_EQ(m.connect_state, ConnectState::kIdle);
 }
 
 TEST(NetServerText, ReadsFourOctetsAndAPort) {
@@ -178,7 +178,7 @@ class NetConnection : public NetManagerTasks {
  protected:
   bool ListHardware() {
     NetHardwareListStart();
-    return Pump([] { return NetManager().hw_state == 0 && !NetInterface().Busy(); });
+    return Pump([] { return NetManager().hw_state == HardwareListStep::kIdle && !NetInterface().Busy(); });
   }
   bool Connect(bool down) {
     NetConnectStart(down);
@@ -197,7 +197,7 @@ class NetConnection : public NetManagerTasks {
 TEST_F(NetConnection, ListsAndSelectsTheDevices) {
   ASSERT_TRUE(ListHardware());
   NetCnfManager& m = NetManager();
-  EXPECT_EQ(m.hw_kind, 1);
+  EXPECT_EQ(m.hw_kind, HardwareKind::kAdaptor);
   ASSERT_EQ(m.hw_count, 2);
   EXPECT_EQ(m.device_mask, kDefaultDeviceMask);
 
@@ -213,7 +213,7 @@ TEST_F(NetConnection, ListsAndSelectsTheDevices) {
 
   host::GetSettings().networkAdaptor = false;
   ASSERT_TRUE(ListHardware());
-  EXPECT_EQ(m.hw_kind, 2);
+  EXPECT_EQ(m.hw_kind, HardwareKind::kUsbOnly);
 }
 
 TEST_F(NetConnection, BringsTheInterfaceUpWithTheSettingAndDownAgain) {
@@ -223,8 +223,8 @@ TEST_F(NetConnection, BringsTheInterfaceUpWithTheSettingAndDownAgain) {
   ASSERT_TRUE(Connect(false));
   EXPECT_NE(m.mac_text, "00:00:00:00:00:00");
   EXPECT_THAT(m.mac_text, testing::MatchesRegex("([0-9A-F]{2}:){5}[0-9A-F]{2}"));
-  ASSERT_TRUE(Pump([&] { return m.connect_state != 1; }));
-  EXPECT_EQ(m.connect_state, 2);
+  ASSERT_TRUE(Pump([&] { return m.connect_state != ConnectState::kConnecting; }));
+  EXPECT_EQ(m.connect_state, ConnectState::kStarted);
   EXPECT_EQ(m.net_connect, 1);
 
   NetQueryAddresses();
@@ -236,7 +236,7 @@ TEST_F(NetConnection, BringsTheInterfaceUpWithTheSettingAndDownAgain) {
             true);
 
   ASSERT_TRUE(Connect(true));
-  EXPECT_EQ(m.connect_state, 0);
+  EXPECT_EQ(m.connect_state, ConnectState::kIdle);
   EXPECT_EQ(m.net_connect, 0);
   ASSERT_TRUE(Pump([&] { return m.stopped == 1; }));
 
@@ -256,13 +256,13 @@ TEST_F(NetConnection, AFailedBufferAllocationIsAskedForAgainByTheNextConnect) {
   UseAdaptorWithDhcp();
   host::InjectFault(host::FaultSite::IopMemory);
   ASSERT_TRUE(Connect(false));
-  EXPECT_EQ(m.connect_state, -1);
+  EXPECT_EQ(m.connect_state, ConnectState::kFailed);
   EXPECT_EQ(m.first_connect, 1) << "no buffer to reuse";
 
   ASSERT_TRUE(Connect(false));
   EXPECT_NE(m.connect_iop_buffer, 0u);
-  ASSERT_TRUE(Pump([&] { return m.connect_state != 1; }));
-  EXPECT_EQ(m.connect_state, 2);
+  ASSERT_TRUE(Pump([&] { return m.connect_state != ConnectState::kConnecting; }));
+  EXPECT_EQ(m.connect_state, ConnectState::kStarted);
 }
 
 TEST_F(NetConnection, RefusesADeviceThatIsNotAttached) {
@@ -271,7 +271,7 @@ TEST_F(NetConnection, RefusesADeviceThatIsNotAttached) {
   NetSelectDevice("Sample/Modem", 1);
   m.dev_usr_name = "Other/Modem";
   ASSERT_TRUE(Connect(false));
-  EXPECT_EQ(m.connect_state, -2);
+  EXPECT_EQ(m.connect_state, ConnectState::kNoDevice);
   EXPECT_THAT(Text(), testing::HasSubstr("Device no attached\n"));
 }
 

@@ -427,7 +427,7 @@ TEST_F(Aol, FetchesTheNumbersPicksTwoAndSavesThem) {
   ASSERT_EQ(primary.Count(), 3);
   EXPECT_EQ(primary.Line(0), "(555) 555-0142\tSpringfield, IL");
   EXPECT_EQ(primary.Line(2), "(556) 556-0123\tOgdenville, IL");
-  EXPECT_EQ(NetManager().connect_state, 0) << "the sign-up call is over";
+  EXPECT_EQ(NetManager().connect_state, ConnectState::kIdle) << "the sign-up call is over";
   Frames(2);
   EXPECT_EQ(SpText(sp::kAolPrimary, 1).text, "Access Numbers 1 - 3 of 3:");
 
@@ -481,7 +481,7 @@ TEST_F(Aol, AnAreaWithoutNumbersIsAnInvalidAreaCode) {
   EXPECT_EQ(Menu().failureMessage, "Invalid area code.");
   EXPECT_EQ(Menu().shared.failureTitle->text, "Get Access Numbers Failed");
   Frames(20);
-  EXPECT_EQ(NetManager().connect_state, 0) << "the sign-up call is over";
+  EXPECT_EQ(NetManager().connect_state, ConnectState::kIdle) << "the sign-up call is over";
   Tap(pad::kTriangle);
   EXPECT_TRUE(Until(sp::kAolCountry)) << "Triangle goes back to the choice of country";
 }
