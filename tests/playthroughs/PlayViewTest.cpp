@@ -28,6 +28,8 @@ TEST(playthrough, four_players) {
   }
   EXPECT_GT(run.Loudness(game + 9000, game + 25000), 0.02) << "the music";
   EXPECT_GT(test::ColourShare(run.Shot("results"), kHighlight), 0.005) << "the results";
+  // All four have no points, so the row between the heading and the first place reads TIE.
+  EXPECT_GT(test::LitShare(run.Shot("results"), test::Area{60, 226, 300, 14}), 0.01) << "the tie";
   // The fourth place ends above the panel's bottom border.
   EXPECT_LT(test::LitShare(run.Shot("results"), test::Area{60, 352, 300, 6}), 0.01) << "under the last place";
 }

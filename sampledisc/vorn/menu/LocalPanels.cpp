@@ -201,8 +201,6 @@ void AddResults(VornFiles& files) {
       .views = {{.name = "ems_group.view"},
                 {.name = "ems_p1winner.view", .parent = "ems_group.view"},
                 {.name = "ems_p1tie.view", .parent = "ems_group.view"}},
-      // Tall enough for four places with a margin under the last.
-      .boxes = {{.x = kX, .y = -26, .w = 320, .h = 244, .framed = true}},
       .texts = {
           {.name = "emd_game_data_pan.txt", .x = kHeadX, .y = kTop, .type = Type::Title, .align = kLeft | kMiddle},
           {.name = "emd_song_head.txt", .x = kHeadX, .y = kTop - 28, .type = Type::Blue, .align = kLeft | kMiddle},
@@ -216,14 +214,14 @@ void AddResults(VornFiles& files) {
            .align = kLeft | kMiddle},
           {.name = "ems_winner.txt",
            .text = "WINNER",
-           .x = -60,
+           .x = kValueX,
            .y = kPlaceTop,
            .type = Type::Pink,
            .align = kRight | kMiddle,
            .parent = "ems_p1winner.view"},
           {.name = "ems_tie.txt",
            .text = "TIE",
-           .x = -60,
+           .x = kValueX,
            .y = kPlaceTop,
            .type = Type::Pink,
            .align = kRight | kMiddle,
@@ -246,6 +244,9 @@ void AddResults(VornFiles& files) {
         {.name = "ems_score_" + id + ".txt", .x = kValueX, .y = y, .type = Type::Pink, .align = kRight | kMiddle});
   }
   PanelWriter writer(panel);
+  // The back comes before the views, which draw over it what the screen shows of WINNER and TIE. It is tall enough
+  // for four places with a margin under the last.
+  writer.AddBox({.x = kX, .y = -26, .w = 320, .h = 244, .framed = true});
   writer.AddAll(panel);
   // The winners' pictures fade and come back.
   for (int n = 1; n <= 4; ++n) {
