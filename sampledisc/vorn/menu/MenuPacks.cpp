@@ -86,9 +86,28 @@ void AddFontsPack(VornFiles& files) {
   scene.AddTo(files);
 }
 
-/// A soft round glow, white with alpha, for the backdrop.
+/// The skill ranks that the card's profile list and every online list show, "rank_<n>_hi.bmp": n rising bars, white
+/// in the alpha, coloured by the material that shows them.
+void AddRankPictures(Scene& scene) {
+  constexpr int kRanks = 5;
+  constexpr int kSide = 16;
+  for (int rank = 1; rank <= kRanks; ++rank) {
+    std::vector<uint32_t> pixels(kSide * kSide);
+    for (int bar = 0; bar < rank; ++bar) {
+      const int x0 = 1 + bar * 3, height = 4 + bar * 2;
+      for (int y = kSide - 1 - height; y < kSide - 1; ++y)
+        for (int x = x0; x < x0 + 2; ++x) pixels[static_cast<size_t>(y) * kSide + x] = 0xFFFFFFFFu;
+    }
+    const std::string name = "rank_" + std::to_string(rank) + "_hi.bmp";
+    scene.AlphaTexture(name.c_str(), name, kSide, kSide, pixels);
+  }
+}
+
+/// The textures that panels of several folders share: a soft round glow, white with alpha, for the backdrop, and the
+/// rank pictures.
 void AddSharedTexPack(VornFiles& files) {
   Scene scene("metagame/shared/", "shared_tex.rnd");
+  AddRankPictures(scene);
   constexpr int kSide = 64;
   std::vector<uint32_t> pixels(kSide * kSide);
   for (int y = 0; y < kSide; ++y) {

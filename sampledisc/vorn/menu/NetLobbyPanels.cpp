@@ -23,8 +23,6 @@ constexpr const char* kFolder = "metagame/_Net";
 constexpr float kPanelX = 85, kPanelY = 5, kPanelW = 420, kPanelH = 200;
 /// The top of the panel's inside.
 constexpr float kPanelTop = kPanelY + kPanelH / 2;
-/// The rank pictures, one bar more for each rank.
-constexpr int kRanks = 5;
 
 std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -445,7 +443,6 @@ void AddLobbyPlayers(VornFiles& files) {
                  .type = Type::Blue,
                  .align = kCenter | kMiddle}}};
   PanelWriter writer(panel);
-  Scene& scene = writer.GetScene();
   AddBackFirst(writer, panel);
   // The row's mesh cell comes after its name, which is the row's first cell.
   writer.AddBox({.name = "nmp_dot.mesh",
@@ -456,18 +453,6 @@ void AddLobbyPlayers(VornFiles& files) {
                  .tone = Tone::Green,
                  .parent = "nmp_line.view"});
   AddEqualiser(writer, "nmp_gizmo.view", kSideX, kPanelY - kPanelH / 2 + 16);
-  // The rank pictures of every online list: rank n has n bars.
-  constexpr int kSide = 16;
-  for (int rank = 1; rank <= kRanks; ++rank) {
-    std::vector<uint32_t> pixels(kSide * kSide);
-    for (int bar = 0; bar < rank; ++bar) {
-      const int x0 = 1 + bar * 3, height = 4 + bar * 2;
-      for (int y = kSide - 1 - height; y < kSide - 1; ++y)
-        for (int x = x0; x < x0 + 2; ++x) pixels[static_cast<size_t>(y) * kSide + x] = 0xFFFFFFFFu;
-    }
-    const std::string name = "rank_" + std::to_string(rank) + "_hi.bmp";
-    scene.AlphaTexture(name.c_str(), name, kSide, kSide, pixels);
-  }
   writer.AddTo(files);
 }
 

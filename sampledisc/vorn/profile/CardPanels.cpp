@@ -89,23 +89,6 @@ void AddContentPickerPanel(VornFiles& files) {
                                {.name = "mcrf_02.but", .label = "VORNS", .x = 0, .y = -32, .w = 240, .h = 30}}});
 }
 
-/// The rank pictures: one to five bars, white in the alpha, coloured by the material that shows them, whose one
-/// stage takes them.
-void AddRankPictures(Scene& scene) {
-  constexpr int kWidth = 64;
-  constexpr int kHeight = 16;
-  constexpr int kBar = 12;
-  for (int rank = 1; rank <= 5; ++rank) {
-    std::vector<uint32_t> pixels(kWidth * kHeight, 0);
-    for (int y = 2; y < kHeight - 2; ++y)
-      for (int x = 0; x < rank * kBar; ++x)
-        if (x % kBar < kBar - 3) pixels[static_cast<size_t>(y) * kWidth + x] = 0xFFFFFFFF;
-    const std::string name = "rank_" + std::to_string(rank) + "_hi.bmp";
-    Rnd::Tex* picture = scene.AlphaTexture(name.c_str(), name, kWidth, kHeight, pixels);
-    if (rank == 1) scene.Material("mcfl_rank.mat", Colour(Tone::Yellow), picture);
-  }
-}
-
 /// The profiles of a card: the list on the left, the highlighted one's picture, rank and birthday on the right.
 void AddProfileListPanel(VornFiles& files) {
   constexpr float kListX = -150;
@@ -147,14 +130,15 @@ void AddProfileListPanel(VornFiles& files) {
   writer.AddView({.name = "mcfl_line.view", .parent = "mcfl_list.view"});
   writer.AddText({.name = "mcfl_line_name.txt", .text = "", .align = kCenter | kMiddle, .parent = "mcfl_line.view"});
 
-  AddRankPictures(writer.GetScene());
+  // The rank pictures are the menus' shared ones; the screen puts the profile's in.
+  writer.GetScene().Material("mcfl_rank.mat", Colour(Tone::Yellow), writer.External<Rnd::Tex>("rank_1_hi.bmp"));
   writer.AddPicture(
       {.name = "mcfl_vorn01.mesh", .x = kDataX - 50, .y = kTop - 100, .w = 128, .h = 128, .material = "mcfl_face.mat"});
   writer.AddPicture({.name = "mcfl_rank.mesh",
                      .x = kDataX + 80,
                      .y = kTop - 100,
-                     .w = 64,
-                     .h = 16,
+                     .w = 32,
+                     .h = 32,
                      .tone = Tone::Yellow,
                      .material = "mcfl_rank.mat"});
   writer.AddText({.name = "mcfl_name.txt",

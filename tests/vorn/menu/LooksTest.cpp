@@ -16,6 +16,8 @@
 #include "vorn/render/core/View.h"
 #include "vorn/render/core/anim/TransAnim.h"
 #include "vorn/render/objects/camera/Cam.h"
+#include "vorn/render/objects/material/Tex.h"
+#include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/text/Text.h"
 
 namespace test {
@@ -165,6 +167,28 @@ TEST_F(Looks, TheDiscExchangeAndTheSaversQuestionsStandOnTheirOwn) {
   Shot("saver_formatted");
   Send(MetMenuEventType::Select);
   ASSERT_TRUE(FramesUntil([&] { return renderer->GetFocusScreen() == MetScreen::FindScreen("MetMainScreen"); }));
+}
+
+TEST_F(Looks, EveryPanelShowsTheOneSetOfRankPicturesInTheirShape) {
+  Boot();
+  // The card's profile list and the online lists all name the same pictures, so one set must suit every mesh.
+  const Rnd::Tex* rank = Rnd::Tex::Find("rank_1_hi.bmp");
+  ASSERT_TRUE(rank);
+  const float shape = static_cast<float>(rank->GetWidth()) / static_cast<float>(rank->GetHeight());
+  for (const char* name : {"mcfl_rank.mesh", "nmp_rank_pre.mesh", "ncg_rank_01.mesh", "nsh_rank_01.mesh",
+                           "nchg_rank_01.mesh", "nchp_rank.mesh"}) {
+    const Rnd::Mesh* mesh = Rnd::Mesh::Find(name);
+    ASSERT_TRUE(mesh) << name;
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    for (const Rnd::Mesh::Vert& vert : mesh->Verts()) {
+      left = std::min(left, vert.p.x);
+      right = std::max(right, vert.p.x);
+      bottom = std::min(bottom, vert.p.z);
+      top = std::max(top, vert.p.z);
+    }
+    ASSERT_GT(top, bottom) << name;
+    EXPECT_NEAR((right - left) / (top - bottom), shape, 0.01f) << name;
+  }
 }
 
 }  // namespace
