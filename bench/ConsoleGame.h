@@ -10,12 +10,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tests/support/Files.h"
 
 namespace bench {
 
@@ -53,16 +56,14 @@ inline fs::path BuildFolder() { return fs::canonical("/proc/self/exe").parent_pa
 
 }  // namespace detail
 
-/// Runs the launcher with `input` until `gameEnd`. The game's time is told from the menus' by a screenshot at
-/// `gameStart`, whose file appears when the console reaches it. Both are in milliseconds of console time.
-inline GameRun PlayGame(const std::string& name, PadInput input, int gameStart, int gameEnd) {
-  namespace fs = detail::fs;
-  const fs::path folder = fs::temp_directory_path() / ("bench_" + name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+namespace detail {
+
+/// Runs the launcher in `folder` with `input` until `gameEnd`. The game's time is told from the menus' by a
+/// screenshot at `gameStart`, whose file appears when the console reaches it. Both are in milliseconds of console time.
+inline GameRun PlayGameIn(const fs::path& folder, const PadInput& input, int gameStart, int gameEnd) {
   std::ofstream(folder / "input.txt") << input.Text() << gameStart << " shot start.png\n";
-  const std::string launcher = (detail::BuildFolder() / "console").string();
-  const std::string disc = (detail::BuildFolder().parent_path() / "sample-disc.iso").string();
+  const std::string launcher = (BuildFolder() / "console").string();
+  const std::string disc = (BuildFolder().parent_path() / "sample-disc.iso").string();
   std::vector<std::string> words{
       launcher,    "--headless", "--every-picture", "--disc",    disc,
       "--boot",    "vorn",       "--data",          "data",      "--input",
@@ -81,22 +82,48 @@ inline GameRun PlayGame(const std::string& name, PadInput input, int gameStart, 
   }
   int status = 0;
   rusage usage{};
-  std::optional<detail::Clock::time_point> started;
+  std::optional<Clock::time_point> started;
   while (true) {
     const pid_t done = wait4(child, &status, WNOHANG, &usage);
     if (done == child) break;
     if (done < 0) throw std::runtime_error("lost the launcher");
-    if (!started && fs::exists(folder / "start.png")) started = detail::Clock::now();
+    if (!started && fs::exists(folder / "start.png")) started = Clock::now();
     usleep(2000);
   }
-  const detail::Clock::time_point ended = detail::Clock::now();
+  const Clock::time_point ended = Clock::now();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !started) {
-    throw std::runtime_error("the launcher failed; see " + (folder / "errors.txt").string());
+    const fs::path errors = folder / "errors.txt";
+    const std::string how = !WIFEXITED(status)         ? "was stopped by a signal"
+                            : WEXITSTATUS(status) != 0 ? "ended with status " + std::to_string(WEXITSTATUS(status))
+                                                       : "ended before the game began";
+    throw std::runtime_error("the launcher " + how + "\n" + (fs::exists(errors) ? test::ReadTextFile(errors) : ""));
   }
-  fs::remove_all(folder);
   const std::chrono::duration<double> wall = ended - *started;
   // ru_maxrss is in kilobytes.
   return {(gameEnd - gameStart) / 1000.0 / std::max(wall.count(), 1e-3), static_cast<double>(usage.ru_maxrss) / 1024};
+}
+
+}  // namespace detail
+
+/// Plays the game in a folder of its own, so that runs side by side keep apart, and removes the folder with all it
+/// holds when the run ends, as it does when the run fails: then the launcher's errors go to standard error and the
+/// program ends with status 1.
+inline GameRun PlayGame(const std::string& name, const PadInput& input, int gameStart, int gameEnd) {
+  GameRun run;
+  std::string failure;
+  {
+    const test::TemporaryDirectory scratch;
+    try {
+      run = detail::PlayGameIn(scratch.Path(), input, gameStart, gameEnd);
+    } catch (const std::exception& error) {
+      failure = error.what();
+    }
+  }
+  if (!failure.empty()) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), failure.c_str());
+    std::exit(1);
+  }
+  return run;
 }
 
 inline void Print(const std::string& name, const GameRun& run) {
