@@ -617,14 +617,9 @@ int32_t PsSockNotifyService() {
 
 int32_t PsSockBuildStamp(char* text, int maximum) {
   if (!text) return -512;
-  static constexpr const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
-  const char* date = __DATE__;  // "Mmm dd yyyy"
-  const char* time = __TIME__;  // "hh:mm:ss"
-  const int month = static_cast<int>(std::string_view(kMonths).find(std::string_view(date, 3))) / 3 + 1;
-  const int day = std::atoi(date + 4);
   if (maximum <= 0) return kPsSockOk;
-  std::snprintf(text, static_cast<size_t>(maximum), "%.2d.%.2d.%.4s.%.2s.%.2s.%.2s", month, day, date + 7, time,
-                time + 3, time + 6);
+  // The build passes the stamp in, from the sources' date where it is given, so that equal sources build equal code.
+  std::snprintf(text, static_cast<size_t>(maximum), "%s", VORN_BUILD_STAMP);
   return kPsSockOk;
 }
 

@@ -56,6 +56,7 @@ int32_t PsSockInterfaceAddress(char* text);
 int32_t PsSockResolve(const char* hostName, char* text);
 int32_t PsSockPeerAddress(PsSockHandle handle, char* text);
 int32_t PsSockNotifyService();
+/// The time of the build, "MM.DD.YYYY.hh.mm.ss" in UTC, cut to `maximum` characters with its terminator.
 int32_t PsSockBuildStamp(char* text, int maximum);
 /// What a library's version call answers: 0, with `version` copied into `text` when it is given.
 int32_t PsSockCopyVersion(char* text, const char* version);
