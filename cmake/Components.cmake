@@ -7,20 +7,21 @@ function(collect_sources variable directory)
   set(${variable} ${sources} PARENT_SCOPE)
 endfunction()
 
-# add_component(NAME DIRECTORY folder [OPTIMISED] [LINKS libraries...])
+# add_component(NAME DIRECTORY folder [OPTIMISED] [LINKS libraries...] [PRIVATE_LINKS libraries...])
 #
 # An object library, because code that registers itself in a static initialiser would be dropped from an archive, or a
 # shared library where SHARED_COMPONENTS is set. OPTIMISED is for code that is too slow to work with in the
-# unoptimised build types.
+# unoptimised build types. LINKS reach whatever uses the component; PRIVATE_LINKS are libraries whose headers only the
+# component's own sources include.
 function(add_component name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG OPTIMISED DIRECTORY LINKS)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG OPTIMISED DIRECTORY "LINKS;PRIVATE_LINKS")
   collect_sources(sources ${PROJECT_SOURCE_DIR}/${ARG_DIRECTORY})
   if(SHARED_COMPONENTS)
     add_library(${name} SHARED ${sources} ${PROJECT_SOURCE_DIR}/cmake/Empty.cpp)
   else()
     add_library(${name} OBJECT ${sources} ${PROJECT_SOURCE_DIR}/cmake/Empty.cpp)
   endif()
-  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
   target_precompile_headers(${name} PRIVATE ${STANDARD_HEADERS})
   if(ARG_OPTIMISED)
     target_compile_options(${name} PRIVATE -O2)
