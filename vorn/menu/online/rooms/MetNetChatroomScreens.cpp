@@ -30,7 +30,11 @@ namespace {
 constexpr int kRoomsHead = 930;
 constexpr int kVornsHead = 933;
 constexpr int kRoomsHelp = 1127;
-constexpr int kRoomsLegend = 1116;
+constexpr MetNetLobbyList::Layout kRoomsLayout = {.panelMesh = "nmcr_gamelist_pan.mesh",
+                                                  .upArrow = "nmcr_arr_up_panlob.mesh",
+                                                  .downArrow = "nmcr_arr_down_panlob.mesh",
+                                                  .visibleRows = 8,
+                                                  .legend = 1116};
 constexpr int kVornNet = 1048;
 constexpr int kError = 792;
 constexpr int kConfirm = 797;
@@ -52,8 +56,6 @@ constexpr int kNameHelp = 1110;
 constexpr int kAcceptLegend = 178;
 constexpr int kKeyboardTitle = 935;
 constexpr int kNoPrompt = 181;
-constexpr int kRowSpacing = 20;
-constexpr int kVisibleRows = 8;
 constexpr int kAnswerYes = 1;
 constexpr float kCursorBlink = 240.0f;
 constexpr int kNameColumn = 0;
@@ -83,25 +85,16 @@ void EnteredRoom(const ZuStr& name) {
 // The chat room list
 
 MetNetMainChatroomsScreen::MetNetMainChatroomsScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "nmcr", "metagame/_Net", "net_main_chatrooms") {}
-
-MetNetMainChatroomsScreen::~MetNetMainChatroomsScreen() = default;
+    : MetNetLobbyList(renderer, loadZone, "nmcr", "net_main_chatrooms", kRoomsLayout) {}
 
 MetScreen* MetNetMainChatroomsScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetNetMainChatroomsScreen(renderer, loadZone);
 }
 
 void MetNetMainChatroomsScreen::LoadView() {
-  MetScreen::LoadView();
+  MetNetLobbyList::LoadView();
   MetUi::SetText(MetUi::FindText("nmcr_room_header.txt"), MetGetText(kRoomsHead));
   MetUi::SetText(MetUi::FindText("nmcr_vorns_header.txt"), MetGetText(kVornsHead));
-  Init(Rnd::Mesh::Find("nmcr_gamelist_pan.mesh"), Rnd::Manager::Find<Rnd::View>("nmcr_titles.view"),
-       MetUi::FindText("nmcr_refresh.txt"));
-  auto* row = Rnd::Manager::Find<Rnd::View>("nmcr_line.view");
-  if (!row) Fatal("the chat room list lacks its row nmcr_line.view\n");
-  roomList = std::make_unique<ScrollingList>(this, kRowSpacing, kVisibleRows, row, Rnd::Mesh::Find("nmcr_hilite.mesh"),
-                                             Rnd::Mesh::Find("nmcr_arr_up_panlob.mesh"),
-                                             Rnd::Mesh::Find("nmcr_arr_down_panlob.mesh"), 0);
   helpTexts = {MetGetText(kRoomsHelp)};
 }
 
@@ -112,13 +105,11 @@ void MetNetMainChatroomsScreen::SetItemText(int item, int column, Rnd::Text* tex
   if (column == kCountColumn) text->SetText(MakeString("%d/%d", room.memberCount, room.sizeLimit));
 }
 
-void MetNetMainChatroomsScreen::RefreshRooms() {
+void MetNetMainChatroomsScreen::RebuildList() {
   NetManager* net = Net();
-  if (!net || !roomList) return;
-  const int selected = roomList->GetSelected();
-  const int keptId = !rooms.empty() && focusState == kFocused && selected < static_cast<int>(rooms.size())
-                         ? rooms[static_cast<size_t>(selected)].roomId
-                         : -1;
+  if (!net || !list) return;
+  const int kept = KeptItem();
+  const int keptId = kept >= 0 ? rooms[static_cast<size_t>(kept)].roomId : -1;
   rooms.clear();
   const ZuStr& current = net->GetChatroomName();
   for (const LobbyChatroomEntry& room : net->GetChatroomList()) {
@@ -128,7 +119,6 @@ void MetNetMainChatroomsScreen::RefreshRooms() {
       rooms.push_back(room);
     }
   }
-  roomList->SetCount(static_cast<int>(rooms.size()));
   int row = 0;
   if (focusState == kFocused) {
     for (size_t i = 0; i < rooms.size(); ++i) {
@@ -138,60 +128,35 @@ void MetNetMainChatroomsScreen::RefreshRooms() {
       }
     }
   }
-  roomList->SetSelected(row);
-  roomList->Refresh();
+  ShowRows(static_cast<int>(rooms.size()), row);
 }
 
 void MetNetMainChatroomsScreen::Enter() {
   exitDirection = kExitBack;
-  RefreshRooms();
-  if (roomList) roomList->SetActive(false);
+  RebuildList();
+  if (list) list->SetActive(false);
   if (NetManager* net = Net()) net->SetChatroomListAutoRefresh(true);
   focusState = kShown;
-  MetScreen::Enter();
-  SetLit(false);
-  ShowSteady();
+  MetNetLobbyList::Enter();
 }
 
 void MetNetMainChatroomsScreen::OnFocus() {
-  focusState = kFocused;
   MetNetMainScreen::SetSubScreen(kName);
-  if (roomList) roomList->SetActive(true);
-  SetLit(true);
-  MetHelpScreen::ShowInfo(MetUi::At(helpTexts, 0), renderer->GetClock());
-  MetHelpScreen::SetLegend(MetGetText(kRoomsLegend));
+  MetNetLobbyList::OnFocus();
 }
 
-void MetNetMainChatroomsScreen::Update(float now) {
-  MetPanelHilighter::Update(now);
-  NetManager* net = Net();
-  if (!net || net->GetChatroomListVersion() == roomsChangeCount) return;
-  RefreshRooms();
-  Toggle();
-  roomsChangeCount = net->GetChatroomListVersion();
+std::optional<int> MetNetMainChatroomsScreen::ListVersion() const {
+  const NetManager* net = Net();
+  return net ? std::optional<int>(net->GetChatroomListVersion()) : std::nullopt;
 }
 
 void MetNetMainChatroomsScreen::GoBack() {
-  focusState = kShown;
-  if (roomList) roomList->SetActive(false);
-  FocusScreen(MetNetName::kLobby);
+  MetNetLobbyList::GoBack();
   exitDirection = kExitBack;
-  SetLit(false);
 }
 
-void MetNetMainChatroomsScreen::HandleEvent(const MetMenuEvent& event) {
-  const int selected = Selected();
+void MetNetMainChatroomsScreen::OnListEvent(const MetMenuEvent& event) {
   switch (event.type) {
-    case MetMenuEventType::Up:
-      if (selected == 0) break;
-      MetScreen::OnUpDown(event.pad);
-      roomList->ScrollUp();
-      break;
-    case MetMenuEventType::Down:
-      if (selected >= static_cast<int>(rooms.size()) - 1) break;
-      MetScreen::OnUpDown(event.pad);
-      roomList->ScrollDown();
-      break;
     case MetMenuEventType::Select:
       if (rooms.empty()) break;
       MetScreen::OnSelect(event.pad);
@@ -202,21 +167,10 @@ void MetNetMainChatroomsScreen::HandleEvent(const MetMenuEvent& event) {
       HideScreen(MetNetName::kLobby);
       Leave();
       break;
-    case MetMenuEventType::Back:
-      GoBack();
-      break;
-    case MetMenuEventType::Circle:
-    case MetMenuEventType::Key:
-      MetNetChatMainScreen::Forward(event, kName);
-      break;
     case MetMenuEventType::Square:
       FocusScreen("");
       exitDirection = kExitCreate;
       Leave();
-      break;
-    case MetMenuEventType::L1:
-      MetPanelHilighter::StartBlink(renderer->GetClock());
-      if (NetManager* net = Net()) net->RefreshLists();
       break;
     default:
       break;

@@ -177,20 +177,70 @@ void MetNetLaunchRoom::OpenShareFailed() {
   MetMsgScreen::Open(kShareFailKey, MetGetText(kError), MetGetText(kShareFailed), 1, {MetGetText(kOk)}, this);
 }
 
+void MetNetLaunchRoom::LoadView() {
+  MetScreen::LoadView();
+  buttons->Clear();
+  AddButtons();
+}
+
+void MetNetLaunchRoom::ShowRoomScreens() {
+  MetHelpScreen::SetLegend(MetGetText(kRoomLegend));
+  ShowScreen(MetName::kHelp);
+  ShowScreen(MetNetName::kRoomChat);
+}
+
+void MetNetLaunchRoom::Enter() {
+  MetNetChatScreen::SetOwnerOf(FindScreen(MetNetName::kRoomChat), this);
+  MetScreen::Enter();
+}
+
+void MetNetLaunchRoom::ReturnToLobby() {
+  Manager().DestroyWorld();
+  MetUi::ShowAndFocus(*this, {MetNetName::kLobby});
+}
+
+void MetNetLaunchRoom::HandleEvent(const MetMenuEvent& event) {
+  if (ForwardEvent(event)) return;
+  switch (event.type) {
+    case MetMenuEventType::Left:
+    case MetMenuEventType::Right:
+      MoveButton(event.type == MetMenuEventType::Right);
+      break;
+    case MetMenuEventType::Select:
+      if (!CanConfirm()) break;
+      FocusScreen("");
+      StartBlink(buttons->GetCurrent(), kConfirmBlinks, renderer->GetClock(), kConfirmBlinkPeriod);
+      break;
+    default:
+      OnRoomEvent(event);
+      break;
+  }
+}
+
+void MetNetLaunchRoom::OnMsg(Message& message) {
+  if (message.As<MetStartNetLaunchMsg>()) {
+    OnLaunch();
+  } else if (auto* share = message.As<MetNetReceiveShareMsg>()) {
+    OnShareReceived(*share);
+  } else if (auto* progress = message.As<MetNetShareProgressMsg>()) {
+    OnShareProgress(*progress);
+  } else if (message.As<MetNetShareSuccessMsg>()) {
+    OnShareSucceeded();
+  } else if (message.As<MetNetShareFailMsg>()) {
+    OnShareFailed();
+  }
+}
+
 // The host's room
 
 MetNetLaunchHostScreen::MetNetLaunchHostScreen(MetRenderer* renderer, int loadZone)
     : MetNetLaunchRoom(renderer, loadZone, "nch", "net_chat_host", kPlayer) {}
 
-MetNetLaunchHostScreen::~MetNetLaunchHostScreen() = default;
-
 MetScreen* MetNetLaunchHostScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetNetLaunchHostScreen(renderer, loadZone);
 }
 
-void MetNetLaunchHostScreen::LoadView() {
-  MetNetLaunchRoom::LoadView();
-  buttons->Clear();
+void MetNetLaunchHostScreen::AddButtons() {
   for (const HostButton& button : kHostButtons)
     buttons->AddButton(button.name, button.label ? MetGetText(button.label) : ZuStr(kShareLabel));
   buttons->Select(kLaunch);
@@ -201,9 +251,7 @@ void MetNetLaunchHostScreen::Enter() {
   TakeMenuMusicMode();
   const GameParams params = *Manager().GetGameParams();
   customGame = params.loadinggame;
-  MetHelpScreen::SetLegend(MetGetText(kRoomLegend));
-  ShowScreen(MetName::kHelp);
-  ShowScreen(MetNetName::kRoomChat);
+  ShowRoomScreens();
   if (sidePanel.Empty()) sidePanel = MetNetName::kSessionPanel;
   ShowSidePanel();
   buttons->Select(sidePanel == MetNetName::kSessionPanel ? kLaunch : kPlayer);
@@ -214,29 +262,15 @@ void MetNetLaunchHostScreen::Enter() {
     helpTexts.push_back(MetGetText(IsGameKind(params) ? button.gameHelp : button.remixHelp));
   MetScreenTitleScreen::SetTitle(MetGetText(kHostTitle));
   ShowButtonHelp();
-  MetNetChatScreen::SetOwnerOf(FindScreen(MetNetName::kRoomChat), this);
   MetNetLaunchRoom::Enter();
   SetButtonState(*buttons, kShare, customGame ? Rnd::Button::kPlain : Rnd::Button::kDisabled);
 }
 
-void MetNetLaunchHostScreen::HandleEvent(const MetMenuEvent& event) {
-  if (ForwardEvent(event)) return;
-  switch (event.type) {
-    case MetMenuEventType::Left:
-    case MetMenuEventType::Right:
-      MoveButton(event.type == MetMenuEventType::Right);
-      break;
-    case MetMenuEventType::Select:
-      FocusScreen("");
-      StartBlink(buttons->GetCurrent(), kConfirmBlinks, renderer->GetClock(), kConfirmBlinkPeriod);
-      break;
-    case MetMenuEventType::Square:
-      if (buttons->GetSelected() == kPlayer && sidePanel == MetNetName::kPlayerPanel) {
-        if (MetScreen* panel = FindScreen(sidePanel)) panel->HandleInput(event);
-      }
-      break;
-    default:
-      break;
+void MetNetLaunchHostScreen::OnRoomEvent(const MetMenuEvent& event) {
+  // Square asks to boot the player highlighted in the player list.
+  if (event.type != MetMenuEventType::Square) return;
+  if (buttons->GetSelected() == kPlayer && sidePanel == MetNetName::kPlayerPanel) {
+    if (MetScreen* panel = FindScreen(sidePanel)) panel->HandleInput(event);
   }
 }
 
@@ -335,8 +369,7 @@ void MetNetLaunchHostScreen::OnExitDone() {
       StartShare();
       break;
     case kExitAbort:
-      Manager().DestroyWorld();
-      MetUi::ShowAndFocus(*this, {MetNetName::kLobby});
+      ReturnToLobby();
       break;
     default:
       break;
@@ -370,22 +403,16 @@ void MetNetLaunchHostScreen::OnShareProgress(const MetNetShareProgressMsg& messa
   MetMsgScreen::OpenOrUpdate(kShareKey, MetGetText(kConnecting), ShareText(), 0, {}, this);
 }
 
+void MetNetLaunchHostScreen::OnShareSucceeded() { HideScreen(MetName::kMsg); }
+
 void MetNetLaunchHostScreen::OnShareFailed() { OpenShareFailed(); }
 
-void MetNetLaunchHostScreen::OnMsg(Message& message) {
-  if (message.As<MetStartNetLaunchMsg>()) {
-    // A custom game has left already, for its share.
-    if (customGame) {
-      GoToLoadGame();
-    } else {
-      Leave();
-    }
-  } else if (auto* progress = message.As<MetNetShareProgressMsg>()) {
-    OnShareProgress(*progress);
-  } else if (message.As<MetNetShareSuccessMsg>()) {
-    HideScreen(MetName::kMsg);
-  } else if (message.As<MetNetShareFailMsg>()) {
-    OnShareFailed();
+void MetNetLaunchHostScreen::OnLaunch() {
+  // A custom game has left already, for its share.
+  if (customGame) {
+    GoToLoadGame();
+  } else {
+    Leave();
   }
 }
 
@@ -409,15 +436,11 @@ void MetNetLaunchHostScreen::OnDialogDone(const ZuStr& key, int) {
 MetNetLaunchClientScreen::MetNetLaunchClientScreen(MetRenderer* renderer, int loadZone)
     : MetNetLaunchRoom(renderer, loadZone, "nlc", "net_chat_guest", kPlayer) {}
 
-MetNetLaunchClientScreen::~MetNetLaunchClientScreen() = default;
-
 MetScreen* MetNetLaunchClientScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetNetLaunchClientScreen(renderer, loadZone);
 }
 
-void MetNetLaunchClientScreen::LoadView() {
-  MetNetLaunchRoom::LoadView();
-  buttons->Clear();
+void MetNetLaunchClientScreen::AddButtons() {
   for (const GuestButton& button : kGuestButtons) buttons->AddButton(button.name, MetGetText(button.label));
 }
 
@@ -432,12 +455,9 @@ void MetNetLaunchClientScreen::Enter() {
     params.loadinggame = 0;
     Manager().SetGameParams(params);
   }
-  MetHelpScreen::SetLegend(MetGetText(kRoomLegend));
-  ShowScreen(MetName::kHelp);
-  ShowScreen(MetNetName::kRoomChat);
+  ShowRoomScreens();
   ShowScreen(MetNetName::kSessionPanel);
   renderer->SetFocusScreen(this);
-  MetNetChatScreen::SetOwnerOf(FindScreen(MetNetName::kRoomChat), this);
   const bool game = IsGameKind(*Manager().GetGameParams());
   helpTexts = {MetGetText(kGuestHelp[0]), MetGetText(game ? kGuestHelp[1] : kGuestHelp[2]), MetGetText(kGuestHelp[3])};
   sidePanel = MetNetName::kSessionPanel;
@@ -451,22 +471,8 @@ void MetNetLaunchClientScreen::OnEnterDone() {
   ShowButtonHelp();
 }
 
-void MetNetLaunchClientScreen::HandleEvent(const MetMenuEvent& event) {
-  if (ForwardEvent(event)) return;
-  switch (event.type) {
-    case MetMenuEventType::Left:
-    case MetMenuEventType::Right:
-      MoveButton(event.type == MetMenuEventType::Right);
-      break;
-    case MetMenuEventType::Select:
-      if (buttons->GetSelected() != kAbort) break;
-      FocusScreen("");
-      StartBlink(buttons->GetCurrent(), kConfirmBlinks, renderer->GetClock(), kConfirmBlinkPeriod);
-      break;
-    default:
-      break;
-  }
-}
+/// Only ABORT is chosen with a confirmation.
+bool MetNetLaunchClientScreen::CanConfirm() const { return buttons->GetSelected() == kAbort; }
 
 void MetNetLaunchClientScreen::Update(float now) {
   UpdateSidePanel(now);
@@ -515,9 +521,8 @@ void MetNetLaunchClientScreen::OnExitDone() {
   switch (exitDirection) {
     case kExitAbort:
       exitDirection = 0;
-      Manager().DestroyWorld();
       ShowScreen(MetName::kHelp);
-      MetUi::ShowAndFocus(*this, {MetNetName::kLobby});
+      ReturnToLobby();
       break;
     case kExitReceiving:
       exitDirection = 0;
@@ -569,29 +574,23 @@ void MetNetLaunchClientScreen::OnShareFailed() {
   OpenShareFailed();
 }
 
-void MetNetLaunchClientScreen::OnMsg(Message& message) {
-  if (message.As<MetStartNetLaunchMsg>()) {
-    if (exitDirection == kExitShared) {
-      exitDirection = kExitRoom;
-      OnExitDone();
-    } else {
-      Leave();
-    }
-  } else if (auto* share = message.As<MetNetReceiveShareMsg>()) {
-    exitDirection = kExitReceiving;
-    sender = share->sender;
-    launchFollows = share->shareOnly ? 0 : 1;
-    sharePercent = 0;
-    shareEnded = false;
-    if (share->shareOnly) SetClientStatus(kStatusBusy);
+void MetNetLaunchClientScreen::OnLaunch() {
+  if (exitDirection == kExitShared) {
+    exitDirection = kExitRoom;
+    OnExitDone();
+  } else {
     Leave();
-  } else if (auto* progress = message.As<MetNetShareProgressMsg>()) {
-    OnShareProgress(*progress);
-  } else if (message.As<MetNetShareSuccessMsg>()) {
-    OnShareSucceeded();
-  } else if (message.As<MetNetShareFailMsg>()) {
-    OnShareFailed();
   }
+}
+
+void MetNetLaunchClientScreen::OnShareReceived(const MetNetReceiveShareMsg& share) {
+  exitDirection = kExitReceiving;
+  sender = share.sender;
+  launchFollows = share.shareOnly ? 0 : 1;
+  sharePercent = 0;
+  shareEnded = false;
+  if (share.shareOnly) SetClientStatus(kStatusBusy);
+  Leave();
 }
 
 void MetNetLaunchClientScreen::OnDialogDone(const ZuStr& key, int) {
