@@ -1,15 +1,13 @@
 #include "vorn/menu/online/MetNetSettingsScreen.h"
 
 #include "vorn/game/GlobalSettings.h"
-#include "vorn/menu/framework/MetHelpScreen.h"
 #include "vorn/menu/framework/MetKeyboardScreen.h"
-#include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetTitleScreens.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
+#include "vorn/menu/screens/MetModeScreens.h"
 #include "vorn/menu/screens/MetScreenNames.h"
-#include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/menu/screens/options/MetGlobalSettingsSaverScreen.h"
 
 MET_REGISTER_SCREEN(MetNetSettingsScreen);
@@ -54,40 +52,12 @@ void MetNetSettingsScreen::OnFocus() { buttons->Select(kAddress); }
 
 void MetNetSettingsScreen::OnEnterDone() {
   buttons->Select(kAddress);
-  ShowHelp();
+  MetShowListInfo(*this, *buttons, helpTexts);
 }
-
-void MetNetSettingsScreen::ShowHelp() {
-  MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons->GetSelected()), renderer->GetClock());
-}
-
-void MetNetSettingsScreen::ClearHelp() { MetHelpScreen::ShowInfo("", MetRenderer::Get()->GetClock()); }
 
 void MetNetSettingsScreen::HandleEvent(const MetMenuEvent& event) {
-  switch (event.type) {
-    case MetMenuEventType::Down:
-      buttons->Next();
-      ShowHelp();
-      break;
-    case MetMenuEventType::Up:
-      buttons->Prev();
-      ShowHelp();
-      break;
-    case MetMenuEventType::Select:
-      FocusScreen("");
-      ClearHelp();
-      StartBlink(buttons->GetCurrent(), kConfirmBlinks, renderer->GetClock(), kConfirmBlinkPeriod);
-      break;
-    case MetMenuEventType::Back:
-      ClearHelp();
-      exitDirection = kExitBack;
-      HideScreen(MetName::kLeftGizmo);
-      HideScreen(MetName::kTitle);
-      Leave();
-      break;
-    default:
-      break;
-  }
+  if (MetMenuListEvent(*this, *buttons, helpTexts, event)) return;
+  if (event.type == MetMenuEventType::Back) LeaveBack({MetName::kLeftGizmo, MetName::kTitle});
 }
 
 void MetNetSettingsScreen::OnBlinkDone(Rnd::Button*) {

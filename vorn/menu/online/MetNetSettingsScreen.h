@@ -34,9 +34,6 @@ class MetNetSettingsScreen : public MetScreen {
   int Editing() const { return editing; }
 
  private:
-  void ShowHelp();
-  static void ClearHelp();
-
   int editing = -1;
   std::unique_ptr<MetButtonList> buttons;
 };

@@ -13,6 +13,7 @@
 #include "vorn/menu/framework/MetTitleScreens.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
+#include "vorn/menu/screens/MetModeScreens.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/net/lobby/LobbyMsgs.h"
@@ -116,21 +117,10 @@ void MetNetWelcomeScreen::ShowWelcome() {
   MetScreen::Enter();
 }
 
-void MetNetWelcomeScreen::ShowHelp() {
-  MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons->GetSelected()), renderer->GetClock());
-}
-
 void MetNetWelcomeScreen::HandleEvent(const MetMenuEvent& event) {
   switch (event.type) {
-    case MetMenuEventType::Down:
-      buttons->Next();
-      ShowHelp();
-      break;
-    case MetMenuEventType::Up:
-      buttons->Prev();
-      ShowHelp();
-      break;
     case MetMenuEventType::Select:
+      // Unlike the other menus, the help line stays up while the choice blinks.
       FocusScreen("");
       StartBlink(buttons->GetCurrent(), kConfirmBlinks, renderer->GetClock(), kConfirmBlinkPeriod);
       break;
@@ -142,6 +132,7 @@ void MetNetWelcomeScreen::HandleEvent(const MetMenuEvent& event) {
       Leave();
       break;
     default:
+      MetMenuListEvent(*this, *buttons, helpTexts, event);
       break;
   }
 }

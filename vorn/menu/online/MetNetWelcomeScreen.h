@@ -37,7 +37,6 @@ class MetNetWelcomeScreen : public MetScreen {
 
  private:
   void ShowWelcome();
-  void ShowHelp();
 
   Rnd::Text* newsText = nullptr;
   std::unique_ptr<MetButtonList> buttons;

@@ -28,10 +28,6 @@ class MetNetLaunchRoom : public MetScreen {
   void OnUpDown(int) override {}
   void LoadView() override;
 
-  virtual void OnShareProgress(const MetNetShareProgressMsg& message) = 0;
-  virtual void OnShareSucceeded() = 0;
-  virtual void OnShareFailed() = 0;
-
   void SwitchSidePanel();
 
   const MetButtonList& Buttons() const { return *buttons; }
@@ -53,6 +49,10 @@ class MetNetLaunchRoom : public MetScreen {
   virtual void OnLaunch() = 0;
   /// The host starts to share a song with this room.
   virtual void OnShareReceived(const MetNetReceiveShareMsg&) {}
+  // How a share goes on, on either side.
+  virtual void OnShareProgress(const MetNetShareProgressMsg& message) = 0;
+  virtual void OnShareSucceeded() = 0;
+  virtual void OnShareFailed() = 0;
 
   /// The room's legend, the help line and the launch-room chat.
   void ShowRoomScreens();
@@ -102,9 +102,6 @@ class MetNetLaunchHostScreen : public MetNetLaunchRoom {
   void RefreshReadiness();
   void StartShareExit();
   void GoToLoadGame();
-  void OnShareProgress(const MetNetShareProgressMsg& message) override;
-  void OnShareSucceeded() override;
-  void OnShareFailed() override;
 
   bool IsCustomGame() const { return customGame != 0; }
 
@@ -114,6 +111,9 @@ class MetNetLaunchHostScreen : public MetNetLaunchRoom {
   bool CanConfirm() const override { return true; }
   void OnRoomEvent(const MetMenuEvent& event) override;
   void OnLaunch() override;
+  void OnShareProgress(const MetNetShareProgressMsg& message) override;
+  void OnShareSucceeded() override;
+  void OnShareFailed() override;
 
  private:
   ZuStr ShareText() const;
@@ -140,17 +140,14 @@ class MetNetLaunchClientScreen : public MetNetLaunchRoom {
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
 
   void Enter() override;
+  void OnEnterDone() override;
   void Leave() override;
   void OnDialogDone(const ZuStr& key, int answer) override;
   void Update(float now) override;
   void OnBlinkDone(Rnd::Button* button) override;
-  void OnEnterDone() override;
   void OnExitDone() override;
 
   void CheckSongAvailable();
-  void OnShareProgress(const MetNetShareProgressMsg& message) override;
-  void OnShareSucceeded() override;
-  void OnShareFailed() override;
 
   const ZuStr& Sender() const { return sender; }
   bool LaunchFollows() const { return launchFollows != 0; }
@@ -161,6 +158,9 @@ class MetNetLaunchClientScreen : public MetNetLaunchRoom {
   bool CanConfirm() const override;
   void OnLaunch() override;
   void OnShareReceived(const MetNetReceiveShareMsg& share) override;
+  void OnShareProgress(const MetNetShareProgressMsg& message) override;
+  void OnShareSucceeded() override;
+  void OnShareFailed() override;
 
  private:
   void ShowReceiveBox();
