@@ -15,6 +15,7 @@
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/menu/online/rooms/MetNetRoomNames.h"
+#include "vorn/menu/screens/MetModeScreens.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/remix/MetRemixManager.h"
@@ -189,12 +190,8 @@ void MetNetHostingScreen::Enter() {
   MetHelpScreen::SetLegend(MetGetText(kLegend));
 }
 
-void MetNetHostingScreen::ShowRowHelp() {
-  MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons->GetSelected()), renderer->GetClock());
-}
-
 void MetNetHostingScreen::OnEnterDone() {
-  ShowRowHelp();
+  MetShowListInfo(*this, *buttons, helpTexts);
   RefreshArrows();
 }
 
@@ -219,12 +216,7 @@ void MetNetHostingScreen::HandleEvent(const MetMenuEvent& event) {
   switch (event.type) {
     case MetMenuEventType::Up:
     case MetMenuEventType::Down:
-      if (event.type == MetMenuEventType::Up) {
-        buttons->Prev();
-      } else {
-        buttons->Next();
-      }
-      ShowRowHelp();
+      MetMenuListEvent(*this, *buttons, helpTexts, event);
       RefreshArrows();
       break;
     case MetMenuEventType::Left:
