@@ -55,7 +55,9 @@ bool Dimmed(int status) {
 
 MetNetChooseGames::MetNetChooseGames(MetRenderer* renderer, int loadZone, const ZuStr& prefix, const ZuStr& folder,
                                      const ZuStr& panel, int playerRows, int visibleRows)
-    : MetScreen(renderer, loadZone, prefix, folder, panel), visibleRows(visibleRows), playerRows(playerRows) {}
+    : MetQuietMovesScreen(renderer, loadZone, prefix, folder, panel),
+      visibleRows(visibleRows),
+      playerRows(playerRows) {}
 
 MetNetChooseGames::~MetNetChooseGames() = default;
 

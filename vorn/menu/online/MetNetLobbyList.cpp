@@ -21,7 +21,7 @@ constexpr int kRowSpacing = 20;
 
 MetNetLobbyList::MetNetLobbyList(MetRenderer* renderer, int loadZone, const ZuStr& prefix, const ZuStr& panel,
                                  const Layout& layout)
-    : MetScreen(renderer, loadZone, prefix, "metagame/_Net", panel), layout(layout) {}
+    : MetQuietMovesScreen(renderer, loadZone, prefix, "metagame/_Net", panel), layout(layout) {}
 
 MetNetLobbyList::~MetNetLobbyList() = default;
 

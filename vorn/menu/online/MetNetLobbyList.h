@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "vorn/menu/framework/MetScreen.h"
+#include "vorn/menu/framework/MetQuietMovesScreen.h"
 #include "vorn/menu/framework/widgets/MetPanelHilighter.h"
 #include "vorn/menu/framework/widgets/ScrollingList.h"
 
@@ -11,7 +11,7 @@
 /// text blinks while L1 asks the lobby for fresh lists; a list of rows 20 units apart, rebuilt whenever the lobby's
 /// copy changes; and the focus states left, shown (the list beside the lobby buttons) and focused. Typing goes on to
 /// the lobby chat, and back gives the focus to the lobby buttons with the list still shown.
-class MetNetLobbyList : public MetScreen, public ListDataProvider, public MetPanelHilighter {
+class MetNetLobbyList : public MetQuietMovesScreen, public ListDataProvider, public MetPanelHilighter {
  public:
   enum FocusState { kLeft = 0, kShown = 1, kFocused = 2 };
 
@@ -35,9 +35,6 @@ class MetNetLobbyList : public MetScreen, public ListDataProvider, public MetPan
   void OnFocus() override;
   void Update(float now) override;
   void HandleEvent(const MetMenuEvent& event) override;
-  void OnUpDown(int) override {}
-  void OnLeft(int) override {}
-  void OnRight(int) override {}
 
   virtual void GoBack();
 

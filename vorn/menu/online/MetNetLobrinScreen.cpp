@@ -66,7 +66,7 @@ void LeaveLobby() {
 }  // namespace
 
 MetNetLobrinScreen::MetNetLobrinScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "nlbr", "metagame/_Net", "net_lobrin") {
+    : MetQuietMovesScreen(renderer, loadZone, "nlbr", "metagame/_Net", "net_lobrin") {
   helpTexts.push_back(MetGetText(kHelp));
 }
 

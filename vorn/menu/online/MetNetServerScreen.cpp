@@ -62,7 +62,7 @@ NetManager* Net() { return TheApp().GetNetManager(); }
 }  // namespace
 
 MetNetServerScreen::MetNetServerScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "sss", "metagame/_Net", "serversel") {
+    : MetQuietMovesScreen(renderer, loadZone, "sss", "metagame/_Net", "serversel") {
   helpTexts.push_back(MetGetText(kHelp));
 }
 

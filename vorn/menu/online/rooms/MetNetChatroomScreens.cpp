@@ -218,7 +218,7 @@ void MetNetMainChatroomsScreen::OnDialogDone(const ZuStr&, int) {
 // A new chat room
 
 MetNetMainNewChatScreen::MetNetMainNewChatScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "nmnc", "metagame/_Net", "net_main_newchat") {}
+    : MetQuietMovesScreen(renderer, loadZone, "nmnc", "metagame/_Net", "net_main_newchat") {}
 
 MetNetMainNewChatScreen::~MetNetMainNewChatScreen() = default;
 

@@ -52,7 +52,7 @@ class MetNetMainChatroomsScreen : public MetNetLobbyList {
 };
 
 /// The entry of a new chat room's name, its confirmation, its creation through the lobby and the move into it.
-class MetNetMainNewChatScreen : public MetScreen {
+class MetNetMainNewChatScreen : public MetQuietMovesScreen {
  public:
   static constexpr const char* kName = "MetNetMainNewChatScreen";
   static constexpr const char* kCheckKey = "create_chat_check";
@@ -71,9 +71,6 @@ class MetNetMainNewChatScreen : public MetScreen {
   void OnKeyboardDone(const ZuStr& text) override;
   void OnDialogDone(const ZuStr& key, int answer) override;
   void HandleEvent(const MetMenuEvent& event) override;
-  void OnUpDown(int) override {}
-  void OnLeft(int) override {}
-  void OnRight(int) override {}
   void Update(float now) override;
   void OnExitDone() override;
   void LoadView() override;
