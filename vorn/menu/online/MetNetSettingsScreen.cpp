@@ -23,13 +23,10 @@ constexpr int kPortHelp = 1081;
 }  // namespace
 
 MetNetSettingsScreen::MetNetSettingsScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "nsip", "metagame/_Net", "net_settings"),
-      buttons(std::make_unique<MetButtonList>()) {
+    : MetButtonMenuScreen(renderer, loadZone, "nsip", "metagame/_Net", "net_settings") {
   helpTexts.push_back(MetGetText(kAddressHelp));
   helpTexts.push_back(MetGetText(kPortHelp));
 }
-
-MetNetSettingsScreen::~MetNetSettingsScreen() = default;
 
 MetScreen* MetNetSettingsScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetNetSettingsScreen(renderer, loadZone);

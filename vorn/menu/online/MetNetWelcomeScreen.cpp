@@ -58,9 +58,7 @@ constexpr ButtonRow kButtons[] = {
 }  // namespace
 
 MetNetWelcomeScreen::MetNetWelcomeScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "nw", "metagame/_Net", "net_welcome"), buttons(std::make_unique<MetButtonList>()) {}
-
-MetNetWelcomeScreen::~MetNetWelcomeScreen() = default;
+    : MetButtonMenuScreen(renderer, loadZone, "nw", "metagame/_Net", "net_welcome") {}
 
 MetScreen* MetNetWelcomeScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetNetWelcomeScreen(renderer, loadZone);
