@@ -13,6 +13,7 @@
 #include "vorn/menu/framework/MetTitleScreens.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
+#include "vorn/menu/online/MetNetTexts.h"
 #include "vorn/menu/screens/MetModeScreens.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
@@ -31,7 +32,6 @@ constexpr const char* kGetNews = "net_get_news";
 constexpr const char* kDisconnect = "lobby_disconnect";
 constexpr const char* kDisconnecting = "lobby_disconnecting";
 
-constexpr int kVornNet = 1048;
 constexpr int kTitle = 1066;
 constexpr int kLegend = 1115;
 constexpr int kGettingNews = 910;
@@ -39,8 +39,6 @@ constexpr int kNewsHead = 911;
 constexpr int kDemoNote = 912;
 constexpr int kAskDisconnect = 1043;
 constexpr int kDisconnectingText = 1044;
-constexpr int kYes = 803;
-constexpr int kNo = 804;
 
 struct ButtonRow {
   const char* name;
@@ -92,7 +90,7 @@ void MetNetWelcomeScreen::Enter() {
   MetSharedState* shared = MetSharedState::Get();
   if (shared && shared->nextScreen == kServerScreen) {
     shared->nextScreen = "";
-    MetMsgScreen::Open(kGetNews, MetGetText(kVornNet), MetGetText(kGettingNews), 0, {}, this);
+    MetMsgScreen::Open(kGetNews, MetGetText(MetNetText::kVornNet), MetGetText(kGettingNews), 0, {}, this);
     if (MetServices().requestAnnouncements) MetServices().requestAnnouncements();
     return;
   }
@@ -144,8 +142,8 @@ void MetNetWelcomeScreen::OnBlinkDone(Rnd::Button*) {
 void MetNetWelcomeScreen::OnExitDone() {
   if (renderer->HasNetEvent()) return;
   if (exitDirection == kExitBack) {
-    MetMsgScreen::Open(kDisconnect, MetGetText(kVornNet), MetGetText(kAskDisconnect), 2,
-                       {MetGetText(kNo), MetGetText(kYes)}, this);
+    MetMsgScreen::Open(kDisconnect, MetGetText(MetNetText::kVornNet), MetGetText(kAskDisconnect), 2,
+                       {MetGetText(MetText::kNo), MetGetText(MetText::kYes)}, this);
     return;
   }
   const int selected = buttons->GetSelected();
@@ -166,7 +164,7 @@ void MetNetWelcomeScreen::OnDialogDone(const ZuStr& key, int answer) {
       return;
     }
     if (GameManager* manager = TheApp().GetGameManager()) manager->LeaveNetwork();
-    MetMsgScreen::Open(kDisconnecting, MetGetText(kVornNet), MetGetText(kDisconnectingText), 0, {}, this);
+    MetMsgScreen::Open(kDisconnecting, MetGetText(MetNetText::kVornNet), MetGetText(kDisconnectingText), 0, {}, this);
   } else if (key == kDisconnecting) {
     MetUi::ShowAndFocus(*this, {kConnectScreen});
   }

@@ -12,6 +12,7 @@
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/online/MetNetMainScreen.h"
+#include "vorn/menu/online/MetNetTexts.h"
 #include "vorn/menu/online/rooms/MetNetChatScreens.h"
 #include "vorn/menu/online/rooms/MetNetRoomNames.h"
 #include "vorn/menu/screens/MetScreenNames.h"
@@ -35,12 +36,6 @@ constexpr MetNetLobbyList::Layout kRoomsLayout = {.panelMesh = "nmcr_gamelist_pa
                                                   .downArrow = "nmcr_arr_down_panlob.mesh",
                                                   .visibleRows = 8,
                                                   .legend = 1116};
-constexpr int kVornNet = 1048;
-constexpr int kError = 792;
-constexpr int kConfirm = 797;
-constexpr int kContinue = 802;
-constexpr int kNo = 804;
-constexpr int kYes = 803;
 constexpr int kSwitching = 1117;
 constexpr int kSwitched = 1118;
 constexpr int kSwitchFailed = 1119;
@@ -55,7 +50,6 @@ constexpr int kNameInstruction = 936;
 constexpr int kNameHelp = 1110;
 constexpr int kAcceptLegend = 178;
 constexpr int kKeyboardTitle = 935;
-constexpr int kNoPrompt = 181;
 constexpr int kAnswerYes = 1;
 constexpr float kCursorBlink = 240.0f;
 constexpr int kNameColumn = 0;
@@ -69,9 +63,9 @@ ZuStr CurrentRoom() {
 }
 
 void SwitchFailed(const ZuStr& chosen, MetScreen* listener) {
-  MetMsgScreen::OpenOrUpdate(MetNetMainChatroomsScreen::kSwitchKey, MetGetText(kError),
+  MetMsgScreen::OpenOrUpdate(MetNetMainChatroomsScreen::kSwitchKey, MetGetText(MetText::kError),
                              MetUi::FormatText(kSwitchFailed, chosen.c_str(), CurrentRoom().c_str()), 1,
-                             {MetGetText(kContinue)}, listener);
+                             {MetGetText(MetText::kContinue)}, listener);
 }
 
 /// The room is joined: its name is the current one and the lobby chat starts afresh.
@@ -189,8 +183,8 @@ void MetNetMainChatroomsScreen::OnExitDone() {
     if (selected < 0 || selected >= static_cast<int>(rooms.size())) return;
     const LobbyChatroomEntry& room = rooms[static_cast<size_t>(selected)];
     chosenRoomName = room.name;
-    MetMsgScreen::OpenNotice(kSwitchKey, MetGetText(kVornNet), MetUi::FormatText(kSwitching, chosenRoomName.c_str()),
-                             this);
+    MetMsgScreen::OpenNotice(kSwitchKey, MetGetText(MetNetText::kVornNet),
+                             MetUi::FormatText(kSwitching, chosenRoomName.c_str()), this);
     if (NetManager* net = Net()) net->JoinChatroom(room.roomId);
   }
 }
@@ -200,8 +194,9 @@ void MetNetMainChatroomsScreen::OnChatroomChanged(const LSChangedChatroomResultM
     SwitchFailed(chosenRoomName, this);
     return;
   }
-  MetMsgScreen::OpenOrUpdate(kSwitchKey, MetGetText(kVornNet), MetUi::FormatText(kSwitched, chosenRoomName.c_str()), 1,
-                             {MetGetText(kContinue)}, this);
+  MetMsgScreen::OpenOrUpdate(kSwitchKey, MetGetText(MetNetText::kVornNet),
+                             MetUi::FormatText(kSwitched, chosenRoomName.c_str()), 1, {MetGetText(MetText::kContinue)},
+                             this);
   EnteredRoom(chosenRoomName);
 }
 
@@ -267,7 +262,7 @@ void MetNetMainNewChatScreen::HandleEvent(const MetMenuEvent& event) {
     case MetMenuEventType::Circle: {
       nextBlinkTime = 0.0f;
       MetKBRequest request(kName, MetGetText(kKeyboardTitle), entry.GetText(), -1, this);
-      request.prompt = MetGetText(kNoPrompt);
+      request.prompt = MetGetText(MetText::kKeyboardBlank);
       MetKeyboardScreen::Open(request);
       break;
     }
@@ -307,8 +302,8 @@ void MetNetMainNewChatScreen::OnExitDone() {
     MetUi::ShowAndFocus(*this, {MetNetName::kChatrooms});
     return;
   }
-  MetMsgScreen::Open(kCheckKey, MetGetText(kConfirm), MetGetText(kAskCreate), 2, {MetGetText(kNo), MetGetText(kYes)},
-                     this);
+  MetMsgScreen::Open(kCheckKey, MetGetText(MetText::kConfirm), MetGetText(kAskCreate), 2,
+                     {MetGetText(MetText::kNo), MetGetText(MetText::kYes)}, this);
 }
 
 void MetNetMainNewChatScreen::ReturnToLobby(const char* focus) {
@@ -319,7 +314,7 @@ void MetNetMainNewChatScreen::ReturnToLobby(const char* focus) {
 
 void MetNetMainNewChatScreen::OnDialogDone(const ZuStr& key, int answer) {
   if (key == kCheckKey && answer == kAnswerYes) {
-    MetMsgScreen::OpenNotice(kCheckKey, MetGetText(kVornNet), MetGetText(kCreating), this);
+    MetMsgScreen::OpenNotice(kCheckKey, MetGetText(MetNetText::kVornNet), MetGetText(kCreating), this);
     if (NetManager* net = Net()) net->CreateChatroom(roomName);
   } else if (key == kCheckKey || key == kFailKey) {
     keepName = true;
@@ -340,14 +335,14 @@ void MetNetMainNewChatScreen::OnMsg(Message& message) {
     const ZuStr text = created->code == 1   ? MetUi::FormatText(kNameTaken, roomName.c_str())
                        : created->code == 2 ? MetGetText(kNameRefused)
                                             : MetGetText(kCreateFailed);
-    MetMsgScreen::OpenOrUpdate(kFailKey, MetGetText(kError), text, 1, {MetGetText(kContinue)}, this);
+    MetMsgScreen::OpenOrUpdate(kFailKey, MetGetText(MetText::kError), text, 1, {MetGetText(MetText::kContinue)}, this);
   } else if (auto* changed = message.As<LSChangedChatroomResultMsg>()) {
     if (changed->code == 0) {
       SwitchFailed(roomName, this);
       return;
     }
-    MetMsgScreen::OpenOrUpdate(kSuccessKey, MetGetText(kVornNet), MetGetText(kCreated), 1, {MetGetText(kContinue)},
-                               this);
+    MetMsgScreen::OpenOrUpdate(kSuccessKey, MetGetText(MetNetText::kVornNet), MetGetText(kCreated), 1,
+                               {MetGetText(MetText::kContinue)}, this);
     EnteredRoom(roomName);
   }
 }

@@ -14,6 +14,7 @@
 #include "vorn/menu/framework/MetTitleScreens.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
+#include "vorn/menu/online/MetNetTexts.h"
 #include "vorn/menu/online/rooms/MetNetRoomNames.h"
 #include "vorn/menu/screens/MetModeScreens.h"
 #include "vorn/menu/screens/MetScreenNames.h"
@@ -38,7 +39,6 @@ constexpr int kSkillTexts[] = {114, 115, 116};
 constexpr int kSongRandomLabel = 953;
 constexpr int kArenaRandomLabel = 954;
 constexpr int kRandomText = 965;
-constexpr int kCustomText = 966;
 constexpr const char* kRandom = "random";
 constexpr int kOfferedOnBaseAlbum = 4;
 
@@ -329,7 +329,7 @@ void MetNetHostingScreen::ShowSong() {
   ZuStr name;
   if (songIndex < kFirstLevel) {
     level = kRandom;
-    label = name = MetGetText(songIndex == kRandomSong ? kRandomText : kCustomText);
+    label = name = MetGetText(songIndex == kRandomSong ? kRandomText : MetNetText::kCustom);
     MetUi::Show(genreText, false);
     logoPair.CancelLoad();
     logoPair.Blank();

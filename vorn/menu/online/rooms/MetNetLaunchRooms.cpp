@@ -16,6 +16,7 @@
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/menu/online/MetNetEndScreens.h"
+#include "vorn/menu/online/MetNetTexts.h"
 #include "vorn/menu/online/rooms/MetNetChatScreens.h"
 #include "vorn/menu/online/rooms/MetNetRoomNames.h"
 #include "vorn/menu/screens/MetScreenNames.h"
@@ -33,11 +34,6 @@ namespace {
 constexpr int kRoomLegend = 1112;
 constexpr int kHostTitle = 1074;
 constexpr int kGuestTitle = 1075;
-constexpr int kConnecting = 1023;
-constexpr int kVornNet = 1048;
-constexpr int kError = 792;
-constexpr int kOk = 800;
-constexpr int kContinue = 802;
 constexpr int kSharing = 992;
 constexpr int kReceiving = 995;
 constexpr int kShareFailed = 996;
@@ -174,7 +170,8 @@ void MetNetLaunchRoom::TakeProgress(const MetNetShareProgressMsg& message) {
 }
 
 void MetNetLaunchRoom::OpenShareFailed() {
-  MetMsgScreen::Open(kShareFailKey, MetGetText(kError), MetGetText(kShareFailed), 1, {MetGetText(kOk)}, this);
+  MetMsgScreen::Open(kShareFailKey, MetGetText(MetText::kError), MetGetText(kShareFailed), 1,
+                     {MetGetText(MetText::kOk)}, this);
 }
 
 void MetNetLaunchRoom::LoadView() {
@@ -394,13 +391,13 @@ void MetNetLaunchHostScreen::StartShare() {
   }
   shareKind = MetGetText(params.kind == static_cast<int>(GameKind::Jam) ? kRemixWord : kSongWord);
   sharePercent = 0;
-  MetMsgScreen::Open(kShareKey, MetGetText(kConnecting), ShareText(), 0, {}, this);
+  MetMsgScreen::Open(kShareKey, MetGetText(MetNetText::kConnecting), ShareText(), 0, {}, this);
   if (NetManager* net = TheApp().GetNetManager()) net->ShareRemix(shareName, buttons->GetSelected() == kShare);
 }
 
 void MetNetLaunchHostScreen::OnShareProgress(const MetNetShareProgressMsg& message) {
   TakeProgress(message);
-  MetMsgScreen::OpenOrUpdate(kShareKey, MetGetText(kConnecting), ShareText(), 0, {}, this);
+  MetMsgScreen::OpenOrUpdate(kShareKey, MetGetText(MetNetText::kConnecting), ShareText(), 0, {}, this);
 }
 
 void MetNetLaunchHostScreen::OnShareSucceeded() { HideScreen(MetName::kMsg); }
@@ -511,7 +508,7 @@ void MetNetLaunchClientScreen::Leave() {
 
 void MetNetLaunchClientScreen::ShowReceiveBox() {
   MetMsgScreen::OpenOrUpdate(
-      kReceiveKey, MetGetText(kVornNet),
+      kReceiveKey, MetGetText(MetNetText::kVornNet),
       MetUi::FormatText(kReceiving, Manager().GetGameParams()->custom.c_str(), sender.c_str(), sharePercent), 0, {},
       this);
 }
@@ -535,8 +532,8 @@ void MetNetLaunchClientScreen::OnExitDone() {
     case kExitUnavailable:
       exitDirection = 0;
       Manager().DestroyWorld();
-      MetMsgScreen::Open(kUnavailableKey, MetGetText(kVornNet), MetGetText(kSongUnavailable), 1,
-                         {MetGetText(kContinue)}, this);
+      MetMsgScreen::Open(kUnavailableKey, MetGetText(MetNetText::kVornNet), MetGetText(kSongUnavailable), 1,
+                         {MetGetText(MetText::kContinue)}, this);
       break;
     default:
       exitDirection = 0;
@@ -560,7 +557,8 @@ void MetNetLaunchClientScreen::OnShareSucceeded() {
   if (MetRemixManager* remixes = MetRemixManager::Instance())
     remixes->mNetRemixName = Manager().GetGameParams()->custom;
   if (!launchFollows) {
-    MetMsgScreen::Open(kShareSuccessKey, MetGetText(kVornNet), MetGetText(kShareSucceeded), 1, {MetGetText(kOk)}, this);
+    MetMsgScreen::Open(kShareSuccessKey, MetGetText(MetNetText::kVornNet), MetGetText(kShareSucceeded), 1,
+                       {MetGetText(MetText::kOk)}, this);
     MetNetEndRemixScreen::Refresh();
     renderer->SetScreenEntered(0);
     return;
