@@ -266,8 +266,7 @@ void MetNetChooseGames::HandleEvent(const MetMenuEvent& event) {
 }
 
 void MetNetChooseGames::BeginJoin() {
-  exitDirection = kJoining;
-  Leave();
+  LeaveTowards(kJoining, {});
   HideScreen(MetName::kTitle);
   HideScreen(MetName::kHelp);
 }

@@ -120,17 +120,11 @@ void MetNetConfigScreen::HandleEvent(const MetMenuEvent& event) {
     case MetMenuEventType::Select:
       FocusScreen("");
       MetHelpScreen::ShowInfo("", renderer->GetClock());
-      exitDirection = kConnect;
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kLeftGizmo);
-      HideScreen(MetName::kHelp);
-      Leave();
+      LeaveTowards(kConnect, {MetName::kTitle, MetName::kLeftGizmo, MetName::kHelp});
       break;
     case MetMenuEventType::Back:
       MetHelpScreen::ShowInfo("", renderer->GetClock());
-      exitDirection = kBack;
-      HideScreen(MetName::kTitle);
-      Leave();
+      LeaveTowards(kBack, {MetName::kTitle});
       break;
     default:
       break;

@@ -226,8 +226,7 @@ void MetNetSortedGamesScreen::HandleEvent(const MetMenuEvent& event) {
     MetNetChooseGames::HandleEvent(event);
     return;
   }
-  exitDirection = kNoJoin;
-  Leave();
+  LeaveTowards(kNoJoin, {});
   MetHelpScreen::ShowInfo("", renderer->GetClock());
 }
 

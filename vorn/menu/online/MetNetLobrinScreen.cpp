@@ -117,10 +117,7 @@ void MetNetLobrinScreen::HandleEvent(const MetMenuEvent& event) {
     case MetMenuEventType::Select:
       FocusScreen("");
       MetHelpScreen::ShowInfo("", renderer->GetClock());
-      exitDirection = kExitForward;
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kHelp);
-      Leave();
+      LeaveTowards(kExitForward, {MetName::kTitle, MetName::kHelp});
       break;
     case MetMenuEventType::Back:
       LeaveBack({MetName::kHelp, MetName::kTitle});

@@ -196,8 +196,7 @@ void MetNetMainScreen::OnBlinkDone(Rnd::Button*) {
     case kHost:
     case kFind:
     case kOptions:
-      exitDirection = kAway;
-      Leave();
+      LeaveTowards(kAway, {});
       HidePanel();
       break;
     case kSwapDisc:

@@ -12,7 +12,7 @@
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/menu/online/rooms/MetNetSongText.h"
-#include "vorn/menu/screens/MetModeScreens.h"
+#include "vorn/menu/screens/MetButtonMenuScreen.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/net/NetManager.h"
@@ -150,9 +150,7 @@ void MetNetSearchingScreen::HandleEvent(const MetMenuEvent& event) {
       Leave();
       break;
     case MetMenuEventType::Back:
-      exitDirection = kExitBack;
-      HideScreen(MetName::kTitle);
-      Leave();
+      LeaveTowards(kExitBack, {MetName::kTitle});
       MetHelpScreen::ShowInfo("", now);
       break;
     default:

@@ -6,7 +6,6 @@
 #include "vorn/menu/framework/MetTitleScreens.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
-#include "vorn/menu/screens/MetModeScreens.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/options/MetGlobalSettingsSaverScreen.h"
 
@@ -72,11 +71,7 @@ void MetNetSettingsScreen::OnBlinkDone(Rnd::Button*) {
 void MetNetSettingsScreen::OnKeyboardDone(const ZuStr& text) {
   if (GlobalSettings* settings = GlobalSettings::Get())
     (editing != kAddress ? settings->netPort : settings->netIPAddress) = text;
-  exitDirection = kExitSave;
-  HideScreen(MetName::kLeftGizmo);
-  HideScreen(MetName::kTitle);
-  HideScreen(MetName::kHelp);
-  Leave();
+  LeaveTowards(kExitSave, {MetName::kLeftGizmo, MetName::kTitle, MetName::kHelp});
 }
 
 void MetNetSettingsScreen::OnExitDone() {

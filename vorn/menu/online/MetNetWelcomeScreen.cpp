@@ -14,7 +14,6 @@
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/menu/online/MetNetTexts.h"
-#include "vorn/menu/screens/MetModeScreens.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/net/lobby/LobbyMsgs.h"
@@ -122,10 +121,7 @@ void MetNetWelcomeScreen::HandleEvent(const MetMenuEvent& event) {
       break;
     case MetMenuEventType::Back:
       FocusScreen("");
-      exitDirection = kExitBack;
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kHelp);
-      Leave();
+      LeaveTowards(kExitBack, {MetName::kTitle, MetName::kHelp});
       break;
     default:
       MetMenuListEvent(*this, *buttons, helpTexts, event);
@@ -133,11 +129,7 @@ void MetNetWelcomeScreen::HandleEvent(const MetMenuEvent& event) {
   }
 }
 
-void MetNetWelcomeScreen::OnBlinkDone(Rnd::Button*) {
-  exitDirection = kExitForward;
-  HideScreen(MetName::kTitle);
-  Leave();
-}
+void MetNetWelcomeScreen::OnBlinkDone(Rnd::Button*) { LeaveTowards(kExitForward, {MetName::kTitle}); }
 
 void MetNetWelcomeScreen::OnExitDone() {
   if (renderer->HasNetEvent()) return;

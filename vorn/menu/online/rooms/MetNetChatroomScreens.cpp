@@ -155,16 +155,11 @@ void MetNetMainChatroomsScreen::OnListEvent(const MetMenuEvent& event) {
       if (rooms.empty()) break;
       MetScreen::OnSelect(event.pad);
       FocusScreen("");
-      exitDirection = kExitJoin;
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kHelp);
-      HideScreen(MetNetName::kLobby);
-      Leave();
+      LeaveTowards(kExitJoin, {MetName::kTitle, MetName::kHelp, MetNetName::kLobby});
       break;
     case MetMenuEventType::Square:
       FocusScreen("");
-      exitDirection = kExitCreate;
-      Leave();
+      LeaveTowards(kExitCreate, {});
       break;
     default:
       break;
@@ -253,8 +248,7 @@ void MetNetMainNewChatScreen::Update(float now) {
 void MetNetMainNewChatScreen::HandleEvent(const MetMenuEvent& event) {
   switch (event.type) {
     case MetMenuEventType::Back:
-      exitDirection = kExitBack;
-      Leave();
+      LeaveTowards(kExitBack, {});
       break;
     case MetMenuEventType::Select:
       if (!roomName.Empty()) ConfirmCreate();
@@ -281,8 +275,7 @@ void MetNetMainNewChatScreen::HandleEvent(const MetMenuEvent& event) {
 }
 
 void MetNetMainNewChatScreen::ConfirmCreate() {
-  exitDirection = kExitCreate;
-  Leave();
+  LeaveTowards(kExitCreate, {});
   HideScreen(MetName::kTitle);
   HideScreen(MetName::kHelp);
   HideScreen(MetNetName::kLobby);

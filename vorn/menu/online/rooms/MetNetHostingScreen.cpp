@@ -16,7 +16,7 @@
 #include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/menu/online/MetNetTexts.h"
 #include "vorn/menu/online/rooms/MetNetRoomNames.h"
-#include "vorn/menu/screens/MetModeScreens.h"
+#include "vorn/menu/screens/MetButtonMenuScreen.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/remix/MetRemixManager.h"

@@ -205,12 +205,7 @@ void MetNetLaunchPlayerScreen::HandleEvent(const MetMenuEvent& event) {
       if (!player) return;
       bootName = player->appearance.GetUsername();
       bootValue = player->value;
-      exitDirection = kExitBootCheck;
-      HideScreen(MetNetName::kRoomChat);
-      HideScreen(MetNetName::kHostRoom);
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kHelp);
-      Leave();
+      LeaveTowards(kExitBootCheck, {MetNetName::kRoomChat, MetNetName::kHostRoom, MetName::kTitle, MetName::kHelp});
       break;
     }
     default:

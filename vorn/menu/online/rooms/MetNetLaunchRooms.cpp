@@ -332,12 +332,7 @@ void MetNetLaunchHostScreen::OnBlinkDone(Rnd::Button*) {
 }
 
 void MetNetLaunchHostScreen::StartShareExit() {
-  exitDirection = kExitShare;
-  HideScreen(MetName::kTitle);
-  HideScreen(MetName::kHelp);
-  HideScreen(MetNetName::kSessionPanel);
-  HideScreen(MetNetName::kRoomChat);
-  Leave();
+  LeaveTowards(kExitShare, {MetName::kTitle, MetName::kHelp, MetNetName::kSessionPanel, MetNetName::kRoomChat});
 }
 
 void MetNetLaunchHostScreen::Leave() {
@@ -481,14 +476,12 @@ void MetNetLaunchClientScreen::Update(float now) {
 
 void MetNetLaunchClientScreen::CheckSongAvailable() {
   if (MetSessionTable::Contains(Manager().GetGameParams()->level) || IsLeaving()) return;
-  exitDirection = kExitUnavailable;
-  Leave();
+  LeaveTowards(kExitUnavailable, {});
 }
 
 void MetNetLaunchClientScreen::OnBlinkDone(Rnd::Button*) {
   if (buttons->GetSelected() == kAbort) {
-    exitDirection = kExitAbort;
-    Leave();
+    LeaveTowards(kExitAbort, {});
   } else {
     FocusScreen(kName);
   }
@@ -545,8 +538,7 @@ void MetNetLaunchClientScreen::OnExitDone() {
 
 void MetNetLaunchClientScreen::OnShareProgress(const MetNetShareProgressMsg& message) {
   if (renderer->IsVisible(this) && !IsLeaving()) {
-    exitDirection = kExitReceiving;
-    Leave();
+    LeaveTowards(kExitReceiving, {});
   }
   TakeProgress(message);
   ShowReceiveBox();
