@@ -49,6 +49,16 @@ void AddChatPanel(VornFiles& files, const std::string& name, const std::string& 
   const float firstLine = -entryHeight - 4;
   const float bottom = firstLine - lineSpacing * static_cast<float>(lines - 1) - LineHeight(type) - 2;
   const std::string inside = prefix + "_lines.view";
+  // The name and the message of a display line start at the same place; the screen moves the message past the name.
+  const auto lineText = [&](const char* suffix) {
+    return Text{.name = prefix + suffix,
+                .x = left,
+                .y = firstLine,
+                .type = type,
+                .align = kLeft | kTop,
+                .wrap = wrap,
+                .parent = inside};
+  };
   const Panel panel{
       .folder = kFolder,
       .panel = name,
@@ -58,20 +68,8 @@ void AddChatPanel(VornFiles& files, const std::string& name, const std::string& 
       .boxes = {{.x = 0, .y = bottom / 2, .w = width, .h = -bottom, .parent = inside, .framed = true},
                 {.x = 0, .y = entryY, .w = width - 16, .h = entryHeight, .tone = Tone::Ground, .parent = inside}},
       .texts = {
-          {.name = prefix + "_username01.txt",
-           .x = left,
-           .y = firstLine,
-           .type = type,
-           .align = kLeft | kTop,
-           .wrap = wrap,
-           .parent = inside},
-          {.name = prefix + "_message01.txt",
-           .x = left,
-           .y = firstLine,
-           .type = type,
-           .align = kLeft | kTop,
-           .wrap = wrap,
-           .parent = inside},
+          lineText("_username01.txt"),
+          lineText("_message01.txt"),
           {.name = prefix + "_newtext.txt", .x = left, .y = entryY, .type = type, .parent = inside},
           {.name = prefix + "_cursor.txt", .text = "_", .x = left, .y = entryY, .type = Type::Pink, .parent = inside},
           {.name = prefix + "_lastcursor.txt", .text = "_", .x = left + wrap, .y = entryY, .parent = inside}}};

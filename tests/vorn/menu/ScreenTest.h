@@ -35,8 +35,19 @@ struct EffectListener : Synth {
   /// The notes of the effects heard since the last call.
   std::vector<int> Take() { return std::exchange(notes, {}); }
 
-  static constexpr int kSlide = 37, kCycleLeft = 39, kCycleRight = 40, kKey1 = 41, kKey2 = 42, kLeave = 43, kError = 45;
+  static constexpr int kHigh = 36, kSlide = 37, kCycleLeft = 39, kCycleRight = 40, kKey1 = 41, kKey2 = 42, kLeave = 43,
+                       kError = 45;
   std::vector<int> notes;
+};
+
+/// Hears the effects while it lives, for the fixtures that hear none themselves.
+struct HeardEffects : EffectListener {
+  HeardEffects() : saved(GetSoundSynth()) { SetSoundSynth(this); }
+  ~HeardEffects() override { SetSoundSynth(saved); }
+  HeardEffects(const HeardEffects&) = delete;
+  HeardEffects& operator=(const HeardEffects&) = delete;
+
+  Synth* saved;
 };
 
 /// A screen that the widgets report to; it counts and keeps what it hears.

@@ -9,6 +9,7 @@
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
+#include "vorn/menu/online/MetNetTexts.h"
 #include "vorn/menu/online/rooms/MetNetSongText.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
@@ -35,8 +36,6 @@ constexpr int kPlayerCount = 951;
 constexpr int kGameMode = 107;
 constexpr int kRemixMode = 108;
 constexpr int kCustom = 952;
-constexpr int kOriginalDisc = 923;
-constexpr int kConnecting = 1023;
 constexpr int kTryingToJoin = 1052;
 constexpr int kJoinFailedText = 1053;
 constexpr int kBootedText = 1054;
@@ -55,7 +54,9 @@ bool Dimmed(int status) {
 
 MetNetChooseGames::MetNetChooseGames(MetRenderer* renderer, int loadZone, const ZuStr& prefix, const ZuStr& folder,
                                      const ZuStr& panel, int playerRows, int visibleRows)
-    : MetScreen(renderer, loadZone, prefix, folder, panel), visibleRows(visibleRows), playerRows(playerRows) {}
+    : MetQuietMovesScreen(renderer, loadZone, prefix, folder, panel),
+      visibleRows(visibleRows),
+      playerRows(playerRows) {}
 
 MetNetChooseGames::~MetNetChooseGames() = default;
 
@@ -121,7 +122,7 @@ void MetNetChooseGames::SetItemText(int item, int column, Rnd::Text* text, int) 
     }
   } else if (column == levelColumn) {
     if (!onDisc) {
-      text->SetText(MetGetText(kOriginalDisc));
+      text->SetText(MetGetText(MetNetText::kOriginalDisc));
       return;
     }
     const ZuStr name = MetNetSongText::FittedName(params.level, text);
@@ -252,7 +253,7 @@ void MetNetChooseGames::HandleEvent(const MetMenuEvent& event) {
       }
       MetScreen::OnSelect(event.pad);
       joinWorld = game->lobrinWorldID;
-      MetMsgScreen::Open(kJoiningKey, MetGetText(kConnecting), MetGetText(kTryingToJoin), 0, {}, this);
+      MetMsgScreen::Open(kJoiningKey, MetGetText(MetNetText::kConnecting), MetGetText(kTryingToJoin), 0, {}, this);
       BeginJoin();
       break;
     }
@@ -265,8 +266,7 @@ void MetNetChooseGames::HandleEvent(const MetMenuEvent& event) {
 }
 
 void MetNetChooseGames::BeginJoin() {
-  exitDirection = kJoining;
-  Leave();
+  LeaveTowards(kJoining, {});
   HideScreen(MetName::kTitle);
   HideScreen(MetName::kHelp);
 }

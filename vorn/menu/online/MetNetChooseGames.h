@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "vorn/game/GameParams.h"
-#include "vorn/menu/framework/MetScreen.h"
+#include "vorn/menu/framework/MetQuietMovesScreen.h"
 #include "vorn/menu/framework/widgets/MetPanelHilighter.h"
 #include "vorn/menu/framework/widgets/ScrollingList.h"
 #include "vorn/profile/avatar/VornAppearance.h"
@@ -19,7 +19,7 @@ class Font;
 /// It keeps the table current while the lobby asks for the list again, shows the players of the selected game, and
 /// runs the join that ends in the guest's launch room. Open games come first, in the reverse of the lobby's order;
 /// full and busy games follow. A game whose song is not on this disc is dimmed and cannot be joined.
-class MetNetChooseGames : public MetScreen, public ListDataProvider, public MetPanelHilighter {
+class MetNetChooseGames : public MetQuietMovesScreen, public ListDataProvider, public MetPanelHilighter {
  public:
   /// What this screen writes into its own copy for a game whose song is not on this disc.
   static constexpr int kNotOnDisc = 4;
@@ -43,9 +43,6 @@ class MetNetChooseGames : public MetScreen, public ListDataProvider, public MetP
   void OnMsg(Message& message) override;
   void OnDialogDone(const ZuStr& key, int answer) override;
   void OnSelect(int) override {}
-  void OnUpDown(int) override {}
-  void OnLeft(int) override {}
-  void OnRight(int) override {}
 
   void SetItemText(int item, int column, Rnd::Text* text, int listId) override;
   void SetItemMesh(int, int, Rnd::Mesh*, int) override {}

@@ -11,6 +11,7 @@
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetTitleScreens.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
+#include "vorn/menu/online/MetNetTexts.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/net/lobby/InternetConnectionManager.h"
@@ -34,11 +35,9 @@ constexpr int kHardwareHead = 906;
 constexpr int kConnectionHead = 907;
 constexpr int kTitle = 1062;
 constexpr int kLegend = 178;
-constexpr int kConnectingTitle = 1023;
 constexpr int kConnectingText = 1025;
 constexpr int kLoadingText = 1024;
 constexpr int kNoCombosText = 1031;
-constexpr int kVornNet = 1048;
 constexpr int kDisconnectingText = 1046;
 
 enum Leave { kBack = 0, kConnect = 2 };
@@ -121,17 +120,11 @@ void MetNetConfigScreen::HandleEvent(const MetMenuEvent& event) {
     case MetMenuEventType::Select:
       FocusScreen("");
       MetHelpScreen::ShowInfo("", renderer->GetClock());
-      exitDirection = kConnect;
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kLeftGizmo);
-      HideScreen(MetName::kHelp);
-      Leave();
+      LeaveTowards(kConnect, {MetName::kTitle, MetName::kLeftGizmo, MetName::kHelp});
       break;
     case MetMenuEventType::Back:
       MetHelpScreen::ShowInfo("", renderer->GetClock());
-      exitDirection = kBack;
-      HideScreen(MetName::kTitle);
-      Leave();
+      LeaveTowards(kBack, {MetName::kTitle});
       break;
     default:
       break;
@@ -144,7 +137,7 @@ void MetNetConfigScreen::OnExitDone() {
     MetUi::ShowAndFocus(*this, {MetName::kLoadVorn});
     return;
   }
-  MetMsgScreen::OpenNotice(kConnecting, MetGetText(kConnectingTitle), MetGetText(kConnectingText), this);
+  MetMsgScreen::OpenNotice(kConnecting, MetGetText(MetNetText::kConnecting), MetGetText(kConnectingText), this);
   if (InternetConnectionManager* internet = Internet()) {
     internet->SelectCombination(selected);
     internet->Connect();
@@ -199,6 +192,6 @@ void MetNetConfigScreen::OnDialogDone(const ZuStr& key, int answer) {
     MetUi::ShowAndFocus(*this, {kConnectScreen});
   } else {
     if (InternetConnectionManager* internet = Internet()) internet->Disconnect();
-    MetMsgScreen::Open(kDisconnecting, MetGetText(kVornNet), MetGetText(kDisconnectingText), 0, {}, this);
+    MetMsgScreen::Open(kDisconnecting, MetGetText(MetNetText::kVornNet), MetGetText(kDisconnectingText), 0, {}, this);
   }
 }

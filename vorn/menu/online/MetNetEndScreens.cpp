@@ -57,7 +57,7 @@ bool IsNetHost() {
 // The game-over screen
 
 MetNetEndScreen::MetNetEndScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "emb", "metagame/_Local", "end_multi_butt"),
+    : MetQuietMovesScreen(renderer, loadZone, "emb", "metagame/_Local", "end_multi_butt"),
       buttons(std::make_unique<MetButtonList>()) {}
 
 MetNetEndScreen::~MetNetEndScreen() = default;

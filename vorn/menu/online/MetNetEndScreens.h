@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "vorn/game/GameParams.h"
-#include "vorn/menu/framework/MetScreen.h"
+#include "vorn/menu/framework/MetQuietMovesScreen.h"
 #include "vorn/menu/framework/widgets/MetDoubleTex.h"
 #include "vorn/menu/screens/results/MetRemixSaver.h"
 #include "vorn/profile/avatar/VornAppearance.h"
@@ -21,7 +21,7 @@ class Text;
 /// The game-over screen of an online game: CONTINUE beside the statistics, confirmed by the player or by itself 10
 /// seconds after it came in. It leads back to the launch room, a guest that played on a shared remix first through
 /// the remix save.
-class MetNetEndScreen : public MetScreen {
+class MetNetEndScreen : public MetQuietMovesScreen {
  public:
   static constexpr const char* kName = "MetNetEndScreen";
   static constexpr int kAutoContinueSeconds = 10;
@@ -34,9 +34,6 @@ class MetNetEndScreen : public MetScreen {
   void Enter() override;
   void HandleEvent(const MetMenuEvent& event) override;
   void OnBack(int) override {}
-  void OnUpDown(int) override {}
-  void OnLeft(int) override {}
-  void OnRight(int) override {}
   void OnEnterDone() override;
   void Update(float now) override;
   void OnBlinkDone(Rnd::Button* button) override;

@@ -10,7 +10,6 @@ MET_REGISTER_SCREEN(MetNetErrorScreen);
 
 namespace {
 
-constexpr int kOk = 800;
 constexpr const char* kLobbyLost = "net_connect_failure";
 
 struct ErrorRow {
@@ -43,7 +42,7 @@ void MetNetErrorScreen::Enter() {
   renderer->ClearNetEvents();
   for (const ErrorRow& row : kErrors) {
     if ((events & row.bit) == 0) continue;
-    MetMsgScreen::Open(row.key, MetGetText(row.title), MetGetText(row.body), 1, {MetGetText(kOk)}, this);
+    MetMsgScreen::Open(row.key, MetGetText(row.title), MetGetText(row.body), 1, {MetGetText(MetText::kOk)}, this);
     return;
   }
 }

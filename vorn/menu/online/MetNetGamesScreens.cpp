@@ -10,6 +10,7 @@
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/MetTitleScreens.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
+#include "vorn/menu/online/MetNetTexts.h"
 #include "vorn/menu/online/rooms/MetNetChatScreens.h"
 #include "vorn/menu/online/rooms/MetNetSongText.h"
 #include "vorn/menu/screens/MetScreenNames.h"
@@ -37,7 +38,6 @@ constexpr int kSortedTitle = 1072;
 constexpr int kLegend = 178;
 constexpr int kNoMatch = 985;
 constexpr int kWrongDisc = 117;
-constexpr int kOriginalDisc = 923;
 
 constexpr int kPictureStage = 0;
 constexpr int kNameStage = 1;
@@ -160,7 +160,7 @@ void MetNetMainGamesScreen::ShowGameInfo(const GameInfo* game) {
   MetUi::Show(artistText, true);
   const ZuStr& level = game->params.level;
   MetUi::SetText(artistText, MetSessionTable::Contains(level) ? ScriptEvalString(ExprId::LevelArtist, level)
-                                                              : MetGetText(kOriginalDisc));
+                                                              : MetGetText(MetNetText::kOriginalDisc));
   ForEachLook(*game, static_cast<int>(rankIcons.size()),
               [&](const VornAppearance& look, int row) { MetNetShowLook(look, row, rankIcons[row]); });
 }
@@ -226,8 +226,7 @@ void MetNetSortedGamesScreen::HandleEvent(const MetMenuEvent& event) {
     MetNetChooseGames::HandleEvent(event);
     return;
   }
-  exitDirection = kNoJoin;
-  Leave();
+  LeaveTowards(kNoJoin, {});
   MetHelpScreen::ShowInfo("", renderer->GetClock());
 }
 

@@ -14,6 +14,7 @@
 #include "vorn/menu/framework/MetTitleScreens.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
+#include "vorn/menu/online/MetNetTexts.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/net/lobby/InternetConnectionManager.h"
@@ -39,23 +40,16 @@ constexpr int kNetworkPlay = 3;
 /// The reason of a failed connect when the network check or the server's name lookup failed.
 constexpr int kReasonNoInternet = 1;
 
-constexpr int kError = 792;
-constexpr int kVornNet = 1048;
 constexpr int kTitle = 1064;
 constexpr int kLegend = 178;
 constexpr int kHelp = 1076;
 constexpr int kEnter = 1049;
 constexpr int kPressToConnect = 901;
-constexpr int kConnecting = 1023;
-constexpr int kRequesting = 1026;
 constexpr int kFailed = 1033;
 constexpr int kFailedNoInternet = 1034;
 constexpr int kAskInternetText = 1045;
 constexpr int kLeavingLobby = 1044;
 constexpr int kLeavingInternet = 1046;
-constexpr int kContinue = 802;
-constexpr int kYes = 803;
-constexpr int kNo = 804;
 
 GameManager* Manager() { return TheApp().GetGameManager(); }
 
@@ -66,7 +60,7 @@ void LeaveLobby() {
 }  // namespace
 
 MetNetLobrinScreen::MetNetLobrinScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "nlbr", "metagame/_Net", "net_lobrin") {
+    : MetQuietMovesScreen(renderer, loadZone, "nlbr", "metagame/_Net", "net_lobrin") {
   helpTexts.push_back(MetGetText(kHelp));
 }
 
@@ -81,7 +75,7 @@ void MetNetLobrinScreen::LoadView() {
   buttons = std::make_unique<MetButtonList>();
   buttons->AddButton("nlbr.but", MetGetText(kEnter));
   buttons->Select(0);
-  MetUi::SetText(MetUi::FindText("nlbr_warning.txt"), MetGetText(kVornNet));
+  MetUi::SetText(MetUi::FindText("nlbr_warning.txt"), MetGetText(MetNetText::kVornNet));
   MetUi::SetText(MetUi::FindText("nlbr_message.txt"), MetGetText(kPressToConnect));
 }
 
@@ -123,10 +117,7 @@ void MetNetLobrinScreen::HandleEvent(const MetMenuEvent& event) {
     case MetMenuEventType::Select:
       FocusScreen("");
       MetHelpScreen::ShowInfo("", renderer->GetClock());
-      exitDirection = kExitForward;
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kHelp);
-      Leave();
+      LeaveTowards(kExitForward, {MetName::kTitle, MetName::kHelp});
       break;
     case MetMenuEventType::Back:
       LeaveBack({MetName::kHelp, MetName::kTitle});
@@ -138,12 +129,12 @@ void MetNetLobrinScreen::HandleEvent(const MetMenuEvent& event) {
 
 void MetNetLobrinScreen::OnExitDone() {
   if (exitDirection == kExitBack) {
-    MetMsgScreen::Open(kAskInternet, MetGetText(kVornNet), MetGetText(kAskInternetText), 2,
-                       {MetGetText(kNo), MetGetText(kYes)}, this);
+    MetMsgScreen::Open(kAskInternet, MetGetText(MetNetText::kVornNet), MetGetText(kAskInternetText), 2,
+                       {MetGetText(MetText::kNo), MetGetText(MetText::kYes)}, this);
     return;
   }
-  MetMsgScreen::OpenNotice(kConnect, MetGetText(kConnecting), MakeString(MetGetText(kRequesting).c_str(), "Lobby"),
-                           this);
+  MetMsgScreen::OpenNotice(kConnect, MetGetText(MetNetText::kConnecting),
+                           MakeString(MetGetText(MetNetText::kRequesting).c_str(), "Lobby"), this);
   const GlobalSettings* settings = GlobalSettings::Get();
   const ZuStr endpoint =
       settings ? MakeString("%s:%s", settings->netIPAddress.c_str(), settings->netPort.c_str()) : ZuStr(":");
@@ -163,11 +154,11 @@ void MetNetLobrinScreen::OnConnectResult(int result, int reason) {
   renderer->ClearNetEvents();
   failing = true;
   if (reason == kReasonNoInternet) {
-    MetMsgScreen::OpenOrUpdate(kFailureDns, MetGetText(kError), MetGetText(kFailedNoInternet), 1,
-                               {MetGetText(kContinue)}, this);
+    MetMsgScreen::OpenOrUpdate(kFailureDns, MetGetText(MetText::kError), MetGetText(kFailedNoInternet), 1,
+                               {MetGetText(MetText::kContinue)}, this);
     return;
   }
-  MetMsgScreen::OpenOrUpdate(kFailure, MetGetText(kError), MetGetText(kFailed), 0, {}, this);
+  MetMsgScreen::OpenOrUpdate(kFailure, MetGetText(MetText::kError), MetGetText(kFailed), 0, {}, this);
   LeaveLobby();
 }
 
@@ -183,7 +174,7 @@ void MetNetLobrinScreen::ReturnHere() {
 
 void MetNetLobrinScreen::DisconnectInternet() {
   if (InternetConnectionManager* internet = InternetConnectionManager::Instance()) internet->Disconnect();
-  MetMsgScreen::Open(kInternetGoing, MetGetText(kVornNet), MetGetText(kLeavingInternet), 0, {}, this);
+  MetMsgScreen::Open(kInternetGoing, MetGetText(MetNetText::kVornNet), MetGetText(kLeavingInternet), 0, {}, this);
 }
 
 void MetNetLobrinScreen::OnDialogDone(const ZuStr& key, int answer) {
@@ -194,11 +185,11 @@ void MetNetLobrinScreen::OnDialogDone(const ZuStr& key, int answer) {
       return;
     }
     LeaveLobby();
-    MetMsgScreen::OpenOrUpdate(kCancel, MetGetText(kError), MetGetText(kLeavingLobby), 0, {}, this);
+    MetMsgScreen::OpenOrUpdate(kCancel, MetGetText(MetText::kError), MetGetText(kLeavingLobby), 0, {}, this);
   } else if (key == kCancel) {
     if (answer == -1) {
-      MetMsgScreen::OpenOrUpdate(kCancel, MetGetText(kError), MetGetText(kLeavingLobby), 1, {MetGetText(kContinue)},
-                                 this);
+      MetMsgScreen::OpenOrUpdate(kCancel, MetGetText(MetText::kError), MetGetText(kLeavingLobby), 1,
+                                 {MetGetText(MetText::kContinue)}, this);
       return;
     }
     ReturnHere();
@@ -206,13 +197,14 @@ void MetNetLobrinScreen::OnDialogDone(const ZuStr& key, int answer) {
     if (answer == -1) {
       renderer->ClearNetEvents();
       failing = false;
-      MetMsgScreen::OpenOrUpdate(kFailure, MetGetText(kError), MetGetText(kFailed), 1, {MetGetText(kContinue)}, this);
+      MetMsgScreen::OpenOrUpdate(kFailure, MetGetText(MetText::kError), MetGetText(kFailed), 1,
+                                 {MetGetText(MetText::kContinue)}, this);
       return;
     }
     ReturnHere();
   } else if (key == kFailureDns) {
     LeaveLobby();
-    MetMsgScreen::OpenOrUpdate(kFailureDns2, MetGetText(kError), MetGetText(kLeavingLobby), 0, {}, this);
+    MetMsgScreen::OpenOrUpdate(kFailureDns2, MetGetText(MetText::kError), MetGetText(kLeavingLobby), 0, {}, this);
   } else if (key == kFailureDns2) {
     renderer->ClearNetEvents();
     failing = false;

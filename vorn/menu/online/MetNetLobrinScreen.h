@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "vorn/menu/framework/MetScreen.h"
+#include "vorn/menu/framework/MetQuietMovesScreen.h"
 
 class MetButtonList;
 
@@ -10,7 +10,7 @@ class MetButtonList;
 /// connects to the lobby server, and hands over to the server screen once it has; back offers to take the internet
 /// connection down and returns to the main menu. Each failure is shown while the lobby, and after a lost internet
 /// connection the connection too, are taken down in order.
-class MetNetLobrinScreen : public MetScreen {
+class MetNetLobrinScreen : public MetQuietMovesScreen {
  public:
   static constexpr const char* kName = "MetNetLobrinScreen";
 
@@ -22,9 +22,6 @@ class MetNetLobrinScreen : public MetScreen {
   void Enter() override;
   void OnDialogDone(const ZuStr& key, int answer) override;
   void HandleEvent(const MetMenuEvent& event) override;
-  void OnUpDown(int) override {}
-  void OnLeft(int) override {}
-  void OnRight(int) override {}
   void OnEnterDone() override;
   void OnExitDone() override;
   void LoadView() override;

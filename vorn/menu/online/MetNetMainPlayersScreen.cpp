@@ -25,9 +25,11 @@ MET_REGISTER_SCREEN(MetNetMainPlayersScreen);
 namespace {
 
 constexpr int kHelp = 1129;
-constexpr int kLegend = 180;
-constexpr int kRowSpacing = 20;
-constexpr int kVisibleRows = 9;
+constexpr MetNetLobbyList::Layout kLayout = {.panelMesh = "nmp_vornlist_pan.mesh",
+                                             .upArrow = "nmp_up.mesh",
+                                             .downArrow = "nmp_down.mesh",
+                                             .visibleRows = 9,
+                                             .legend = 180};
 /// The avatar always takes the first name texture.
 constexpr int kNameSlot = 0;
 
@@ -36,24 +38,18 @@ NetManager* Net() { return TheApp().GetNetManager(); }
 }  // namespace
 
 MetNetMainPlayersScreen::MetNetMainPlayersScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "nmp", "metagame/_Net", "net_main_players") {}
-
-MetNetMainPlayersScreen::~MetNetMainPlayersScreen() = default;
+    : MetNetLobbyList(renderer, loadZone, "nmp", "net_main_players", kLayout) {
+  cueOnEmptyDown = true;
+}
 
 MetScreen* MetNetMainPlayersScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetNetMainPlayersScreen(renderer, loadZone);
 }
 
 void MetNetMainPlayersScreen::LoadView() {
-  MetScreen::LoadView();
+  MetNetLobbyList::LoadView();
   eqView = Rnd::View::Find("nmp_gizmo.view");
   MetUi::Show(eqView, false);
-  Init(Rnd::Mesh::Find("nmp_vornlist_pan.mesh"), Rnd::View::Find("nmp_titles.view"),
-       MetUi::FindText("nmp_refresh.txt"));
-  Rnd::View* row = Rnd::View::Find("nmp_line.view");
-  if (!row) Fatal("%s has no row nmp_line.view\n", GetPanel().c_str());
-  playerList = std::make_unique<ScrollingList>(this, kRowSpacing, kVisibleRows, row, Rnd::Mesh::Find("nmp_hilite.mesh"),
-                                               Rnd::Mesh::Find("nmp_up.mesh"), Rnd::Mesh::Find("nmp_down.mesh"), 0);
   nameText = MetUi::FindText("nmp_vornname_pre.txt");
   charMat = Rnd::Mat::Find("nmp_char_01.mat");
   vornMesh = Rnd::Mesh::Find("nmp_vorn.mesh");
@@ -74,22 +70,18 @@ void MetNetMainPlayersScreen::SetItemMesh(int, int, Rnd::Mesh* mesh, int) { MetU
 
 void MetNetMainPlayersScreen::RebuildList() {
   const NetManager* net = Net();
-  if (!net || !playerList) return;
-  ZuStr remembered;
-  const int selected = playerList->GetSelected();
-  if (!players.empty() && focusState == kFocused && selected >= 0 && selected < std::ssize(players))
-    remembered = players[selected].name;
+  if (!net || !list) return;
+  const int kept = KeptItem();
+  const ZuStr remembered = kept >= 0 ? players[kept].name : ZuStr();
   players.clear();
   for (const LobbyPlayerEntry& entry : net->GetPlayerList()) players.push_back({entry.screenName, entry.stats});
-  playerList->SetCount(static_cast<int>(players.size()));
   int row = 0;
   if (focusState == kFocused) {
     const auto found =
         std::find_if(players.begin(), players.end(), [&](const Player& player) { return player.name == remembered; });
     if (found != players.end()) row = static_cast<int>(found - players.begin());
   }
-  playerList->SetSelected(row);
-  playerList->Refresh();
+  ShowRows(static_cast<int>(players.size()), row);
   ShowSelectedPlayer();
 }
 
@@ -101,7 +93,7 @@ void MetNetMainPlayersScreen::ClearPlayerInfo() {
 
 void MetNetMainPlayersScreen::ShowSelectedPlayer() {
   ClearPlayerInfo();
-  const int selected = playerList ? playerList->GetSelected() : -1;
+  const int selected = list ? list->GetSelected() : -1;
   if (selected < 0 || selected >= std::ssize(players)) return;
   const Player& player = players[selected];
   MetUi::SetText(nameText, player.name);
@@ -113,75 +105,26 @@ void MetNetMainPlayersScreen::ShowPlayerLook(const VornAppearance& shown) {
   MetNetShowLook(shown, kNameSlot, {vornMesh, charMat, rankMesh, rankMat});
 }
 
-void MetNetMainPlayersScreen::Update(float now) {
-  if (eqView) eqView->SetFrame(now);
-  MetPanelHilighter::Update(now);
+std::optional<int> MetNetMainPlayersScreen::ListVersion() const {
   const NetManager* net = Net();
-  if (!net || net->GetPlayerListVersion() == listChangeCount) return;
-  Toggle();
-  RebuildList();
-  listChangeCount = net->GetPlayerListVersion();
+  return net ? std::optional<int>(net->GetPlayerListVersion()) : std::nullopt;
 }
 
-void MetNetMainPlayersScreen::HandleEvent(const MetMenuEvent& event) {
-  const int selected = playerList->GetSelected();
-  switch (event.type) {
-    case MetMenuEventType::Up:
-      if (selected == 0) break;
-      MetScreen::OnUpDown(event.pad);
-      playerList->ScrollUp();
-      ShowSelectedPlayer();
-      break;
-    case MetMenuEventType::Down:
-      if (!players.empty() && selected >= std::ssize(players) - 1) break;
-      MetScreen::OnUpDown(event.pad);
-      playerList->ScrollDown();
-      ShowSelectedPlayer();
-      break;
-    case MetMenuEventType::L1:
-      MetPanelHilighter::StartBlink(renderer->GetClock());
-      if (NetManager* net = Net()) net->RefreshLists();
-      break;
-    case MetMenuEventType::Back:
-      GoBack();
-      break;
-    case MetMenuEventType::Circle:
-    case MetMenuEventType::Key:
-      MetNetChatMainScreen::Forward(event, kName);
-      break;
-    default:
-      break;
-  }
+void MetNetMainPlayersScreen::Update(float now) {
+  if (eqView) eqView->SetFrame(now);
+  MetNetLobbyList::Update(now);
 }
 
 void MetNetMainPlayersScreen::GoBack() {
-  focusState = kShown;
-  playerList->SetActive(false);
   ClearPlayerInfo();
-  FocusScreen(MetName::kNetMain);
-  SetLit(false);
-}
-
-void MetNetMainPlayersScreen::Enter() {
-  MetScreen::Enter();
-  SetLit(false);
-  ShowSteady();
+  MetNetLobbyList::GoBack();
 }
 
 void MetNetMainPlayersScreen::OnEnterDone() {
   MetUi::Show(eqView, true);
-  playerList->SetActive(false);
+  list->SetActive(false);
   if (NetManager* net = Net()) net->SetPlayerListAutoRefresh(true);
   focusState = kShown;
-}
-
-void MetNetMainPlayersScreen::OnFocus() {
-  focusState = kFocused;
-  playerList->SetActive(true);
-  ShowSelectedPlayer();
-  SetLit(true);
-  if (!helpTexts.empty()) MetHelpScreen::ShowInfo(helpTexts.front(), renderer->GetClock());
-  MetHelpScreen::SetLegend(MetGetText(kLegend));
 }
 
 void MetNetMainPlayersScreen::Leave() {

@@ -71,9 +71,7 @@ MetSharedState* Shared() { return MetSharedState::Get(); }
 }  // namespace
 
 MetNetMainScreen::MetNetMainScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "nmb", "metagame/_Net", "net_main_butts") {}
-
-MetNetMainScreen::~MetNetMainScreen() = default;
+    : MetButtonMenuScreen(renderer, loadZone, "nmb", "metagame/_Net", "net_main_butts") {}
 
 MetScreen* MetNetMainScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetNetMainScreen(renderer, loadZone);
@@ -198,8 +196,7 @@ void MetNetMainScreen::OnBlinkDone(Rnd::Button*) {
     case kHost:
     case kFind:
     case kOptions:
-      exitDirection = kAway;
-      Leave();
+      LeaveTowards(kAway, {});
       HidePanel();
       break;
     case kSwapDisc:

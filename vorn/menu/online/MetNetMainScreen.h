@@ -1,10 +1,6 @@
 #pragma once
 
-#include <memory>
-
-#include "vorn/menu/framework/MetScreen.h"
-
-class MetButtonList;
+#include "vorn/menu/screens/MetButtonMenuScreen.h"
 
 namespace Rnd {
 class View;
@@ -14,7 +10,7 @@ class View;
 /// highlighted one beside them and the lobby chat underneath. The panel follows the highlight only once it has rested
 /// for a moment, so that scrolling loads no panel in passing. JOIN, PLAYERS and CHATROOMS hand the focus to their list
 /// panel, which gives it back on back; the others leave the lobby for a screen of their own.
-class MetNetMainScreen : public MetScreen {
+class MetNetMainScreen : public MetButtonMenuScreen {
  public:
   static constexpr const char* kName = "MetNetMainScreen";
   enum Button { kJoin, kHost, kFind, kPlayers, kChatrooms, kOptions, kSwapDisc, kButtons };
@@ -24,7 +20,6 @@ class MetNetMainScreen : public MetScreen {
   enum Stay { kLeft = 0, kInLobby = 1, kAway = 2 };
 
   MetNetMainScreen(MetRenderer* renderer, int loadZone);
-  ~MetNetMainScreen() override;
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
 
   /// The chat room screens replace one panel by another through this, so that the right one is hidden later.
@@ -35,8 +30,6 @@ class MetNetMainScreen : public MetScreen {
   void OnFocus() override;
   void Leave() override;
   void HandleEvent(const MetMenuEvent& event) override;
-  void OnLeft(int) override {}
-  void OnRight(int) override {}
   void Update(float now) override;
   void OnBlinkDone(Rnd::Button* button) override;
   void OnExitDone() override;
@@ -44,7 +37,6 @@ class MetNetMainScreen : public MetScreen {
   /// Shows the panel of the selected button.
   void ShowSubScreen();
 
-  const MetButtonList& Buttons() const { return *buttons; }
   const ZuStr& SubScreen() const { return subScreenName; }
   bool PanelPending() const { return moveTime != 0.0f; }
 
@@ -52,7 +44,6 @@ class MetNetMainScreen : public MetScreen {
   void ShowHelp();
   void HidePanel();
 
-  std::unique_ptr<MetButtonList> buttons;
   ZuStr subScreenName;
   float moveTime = 0.0f;
 };

@@ -12,6 +12,7 @@
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/menu/online/rooms/MetNetSongText.h"
+#include "vorn/menu/screens/MetButtonMenuScreen.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/net/NetManager.h"
@@ -107,12 +108,8 @@ void MetNetSearchingScreen::Enter() {
   ShowLevel();
 }
 
-void MetNetSearchingScreen::ShowHelp() {
-  MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons->GetSelected()), renderer->GetClock());
-}
-
 void MetNetSearchingScreen::OnEnterDone() {
-  ShowHelp();
+  MetShowListInfo(*this, *buttons, helpTexts);
   UpdateArrows();
   MetUi::Show(eqView, true);
 }
@@ -134,9 +131,8 @@ void MetNetSearchingScreen::HandleEvent(const MetMenuEvent& event) {
   switch (event.type) {
     case MetMenuEventType::Up:
     case MetMenuEventType::Down:
-      event.type == MetMenuEventType::Up ? buttons->Prev() : buttons->Next();
+      MetMenuListEvent(*this, *buttons, helpTexts, event);
       UpdateArrows();
-      ShowHelp();
       break;
     case MetMenuEventType::Left:
     case MetMenuEventType::Right: {
@@ -154,9 +150,7 @@ void MetNetSearchingScreen::HandleEvent(const MetMenuEvent& event) {
       Leave();
       break;
     case MetMenuEventType::Back:
-      exitDirection = kExitBack;
-      HideScreen(MetName::kTitle);
-      Leave();
+      LeaveTowards(kExitBack, {MetName::kTitle});
       MetHelpScreen::ShowInfo("", now);
       break;
     default:

@@ -52,7 +52,6 @@ class MetNetSearchingScreen : public MetScreen {
   const MetButtonList& Buttons() const { return *buttons; }
 
  private:
-  void ShowHelp();
   void UpdateSkillRow();
   ZuStr ChosenLevel() const;
 

@@ -11,6 +11,7 @@
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/MetTitleScreens.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
+#include "vorn/menu/online/MetNetTexts.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/net/NetManager.h"
@@ -37,14 +38,11 @@ constexpr const char* kPicking = "net_connect1";
 constexpr int kHelp = 1079;
 constexpr int kServersHead = 909;
 constexpr int kSearching = 908;
-constexpr int kVornNet = 1048;
 constexpr int kTitle = 1063;
 constexpr int kLegend = 1114;
 constexpr int kAskDisconnectText = 1043;
 constexpr int kDisconnectingText = 1044;
 constexpr int kUnavailable = 1047;
-constexpr int kConnecting = 1023;
-constexpr int kRequesting = 1026;
 constexpr int kNameRefused = 1029;
 constexpr int kLoginFailed = 1028;
 
@@ -62,7 +60,7 @@ NetManager* Net() { return TheApp().GetNetManager(); }
 }  // namespace
 
 MetNetServerScreen::MetNetServerScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "sss", "metagame/_Net", "serversel") {
+    : MetQuietMovesScreen(renderer, loadZone, "sss", "metagame/_Net", "serversel") {
   helpTexts.push_back(MetGetText(kHelp));
 }
 
@@ -112,7 +110,7 @@ void MetNetServerScreen::OnMsg(Message& message) {
 }
 
 void MetNetServerScreen::Enter() {
-  MetMsgScreen::Open(kGetLocations, MetGetText(kVornNet), MetGetText(kSearching), 0, {}, this);
+  MetMsgScreen::Open(kGetLocations, MetGetText(MetNetText::kVornNet), MetGetText(kSearching), 0, {}, this);
   locations.clear();
   closeTime = 0.0f;
   if (NetManager* net = Net()) net->RequestLocations();
@@ -177,13 +175,13 @@ ZuStr MetNetServerScreen::SelectedName() const {
 void MetNetServerScreen::OnExitDone() {
   if (renderer->HasNetEvent()) return;
   if (exitDirection == kBack) {
-    MetMsgScreen::Open(kAskDisconnect, MetGetText(kVornNet), MetGetText(kAskDisconnectText), 2,
+    MetMsgScreen::Open(kAskDisconnect, MetGetText(MetNetText::kVornNet), MetGetText(kAskDisconnectText), 2,
                        {MetGetText(MetText::kNo), MetGetText(MetText::kYes)}, this);
     return;
   }
   currentLocation = list->GetSelected();
-  MetMsgScreen::Open(kPicking, MetGetText(kConnecting), MetUi::FormatText(kRequesting, SelectedName().c_str()), 0, {},
-                     this);
+  MetMsgScreen::Open(kPicking, MetGetText(MetNetText::kConnecting),
+                     MetUi::FormatText(MetNetText::kRequesting, SelectedName().c_str()), 0, {}, this);
   if (currentLocation < 0 || currentLocation >= std::ssize(locations)) return;
   if (NetManager* net = Net()) net->PickLocation(locations[currentLocation].id);
 }
@@ -200,7 +198,7 @@ void MetNetServerScreen::OnLoginResult(int result) {
 
 void MetNetServerScreen::Disconnect() {
   if (GameManager* manager = TheApp().GetGameManager()) manager->LeaveNetwork();
-  MetMsgScreen::Open(kDisconnecting, MetGetText(kVornNet), MetGetText(kDisconnectingText), 0, {}, this);
+  MetMsgScreen::Open(kDisconnecting, MetGetText(MetNetText::kVornNet), MetGetText(kDisconnectingText), 0, {}, this);
 }
 
 void MetNetServerScreen::OnDialogDone(const ZuStr& key, int answer) {

@@ -3,14 +3,14 @@
 #include <memory>
 #include <vector>
 
-#include "vorn/menu/framework/MetScreen.h"
+#include "vorn/menu/framework/MetQuietMovesScreen.h"
 #include "vorn/menu/framework/widgets/ScrollingList.h"
 
 /// The lobby's locations, the servers a player can play on. Entering asks the lobby for them and lists them;
 /// confirming picks the highlighted one and logs the player in, which leads to the welcome screen. Back asks whether
 /// to leave the lobby service and returns to the connect screen; so do an empty list and a refused log-in, once the
 /// lobby connection is down. Neither the search nor the log-in has a time limit of its own.
-class MetNetServerScreen : public MetScreen, public ListDataProvider {
+class MetNetServerScreen : public MetQuietMovesScreen, public ListDataProvider {
  public:
   static constexpr const char* kName = "MetNetServerScreen";
   /// How long the search notice stays after the end of the list, in menu clock units.
@@ -30,9 +30,6 @@ class MetNetServerScreen : public MetScreen, public ListDataProvider {
   void Enter() override;
   void OnDialogDone(const ZuStr& key, int answer) override;
   void HandleEvent(const MetMenuEvent& event) override;
-  void OnUpDown(int) override {}
-  void OnLeft(int) override {}
-  void OnRight(int) override {}
   void Update(float now) override;
   void OnEnterDone() override;
   void OnExitDone() override;

@@ -1,15 +1,12 @@
 #include "vorn/menu/online/MetNetSettingsScreen.h"
 
 #include "vorn/game/GlobalSettings.h"
-#include "vorn/menu/framework/MetHelpScreen.h"
 #include "vorn/menu/framework/MetKeyboardScreen.h"
-#include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetTitleScreens.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/menu/screens/MetScreenNames.h"
-#include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/menu/screens/options/MetGlobalSettingsSaverScreen.h"
 
 MET_REGISTER_SCREEN(MetNetSettingsScreen);
@@ -25,13 +22,10 @@ constexpr int kPortHelp = 1081;
 }  // namespace
 
 MetNetSettingsScreen::MetNetSettingsScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "nsip", "metagame/_Net", "net_settings"),
-      buttons(std::make_unique<MetButtonList>()) {
+    : MetButtonMenuScreen(renderer, loadZone, "nsip", "metagame/_Net", "net_settings") {
   helpTexts.push_back(MetGetText(kAddressHelp));
   helpTexts.push_back(MetGetText(kPortHelp));
 }
-
-MetNetSettingsScreen::~MetNetSettingsScreen() = default;
 
 MetScreen* MetNetSettingsScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetNetSettingsScreen(renderer, loadZone);
@@ -54,40 +48,12 @@ void MetNetSettingsScreen::OnFocus() { buttons->Select(kAddress); }
 
 void MetNetSettingsScreen::OnEnterDone() {
   buttons->Select(kAddress);
-  ShowHelp();
+  MetShowListInfo(*this, *buttons, helpTexts);
 }
-
-void MetNetSettingsScreen::ShowHelp() {
-  MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons->GetSelected()), renderer->GetClock());
-}
-
-void MetNetSettingsScreen::ClearHelp() { MetHelpScreen::ShowInfo("", MetRenderer::Get()->GetClock()); }
 
 void MetNetSettingsScreen::HandleEvent(const MetMenuEvent& event) {
-  switch (event.type) {
-    case MetMenuEventType::Down:
-      buttons->Next();
-      ShowHelp();
-      break;
-    case MetMenuEventType::Up:
-      buttons->Prev();
-      ShowHelp();
-      break;
-    case MetMenuEventType::Select:
-      FocusScreen("");
-      ClearHelp();
-      StartBlink(buttons->GetCurrent(), kConfirmBlinks, renderer->GetClock(), kConfirmBlinkPeriod);
-      break;
-    case MetMenuEventType::Back:
-      ClearHelp();
-      exitDirection = kExitBack;
-      HideScreen(MetName::kLeftGizmo);
-      HideScreen(MetName::kTitle);
-      Leave();
-      break;
-    default:
-      break;
-  }
+  if (MetMenuListEvent(*this, *buttons, helpTexts, event)) return;
+  if (event.type == MetMenuEventType::Back) LeaveBack({MetName::kLeftGizmo, MetName::kTitle});
 }
 
 void MetNetSettingsScreen::OnBlinkDone(Rnd::Button*) {
@@ -105,11 +71,7 @@ void MetNetSettingsScreen::OnBlinkDone(Rnd::Button*) {
 void MetNetSettingsScreen::OnKeyboardDone(const ZuStr& text) {
   if (GlobalSettings* settings = GlobalSettings::Get())
     (editing != kAddress ? settings->netPort : settings->netIPAddress) = text;
-  exitDirection = kExitSave;
-  HideScreen(MetName::kLeftGizmo);
-  HideScreen(MetName::kTitle);
-  HideScreen(MetName::kHelp);
-  Leave();
+  LeaveTowards(kExitSave, {MetName::kLeftGizmo, MetName::kTitle, MetName::kHelp});
 }
 
 void MetNetSettingsScreen::OnExitDone() {

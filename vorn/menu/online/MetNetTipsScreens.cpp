@@ -1,11 +1,7 @@
 #include "vorn/menu/online/MetNetTipsScreens.h"
 
-#include <initializer_list>
-
 #include "vorn/core/Console.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
-#include "vorn/menu/framework/texts/MetTextTable.h"
-#include "vorn/menu/screens/MetScreenUtil.h"
 
 MET_REGISTER_SCREEN_AS("MetNetGameTips1Screen", MetNetGameTips1Screen);
 MET_REGISTER_SCREEN_AS("MetNetGameTips2Screen", MetNetGameTips2Screen);
@@ -23,22 +19,11 @@ using Family = MetNetTipsScreen::Family;
 constexpr const char* kFolder = "metagame/_Net";
 constexpr const char* kWelcome = "MetNetWelcomeScreen";
 
-struct PageText {
-  const char* object;
-  int id;
-};
-
-struct PageRow {
-  const char* prefix;
-  const char* panel;
-  const char* screenshot;  ///< empty for none
-  std::initializer_list<PageText> texts;
-};
+using PageRow = MetTipsPageRow;
 
 struct FamilyRow {
   const char* registryPattern;  ///< with the page number
-  int title;                    ///< followed by the page digit
-  int info;                     ///< shown on the first page only
+  MetTipsPageScreen::Chain chain;
   int pages;
   const PageRow* rows;
 };
@@ -125,8 +110,10 @@ const PageRow kRemixRows[MetNetTipsScreen::kRemixPages] = {
 };
 
 const FamilyRow& FamilyOf(Family family) {
-  static const FamilyRow kGame{"MetNetGameTips%dScreen", 1543, 1542, MetNetTipsScreen::kGamePages, kGameRows};
-  static const FamilyRow kRemix{"MetNetRemixTips%dScreen", 1565, 1564, MetNetTipsScreen::kRemixPages, kRemixRows};
+  static const FamilyRow kGame{
+      "MetNetGameTips%dScreen", {.title = 1543, .info = 1542}, MetNetTipsScreen::kGamePages, kGameRows};
+  static const FamilyRow kRemix{
+      "MetNetRemixTips%dScreen", {.title = 1565, .info = 1564}, MetNetTipsScreen::kRemixPages, kRemixRows};
   return family == Family::Game ? kGame : kRemix;
 }
 
@@ -142,22 +129,6 @@ ZuStr PageName(Family family, int page) {
 }  // namespace
 
 MetNetTipsScreen::MetNetTipsScreen(MetRenderer* renderer, int loadZone, Family family, int page)
-    : MetTipsScreen(renderer, loadZone, RowOf(family, page).prefix, kFolder, RowOf(family, page).panel,
-                    PageName(family, page - 1), PageName(family, page + 1)),
-      family(family),
-      page(page) {}
-
-void MetNetTipsScreen::LoadView() {
-  MetTipsScreen::LoadView();
-  const FamilyRow& familyRow = FamilyOf(family);
-  const PageRow& row = RowOf(family, page);
-  screenshotFile = row.screenshot;
-  title = MetGetText(familyRow.title) + MakeString("%d", page);
-  if (page == 1) info = MetGetText(familyRow.info);
-  for (const PageText& text : row.texts) MetUi::SetText(MetUi::FindText(text.object), MetGetText(text.id));
-}
-
-void MetNetTipsScreen::Update(float now) {
-  // Pages without a screenshot never touch their label material.
-  if (!screenshotFile.Empty()) MetTipsScreen::Update(now);
-}
+    : MetTipsPageScreen(renderer, loadZone, kFolder, RowOf(family, page), page, FamilyOf(family).chain,
+                        PageName(family, page - 1), PageName(family, page + 1)),
+      family(family) {}

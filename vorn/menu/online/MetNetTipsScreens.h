@@ -1,10 +1,10 @@
 #pragma once
 
-#include "vorn/menu/framework/MetTipsScreen.h"
+#include "vorn/menu/framework/MetTipsPageScreen.h"
 
 /// The tips pages of online play: six on network games and two on remixing online. Both chains start and end at the
 /// welcome screen; each page names its neighbours and fills its texts, the paging and the screenshot are the base's.
-class MetNetTipsScreen : public MetTipsScreen {
+class MetNetTipsScreen : public MetTipsPageScreen {
  public:
   enum class Family { Game, Remix };
   static constexpr int kGamePages = 6;
@@ -13,15 +13,10 @@ class MetNetTipsScreen : public MetTipsScreen {
   /// Page 1 to 6 of the game tips or 1 to 2 of the remix tips.
   MetNetTipsScreen(MetRenderer* renderer, int loadZone, Family family, int page);
 
-  void LoadView() override;
-  void Update(float now) override;
-
   Family GetFamily() const { return family; }
-  int Page() const { return page; }
 
  private:
   Family family;
-  int page;
 };
 
 template <MetNetTipsScreen::Family kFamily, int kPage>

@@ -13,6 +13,7 @@
 #include "vorn/menu/framework/MetTitleScreens.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
+#include "vorn/menu/online/MetNetTexts.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/net/lobby/LobbyMsgs.h"
@@ -30,7 +31,6 @@ constexpr const char* kGetNews = "net_get_news";
 constexpr const char* kDisconnect = "lobby_disconnect";
 constexpr const char* kDisconnecting = "lobby_disconnecting";
 
-constexpr int kVornNet = 1048;
 constexpr int kTitle = 1066;
 constexpr int kLegend = 1115;
 constexpr int kGettingNews = 910;
@@ -38,8 +38,6 @@ constexpr int kNewsHead = 911;
 constexpr int kDemoNote = 912;
 constexpr int kAskDisconnect = 1043;
 constexpr int kDisconnectingText = 1044;
-constexpr int kYes = 803;
-constexpr int kNo = 804;
 
 struct ButtonRow {
   const char* name;
@@ -57,9 +55,7 @@ constexpr ButtonRow kButtons[] = {
 }  // namespace
 
 MetNetWelcomeScreen::MetNetWelcomeScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "nw", "metagame/_Net", "net_welcome"), buttons(std::make_unique<MetButtonList>()) {}
-
-MetNetWelcomeScreen::~MetNetWelcomeScreen() = default;
+    : MetButtonMenuScreen(renderer, loadZone, "nw", "metagame/_Net", "net_welcome") {}
 
 MetScreen* MetNetWelcomeScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetNetWelcomeScreen(renderer, loadZone);
@@ -93,7 +89,7 @@ void MetNetWelcomeScreen::Enter() {
   MetSharedState* shared = MetSharedState::Get();
   if (shared && shared->nextScreen == kServerScreen) {
     shared->nextScreen = "";
-    MetMsgScreen::Open(kGetNews, MetGetText(kVornNet), MetGetText(kGettingNews), 0, {}, this);
+    MetMsgScreen::Open(kGetNews, MetGetText(MetNetText::kVornNet), MetGetText(kGettingNews), 0, {}, this);
     if (MetServices().requestAnnouncements) MetServices().requestAnnouncements();
     return;
   }
@@ -116,47 +112,30 @@ void MetNetWelcomeScreen::ShowWelcome() {
   MetScreen::Enter();
 }
 
-void MetNetWelcomeScreen::ShowHelp() {
-  MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons->GetSelected()), renderer->GetClock());
-}
-
 void MetNetWelcomeScreen::HandleEvent(const MetMenuEvent& event) {
   switch (event.type) {
-    case MetMenuEventType::Down:
-      buttons->Next();
-      ShowHelp();
-      break;
-    case MetMenuEventType::Up:
-      buttons->Prev();
-      ShowHelp();
-      break;
     case MetMenuEventType::Select:
+      // Unlike the other menus, the help line stays up while the choice blinks.
       FocusScreen("");
       StartBlink(buttons->GetCurrent(), kConfirmBlinks, renderer->GetClock(), kConfirmBlinkPeriod);
       break;
     case MetMenuEventType::Back:
       FocusScreen("");
-      exitDirection = kExitBack;
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kHelp);
-      Leave();
+      LeaveTowards(kExitBack, {MetName::kTitle, MetName::kHelp});
       break;
     default:
+      MetMenuListEvent(*this, *buttons, helpTexts, event);
       break;
   }
 }
 
-void MetNetWelcomeScreen::OnBlinkDone(Rnd::Button*) {
-  exitDirection = kExitForward;
-  HideScreen(MetName::kTitle);
-  Leave();
-}
+void MetNetWelcomeScreen::OnBlinkDone(Rnd::Button*) { LeaveTowards(kExitForward, {MetName::kTitle}); }
 
 void MetNetWelcomeScreen::OnExitDone() {
   if (renderer->HasNetEvent()) return;
   if (exitDirection == kExitBack) {
-    MetMsgScreen::Open(kDisconnect, MetGetText(kVornNet), MetGetText(kAskDisconnect), 2,
-                       {MetGetText(kNo), MetGetText(kYes)}, this);
+    MetMsgScreen::Open(kDisconnect, MetGetText(MetNetText::kVornNet), MetGetText(kAskDisconnect), 2,
+                       {MetGetText(MetText::kNo), MetGetText(MetText::kYes)}, this);
     return;
   }
   const int selected = buttons->GetSelected();
@@ -177,7 +156,7 @@ void MetNetWelcomeScreen::OnDialogDone(const ZuStr& key, int answer) {
       return;
     }
     if (GameManager* manager = TheApp().GetGameManager()) manager->LeaveNetwork();
-    MetMsgScreen::Open(kDisconnecting, MetGetText(kVornNet), MetGetText(kDisconnectingText), 0, {}, this);
+    MetMsgScreen::Open(kDisconnecting, MetGetText(MetNetText::kVornNet), MetGetText(kDisconnectingText), 0, {}, this);
   } else if (key == kDisconnecting) {
     MetUi::ShowAndFocus(*this, {kConnectScreen});
   }

@@ -2,7 +2,6 @@
 
 #include "vorn/core/Console.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
-#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 
@@ -14,17 +13,9 @@ MET_REGISTER_SCREEN_AS("MetMultiTips5Screen", MetMultiTips5Screen);
 
 namespace {
 
-constexpr int kTitle = 440;
-constexpr int kFirstPageInfo = 448;
+constexpr MetTipsPageScreen::Chain kChain = {.title = 440, .info = 448};
 
-struct PageRow {
-  const char* prefix;
-  const char* panel;
-  const char* screenshot;  ///< empty for none
-  std::initializer_list<MetUi::TextRow> texts;
-};
-
-const PageRow kPageRows[MetMultiTipsScreen::kPages] = {
+const MetTipsPageRow kPageRows[MetMultiTipsScreen::kPages] = {
     {"tp1",
      "multi_tip_01",
      "tip_05_scrn.bmp",
@@ -77,7 +68,7 @@ const PageRow kPageRows[MetMultiTipsScreen::kPages] = {
      {{"tp5_tips_pan.txt", 437}, {"tp5_title.txt", 438}, {"tp5_help.txt", 439}}},
 };
 
-const PageRow& RowOf(int page) { return kPageRows[page - 1]; }
+const MetTipsPageRow& RowOf(int page) { return kPageRows[page - 1]; }
 
 ZuStr PageName(int page) {
   if (page < 1 || page > MetMultiTipsScreen::kPages) return MetName::kLocNumPlayers;
@@ -87,23 +78,8 @@ ZuStr PageName(int page) {
 }  // namespace
 
 MetMultiTipsScreen::MetMultiTipsScreen(MetRenderer* renderer, int loadZone, int page)
-    : MetTipsScreen(renderer, loadZone, RowOf(page).prefix, "metagame/_Local", RowOf(page).panel, PageName(page - 1),
-                    PageName(page + 1)),
-      page(page) {}
-
-void MetMultiTipsScreen::LoadView() {
-  MetTipsScreen::LoadView();
-  const PageRow& row = RowOf(page);
-  screenshotFile = row.screenshot;
-  title = MetGetText(kTitle) + MakeString("%d", page);
-  if (page == 1) info = MetGetText(kFirstPageInfo);
-  MetUi::SetTexts({row.texts.begin(), row.texts.size()});
-}
-
-void MetMultiTipsScreen::Update(float now) {
-  // The powerup list has no screenshot to swap in.
-  if (!screenshotFile.Empty()) MetTipsScreen::Update(now);
-}
+    : MetTipsPageScreen(renderer, loadZone, "metagame/_Local", RowOf(page), page, kChain, PageName(page - 1),
+                        PageName(page + 1)) {}
 
 void MetMultiTipsScreen::OnExitDone() {
   const bool toPlayerCount =

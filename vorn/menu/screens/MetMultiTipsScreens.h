@@ -1,24 +1,17 @@
 #pragma once
 
-#include "vorn/menu/framework/MetTipsScreen.h"
+#include "vorn/menu/framework/MetTipsPageScreen.h"
 
 /// The five pages on local multiplayer play: catching, scoring, powerups, the powerup list and the player colours.
 /// They run from the player-count screen through page 5 and back to it; back on page 1 returns to it too.
-class MetMultiTipsScreen : public MetTipsScreen {
+class MetMultiTipsScreen : public MetTipsPageScreen {
  public:
   static constexpr int kPages = 5;
 
   /// Page 1 to 5.
   MetMultiTipsScreen(MetRenderer* renderer, int loadZone, int page);
 
-  void LoadView() override;
-  void Update(float now) override;
   void OnExitDone() override;
-
-  int Page() const { return page; }
-
- private:
-  int page;
 };
 
 template <int kPage>

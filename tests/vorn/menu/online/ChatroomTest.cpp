@@ -1,5 +1,6 @@
 // The lobby's chat rooms: the list with the current room first, joining a room, and creating one.
 
+#include "tests/vorn/menu/ScreenTest.h"
 #include "tests/vorn/menu/online/NetRoomMenus.h"
 #include "vorn/menu/online/rooms/MetNetChatroomScreens.h"
 #include "vorn/net/lobby/LobbyMsgs.h"
@@ -49,6 +50,22 @@ TEST_F(Chatrooms, TheCurrentRoomComesFirstAndTheSelectionFollowsItsRoom) {
   EXPECT_TRUE(rooms->IsBlinking());
   PublishRooms(Net().rooms);
   EXPECT_FALSE(rooms->IsBlinking());
+}
+
+TEST_F(Chatrooms, OnlyAMoveOfTheHighlightSounds) {
+  OpenRooms();
+  HeardEffects sounds;
+  for (const MetMenuEventType type : {MetMenuEventType::Up, MetMenuEventType::Left, MetMenuEventType::Right})
+    Send(type);
+  EXPECT_TRUE(sounds.Take().empty()) << "up on the first room, left and right";
+  Send(MetMenuEventType::Down);
+  Send(MetMenuEventType::Down);
+  EXPECT_THAT(sounds.Take(), testing::ElementsAre(HeardEffects::kHigh, HeardEffects::kHigh));
+  Send(MetMenuEventType::Down);
+  EXPECT_TRUE(sounds.Take().empty()) << "down on the last room";
+  PublishRooms({});
+  Send(MetMenuEventType::Down);
+  EXPECT_TRUE(sounds.Take().empty()) << "down in an empty list";
 }
 
 TEST_F(Chatrooms, JoiningARoomSaysHowItWent) {

@@ -1,6 +1,7 @@
 // The lobby on the sample disc's menus: its buttons and the panels beside them, the game lists, the game search and
 // the players of the room, over a network manager whose lists the tests set.
 
+#include "tests/vorn/menu/ScreenTest.h"
 #include "tests/vorn/menu/online/LobbyScreens.h"
 #include "vorn/core/Console.h"
 #include "vorn/core/ExprId.h"
@@ -395,6 +396,23 @@ TEST_F(Lobby, ThePlayersPanelKeepsTheHighlightOnItsNameAndOnlyInforms) {
   Tap(MetJoy::kDown);
   ASSERT_TRUE(FramesUntil([&] { return !renderer->IsVisible(players); }));
   EXPECT_FALSE(net.playerPolling);
+}
+
+TEST_F(Lobby, ThePlayersPanelSoundsDownEvenWhenEmptyButNeverUpOnItsFirstRow) {
+  net.SetRoomPlayers({});
+  EnterLobby();
+  FocusPanel(3, "MetNetMainPlayersScreen");
+  test::HeardEffects sounds;
+  Tap(MetJoy::kUp);
+  Tap(MetJoy::kLeft);
+  EXPECT_TRUE(sounds.Take().empty());
+  Tap(MetJoy::kDown);
+  EXPECT_THAT(sounds.Take(), testing::ElementsAre(test::HeardEffects::kHigh)) << "nothing moves, but the cue plays";
+  net.SetRoomPlayers({InRoom("Ann"), InRoom("Bea")});
+  Frame();
+  Tap(MetJoy::kDown);
+  Tap(MetJoy::kDown);
+  EXPECT_THAT(sounds.Take(), testing::ElementsAre(test::HeardEffects::kHigh)) << "down on the last row is silent";
 }
 
 }  // namespace

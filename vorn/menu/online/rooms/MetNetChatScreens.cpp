@@ -30,7 +30,6 @@ namespace {
 
 constexpr float kCursorBlink = 240.0f;
 constexpr int kTypeYourMessage = 934;
-constexpr int kNoPrompt = 181;
 constexpr int kLines = 6;
 constexpr int kKeyEnter = 10;
 constexpr const char* kLineCue = "SND_MET_VM_COLOR_MOVE";
@@ -205,7 +204,7 @@ void MetNetChatScreen::HandleEvent(const MetMenuEvent& event) {
   if (event.type == MetMenuEventType::Circle) {
     const MetSharedState* shared = MetSharedState::Get();
     MetKBRequest request(shared ? shared->nextScreen : ZuStr(), MetGetText(kTypeYourMessage), "", -1, this);
-    request.prompt = MetGetText(kNoPrompt);
+    request.prompt = MetGetText(MetText::kKeyboardBlank);
     entryState = kKeyboardOpen;
     MetKeyboardScreen::Open(request);
   } else if (event.type == MetMenuEventType::Key) {

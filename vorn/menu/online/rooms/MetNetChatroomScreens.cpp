@@ -12,6 +12,7 @@
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/online/MetNetMainScreen.h"
+#include "vorn/menu/online/MetNetTexts.h"
 #include "vorn/menu/online/rooms/MetNetChatScreens.h"
 #include "vorn/menu/online/rooms/MetNetRoomNames.h"
 #include "vorn/menu/screens/MetScreenNames.h"
@@ -30,13 +31,11 @@ namespace {
 constexpr int kRoomsHead = 930;
 constexpr int kVornsHead = 933;
 constexpr int kRoomsHelp = 1127;
-constexpr int kRoomsLegend = 1116;
-constexpr int kVornNet = 1048;
-constexpr int kError = 792;
-constexpr int kConfirm = 797;
-constexpr int kContinue = 802;
-constexpr int kNo = 804;
-constexpr int kYes = 803;
+constexpr MetNetLobbyList::Layout kRoomsLayout = {.panelMesh = "nmcr_gamelist_pan.mesh",
+                                                  .upArrow = "nmcr_arr_up_panlob.mesh",
+                                                  .downArrow = "nmcr_arr_down_panlob.mesh",
+                                                  .visibleRows = 8,
+                                                  .legend = 1116};
 constexpr int kSwitching = 1117;
 constexpr int kSwitched = 1118;
 constexpr int kSwitchFailed = 1119;
@@ -51,9 +50,6 @@ constexpr int kNameInstruction = 936;
 constexpr int kNameHelp = 1110;
 constexpr int kAcceptLegend = 178;
 constexpr int kKeyboardTitle = 935;
-constexpr int kNoPrompt = 181;
-constexpr int kRowSpacing = 20;
-constexpr int kVisibleRows = 8;
 constexpr int kAnswerYes = 1;
 constexpr float kCursorBlink = 240.0f;
 constexpr int kNameColumn = 0;
@@ -67,9 +63,9 @@ ZuStr CurrentRoom() {
 }
 
 void SwitchFailed(const ZuStr& chosen, MetScreen* listener) {
-  MetMsgScreen::OpenOrUpdate(MetNetMainChatroomsScreen::kSwitchKey, MetGetText(kError),
+  MetMsgScreen::OpenOrUpdate(MetNetMainChatroomsScreen::kSwitchKey, MetGetText(MetText::kError),
                              MetUi::FormatText(kSwitchFailed, chosen.c_str(), CurrentRoom().c_str()), 1,
-                             {MetGetText(kContinue)}, listener);
+                             {MetGetText(MetText::kContinue)}, listener);
 }
 
 /// The room is joined: its name is the current one and the lobby chat starts afresh.
@@ -83,25 +79,16 @@ void EnteredRoom(const ZuStr& name) {
 // The chat room list
 
 MetNetMainChatroomsScreen::MetNetMainChatroomsScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "nmcr", "metagame/_Net", "net_main_chatrooms") {}
-
-MetNetMainChatroomsScreen::~MetNetMainChatroomsScreen() = default;
+    : MetNetLobbyList(renderer, loadZone, "nmcr", "net_main_chatrooms", kRoomsLayout) {}
 
 MetScreen* MetNetMainChatroomsScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetNetMainChatroomsScreen(renderer, loadZone);
 }
 
 void MetNetMainChatroomsScreen::LoadView() {
-  MetScreen::LoadView();
+  MetNetLobbyList::LoadView();
   MetUi::SetText(MetUi::FindText("nmcr_room_header.txt"), MetGetText(kRoomsHead));
   MetUi::SetText(MetUi::FindText("nmcr_vorns_header.txt"), MetGetText(kVornsHead));
-  Init(Rnd::Mesh::Find("nmcr_gamelist_pan.mesh"), Rnd::Manager::Find<Rnd::View>("nmcr_titles.view"),
-       MetUi::FindText("nmcr_refresh.txt"));
-  auto* row = Rnd::Manager::Find<Rnd::View>("nmcr_line.view");
-  if (!row) Fatal("the chat room list lacks its row nmcr_line.view\n");
-  roomList = std::make_unique<ScrollingList>(this, kRowSpacing, kVisibleRows, row, Rnd::Mesh::Find("nmcr_hilite.mesh"),
-                                             Rnd::Mesh::Find("nmcr_arr_up_panlob.mesh"),
-                                             Rnd::Mesh::Find("nmcr_arr_down_panlob.mesh"), 0);
   helpTexts = {MetGetText(kRoomsHelp)};
 }
 
@@ -112,13 +99,11 @@ void MetNetMainChatroomsScreen::SetItemText(int item, int column, Rnd::Text* tex
   if (column == kCountColumn) text->SetText(MakeString("%d/%d", room.memberCount, room.sizeLimit));
 }
 
-void MetNetMainChatroomsScreen::RefreshRooms() {
+void MetNetMainChatroomsScreen::RebuildList() {
   NetManager* net = Net();
-  if (!net || !roomList) return;
-  const int selected = roomList->GetSelected();
-  const int keptId = !rooms.empty() && focusState == kFocused && selected < static_cast<int>(rooms.size())
-                         ? rooms[static_cast<size_t>(selected)].roomId
-                         : -1;
+  if (!net || !list) return;
+  const int kept = KeptItem();
+  const int keptId = kept >= 0 ? rooms[static_cast<size_t>(kept)].roomId : -1;
   rooms.clear();
   const ZuStr& current = net->GetChatroomName();
   for (const LobbyChatroomEntry& room : net->GetChatroomList()) {
@@ -128,7 +113,6 @@ void MetNetMainChatroomsScreen::RefreshRooms() {
       rooms.push_back(room);
     }
   }
-  roomList->SetCount(static_cast<int>(rooms.size()));
   int row = 0;
   if (focusState == kFocused) {
     for (size_t i = 0; i < rooms.size(); ++i) {
@@ -138,85 +122,44 @@ void MetNetMainChatroomsScreen::RefreshRooms() {
       }
     }
   }
-  roomList->SetSelected(row);
-  roomList->Refresh();
+  ShowRows(static_cast<int>(rooms.size()), row);
 }
 
 void MetNetMainChatroomsScreen::Enter() {
   exitDirection = kExitBack;
-  RefreshRooms();
-  if (roomList) roomList->SetActive(false);
+  RebuildList();
+  if (list) list->SetActive(false);
   if (NetManager* net = Net()) net->SetChatroomListAutoRefresh(true);
   focusState = kShown;
-  MetScreen::Enter();
-  SetLit(false);
-  ShowSteady();
+  MetNetLobbyList::Enter();
 }
 
 void MetNetMainChatroomsScreen::OnFocus() {
-  focusState = kFocused;
   MetNetMainScreen::SetSubScreen(kName);
-  if (roomList) roomList->SetActive(true);
-  SetLit(true);
-  MetHelpScreen::ShowInfo(MetUi::At(helpTexts, 0), renderer->GetClock());
-  MetHelpScreen::SetLegend(MetGetText(kRoomsLegend));
+  MetNetLobbyList::OnFocus();
 }
 
-void MetNetMainChatroomsScreen::Update(float now) {
-  MetPanelHilighter::Update(now);
-  NetManager* net = Net();
-  if (!net || net->GetChatroomListVersion() == roomsChangeCount) return;
-  RefreshRooms();
-  Toggle();
-  roomsChangeCount = net->GetChatroomListVersion();
+std::optional<int> MetNetMainChatroomsScreen::ListVersion() const {
+  const NetManager* net = Net();
+  return net ? std::optional<int>(net->GetChatroomListVersion()) : std::nullopt;
 }
 
 void MetNetMainChatroomsScreen::GoBack() {
-  focusState = kShown;
-  if (roomList) roomList->SetActive(false);
-  FocusScreen(MetNetName::kLobby);
+  MetNetLobbyList::GoBack();
   exitDirection = kExitBack;
-  SetLit(false);
 }
 
-void MetNetMainChatroomsScreen::HandleEvent(const MetMenuEvent& event) {
-  const int selected = Selected();
+void MetNetMainChatroomsScreen::OnListEvent(const MetMenuEvent& event) {
   switch (event.type) {
-    case MetMenuEventType::Up:
-      if (selected == 0) break;
-      MetScreen::OnUpDown(event.pad);
-      roomList->ScrollUp();
-      break;
-    case MetMenuEventType::Down:
-      if (selected >= static_cast<int>(rooms.size()) - 1) break;
-      MetScreen::OnUpDown(event.pad);
-      roomList->ScrollDown();
-      break;
     case MetMenuEventType::Select:
       if (rooms.empty()) break;
       MetScreen::OnSelect(event.pad);
       FocusScreen("");
-      exitDirection = kExitJoin;
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kHelp);
-      HideScreen(MetNetName::kLobby);
-      Leave();
-      break;
-    case MetMenuEventType::Back:
-      GoBack();
-      break;
-    case MetMenuEventType::Circle:
-    case MetMenuEventType::Key:
-      MetNetChatMainScreen::Forward(event, kName);
+      LeaveTowards(kExitJoin, {MetName::kTitle, MetName::kHelp, MetNetName::kLobby});
       break;
     case MetMenuEventType::Square:
       FocusScreen("");
-      exitDirection = kExitCreate;
-      Leave();
-      break;
-    case MetMenuEventType::L1:
-      MetPanelHilighter::StartBlink(renderer->GetClock());
-      if (NetManager* net = Net()) net->RefreshLists();
+      LeaveTowards(kExitCreate, {});
       break;
     default:
       break;
@@ -235,8 +178,8 @@ void MetNetMainChatroomsScreen::OnExitDone() {
     if (selected < 0 || selected >= static_cast<int>(rooms.size())) return;
     const LobbyChatroomEntry& room = rooms[static_cast<size_t>(selected)];
     chosenRoomName = room.name;
-    MetMsgScreen::OpenNotice(kSwitchKey, MetGetText(kVornNet), MetUi::FormatText(kSwitching, chosenRoomName.c_str()),
-                             this);
+    MetMsgScreen::OpenNotice(kSwitchKey, MetGetText(MetNetText::kVornNet),
+                             MetUi::FormatText(kSwitching, chosenRoomName.c_str()), this);
     if (NetManager* net = Net()) net->JoinChatroom(room.roomId);
   }
 }
@@ -246,8 +189,9 @@ void MetNetMainChatroomsScreen::OnChatroomChanged(const LSChangedChatroomResultM
     SwitchFailed(chosenRoomName, this);
     return;
   }
-  MetMsgScreen::OpenOrUpdate(kSwitchKey, MetGetText(kVornNet), MetUi::FormatText(kSwitched, chosenRoomName.c_str()), 1,
-                             {MetGetText(kContinue)}, this);
+  MetMsgScreen::OpenOrUpdate(kSwitchKey, MetGetText(MetNetText::kVornNet),
+                             MetUi::FormatText(kSwitched, chosenRoomName.c_str()), 1, {MetGetText(MetText::kContinue)},
+                             this);
   EnteredRoom(chosenRoomName);
 }
 
@@ -264,7 +208,7 @@ void MetNetMainChatroomsScreen::OnDialogDone(const ZuStr&, int) {
 // A new chat room
 
 MetNetMainNewChatScreen::MetNetMainNewChatScreen(MetRenderer* renderer, int loadZone)
-    : MetScreen(renderer, loadZone, "nmnc", "metagame/_Net", "net_main_newchat") {}
+    : MetQuietMovesScreen(renderer, loadZone, "nmnc", "metagame/_Net", "net_main_newchat") {}
 
 MetNetMainNewChatScreen::~MetNetMainNewChatScreen() = default;
 
@@ -304,8 +248,7 @@ void MetNetMainNewChatScreen::Update(float now) {
 void MetNetMainNewChatScreen::HandleEvent(const MetMenuEvent& event) {
   switch (event.type) {
     case MetMenuEventType::Back:
-      exitDirection = kExitBack;
-      Leave();
+      LeaveTowards(kExitBack, {});
       break;
     case MetMenuEventType::Select:
       if (!roomName.Empty()) ConfirmCreate();
@@ -313,7 +256,7 @@ void MetNetMainNewChatScreen::HandleEvent(const MetMenuEvent& event) {
     case MetMenuEventType::Circle: {
       nextBlinkTime = 0.0f;
       MetKBRequest request(kName, MetGetText(kKeyboardTitle), entry.GetText(), -1, this);
-      request.prompt = MetGetText(kNoPrompt);
+      request.prompt = MetGetText(MetText::kKeyboardBlank);
       MetKeyboardScreen::Open(request);
       break;
     }
@@ -332,8 +275,7 @@ void MetNetMainNewChatScreen::HandleEvent(const MetMenuEvent& event) {
 }
 
 void MetNetMainNewChatScreen::ConfirmCreate() {
-  exitDirection = kExitCreate;
-  Leave();
+  LeaveTowards(kExitCreate, {});
   HideScreen(MetName::kTitle);
   HideScreen(MetName::kHelp);
   HideScreen(MetNetName::kLobby);
@@ -353,8 +295,8 @@ void MetNetMainNewChatScreen::OnExitDone() {
     MetUi::ShowAndFocus(*this, {MetNetName::kChatrooms});
     return;
   }
-  MetMsgScreen::Open(kCheckKey, MetGetText(kConfirm), MetGetText(kAskCreate), 2, {MetGetText(kNo), MetGetText(kYes)},
-                     this);
+  MetMsgScreen::Open(kCheckKey, MetGetText(MetText::kConfirm), MetGetText(kAskCreate), 2,
+                     {MetGetText(MetText::kNo), MetGetText(MetText::kYes)}, this);
 }
 
 void MetNetMainNewChatScreen::ReturnToLobby(const char* focus) {
@@ -365,7 +307,7 @@ void MetNetMainNewChatScreen::ReturnToLobby(const char* focus) {
 
 void MetNetMainNewChatScreen::OnDialogDone(const ZuStr& key, int answer) {
   if (key == kCheckKey && answer == kAnswerYes) {
-    MetMsgScreen::OpenNotice(kCheckKey, MetGetText(kVornNet), MetGetText(kCreating), this);
+    MetMsgScreen::OpenNotice(kCheckKey, MetGetText(MetNetText::kVornNet), MetGetText(kCreating), this);
     if (NetManager* net = Net()) net->CreateChatroom(roomName);
   } else if (key == kCheckKey || key == kFailKey) {
     keepName = true;
@@ -386,14 +328,14 @@ void MetNetMainNewChatScreen::OnMsg(Message& message) {
     const ZuStr text = created->code == 1   ? MetUi::FormatText(kNameTaken, roomName.c_str())
                        : created->code == 2 ? MetGetText(kNameRefused)
                                             : MetGetText(kCreateFailed);
-    MetMsgScreen::OpenOrUpdate(kFailKey, MetGetText(kError), text, 1, {MetGetText(kContinue)}, this);
+    MetMsgScreen::OpenOrUpdate(kFailKey, MetGetText(MetText::kError), text, 1, {MetGetText(MetText::kContinue)}, this);
   } else if (auto* changed = message.As<LSChangedChatroomResultMsg>()) {
     if (changed->code == 0) {
       SwitchFailed(roomName, this);
       return;
     }
-    MetMsgScreen::OpenOrUpdate(kSuccessKey, MetGetText(kVornNet), MetGetText(kCreated), 1, {MetGetText(kContinue)},
-                               this);
+    MetMsgScreen::OpenOrUpdate(kSuccessKey, MetGetText(MetNetText::kVornNet), MetGetText(kCreated), 1,
+                               {MetGetText(MetText::kContinue)}, this);
     EnteredRoom(roomName);
   }
 }

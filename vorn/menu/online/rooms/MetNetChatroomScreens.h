@@ -1,12 +1,9 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "vorn/menu/framework/MetKBUserUtil.h"
-#include "vorn/menu/framework/MetScreen.h"
-#include "vorn/menu/framework/widgets/MetPanelHilighter.h"
-#include "vorn/menu/framework/widgets/ScrollingList.h"
+#include "vorn/menu/online/MetNetLobbyList.h"
 #include "vorn/net/lobby/LobbyMsgs.h"
 
 namespace Rnd {
@@ -16,51 +13,46 @@ class View;
 /// The lobby's chat rooms with their user counts, the current room first, beside the lobby main screen. The player
 /// scrolls them, joins one, asks for a fresh list or goes on to create a room; chat typing still goes to the lobby
 /// chat.
-class MetNetMainChatroomsScreen : public MetScreen, public ListDataProvider, public MetPanelHilighter {
+class MetNetMainChatroomsScreen : public MetNetLobbyList {
  public:
   static constexpr const char* kName = "MetNetMainChatroomsScreen";
   static constexpr const char* kSwitchKey = "switch_chat";
   enum Exit { kExitBack = 0, kExitCreate = 1, kExitJoin = 2 };
-  enum Focus { kLeft = 0, kShown = 1, kFocused = 2 };
 
   MetNetMainChatroomsScreen(MetRenderer* renderer, int loadZone);
-  ~MetNetMainChatroomsScreen() override;
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
 
   void OnMsg(Message& message) override;
   void Enter() override;
   void OnFocus() override;
   void OnDialogDone(const ZuStr& key, int answer) override;
-  void HandleEvent(const MetMenuEvent& event) override;
   void OnSelect(int) override {}
-  void OnUpDown(int) override {}
-  void OnLeft(int) override {}
-  void OnRight(int) override {}
-  void Update(float now) override;
   void OnExitDone() override;
   void LoadView() override;
 
   void SetItemText(int item, int column, Rnd::Text* text, int listId) override;
   void SetItemMesh(int, int, Rnd::Mesh*, int) override {}
 
-  void RefreshRooms();
-  void GoBack();
+  void RebuildList() override;
+  void GoBack() override;
   void OnChatroomChanged(const LSChangedChatroomResultMsg& message);
 
   const std::vector<LobbyChatroomEntry>& Rooms() const { return rooms; }
-  int Selected() const { return roomList ? roomList->GetSelected() : 0; }
-  int FocusState() const { return focusState; }
+
+ protected:
+  const char* Name() const override { return kName; }
+  int ItemCount() const override { return static_cast<int>(rooms.size()); }
+  std::optional<int> ListVersion() const override;
+  /// Select joins the highlighted room and Square goes on to create one.
+  void OnListEvent(const MetMenuEvent& event) override;
 
  private:
-  int roomsChangeCount = 0;
   std::vector<LobbyChatroomEntry> rooms;
-  std::unique_ptr<ScrollingList> roomList;
   ZuStr chosenRoomName;
-  int focusState = kLeft;
 };
 
 /// The entry of a new chat room's name, its confirmation, its creation through the lobby and the move into it.
-class MetNetMainNewChatScreen : public MetScreen {
+class MetNetMainNewChatScreen : public MetQuietMovesScreen {
  public:
   static constexpr const char* kName = "MetNetMainNewChatScreen";
   static constexpr const char* kCheckKey = "create_chat_check";
@@ -79,9 +71,6 @@ class MetNetMainNewChatScreen : public MetScreen {
   void OnKeyboardDone(const ZuStr& text) override;
   void OnDialogDone(const ZuStr& key, int answer) override;
   void HandleEvent(const MetMenuEvent& event) override;
-  void OnUpDown(int) override {}
-  void OnLeft(int) override {}
-  void OnRight(int) override {}
   void Update(float now) override;
   void OnExitDone() override;
   void LoadView() override;

@@ -8,15 +8,14 @@
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
+#include "vorn/menu/online/MetNetTexts.h"
 #include "vorn/menu/online/rooms/MetNetRoomNames.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 
 namespace {
 
-constexpr int kConnecting = 1023;
 constexpr int kTryingToHost = 1050;
 constexpr int kHostFailed = 1051;
-constexpr int kContinue = 802;
 
 int gKeepParams = 0;
 
@@ -34,7 +33,7 @@ void MetNetHoster::StartHosting() {
   GameManager* manager = TheApp().GetGameManager();
   manager->SetPlayMode(static_cast<int>(PlayMode::Net));
   if (!EditingSession()) {
-    MetMsgScreen::Open(kHostingKey, MetGetText(kConnecting), MetGetText(kTryingToHost), 0, {}, this);
+    MetMsgScreen::Open(kHostingKey, MetGetText(MetNetText::kConnecting), MetGetText(kTryingToHost), 0, {}, this);
     manager->EnterNetGame(true);
     return;
   }
@@ -52,8 +51,8 @@ void MetNetHoster::OnHostSucceeded(Message&) { HideScreen(MetName::kMsg); }
 
 void MetNetHoster::OnHostFailed(Message&) {
   renderer->SetScreenEntered(0);
-  MetMsgScreen::OpenOrUpdate(kFailedKey, MetGetText(kConnecting), MetGetText(kHostFailed), 1, {MetGetText(kContinue)},
-                             this);
+  MetMsgScreen::OpenOrUpdate(kFailedKey, MetGetText(MetNetText::kConnecting), MetGetText(kHostFailed), 1,
+                             {MetGetText(MetText::kContinue)}, this);
 }
 
 void MetNetHoster::OnMsg(Message& message) {

@@ -14,7 +14,9 @@
 #include "vorn/menu/framework/MetTitleScreens.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
+#include "vorn/menu/online/MetNetTexts.h"
 #include "vorn/menu/online/rooms/MetNetRoomNames.h"
+#include "vorn/menu/screens/MetButtonMenuScreen.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/remix/MetRemixManager.h"
@@ -37,7 +39,6 @@ constexpr int kSkillTexts[] = {114, 115, 116};
 constexpr int kSongRandomLabel = 953;
 constexpr int kArenaRandomLabel = 954;
 constexpr int kRandomText = 965;
-constexpr int kCustomText = 966;
 constexpr const char* kRandom = "random";
 constexpr int kOfferedOnBaseAlbum = 4;
 
@@ -189,12 +190,8 @@ void MetNetHostingScreen::Enter() {
   MetHelpScreen::SetLegend(MetGetText(kLegend));
 }
 
-void MetNetHostingScreen::ShowRowHelp() {
-  MetHelpScreen::ShowInfo(MetUi::At(helpTexts, buttons->GetSelected()), renderer->GetClock());
-}
-
 void MetNetHostingScreen::OnEnterDone() {
-  ShowRowHelp();
+  MetShowListInfo(*this, *buttons, helpTexts);
   RefreshArrows();
 }
 
@@ -219,12 +216,7 @@ void MetNetHostingScreen::HandleEvent(const MetMenuEvent& event) {
   switch (event.type) {
     case MetMenuEventType::Up:
     case MetMenuEventType::Down:
-      if (event.type == MetMenuEventType::Up) {
-        buttons->Prev();
-      } else {
-        buttons->Next();
-      }
-      ShowRowHelp();
+      MetMenuListEvent(*this, *buttons, helpTexts, event);
       RefreshArrows();
       break;
     case MetMenuEventType::Left:
@@ -337,7 +329,7 @@ void MetNetHostingScreen::ShowSong() {
   ZuStr name;
   if (songIndex < kFirstLevel) {
     level = kRandom;
-    label = name = MetGetText(songIndex == kRandomSong ? kRandomText : kCustomText);
+    label = name = MetGetText(songIndex == kRandomSong ? kRandomText : MetNetText::kCustom);
     MetUi::Show(genreText, false);
     logoPair.CancelLoad();
     logoPair.Blank();

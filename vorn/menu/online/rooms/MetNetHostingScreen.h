@@ -67,7 +67,6 @@ class MetNetHostingScreen : public MetNetHoster {
 
  private:
   bool IsEdit() const;
-  void ShowRowHelp();
   void CancelPictures();
   /// The arenas that the menus offer: the first four of the table on the album the settings were made with.
   int OfferedArenas() const;

@@ -11,6 +11,7 @@
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
+#include "vorn/menu/online/MetNetTexts.h"
 #include "vorn/menu/online/rooms/MetNetRoomNames.h"
 #include "vorn/menu/screens/MetScreenNames.h"
 #include "vorn/menu/screens/MetScreenUtil.h"
@@ -33,13 +34,8 @@ constexpr int kHostLabel = 1013;
 constexpr int kBootPlayer = 1012;
 constexpr int kToLaunch = 1107;
 constexpr int kToInvite = 1108;
-constexpr int kConfirm = 797;
 constexpr int kAskBoot = 1014;
-constexpr int kVornNet = 1048;
 constexpr int kBooted = 1016;
-constexpr int kNo = 804;
-constexpr int kYes = 803;
-constexpr int kOk = 800;
 constexpr int kAnswerYes = 1;
 constexpr int kRowSpacing = 34;
 constexpr int kVisibleRows = 4;
@@ -49,7 +45,6 @@ constexpr const char* kAborted = "aborted";
 
 constexpr int kModeTexts[] = {107, 108};
 constexpr int kSkillTexts[] = {114, 115, 116};
-constexpr int kCustomText = 966;
 constexpr int kPingText = 1010;
 
 struct Label {
@@ -210,12 +205,7 @@ void MetNetLaunchPlayerScreen::HandleEvent(const MetMenuEvent& event) {
       if (!player) return;
       bootName = player->appearance.GetUsername();
       bootValue = player->value;
-      exitDirection = kExitBootCheck;
-      HideScreen(MetNetName::kRoomChat);
-      HideScreen(MetNetName::kHostRoom);
-      HideScreen(MetName::kTitle);
-      HideScreen(MetName::kHelp);
-      Leave();
+      LeaveTowards(kExitBootCheck, {MetNetName::kRoomChat, MetNetName::kHostRoom, MetName::kTitle, MetName::kHelp});
       break;
     }
     default:
@@ -225,8 +215,8 @@ void MetNetLaunchPlayerScreen::HandleEvent(const MetMenuEvent& event) {
 
 void MetNetLaunchPlayerScreen::OnExitDone() {
   if (exitDirection == kExitBootCheck)
-    MetMsgScreen::Open(kBootCheckKey, MetGetText(kConfirm), MetUi::FormatText(kAskBoot, bootName.c_str()), 2,
-                       {MetGetText(kNo), MetGetText(kYes)}, this);
+    MetMsgScreen::Open(kBootCheckKey, MetGetText(MetText::kConfirm), MetUi::FormatText(kAskBoot, bootName.c_str()), 2,
+                       {MetGetText(MetText::kNo), MetGetText(MetText::kYes)}, this);
   exitDirection = kExitNone;
 }
 
@@ -244,8 +234,8 @@ void MetNetLaunchPlayerScreen::BootCurrentPlayer(int) {
   ConsolePrintf("BootCurrentPlayer\n");
   NetManager* net = GameNet();
   if (!net) return;
-  MetMsgScreen::OpenOrUpdate(kBootDoneKey, MetGetText(kVornNet), MetUi::FormatText(kBooted, bootName.c_str()), 1,
-                             {MetGetText(kOk)}, this);
+  MetMsgScreen::OpenOrUpdate(kBootDoneKey, MetGetText(MetNetText::kVornNet),
+                             MetUi::FormatText(kBooted, bootName.c_str()), 1, {MetGetText(MetText::kOk)}, this);
   // The player asked about, not whoever holds the row now: someone may have left during the question.
   for (const auto& player : net->GetGamePlayers()) {
     if (player && player->value == bootValue && player->appearance.GetUsername() == bootName) {
@@ -322,7 +312,8 @@ void MetNetLaunchSessionScreen::ShowGameData() {
   if (params.kind == static_cast<int>(GameKind::Game)) {
     MetUi::Show(skillLabel, true);
     MetUi::SetText(modeText, MetUi::At(modeNames, 0));
-    MetUi::SetText(skillText, params.loadinggame ? MetGetText(kCustomText) : MetUi::At(skillNames, params.difficulty));
+    MetUi::SetText(skillText,
+                   params.loadinggame ? MetGetText(MetNetText::kCustom) : MetUi::At(skillNames, params.difficulty));
   } else {
     MetUi::Show(skillLabel, false);
     MetUi::SetText(modeText, MetUi::At(modeNames, 1));

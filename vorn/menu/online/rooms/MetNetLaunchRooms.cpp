@@ -16,6 +16,7 @@
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/menu/online/MetNetEndScreens.h"
+#include "vorn/menu/online/MetNetTexts.h"
 #include "vorn/menu/online/rooms/MetNetChatScreens.h"
 #include "vorn/menu/online/rooms/MetNetRoomNames.h"
 #include "vorn/menu/screens/MetScreenNames.h"
@@ -33,11 +34,6 @@ namespace {
 constexpr int kRoomLegend = 1112;
 constexpr int kHostTitle = 1074;
 constexpr int kGuestTitle = 1075;
-constexpr int kConnecting = 1023;
-constexpr int kVornNet = 1048;
-constexpr int kError = 792;
-constexpr int kOk = 800;
-constexpr int kContinue = 802;
 constexpr int kSharing = 992;
 constexpr int kReceiving = 995;
 constexpr int kShareFailed = 996;
@@ -174,7 +170,62 @@ void MetNetLaunchRoom::TakeProgress(const MetNetShareProgressMsg& message) {
 }
 
 void MetNetLaunchRoom::OpenShareFailed() {
-  MetMsgScreen::Open(kShareFailKey, MetGetText(kError), MetGetText(kShareFailed), 1, {MetGetText(kOk)}, this);
+  MetMsgScreen::Open(kShareFailKey, MetGetText(MetText::kError), MetGetText(kShareFailed), 1,
+                     {MetGetText(MetText::kOk)}, this);
+}
+
+void MetNetLaunchRoom::LoadView() {
+  MetScreen::LoadView();
+  buttons->Clear();
+  AddButtons();
+}
+
+void MetNetLaunchRoom::ShowRoomScreens() {
+  MetHelpScreen::SetLegend(MetGetText(kRoomLegend));
+  ShowScreen(MetName::kHelp);
+  ShowScreen(MetNetName::kRoomChat);
+}
+
+void MetNetLaunchRoom::Enter() {
+  MetNetChatScreen::SetOwnerOf(FindScreen(MetNetName::kRoomChat), this);
+  MetScreen::Enter();
+}
+
+void MetNetLaunchRoom::ReturnToLobby() {
+  Manager().DestroyWorld();
+  MetUi::ShowAndFocus(*this, {MetNetName::kLobby});
+}
+
+void MetNetLaunchRoom::HandleEvent(const MetMenuEvent& event) {
+  if (ForwardEvent(event)) return;
+  switch (event.type) {
+    case MetMenuEventType::Left:
+    case MetMenuEventType::Right:
+      MoveButton(event.type == MetMenuEventType::Right);
+      break;
+    case MetMenuEventType::Select:
+      if (!CanConfirm()) break;
+      FocusScreen("");
+      StartBlink(buttons->GetCurrent(), kConfirmBlinks, renderer->GetClock(), kConfirmBlinkPeriod);
+      break;
+    default:
+      OnRoomEvent(event);
+      break;
+  }
+}
+
+void MetNetLaunchRoom::OnMsg(Message& message) {
+  if (message.As<MetStartNetLaunchMsg>()) {
+    OnLaunch();
+  } else if (auto* share = message.As<MetNetReceiveShareMsg>()) {
+    OnShareReceived(*share);
+  } else if (auto* progress = message.As<MetNetShareProgressMsg>()) {
+    OnShareProgress(*progress);
+  } else if (message.As<MetNetShareSuccessMsg>()) {
+    OnShareSucceeded();
+  } else if (message.As<MetNetShareFailMsg>()) {
+    OnShareFailed();
+  }
 }
 
 // The host's room
@@ -182,15 +233,11 @@ void MetNetLaunchRoom::OpenShareFailed() {
 MetNetLaunchHostScreen::MetNetLaunchHostScreen(MetRenderer* renderer, int loadZone)
     : MetNetLaunchRoom(renderer, loadZone, "nch", "net_chat_host", kPlayer) {}
 
-MetNetLaunchHostScreen::~MetNetLaunchHostScreen() = default;
-
 MetScreen* MetNetLaunchHostScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetNetLaunchHostScreen(renderer, loadZone);
 }
 
-void MetNetLaunchHostScreen::LoadView() {
-  MetNetLaunchRoom::LoadView();
-  buttons->Clear();
+void MetNetLaunchHostScreen::AddButtons() {
   for (const HostButton& button : kHostButtons)
     buttons->AddButton(button.name, button.label ? MetGetText(button.label) : ZuStr(kShareLabel));
   buttons->Select(kLaunch);
@@ -201,9 +248,7 @@ void MetNetLaunchHostScreen::Enter() {
   TakeMenuMusicMode();
   const GameParams params = *Manager().GetGameParams();
   customGame = params.loadinggame;
-  MetHelpScreen::SetLegend(MetGetText(kRoomLegend));
-  ShowScreen(MetName::kHelp);
-  ShowScreen(MetNetName::kRoomChat);
+  ShowRoomScreens();
   if (sidePanel.Empty()) sidePanel = MetNetName::kSessionPanel;
   ShowSidePanel();
   buttons->Select(sidePanel == MetNetName::kSessionPanel ? kLaunch : kPlayer);
@@ -214,29 +259,15 @@ void MetNetLaunchHostScreen::Enter() {
     helpTexts.push_back(MetGetText(IsGameKind(params) ? button.gameHelp : button.remixHelp));
   MetScreenTitleScreen::SetTitle(MetGetText(kHostTitle));
   ShowButtonHelp();
-  MetNetChatScreen::SetOwnerOf(FindScreen(MetNetName::kRoomChat), this);
   MetNetLaunchRoom::Enter();
   SetButtonState(*buttons, kShare, customGame ? Rnd::Button::kPlain : Rnd::Button::kDisabled);
 }
 
-void MetNetLaunchHostScreen::HandleEvent(const MetMenuEvent& event) {
-  if (ForwardEvent(event)) return;
-  switch (event.type) {
-    case MetMenuEventType::Left:
-    case MetMenuEventType::Right:
-      MoveButton(event.type == MetMenuEventType::Right);
-      break;
-    case MetMenuEventType::Select:
-      FocusScreen("");
-      StartBlink(buttons->GetCurrent(), kConfirmBlinks, renderer->GetClock(), kConfirmBlinkPeriod);
-      break;
-    case MetMenuEventType::Square:
-      if (buttons->GetSelected() == kPlayer && sidePanel == MetNetName::kPlayerPanel) {
-        if (MetScreen* panel = FindScreen(sidePanel)) panel->HandleInput(event);
-      }
-      break;
-    default:
-      break;
+void MetNetLaunchHostScreen::OnRoomEvent(const MetMenuEvent& event) {
+  // Square asks to boot the player highlighted in the player list.
+  if (event.type != MetMenuEventType::Square) return;
+  if (buttons->GetSelected() == kPlayer && sidePanel == MetNetName::kPlayerPanel) {
+    if (MetScreen* panel = FindScreen(sidePanel)) panel->HandleInput(event);
   }
 }
 
@@ -301,12 +332,7 @@ void MetNetLaunchHostScreen::OnBlinkDone(Rnd::Button*) {
 }
 
 void MetNetLaunchHostScreen::StartShareExit() {
-  exitDirection = kExitShare;
-  HideScreen(MetName::kTitle);
-  HideScreen(MetName::kHelp);
-  HideScreen(MetNetName::kSessionPanel);
-  HideScreen(MetNetName::kRoomChat);
-  Leave();
+  LeaveTowards(kExitShare, {MetName::kTitle, MetName::kHelp, MetNetName::kSessionPanel, MetNetName::kRoomChat});
 }
 
 void MetNetLaunchHostScreen::Leave() {
@@ -335,8 +361,7 @@ void MetNetLaunchHostScreen::OnExitDone() {
       StartShare();
       break;
     case kExitAbort:
-      Manager().DestroyWorld();
-      MetUi::ShowAndFocus(*this, {MetNetName::kLobby});
+      ReturnToLobby();
       break;
     default:
       break;
@@ -361,31 +386,25 @@ void MetNetLaunchHostScreen::StartShare() {
   }
   shareKind = MetGetText(params.kind == static_cast<int>(GameKind::Jam) ? kRemixWord : kSongWord);
   sharePercent = 0;
-  MetMsgScreen::Open(kShareKey, MetGetText(kConnecting), ShareText(), 0, {}, this);
+  MetMsgScreen::Open(kShareKey, MetGetText(MetNetText::kConnecting), ShareText(), 0, {}, this);
   if (NetManager* net = TheApp().GetNetManager()) net->ShareRemix(shareName, buttons->GetSelected() == kShare);
 }
 
 void MetNetLaunchHostScreen::OnShareProgress(const MetNetShareProgressMsg& message) {
   TakeProgress(message);
-  MetMsgScreen::OpenOrUpdate(kShareKey, MetGetText(kConnecting), ShareText(), 0, {}, this);
+  MetMsgScreen::OpenOrUpdate(kShareKey, MetGetText(MetNetText::kConnecting), ShareText(), 0, {}, this);
 }
+
+void MetNetLaunchHostScreen::OnShareSucceeded() { HideScreen(MetName::kMsg); }
 
 void MetNetLaunchHostScreen::OnShareFailed() { OpenShareFailed(); }
 
-void MetNetLaunchHostScreen::OnMsg(Message& message) {
-  if (message.As<MetStartNetLaunchMsg>()) {
-    // A custom game has left already, for its share.
-    if (customGame) {
-      GoToLoadGame();
-    } else {
-      Leave();
-    }
-  } else if (auto* progress = message.As<MetNetShareProgressMsg>()) {
-    OnShareProgress(*progress);
-  } else if (message.As<MetNetShareSuccessMsg>()) {
-    HideScreen(MetName::kMsg);
-  } else if (message.As<MetNetShareFailMsg>()) {
-    OnShareFailed();
+void MetNetLaunchHostScreen::OnLaunch() {
+  // A custom game has left already, for its share.
+  if (customGame) {
+    GoToLoadGame();
+  } else {
+    Leave();
   }
 }
 
@@ -409,15 +428,11 @@ void MetNetLaunchHostScreen::OnDialogDone(const ZuStr& key, int) {
 MetNetLaunchClientScreen::MetNetLaunchClientScreen(MetRenderer* renderer, int loadZone)
     : MetNetLaunchRoom(renderer, loadZone, "nlc", "net_chat_guest", kPlayer) {}
 
-MetNetLaunchClientScreen::~MetNetLaunchClientScreen() = default;
-
 MetScreen* MetNetLaunchClientScreen::Create(MetRenderer* renderer, int loadZone) {
   return new MetNetLaunchClientScreen(renderer, loadZone);
 }
 
-void MetNetLaunchClientScreen::LoadView() {
-  MetNetLaunchRoom::LoadView();
-  buttons->Clear();
+void MetNetLaunchClientScreen::AddButtons() {
   for (const GuestButton& button : kGuestButtons) buttons->AddButton(button.name, MetGetText(button.label));
 }
 
@@ -432,12 +447,9 @@ void MetNetLaunchClientScreen::Enter() {
     params.loadinggame = 0;
     Manager().SetGameParams(params);
   }
-  MetHelpScreen::SetLegend(MetGetText(kRoomLegend));
-  ShowScreen(MetName::kHelp);
-  ShowScreen(MetNetName::kRoomChat);
+  ShowRoomScreens();
   ShowScreen(MetNetName::kSessionPanel);
   renderer->SetFocusScreen(this);
-  MetNetChatScreen::SetOwnerOf(FindScreen(MetNetName::kRoomChat), this);
   const bool game = IsGameKind(*Manager().GetGameParams());
   helpTexts = {MetGetText(kGuestHelp[0]), MetGetText(game ? kGuestHelp[1] : kGuestHelp[2]), MetGetText(kGuestHelp[3])};
   sidePanel = MetNetName::kSessionPanel;
@@ -451,22 +463,8 @@ void MetNetLaunchClientScreen::OnEnterDone() {
   ShowButtonHelp();
 }
 
-void MetNetLaunchClientScreen::HandleEvent(const MetMenuEvent& event) {
-  if (ForwardEvent(event)) return;
-  switch (event.type) {
-    case MetMenuEventType::Left:
-    case MetMenuEventType::Right:
-      MoveButton(event.type == MetMenuEventType::Right);
-      break;
-    case MetMenuEventType::Select:
-      if (buttons->GetSelected() != kAbort) break;
-      FocusScreen("");
-      StartBlink(buttons->GetCurrent(), kConfirmBlinks, renderer->GetClock(), kConfirmBlinkPeriod);
-      break;
-    default:
-      break;
-  }
-}
+/// Only ABORT is chosen with a confirmation.
+bool MetNetLaunchClientScreen::CanConfirm() const { return buttons->GetSelected() == kAbort; }
 
 void MetNetLaunchClientScreen::Update(float now) {
   UpdateSidePanel(now);
@@ -478,14 +476,12 @@ void MetNetLaunchClientScreen::Update(float now) {
 
 void MetNetLaunchClientScreen::CheckSongAvailable() {
   if (MetSessionTable::Contains(Manager().GetGameParams()->level) || IsLeaving()) return;
-  exitDirection = kExitUnavailable;
-  Leave();
+  LeaveTowards(kExitUnavailable, {});
 }
 
 void MetNetLaunchClientScreen::OnBlinkDone(Rnd::Button*) {
   if (buttons->GetSelected() == kAbort) {
-    exitDirection = kExitAbort;
-    Leave();
+    LeaveTowards(kExitAbort, {});
   } else {
     FocusScreen(kName);
   }
@@ -505,7 +501,7 @@ void MetNetLaunchClientScreen::Leave() {
 
 void MetNetLaunchClientScreen::ShowReceiveBox() {
   MetMsgScreen::OpenOrUpdate(
-      kReceiveKey, MetGetText(kVornNet),
+      kReceiveKey, MetGetText(MetNetText::kVornNet),
       MetUi::FormatText(kReceiving, Manager().GetGameParams()->custom.c_str(), sender.c_str(), sharePercent), 0, {},
       this);
 }
@@ -515,9 +511,8 @@ void MetNetLaunchClientScreen::OnExitDone() {
   switch (exitDirection) {
     case kExitAbort:
       exitDirection = 0;
-      Manager().DestroyWorld();
       ShowScreen(MetName::kHelp);
-      MetUi::ShowAndFocus(*this, {MetNetName::kLobby});
+      ReturnToLobby();
       break;
     case kExitReceiving:
       exitDirection = 0;
@@ -530,8 +525,8 @@ void MetNetLaunchClientScreen::OnExitDone() {
     case kExitUnavailable:
       exitDirection = 0;
       Manager().DestroyWorld();
-      MetMsgScreen::Open(kUnavailableKey, MetGetText(kVornNet), MetGetText(kSongUnavailable), 1,
-                         {MetGetText(kContinue)}, this);
+      MetMsgScreen::Open(kUnavailableKey, MetGetText(MetNetText::kVornNet), MetGetText(kSongUnavailable), 1,
+                         {MetGetText(MetText::kContinue)}, this);
       break;
     default:
       exitDirection = 0;
@@ -543,8 +538,7 @@ void MetNetLaunchClientScreen::OnExitDone() {
 
 void MetNetLaunchClientScreen::OnShareProgress(const MetNetShareProgressMsg& message) {
   if (renderer->IsVisible(this) && !IsLeaving()) {
-    exitDirection = kExitReceiving;
-    Leave();
+    LeaveTowards(kExitReceiving, {});
   }
   TakeProgress(message);
   ShowReceiveBox();
@@ -555,7 +549,8 @@ void MetNetLaunchClientScreen::OnShareSucceeded() {
   if (MetRemixManager* remixes = MetRemixManager::Instance())
     remixes->mNetRemixName = Manager().GetGameParams()->custom;
   if (!launchFollows) {
-    MetMsgScreen::Open(kShareSuccessKey, MetGetText(kVornNet), MetGetText(kShareSucceeded), 1, {MetGetText(kOk)}, this);
+    MetMsgScreen::Open(kShareSuccessKey, MetGetText(MetNetText::kVornNet), MetGetText(kShareSucceeded), 1,
+                       {MetGetText(MetText::kOk)}, this);
     MetNetEndRemixScreen::Refresh();
     renderer->SetScreenEntered(0);
     return;
@@ -569,29 +564,23 @@ void MetNetLaunchClientScreen::OnShareFailed() {
   OpenShareFailed();
 }
 
-void MetNetLaunchClientScreen::OnMsg(Message& message) {
-  if (message.As<MetStartNetLaunchMsg>()) {
-    if (exitDirection == kExitShared) {
-      exitDirection = kExitRoom;
-      OnExitDone();
-    } else {
-      Leave();
-    }
-  } else if (auto* share = message.As<MetNetReceiveShareMsg>()) {
-    exitDirection = kExitReceiving;
-    sender = share->sender;
-    launchFollows = share->shareOnly ? 0 : 1;
-    sharePercent = 0;
-    shareEnded = false;
-    if (share->shareOnly) SetClientStatus(kStatusBusy);
+void MetNetLaunchClientScreen::OnLaunch() {
+  if (exitDirection == kExitShared) {
+    exitDirection = kExitRoom;
+    OnExitDone();
+  } else {
     Leave();
-  } else if (auto* progress = message.As<MetNetShareProgressMsg>()) {
-    OnShareProgress(*progress);
-  } else if (message.As<MetNetShareSuccessMsg>()) {
-    OnShareSucceeded();
-  } else if (message.As<MetNetShareFailMsg>()) {
-    OnShareFailed();
   }
+}
+
+void MetNetLaunchClientScreen::OnShareReceived(const MetNetReceiveShareMsg& share) {
+  exitDirection = kExitReceiving;
+  sender = share.sender;
+  launchFollows = share.shareOnly ? 0 : 1;
+  sharePercent = 0;
+  shareEnded = false;
+  if (share.shareOnly) SetClientStatus(kStatusBusy);
+  Leave();
 }
 
 void MetNetLaunchClientScreen::OnDialogDone(const ZuStr& key, int) {

@@ -5,6 +5,7 @@
 #include "vorn/menu/framework/MetScreen.h"
 
 class MetButtonList;
+struct MetNetReceiveShareMsg;
 struct MetNetShareProgressMsg;
 
 /// What the two launch rooms share: a row of buttons moved with left and right, a side panel beside them (the
@@ -19,8 +20,13 @@ class MetNetLaunchRoom : public MetScreen {
   MetNetLaunchRoom(MetRenderer* renderer, int loadZone, const ZuStr& prefix, const ZuStr& panel, int playerButton);
   ~MetNetLaunchRoom() override;
 
+  void OnMsg(Message& message) override;
+  /// Hands the launch-room chat to this room.
+  void Enter() override;
+  void HandleEvent(const MetMenuEvent& event) override;
   void OnBack(int) override {}
   void OnUpDown(int) override {}
+  void LoadView() override;
 
   void SwitchSidePanel();
 
@@ -33,12 +39,28 @@ class MetNetLaunchRoom : public MetScreen {
  protected:
   /// The room's own registry name.
   virtual const char* Name() const = 0;
+  /// Fills the emptied button row once the view is in.
+  virtual void AddButtons() = 0;
+  /// Whether a confirmation of the selected button blinks it; OnBlinkDone goes on.
+  virtual bool CanConfirm() const = 0;
+  /// The room's answer to an event that neither the side panel, the chat nor the button row takes.
+  virtual void OnRoomEvent(const MetMenuEvent&) {}
+  /// The host has launched the game.
+  virtual void OnLaunch() = 0;
+  /// The host starts to share a song with this room.
+  virtual void OnShareReceived(const MetNetReceiveShareMsg&) {}
+  // How a share goes on, on either side.
+  virtual void OnShareProgress(const MetNetShareProgressMsg& message) = 0;
+  virtual void OnShareSucceeded() = 0;
+  virtual void OnShareFailed() = 0;
+
+  /// The room's legend, the help line and the launch-room chat.
+  void ShowRoomScreens();
+  /// Ends the session and goes back to the lobby.
+  void ReturnToLobby();
   void ShowButtonHelp();
   /// Left and right: the next button that is not disabled, its help and its side panel.
   void MoveButton(bool forward);
-  /// Up and down go to the side panel; the typing events go to the chat unless a side panel is pending.
-  /// False for any other event.
-  bool ForwardEvent(const MetMenuEvent& event);
   /// Shows the side panel once its time has come.
   void UpdateSidePanel(float now);
   void ShowSidePanel();
@@ -51,6 +73,11 @@ class MetNetLaunchRoom : public MetScreen {
   float sidePanelTime = 0.0f;
   int sharePercent = 0;
   int playerButton;
+
+ private:
+  /// Up and down go to the side panel; the typing events go to the chat unless a side panel is pending.
+  /// False for any other event.
+  bool ForwardEvent(const MetMenuEvent& event);
 };
 
 /// The host's launch room: LAUNCH, EDIT, SHARE, PLAYER and ABORT. LAUNCH and SHARE wait until every player is ready;
@@ -63,29 +90,30 @@ class MetNetLaunchHostScreen : public MetNetLaunchRoom {
   static constexpr const char* kShareKey = "net_share";
 
   MetNetLaunchHostScreen(MetRenderer* renderer, int loadZone);
-  ~MetNetLaunchHostScreen() override;
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
 
-  void OnMsg(Message& message) override;
   void Enter() override;
   void Leave() override;
   void OnDialogDone(const ZuStr& key, int answer) override;
-  void HandleEvent(const MetMenuEvent& event) override;
   void Update(float now) override;
   void OnBlinkDone(Rnd::Button* button) override;
   void OnExitDone() override;
-  void LoadView() override;
 
   void RefreshReadiness();
   void StartShareExit();
   void GoToLoadGame();
-  void OnShareProgress(const MetNetShareProgressMsg& message);
-  void OnShareFailed();
 
   bool IsCustomGame() const { return customGame != 0; }
 
  protected:
   const char* Name() const override { return kName; }
+  void AddButtons() override;
+  bool CanConfirm() const override { return true; }
+  void OnRoomEvent(const MetMenuEvent& event) override;
+  void OnLaunch() override;
+  void OnShareProgress(const MetNetShareProgressMsg& message) override;
+  void OnShareSucceeded() override;
+  void OnShareFailed() override;
 
  private:
   ZuStr ShareText() const;
@@ -109,30 +137,30 @@ class MetNetLaunchClientScreen : public MetNetLaunchRoom {
   static constexpr const char* kUnavailableKey = "song_unavail";
 
   MetNetLaunchClientScreen(MetRenderer* renderer, int loadZone);
-  ~MetNetLaunchClientScreen() override;
   static MetScreen* Create(MetRenderer* renderer, int loadZone);
 
-  void OnMsg(Message& message) override;
   void Enter() override;
+  void OnEnterDone() override;
   void Leave() override;
   void OnDialogDone(const ZuStr& key, int answer) override;
-  void HandleEvent(const MetMenuEvent& event) override;
   void Update(float now) override;
   void OnBlinkDone(Rnd::Button* button) override;
-  void OnEnterDone() override;
   void OnExitDone() override;
-  void LoadView() override;
 
   void CheckSongAvailable();
-  void OnShareProgress(const MetNetShareProgressMsg& message);
-  void OnShareSucceeded();
-  void OnShareFailed();
 
   const ZuStr& Sender() const { return sender; }
   bool LaunchFollows() const { return launchFollows != 0; }
 
  protected:
   const char* Name() const override { return kName; }
+  void AddButtons() override;
+  bool CanConfirm() const override;
+  void OnLaunch() override;
+  void OnShareReceived(const MetNetReceiveShareMsg& share) override;
+  void OnShareProgress(const MetNetShareProgressMsg& message) override;
+  void OnShareSucceeded() override;
+  void OnShareFailed() override;
 
  private:
   void ShowReceiveBox();
