@@ -183,11 +183,12 @@ void AddResultPanels(VornFiles& files) {
 }
 
 void AddStatsPanel(VornFiles& files) {
-  // The rows stay inside the panel's frame, under the title bar and clear of the bottom gizmo (which the win screen
-  // shows below it, its top at -130). The heads of two lines ("% of song" over "complete:") are set in the same
-  // type as the others, their lines closer than the rows, with the value beside their middle.
-  constexpr float kX = -110, kHeadX = -250, kValueX = 30, kTop = 100, kBottom = -126;
-  constexpr float kRow = 22, kLinePitch = 17;
+  // The rows stay inside the panel's frame, which stands between the title bar (its foot at 109) and the bottom
+  // gizmo (which the win screen shows below it, its top at -130), clear of both. The heads of two lines ("% of song"
+  // over "complete:") are set in the same type as the others, their lines closer than the rows, with the value
+  // beside their middle.
+  constexpr float kX = -110, kHeadX = -250, kValueX = 30, kTop = 104, kBottom = -116;
+  constexpr float kRow = 21, kLinePitch = 16;
   Panel panel{
       .folder = "metagame/_Solo",
       .panel = "end_game_stats",
@@ -197,7 +198,7 @@ void AddStatsPanel(VornFiles& files) {
       .pictures = {{.name = "egs_vorn.mesh", .x = kX + 120, .y = kTop - 27, .w = 48, .h = 48, .material = "vorn.mat"},
                    {.name = "egs_rank.mesh",
                     .x = kX,
-                    .y = kTop - 56,
+                    .y = kTop - 52,
                     .w = 280,
                     .h = 2,
                     .tone = Tone::Yellow,
@@ -211,8 +212,8 @@ void AddStatsPanel(VornFiles& files) {
   };
   head("egs_stats_pan.txt", kTop - 16, Type::Title);
   panel.texts.push_back(
-      {.name = "egs_vornname.txt", .x = kHeadX, .y = kTop - 40, .type = Type::Pink, .align = kLeft | kMiddle});
-  float y = kTop - 70;
+      {.name = "egs_vornname.txt", .x = kHeadX, .y = kTop - 38, .type = Type::Pink, .align = kLeft | kMiddle});
+  float y = kTop - 68;
   const auto row = [&](const char* headName, const char* valueName, float wrap = 0) {
     head(headName, y);
     value(valueName, y, wrap);
