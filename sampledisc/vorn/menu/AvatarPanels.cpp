@@ -29,7 +29,9 @@ void AddPicture(std::vector<Box>& boxes, std::vector<Picture>& pictures, std::ve
                       .y = kPictureY,
                       .w = kPictureSize,
                       .h = kPictureSize,
-                      .material = prefix + "_char.mat"});
+                      .tone = Tone::Ground,
+                      .material = prefix + "_char.mat",
+                      .overTone = true});
   const float arrowY = kPictureY;
   const float arrowX = kPictureSize / 2 + 22;
   buttons.push_back({.name = prefix + "_left.but", .label = "<", .x = kPictureX - arrowX, .y = arrowY, .w = 28});

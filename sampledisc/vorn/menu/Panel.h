@@ -120,6 +120,9 @@ struct Picture {
   std::string parent;
   std::string material;   ///< the material's own name; empty gives "<name>.mat"
   bool oneStage = false;  ///< the picture goes into the first and only stage
+  /// The picture is laid over the tone by its alpha, so that what it leaves transparent shows the tone; otherwise it
+  /// multiplies the tone.
+  bool overTone = false;
 };
 
 /// A view inside the panel: a variant or a part that the screen shows and hides.

@@ -189,20 +189,26 @@ void AddStatsPanel(VornFiles& files) {
   // beside their middle.
   constexpr float kX = -110, kHeadX = -250, kValueX = 30, kTop = 104, kBottom = -116;
   constexpr float kRow = 21, kLinePitch = 16;
-  Panel panel{
-      .folder = "metagame/_Solo",
-      .panel = "end_game_stats",
-      .prefix = "egs",
-      .enter = Enter::FromLeft,
-      .boxes = {{.x = kX, .y = (kTop + kBottom) / 2, .w = 320, .h = kTop - kBottom, .framed = true}},
-      .pictures = {{.name = "egs_vorn.mesh", .x = kX + 120, .y = kTop - 27, .w = 48, .h = 48, .material = "vorn.mat"},
-                   {.name = "egs_rank.mesh",
-                    .x = kX,
-                    .y = kTop - 52,
-                    .w = 280,
-                    .h = 2,
-                    .tone = Tone::Yellow,
-                    .material = "egs_rank.mat"}}};
+  Panel panel{.folder = "metagame/_Solo",
+              .panel = "end_game_stats",
+              .prefix = "egs",
+              .enter = Enter::FromLeft,
+              .boxes = {{.x = kX, .y = (kTop + kBottom) / 2, .w = 320, .h = kTop - kBottom, .framed = true}},
+              .pictures = {{.name = "egs_vorn.mesh",
+                            .x = kX + 120,
+                            .y = kTop - 27,
+                            .w = 48,
+                            .h = 48,
+                            .tone = Tone::Ground,
+                            .material = "vorn.mat",
+                            .overTone = true},
+                           {.name = "egs_rank.mesh",
+                            .x = kX,
+                            .y = kTop - 52,
+                            .w = 280,
+                            .h = 2,
+                            .tone = Tone::Yellow,
+                            .material = "egs_rank.mat"}}};
   auto head = [&](const char* name, float y, Type type = Type::Blue) {
     panel.texts.push_back({.name = name, .x = kHeadX, .y = y, .type = type, .align = kLeft | kMiddle});
   };
