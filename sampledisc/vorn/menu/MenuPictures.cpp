@@ -150,8 +150,10 @@ RgbaCanvas SongPicture(const Level& level, const SongColours& colours) {
   return canvas;
 }
 
-/// Where a point of the arena lands in its picture, seen as the outer cameras see it: from `kCameraBack` behind the
-/// tunnel's mouth, looking along +y with z up, through a 4:3 frame of `kFov` from top to bottom.
+/// Where a point of the arena lands in its picture, seen from where the outer cameras stand: `kCameraBack` behind
+/// the tunnel's mouth, looking along +y with z up. The frame spans `kFov` from top to bottom (the game's cameras span
+/// it from side to side), so the picture takes in more than the game shows, with the near ring at its edges. The
+/// picture is shown at 4:3, so its x is narrowed to match.
 struct Projection {
   static constexpr float kCameraBack = 20;
   static constexpr float kFov = 0.8f;
