@@ -137,6 +137,38 @@ constexpr ControlLine kVornaticaControls[2][3] = {
     {{"right stick", "choose a powerup"}, {"\u2715", "use the powerup"}, {"\u25B3", "back in the menus"}},
 };
 
+/// The four face buttons about (cx, cy), each a dark button that bears its own symbol in its usual colour: the
+/// triangle green at the top, the circle red on the right, the cross blue below and the square pink on the left.
+void FaceButtons(RgbaCanvas& canvas, float cx, float cy) {
+  constexpr float kApart = 34, kButton = 16, kSymbol = 8, kLine = 2.4f;
+  constexpr Rgba kFace{0.05f, 0.06f, 0.12f}, kGreen{0.30f, 0.95f, 0.60f}, kRed{1.00f, 0.35f, 0.35f},
+      kBlue{0.45f, 0.65f, 1.00f}, kPink{1.00f, 0.50f, 0.85f};
+  const auto button = [&](float x, float y) {
+    canvas.Disc(x, y, kButton, kFace);
+    canvas.Disc(x, y, kButton, palette::kMuted, 1.5f);
+  };
+  float x = cx, y = cy - kApart;
+  button(x, y);
+  canvas.Triangle(x, y - kSymbol, x + kSymbol * 1.1f, y + kSymbol * 0.75f, x - kSymbol * 1.1f, y + kSymbol * 0.75f,
+                  kGreen);
+  canvas.Triangle(x, y - kSymbol + kLine * 2, x + kSymbol * 1.1f - kLine * 1.7f, y + kSymbol * 0.75f - kLine,
+                  x - kSymbol * 1.1f + kLine * 1.7f, y + kSymbol * 0.75f - kLine, kFace);
+  x = cx + kApart, y = cy;
+  button(x, y);
+  canvas.Disc(x, y, kSymbol, kRed, kLine);
+  x = cx, y = cy + kApart;
+  button(x, y);
+  // The cross as two strokes of overlapping dots.
+  for (float t = -1; t <= 1; t += 0.05f) {
+    canvas.Disc(x + t * kSymbol * 0.8f, y + t * kSymbol * 0.8f, kLine / 2, kBlue);
+    canvas.Disc(x + t * kSymbol * 0.8f, y - t * kSymbol * 0.8f, kLine / 2, kBlue);
+  }
+  x = cx - kApart, y = cy;
+  button(x, y);
+  canvas.RoundRect(x - kSymbol * 0.8f, y - kSymbol * 0.8f, x + kSymbol * 0.8f, y + kSymbol * 0.8f, kLine + 1, kPink,
+                   kLine);
+}
+
 RgbaCanvas ControlsPage(const std::string& game, std::span<const ControlLine> lines, int page) {
   RgbaCanvas canvas = Ground();
   const Typeface title(kFace, 30), heading(kFace, 20), body(kBodyFace, 18);
@@ -144,10 +176,7 @@ RgbaCanvas ControlsPage(const std::string& game, std::span<const ControlLine> li
   // A controller.
   canvas.RoundRect(170, 120, 470, 280, 60, palette::kPanel);
   canvas.RoundRect(170, 120, 470, 280, 60, palette::kMuted, 2);
-  canvas.Disc(390, 170, 12, palette::kLime, 3);
-  canvas.Disc(420, 200, 12, palette::kOrange, 3);
-  canvas.Disc(390, 230, 12, palette::kCyan, 3);
-  canvas.Disc(360, 200, 12, palette::kMagenta, 3);
+  FaceButtons(canvas, 390, 200);
   canvas.RoundRect(230, 190, 290, 210, 4, palette::kMuted);
   canvas.RoundRect(250, 170, 270, 230, 4, palette::kMuted);
   int y = 320;

@@ -20,9 +20,9 @@ constexpr int kTitle = 14000;
 constexpr Area kCanvas{186, 136, 228, 218};
 constexpr Area kGrid{424, 150, 196, 72};
 constexpr Area kInstructions{424, 252, 196, 124};
-constexpr Area kPicture{96, 146, 148, 138};
+constexpr Area kPicture{114, 146, 148, 138};
 /// The picture's bottom, below the avatar.
-constexpr Area kPictureFoot{96, 250, 148, 34};
+constexpr Area kPictureFoot{114, 250, 148, 34};
 
 TEST(playthrough, avatar) {
   test::Playthrough run("vorn", "avatar");

@@ -10,23 +10,28 @@ namespace {
 
 using namespace menu;
 
-constexpr float kPictureX = -150;
+/// The picture's face stands between the left-hand panel (whose right edge is at -260) and the column of buttons,
+/// clear of both.
+constexpr float kPictureX = -132;
 constexpr float kPictureY = 10;
 constexpr float kPictureSize = 150;
+constexpr float kPictureFaceWidth = kPictureSize + 86;
 /// The avatar screens' column stands further right, with more room between its buttons.
-constexpr float kAvatarColumnX = 130;
+constexpr float kAvatarColumnX = 142;
 constexpr float kAvatarRowStep = 44;
 
 /// The picture between its two arrows, on a framed face.
 void AddPicture(std::vector<Box>& boxes, std::vector<Picture>& pictures, std::vector<Button>& buttons,
                 const std::string& prefix) {
-  boxes.push_back({.x = kPictureX, .y = kPictureY - 4, .w = kPictureSize + 96, .h = kPictureSize + 40, .framed = true});
+  boxes.push_back({.x = kPictureX, .y = kPictureY - 4, .w = kPictureFaceWidth, .h = kPictureSize + 40, .framed = true});
   pictures.push_back({.name = prefix + "_char.mesh",
                       .x = kPictureX,
                       .y = kPictureY,
                       .w = kPictureSize,
                       .h = kPictureSize,
-                      .material = prefix + "_char.mat"});
+                      .tone = Tone::Ground,
+                      .material = prefix + "_char.mat",
+                      .overTone = true});
   const float arrowY = kPictureY;
   const float arrowX = kPictureSize / 2 + 22;
   buttons.push_back({.name = prefix + "_left.but", .label = "<", .x = kPictureX - arrowX, .y = arrowY, .w = 28});

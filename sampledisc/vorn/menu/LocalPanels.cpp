@@ -64,10 +64,10 @@ void AddCharacterChoice(VornFiles& files) {
                        .parent = slotName,
                        .material = "char_" + id + ".mat"});
     writer.AddButton({.name = "mpc_Name" + id + ".but", .x = 0, .y = -24, .w = 84, .h = 26, .parent = slotName});
-    for (const auto& [side, glyph] : {std::pair{"left", "n"}, std::pair{"right", "l"}}) {
+    for (const auto& [side, glyph] : {std::pair{"left", "m"}, std::pair{"right", "n"}}) {
       writer.AddText({.name = "mpc_" + std::string(side) + "_" + id + ".txt",
                       .text = glyph,
-                      .x = *glyph == 'n' ? -49.0f : 49.0f,
+                      .x = *glyph == 'm' ? -49.0f : 49.0f,
                       .y = -24,
                       .type = Type::Controller,
                       .align = kCenter | kMiddle,

@@ -44,9 +44,9 @@ const std::vector<std::u32string> kControllerShapes = {
     U"L3",      // i
     U"R3",      // j
     U"\u25B2",  // k up
-    U"\u25B6",  // l right
-    U"\u25BC",  // m down
-    U"\u25C0",  // n left
+    U"\u25BC",  // l down: "kl" is the pair of a list that runs up and down
+    U"\u25C0",  // m left
+    U"\u25B6",  // n right: "mn" is the pair of a choice from side to side
     U"\u2013",  // o no button
     U"SE",      // p select
 };

@@ -116,7 +116,7 @@ void AddControllerDiagram(Panel& panel) {
   }
   // The d-pad, for the look of a controller.
   panel.texts.push_back({.name = "dzx_dpad.txt",
-                         .text = "nkml",
+                         .text = "mkln",
                          .x = kPadX - 52,
                          .y = kPadY + 6,
                          .type = Type::Controller,
@@ -143,7 +143,7 @@ void AddRemixControls(Panel& panel) {
 void AddInstructions(Panel& panel) {
   const float instructY = kTop - kStep * 9 - 22;
   panel.texts.push_back({.name = "dzx_instruct_01_key.txt",
-                         .text = "nl",
+                         .text = "mn",
                          .x = kRowsX - 66,
                          .y = instructY,
                          .type = Type::Controller,

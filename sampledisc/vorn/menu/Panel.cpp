@@ -178,6 +178,7 @@ Rnd::Mesh* PanelWriter::AddPicture(const Picture& picture) {
     // The first stage holds the frame's look, the second the picture that the screen puts in.
     mat->AddStage();
     if (!picture.oneStage) mat->AddStage();
+    if (picture.overTone && !picture.oneStage) mat->Stages()[1].blend = Rnd::Mat::Blend::SrcAlpha;
   }
   Rnd::Mesh* mesh =
       mScene.Quad(picture.name.c_str(), Find(picture.parent), picture.w, picture.h, mat, At(picture.x, picture.y));

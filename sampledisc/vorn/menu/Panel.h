@@ -21,9 +21,9 @@ namespace menu {
 inline constexpr float kScreenWidth = 640;
 inline constexpr float kScreenHeight = 480;
 
-/// The menus' column of buttons, which stands right of the left-hand panel: its left edge, and the size and spacing
-/// of its buttons.
-inline constexpr float kColumnX = 40;
+/// The menus' column of buttons: its middle, under the centred logo and title bar and clear of the left-hand panel,
+/// and the size and spacing of its buttons.
+inline constexpr float kColumnX = 0;
 inline constexpr float kButtonWidth = 240;
 inline constexpr float kButtonHeight = 30;
 inline constexpr float kRowStep = 40;
@@ -120,6 +120,9 @@ struct Picture {
   std::string parent;
   std::string material;   ///< the material's own name; empty gives "<name>.mat"
   bool oneStage = false;  ///< the picture goes into the first and only stage
+  /// The picture is laid over the tone by its alpha, so that what it leaves transparent shows the tone; otherwise it
+  /// multiplies the tone.
+  bool overTone = false;
 };
 
 /// A view inside the panel: a variant or a part that the screen shows and hides.

@@ -183,22 +183,32 @@ void AddResultPanels(VornFiles& files) {
 }
 
 void AddStatsPanel(VornFiles& files) {
-  // The rows stay inside the panel's frame and clear of the bottom gizmo, which the result screens show below it.
-  constexpr float kX = -110, kHeadX = -250, kValueX = 30, kRowTop = 66, kRow = 25;
-  Panel panel{
-      .folder = "metagame/_Solo",
-      .panel = "end_game_stats",
-      .prefix = "egs",
-      .enter = Enter::FromLeft,
-      .boxes = {{.x = kX, .y = -12, .w = 320, .h = 212, .framed = true}},
-      .pictures = {{.name = "egs_vorn.mesh", .x = kX + 118, .y = kRowTop - 2, .w = 52, .h = 52, .material = "vorn.mat"},
-                   {.name = "egs_rank.mesh",
-                    .x = kX,
-                    .y = kRowTop - 30,
-                    .w = 280,
-                    .h = 2,
-                    .tone = Tone::Yellow,
-                    .material = "egs_rank.mat"}}};
+  // The rows stay inside the panel's frame, which stands between the title bar (its foot at 109) and the bottom
+  // gizmo (which the win screen shows below it, its top at -130), clear of both. The heads of two lines ("% of song"
+  // over "complete:") are set in the same type as the others, their lines closer than the rows, with the value
+  // beside their middle.
+  constexpr float kX = -110, kHeadX = -250, kValueX = 30, kTop = 104, kBottom = -116;
+  constexpr float kRow = 21, kLinePitch = 16;
+  Panel panel{.folder = "metagame/_Solo",
+              .panel = "end_game_stats",
+              .prefix = "egs",
+              .enter = Enter::FromLeft,
+              .boxes = {{.x = kX, .y = (kTop + kBottom) / 2, .w = 320, .h = kTop - kBottom, .framed = true}},
+              .pictures = {{.name = "egs_vorn.mesh",
+                            .x = kX + 120,
+                            .y = kTop - 27,
+                            .w = 48,
+                            .h = 48,
+                            .tone = Tone::Ground,
+                            .material = "vorn.mat",
+                            .overTone = true},
+                           {.name = "egs_rank.mesh",
+                            .x = kX,
+                            .y = kTop - 52,
+                            .w = 280,
+                            .h = 2,
+                            .tone = Tone::Yellow,
+                            .material = "egs_rank.mat"}}};
   auto head = [&](const char* name, float y, Type type = Type::Blue) {
     panel.texts.push_back({.name = name, .x = kHeadX, .y = y, .type = type, .align = kLeft | kMiddle});
   };
@@ -206,24 +216,27 @@ void AddStatsPanel(VornFiles& files) {
     panel.texts.push_back(
         {.name = name, .x = kValueX, .y = y, .type = Type::Plain, .align = kRight | kMiddle, .wrap = wrap});
   };
-  head("egs_stats_pan.txt", kRowTop + 12, Type::Title);
+  head("egs_stats_pan.txt", kTop - 16, Type::Title);
   panel.texts.push_back(
-      {.name = "egs_vornname.txt", .x = kHeadX, .y = kRowTop - 14, .type = Type::Pink, .align = kLeft | kMiddle});
-  const float first = kRowTop - 46;
-  head("egs_score_head.txt", first);
-  value("egs_score_val.txt", first);
-  head("egs_song_head.txt", first - kRow);
-  value("egs_song_val.txt", first - kRow, 180);
-  head("egs_skill_head.txt", first - kRow * 2);
-  value("egs_skill_val.txt", first - kRow * 2);
-  head("egs_complete_head_01.txt", first - kRow * 3 + 7, Type::Small);
-  head("egs_complete_head_02.txt", first - kRow * 3 - 7, Type::Small);
-  value("egs_complete_val.txt", first - kRow * 3);
-  head("egs_phrase_head_01.txt", first - kRow * 4 + 7, Type::Small);
-  head("egs_phrase_head_02.txt", first - kRow * 4 - 7, Type::Small);
-  value("egs_phrase_val.txt", first - kRow * 4);
-  head("egs_hot_head.txt", first - kRow * 5);
-  value("egs_hot_val.txt", first - kRow * 5);
+      {.name = "egs_vornname.txt", .x = kHeadX, .y = kTop - 38, .type = Type::Pink, .align = kLeft | kMiddle});
+  float y = kTop - 68;
+  const auto row = [&](const char* headName, const char* valueName, float wrap = 0) {
+    head(headName, y);
+    value(valueName, y, wrap);
+    y -= kRow;
+  };
+  const auto twoLineRow = [&](const char* firstHead, const char* secondHead, const char* valueName) {
+    head(firstHead, y);
+    head(secondHead, y - kLinePitch);
+    value(valueName, y - kLinePitch / 2);
+    y -= kLinePitch + kRow;
+  };
+  row("egs_score_head.txt", "egs_score_val.txt");
+  row("egs_song_head.txt", "egs_song_val.txt", 180);
+  row("egs_skill_head.txt", "egs_skill_val.txt");
+  twoLineRow("egs_complete_head_01.txt", "egs_complete_head_02.txt", "egs_complete_val.txt");
+  twoLineRow("egs_phrase_head_01.txt", "egs_phrase_head_02.txt", "egs_phrase_val.txt");
+  row("egs_hot_head.txt", "egs_hot_val.txt");
   AddPanel(files, panel);
 }
 

@@ -157,8 +157,8 @@ void AddKeyboardPanel(VornFiles& files) {
   writer.AddTo(files);
 }
 
-// The help strip at the foot of the menus: the legend, and the info line above it, which slides in from the right
-// and out to the left.
+// The help strip at the foot of the menus: the legend, and the info line above it, which opens out as it comes in
+// and closes as it goes.
 
 constexpr float kStripY = -196;
 
@@ -186,11 +186,20 @@ void AddHelpPanel(VornFiles& files) {
     writer.AddText(
         {.name = "sl_opt_title_0" + std::to_string(i) + ".txt", .x = 0, .y = kStripY - 11, .align = kLeft | kMiddle});
   }
+  // The info line opens out from its middle and closes into it again, so that it stands centred at every moment of
+  // a change, as it does when it rests. Scale keys multiply the turn that is there, so still turn keys set it
+  // afresh each frame.
   Scene& scene = writer.GetScene();
-  constexpr float kSlide = 60;
   constexpr float kFrames = 90;
-  scene.Keys("so_TT_01.keys", scene.View("so_TT_01.anim"), info, {{0, {kSlide, 0, 0}}, {kFrames, {0, 0, 0}}});
-  scene.Keys("so_TT_02.keys", scene.View("so_TT_02.anim"), info, {{0, {0, 0, 0}}, {kFrames, {-kSlide, 0, 0}}});
+  constexpr float kClosed = 0.05f;
+  const auto widths = [&](const std::string& prefix, float from, float to) {
+    Rnd::TransAnim* keys = scene.Keys((prefix + ".keys").c_str(), scene.View((prefix + ".anim").c_str()), info,
+                                      {{0, {0, 0, 0}}, {kFrames, {0, 0, 0}}}, {{0, 0}, {kFrames, 0}});
+    keys->ScaleKeys() = {{.value = {from, 1, 1}, .frame = 0}, {.value = {to, 1, 1}, .frame = kFrames}};
+    keys->SortScaleKeys();
+  };
+  widths("so_TT_01", kClosed, 1);
+  widths("so_TT_02", 1, kClosed);
   writer.AddTo(files);
 }
 

@@ -5,25 +5,12 @@
 #include <vector>
 
 #include "sampledisc/vorn/music/Levels.h"
+#include "sampledisc/vorn/playview/Arenas.h"
 #include "sampledisc/vorn/scene/Scene.h"
 
 namespace sampledisc {
 namespace {
 
-/// The arenas of the scripts' arena list, each in its own colours and shapes around the tunnel.
-struct ArenaLook {
-  const char* name;
-  Vector4 structure;  ///< the scenery
-  Vector4 screen;     ///< what the screens show of their own
-  int pillars;        ///< around the tunnel, far off
-  float radius;
-  float height;
-};
-constexpr ArenaLook kArenas[] = {{"grid", {0.10f, 0.35f, 0.60f, 1}, {0.05f, 0.25f, 0.45f, 1}, 8, 70, 10},
-                                 {"reactor", {0.65f, 0.25f, 0.05f, 1}, {0.45f, 0.12f, 0.05f, 1}, 6, 55, 26},
-                                 {"aurora", {0.15f, 0.60f, 0.35f, 1}, {0.25f, 0.15f, 0.45f, 1}, 12, 85, 6},
-                                 {"void", {0.30f, 0.30f, 0.35f, 1}, {0.10f, 0.10f, 0.14f, 1}, 4, 100, 40}};
-constexpr int kScreens = 4;
 constexpr float kPi = 3.1415927f;
 
 /// The scenery seen behind the tunnel from the static outer cameras, which look along +y from 20 units back: rings
@@ -32,24 +19,24 @@ void AddArena(Scene& scene, const ArenaLook& look) {
   Rnd::View* arena = scene.View("arena.view");
   Rnd::Mat* structure = scene.Material((std::string(look.name) + " structure.mat").c_str(), look.structure);
   structure->SetCull(Rnd::Mat::Cull::NoCull);
-  for (int ring = 0; ring < 3; ++ring) {
+  for (int ring = 0; ring < kPillarRings; ++ring) {
     for (int i = 0; i < look.pillars; ++i) {
       const float a = 2 * kPi * (static_cast<float>(i) + 0.5f * static_cast<float>(ring)) / look.pillars;
-      const Vector3 at = {std::cos(a) * look.radius, 60.0f + 90.0f * static_cast<float>(ring),
-                          std::sin(a) * look.radius};
+      const Vector3 at = {std::cos(a) * look.radius, PillarRingDepth(ring), std::sin(a) * look.radius};
       Rnd::Mesh* pillar = scene.Box((std::string(look.name) + " pillar" + std::to_string(ring * 100 + i)).c_str(),
                                     arena, 1, structure, at);
-      for (Rnd::Mesh::Vert& vert : pillar->Verts()) vert.p = {vert.p.x * 3, vert.p.y * 3, vert.p.z * look.height};
+      for (Rnd::Mesh::Vert& vert : pillar->Verts())
+        vert.p = {vert.p.x * kPillarHalfWidth, vert.p.y * kPillarHalfWidth, vert.p.z * look.height};
       pillar->SyncAll();
       pillar->SetSphere(pillar->ComputeSphere());
     }
   }
-  const Vector3 places[kScreens] = {{0, 140, 48}, {0, 140, -48}, {-64, 140, 0}, {64, 140, 0}};
   for (int d = 1; d <= kScreens; ++d) {
     const std::string mat = "screen0" + std::to_string(d) + ".mat";
     Rnd::Mat* own = scene.Material(mat.c_str(), look.screen);
     own->SetCull(Rnd::Mat::Cull::NoCull);
-    scene.Quad((std::string(look.name) + " screen" + std::to_string(d)).c_str(), arena, 36, 22, own, places[d - 1]);
+    scene.Quad((std::string(look.name) + " screen" + std::to_string(d)).c_str(), arena, kScreenWidth, kScreenHeight,
+               own, kScreenPlaces[d - 1]);
   }
   scene.Material("noise.mat", {0.5f, 0.5f, 0.5f, 1})->SetCull(Rnd::Mat::Cull::NoCull);
 }

@@ -17,7 +17,10 @@
 namespace sampledisc {
 namespace {
 
-constexpr int kPersonaSize = 64;
+/// The avatar pictures' side, and how far in front of the avatar their camera stands: close enough that the tallest
+/// pre-made avatar, from its legs to its horns, fills most of the picture.
+constexpr int kPersonaSize = 128;
+constexpr float kPersonaCameraDistance = 240;
 constexpr int kSpectrumWidth = 256;
 constexpr int kSpectrumHeight = 16;
 constexpr int kFrameSize = 64;
@@ -42,24 +45,38 @@ float Triangle(float x, float y, float top, float bottom, float halfWidth) {
   return std::abs(x) - half;
 }
 
+/// A piece: its outline, and inside it optionally a lighter patch (a belly, a glint) and dark marks (pupils).
 struct PieceDesign {
   InventoryPiece piece;
   Shape shape;
+  Shape light = nullptr;
+  Shape ink = nullptr;
 };
 
 const std::vector<PieceDesign>& Designs() {
   static const std::vector<PieceDesign> designs = {
-      {{"vorn_body_roundBcr.tex", 128}, [](float x, float y) { return Box(x, y, 0, -0.05f, 0.7f, 0.85f, 0.6f); }},
+      {{"vorn_body_roundBcr.tex", 128},
+       [](float x, float y) { return Box(x, y, 0, -0.05f, 0.7f, 0.85f, 0.6f); },
+       [](float x, float y) { return Circle(x * 1.25f, y, 0, -0.2f, 0.5f); }},
       {{"vorn_body_bellBcr.tex", 128},
-       [](float x, float y) { return Union(Circle(x, y, 0, 0.35f, 0.5f), Box(x, y, 0, -0.4f, 0.75f, 0.5f, 0.3f)); }},
-      {{"vorn_body_pebbleBcr.tex", 128}, [](float x, float y) { return Circle(x * 0.8f, y, 0, 0, 0.75f); }},
+       [](float x, float y) { return Union(Circle(x, y, 0, 0.35f, 0.5f), Box(x, y, 0, -0.4f, 0.75f, 0.5f, 0.3f)); },
+       [](float x, float y) { return Circle(x * 1.1f, y, 0, -0.35f, 0.42f); }},
+      {{"vorn_body_pebbleBcr.tex", 128},
+       [](float x, float y) { return Circle(x * 0.8f, y, 0, 0, 0.75f); },
+       [](float x, float y) { return Circle(x, y, 0, -0.18f, 0.42f); }},
       {{"vorn_head_roundHcr.tex", 64}, [](float x, float y) { return Circle(x, y, 0, 0, 0.9f); }},
       {{"vorn_head_boxHcr.tex", 64}, [](float x, float y) { return Box(x, y, 0, 0, 0.85f, 0.75f, 0.25f); }},
       {{"vorn_eyes_dotsEcr.tex", 64},
-       [](float x, float y) { return Union(Circle(x, y, -0.45f, 0, 0.3f), Circle(x, y, 0.45f, 0, 0.3f)); }},
-      {{"vorn_eyes_visorEcr.tex", 64}, [](float x, float y) { return Box(x, y, 0, 0, 0.9f, 0.22f, 0.2f); }},
+       [](float x, float y) { return Union(Circle(x, y, -0.45f, 0, 0.38f), Circle(x, y, 0.45f, 0, 0.38f)); },
+       nullptr,
+       [](float x, float y) { return Union(Circle(x, y, -0.38f, -0.06f, 0.17f), Circle(x, y, 0.52f, -0.06f, 0.17f)); }},
+      {{"vorn_eyes_visorEcr.tex", 64},
+       [](float x, float y) { return Box(x, y, 0, 0, 0.9f, 0.26f, 0.24f); },
+       [](float x, float y) { return Box(x, y, -0.35f, 0.08f, 0.3f, 0.05f, 0.05f); }},
       {{"vorn_eyes_oneEcr.tex", 64},
-       [](float x, float y) { return Cut(Circle(x, y, 0, 0, 0.7f), Circle(x, y, 0, 0, 0.3f)); }},
+       [](float x, float y) { return Circle(x, y, 0, 0, 0.75f); },
+       nullptr,
+       [](float x, float y) { return Circle(x, y, 0.08f, -0.05f, 0.32f); }},
       {{"vorn_nose_buttonNcr.tex", 64}, [](float x, float y) { return Circle(x, y, 0, 0, 0.45f); }},
       {{"vorn_nose_beakNcr.tex", 64}, [](float x, float y) { return Triangle(x, y, 0.7f, -0.7f, 0.55f); }},
       {{"vorn_mouth_smileMcr.tex", 64},
@@ -77,7 +94,7 @@ const std::vector<PieceDesign>& Designs() {
        [](float x, float y) { return Cut(Circle(x, y, 0.2f, 0, 0.8f), Circle(x, y, 0.5f, 0.1f, 0.65f)); }},
       {{"vorn_horn_spikeRcr.tex", 64}, [](float x, float y) { return Triangle(x, y, 0.95f, -0.95f, 0.4f); }},
       {{"vorn_antenna_ballAcr.tex", 64},
-       [](float x, float y) { return Union(Circle(x, y, 0, 0.6f, 0.3f), Box(x, y, 0, -0.2f, 0.08f, 0.7f)); }},
+       [](float x, float y) { return Union(Circle(x, y, 0, 0.6f, 0.3f), Box(x, y, 0, -0.2f, 0.13f, 0.7f)); }},
       {{"vorn_antenna_forkAcr.tex", 64},
        [](float x, float y) {
          return Union(Box(x, y, 0, -0.4f, 0.08f, 0.55f),
@@ -111,22 +128,35 @@ const std::vector<PieceDesign>& Designs() {
   return designs;
 }
 
-/// White where the shape is, with a grey rim, so that a piece takes its colour and keeps its outline.
+/// Grey where the shape is, lit from the upper left, with a dark outline, a lighter patch and dark marks: a piece
+/// takes its colour from the avatar and keeps its outline and its shading.
 ImageDesc PieceImage(const PieceDesign& design, std::vector<uint8_t>& storage) {
   const int size = design.piece.size;
   ImageDesc image;
   image.InitEmpty(ImageFormat::Rgba32, size, size);
   storage.assign(image.size, 0);
-  const float rim = 3.0f / static_cast<float>(size);
+  const float rim = 3.5f / static_cast<float>(size);
+  const float pixel = 2.0f / static_cast<float>(size);
+  // How far inside a shape a point lies, from 0 on its edge to 1 a pixel in, for smooth edges.
+  const auto inside = [&](const Shape& shape, float x, float y) {
+    return shape ? std::clamp(-shape(x, y) / pixel + 0.5f, 0.0f, 1.0f) : 0.0f;
+  };
   for (int py = 0; py < size; ++py) {
     for (int px = 0; px < size; ++px) {
       const float x = (px + 0.5f) / size * 2 - 1, y = 1 - (py + 0.5f) / size * 2;
       const float distance = design.shape(x, y);
-      if (distance >= 0) continue;
-      uint8_t* pixel = &storage[(static_cast<size_t>(py) * size + px) * 4];
-      const uint8_t grey = distance > -rim ? 96 : 255;
-      pixel[0] = pixel[1] = pixel[2] = grey;
-      pixel[3] = 255;
+      const float coverage = std::clamp(-distance / pixel + 0.5f, 0.0f, 1.0f);
+      if (coverage <= 0) continue;
+      const float depth = std::clamp(-distance / 0.3f, 0.0f, 1.0f);
+      const float highlight = std::clamp(1 - std::hypot(x + 0.3f, y - 0.35f) / 1.3f, 0.0f, 1.0f);
+      float grey = std::min(1.0f, 0.6f + 0.22f * std::sqrt(depth) + 0.2f * highlight * highlight);
+      grey += (0.98f - grey) * inside(design.light, x, y);
+      grey += (0.1f - grey) * inside(design.ink, x, y);
+      // The outline, darker than any shading.
+      grey += (0.22f - grey) * std::clamp((distance + rim) / pixel + 0.5f, 0.0f, 1.0f);
+      uint8_t* out = &storage[(static_cast<size_t>(py) * size + px) * 4];
+      out[0] = out[1] = out[2] = static_cast<uint8_t>(std::lround(grey * 255));
+      out[3] = static_cast<uint8_t>(std::lround(coverage * 255));
     }
   }
   image.pixels = storage.data();
@@ -224,9 +254,9 @@ std::vector<Placed> Face(int n) {
       {eyes[n % 3], 0.05f, 0.05f, 0, 30},
       {mouths[n % 2], other, 0.7f, 0, 8},
       {"vorn_nose_buttonNcr.tex", other, 0.5f, 0, 18},
-      {heads[n % 2], hue, 0.45f, 0, 28},
+      {heads[n % 2], hue, 0.35f, 0, 28},
       {tops[n % 6], other, 0.4f, 0, 62},
-      {bodies[n % 3], hue, 0.6f, 0, -34},
+      {bodies[n % 3], hue, 0.62f, 0, -34},
   };
   if (n % 4 == 1) pieces.push_back({"vorn_legs_stubLcr.tex", hue, 0.8f, 0, -80});
   if (n % 5 == 2) {
@@ -308,7 +338,7 @@ void AddInventory(VornFiles& files) {
   Rnd::View* hangPoint = scene.View("0_vorn_hangpoint.view");
   Rnd::Tex* target = scene.ImageTexture("persona_texburn_prototype_texture.tex", "persona_texburn_prototype.bmp",
                                         BlankImage(ImageFormat::Rgba32, kPersonaSize, pixels));
-  Rnd::Cam* camera = scene.Camera("persona_texburn_1.cam", nullptr, {0, -300, 0}, 0.9f);
+  Rnd::Cam* camera = scene.Camera("persona_texburn_1.cam", nullptr, {0, -kPersonaCameraDistance, 0}, 0.9f);
   camera->SetTargetTex(target);
   // The target's memory may have served other pictures since the last burn: it is wiped to transparent first.
   Rnd::Mat* wipe = scene.Material("persona_texburn_wipe.mat", {0, 0, 0, 0}, nullptr, Rnd::Mat::Blend::Src);

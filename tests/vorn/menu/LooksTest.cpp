@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "host/card/Card.h"
 #include "host/disc/Drive.h"
@@ -69,6 +72,50 @@ TEST_F(Looks, TheWidgetsDrawWhereThePlayerLooks) {
   auto* cursor = Rnd::Text::Find("cursor.txt");
   ASSERT_TRUE(FramesUntil([&] { return cursor->Showing(); }));
   Shot("keyboard_cursor");
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(Looks, TheHelpLineStaysCentredWhileItChanges) {
+  Boot();
+  MetScreen* help = MetScreen::FindScreen(MetHelpScreen::kName);
+  help->ShowScreen(MetHelpScreen::kName);
+  Settle();
+  MetHelpScreen::ShowInfo("choose a song", renderer->GetClock());
+  Settle();
+  // The middle of the line's white print, in the rows of the info line over the legend; none while nothing shows.
+  const auto middle = [](const host::gfx::Picture& shot) -> std::optional<double> {
+    constexpr int kTop = 388, kBottom = 406, kLeft = 24, kRight = 616;
+    int left = kRight, right = kLeft - 1;
+    for (int y = kTop; y < kBottom; ++y) {
+      for (int x = kLeft; x < kRight; ++x) {
+        const uint32_t p = shot.At(x, y);
+        if ((p & 0xFF) > 160 && (p >> 8 & 0xFF) > 160 && (p >> 16 & 0xFF) > 160) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+    }
+    if (right < left) return std::nullopt;
+    return (left + right + 1) / 2.0;
+  };
+  ASSERT_TRUE(middle(Shot("help_before")));
+  EXPECT_NEAR(*middle(Shot("help_before")), 320, 3);
+  // The old line goes and the new one comes in: in every frame of it, what shows of either stands centred.
+  MetHelpScreen::ShowInfo("beat the game", renderer->GetClock());
+  int shown = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    Frame();
+    if (const auto at = middle(Shot("help_change_" + std::to_string(frame)))) {
+      ++shown;
+      EXPECT_NEAR(*at, 320, 3) << "frame " << frame;
+    }
+  }
+  EXPECT_GT(shown, 20);
 }
 
 }  // namespace
