@@ -41,9 +41,9 @@ TEST(playthrough, tutorial) {
   ASSERT_EQ(run.Run(clock->At(26 * kBar)), 0) << run.Errors();
   EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
   const auto shot = [&](int bar) { return run.Shot("bar" + std::to_string(bar)); };
-  // The hints stand in the middle of the screen: the first before the song, the second once the first track is
-  // captured, the third once the second is.
-  constexpr test::Area kHint{160, 150, 320, 150};
+  // The hints stand between the track's name and the middle of the screen, clear of the count-in's START: the first
+  // before the song, the second once the first track is captured, the third once the second is.
+  constexpr test::Area kHint{100, 55, 440, 100};
   EXPECT_GT(test::ChangedShare(shot(-1), shot(3), kHint), 0.02) << "the second lesson's hint";
   EXPECT_GT(test::ChangedShare(shot(3), shot(11), kHint), 0.02) << "the third lesson's hint";
   EXPECT_GT(test::LitShare(shot(19), {160, 80, 320, 280}), 0.2) << "the tunnel";

@@ -20,6 +20,12 @@ constexpr float kHalfWidth = 53.35f;
 constexpr float kHalfHeight = kHalfWidth * 448 / 640;
 /// Texts stand a little in front of their panels.
 constexpr float kFront = -1;
+/// The rim of the large glyphs, in pixels of their 32-pixel cells.
+constexpr int kGlyphRim = 2;
+/// The player's messages: their size, and where their middle stands, as a fraction of the player's part of the
+/// screen from its top.
+constexpr float kCaptionSize = 5.5f;
+constexpr float kCaptionHeight = 0.22f;
 
 constexpr int kLayouts[] = {1, 2, 4};
 constexpr int kTagSlots = 4;
@@ -107,7 +113,8 @@ class HudBuilder {
 
   void MakeFonts() {
     const std::string chars = Printable();
-    mBig = mScene.GlyphFont("HUD big.font", "hud_big.bmp", "DejaVuSans-Bold.ttf", chars, 8, 16, 32, 5);
+    // The large texts stand over the moving tunnel, so their glyphs carry a dark rim.
+    mBig = mScene.OutlinedFont("HUD big.font", "hud_big.bmp", "DejaVuSans-Bold.ttf", chars, 8, 16, 32, 5, kGlyphRim);
     mSmall = mScene.GlyphFont("HUD small.font", "hud_small.bmp", "DejaVuSans-Bold.ttf", chars, 8, 16, 16, 2.4f);
     mSmallTex = Rnd::Manager::Find<Rnd::Tex>("HUD small.font.tex");
     mBigTex = Rnd::Manager::Find<Rnd::Tex>("HUD big.font.tex");
@@ -118,6 +125,7 @@ class HudBuilder {
     mFxOnFont = glyphs("HUD fx_on.font", {1, 0.95f, 0.4f, 1}, mSmallTex, 2.2f);
     mFxOffFont = glyphs("HUD fx_off.font", {0.55f, 0.6f, 0.7f, 1}, mSmallTex, 2.2f);
     mMessageFont = glyphs("HUD message.font", {1, 1, 1, 1}, mBigTex, 5);
+    mCaptionFont = glyphs("HUD caption.font", {1, 1, 1, 1}, mBigTex, kCaptionSize);
   }
 
   void MakeMaterials() {
@@ -362,7 +370,8 @@ class HudBuilder {
     Panel(Name(layout, "loopwires", slot, ".mesh"), view, view, 26 * k, 6 * k, mFrameMat, area.At(0.5f, 0.06f, 0.5f));
 
     const std::string message = Name(layout, "textmsg", slot);
-    Rnd::Text* text = Label(message + ".txt", view, view, mMessageFont, "", area.At(0.5f, 0.4f));
+    // The player's messages, such as a tutorial's hints, stand between the track's name and the count-in's START.
+    Rnd::Text* text = Label(message + ".txt", view, view, mCaptionFont, "", area.At(0.5f, kCaptionHeight));
     MessageAnim((message + ".tnm").c_str(), text, text->LocalXfm().pos);
 
     Rnd::Text* points = Label(Name(layout, "pts", slot, ".txt"), view, view, mMessageFont, "", area.At(0.84f, 0.5f));
@@ -439,6 +448,7 @@ class HudBuilder {
   Rnd::Font* mFxOnFont = nullptr;
   Rnd::Font* mFxOffFont = nullptr;
   Rnd::Font* mMessageFont = nullptr;
+  Rnd::Font* mCaptionFont = nullptr;
   Rnd::Tex* mSmallTex = nullptr;
   Rnd::Tex* mBigTex = nullptr;
   Rnd::Mat* mPanelMat = nullptr;
