@@ -149,6 +149,7 @@ class HudBuilder {
     auto* pulse = Rnd::Create<Rnd::MatAnim>("HUD vorn pulse.mnm").release();
     pulse->AlphaKeys() = {{1.0f, 0}, {0.35f, 160}, {1.0f, 480}};
     mFrameMat = mScene.Material("HUD frame.mat", {0.5f, 0.8f, 1, 0.35f});
+    mRimMat = mScene.Material("HUD rim.mat", {0.5f, 0.8f, 1, 0.8f});
     mEnergyMat = mScene.Material("HUD energy.mat", {0.2f, 1, 0.55f, 0.95f});
     mPulseMat = mScene.Material("HUD score pulse.mat", {1, 0.85f, 0.2f, 0.55f});
   }
@@ -385,8 +386,22 @@ class HudBuilder {
         mScene.Keys(Name(layout, "countdown", slot, ".tnm").c_str(), nullptr, count, {{0, count->LocalXfm().pos}});
     SetScaleKeys(pop, {{{2.2f, 1, 2.2f}, 0}, {{1, 1, 1}, 240}});
 
-    Rnd::Mesh* frame =
-        Panel(Name(layout, "pup", slot, ".mesh"), view, view, 9 * k, 9 * k, mFrameMat, area.At(0.9f, 0.84f, 0.5f));
+    // The powerup slot: a dark square in a thin rim, named below, which holds the icon of the powerup caught.
+    const float side = 9 * k, rim = 0.35f * k;
+    const Vector3 middle = area.At(0.9f, 0.84f, 0.5f);
+    Rnd::Mesh* frame = Panel(Name(layout, "pup", slot, ".mesh"), view, view, side, side, mPanelMat, middle);
+    const struct {
+      float width, height, x, z;
+    } edges[] = {{side, rim, 0, (side - rim) / 2},
+                 {side, rim, 0, -(side - rim) / 2},
+                 {rim, side, -(side - rim) / 2, 0},
+                 {rim, side, (side - rim) / 2, 0}};
+    for (int e = 0; e < 4; ++e) {
+      Panel(Name(layout, "pup rim", slot * 4 + e, ".mesh"), frame, view, edges[e].width, edges[e].height, mRimMat,
+            middle + Vector3{edges[e].x, 0, edges[e].z});
+    }
+    Label(Name(layout, "pup", slot, ".txt"), frame, view, mFxOffFont, "POWERUP",
+          area.At(0.9f, 0.84f) + Vector3{0, 0, -(side / 2 + 1.8f * k)});
     Rnd::View* holder = mScene.View(Name(layout, "pup", slot, ".view").c_str());
     holder->SetLocalPos(area.At(0.9f, 0.84f));
     frame->AddDraw(holder);
@@ -455,6 +470,7 @@ class HudBuilder {
   Rnd::Mat* mAccentMat = nullptr;
   Rnd::Mat* mFxOff = nullptr;
   Rnd::Mat* mFrameMat = nullptr;
+  Rnd::Mat* mRimMat = nullptr;
   Rnd::Mat* mEnergyMat = nullptr;
   Rnd::Mat* mPulseMat = nullptr;
 };
