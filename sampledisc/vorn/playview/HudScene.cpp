@@ -20,6 +20,9 @@ constexpr float kHalfWidth = 53.35f;
 constexpr float kHalfHeight = kHalfWidth * 448 / 640;
 /// Texts stand a little in front of their panels.
 constexpr float kFront = -1;
+/// When the HUD appears, in milliseconds from the song's start, and how long it takes to grow to its size.
+constexpr float kHudAppearsMs = -2500;
+constexpr float kHudGrowMs = 250;
 /// The rim of the large glyphs, in pixels of their 32-pixel cells.
 constexpr int kGlyphRim = 2;
 /// The player's messages: their size, and where their middle stands, as a fraction of the player's part of the
@@ -333,6 +336,10 @@ class HudBuilder {
     Rnd::View* view = mScene.View(("hud" + std::to_string(layout) + ".view").c_str(), mRoot);
     view->AddScaleOffset(1, 0);
     view->AddDrawFirst(mCam);
+    // Through most of the count-in the screen lies under the last picture, enlarged, which would leave echoes of
+    // whatever stands still; the HUD grows out of the middle of the screen as that ends.
+    Rnd::TransAnim* grow = mScene.Keys(Name(layout, "grow.tnm").c_str(), view, view, {{kHudAppearsMs, {}}});
+    SetScaleKeys(grow, {{{0.01f, 1, 0.01f}, kHudAppearsMs}, {{1, 1, 1}, kHudAppearsMs + kHudGrowMs}});
     mScene.View(Name(layout, "assembly.view").c_str());
     if (layout == 1) MakeEnergy(view);
     MakePositionBar(view, layout);
