@@ -36,6 +36,9 @@ constexpr float kAimOffset = 0;
 /// The count-in starts four bars before the song.
 constexpr float kCountIn = -7680;
 constexpr float kLastBar = -1920;
+/// The boundary's animations run this many ticks ahead of it; its message shrinks over this many once passed.
+constexpr float kBoundaryLead = 2000;
+constexpr float kBoundaryShrink = 400;
 /// How far along the path a bump's pieces run.
 constexpr float kBumpReach = 800;
 
@@ -357,7 +360,15 @@ void AddBoundary(Scene& scene, const Rnd::Tunnel& tunnel, const std::vector<Rnd:
   boundary->AddTrans(ring);
   const std::string chars = " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!.-";
   Rnd::Font* font = scene.GlyphFont("boundary.font", "boundary.bmp", "DejaVuSans-Bold.ttf", chars, 8, 8, 32, 2.5f);
-  scene.Text("boundary msg", boundary, font, "", {0, 0, 0});
+  Rnd::Text* message = scene.Text("boundary msg", boundary, font, "", {0, 0, 0});
+  // The play view runs the boundary's animations kBoundaryLead ticks ahead of the boundary. Its message shrinks away
+  // once the now line has passed it, before the eye would reach it and see it from behind.
+  Rnd::TransAnim* shrink = scene.Keys("boundary msg.tnm", boundary, message, {{0, {}}});
+  shrink->ScaleKeys() = {{.value = {1, 1, 1}, .frame = kBoundaryLead},
+                         {.value = {0.01f, 1, 0.01f}, .frame = kBoundaryLead + kBoundaryShrink}};
+  shrink->SortScaleKeys();
+  shrink->RotKeys() = {{.value = Quat{}, .frame = 0}};
+  shrink->SortRotKeys();
   DrawIn(views, boundary);
 }
 
