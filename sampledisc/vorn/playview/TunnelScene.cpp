@@ -257,6 +257,8 @@ constexpr int kCatcherLanes = 3;
 /// kLiftFrames of them.
 constexpr float kLaneFrames = 100, kLiftFrames = 16;
 constexpr float kStrikeFrames = kLaneFrames * kCatcherLanes;
+/// Where the buttons' symbols stand: a little off the wall, just behind the catch line, in ticks.
+constexpr float kSymbolHeight = 0.82f, kSymbolBehind = 60;
 
 /// The catcher's body, along its length: plain, or with bright chevrons while its player has a multiplier. A texel
 /// of 128 leaves the material's colour as it is; brighter ones light it up.
@@ -446,10 +448,24 @@ void AddCameraPaths(Scene& scene, const Rnd::Tunnel& tunnel) {
 }
 
 /// The catcher of one colour: its lane targets, each with the jump of a struck lane, and its body.
+/// The symbols of the buttons that catch the gems of the three lanes, left to right, as the pad is laid out at first.
+constexpr char kLaneSymbols[] = "abc";
+const std::vector<std::u32string> kLaneShapes = {U"\u25A1", U"\u25B3", U"\u25CB"};
+
+Rnd::Font* LaneSymbolFont(Scene& scene) {
+  if (auto* font = Rnd::Font::Find("lane symbols.font")) return font;
+  Rnd::Tex* tex = scene.GlyphTexture("lane symbols.tex", "lane_symbols.bmp", "DejaVuSans-Bold.ttf", kLaneSymbols, 1, 4,
+                                     32, kLaneShapes);
+  Rnd::Mat* mat = scene.Material("lane symbols.mat", {1, 1, 1, 1}, tex);
+  mat->SetCull(Rnd::Mat::Cull::NoCull);
+  return scene.Font("lane symbols.font", mat, kLaneSymbols, 1, 4, 1.8f);
+}
+
 void AddCatcher(Scene& scene, const Rnd::Tunnel& tunnel, const PlayerColour& colour, const Transform& slide) {
   const std::string c(1, colour.letter);
   const std::string act = "act_" + c;
   Rnd::View* catcher = scene.View(("catcher_" + c).c_str());
+  Rnd::Font* symbols = LaneSymbolFont(scene);
   Rnd::Mat* up = scene.Material((act + " tar up.mat").c_str(), colour.color);
   Rnd::Mat* down = scene.Material((act + " tar dn.mat").c_str(), {1, 1, 1, 1});
   Rnd::Mat* body = CatcherBody(scene, c, Dimmed(colour.color, 0.8f));
@@ -460,6 +476,10 @@ void AddCatcher(Scene& scene, const Rnd::Tunnel& tunnel, const PlayerColour& col
     Rnd::Mesh* target = Plate(scene, name + ".mesh", catcher, {1.05f, 0.45f, 0.15f}, up);
     const Transform rest = Relative(tunnel.ScaledRingXfm(0, 0, across, 0.955f), slide);
     target->SetLocalXfm(rest);
+    // Each lane shows the button that catches its gems, standing up from the line.
+    Rnd::Text* symbol =
+        scene.Text((name + " button.txt").c_str(), catcher, symbols, std::string(1, kLaneSymbols[lane]), {});
+    symbol->SetLocalXfm(Relative(tunnel.ScaledRingXfm(0, -kSymbolBehind, across, kSymbolHeight), slide));
     // A struck lane's target jumps off the wall and settles, in the lane's frames of the catcher.
     const Transform lifted = Relative(tunnel.ScaledRingXfm(0, 0, across, 0.9f), slide);
     const float first = kLaneFrames * static_cast<float>(lane);
