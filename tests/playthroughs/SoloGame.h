@@ -70,7 +70,9 @@ inline std::map<int, std::vector<Gem>> GemsOf(const sampledisc::Level& level, in
 }
 
 /// Pad 1 walks from the title screen to a solo game of the first song.
-inline int WalkToSoloGame(test::Playthrough& run) { return walk::ToSoloGame(run); }
+inline int WalkToSoloGame(test::Playthrough& run, walk::Skill skill = walk::Skill::Normal) {
+  return walk::ToSoloGame(run, skill);
+}
 
 /// Console milliseconds of a song's ticks.
 struct SongClock {
@@ -115,15 +117,19 @@ std::optional<SongClock> HearGame(Playthrough& run, const sampledisc::Level& lev
 
 /// The first song, which the solo walk plays, and when it starts in a run of that walk.
 inline const sampledisc::Level& FirstSong() { return sampledisc::Levels().front(); }
-inline std::optional<SongClock> HearSoloGame(Playthrough& run) {
+inline std::optional<SongClock> HearSoloGame(Playthrough& run, walk::Skill skill = walk::Skill::Normal) {
   constexpr int kLoading = kTitle + 15000;
-  return HearGame(run, FirstSong(), WalkToSoloGame, kLoading, walk::kSoloGameStart);
+  return HearGame(
+      run, FirstSong(), [skill](Playthrough& walked) { WalkToSoloGame(walked, skill); }, kLoading,
+      walk::kSoloGameStart);
 }
 
 /// Two bars a track from the song's start: the pad catches the gems of each pair of bars on the plan's track,
-/// counted from 1 as the file names them, turning to it a moment before. The player starts on track 1.
+/// counted from 1 as the file names them, turning to it a moment before. The player starts on track 1. Each press
+/// comes the next of `offsets` milliseconds after its gem, in turn.
 inline void PlayPlan(Playthrough& run, const SongClock& clock, const std::map<int, std::vector<Gem>>& gems,
-                     const std::vector<int>& plan) {
+                     const std::vector<int>& plan, const std::vector<int>& offsets = {0}) {
+  size_t pressed = 0;
   constexpr int kTurnLead = 300, kTurnGap = 110;
   int track = 1;
   for (int pair = 0; pair < static_cast<int>(plan.size()); ++pair) {
@@ -136,7 +142,8 @@ inline void PlayPlan(Playthrough& run, const SongClock& clock, const std::map<in
     const auto found = gems.find(track);
     if (found == gems.end()) continue;
     for (const Gem& gem : found->second) {
-      if (gem.tick >= first && gem.tick < first + 2 * kBar) run.Tap(clock.At(gem.tick), kLaneButtons[gem.lane]);
+      if (gem.tick < first || gem.tick >= first + 2 * kBar) continue;
+      run.Tap(clock.At(gem.tick) + offsets[pressed++ % offsets.size()], kLaneButtons[gem.lane]);
     }
   }
 }

@@ -9,20 +9,24 @@ namespace {
 
 using namespace test::solo;
 
-TEST(playthrough, solo_win) {
+/// Presses on each gem, or early and late in turn as a player who keeps time does, within 30 ms of each gem (the song's
+/// start is heard to 5 ms).
+const std::vector<int> kOnTime = {0}, kWithin30Ms = {-25, 15, 25, -10, -20, 5};
+
+void WinSoloGame(const char* name, test::walk::Skill skill, int difficulty, const std::vector<int>& offsets) {
   const sampledisc::Level& level = FirstSong();
   // A first run finds when the song starts.
-  test::Playthrough calibration("vorn", "solo_win");
-  const std::optional<SongClock> clock = HearSoloGame(calibration);
+  test::Playthrough calibration("vorn", name);
+  const std::optional<SongClock> clock = HearSoloGame(calibration, skill);
   ASSERT_TRUE(clock) << "no count-in";
 
   // Two clean bars on a track capture its section there, and the player turns on to a track whose section is still
   // open. The verse has 8 bars, the chorus 16 and the outro 8; once the chorus is captured on all six tracks, the
   // player waits.
   const std::vector<int> plan = {1, 2, 3, 4, 4, 5, 6, 3, 2, 1, 1, 1, 1, 2, 3, 4};
-  test::Playthrough game("vorn", "solo_win");
-  WalkToSoloGame(game);
-  PlayPlan(game, *clock, GemsOf(level, kNormal), plan);
+  test::Playthrough game("vorn", name);
+  WalkToSoloGame(game, skill);
+  PlayPlan(game, *clock, GemsOf(level, difficulty), plan, offsets);
   // The rules decide a tick before the last bar ends.
   const int end = clock->At(static_cast<int>(plan.size()) * 2 * kBar);
   game.Shoot(clock->At(4 * kBar), "playing").Shoot(end + 1000, "you win").Shoot(end + 4500, "freestyle");
@@ -35,6 +39,12 @@ TEST(playthrough, solo_win) {
   EXPECT_GT(test::ChangedShare(game.Shot("you win"), game.Shot("freestyle"), {160, 150, 320, 150}), 0.01)
       << "the win message, then freestyle";
   EXPECT_GT(test::ColourShare(game.Shot("results"), kHighlight), 0.01) << "the results";
+  // Only the win screen has a third button, PLAY AGAIN, below CONTINUE and QUIT.
+  EXPECT_GT(test::LitShare(game.Shot("results"), {400, 250, 180, 12}), 0.3) << "the win screen";
 }
+
+TEST(playthrough, solo_win) { WinSoloGame("solo_win", test::walk::Skill::Normal, kNormal, kOnTime); }
+
+TEST(playthrough, solo_win_easy) { WinSoloGame("solo_win_easy", test::walk::Skill::Easy, kEasy, kWithin30Ms); }
 
 }  // namespace

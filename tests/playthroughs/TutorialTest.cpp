@@ -9,6 +9,9 @@ namespace {
 
 using namespace test::solo;
 
+/// Where the hints stand: between the track's name and the middle of the screen, clear of the count-in's START.
+constexpr test::Area kHint{100, 55, 440, 100};
+
 /// Pad 1 takes the main menu's first choice, the tutorials, and the game tutorial.
 void WalkToTutorial(test::Playthrough& run) {
   for (const auto& [after, button] : {std::pair{0, "start"}, {1500, "cross"}, {3000, "cross"}}) {
@@ -41,15 +44,35 @@ TEST(playthrough, tutorial) {
   ASSERT_EQ(run.Run(clock->At(26 * kBar)), 0) << run.Errors();
   EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
   const auto shot = [&](int bar) { return run.Shot("bar" + std::to_string(bar)); };
-  // The hints stand in the middle of the screen: the first before the song, the second once the first track is
-  // captured, the third once the second is.
-  constexpr test::Area kHint{160, 150, 320, 150};
+  // The hints: the first before the song, the second once the first track is captured, the third once the second is.
   EXPECT_GT(test::ChangedShare(shot(-1), shot(3), kHint), 0.02) << "the second lesson's hint";
   EXPECT_GT(test::ChangedShare(shot(3), shot(11), kHint), 0.02) << "the third lesson's hint";
   EXPECT_GT(test::LitShare(shot(19), {160, 80, 320, 280}), 0.2) << "the tunnel";
   // The last capture ends the game two bars later, before the song's last bar.
   EXPECT_LT(test::LitShare(shot(23), {160, 80, 320, 280}), 0.05) << "the game has ended";
   EXPECT_GT(run.Loudness(clock->At(0), clock->At(16 * kBar)), 0.02) << "the music";
+}
+
+TEST(playthrough, tutorial_hint_again) {
+  // A player who does nothing sees the first lesson's hint again at the start of each bar, for a second and a half.
+  const sampledisc::Level& level = sampledisc::Levels()[4];
+  test::Playthrough calibration("vorn", "calibration");
+  const std::optional<SongClock> clock = HearGame(calibration, level, WalkToTutorial, kTitle + 5000, kTitle + 16000);
+  ASSERT_TRUE(clock) << "no count-in";
+
+  test::Playthrough run("vorn", "tutorial_hint_again");
+  WalkToTutorial(run);
+  constexpr int kShown = 240, kGone = 1800;
+  for (const int bar : {2, 5}) {
+    run.Shoot(clock->At(bar * kBar + kShown), "shown" + std::to_string(bar));
+    run.Shoot(clock->At(bar * kBar + kGone), "gone" + std::to_string(bar));
+  }
+  ASSERT_EQ(run.Run(clock->At(6 * kBar)), 0) << run.Errors();
+  for (const int bar : {2, 5}) {
+    const double shown = test::LitShare(run.Shot("shown" + std::to_string(bar)), kHint);
+    const double gone = test::LitShare(run.Shot("gone" + std::to_string(bar)), kHint);
+    EXPECT_GT(shown - gone, 0.05) << "bar " << bar << ": " << shown << " lit with the hint, " << gone << " without";
+  }
 }
 
 TEST(playthrough, tutorial_remix) {
@@ -70,7 +93,6 @@ TEST(playthrough, tutorial_remix) {
   ASSERT_EQ(run.Run(clock->At(16 * kBar)), 0) << run.Errors();
   EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
   const auto shot = [&](int bar) { return run.Shot("bar" + std::to_string(bar)); };
-  constexpr test::Area kHint{160, 150, 320, 150};
   EXPECT_GT(test::ChangedShare(shot(-1), shot(6), kHint), 0.02) << "the third lesson's hint";
   EXPECT_GT(test::ChangedShare(shot(6), shot(9), kHint), 0.02) << "the praise of the last";
   EXPECT_LT(test::LitShare(shot(12), {160, 80, 320, 280}), 0.05) << "the game has ended";

@@ -46,11 +46,16 @@ void ToSoloMenu(Input&& input) {
   Steps(input, kTitle, {{0, "start"}, {1500, "down"}, {2000, "cross"}, {3500, "cross"}, {5000, "cross"}});
 }
 
-/// Pad 1: the solo menu's GAME, NORMAL, the first song and the first arena.
+/// The skills of the solo menu, from the top; the highlight starts on EASY.
+enum class Skill { Easy, Normal };
+
+/// Pad 1: the solo menu's GAME, the skill, the first song and the first arena.
 template <class Input>
-int ToSoloGame(Input&& input) {
+int ToSoloGame(Input&& input, Skill skill = Skill::Normal) {
   ToSoloMenu(input);
-  Steps(input, kTitle, {{9500, "cross"}, {11000, "down"}, {11400, "cross"}, {13000, "cross"}, {14500, "cross"}});
+  Tap(input, kTitle + 9500, "cross", 1);
+  if (skill == Skill::Normal) Tap(input, kTitle + 11000, "down", 1);
+  Steps(input, kTitle, {{11400, "cross"}, {13000, "cross"}, {14500, "cross"}});
   return kSoloGameStart;
 }
 

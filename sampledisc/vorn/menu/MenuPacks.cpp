@@ -59,7 +59,7 @@ constexpr struct {
     {menu::Type::Plain, Tone::White},   {menu::Type::Blue, Tone::Blue},    {menu::Type::Pink, Tone::Pink},
     {menu::Type::Title, Tone::Blue},    {menu::Type::Grey, Tone::Dim},     {menu::Type::Small, Tone::Dim},
     {menu::Type::ListPink, Tone::Pink}, {menu::Type::ListGrey, Tone::Dim}, {menu::Type::Chat, Tone::White},
-    {menu::Type::Tinted, Tone::White},
+    {menu::Type::Tinted, Tone::White},  {menu::Type::Key, Tone::Yellow},
 };
 
 void AddFontsPack(VornFiles& files) {

@@ -30,6 +30,7 @@ constexpr FontStyle kFontStyles[] = {
     {Type::ListGrey, "font1_pinkgrey_2", 18},
     {Type::Chat, "font1_chat.font", 13},
     {Type::Tinted, "font1_tinted.font", 20},
+    {Type::Key, "font1_key.font", 16},
 };
 
 const FontStyle& StyleOf(Type type) {

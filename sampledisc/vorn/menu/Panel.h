@@ -56,6 +56,7 @@ enum class Type {
   ListGrey,    ///< "font1_pinkgrey_2": an entry of a list that cannot
   Chat,        ///< "font1_chat.font": small print in the colour that the screen gives each text
   Tinted,      ///< "font1_tinted.font": body text in the colour that the screen gives each text
+  Key,         ///< "font1_key.font": a button named in words, in the colour of the controller's symbols
 };
 
 /// The line height of a style's font, in menu units.

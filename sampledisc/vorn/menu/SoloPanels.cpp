@@ -268,7 +268,7 @@ void AddPausePanel(VornFiles& files, const char* panelName, const char* prefix, 
                            .text = rows[i].glyph,
                            .x = -60,
                            .y = y,
-                           .type = rows[i].word ? Type::Small : Type::Controller,
+                           .type = rows[i].word ? Type::Key : Type::Controller,
                            .align = kRight | kMiddle});
   }
   AddPanel(files, panel);

@@ -20,6 +20,15 @@ constexpr float kHalfWidth = 53.35f;
 constexpr float kHalfHeight = kHalfWidth * 448 / 640;
 /// Texts stand a little in front of their panels.
 constexpr float kFront = -1;
+/// When the HUD appears, in milliseconds from the song's start, and how long it takes to grow to its size.
+constexpr float kHudAppearsMs = -2500;
+constexpr float kHudGrowMs = 250;
+/// The rim of the large glyphs, in pixels of their 32-pixel cells.
+constexpr int kGlyphRim = 2;
+/// The player's messages: their size, and where their middle stands, as a fraction of the player's part of the
+/// screen from its top.
+constexpr float kCaptionSize = 5.5f;
+constexpr float kCaptionHeight = 0.22f;
 
 constexpr int kLayouts[] = {1, 2, 4};
 constexpr int kTagSlots = 4;
@@ -107,7 +116,8 @@ class HudBuilder {
 
   void MakeFonts() {
     const std::string chars = Printable();
-    mBig = mScene.GlyphFont("HUD big.font", "hud_big.bmp", "DejaVuSans-Bold.ttf", chars, 8, 16, 32, 5);
+    // The large texts stand over the moving tunnel, so their glyphs carry a dark rim.
+    mBig = mScene.OutlinedFont("HUD big.font", "hud_big.bmp", "DejaVuSans-Bold.ttf", chars, 8, 16, 32, 5, kGlyphRim);
     mSmall = mScene.GlyphFont("HUD small.font", "hud_small.bmp", "DejaVuSans-Bold.ttf", chars, 8, 16, 16, 2.4f);
     mSmallTex = Rnd::Manager::Find<Rnd::Tex>("HUD small.font.tex");
     mBigTex = Rnd::Manager::Find<Rnd::Tex>("HUD big.font.tex");
@@ -118,6 +128,7 @@ class HudBuilder {
     mFxOnFont = glyphs("HUD fx_on.font", {1, 0.95f, 0.4f, 1}, mSmallTex, 2.2f);
     mFxOffFont = glyphs("HUD fx_off.font", {0.55f, 0.6f, 0.7f, 1}, mSmallTex, 2.2f);
     mMessageFont = glyphs("HUD message.font", {1, 1, 1, 1}, mBigTex, 5);
+    mCaptionFont = glyphs("HUD caption.font", {1, 1, 1, 1}, mBigTex, kCaptionSize);
   }
 
   void MakeMaterials() {
@@ -141,6 +152,7 @@ class HudBuilder {
     auto* pulse = Rnd::Create<Rnd::MatAnim>("HUD vorn pulse.mnm").release();
     pulse->AlphaKeys() = {{1.0f, 0}, {0.35f, 160}, {1.0f, 480}};
     mFrameMat = mScene.Material("HUD frame.mat", {0.5f, 0.8f, 1, 0.35f});
+    mRimMat = mScene.Material("HUD rim.mat", {0.5f, 0.8f, 1, 0.8f});
     mEnergyMat = mScene.Material("HUD energy.mat", {0.2f, 1, 0.55f, 0.95f});
     mPulseMat = mScene.Material("HUD score pulse.mat", {1, 0.85f, 0.2f, 0.55f});
   }
@@ -324,6 +336,10 @@ class HudBuilder {
     Rnd::View* view = mScene.View(("hud" + std::to_string(layout) + ".view").c_str(), mRoot);
     view->AddScaleOffset(1, 0);
     view->AddDrawFirst(mCam);
+    // Through most of the count-in the screen lies under the last picture, enlarged, which would leave echoes of
+    // whatever stands still; the HUD grows out of the middle of the screen as that ends.
+    Rnd::TransAnim* grow = mScene.Keys(Name(layout, "grow.tnm").c_str(), view, view, {{kHudAppearsMs, {}}});
+    SetScaleKeys(grow, {{{0.01f, 1, 0.01f}, kHudAppearsMs}, {{1, 1, 1}, kHudAppearsMs + kHudGrowMs}});
     mScene.View(Name(layout, "assembly.view").c_str());
     if (layout == 1) MakeEnergy(view);
     MakePositionBar(view, layout);
@@ -362,7 +378,8 @@ class HudBuilder {
     Panel(Name(layout, "loopwires", slot, ".mesh"), view, view, 26 * k, 6 * k, mFrameMat, area.At(0.5f, 0.06f, 0.5f));
 
     const std::string message = Name(layout, "textmsg", slot);
-    Rnd::Text* text = Label(message + ".txt", view, view, mMessageFont, "", area.At(0.5f, 0.4f));
+    // The player's messages, such as a tutorial's hints, stand between the track's name and the count-in's START.
+    Rnd::Text* text = Label(message + ".txt", view, view, mCaptionFont, "", area.At(0.5f, kCaptionHeight));
     MessageAnim((message + ".tnm").c_str(), text, text->LocalXfm().pos);
 
     Rnd::Text* points = Label(Name(layout, "pts", slot, ".txt"), view, view, mMessageFont, "", area.At(0.84f, 0.5f));
@@ -376,8 +393,22 @@ class HudBuilder {
         mScene.Keys(Name(layout, "countdown", slot, ".tnm").c_str(), nullptr, count, {{0, count->LocalXfm().pos}});
     SetScaleKeys(pop, {{{2.2f, 1, 2.2f}, 0}, {{1, 1, 1}, 240}});
 
-    Rnd::Mesh* frame =
-        Panel(Name(layout, "pup", slot, ".mesh"), view, view, 9 * k, 9 * k, mFrameMat, area.At(0.9f, 0.84f, 0.5f));
+    // The powerup slot: a dark square in a thin rim, named below, which holds the icon of the powerup caught.
+    const float side = 9 * k, rim = 0.35f * k;
+    const Vector3 middle = area.At(0.9f, 0.84f, 0.5f);
+    Rnd::Mesh* frame = Panel(Name(layout, "pup", slot, ".mesh"), view, view, side, side, mPanelMat, middle);
+    const struct {
+      float width, height, x, z;
+    } edges[] = {{side, rim, 0, (side - rim) / 2},
+                 {side, rim, 0, -(side - rim) / 2},
+                 {rim, side, -(side - rim) / 2, 0},
+                 {rim, side, (side - rim) / 2, 0}};
+    for (int e = 0; e < 4; ++e) {
+      Panel(Name(layout, "pup rim", slot * 4 + e, ".mesh"), frame, view, edges[e].width, edges[e].height, mRimMat,
+            middle + Vector3{edges[e].x, 0, edges[e].z});
+    }
+    Label(Name(layout, "pup", slot, ".txt"), frame, view, mFxOffFont, "POWERUP",
+          area.At(0.9f, 0.84f) + Vector3{0, 0, -(side / 2 + 1.8f * k)});
     Rnd::View* holder = mScene.View(Name(layout, "pup", slot, ".view").c_str());
     holder->SetLocalPos(area.At(0.9f, 0.84f));
     frame->AddDraw(holder);
@@ -439,12 +470,14 @@ class HudBuilder {
   Rnd::Font* mFxOnFont = nullptr;
   Rnd::Font* mFxOffFont = nullptr;
   Rnd::Font* mMessageFont = nullptr;
+  Rnd::Font* mCaptionFont = nullptr;
   Rnd::Tex* mSmallTex = nullptr;
   Rnd::Tex* mBigTex = nullptr;
   Rnd::Mat* mPanelMat = nullptr;
   Rnd::Mat* mAccentMat = nullptr;
   Rnd::Mat* mFxOff = nullptr;
   Rnd::Mat* mFrameMat = nullptr;
+  Rnd::Mat* mRimMat = nullptr;
   Rnd::Mat* mEnergyMat = nullptr;
   Rnd::Mat* mPulseMat = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "sampledisc/vorn/playview/PlayScenes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,12 +14,60 @@ namespace sampledisc {
 namespace {
 
 constexpr float kPi = 3.1415927f;
+/// The scenery stays behind the tunnel: this much of its colour shows.
+constexpr float kSceneryShade = 0.45f;
+constexpr int kPictureWidth = 64, kPictureHeight = 32, kNoiseSize = 64;
+
+Vector4 Shaded(const Vector4& colour, float factor) {
+  return {colour.x * factor, colour.y * factor, colour.z * factor, colour.w};
+}
+
+uint8_t Byte(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255); }
+
+/// The screens' own picture: rings of the arena's colour that glow from the middle, under scan lines. A white texel
+/// leaves the material's colour as it is.
+ImageDesc ScreenPicture(std::vector<uint8_t>& storage) {
+  ImageDesc image;
+  image.InitEmpty(ImageFormat::Rgb24, kPictureWidth, kPictureHeight);
+  storage.assign(image.size, 0);
+  for (int y = 0; y < kPictureHeight; ++y) {
+    for (int x = 0; x < kPictureWidth; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / kPictureWidth - 0.5f;
+      const float dy = ((static_cast<float>(y) + 0.5f) / kPictureHeight - 0.5f) * 0.5f;
+      const float r = std::sqrt(dx * dx + dy * dy);
+      const float rings = 0.5f + 0.5f * std::cos(r * 40);
+      const float glow = 1 - std::min(r * 1.6f, 1.0f);
+      const float scan = y % 2 ? 0.7f : 1.0f;
+      const bool rim = x == 0 || y == 0 || x == kPictureWidth - 1 || y == kPictureHeight - 1;
+      const uint8_t level = rim ? 255 : Byte((0.25f + 0.75f * glow * rings) * scan);
+      std::fill_n(&storage[static_cast<size_t>(y) * image.rowBytes + x * 3], 3, level);
+    }
+  }
+  image.pixels = storage.data();
+  return image;
+}
+
+/// Static, which the screens show while the solo player's energy runs low.
+ImageDesc NoisePicture(std::vector<uint8_t>& storage) {
+  ImageDesc image;
+  image.InitEmpty(ImageFormat::Rgb24, kNoiseSize, kNoiseSize);
+  storage.assign(image.size, 0);
+  uint32_t seed = 0x2545F491;
+  for (size_t i = 0; i < storage.size(); i += 3) {
+    seed = seed * 1664525 + 1013904223;
+    const uint8_t level = static_cast<uint8_t>(40 + (seed >> 24) % 200);
+    std::fill_n(&storage[i], 3, level);
+  }
+  image.pixels = storage.data();
+  return image;
+}
 
 /// The scenery seen behind the tunnel from the static outer cameras, which look along +y from 20 units back: rings
 /// of pillars, and four screens above, below and beside the tunnel's mouth.
 void AddArena(Scene& scene, const ArenaLook& look) {
   Rnd::View* arena = scene.View("arena.view");
-  Rnd::Mat* structure = scene.Material((std::string(look.name) + " structure.mat").c_str(), look.structure);
+  Rnd::Mat* structure =
+      scene.Material((std::string(look.name) + " structure.mat").c_str(), Shaded(look.structure, kSceneryShade));
   structure->SetCull(Rnd::Mat::Cull::NoCull);
   for (int ring = 0; ring < kPillarRings; ++ring) {
     for (int i = 0; i < look.pillars; ++i) {
@@ -31,14 +81,17 @@ void AddArena(Scene& scene, const ArenaLook& look) {
       pillar->SetSphere(pillar->ComputeSphere());
     }
   }
+  std::vector<uint8_t> pixels;
+  Rnd::Tex* picture = scene.ImageTexture("screen picture.tex", "screen.bmp", ScreenPicture(pixels));
   for (int d = 1; d <= kScreens; ++d) {
     const std::string mat = "screen0" + std::to_string(d) + ".mat";
-    Rnd::Mat* own = scene.Material(mat.c_str(), look.screen);
+    Rnd::Mat* own = scene.Material(mat.c_str(), Shaded(look.screen, 1.4f * kSceneryShade), picture);
     own->SetCull(Rnd::Mat::Cull::NoCull);
     scene.Quad((std::string(look.name) + " screen" + std::to_string(d)).c_str(), arena, kScreenWidth, kScreenHeight,
                own, kScreenPlaces[d - 1]);
   }
-  scene.Material("noise.mat", {0.5f, 0.5f, 0.5f, 1})->SetCull(Rnd::Mat::Cull::NoCull);
+  Rnd::Tex* noise = scene.ImageTexture("noise.tex", "noise.bmp", NoisePicture(pixels));
+  scene.Material("noise.mat", Shaded({1, 1, 1, 1}, kSceneryShade), noise)->SetCull(Rnd::Mat::Cull::NoCull);
 }
 
 }  // namespace

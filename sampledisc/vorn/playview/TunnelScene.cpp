@@ -36,10 +36,17 @@ constexpr float kAimOffset = 0;
 /// The count-in starts four bars before the song.
 constexpr float kCountIn = -7680;
 constexpr float kLastBar = -1920;
+/// The boundary's animations run this many ticks ahead of it; its message shrinks over this many once passed.
+constexpr float kBoundaryLead = 2000;
+constexpr float kBoundaryShrink = 400;
 /// How far along the path a bump's pieces run.
 constexpr float kBumpReach = 800;
 
 std::string Numbered(const char* prefix, int n, const char* suffix = "") { return prefix + std::to_string(n) + suffix; }
+
+Vector4 Dimmed(const Vector4& color, float factor) {
+  return {color.x * factor, color.y * factor, color.z * factor, color.w};
+}
 
 /// The screen rectangle of the first of `views` local views; the play view moves each player's copy to its quarter.
 Rnd::Cam::Rect LayoutRect(int views) {
@@ -64,10 +71,11 @@ Transform SlideAtStart(const Rnd::Tunnel& tunnel) {
   return {Matrix3::LookAlong(target - eye, aim.rot.row2), eye};
 }
 
-/// A hue for each track, so that the eight sides tell apart at a glance.
-constexpr Vector4 kTrackHues[kTunnelSides] = {
-    {0.05f, 0.10f, 0.30f, 1}, {0.18f, 0.05f, 0.28f, 1}, {0.05f, 0.20f, 0.22f, 1}, {0.25f, 0.08f, 0.12f, 1},
-    {0.06f, 0.14f, 0.32f, 1}, {0.22f, 0.06f, 0.30f, 1}, {0.04f, 0.22f, 0.16f, 1}, {0.28f, 0.12f, 0.06f, 1}};
+/// Each track's own colour, by its place on the tunnel: the songs lay out their parts in the same order (drums,
+/// bass, chords, lead, figure, voice, then the axe and the turntable), so a colour names an instrument.
+constexpr Vector4 kTrackColours[kTunnelSides] = {{1, 0.55f, 0.15f, 1}, {0.7f, 0.35f, 1, 1},     {0.15f, 0.9f, 0.75f, 1},
+                                                 {1, 0.3f, 0.55f, 1},  {0.95f, 0.9f, 0.25f, 1}, {0.35f, 0.65f, 1, 1},
+                                                 {1, 0.35f, 0.2f, 1},  {0.45f, 1, 0.4f, 1}};
 
 /// A gem kind drawn through a chain of multimeshes: a plain box far off, a larger one near the now line.
 struct GemLook {
@@ -75,7 +83,7 @@ struct GemLook {
   Vector4 color;
 };
 constexpr GemLook kMeshGems[] = {
-    {"gem_hex_b", {0.4f, 0.8f, 1, 1}},     {"gem_hex_g", {0.2f, 1, 0.3f, 1}},   {"gem_hex_r", {1, 0.25f, 0.2f, 1}},
+    {"gem_hex_b", {0.55f, 0.9f, 1, 1}},    {"gem_hex_g", {0.2f, 1, 0.3f, 1}},   {"gem_hex_r", {1, 0.25f, 0.2f, 1}},
     {"gem_hex_y", {1, 0.9f, 0.2f, 1}},     {"gem_hex_p", {0.75f, 0.3f, 1, 1}},  {"gem_crate", {0.7f, 0.5f, 0.3f, 1}},
     {"gem_bump", {1, 0.5f, 0.1f, 1}},      {"gem_free", {0.3f, 1, 1, 1}},       {"gem_crip", {1, 0.1f, 0.6f, 1}},
     {"gem_auto", {0.6f, 1, 0.6f, 1}},      {"gem_neut", {0.9f, 0.9f, 0.9f, 1}}, {"gem_mult", {1, 1, 0.5f, 1}},
@@ -83,7 +91,7 @@ constexpr GemLook kMeshGems[] = {
 /// Gems this many ticks ahead and more use the far level.
 constexpr float kGemFarTicks = 3840;
 constexpr float kGemNearTicks = -100000;
-constexpr float kGemHalfSize = 0.55f;
+constexpr float kGemHalfSize = 0.7f;
 /// The instrument gems and the flashes are particles placed by hand.
 constexpr const char* kParticleGems[] = {"gem_drum", "gem_bass", "gem_synth",  "gem_guitar",
                                          "gem_vox",  "gem_fx",   "gem_scratch"};
@@ -106,16 +114,70 @@ void DrawIn(const std::vector<Rnd::View*>& views, Rnd::Drawable* drawable) {
   for (Rnd::View* view : views) view->AddDraw(drawable);
 }
 
+/// The gems' faces: a bright face with a sheen at its top left inside a dark rim, so that a gem stands out against
+/// the tracks and every effect. A white texel leaves the material's colour as it is.
+constexpr int kGemTexSize = 32, kGemRim = 3;
+
+ImageDesc GemFaceImage(std::vector<uint8_t>& storage) {
+  ImageDesc image;
+  image.InitEmpty(ImageFormat::Rgb24, kGemTexSize, kGemTexSize);
+  storage.assign(image.size, 0);
+  for (int y = 0; y < kGemTexSize; ++y) {
+    for (int x = 0; x < kGemTexSize; ++x) {
+      const int edge = std::min({x, y, kGemTexSize - 1 - x, kGemTexSize - 1 - y});
+      const float sheen = 1 - static_cast<float>(x + y) / (2 * kGemTexSize);
+      const int level = edge < kGemRim ? 16 : edge == kGemRim ? 255 : 205 + static_cast<int>(50 * sheen);
+      std::fill_n(&storage[static_cast<size_t>(y) * image.rowBytes + x * 3], 3, level);
+    }
+  }
+  image.pixels = storage.data();
+  return image;
+}
+
+/// A cube of `half` whose six faces each show the whole texture.
+Rnd::Mesh* GemMesh(Scene& scene, const std::string& name, float half, Rnd::Mat* mat) {
+  Rnd::Mesh* mesh = scene.Box(name.c_str(), nullptr, half, mat);
+  std::vector<Rnd::Mesh::Vert> verts;
+  std::vector<Rnd::Mesh::Face> faces;
+  for (int axis = 0; axis < 3; ++axis) {
+    for (const float side : {-1.0f, 1.0f}) {
+      const auto base = static_cast<uint16_t>(verts.size());
+      for (const auto& [u, v] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
+        float c[3];
+        c[axis] = side * half;
+        c[(axis + 1) % 3] = (u ? 1.0f : -1.0f) * half * side;
+        c[(axis + 2) % 3] = (v ? -1.0f : 1.0f) * half;
+        Vector3 normal;
+        (axis == 0 ? normal.x : axis == 1 ? normal.y : normal.z) = side;
+        verts.push_back({.p = {c[0], c[1], c[2]}, .n = normal, .t1 = {static_cast<float>(u), static_cast<float>(v)}});
+      }
+      faces.push_back({base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
+      faces.push_back(
+          {static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 3)});
+    }
+  }
+  mesh->Verts() = verts;
+  mesh->Faces() = faces;
+  mesh->Edges().clear();
+  mesh->SyncAll();
+  mesh->FacesChanged();
+  mesh->SetSphere(mesh->ComputeSphere());
+  return mesh;
+}
+
 /// The views in which every gem shows.
 void AddGems(Scene& scene, const std::vector<Rnd::View*>& views) {
+  std::vector<uint8_t> pixels;
+  Rnd::Tex* face = scene.ImageTexture("gem face.tex", "gem_face.bmp", GemFaceImage(pixels));
   for (const GemLook& gem : kMeshGems) {
     const std::string name = gem.name;
-    Rnd::Mat* mat = scene.Material((name + ".mat").c_str(), gem.color);
+    Rnd::Mat* mat = scene.Material((name + ".mat").c_str(), gem.color, face);
+    mat->SetCull(Rnd::Mat::Cull::NoCull);
     const float sizes[] = {kGemHalfSize * 0.8f, kGemHalfSize};
     const float thresholds[] = {kGemFarTicks, kGemNearTicks};
     for (int level = 0; level < 2; ++level) {
       const std::string levelName = name + std::to_string(level);
-      Rnd::Mesh* mesh = scene.Box((levelName + ".mesh").c_str(), nullptr, sizes[level], mat);
+      Rnd::Mesh* mesh = GemMesh(scene, levelName + ".mesh", sizes[level], mat);
       mesh->SetNext(nullptr, thresholds[level]);
       auto* multi = Rnd::Create<Rnd::MultiMesh>((levelName + ".mm").c_str()).release();
       multi->SetMesh(mesh);
@@ -125,8 +187,8 @@ void AddGems(Scene& scene, const std::vector<Rnd::View*>& views) {
   // The ghost gems are drawn only through a player's "ghost<n>.view", once the player turns them on.
   for (int track = 0; track < kTunnelSides; ++track) {
     const std::string name = "gem_ghost" + std::to_string(track);
-    Rnd::Mat* mat = scene.Material((name + ".mat").c_str(), {0.8f, 0.8f, 1, 0.5f});
-    Rnd::Mesh* mesh = scene.Box((name + ".mesh").c_str(), nullptr, kGemHalfSize, mat);
+    Rnd::Mat* mat = scene.Material((name + ".mat").c_str(), {0.8f, 0.8f, 1, 0.5f}, face);
+    Rnd::Mesh* mesh = GemMesh(scene, name + ".mesh", kGemHalfSize, mat);
     auto* multi = Rnd::Create<Rnd::MultiMesh>((name + "0.mm").c_str()).release();
     multi->SetMesh(mesh);
   }
@@ -163,7 +225,7 @@ void AddPanelLooks(Scene& scene, const Rnd::Tunnel& tunnel) {
 /// Dark panels in the track's hue, framed by a bright lattice whose glow the lattice animation can swell.
 void PaintTunnel(Scene& scene, Rnd::Tunnel& tunnel) {
   for (int side = 0; side < kTunnelSides; ++side) {
-    Rnd::Mat* mat = scene.Material(Numbered("tnl panel", side, ".mat").c_str(), kTrackHues[side]);
+    Rnd::Mat* mat = scene.Material(Numbered("tnl panel", side, ".mat").c_str(), Dimmed(kTrackColours[side], 0.3f));
     mat->SetCull(Rnd::Mat::Cull::NoCull);
     for (int ring = 0; ring < kBarRows; ++ring) tunnel.GridCell(side, ring)->SetMatChain(mat);
   }
@@ -195,6 +257,8 @@ constexpr int kCatcherLanes = 3;
 /// kLiftFrames of them.
 constexpr float kLaneFrames = 100, kLiftFrames = 16;
 constexpr float kStrikeFrames = kLaneFrames * kCatcherLanes;
+/// Where the buttons' symbols stand: a little off the wall, just behind the catch line, in ticks.
+constexpr float kSymbolHeight = 0.82f, kSymbolBehind = 60;
 
 /// The catcher's body, along its length: plain, or with bright chevrons while its player has a multiplier. A texel
 /// of 128 leaves the material's colour as it is; brighter ones light it up.
@@ -233,10 +297,6 @@ Rnd::Mat* CatcherBody(Scene& scene, const std::string& c, const Vector4& colour)
   run->Stages().front().transKeys = {{.value = {0, 0, 0}, .frame = 0}, {.value = {-1, 0, 0}, .frame = kChevronMs}};
   run->AddMinMaxLoop(0, kChevronMs, true);
   return body;
-}
-
-Vector4 Dimmed(const Vector4& color, float factor) {
-  return {color.x * factor, color.y * factor, color.z * factor, color.w};
 }
 
 /// A band around the tunnel, just inside the panels; with `sides` only the one of that side.
@@ -302,7 +362,15 @@ void AddBoundary(Scene& scene, const Rnd::Tunnel& tunnel, const std::vector<Rnd:
   boundary->AddTrans(ring);
   const std::string chars = " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!.-";
   Rnd::Font* font = scene.GlyphFont("boundary.font", "boundary.bmp", "DejaVuSans-Bold.ttf", chars, 8, 8, 32, 2.5f);
-  scene.Text("boundary msg", boundary, font, "", {0, 0, 0});
+  Rnd::Text* message = scene.Text("boundary msg", boundary, font, "", {0, 0, 0});
+  // The play view runs the boundary's animations kBoundaryLead ticks ahead of the boundary. Its message shrinks away
+  // once the now line has passed it, before the eye would reach it and see it from behind.
+  Rnd::TransAnim* shrink = scene.Keys("boundary msg.tnm", boundary, message, {{0, {}}});
+  shrink->ScaleKeys() = {{.value = {1, 1, 1}, .frame = kBoundaryLead},
+                         {.value = {0.01f, 1, 0.01f}, .frame = kBoundaryLead + kBoundaryShrink}};
+  shrink->SortScaleKeys();
+  shrink->RotKeys() = {{.value = Quat{}, .frame = 0}};
+  shrink->SortRotKeys();
   DrawIn(views, boundary);
 }
 
@@ -380,20 +448,38 @@ void AddCameraPaths(Scene& scene, const Rnd::Tunnel& tunnel) {
 }
 
 /// The catcher of one colour: its lane targets, each with the jump of a struck lane, and its body.
+/// The symbols of the buttons that catch the gems of the three lanes, left to right, as the pad is laid out at first.
+constexpr char kLaneSymbols[] = "abc";
+const std::vector<std::u32string> kLaneShapes = {U"\u25A1", U"\u25B3", U"\u25CB"};
+
+Rnd::Font* LaneSymbolFont(Scene& scene) {
+  if (auto* font = Rnd::Font::Find("lane symbols.font")) return font;
+  Rnd::Tex* tex = scene.GlyphTexture("lane symbols.tex", "lane_symbols.bmp", "DejaVuSans-Bold.ttf", kLaneSymbols, 1, 4,
+                                     32, kLaneShapes);
+  Rnd::Mat* mat = scene.Material("lane symbols.mat", {1, 1, 1, 1}, tex);
+  mat->SetCull(Rnd::Mat::Cull::NoCull);
+  return scene.Font("lane symbols.font", mat, kLaneSymbols, 1, 4, 1.8f);
+}
+
 void AddCatcher(Scene& scene, const Rnd::Tunnel& tunnel, const PlayerColour& colour, const Transform& slide) {
   const std::string c(1, colour.letter);
   const std::string act = "act_" + c;
   Rnd::View* catcher = scene.View(("catcher_" + c).c_str());
-  Rnd::Mat* up = scene.Material((act + " tar up.mat").c_str(), Dimmed(colour.color, 0.6f));
+  Rnd::Font* symbols = LaneSymbolFont(scene);
+  Rnd::Mat* up = scene.Material((act + " tar up.mat").c_str(), colour.color);
   Rnd::Mat* down = scene.Material((act + " tar dn.mat").c_str(), {1, 1, 1, 1});
-  Rnd::Mat* body = CatcherBody(scene, c, Dimmed(colour.color, 0.35f));
+  Rnd::Mat* body = CatcherBody(scene, c, Dimmed(colour.color, 0.8f));
   for (Rnd::Mat* mat : {up, down, body}) mat->SetCull(Rnd::Mat::Cull::NoCull);
   for (int lane = 0; lane < kCatcherLanes; ++lane) {
     const float across = static_cast<float>(lane) * 0.315f + 0.185f;
     const std::string name = act + "tar" + std::to_string(lane);
-    Rnd::Mesh* target = Plate(scene, name + ".mesh", catcher, {1, 0.25f, 0.1f}, up);
+    Rnd::Mesh* target = Plate(scene, name + ".mesh", catcher, {1.05f, 0.45f, 0.15f}, up);
     const Transform rest = Relative(tunnel.ScaledRingXfm(0, 0, across, 0.955f), slide);
     target->SetLocalXfm(rest);
+    // Each lane shows the button that catches its gems, standing up from the line.
+    Rnd::Text* symbol =
+        scene.Text((name + " button.txt").c_str(), catcher, symbols, std::string(1, kLaneSymbols[lane]), {});
+    symbol->SetLocalXfm(Relative(tunnel.ScaledRingXfm(0, -kSymbolBehind, across, kSymbolHeight), slide));
     // A struck lane's target jumps off the wall and settles, in the lane's frames of the catcher.
     const Transform lifted = Relative(tunnel.ScaledRingXfm(0, 0, across, 0.9f), slide);
     const float first = kLaneFrames * static_cast<float>(lane);
@@ -414,7 +500,7 @@ void AddCatcher(Scene& scene, const Rnd::Tunnel& tunnel, const PlayerColour& col
     strike->SortRotKeys();
     catcher->AddAnim(strike);
   }
-  const Vector3 half = {3.6f, 0.12f, 0.05f};
+  const Vector3 half = {3.6f, 0.2f, 0.05f};
   Rnd::Mesh* bar = Plate(scene, act + " body.mesh", catcher, half, body);
   for (Rnd::Mesh::Vert& vert : bar->Verts()) vert.t1 = {(vert.p.x / half.x + 1) / 2, (vert.p.y / half.y + 1) / 2};
   bar->SyncAll();
@@ -517,7 +603,7 @@ void AddEffects(Scene& scene, Rnd::View* tunnelView, const std::vector<Rnd::View
   tunnelView->AddTrans(transparent);
   DrawIn(views, transparent);
   scene.Material("tunnel erase0", {1, 1, 1, 1})->SetCull(Rnd::Mat::Cull::NoCull);
-  scene.Material("seeker.mat", {1, 1, 1, 0.45f}, nullptr, Rnd::Mat::Blend::SrcAlphaAdd)
+  scene.Material("seeker.mat", {1, 1, 1, 0.25f}, nullptr, Rnd::Mat::Blend::SrcAlphaAdd)
       ->SetCull(Rnd::Mat::Cull::NoCull);
   scene.Material("seeker_loop.mat", {0.6f, 0.8f, 1, 0.4f}, nullptr, Rnd::Mat::Blend::SrcAlphaAdd)
       ->SetCull(Rnd::Mat::Cull::NoCull);
@@ -564,6 +650,61 @@ Rnd::View* Rider(Scene& scene, const char* name, Rnd::View* tunnelView, const st
              {{kFirstTick, PathPoint(kFirstTick + lead)}, {kLastTick, PathPoint(kLastTick + lead)}});
   DrawIn(views, view);
   return view;
+}
+
+/// How far ahead of the now line the track guides reach: the bars that the tunnel draws.
+constexpr float kGuideReach = (kBarRows - 2) * 1920 * kUnitsPerTick;
+constexpr float kGuideBehind = 8;
+
+/// Strips on the tunnel's sides from the now line to the far end, as a mesh of quads: for each side, one from `from`
+/// to `to` across it, and the same at each further pair of points.
+Rnd::Mesh* SideStrips(Scene& scene, const Rnd::Tunnel& tunnel, const std::string& name, int side, Rnd::Mat* mat,
+                      const std::vector<std::pair<float, float>>& spans, float scale) {
+  Rnd::Mesh* mesh = scene.Box(name.c_str(), nullptr, 1, mat);
+  std::vector<Rnd::Mesh::Vert> verts;
+  std::vector<Rnd::Mesh::Face> faces;
+  for (const auto& [from, to] : spans) {
+    const auto base = static_cast<uint16_t>(verts.size());
+    for (const float t : {from, to}) {
+      const Vector3 p = tunnel.SidePoint(side, t) * scale;
+      verts.push_back({.p = {p.x, -kGuideBehind, p.z}});
+      verts.push_back({.p = {p.x, kGuideReach, p.z}});
+    }
+    faces.push_back({base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
+    faces.push_back(
+        {static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 3), static_cast<uint16_t>(base + 2)});
+  }
+  mesh->Verts() = verts;
+  mesh->Faces() = faces;
+  mesh->Edges().clear();
+  mesh->SyncAll();
+  mesh->FacesChanged();
+  mesh->SetSphere(mesh->ComputeSphere());
+  return mesh;
+}
+
+/// Each track in its own colour: a faint floor, and the two lines between its three lanes, carried along with the
+/// now line. They lie just inside the panels, so a track reads the same whether or not its panels show.
+void AddTrackGuides(Scene& scene, const Rnd::Tunnel& tunnel, Rnd::View* tunnelView,
+                    const std::vector<Rnd::View*>& views) {
+  Rnd::View* guides = Rider(scene, "guides.view", tunnelView, views, 0);
+  constexpr float kLine = 0.012f;
+  for (int side = 0; side < kTunnelSides; ++side) {
+    const Vector4& colour = kTrackColours[side];
+    Rnd::Mat* floor = scene.Material(Numbered("guide floor", side, ".mat").c_str(),
+                                     {colour.x, colour.y, colour.z, 0.13f}, nullptr, Rnd::Mat::Blend::SrcAlphaAdd);
+    Rnd::Mat* lanes = scene.Material(Numbered("guide lanes", side, ".mat").c_str(),
+                                     {colour.x, colour.y, colour.z, 0.7f}, nullptr, Rnd::Mat::Blend::SrcAlphaAdd);
+    for (Rnd::Mat* mat : {floor, lanes}) mat->SetCull(Rnd::Mat::Cull::NoCull);
+    const float third = 1.0f / kCatcherLanes;
+    for (Rnd::Mesh* mesh :
+         {SideStrips(scene, tunnel, Numbered("guide floor", side, ".mesh"), side, floor, {{0.03f, 0.97f}}, 0.992f),
+          SideStrips(scene, tunnel, Numbered("guide lanes", side, ".mesh"), side, lanes,
+                     {{third - kLine, third + kLine}, {2 * third - kLine, 2 * third + kLine}}, 0.99f)}) {
+      guides->AddDraw(mesh);
+      guides->AddTrans(mesh);
+    }
+  }
 }
 
 /// Keys along the tunnel's path; a path frame is a tunnel position in ticks.
@@ -737,6 +878,7 @@ void AddTunnelScene(VornFiles& files) {
   AddGridLines(scene, *tunnel, localViews);
   AddBoundary(scene, *tunnel, localViews);
   AddNowRing(scene, *tunnel, tunnelView, localViews);
+  AddTrackGuides(scene, *tunnel, tunnelView, localViews);
   AddEffects(scene, tunnelView, localViews);
   AddPowerupEffects(scene, *tunnel, tunnelView, localViews);
   AddGems(scene, localViews);

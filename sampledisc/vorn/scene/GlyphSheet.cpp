@@ -136,6 +136,36 @@ GlyphSheet DrawWord(std::string_view face, std::u32string_view text, int width, 
   return sheet;
 }
 
+GlyphSheet Outlined(const GlyphSheet& sheet, int cellPixels, int rim) {
+  GlyphSheet out = sheet;
+  const auto alpha = [&](int x, int y) {
+    return static_cast<int>(sheet.pixels[static_cast<size_t>(y) * sheet.width + x] >> 24);
+  };
+  for (int y = 0; y < sheet.height; ++y) {
+    for (int x = 0; x < sheet.width; ++x) {
+      const int cellX = x / cellPixels * cellPixels, cellY = y / cellPixels * cellPixels;
+      int around = 0;
+      for (int dy = -rim; dy <= rim; ++dy) {
+        for (int dx = -rim; dx <= rim; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (dx * dx + dy * dy > rim * rim + rim || nx < cellX || ny < cellY || nx >= cellX + cellPixels ||
+              ny >= cellY + cellPixels) {
+            continue;
+          }
+          around = std::max(around, alpha(nx, ny));
+        }
+      }
+      const int ink = alpha(x, y);
+      const int cover = std::max(ink, around);
+      // White where the glyph is inked, fading to black at its rim.
+      const uint32_t level = cover == 0 ? 0 : static_cast<uint32_t>(ink * 255 / cover);
+      out.pixels[static_cast<size_t>(y) * sheet.width + x] =
+          static_cast<uint32_t>(cover) << 24 | level << 16 | level << 8 | level;
+    }
+  }
+  return out;
+}
+
 Bytes Level32(int width, int height, const std::vector<uint32_t>& pixels) {
   ImageDesc image;
   image.InitEmpty(ImageFormat::Rgba32, width, height);

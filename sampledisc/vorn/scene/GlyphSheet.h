@@ -22,6 +22,10 @@ struct GlyphSheet {
 GlyphSheet DrawGlyphSheet(std::string_view face, std::string_view charSet, int rows, int cols, int cellPixels,
                           const std::vector<std::u32string>& shapes = {});
 
+/// The same glyphs inked white inside a black rim `rim` pixels wide, so that they read over any picture. The rim
+/// stays inside each glyph's cell.
+GlyphSheet Outlined(const GlyphSheet& sheet, int cellPixels, int rim);
+
 /// A line of text drawn whole, as a picture `width` by `height` (powers of two), centred in it, as large as fits.
 GlyphSheet DrawWord(std::string_view face, std::u32string_view text, int width, int height);
 

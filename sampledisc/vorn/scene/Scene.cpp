@@ -121,7 +121,17 @@ Rnd::Font* Scene::Font(const char* name, Rnd::Mat* mat, const std::string& charS
 
 Rnd::Font* Scene::GlyphFont(const char* name, const std::string& file, std::string_view face,
                             const std::string& charSet, int rows, int cols, int cellPixels, float size, float space) {
-  const GlyphSheet sheet = DrawGlyphSheet(face, charSet, rows, cols, cellPixels);
+  return SheetFont(name, file, DrawGlyphSheet(face, charSet, rows, cols, cellPixels), charSet, rows, cols, size, space);
+}
+
+Rnd::Font* Scene::OutlinedFont(const char* name, const std::string& file, std::string_view face,
+                               const std::string& charSet, int rows, int cols, int cellPixels, float size, int rim) {
+  const GlyphSheet sheet = Outlined(DrawGlyphSheet(face, charSet, rows, cols, cellPixels), cellPixels, rim);
+  return SheetFont(name, file, sheet, charSet, rows, cols, size, 0);
+}
+
+Rnd::Font* Scene::SheetFont(const char* name, const std::string& file, const GlyphSheet& sheet,
+                            const std::string& charSet, int rows, int cols, float size, float space) {
   if (Rnd::Tex::PowerOfTwo(sheet.width) < 0 || Rnd::Tex::PowerOfTwo(sheet.height) < 0)
     throw std::logic_error(file + " is not a power of two on each side");
   const std::string prefix = name;

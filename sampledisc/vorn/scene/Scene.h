@@ -18,6 +18,7 @@
 namespace sampledisc {
 
 class VornFiles;
+struct GlyphSheet;
 
 /// One render file, built from the engine's own objects and written by the engine's own writer.
 ///
@@ -62,6 +63,9 @@ class Scene {
   /// two. Its texture and material are the font's name with ".tex" and ".mat".
   Rnd::Font* GlyphFont(const char* name, const std::string& file, std::string_view face, const std::string& charSet,
                        int rows, int cols, int cellPixels, float size, float space = 0);
+  /// The same as `GlyphFont`, with glyphs inked white inside a black rim of `rim` pixels, to be read over anything.
+  Rnd::Font* OutlinedFont(const char* name, const std::string& file, std::string_view face, const std::string& charSet,
+                          int rows, int cols, int cellPixels, float size, int rim);
   /// The glyph texture alone, in 4 bits a pixel, for fonts that share it through materials of their own colours.
   /// `shapes` as for `DrawGlyphSheet`.
   Rnd::Tex* GlyphTexture(const char* name, const std::string& file, std::string_view face, const std::string& charSet,
@@ -87,6 +91,9 @@ class Scene {
  private:
   template <class T>
   T* Make(const char* name);
+  /// A font cut from `sheet`, kept in 32 bits a pixel as the image `file`.
+  Rnd::Font* SheetFont(const char* name, const std::string& file, const GlyphSheet& sheet, const std::string& charSet,
+                       int rows, int cols, float size, float space);
   /// Gives a made mesh its material and place, bounds it and puts it under `view`.
   Rnd::Mesh* Place(Rnd::Mesh* mesh, Rnd::View* view, Rnd::Mat* mat, const Vector3& pos);
 

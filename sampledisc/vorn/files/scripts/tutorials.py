@@ -14,6 +14,7 @@ __all__ = ['install_lessons']
 PAD = 0  # the controller of the tutorial's one player
 BAR = 1920  # ticks
 MISSES_BEFORE_HINT = 4  # a hint shows again after this many misses in a row
+HINT_EVERY = BAR  # and again each bar until its lesson is learnt
 BARS_BEFORE_END = 2  # the song plays on this long after the last lesson
 PRAISE_TICKS = BAR  # how long the praise stands before the next hint
 
@@ -82,7 +83,7 @@ class Teacher:
         self.show_hint_at(max(zu.clock('tick'), -BAR))
 
     def show_hint_at(self, tick):
-        zu.post_script(tick, 'import tutorials; tutorials.teacher.show_hint()')
+        zu.post_script(tick, 'import tutorials; tutorials.teacher.show_hint(%d)' % self.index)
 
     def start_lesson(self, index):
         self.index = index
@@ -90,9 +91,13 @@ class Teacher:
         for action in self.lesson.opens:
             zu.input('enable', PAD, action)
 
-    def show_hint(self):
-        if self.lesson is not None:
-            zu.display_text(self.lesson.hint)
+    def show_hint(self, index=None):
+        """Shows the hint; one posted for a lesson shows only while that lesson stands, and comes back each bar."""
+        if self.lesson is None or (index is not None and index != self.index):
+            return
+        zu.display_text(self.lesson.hint)
+        if index is not None:
+            self.show_hint_at(zu.clock('tick') + HINT_EVERY)
 
     def played(self, event, *args):
         lesson = self.lesson
