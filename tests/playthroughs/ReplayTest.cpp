@@ -12,6 +12,19 @@ using namespace test::solo;
 constexpr test::Area kScore{560, 24, 48, 32};
 constexpr test::Area kEnergy{20, 390, 250, 28};
 
+/// The share of the area where one picture has a bright green mark (the HUD's digits and energy) and the other has
+/// none. The lattice that turns behind the HUD is dark blue and never counts, so two shots an eighth of a second
+/// apart compare equal when the HUD says the same.
+double MarksDiffer(const host::gfx::Picture& a, const host::gfx::Picture& b, test::Area area) {
+  constexpr int kBright = 128;
+  const auto marked = [](uint32_t colour) { return static_cast<int>((colour >> 8) & 0xFF) > kBright; };
+  int total = 0, differing = 0;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    for (int x = area.x; x < area.x + area.width; ++x, ++total) differing += marked(a.At(x, y)) != marked(b.At(x, y));
+  }
+  return static_cast<double>(differing) / total;
+}
+
 TEST(playthrough, replay) {
   const sampledisc::Level& level = FirstSong();
   test::Playthrough run("vorn", "replay");
@@ -23,7 +36,9 @@ TEST(playthrough, replay) {
   std::filesystem::remove_all(run.Directory() / "data");
   WalkToSoloGame(run);
   PlayPlan(run, *played, GemsOf(level, kNormal), {1, 2, 3});
-  run.Shoot(played->At(0), "start").Shoot(played->At(7 * kBar), "played");
+  // Halfway through a bar, so that no shot of the replay falls across a bar line, where the energy runs down.
+  constexpr int kShotAt = 7 * kBar + kBar / 2;
+  run.Shoot(played->At(0), "start").Shoot(played->At(kShotAt), "played");
   ASSERT_EQ(run.Run(played->At(0) + 60000), 0) << run.Errors();
 
   // Switched on again, the title screen waits half a minute and replays the game; the song is heard again after the
@@ -37,13 +52,13 @@ TEST(playthrough, replay) {
   EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
   const std::optional<SongClock> replayed = HearSong(run, level, kIdle, kLast);
   ASSERT_TRUE(replayed) << "no replay";
-  const int shot = (replayed->At(7 * kBar) - kIdle + kEvery / 2) / kEvery * kEvery + kIdle;
+  const int shot = (replayed->At(kShotAt) - kIdle + kEvery / 2) / kEvery * kEvery + kIdle;
   ASSERT_LT(shot, kLast);
   const host::gfx::Picture again = run.Shot("replay" + std::to_string(shot));
 
   EXPECT_GT(test::ChangedShare(run.Shot("start"), run.Shot("played"), kScore), 0.02) << "the game scored";
-  EXPECT_LT(test::ChangedShare(run.Shot("played"), again, kScore), 0.01) << "the same score";
-  EXPECT_LT(test::ChangedShare(run.Shot("played"), again, kEnergy), 0.01) << "the same energy";
+  EXPECT_LT(MarksDiffer(run.Shot("played"), again, kScore), 0.01) << "the same score";
+  EXPECT_LT(MarksDiffer(run.Shot("played"), again, kEnergy), 0.01) << "the same energy";
   EXPECT_GT(run.Loudness(replayed->At(0), replayed->At(6 * kBar)), 0.02) << "the music";
 }
 
