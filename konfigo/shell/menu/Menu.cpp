@@ -503,11 +503,17 @@ void MenuContinue(TControl* focused) {
 void MenuAdvance(int request) {
   TControl* focused = Menu().focused;
   if (!focused) return;
-  if (TEdit* edit = EditBeingEdited(focused)) {
+  TEdit* edit = EditBeingEdited(focused);
+  if (edit) {
     if (edit->Validate()) return;
     edit->editing = false;
   }
-  if (request == 2 && IsLastSelectable(*focused)) return MenuContinue(focused);
+  if (request == 2 && IsLastSelectable(*focused)) {
+    MenuContinue(focused);
+    // A next action that refuses the entry stays on the page, where the field must go on taking keys.
+    if (edit && !MenuInTransition() && Menu().focused == focused) edit->BeginEdit();
+    return;
+  }
   MoveFocus(*focused, true);
 }
 
