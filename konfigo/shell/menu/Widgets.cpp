@@ -455,7 +455,8 @@ void TCube::Draw(float, float) {
     return std::array<float, 3>{at[0] + kSceneOffsetX - kScreenWidth / 2 + size / 2,
                                 at[1] + kSceneOffsetY - kScreenHeight / 2 + size / 2, at[2] + size / 2};
   };
-  const Matrix4 view = TurnedView(Store().view, middle(position), static_cast<float>(Menu().drawFrames) * turnRate);
+  const float degrees = static_cast<float>(Menu().drawFrames) * turnRate;
+  const Matrix4 view = TurnedView(Store().view, middle(position), degrees);
   const std::array<Rgb, 6> faces = {shades[0], shades[1], shades[1], shades[2], shades[2], shades[3]};
   const auto corner = [](const std::array<float, 4>& at) {
     return std::array<float, 3>{at[0] + kSceneOffsetX - kScreenWidth / 2, at[1] + kSceneOffsetY - kScreenHeight / 2,
@@ -464,7 +465,8 @@ void TCube::Draw(float, float) {
   GfxDrawCube(corner(position), view, 0, 0, size, faces, Faded(alpha), 1);
   const int edges = Faded(16);
   GfxDrawCubeEdges(corner(position), view, 0, 0, size, {r, g, b}, edges, 1);
-  GfxDrawCubeEdges(corner(start), view, 0, 0, size, {r, g, b}, edges, 1);
+  // The frame at the start turns about its own centre; turned about the moving cube's, it would swing far off.
+  GfxDrawCubeEdges(corner(start), TurnedView(Store().view, middle(start), degrees), 0, 0, size, {r, g, b}, edges, 1);
 }
 
 void AddChild(TComponent& parent, TComponent& child) {
