@@ -23,7 +23,8 @@ install_packages() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
-# build PRESET FOLDER [TARGET...]: brings the targets, or everything, up to date.
+# build PRESET FOLDER [TARGET...]: brings the targets, or everything, up to date, on JOBS jobs at once when that is
+# set and on every core otherwise.
 build() {
   local preset=$1 folder=$root/$2
   shift 2
@@ -32,6 +33,11 @@ build() {
     say "Configuring the $preset build; the first one takes several minutes"
     cmake -S "$root" --preset "$preset" --log-level=WARNING >&2
   fi
+  local jobs=()
+  if [[ -n ${JOBS:-} ]]; then
+    [[ $JOBS =~ ^[1-9][0-9]*$ ]] || { say "JOBS must be a whole number above 0, not '$JOBS'"; return 1; }
+    jobs=(-j "$JOBS")
+  fi
   say "Building in $folder"
-  ninja -C "$folder" "$@" >&2
+  ninja -C "$folder" "${jobs[@]}" "$@" >&2
 }

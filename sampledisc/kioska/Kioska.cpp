@@ -66,17 +66,22 @@ RgbaCanvas Ground() {
   return canvas;
 }
 
+/// A choice of the main menu. The menu puts its highlight's top left corner at (x, y); the panel itself stands
+/// `inset` further right, so that the three panels lie evenly across the screen.
 struct ChoicePanel {
   const char* title;
   const char* line;
-  int x, y, width, height;
+  int x, y, inset, width, height;
   Rgba colour;
+  int Left() const { return x + inset; }
 };
+constexpr int kPanelWidth = 180, kPanelGap = 14, kPanelsLeft = (kWidth - 3 * kPanelWidth - 2 * kPanelGap) / 2;
 constexpr ChoicePanel kPanels[] = {
-    {"Network", "Set up", 197, 157, 180, 150, palette::kCyan},
-    {"Demos", "Play", 387, 176, 180, 112, palette::kMagenta},
-    {"Help", "Watch", 9, 176, 180, 112, palette::kYellow},
+    {"Network", "Set up", 197, 157, kPanelsLeft + kPanelWidth + kPanelGap - 197, kPanelWidth, 150, palette::kCyan},
+    {"Demos", "Play", 387, 176, kPanelsLeft + 2 * (kPanelWidth + kPanelGap) - 387, kPanelWidth, 112, palette::kMagenta},
+    {"Help", "Watch", 9, 176, kPanelsLeft - 9, kPanelWidth, 112, palette::kYellow},
 };
+static_assert(kPanels[0].inset >= 0 && kPanels[1].inset >= 0 && kPanels[2].inset >= 0);
 
 RgbaCanvas MainBackground() {
   RgbaCanvas canvas = Ground();
@@ -84,12 +89,12 @@ RgbaCanvas MainBackground() {
   canvas.CentredText(title, "SAMPLE DISC", 82, palette::kWhite);
   canvas.CentredText(body, "Five demos, a game and a network set-up", 112, palette::kMuted);
   for (const ChoicePanel& panel : kPanels) {
-    canvas.RoundRect(panel.x + 6, panel.y + 6, panel.x + panel.width - 6, panel.y + panel.height - 6, 12,
-                     palette::kPanel);
+    const int left = panel.Left();
+    canvas.RoundRect(left + 6, panel.y + 6, left + panel.width - 6, panel.y + panel.height - 6, 12, palette::kPanel);
     Rgba edge = panel.colour;
     edge.a = 0.35f;
-    canvas.RoundRect(panel.x + 6, panel.y + 6, panel.x + panel.width - 6, panel.y + panel.height - 6, 12, edge, 2);
-    const int centre = panel.x + panel.width / 2;
+    canvas.RoundRect(left + 6, panel.y + 6, left + panel.width - 6, panel.y + panel.height - 6, 12, edge, 2);
+    const int centre = left + panel.width / 2;
     const int titleWidth = heading.Width(Utf32(panel.title));
     canvas.Text(heading, panel.title, centre - titleWidth / 2, panel.y + panel.height / 2 + 4, panel.colour);
     const int lineWidth = body.Width(Utf32(panel.line));
@@ -100,11 +105,12 @@ RgbaCanvas MainBackground() {
 }
 
 RgbaCanvas ChoiceHighlight(const ChoicePanel& panel) {
-  RgbaCanvas canvas(panel.width, panel.height);
+  const int inset = panel.inset;
+  RgbaCanvas canvas(inset + panel.width, panel.height);
   Rgba glow = panel.colour;
   glow.a = 0.35f;
-  canvas.RoundRect(1, 1, panel.width - 1, panel.height - 1, 16, glow, 5);
-  canvas.RoundRect(5, 5, panel.width - 5, panel.height - 5, 12, panel.colour, 3);
+  canvas.RoundRect(inset + 1, 1, inset + panel.width - 1, panel.height - 1, 16, glow, 5);
+  canvas.RoundRect(inset + 5, 5, inset + panel.width - 5, panel.height - 5, 12, panel.colour, 3);
   return canvas;
 }
 
@@ -192,10 +198,14 @@ RgbaCanvas ControlsPage(const std::string& game, std::span<const ControlLine> li
 
 std::vector<Resource> LoadResources() {
   const Typeface face(kFace, 22);
+  // The menu draws the word at x 167 and its two arrows at 167 and, mirrored, at 375, both 24 wide: the word stands
+  // midway between the arrows' tips.
+  constexpr int kWordX = 167, kLeftArrowX = 167, kRightArrowX = 375, kArrowWidth = 24, kTipInset = 4;
+  constexpr int kMidway = (kLeftArrowX + kTipInset + kRightArrowX + kArrowWidth - kTipInset) / 2 - kWordX;
   RgbaCanvas loading(208, 36);
-  loading.CentredText(face, "LOADING", 27, palette::kCyan);
-  RgbaCanvas arrow(24, 36);
-  arrow.Triangle(20, 8, 20, 28, 4, 18, palette::kMagenta);
+  loading.Text(face, "LOADING", kMidway - face.Width(Utf32("LOADING")) / 2, 27, palette::kCyan);
+  RgbaCanvas arrow(kArrowWidth, 36);
+  arrow.Triangle(20, 8, 20, 28, kTipInset, 18, palette::kMagenta);
   return {Named("morvel", kioska::ResType::Font, MenuFontFile()), Picture("loading", loading),
           Picture("loadingarrow", arrow), TextResource("legal")};
 }

@@ -18,6 +18,9 @@ struct KeySpec {
 };
 
 constexpr float kPitch = 1.4f, kRowPitch = 1.35f, kKeyHeight = 1.2f, kGap = kPitch - 1.3f;
+/// How far behind the screen plane the keyboards stand: small enough that a keyboard fits between a page's field and
+/// the rule above its legend.
+constexpr float kDepth = 4.0f;
 
 struct PlacedKey {
   int code, shifted;
@@ -79,7 +82,7 @@ Bytes Write(const std::vector<PlacedKey>& keys, float originY, std::string_view 
   std::string text;
   const auto line = [&text](const std::string& value) { text += value + "\n"; };
   const auto code = [&line](int value) { line(std::string(1, static_cast<char>(value))); };
-  for (const float value : {0.0f, originY, 0.0f, 0.0f, 0.0f, 0.0f}) line(Number(value));
+  for (const float value : {0.0f, originY, kDepth, 0.0f, 0.0f, 0.0f}) line(Number(value));
   line(std::string(name));
   line(std::string(name));
   for (const PlacedKey& key : keys) {

@@ -1,5 +1,7 @@
 #include "sampledisc/music/Song.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -99,12 +101,18 @@ std::vector<SongNote> NotesOf(const Song& song, const SongPart& part) {
   return notes;
 }
 
-BankBuilder BankOf(std::vector<Instrument> instruments, float brightness) {
+BankBuilder BankOf(std::vector<Instrument> instruments, float brightness, BankMix mix) {
+  constexpr float kFullVolume = 127;
   std::ranges::sort(instruments);
   instruments.erase(std::unique(instruments.begin(), instruments.end()), instruments.end());
   BankBuilder bank;
   for (const Instrument instrument : instruments) {
-    for (const Patch& patch : PatchesOf(instrument, brightness)) bank.Add(static_cast<uint8_t>(instrument), patch);
+    for (Patch patch : PatchesOf(instrument, brightness)) {
+      const bool kick = instrument == Instrument::Kit && patch.zone.rootKey == DrumKey('k');
+      const float volume = patch.zone.volume * (kick ? mix.kickGain : mix.gain);
+      patch.zone.volume = static_cast<uint8_t>(std::min(kFullVolume, std::round(volume)));
+      bank.Add(static_cast<uint8_t>(instrument), patch);
+    }
   }
   return bank;
 }

@@ -66,8 +66,13 @@ struct SongNote {
 /// A part's notes over the whole song, in order of time. None lasts beyond the next one's start.
 std::vector<SongNote> NotesOf(const Song& song, const SongPart& part);
 
+/// How loud the patches of a bank play: every patch's volume times `gain`, the kick's times `kickGain`, at most full.
+struct BankMix {
+  float gain = 1, kickGain = 1;
+};
+
 /// A bank with these instruments, each under its own program number.
-BankBuilder BankOf(std::vector<Instrument> instruments, float brightness = 1);
+BankBuilder BankOf(std::vector<Instrument> instruments, float brightness = 1, BankMix mix = {});
 
 struct StereoSignal {
   Signal left, right;

@@ -142,6 +142,42 @@ TEST(playthrough, konfigo_aol) {
   }
 }
 
+// The age page takes digits from the number pad and from the USB keyboard, also after ENTER on the empty field
+// was refused. The age decides the next page: the legal page has a DISAGREE caption, the under-13 page none.
+TEST(playthrough, konfigo_age_from_pad_and_keyboard) {
+  constexpr Area kDisagree{372, 368, 84, 18};
+  const struct {
+    const char* name;
+    std::vector<const char*> toPadDigit;
+    int keyDigitUsage;
+    bool legal;
+  } cases[] = {{"30", {"up", "left"}, 39, true}, {"09", {"left", "left", "left"}, 38, false}};
+  for (const auto& c : cases) {
+    test::Playthrough run("konfigo", std::string("age") + c.name);
+    run.Options(kArguments);
+    Steps steps(run, 2000);
+    steps.Then("cross").Then("cross").Then("cross", 2500).Shoot("empty", 2000).Then("cross", 2500);
+    for (const char* move : c.toPadDigit) steps.Then(move, 300);
+    steps.Then("cross", 300);
+    const int key = steps.Time() + 500;
+    run.At(key, "key down " + std::to_string(c.keyDigitUsage))
+        .At(key + 100, "key up " + std::to_string(c.keyDigitUsage));
+    run.Shoot(key + 600, "typed");
+    run.At(key + 800, "key down enter").At(key + 900, "key up enter");
+    run.Shoot(key + 2800, "next");
+    ASSERT_EQ(run.Run(key + 3000), 0) << run.Errors();
+    constexpr Area kField{340, 130, 70, 40};
+    EXPECT_GT(test::ChangedShare(run.Shot("empty"), run.Shot("typed"), kField), 0.05) << c.name << ": the digits";
+    EXPECT_GT(test::ChangedShare(run.Shot("typed"), run.Shot("next"), kBody), 0.02) << c.name << ": a new page";
+    const double disagree = LitShare(run.Shot("next"), kDisagree);
+    if (c.legal) {
+      EXPECT_GT(disagree, 0.1) << c.name << " " << disagree;
+    } else {
+      EXPECT_LT(disagree, 0.03) << c.name << " " << disagree;
+    }
+  }
+}
+
 TEST(playthrough, konfigo_register) {
   ServedRun served;
   auto& [server, run] = served;

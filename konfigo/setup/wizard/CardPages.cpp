@@ -729,7 +729,7 @@ void SpBuildCardPages() {
        "The name may hold up to 20\ncharacters, but no comma and no\nbackslash.\n\n\n\n\nPress the [T1] button "
        "to exit Help."},
       1, SpNameConfig);
-  SpAddField("Name:", 230, 0, "name", 20).mask = "R";
+  SpAddField("Name:", 180, 0, "name", 20).mask = "R";
 
   SpMakeInfoPage(
       {sp::kOtherConsole,

@@ -386,8 +386,8 @@ void SpBuildDialUpPages() {
        "The second number is dialled when\nthe first one is busy; you may leave\nit empty. A comma makes the modem "
        "pause.\n\n\n\n\nPress the [T1] button to exit Help."},
       2, sp::kAdvancedDialing);
-  SpAddField("number:", 220, 0, "pop1", static_cast<int>(kNumberTextLength)).SetNMask();
-  TEdit& second = SpAddField("number:", 260, 0, "pop2", static_cast<int>(kNumberTextLength));
+  SpAddField("number:", 186, 0, "pop1", static_cast<int>(kNumberTextLength)).SetNMask();
+  TEdit& second = SpAddField("number:", 212, 0, "pop2", static_cast<int>(kNumberTextLength));
   second.SetNMask();
   second.required = false;
 

@@ -1,5 +1,8 @@
 #include "konfigo/shell/menu/Menu.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "host/input/Pad.h"
 #include "host/kernel/Device.h"
 #include "konfigo/setup/Setup.h"
@@ -21,6 +24,8 @@ namespace pad = host::pad;
 
 constexpr int kFirstSlidePage = 246, kLastSlidePage = 254;
 constexpr int kCaptionY = 365;
+/// The frame's rule above the legend stands within this many rows of the legend's top.
+constexpr int kLegendRuleClearance = 16;
 constexpr int kLegalWarningPage = 103;
 /// The two pages that report a missing network adaptor: their fourth caption stands further left.
 constexpr int kHardwareErrorPage = 3, kNoAdaptorPage = 107;
@@ -144,7 +149,15 @@ const TEdit* EditedField(const MenuPage& page, bool arriving) {
   return first;
 }
 
-/// Keeps the on-screen keyboard off the field being edited and off the button legend at the foot of its page.
+/// The rows of a text whose first baseline is at `y`, one line a line break.
+ScreenRows TextRows(const TString& text, int y) {
+  const int lineHeight = FontGetHeight(text.fontStyle, text.fontSize);
+  const int breaks = static_cast<int>(std::ranges::count(text.text, '\n'));
+  return {y - lineHeight, y + breaks * lineHeight + lineHeight / 4};
+}
+
+/// Keeps the on-screen keyboard off the field being edited, off the rule above the button legend at the foot of its
+/// page and, where it can, off the page's texts and other fields.
 void PlaceKeyboard(MenuState& menu) {
   const MenuPage& page = menu.pages[static_cast<size_t>(Osk().page)];
   if (!page.screen || !page.screen->keyboardLayout) return;
@@ -153,7 +166,14 @@ void PlaceKeyboard(MenuState& menu) {
     if (caption && caption->visible) legendTop = std::min(legendTop, caption->Rows(ScreenY(*caption)).top);
   }
   const TEdit* field = EditedField(page, menu.countdown && menu.pending == Osk().page);
-  OskKeepClear(field ? field->Rows(ScreenY(*field)) : ScreenRows{}, legendTop);
+  std::vector<ScreenRows> others;
+  for (const TString* text : page.strings) {
+    if (text->visible && !text->text.empty()) others.push_back(TextRows(*text, ScreenY(*text)));
+  }
+  for (const TEdit* edit : page.edits) {
+    if (edit != field && edit->visible == 1) others.push_back(edit->Rows(ScreenY(*edit)));
+  }
+  OskKeepClear(field ? field->Rows(ScreenY(*field)) : ScreenRows{}, legendTop - kLegendRuleClearance, others);
 }
 
 void GrowOverlay(int& state) { state = std::min(state + kOverlayStep, kOverlayDim); }
@@ -503,11 +523,17 @@ void MenuContinue(TControl* focused) {
 void MenuAdvance(int request) {
   TControl* focused = Menu().focused;
   if (!focused) return;
-  if (TEdit* edit = EditBeingEdited(focused)) {
+  TEdit* edit = EditBeingEdited(focused);
+  if (edit) {
     if (edit->Validate()) return;
     edit->editing = false;
   }
-  if (request == 2 && IsLastSelectable(*focused)) return MenuContinue(focused);
+  if (request == 2 && IsLastSelectable(*focused)) {
+    MenuContinue(focused);
+    // A next action that refuses the entry stays on the page, where the field must go on taking keys.
+    if (edit && !MenuInTransition() && Menu().focused == focused) edit->BeginEdit();
+    return;
+  }
   MoveFocus(*focused, true);
 }
 

@@ -20,7 +20,11 @@ namespace {
 namespace pad = host::pad;
 
 constexpr uint8_t kKeyEnter = 10, kKeySpace = 32;
-constexpr float kSceneDepth = 640;
+/// The cube scene's camera stands this far from the plane z = 0, where a unit of the scene is a pixel.
+constexpr float kSceneDepth = 320;
+/// The cube scene lies this far from the screen: the cubes rest by the status picture at the top right and leave
+/// and enter the screen at its edges.
+constexpr float kSceneOffsetX = 230, kSceneOffsetY = -190;
 
 struct WidgetStore {
   std::vector<std::unique_ptr<TComponent>> widgets;
@@ -388,11 +392,11 @@ int TCube::Input() {
       break;
     case 1:
       p += speed;
-      if (axis == 0 && p > kScreenWidth - 230) {
-        p = -2 * size - 230;
+      if (axis == 0 && p > kScreenWidth - kSceneOffsetX) {
+        p = -2 * size - kSceneOffsetX;
         state = 2;
-      } else if (axis == 1 && p > kScreenHeight + 190) {
-        p = -2 * size + 190;
+      } else if (axis == 1 && p > kScreenHeight - kSceneOffsetY) {
+        p = -2 * size - kSceneOffsetY;
         state = 2;
       }
       break;
@@ -448,18 +452,21 @@ Matrix4 TurnedView(const Matrix4& view, std::array<float, 3> centre, float degre
 
 void TCube::Draw(float, float) {
   const auto middle = [this](const std::array<float, 4>& at) {
-    return std::array<float, 3>{at[0] - kScreenWidth / 2 + size / 2, at[1] - kScreenHeight / 2 + size / 2,
-                                at[2] + size / 2};
+    return std::array<float, 3>{at[0] + kSceneOffsetX - kScreenWidth / 2 + size / 2,
+                                at[1] + kSceneOffsetY - kScreenHeight / 2 + size / 2, at[2] + size / 2};
   };
-  const Matrix4 view = TurnedView(Store().view, middle(position), static_cast<float>(Menu().drawFrames) * turnRate);
+  const float degrees = static_cast<float>(Menu().drawFrames) * turnRate;
+  const Matrix4 view = TurnedView(Store().view, middle(position), degrees);
   const std::array<Rgb, 6> faces = {shades[0], shades[1], shades[1], shades[2], shades[2], shades[3]};
   const auto corner = [](const std::array<float, 4>& at) {
-    return std::array<float, 3>{at[0] - kScreenWidth / 2, at[1] - kScreenHeight / 2, at[2]};
+    return std::array<float, 3>{at[0] + kSceneOffsetX - kScreenWidth / 2, at[1] + kSceneOffsetY - kScreenHeight / 2,
+                                at[2]};
   };
   GfxDrawCube(corner(position), view, 0, 0, size, faces, Faded(alpha), 1);
   const int edges = Faded(16);
   GfxDrawCubeEdges(corner(position), view, 0, 0, size, {r, g, b}, edges, 1);
-  GfxDrawCubeEdges(corner(start), view, 0, 0, size, {r, g, b}, edges, 1);
+  // The frame at the start turns about its own centre; turned about the moving cube's, it would swing far off.
+  GfxDrawCubeEdges(corner(start), TurnedView(Store().view, middle(start), degrees), 0, 0, size, {r, g, b}, edges, 1);
 }
 
 void AddChild(TComponent& parent, TComponent& child) {

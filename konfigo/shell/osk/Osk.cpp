@@ -394,19 +394,36 @@ ScreenRows OskExtent() {
   return {top / 16 - kOffsetY, (bottom + 15) / 16 - kOffsetY + 1};
 }
 
-void OskKeepClear(ScreenRows field, int legendTop) {
+void OskKeepClear(ScreenRows field, int legendTop, std::span<const ScreenRows> others) {
   OskState& osk = Osk();
   const ScreenRows rest = OskExtent();
   osk.target = osk.lowest;
   if (rest.Empty()) return;
   const int offset = osk.offset;
-  const ScreenRows around = field.Empty() ? field : ScreenRows{field.top - kGap, field.bottom + kGap};
+  const auto widened = [](ScreenRows rows) {
+    return rows.Empty() ? rows : ScreenRows{rows.top - kGap, rows.bottom + kGap};
+  };
+  const ScreenRows around = widened(field);
   const int floor = legendTop - kGap;
   const auto clear = [&](int target) {
     const auto [low, high] = RestingLifts(offset, target);
     const ScreenRows rows{rest.top - high, rest.bottom - low};
     return rows.top >= 0 && rows.bottom <= floor && !rows.Crosses(around);
   };
+  const auto clearOfAll = [&](int target) {
+    if (!clear(target)) return false;
+    const auto [low, high] = RestingLifts(offset, target);
+    const ScreenRows rows{rest.top - high, rest.bottom - low};
+    return std::ranges::none_of(others, [&](const ScreenRows& other) { return rows.Crosses(widened(other)); });
+  };
+  if (!others.empty()) {
+    for (int target = osk.lowest; rest.top - target >= 0; ++target) {
+      if (clearOfAll(target)) {
+        osk.target = target;
+        return;
+      }
+    }
+  }
   const int candidates[] = {osk.lowest, std::max(osk.lowest, TargetAtLeast(offset, rest.bottom - floor)),
                             std::max(osk.lowest, TargetAtLeast(offset, rest.bottom - around.top))};
   for (const int target : candidates) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -112,9 +113,10 @@ void OskSetPosition(bool raised);
 /// The rows that the current keyboard's keys cover at rest with a slide offset of 0; empty without keys.
 ScreenRows OskExtent();
 /// Chooses where the keyboard comes to rest so that `field` and every row from `legendTop` down stay in view: as low
-/// as the page's slide target allows, below the field when it fits between the field and the legend, else above the
-/// field. When no place keeps both clear, the field wins.
-void OskKeepClear(ScreenRows field, int legendTop);
+/// as the page's slide target allows, and clear of the `others` too (the page's texts and other fields) when some
+/// place above the legend keeps them all in view. Otherwise it rests below the field when it fits between the field
+/// and the legend, else above the field. When no place keeps both clear, the field wins.
+void OskKeepClear(ScreenRows field, int legendTop, std::span<const ScreenRows> others = {});
 void OskPageEnter();
 void OskClose();
 void OskFrame();

@@ -97,6 +97,15 @@ void AddDialoguePanel(VornFiles& files) {
 constexpr float kCellWidth = 34;
 constexpr float kCellHeight = 30;
 constexpr float kKeysTop = 16;
+/// The function keys span one or two cells of their row, for the highlight's moves; they are drawn all alike, evenly
+/// across the row, so that each label has room.
+constexpr int kFunctionKeyRow = 0;
+
+int KeysInRow(const std::array<const char*, MetKeyboardScreen::kColumns>& row) {
+  int keys = 0;
+  for (size_t i = 0; i < row.size(); ++i) keys += i == 0 || std::string_view(row[i]) != row[i - 1];
+  return keys;
+}
 
 std::string KeyLabel(std::string_view key) {
   static const std::map<std::string_view, const char*> labels = {
@@ -133,23 +142,28 @@ void AddKeyboardPanel(VornFiles& files) {
     Rnd::View* view = writer.AddView({.name = keyPanel.view, .hidden = keyPanel.modifier != Keys::kNoModifier});
     const Keys::Grid& grid = Keys::Rows(keyPanel.modifier);
     for (int row = 0; row < Keys::kRows; ++row) {
+      const bool evenRow = row == kFunctionKeyRow;
+      const float evenCells = static_cast<float>(Keys::kColumns) / static_cast<float>(KeysInRow(grid[row]));
+      float start = 0;
       for (int first = 0; first < Keys::kColumns;) {
         const std::string_view key = grid[row][first];
         int last = first;
         while (last + 1 < Keys::kColumns && grid[row][last + 1] == key) ++last;
         const std::string name(Keys::ButtonName(key).View());
+        const float cells = evenRow ? evenCells : static_cast<float>(last - first + 1);
+        if (!evenRow) start = static_cast<float>(first);
         if (Rnd::Button::Find(name.c_str())) {
           AlsoDraw(view, name);
         } else {
-          const float cells = static_cast<float>(last - first + 1);
           writer.AddButton({.name = name,
                             .label = KeyLabel(key),
-                            .x = -Keys::kColumns * kCellWidth / 2 + (first + cells / 2) * kCellWidth,
+                            .x = -Keys::kColumns * kCellWidth / 2 + (start + cells / 2) * kCellWidth,
                             .y = kKeysTop - row * kCellHeight,
                             .w = cells * kCellWidth - 4,
                             .h = kCellHeight - 4,
                             .parent = keyPanel.view});
         }
+        start += cells;
         first = last + 1;
       }
     }

@@ -16,6 +16,8 @@ namespace {
 constexpr size_t kEffectsRoom = 100'000;
 constexpr size_t kLevelRoom = 873'600;
 constexpr size_t kMenuRoom = 1'800'000;
+/// The songs' mix: loud enough to stand beside other music, with the kick, which makes the peaks, held back.
+constexpr BankMix kLevelMix{.gain = 1.3f, .kickGain = 0.62f};
 
 void AddBank(VornFiles& files, const std::string& path, const BankBuilder& bank, size_t room) {
   if (bank.Body().size() > room) throw std::runtime_error("The bank " + path + " does not fit into sound memory");
@@ -26,7 +28,8 @@ void AddBank(VornFiles& files, const std::string& path, const BankBuilder& bank,
 /// Where banks are swapped, the instruments open up from section to section.
 BankBuilder SectionBank(const Level& level, size_t section) {
   constexpr float kBrightness[] = {0.8f, 1.2f, 0.6f, 1.5f};
-  return BankOf(LevelInstruments(level), level.swapsBanks ? kBrightness[section % std::size(kBrightness)] : 1);
+  return BankOf(LevelInstruments(level), level.swapsBanks ? kBrightness[section % std::size(kBrightness)] : 1,
+                kLevelMix);
 }
 
 /// The movie that brings each section's bank while the one before it plays, and the first again after the last.

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
+#include "konfigo/shell/gfx/Font.h"
 #include "konfigo/shell/gfx/Gfx.h"
 #include "konfigo/shell/osk/Osk.h"
 #include "tests/konfigo/shell/KonfigoConsole.h"
@@ -77,6 +79,39 @@ TEST_F(KeyboardPlace, LeavesTheEditedFieldAndTheLegendInViewOnEveryPage) {
     }
   }
   EXPECT_GE(fields, 20) << "the set-up and registration fields";
+}
+
+// The ISP name, the caller's numbers, the age and the area code: pages with room for the keyboard below their
+// fields, where it covers neither a prompt, nor a field, nor the frame's rule above the legend.
+TEST_F(KeyboardPlace, CoversNoPromptFieldOrRuleWhereThereIsRoom) {
+  constexpr int kRuleTop = 351;
+  Boot();
+  ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
+  for (const int number : {41, 65, 119, 203}) {
+    MenuPage& page = MenuPageNumber(number);
+    MenuGoto(number, false, true);
+    ASSERT_TRUE(FramesUntilPage(number, 400)) << number;
+    std::vector<ScreenRows> kept;
+    for (const TString* text : page.strings) {
+      if (!text->visible || text->text.empty()) continue;
+      const int line = FontGetHeight(text->fontStyle, text->fontSize);
+      const int breaks = static_cast<int>(std::ranges::count(text->text, '\n'));
+      kept.push_back({static_cast<int>(text->y) - line, static_cast<int>(text->y) + breaks * line});
+    }
+    for (const TEdit* edit : page.edits) kept.push_back(edit->Rows(static_cast<int>(edit->y)));
+    ASSERT_FALSE(kept.empty()) << number;
+    for (TEdit* edit : page.edits) {
+      RestoreFocus(*page.panel, edit);
+      Settle();
+      const ScreenRows keys = DrawnRows();
+      const std::string where = "page " + std::to_string(number) + ", field " + edit->key + ": keys " +
+                                std::to_string(keys.top) + " to " + std::to_string(keys.bottom);
+      EXPECT_LE(keys.bottom, kRuleTop) << where;
+      for (const ScreenRows& rows : kept) {
+        EXPECT_FALSE(keys.Crosses(rows)) << where << ", something at " << rows.top << " to " << rows.bottom;
+      }
+    }
+  }
 }
 
 TEST_F(KeyboardPlace, RisesNoHigherThanItsPageAsksWhenNothingIsInTheWay) {
