@@ -200,8 +200,9 @@ namespace {
 /// Adds the flagged numbers of one area text to the entries; a failure's code, else 0.
 int TakeArea(const GANRetriever& retriever, std::string_view area, std::span<GanNumberEntry> entries, int& count) {
   if (retriever.GetState() != kGanParsed) return retriever.GetState();
+  // A related area that the answer does not hold has no numbers; the lookup goes on.
   int numbers = 0;
-  if (const int code = retriever.GetNumberCount(area, numbers); code != 0) return code;
+  if (retriever.GetNumberCount(area, numbers) != 0) numbers = 0;
   for (int k = 0; k < numbers; ++k) {
     GanNumberRecord record;
     if (const int code = retriever.GetNumber(k, area, record); code != 0) return code;
