@@ -253,7 +253,7 @@ Commands::Result Commands::RunResources(Command command, const Words& w) {
   PcmInput& pcm = mEngine.pcm;
   switch (command) {
     case SND_CMD_SET_VOICE_LAYOUT:
-      voices.SetLayout(w[0]);
+      voices.SetLayout(w[0], w[1]);
       return {};
     case SND_CMD_SET_VOICE_GROUP_RANGE:
       voices.SetGroupRange(w[0], w[1], w[2]);
