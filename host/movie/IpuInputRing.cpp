@@ -79,6 +79,16 @@ void IpuInputRing::Reset() {
   channel.tagAddress = host::gfx::ToDmaAddress(mTags.Start());
 }
 
+void IpuInputRing::SetToIpuControl(uint32_t control) {
+  host::InterruptLock lock;
+  host::gfx::GetChannel(Channel::ToIpu).control = control;
+}
+
+void IpuInputRing::SetFromIpuControl(uint32_t control) {
+  host::InterruptLock lock;
+  host::gfx::GetChannel(Channel::FromIpu).control = control;
+}
+
 uint32_t IpuInputRing::UnitDmaAddress(uint32_t unit) const { return DataDmaAddress() + unit * kUnitBytes; }
 
 void IpuInputRing::WriteTag(uint32_t index, DmaTagId id) {

@@ -78,6 +78,12 @@ class IpuInputRing {
   /// Returns the bit pointer that the decoder's input is to be reset to.
   uint32_t RestartDma();
 
+  /// The unit that a DMA address of the ring lies in.
+  uint32_t UnitOf(uint32_t dmaAddress) const { return (dmaAddress - DataDmaAddress()) / kUnitBytes; }
+  /// Write a control value to the to-IPU or the from-IPU channel, with interrupts held.
+  static void SetToIpuControl(uint32_t control);
+  static void SetFromIpuControl(uint32_t control);
+
   // For the player and for tests.
   bool Active() const { return mActive; }
   uint32_t DmaStart() const { return mDmaStart; }

@@ -89,6 +89,11 @@ TEST_F(IpuInputRingTest, AChannelJustBehindTheClosingTagHasUsedUpTheLastUnits) {
   ASSERT_TRUE(ring.AddDma());
   EXPECT_EQ(ring.PendingBytes(), 0u);
   EXPECT_EQ(ring.DmaStart(), 0u);
+
+  EXPECT_EQ(ring.UnitOf(gfx::ToDmaAddress(ring.Data()) + 3 * IpuInputRing::kUnitBytes + 100), 3u);
+  IpuInputRing::SetFromIpuControl(gfx::DmaChannel::kRunning);
+  EXPECT_TRUE(gfx::GetChannel(Channel::FromIpu).Running());
+  IpuInputRing::SetFromIpuControl(0);
 }
 
 TEST_F(IpuInputRingTest, RefusesWhileStoppedAndRewindsOverWhatTheDecoderHeld) {
