@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "host/gfx/Dma.h"
 #include "host/gfx/Graphics.h"
 #include "host/input/Pad.h"
 #include "host/kernel/Interrupts.h"
@@ -195,6 +196,8 @@ void ReadLoop(Player& player) {
 
 /// Everything but the file and the handlers; false when memory is short.
 bool Prepare(Player& player, bool withAudio) {
+  host::gfx::SetDmaControl(host::gfx::DmaControl() | host::gfx::kDmaEnable | host::gfx::kDmaReleaseCycles);
+  host::gfx::ClearDmaStatus(1u << static_cast<int>(host::gfx::Channel::Gif));
   player.readRing.Reset();
   if (!player.decoder.Create(kCutsceneVideoUnits, kCutsceneStamps) || !player.queue.Create()) return false;
   host::remote_sound::Init();
@@ -233,6 +236,7 @@ void TearDown(Player& player) {
   player.decoder.gifHandler.Remove();
   player.decoder.vblankHandler.Remove();
   player.decoder.Delete();
+  player.audio.reset();
   player.file.Close();
 }
 
