@@ -70,6 +70,9 @@ uint64_t DitherMatrix() {
 
 void BuildDisplays(GfxState& state) {
   const GfxConfig& config = state.config;
+  // Another mode leaves the display registers as they were.
+  const int mode = static_cast<int>(config.mode);
+  if (mode < 0 || mode > static_cast<int>(DisplayMode::FlickerFilter)) return;
   const int magh = (config.displayWidth + 2559) / config.displayWidth;
   const bool progressive = config.mode == DisplayMode::Progressive;
   const DisplayArea area{.dx = 636,
