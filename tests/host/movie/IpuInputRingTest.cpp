@@ -96,6 +96,23 @@ TEST_F(IpuInputRingTest, AChannelJustBehindTheClosingTagHasUsedUpTheLastUnits) {
   IpuInputRing::SetFromIpuControl(0);
 }
 
+TEST_F(IpuInputRingTest, StoppedAtTheRingsEndTheRestartFeedsTheQueuedQuadwordAgain) {
+  IpuInputRing ring(4, 8, {});
+  Bytes source(4 * IpuInputRing::kUnitBytes);
+  std::iota(source.begin(), source.end(), 0);
+  size_t sent = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(ring.AddDma());
+    Write(ring, source, sent, 2 * IpuInputRing::kUnitBytes);
+    ASSERT_TRUE(ring.AddDma());
+    ASSERT_EQ(PullAll().size(), 2 * IpuInputRing::kUnitBytes);
+  }
+  ring.StopDma({.queuedQuadwords = 1, .bitPointer = 40});
+  EXPECT_EQ(ring.RestartDma(), 40u);
+  const Bytes again = PullAll();
+  EXPECT_TRUE(again == Bytes(source.end() - 16, source.end())) << again.size() << " bytes";
+}
+
 TEST_F(IpuInputRingTest, RefusesWhileStoppedAndRewindsOverWhatTheDecoderHeld) {
   Reports reports;
   IpuInputRing ring(8, 8, reports.Sink());
