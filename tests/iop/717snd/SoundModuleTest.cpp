@@ -168,6 +168,7 @@ TEST_F(SoundModule, OwnersLearnWhyTheirVoiceWentAway) {
   voices.SetGroupRange(5, 0, host::kVoices - 1);
 
   // Stopping the engine takes every voice off the dry mix of both cores.
+  EXPECT_EQ(Send(SND_CMD_INIT), -1) << "already started";
   Send(SND_CMD_SHUTDOWN);
   for (int v = 0; v < host::kVoices; ++v) EXPECT_FALSE(host::Sound().VoiceAt(v).IsDry()) << v;
   EXPECT_EQ(Send(SND_CMD_INIT), 0);
