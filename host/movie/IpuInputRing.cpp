@@ -79,6 +79,16 @@ void IpuInputRing::Reset() {
   channel.tagAddress = host::gfx::ToDmaAddress(mTags.Start());
 }
 
+void IpuInputRing::SetToIpuControl(uint32_t control) {
+  host::InterruptLock lock;
+  host::gfx::GetChannel(Channel::ToIpu).control = control;
+}
+
+void IpuInputRing::SetFromIpuControl(uint32_t control) {
+  host::InterruptLock lock;
+  host::gfx::GetChannel(Channel::FromIpu).control = control;
+}
+
 uint32_t IpuInputRing::UnitDmaAddress(uint32_t unit) const { return DataDmaAddress() + unit * kUnitBytes; }
 
 void IpuInputRing::WriteTag(uint32_t index, DmaTagId id) {
@@ -105,9 +115,9 @@ void IpuInputRing::EndPut(uint32_t length) {
 
 void IpuInputRing::TakeConsumedUnits() {
   DmaChannel& channel = StopToIpu();
+  // Just behind the closing tag, the channel is about to read the first unit's tag.
   const uint32_t pastRing = host::gfx::ToDmaAddress(mTags.Start()) + (mUnits + 1) * kQuadwordSize;
-  if (channel.address == pastRing) return;
-  const uint32_t unit = (channel.address - DataDmaAddress()) / kUnitBytes;
+  const uint32_t unit = channel.address == pastRing ? 0 : (channel.address - DataDmaAddress()) / kUnitBytes;
   const uint32_t consumed = (unit + mUnits - mDmaStart) % mUnits;
   mDmaStart = (mDmaStart + consumed) % mUnits;
   mDmaUnits -= std::min(consumed, mDmaUnits);
@@ -181,10 +191,12 @@ bool IpuInputRing::PutStamp(const TimeStamp& stamp) {
   return true;
 }
 
-host::movie::TimeStamps IpuInputRing::GetStamp() {
+host::movie::TimeStamps IpuInputRing::GetStamp(const IpuInputState& input) {
   Hold hold(mLock);
   const DmaChannel& channel = host::gfx::GetChannel(Channel::ToIpu);
-  const uint32_t readPosition = (channel.address - DataDmaAddress() + mSavedInput.bitPointer / 8 + mSize) % mSize;
+  const int64_t fromData = int64_t{channel.address} - DataDmaAddress() -
+                           int64_t{input.queuedQuadwords} * kQuadwordSize + (input.bitPointer & 0x7F) / 8;
+  const auto readPosition = static_cast<uint32_t>(((fromData % mSize) + mSize) % mSize);
   host::movie::TimeStamps result;
   const auto size = static_cast<uint32_t>(mStamps.size());
   for (uint32_t k = 0; k < mStampsHeld; ++k) {
@@ -236,7 +248,8 @@ uint32_t IpuInputRing::RestartDma() {
       ++mDmaUnits;
     }
   } else if ((address - data) / kUnitBytes < (saved - data) / kUnitBytes) {
-    const uint32_t savedUnit = (saved - data) / kUnitBytes % mUnits;
+    // At the ring's end the saved unit is the closing tag's place, which leads back to the first unit.
+    const uint32_t savedUnit = (saved - data) / kUnitBytes;
     const uint32_t rewoundUnit = (address - data) / kUnitBytes;
     tagAddress = host::gfx::ToDmaAddress(mTags.Start()) + savedUnit * kQuadwordSize;
     count = (data + savedUnit * kUnitBytes - address) / kQuadwordSize;
@@ -258,7 +271,7 @@ uint32_t IpuInputRing::RestartDma() {
   toIpu.address = address;
   toIpu.tagAddress = tagAddress;
   toIpu.count = count;
-  toIpu.control = mDmaUnits != 0 ? control : control & ~DmaChannel::kRunning;
+  if (mDmaUnits != 0) toIpu.control = control;
   mSavedInput = {};
   mActive = true;
   return bitPointer;

@@ -18,6 +18,7 @@
 #include "host/gfx/Dma.h"
 #include "host/kernel/Sync.h"
 #include "host/memory/Memory.h"
+#include "host/movie/PictureDecoder.h"
 #include "host/movie/ProgramStream.h"
 #include "host/movie/StreamRings.h"
 
@@ -29,13 +30,6 @@ struct TimeStamp {
   int64_t dts = -1;
   uint32_t position = 0;
   uint32_t length = 0;
-};
-
-/// The input state that the decoder's stop callback saves and its restart callback restores: the quadwords its input
-/// queue held and the bit position inside the first of them.
-struct IpuInputState {
-  uint32_t queuedQuadwords = 0;
-  uint32_t bitPointer = 0;
 };
 
 class IpuInputRing {
@@ -74,14 +68,21 @@ class IpuInputRing {
 
   /// False when the table is full.
   bool PutStamp(const TimeStamp& stamp);
-  /// The stamps of the packet that holds the channel's read position; each is given out once.
-  host::movie::TimeStamps GetStamp();
+  /// The stamps of the packet that holds the decoder's read position: the channel's address, less what the decoder's
+  /// input queue holds, plus what it has taken of it. Each is given out once.
+  host::movie::TimeStamps GetStamp(const IpuInputState& input = {});
 
   /// The decoder's stop-DMA callback: saves the channels and the input state and deactivates the ring.
   void StopDma(const IpuInputState& input = {});
   /// The decoder's restart-DMA callback: rewinds the channel over what the input queue held, and resumes.
   /// Returns the bit pointer that the decoder's input is to be reset to.
   uint32_t RestartDma();
+
+  /// The unit that a DMA address of the ring lies in.
+  uint32_t UnitOf(uint32_t dmaAddress) const { return (dmaAddress - DataDmaAddress()) / kUnitBytes; }
+  /// Write a control value to the to-IPU or the from-IPU channel, with interrupts held.
+  static void SetToIpuControl(uint32_t control);
+  static void SetFromIpuControl(uint32_t control);
 
   // For the player and for tests.
   bool Active() const { return mActive; }

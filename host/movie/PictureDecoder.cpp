@@ -87,7 +87,10 @@ bool PictureDecoder::GetPicture(ByteSpan macroblocks, Format format) {
   if (frame.format != AV_PIX_FMT_YUV420P) return Fail("the picture's chroma format is not 4:2:0");
   if (count * MacroblockBytes(format) > macroblocks.size()) return Fail("the picture is too large for its buffer");
 
+  const bool stopsInput = format == Format::Rgba && mCallbacks.stopDma && mCallbacks.restartDma;
+  if (stopsInput) mCallbacks.stopDma();
   WriteMacroblocks(frame, format, macroblocks);
+  if (stopsInput) ResetInput(mCallbacks.restartDma());
   mWidth = width;
   mHeight = height;
   mFlags = kFrameStructure | (frame.interlaced_frame ? 0 : kProgressiveFrame);
@@ -101,17 +104,33 @@ bool PictureDecoder::ReferenceBuffersEmpty() const { return IsEnd() || (mStream-
 
 void PictureDecoder::Reset() {
   mStream = std::make_unique<Stream>();
+  mInput = {};
   mPicturesOut = 0;
 }
 
-// A quadword at a time, so that the channel's address tells the time stamp callback where the picture begins.
+IpuInputState PictureDecoder::InputState() const {
+  if (mInput.next >= mInput.size) return {};
+  return {1, static_cast<uint32_t>(mInput.next * 8)};
+}
+
+void PictureDecoder::ResetInput(uint32_t bitPointer) { mInput = {.skip = bitPointer / 8}; }
+
+// A quadword at a time, so that the channel's address and the queue tell the time stamp callback where the picture
+// begins.
 void PictureDecoder::PullInput() {
-  const ByteView input = gfx::GetChannel(gfx::Channel::ToIpu).Pull(1);
-  if (input.empty()) {
-    Poll();
-    mCallbacks.noData();
+  if (mInput.next >= mInput.size) {
+    const ByteView input = gfx::GetChannel(gfx::Channel::ToIpu).Pull(1);
+    if (input.empty()) {
+      Poll();
+      mCallbacks.noData();
+      return;
+    }
+    mInput.size = std::min(input.size(), mInput.bytes.size());
+    std::copy_n(input.begin(), mInput.size, mInput.bytes.begin());
+    mInput.next = std::min(std::exchange(mInput.skip, 0), mInput.size);
   }
-  for (uint8_t byte : input) {
+  while (mInput.next < mInput.size && mStream->pictures.empty()) {
+    const uint8_t byte = mInput.bytes[mInput.next++];
     if (!mStream->ended) TakeByte(byte);
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -10,8 +11,16 @@
 
 namespace host::movie {
 
-/// Decodes MPEG-2 video, which it pulls from the DMA channel `gfx::Channel::ToIpu` as it goes. It keeps no input queue
-/// that a program could see, is never busy between calls, and never needs the channel stopped.
+/// What the decoder's input queue holds: the quadwords pulled from the channel and not yet used up, and the bits
+/// already taken from the first of them.
+struct IpuInputState {
+  uint32_t queuedQuadwords = 0;
+  uint32_t bitPointer = 0;
+};
+
+/// Decodes MPEG-2 video, which it pulls from the DMA channel `gfx::Channel::ToIpu` a quadword at a time, into an input
+/// queue of one quadword. It stops taking bytes as soon as a picture is out. Converting a picture to RGBA is other
+/// work of the decoding unit, so the channel is stopped around it when the stop and restart callbacks are given.
 /// The thread that is inside GetPicture may be terminated.
 class PictureDecoder {
  public:
@@ -19,8 +28,13 @@ class PictureDecoder {
     std::function<void(std::string_view message)> error;
     /// The channel has run dry: let others run, and extend its chain.
     std::function<void()> noData;
-    /// The start of a picture has just been pulled. Optional.
+    /// The start code of a picture has just been taken; InputState tells where it ended. Optional.
     std::function<TimeStamps()> timeStamp;
+    /// Stop the channel and keep its registers with InputState. Optional, but given with `restartDma`.
+    std::function<void()> stopDma;
+    /// Resume the channel, rewound over what the input queue held; the bit pointer to go on from, in the first
+    /// quadword that comes again.
+    std::function<uint32_t()> restartDma;
   };
 
   enum class Format { Rgba, Raw };
@@ -53,10 +67,21 @@ class PictureDecoder {
   /// Makes ready for another stream.
   void Reset();
 
+  /// The input queue now.
+  IpuInputState InputState() const;
+
  private:
   struct Stream;
+  struct InputQueue {
+    std::array<uint8_t, 16> bytes{};
+    size_t size = 0, next = 0;
+    /// Bytes of the next quadword pulled that were taken before the channel was rewound.
+    size_t skip = 0;
+  };
 
   void PullInput();
+  /// Empties the input queue after the channel was rewound over it.
+  void ResetInput(uint32_t bitPointer);
   void TakeByte(uint8_t byte);
   void DecodeUnit(size_t size);
   void CollectPictures();
@@ -64,6 +89,7 @@ class PictureDecoder {
 
   Callbacks mCallbacks;
   std::unique_ptr<Stream> mStream;
+  InputQueue mInput;
   int mWidth = 0;
   int mHeight = 0;
   uint64_t mFlags = 0;

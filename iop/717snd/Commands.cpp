@@ -46,8 +46,8 @@ Commands::Result Commands::RunEngine(Command command, const Words& w) {
   switch (command) {
     case SND_CMD_INIT:
       mEngine.sectors.SetStatusBlock({w.Unsigned(0)});
-      mEngine.Init();
-      return {};
+      // A second start is refused.
+      return mEngine.Init() ? 0u : static_cast<uint32_t>(-1);
     case SND_CMD_SHUTDOWN:
       mEngine.Shutdown();
       return {};
@@ -253,7 +253,7 @@ Commands::Result Commands::RunResources(Command command, const Words& w) {
   PcmInput& pcm = mEngine.pcm;
   switch (command) {
     case SND_CMD_SET_VOICE_LAYOUT:
-      voices.SetLayout(w[0]);
+      voices.SetLayout(w[0], w[1]);
       return {};
     case SND_CMD_SET_VOICE_GROUP_RANGE:
       voices.SetGroupRange(w[0], w[1], w[2]);

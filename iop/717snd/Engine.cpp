@@ -1,5 +1,7 @@
 #include "iop/717snd/Engine.h"
 
+#include "host/kernel/Thread.h"
+#include "host/sound/Sound.h"
 #include "iop/717snd/players/BlockSound.h"
 #include "iop/717snd/players/MultiMidi.h"
 
@@ -47,7 +49,11 @@ void Engine::Shutdown() {
   UnloadEverything();
   host::Sound().KeyOff(host::kAllVoices);
   StopTick();
+  for (int voice = 0; voice < host::kVoices; ++voice) host::Sound().VoiceAt(voice).SetDry(false);
   SetMasterVolume(kOutputGroup, 0);
+  for (int channel = 0; channel < host::kSoundTransferChannels; ++channel) {
+    while (host::SoundTransferBusy(channel)) host::Delay(std::chrono::milliseconds(1));
+  }
   mStarted = false;
   mTickSuspended = 0;
 }

@@ -135,6 +135,9 @@ inline constexpr uint32_t kHttpDate = Code("date");
 inline constexpr uint32_t kHttpCode = Code("code");
 inline constexpr size_t kHttpBufferSize = 4096;
 
+/// A session's 'send' answers 0 when the message went, its length when it waits for the connection that is up, -1
+/// when it waits for a reconnection (only the newest waits), and -2 while an earlier message still waits on a live
+/// connection: that one is never pushed out, so the client offers the new one again later.
 inline constexpr uint32_t kSession = Code("sess");
 inline constexpr uint32_t kSessionDisconnect = Code("disc");
 /// Lobby messages begin with a 12-byte header of three big-endian words: kind, value and total length.

@@ -267,7 +267,7 @@ void DecodeThread(MovieDecoder& player) {
             host::Idle();
             player.ring->AddDma();
           },
-      .timeStamp = [&player] { return player.ring->GetStamp(); },
+      .timeStamp = [&player] { return player.ring->GetStamp(player.decoder->InputState()); },
   });
   player.ring->Reset();
   player.queue.write = player.queue.count = 0;

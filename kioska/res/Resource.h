@@ -34,7 +34,7 @@ class MapRes : public Resource {
   virtual int Height() const = 0;
   /// Bytes a pixel: 1, 3 or 4.
   virtual int Depth() const = 0;
-  /// The TEX0_1 value of the register packet.
+  /// The register packet's second entry, the one after TEXFLUSH: CLAMP_1 or TEX0_1, depending on the kind.
   virtual uint64_t Tag() const = 0;
   /// The register packet, for callers that send only the registers.
   virtual host::EeAddress FlushTag() const = 0;

@@ -19,6 +19,8 @@ using namespace host::gfx;
 namespace {
 
 constexpr size_t kHeader = 18;
+/// The TGA image type of uncompressed true colour; 10 is its run-length form.
+constexpr int kTrueColourImage = 2;
 constexpr int kPaletteEntries = 256;
 constexpr int kPaletteQuadwords = 64;
 constexpr int kMaxMipLevels = 6;
@@ -112,6 +114,10 @@ void TexRes::Init(host::ByteView data, size_t* end, uint16_t mipBias, const ResM
 
   Kind kind;
   size_t paletteBytes = 0;
+  if ((bits == 24 || bits == 32) && imageType != kTrueColourImage) {
+    host::Print("bad tga: only uncompressed true-colour images are read\n");
+    return;
+  }
   if (bits == 24 || bits == 32) {
     kind = Kind::TrueColour;
     mDepth = bits / 8;

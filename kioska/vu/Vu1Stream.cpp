@@ -244,4 +244,6 @@ void SetVu1Vector(int index, float x, float y, float z, float w) {
   Vu1Upload({&vector, 1}, vu1::kVectorTable + index);
 }
 
+void SetVu1Vector(int index, const float vector[4]) { SetVu1Vector(index, vector[0], vector[1], vector[2], vector[3]); }
+
 }  // namespace kioska

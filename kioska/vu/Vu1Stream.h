@@ -93,5 +93,6 @@ int Vu1IntrHandler(int cause);
 void Vu1Start();
 /// One quadword to entry `index` of the vector table at 960.
 void SetVu1Vector(int index, float x, float y, float z, float w);
+void SetVu1Vector(int index, const float vector[4]);
 
 }  // namespace kioska

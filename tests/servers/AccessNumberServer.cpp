@@ -22,7 +22,7 @@ std::string QueryValue(const std::string& request, const std::string& key) {
 AccessNumberServer::Table AccessNumberServer::SampleTable() {
   Table table;
   Area& springfield = table["US"]["555"];
-  springfield.related = {"556"};
+  springfield.related = {"556", "557"};  // the service sends no area 557
   springfield.numbers = {{"555-0142", "Springfield", "IL"},
                          {"555-0177", "Shelbyville", "IL", true, true},
                          {"555-0190", "Capital City", "IL", false}};

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "host/gfx/Dma.h"
 #include "host/gfx/Graphics.h"
 #include "host/input/Pad.h"
 #include "host/kernel/Interrupts.h"
@@ -17,6 +18,7 @@
 #include "vorn/core/Console.h"
 #include "vorn/media/Cutscene.h"
 #include "vorn/media/CutsceneBuffers.h"
+#include "vorn/media/CutsceneDecoder.h"
 #include "vorn/media/CutsceneFile.h"
 #include "vorn/media/CutscenePictures.h"
 
@@ -25,7 +27,7 @@ namespace {
 using host::movie::PictureDecoder;
 using host::movie::StreamPacket;
 
-enum class DecoderState : int { Playing = 0, SkipRequested = 1, EndWritten = 2, Finished = 3 };
+using DecoderState = CutsceneDecoderState;
 
 constexpr uint32_t kReadBlock = 0x10000;
 /// Below this, what is left of the file holds no packet.
@@ -36,8 +38,6 @@ constexpr uint16_t kSkipButtons = host::pad::kCross | host::pad::kStart;
 constexpr int kOpenAttempts = 10;
 /// Passes of the read loop in which the splitter found no room, after which only showing pictures can make room.
 constexpr int kStalledPasses = 200;
-constexpr std::array<uint8_t, 4> kSequenceEnd = {0, 0, 1, host::movie::kSequenceEndCode};
-constexpr const char* kDamagedPicture = "the picture is damaged";
 
 /// Completed presses: a button counts once it has been seen released, then pressed, then released again.
 class SkipButtons {
@@ -58,19 +58,14 @@ class SkipButtons {
 struct Player {
   bool withAudio = false;
   CutsceneReadRing readRing;
-  std::unique_ptr<CutsceneVideoRing> videoRing;
+  CutsceneDecoder decoder;
   std::unique_ptr<CutsceneAudioStream> audio;
   CutscenePictureQueue queue;
   CutsceneDisplay display;
   CutsceneFile file;
-  host::movie::Splitter splitter;
-  std::unique_ptr<PictureDecoder> decoder;
-  DecoderState state = DecoderState::Playing;
   bool packetsBuilt = false;
-  std::string lastError;
   SkipButtons buttons;
   host::Thread idleThread, decodeThread;
-  host::InterruptHandler vblankHandler, gifHandler;
 };
 
 // ---- Stream callbacks
@@ -78,7 +73,7 @@ struct Player {
 bool TakeVideo(Player& player, const StreamPacket& packet) {
   const size_t size = packet.data.Size();
   if (size == 0) return true;
-  CutsceneVideoRing& ring = *player.videoRing;
+  CutsceneVideoRing& ring = player.decoder.VideoRing();
   if (ring.BeginPut().CopyIn(packet.data) == 0) return false;
   const auto length = static_cast<uint32_t>(size);
   if (!ring.PutStamp({packet.stamps.pts, packet.stamps.dts, ring.WriteOffset(), length})) {
@@ -99,71 +94,52 @@ bool TakeSound(Player& player, const StreamPacket& packet) {
 
 // ---- Decoding
 
-/// A picture that cannot be shown at all ends the cutscene.
-void Abandon(Player& player, const char* why) {
-  CutsceneError(why);
-  if (player.state == DecoderState::Playing || player.state == DecoderState::EndWritten) {
-    player.state = DecoderState::SkipRequested;
-  }
-}
-
+/// A picture that failed is shown as its slot holds it; until some picture has given the packets their size, none
+/// can be shown and the pictures are passed over. Either way the cutscene goes on.
 int Decode(Player& player) {
+  PictureDecoder& library = player.decoder.Library();
+  bool sizeRefused = false;
   for (;;) {
-    if (player.decoder->IsEnd()) break;
-    if (player.state == DecoderState::SkipRequested) {
+    if (library.IsEnd()) break;
+    if (player.decoder.State() == DecoderState::SkipRequested) {
       ConsolePrintf("decode thread: aborted\n");
-      player.decoder->Reset();
+      library.Reset();
       return -1;
     }
     host::ByteSpan picture;
     while ((picture = player.queue.GetFree()).empty()) host::Idle();
-    player.lastError.clear();
-    if (!player.decoder->GetPicture(picture, PictureDecoder::Format::Rgba)) {
-      if (player.decoder->IsEnd()) break;
+    if (!library.GetPicture(picture, PictureDecoder::Format::Rgba)) {
+      if (library.IsEnd()) break;
       CutsceneError("razMpegGetPicture() decode error");
-      if (player.lastError != kDamagedPicture) {
-        Abandon(player, "the cutscene's pictures cannot be decoded");
-        continue;
-      }
     }
-    if (!player.packetsBuilt) {
-      if (!player.queue.BuildPackets(player.decoder->Width(), player.decoder->Height())) {
-        Abandon(player, "the cutscene's pictures are larger than 720 x 480");
-        continue;
-      }
-      player.packetsBuilt = true;
+    if (!player.packetsBuilt && library.Width() > 0 && !sizeRefused) {
+      player.packetsBuilt = player.queue.BuildPackets(library.Width(), library.Height());
+      sizeRefused = !player.packetsBuilt;
+      if (sizeRefused) CutsceneError("the cutscene's pictures are larger than 720 x 480");
     }
-    player.queue.Commit();
+    if (player.packetsBuilt) player.queue.Commit();
     host::Yield();
   }
-  player.decoder->Reset();
+  library.Reset();
   return 1;
 }
 
 void DecodeThread(Player& player) {
-  player.videoRing->Reset();
+  player.decoder.VideoRing().Reset();
   player.queue.Reset();
   Decode(player);
   while (player.queue.Count() != 0) host::Idle();
-  player.state = DecoderState::Finished;
+  player.decoder.SetState(DecoderState::Finished);
 }
 
 // ---- The run
-
-bool WriteEndCode(Player& player) {
-  if (player.videoRing->BeginPut().CopyIn({kSequenceEnd, {}}) == 0) return false;
-  player.videoRing->EndPut(kSequenceEnd.size());
-  player.videoRing->Flush();
-  if (player.state == DecoderState::Playing) player.state = DecoderState::EndWritten;
-  return true;
-}
 
 void ReadButtons(Player& player) {
   const std::optional<host::pad::Report> report = host::pad::Read({0, 0});
   const uint16_t held = report ? report->Buttons() : 0;
   const uint16_t completed = player.buttons.Update(held);
-  if (!(completed & kSkipButtons) || player.decoder->FrameCount() + 1 < kSkippablePictures) return;
-  if (player.state == DecoderState::Playing) player.state = DecoderState::SkipRequested;
+  if (!(completed & kSkipButtons) || player.decoder.Library().FrameCount() + 1 < kSkippablePictures) return;
+  if (player.decoder.State() == DecoderState::Playing) player.decoder.RequestSkip();
 }
 
 void StartShowing(Player& player, bool& started) {
@@ -192,12 +168,12 @@ void ReadLoop(Player& player) {
     host::Yield();
 
     if (player.readRing.Count() > 0) {
-      const size_t consumed = player.splitter.Split(player.readRing.BeginGet());
+      const size_t consumed = player.decoder.Splitter().Split(player.readRing.BeginGet());
       player.readRing.EndGet(static_cast<uint32_t>(consumed));
       left -= static_cast<int64_t>(consumed);
-      stalled = consumed == 0 && player.splitter.Refused() ? stalled + 1 : 0;
+      stalled = consumed == 0 && player.decoder.Splitter().Refused() ? stalled + 1 : 0;
       // A packet that the file cuts short is never consumed.
-      if (consumed == 0 && !player.splitter.Refused() && unread <= 0) left = 0;
+      if (consumed == 0 && !player.decoder.Splitter().Refused() && unread <= 0) left = 0;
     } else if (unread <= 0) {
       left = 0;
     }
@@ -205,14 +181,13 @@ void ReadLoop(Player& player) {
 
     const bool ready = player.queue.IsFull() && (!player.withAudio || player.audio->IsPreloaded());
     if (!started && (ready || stalled >= kStalledPasses)) StartShowing(player, started);
-  } while (left >= kLeftOver && player.state != DecoderState::Finished);
+  } while (left >= kLeftOver && player.decoder.State() != DecoderState::Finished);
 
   // A cutscene with too few pictures, or too little sound, to fill the buffers starts now.
   if (!started) StartShowing(player, started);
-  while (player.state != DecoderState::Finished && !WriteEndCode(player)) host::Yield();
-  while (player.state != DecoderState::Finished &&
-         !(player.videoRing->PendingBytes() == 0 && player.decoder->ReferenceBuffersEmpty() &&
-           player.queue.Count() == 0)) {
+  while (player.decoder.State() != DecoderState::Finished && !player.decoder.WriteEndCode()) host::Yield();
+  while (player.decoder.State() != DecoderState::Finished &&
+         !(player.decoder.IsDrained() && player.queue.Count() == 0)) {
     host::Yield();
   }
   player.display.End();
@@ -221,31 +196,19 @@ void ReadLoop(Player& player) {
 
 /// Everything but the file and the handlers; false when memory is short.
 bool Prepare(Player& player, bool withAudio) {
+  host::gfx::SetDmaControl(host::gfx::DmaControl() | host::gfx::kDmaEnable | host::gfx::kDmaReleaseCycles);
+  host::gfx::ClearDmaStatus(1u << static_cast<int>(host::gfx::Channel::Gif));
   player.readRing.Reset();
-  player.videoRing = std::make_unique<CutsceneVideoRing>(kCutsceneVideoUnits, kCutsceneStamps, CutsceneError);
-  if (!player.videoRing->Ok() || !player.queue.Create()) return false;
-  player.decoder = std::make_unique<PictureDecoder>(PictureDecoder::Callbacks{
-      .error =
-          [&player](std::string_view message) {
-            player.lastError = message;
-            ConsolePrintf("%.*s\n", static_cast<int>(message.size()), message.data());
-          },
-      .noData =
-          [&player] {
-            host::Yield();
-            player.videoRing->AddDma();
-          },
-      .timeStamp = [&player] { return player.videoRing->GetStamp(); },
-  });
+  if (!player.decoder.Create(kCutsceneVideoUnits, kCutsceneStamps) || !player.queue.Create()) return false;
   host::remote_sound::Init();
   if (withAudio) player.audio = CreateCutsceneAudio();
   player.withAudio = player.audio != nullptr;
 
-  player.splitter.AddStream(host::movie::StreamType::Video, 0,
-                            [&player](const StreamPacket& packet) { return TakeVideo(player, packet); });
+  player.decoder.AddStream(host::movie::StreamType::Video, 0,
+                           [&player](const StreamPacket& packet) { return TakeVideo(player, packet); });
   if (player.withAudio) {
-    player.splitter.AddStream(host::movie::StreamType::Pcm, 0,
-                              [&player](const StreamPacket& packet) { return TakeSound(player, packet); });
+    player.decoder.AddStream(host::movie::StreamType::Pcm, 0,
+                             [&player](const StreamPacket& packet) { return TakeSound(player, packet); });
   }
   const int priority = host::CurrentPriority();
   player.idleThread = host::Thread(host::Processor::Ee, "CutsceneIdle", priority, [] {
@@ -270,9 +233,10 @@ void TearDown(Player& player) {
   player.display.Clear(0, 0, 0);
   player.decodeThread.Terminate();
   player.idleThread.Terminate();
-  player.gifHandler.Remove();
-  player.vblankHandler.Remove();
-  player.decoder.reset();
+  player.decoder.gifHandler.Remove();
+  player.decoder.vblankHandler.Remove();
+  player.decoder.Delete();
+  player.audio.reset();
   player.file.Close();
 }
 
@@ -290,9 +254,9 @@ void PlayCutscene(const char* name, bool withAudio) {
   }
   if (OpenFile(*player, name)) {
     Player& shown = *player;
-    player->vblankHandler =
+    player->decoder.vblankHandler =
         host::InterruptHandler(host::Interrupt::VBlankStart, [&shown] { shown.display.OnVBlank(shown.queue); });
-    player->gifHandler =
+    player->decoder.gifHandler =
         host::InterruptHandler(host::Interrupt::DmaGif, [&shown] { shown.display.OnGifDone(shown.queue); });
     ReadLoop(*player);
   }

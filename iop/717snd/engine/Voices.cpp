@@ -25,7 +25,8 @@ int SpuPitch(const VoiceRecord& record) {
 void Voices::Reset() {
   mRecords = {};
   mRanges = {};
-  mPendingOn = mPendingOff = mKeyedOff = 0;
+  mPendingOn = mPendingOff = mKeyedOn = mKeyedOff = 0;
+  mLayout = mLayoutValue = 0;
 }
 
 uint32_t Voices::BusyMask(int core) const {
@@ -40,7 +41,9 @@ void Voices::SetGroupRange(int group, int first, int last) {
   if (group >= 0 && group < kGroups) mRanges[group] = {std::max(first, 0), std::min(last, host::kVoices - 1)};
 }
 
-void Voices::SetLayout(int layout) {
+void Voices::SetLayout(int layout, int value) {
+  mLayout = layout;
+  mLayoutValue = value;
   mRanges.fill({layout == 1 ? host::kVoicesPerCore : 0});
   if (layout == 1) mRanges[1] = {0, host::kVoicesPerCore - 1};
 }
@@ -59,14 +62,14 @@ int Voices::Allocate(int group, int priority, VoiceState state) {
   VoiceRecord& record = mRecords[chosen];
   if (record.state != VoiceState::Free && record.priority > std::min(priority, kHighestStolen)) return -1;
 
-  Disown(chosen);
+  Disown(chosen, VoiceEnd::Stolen);
   record = {.state = state, .priority = priority, .group = group, .startTick = mTick, .silentTicksLeft = kSilentTicks};
   return chosen;
 }
 
 void Voices::Free(int voice) {
   if (!Exists(voice)) return;
-  Disown(voice);
+  mRecords[voice].owner = nullptr;
   mRecords[voice].state = VoiceState::Free;
 }
 
@@ -88,7 +91,7 @@ void Voices::KeyOn(int voice) {
 void Voices::KeyOff(int voice) {
   mPendingOn &= ~VoiceBit(voice);
   mPendingOff |= VoiceBit(voice);
-  Disown(voice);
+  Disown(voice, VoiceEnd::KeyedOff);
 }
 
 void Voices::Cut(int voice) {
@@ -123,12 +126,16 @@ void Voices::CheckEndings() {
     if (host::Sound().VoiceAt(voice).Level() != 0) {
       record.silentTicksLeft = kSilentTicks;
     } else if (mKeyedOff & VoiceBit(voice)) {
-      // A voice of the top priority stays taken until its holder gives it back.
-      Disown(voice);
+      // A voice of the top priority stays keyed, and taken, until its holder gives it back.
+      if (record.priority < kNeverStolen) record.state = VoiceState::Free;
       mKeyedOff &= ~VoiceBit(voice);
-      record.state = record.priority >= kNeverStolen ? VoiceState::Allocated : VoiceState::Free;
-    } else if (--record.silentTicksLeft <= 0) {
-      KeyOff(voice);
+      Disown(voice, VoiceEnd::Finished);
+    } else if (mKeyedOn & VoiceBit(voice)) {
+      if (--record.silentTicksLeft == 0) {
+        KeyOff(voice);
+      } else if (record.silentTicksLeft < 0) {
+        record.silentTicksLeft = kSilentTicks;
+      }
     }
   }
 }
@@ -136,13 +143,16 @@ void Voices::CheckEndings() {
 void Voices::Flush(uint32_t tick) {
   mTick = tick;
   if (!mPendingOff && !mPendingOn) return;
-  mKeyedOff = (mKeyedOff | mPendingOff) & ~mPendingOn;
+  mKeyedOn &= ~mPendingOff;
+  mKeyedOff |= mPendingOff;
+  mKeyedOff &= ~mPendingOn;
+  mKeyedOn |= mPendingOn;
   host::Sound().KeyOff(std::exchange(mPendingOff, 0));
   host::Sound().KeyOn(std::exchange(mPendingOn, 0));
 }
 
-void Voices::Disown(int voice) {
-  if (VoiceOwner* owner = std::exchange(mRecords[voice].owner, nullptr)) owner->OnVoiceGone(voice);
+void Voices::Disown(int voice, VoiceEnd reason) {
+  if (VoiceOwner* owner = std::exchange(mRecords[voice].owner, nullptr)) owner->OnVoiceGone(voice, reason);
 }
 
 }  // namespace snd717

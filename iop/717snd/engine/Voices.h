@@ -8,10 +8,13 @@
 
 namespace snd717 {
 
+/// Why a voice left its owner.
+enum class VoiceEnd : int { Stolen = 1, Finished = 2, KeyedOff = 3 };
+
 class VoiceOwner {
  public:
-  /// The voice was stolen, has been keyed off or has finished, and is no longer the owner's.
-  virtual void OnVoiceGone(int voice) = 0;
+  /// The voice was stolen, has finished after its release, or has been keyed off, and is no longer the owner's.
+  virtual void OnVoiceGone(int voice, VoiceEnd reason) = 0;
 
  protected:
   ~VoiceOwner() = default;
@@ -51,11 +54,14 @@ class Voices {
   uint32_t BusyMask(int core) const;
 
   void SetGroupRange(int group, int first, int last);
-  /// Layout 1 gives core 0 to group 1 and core 1 to the others; any other shares all voices.
-  void SetLayout(int layout);
+  /// Layout 1 gives core 0 to group 1 and core 1 to the others; any other shares all voices. Both are kept.
+  void SetLayout(int layout, int value);
+  int Layout() const { return mLayout; }
+  int LayoutValue() const { return mLayoutValue; }
 
   /// A free voice of the group, or the oldest of the least important; -1 when none may be taken.
   int Allocate(int group, int priority, VoiceState state = VoiceState::Allocated);
+  /// Gives the voice back without telling its owner.
   void Free(int voice);
 
   /// Starts the record's tone.
@@ -77,12 +83,12 @@ class Voices {
   void WritePitch(int voice);
   void RewriteGroup(int group);
 
-  /// Frees the voices that have fallen silent.
+  /// Frees the voices that have finished after their release, and keys off those that have fallen silent.
   void CheckEndings();
   void Flush(uint32_t tick);
 
  private:
-  void Disown(int voice);
+  void Disown(int voice, VoiceEnd reason);
 
   struct Range {
     int first = 0, last = host::kVoices - 1;
@@ -92,8 +98,9 @@ class Voices {
   const ErrorReporter& mErrors;
   std::array<VoiceRecord, host::kVoices> mRecords;
   std::array<Range, kGroups> mRanges;
-  host::VoiceMask mPendingOn = 0, mPendingOff = 0, mKeyedOff = 0;
+  host::VoiceMask mPendingOn = 0, mPendingOff = 0, mKeyedOn = 0, mKeyedOff = 0;
   uint32_t mTick = 0;
+  int mLayout = 0, mLayoutValue = 0;
 };
 
 }  // namespace snd717

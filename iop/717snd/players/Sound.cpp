@@ -77,7 +77,7 @@ void Sound::Shape(VoiceRecord& voice) const {
   std::tie(voice.pitch, voice.bend, voice.modifier) = std::tie(mPitch, mBend, mModifier);
 }
 
-void Sound::OnVoiceGone(int voice) {
+void Sound::OnVoiceGone(int voice, VoiceEnd) {
   mVoices &= ~host::VoiceBit(voice);
   if (mActive) OnPartEnded();
 }

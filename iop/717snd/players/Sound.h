@@ -72,7 +72,7 @@ class Sound : public VoiceOwner {
   virtual void Shape(VoiceRecord& voice) const;
   /// A voice or a child has gone.
   virtual void OnPartEnded() {}
-  void OnVoiceGone(int voice) override;
+  void OnVoiceGone(int voice, VoiceEnd reason) override;
 
   /// Starts a voice for the tone, which `prepare` may add to. False when there is none.
   bool StartVoice(const Tone& tone, const std::function<void(VoiceRecord&)>& prepare = {});

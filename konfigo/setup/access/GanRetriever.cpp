@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <memory>
 
 #include "host/kernel/System.h"
 #include "host/net/Inet.h"
@@ -197,14 +198,38 @@ const std::string* GanDialNumber(std::string_view country) {
 
 namespace {
 
+// The facade's steps, each a call into the one retriever of the current country.
+using Retriever = std::unique_ptr<GANRetriever>;
+
+Retriever GanCreate(const GanServers& servers) { return std::make_unique<GANRetriever>(servers); }
+void GanRetrieve(GANRetriever& retriever, std::string_view area, std::string_view country) {
+  retriever.Retrieve(area, country);
+}
+int GanGetState(const GANRetriever& retriever) { return retriever.GetState(); }
+int GanGetRelatedCount(const GANRetriever& retriever, std::string_view area, int& count) {
+  return retriever.GetRelatedCount(area, count);
+}
+int GanGetRelated(const GANRetriever& retriever, int index, std::string_view area, char* output, size_t size) {
+  return retriever.GetRelated(index, area, output, size);
+}
+int GanGetNumberCount(const GANRetriever& retriever, std::string_view area, int& count) {
+  return retriever.GetNumberCount(area, count);
+}
+int GanGetNumber(const GANRetriever& retriever, int index, std::string_view area, GanNumberRecord& record) {
+  return retriever.GetNumber(index, area, record);
+}
+void GanDestroy(Retriever& retriever) { retriever.reset(); }
+
 /// Adds the flagged numbers of one area text to the entries; a failure's code, else 0.
 int TakeArea(const GANRetriever& retriever, std::string_view area, std::span<GanNumberEntry> entries, int& count) {
-  if (retriever.GetState() != kGanParsed) return retriever.GetState();
+  if (GanGetState(retriever) != kGanParsed) return GanGetState(retriever);
+  // A related area that the answer does not hold has no numbers; the lookup goes on.
   int numbers = 0;
-  if (const int code = retriever.GetNumberCount(area, numbers); code != 0) return code;
+  if (GanGetNumberCount(retriever, area, numbers) != 0) numbers = 0;
+  if (GanGetState(retriever) != kGanParsed) return GanGetState(retriever);
   for (int k = 0; k < numbers; ++k) {
     GanNumberRecord record;
-    if (const int code = retriever.GetNumber(k, area, record); code != 0) return code;
+    if (const int code = GanGetNumber(retriever, k, area, record); code != 0) return code;
     if (record.l2tp != 1) continue;
     if (count < static_cast<int>(entries.size())) {
       GanNumberEntry& entry = entries[static_cast<size_t>(count)];
@@ -226,20 +251,23 @@ int TakeArea(const GANRetriever& retriever, std::string_view area, std::span<Gan
 int TakeCountry(const GanServers& servers, std::string_view country, std::string_view area,
                 std::span<GanNumberEntry> entries, int& count) {
   host::Printf("Getting phonenumbers for %s, %s\n", std::string(area).c_str(), std::string(country).c_str());
-  GANRetriever retriever(servers);
-  retriever.Retrieve(area, country);
-  if (retriever.GetState() != kGanParsed) return retriever.GetState();
+  Retriever retriever = GanCreate(servers);
+  GanRetrieve(*retriever, area, country);
+  int code = GanGetState(*retriever) == kGanParsed ? 0 : GanGetState(*retriever);
   int related = 0;
-  const int code = retriever.GetRelatedCount(area, related);
-  if (code == kGanNoArea) return 0;
-  if (code != 0) return code;
-  for (int i = -1; i < related; ++i) {
-    char text[kRelatedSize] = {};
-    if (i >= 0) retriever.GetRelated(i, area, text, sizeof text);
-    const std::string_view areaText = i < 0 ? area : std::string_view(text);
-    if (const int failure = TakeArea(retriever, areaText, entries, count); failure != 0) return failure;
+  if (code == 0) code = GanGetRelatedCount(*retriever, area, related);
+  if (code == kGanNoArea) {
+    GanDestroy(retriever);  // no numbers for this country
+    return 0;
   }
-  return 0;
+  for (int i = -1; code == 0 && i < related; ++i) {
+    char text[kRelatedSize] = {};
+    if (i >= 0) GanGetRelated(*retriever, i, area, text, sizeof text);
+    const std::string_view areaText = i < 0 ? area : std::string_view(text);
+    code = TakeArea(*retriever, areaText, entries, count);
+  }
+  GanDestroy(retriever);
+  return code;
 }
 
 }  // namespace

@@ -40,11 +40,44 @@ std::string Cut(std::string_view text, size_t size) { return std::string(text.su
 /// Reasonable sizes for what the pages can show.
 bool CountFits(int count, int maximum) { return count >= 0 && count <= maximum; }
 
+/// Windows-1252 bytes 0x80 to 0x9F, by the code point they stand for; the rest of 0x80 to 0xFF is Latin-1.
+constexpr std::array<uint16_t, 32> kCp1252High = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+/// The program's byte for a code point; '?' for one that Windows-1252 cannot show.
+char Cp1252Of(uint32_t code) {
+  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<char>(code);
+  const auto found = std::find(kCp1252High.begin(), kCp1252High.end(), code);
+  return code > 0xFF && found != kCp1252High.end() ? static_cast<char>(0x80 + (found - kCp1252High.begin())) : '?';
+}
+
+/// Expat hands text over as UTF-8; konfigo's texts hold one byte a character.
+std::string ToCp1252(std::string_view utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || i + length > utf8.size()) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out += Cp1252Of(code);
+    i += length;
+  }
+  return out;
+}
+
 struct Parser {
   RpFormData& form;
   int depth = 0;
   bool pageCapture = false;
-  bool failed = false;
+  /// Why the form is refused; empty while it is not.
+  std::string problem;
   RpScreen* screen = nullptr;
   RpField* field = nullptr;
   // The element whose text is being captured, and how much of it may be kept.
@@ -65,13 +98,15 @@ struct Parser {
     ++depth;
     if (depth == 2 && name == "Form") {
       form.screenCount = Decimal(Attribute(attributes, "ScreenCount"));
-      if (!CountFits(form.screenCount, kRpMaxScreens)) failed = true;
+      if (!CountFits(form.screenCount, kRpMaxScreens)) {
+        Refuse("ScreenCount " + std::to_string(form.screenCount) + " is outside 0 to " + std::to_string(kRpMaxScreens));
+      }
       if (const char* version = Attribute(attributes, "Version")) form.version = Cut(version, kRpVersionLength + 1);
     } else if (depth == 2 && name == "Version") {
       Capture(&form.version, kRpVersionLength + 1);
     } else if (depth == 2 && name == "Terms") {
       form.pageCount = Decimal(Attribute(attributes, "PageCount"));
-      if (form.pageCount < 0) failed = true;
+      if (form.pageCount < 0) Refuse("PageCount " + std::to_string(form.pageCount) + " is negative");
       pageCapture = true;
     } else if (depth == 3 && name == "Screen") {
       field = nullptr;
@@ -79,7 +114,9 @@ struct Parser {
       if (static_cast<int>(form.screens.size()) >= form.screenCount) return;
       RpScreen& added = form.screens.emplace_back();
       added.fieldCount = Decimal(Attribute(attributes, "FieldCount"));
-      if (!CountFits(added.fieldCount, kRpMaxFields)) failed = true;
+      if (!CountFits(added.fieldCount, kRpMaxFields)) {
+        Refuse("FieldCount " + std::to_string(added.fieldCount) + " is outside 0 to " + std::to_string(kRpMaxFields));
+      }
       screen = &added;
     } else if (depth == 3 && name == "Page") {
       if (pageCapture && static_cast<int>(form.pages.size()) < form.pageCount) {
@@ -105,7 +142,9 @@ struct Parser {
       Capture(&field->name, kRpNameSize);
     } else if (depth == 5 && field && name == "ValueList") {
       field->valueCount = Decimal(Attribute(attributes, "ValueCount"));
-      if (!CountFits(field->valueCount, kRpMaxValues)) failed = true;
+      if (!CountFits(field->valueCount, kRpMaxValues)) {
+        Refuse("ValueCount " + std::to_string(field->valueCount) + " is outside 0 to " + std::to_string(kRpMaxValues));
+      }
     } else if (depth == 6 && field && name == "Value") {
       if (static_cast<int>(field->values.size()) >= field->valueCount) return;
       RpValue& added = field->values.emplace_back();
@@ -114,13 +153,15 @@ struct Parser {
     }
   }
 
+  void Refuse(std::string why) {
+    if (problem.empty()) problem = std::move(why);
+  }
+
+  /// Counted in characters, one byte each.
   void Text(std::string_view text) {
     if (!target) return;
-    // Counted in characters: continuation bytes of UTF-8 sequences are left out.
-    for (char c : text) {
-      if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
-      if (capture.size() < kCaptureSize) capture += c;
-    }
+    capture += ToCp1252(text);
+    if (capture.size() > kCaptureSize) capture.resize(kCaptureSize);
   }
 
   void End() {
@@ -131,16 +172,18 @@ struct Parser {
   }
 
   /// Every count announced must be met by as many elements.
-  bool Complete() const {
-    if (static_cast<int>(form.screens.size()) != form.screenCount) return false;
-    if (pageCapture && static_cast<int>(form.pages.size()) != form.pageCount) return false;
-    for (const RpScreen& s : form.screens) {
-      if (static_cast<int>(s.fields.size()) != s.fieldCount) return false;
-      for (const RpField& f : s.fields) {
-        if (static_cast<int>(f.values.size()) != f.valueCount) return false;
+  void CheckComplete() {
+    const auto shortOf = [this](const char* what, size_t held, int announced) {
+      if (static_cast<int>(held) != announced) {
+        Refuse(std::string(what) + " " + std::to_string(announced) + " announced, " + std::to_string(held) + " held");
       }
+    };
+    shortOf("screens:", form.screens.size(), form.screenCount);
+    if (pageCapture) shortOf("terms pages:", form.pages.size(), form.pageCount);
+    for (const RpScreen& s : form.screens) {
+      shortOf("fields:", s.fields.size(), s.fieldCount);
+      for (const RpField& f : s.fields) shortOf("values:", f.values.size(), f.valueCount);
     }
-    return true;
   }
 };
 
@@ -211,7 +254,7 @@ std::string_view RpFieldTypeName(RpFieldType type) {
   return index < kTypeNames.size() ? kTypeNames[index] : kTypeNames[0];
 }
 
-bool RpParseForm(std::string_view text, RpFormData& form) {
+bool RpParseForm(std::string_view text, RpFormData& form, std::string* problem) {
   form = RpFormData{};
   Parser parser{form};
   XML_Parser xml = XML_ParserCreate(nullptr);
@@ -226,8 +269,14 @@ bool RpParseForm(std::string_view text, RpFormData& form) {
     static_cast<Parser*>(data)->Text(std::string_view(s, static_cast<size_t>(length)));
   });
   const bool parsed = XML_Parse(xml, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+  if (!parsed) {
+    parser.Refuse(std::string("not well-formed XML at line ") + std::to_string(XML_GetCurrentLineNumber(xml)) + ": " +
+                  XML_ErrorString(XML_GetErrorCode(xml)));
+  }
   XML_ParserFree(xml);
-  return parsed && !parser.failed && parser.Complete();
+  if (parsed) parser.CheckComplete();
+  if (problem) *problem = parser.problem;
+  return parser.problem.empty();
 }
 
 int RpReadForm(RpFormData& form) {
@@ -235,7 +284,11 @@ int RpReadForm(RpFormData& form) {
   auto file = FileMalloc(kFormFile, &size);
   if (!file) return 0;
   const auto bytes = file->Span().first(std::min(size, file->Size()));
-  return RpParseForm(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), form) ? 1 : 0;
+  std::string problem;
+  if (RpParseForm(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), form, &problem))
+    return 1;
+  host::Printf("%s: the registration form is refused: %s\n", kFormFile, problem.c_str());
+  return 0;
 }
 
 RpFormData& RpGetForm() {

@@ -71,8 +71,9 @@ struct RpFormData {
 /// The type's name in the files.
 std::string_view RpFieldTypeName(RpFieldType type);
 
-/// Parses a form file; false when it is not well-formed or its counts do not hold.
-bool RpParseForm(std::string_view text, RpFormData& form);
+/// Parses a form file; false, with the reason in `problem` when given, when it is not well-formed or its counts do
+/// not hold. Texts are kept as Windows-1252, a character a byte.
+bool RpParseForm(std::string_view text, RpFormData& form, std::string* problem = nullptr);
 /// Loads "xml/RpForm.xml" from the data archive and parses it: 1, or 0.
 int RpReadForm(RpFormData& form);
 /// The program's form template, read once; a form that cannot be read stops the program.

@@ -1,6 +1,8 @@
 #include "konfigo/shell/gfx/Draw.h"
 
 #include "host/base/Float.h"
+#include "host/gfx/Dma.h"
+#include "host/kernel/Interrupts.h"
 #include "konfigo/shell/gfx/Gfx.h"
 #include "konfigo/shell/gfx/Textures.h"
 
@@ -110,6 +112,20 @@ void GfxDrawAnimatedTexture(int texture, int frame, int x, int y, int r, int g, 
   if (!TexGet(texture).stream) return;
   static_cast<void>(frame);
   GfxDrawTexture(texture, x, y, r, g, b, a, blend);
+}
+
+void IpuInit() {
+  host::InterruptLock lock;
+  GetChannel(Channel::ToIpu) = {};
+  GetChannel(Channel::FromIpu) = {};
+}
+
+int GfxAnimationFrames(int texture) {
+  constexpr size_t kHeaderBytes = 16, kFrameCountAt = 12;
+  const std::shared_ptr<host::EeBuffer>& stream = TexGet(texture).stream;
+  if (!stream || stream->Size() < kHeaderBytes) return 0;
+  const uint32_t frames = host::LoadScalar<uint32_t>(stream->Span().data() + kFrameCountAt, std::endian::little);
+  return static_cast<int>(std::min<uint32_t>(frames, INT32_MAX));
 }
 
 void GfxDrawCube(std::array<float, 3> corner, const Matrix4& matrix, int screenX, int screenY, float size,

@@ -34,6 +34,10 @@ void GfxDrawTextureSlice(int texture, int x, int y, int u0, int u1, int r, int g
 void GfxDrawTextureScaled(int texture, int x, int y, int w, int h, int r, int g, int b, int a, int blend);
 /// Draws nothing for a texture without a coded picture stream.
 void GfxDrawAnimatedTexture(int texture, int frame, int x, int y, int r, int g, int b, int a, int blend);
+/// Resets the image decoding unit: both of its DMA channels stopped and empty.
+void IpuInit();
+/// The frames of a texture's coded picture stream; 0 without one.
+int GfxAnimationFrames(int texture);
 
 /// Six faces from the corner (x, y, z) with edges `size` long, the third scaled by `depth`, through `matrix` and a
 /// perspective divide, then moved by the screen position.

@@ -1,5 +1,6 @@
 #include "konfigo/shell/gfx/Gfx.h"
 
+#include "host/base/Format.h"
 #include "host/gfx/Dma.h"
 #include "host/gfx/Graphics.h"
 #include "host/kernel/Clock.h"
@@ -16,7 +17,14 @@ constexpr size_t kRingWords = 200000;
 constexpr size_t kPageBytes = 8192;
 constexpr uint32_t kPageWords = 2048;
 constexpr int kClearStrip = 64;
-constexpr size_t kFlipQuadwords = 64;
+/// The flip packet's quadwords besides its strips: the tags and the single register writes.
+constexpr size_t kFlipFixedQuadwords = 48;
+constexpr int kCopyStrip = 32;
+/// Drawing test of the flip's own sprites: depth test on, always passing.
+constexpr uint64_t kFlipTest = 0x30000;
+constexpr uint64_t kCopyFilter = 0x61;
+constexpr int kBlockSide = 16;
+constexpr size_t kBlockQuadwords = kBlockSide * kBlockSide * 4 / kQuadwordSize;
 constexpr int kMaxImageChunk = GifTag::kMaxLoops;
 constexpr uint64_t kPmodeSingle = 0xFFA1, kPmodeFlickerFilter = 0x8023;
 
@@ -62,6 +70,9 @@ uint64_t DitherMatrix() {
 
 void BuildDisplays(GfxState& state) {
   const GfxConfig& config = state.config;
+  // Another mode leaves the display registers as they were.
+  const int mode = static_cast<int>(config.mode);
+  if (mode < 0 || mode > static_cast<int>(DisplayMode::FlickerFilter)) return;
   const int magh = (config.displayWidth + 2559) / config.displayWidth;
   const bool progressive = config.mode == DisplayMode::Progressive;
   const DisplayArea area{.dx = 636,
@@ -83,6 +94,34 @@ void BuildDisplays(GfxState& state) {
     display.display2 = area;
     if (filter) display.display2.dh = config.displayHeight - 2;
     display.bgcolor = 0;
+  }
+}
+
+/// The draw buffer stretched onto display buffer A, in strips of 32 pixels.
+void CopyToDisplay(PacketWriter& packet, const GfxConfig& config, const Zbuf& zbuf) {
+  constexpr int kBlockWords = 64;
+  const Tex0 drawBuffer{.tbp0 = static_cast<int>(config.drawAddress[0] / kBlockWords),
+                        .tbw = config.drawWidth / 64,
+                        .psm = PsmOf(config.drawFormat),
+                        .tw = 10,
+                        .th = 10,
+                        .tfx = TexFunction::Modulate};
+  packet
+      .Set(Reg::Frame_1, Frame{.fbp = static_cast<int>(config.displayAddress[0] / kPageWords),
+                               .fbw = config.displayWidth / 64,
+                               .psm = PsmOf(config.displayFormat)})
+      .Set(Reg::Zbuf_1, zbuf)
+      .Set(Reg::Scissor_1, Scissor{.x1 = config.displayWidth - 1, .y1 = config.displayHeight - 1})
+      .Set(Reg::Tex0_1, drawBuffer)
+      .Set(Reg::Tex1_1, kCopyFilter)
+      .Set(Reg::Dthe, config.ditherOnCopy ? 1 : 0)
+      .Set(Reg::Prim, Prim{.type = PrimType::Sprite, .tme = true, .fst = true})
+      .Set(Reg::Rgbaq, Rgbaq{128, 128, 128, 128});
+  for (int x = config.drawWidth; x > 0; x -= kCopyStrip) {
+    packet.Set(Reg::Uv, Uv{(x - kCopyStrip) * kSubpixels, 0})
+        .Set(Reg::Xyz2, Xyz{(x - kCopyStrip) * kSubpixels, 0})
+        .Set(Reg::Uv, Uv{(x - 1) * kSubpixels, (config.drawHeight - 1) * kSubpixels})
+        .Set(Reg::Xyz2, Xyz{x * kSubpixels, config.displayHeight * kSubpixels});
   }
 }
 
@@ -122,6 +161,7 @@ GfxState& Gfx() { return host::Device<GfxState>(); }
 void GfxInit() {
   GfxConfig config;
   GfxSetup(config, kRingWords);
+  IpuInit();
 }
 
 bool GfxSetup(GfxConfig& config, size_t ringWords) {
@@ -152,7 +192,8 @@ bool GfxSetup(GfxConfig& config, size_t ringWords) {
   state.config = result;
   state.ringQuadwords = ringWords / 2;
   state.ring = host::EeBuffer(state.ringQuadwords * kQuadwordSize);
-  state.flipArea = host::EeBuffer(kFlipQuadwords * kQuadwordSize);
+  const size_t strips = (result.drawWidth + kCopyStrip - 1) / kCopyStrip;
+  state.flipArea = host::EeBuffer((kFlipFixedQuadwords + strips * 4 + strips) * kQuadwordSize);
   BuildDisplays(state);
   ResetGraphics();
   PutDisplay(state.display[0]);
@@ -208,8 +249,10 @@ void GfxDmaTag(PacketWriter& packet, bool continues) {
 void GfxCommit(PacketWriter& packet) {
   GfxState& state = Gfx();
   if (packet.Size() > state.requested) {
-    ShellHalt("Buf: ReqSize: " + std::to_string(state.requested * 2) +
-              ", ActualSize: " + std::to_string(packet.Size() * 2) + "\n");
+    const host::EeAddress start = state.ring.Start();
+    ShellHalt(host::Format("Buf: %#x, BufEnd: %#x, ReqSize: %i, ActualSize: %i\n", start.value,
+                           (start + packet.Size() * kQuadwordSize).value, static_cast<int>(state.requested * 2),
+                           static_cast<int>(packet.Size() * 2)));
   }
   GfxDmaTag(packet, false);
   state.writeSlot ^= 1;
@@ -235,6 +278,29 @@ void GfxUploadImage(PacketWriter& packet, host::EeAddress source, size_t quadwor
     Gfx().tag = packet.Size();
     packet.Add(Quadword{});
     done += chunk;
+  }
+}
+
+void GfxUploadBlocks(PacketWriter& packet, host::EeAddress source, BitBltBuf buffer, TrxPos position, TrxReg size) {
+  const int columns = (size.rrw + kBlockSide - 1) / kBlockSide, rows = (size.rrh + kBlockSide - 1) / kBlockSide;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      TrxPos block = position;
+      block.dsax += column * kBlockSide;
+      block.dsay += row * kBlockSide;
+      packet.OpenGif(GifTag::Writes())
+          .Set(Reg::BitBltBuf, buffer)
+          .Set(Reg::TrxPos, block)
+          .Set(Reg::TrxReg, TrxReg{kBlockSide, kBlockSide})
+          .Set(Reg::TrxDir, TrxDir{TransferDirection::Upload})
+          .CloseGif(false);
+      packet.Add(GifTag::Image(static_cast<int>(kBlockQuadwords), true).Encode());
+      GfxDmaTag(packet, true);
+      packet.Ref(source, static_cast<int>(kBlockQuadwords));
+      Gfx().tag = packet.Size();
+      packet.Add(Quadword{});
+      source = source + kBlockQuadwords * kQuadwordSize;
+    }
   }
 }
 
@@ -280,8 +346,12 @@ void GfxFlip() {
                   .zmsk = true};
   const Scissor scissor{.x1 = config.drawWidth - 1, .y1 = config.drawHeight - 1};
   const XyOffset offset{(2048 - config.drawWidth / 2) * kSubpixels, (2048 - config.drawHeight / 2) * kSubpixels};
+  state.drawFrame = frame;
+  state.drawZbuf = zbuf;
+  state.drawScissor = scissor;
+  state.drawOffset = offset;
 
-  PacketWriter packet(QuadwordsAt(state.flipArea.Start(), kFlipQuadwords));
+  PacketWriter packet(QuadwordsAt(state.flipArea.Start(), state.flipArea.Size() / kQuadwordSize));
   packet.OpenDma(DmaTagId::End);
   packet.OpenGif(GifTag::Writes())
       .Set(Reg::Dimx, DitherMatrix())
@@ -290,9 +360,10 @@ void GfxFlip() {
       .Set(Reg::ColClamp, 1)
       .Set(Reg::XyOffset_1, 0)
       .Set(Reg::XyOffset_2, 0)
-      .Set(Reg::Test_1, config.drawTest)
-      .Set(Reg::Test_2, config.drawTest)
-      .Set(Reg::Frame_1, frame)
+      .Set(Reg::Test_1, kFlipTest)
+      .Set(Reg::Test_2, kFlipTest);
+  if (config.copyMode) CopyToDisplay(packet, config, zbuf);
+  packet.Set(Reg::Frame_1, frame)
       .Set(Reg::Frame_2, frame)
       .Set(Reg::Zbuf_1, zbuf)
       .Set(Reg::Zbuf_2, zbuf)
@@ -322,7 +393,8 @@ void GfxShowTiming() {
     GfxTriangle(kLeft + x - 1, kTop, kLeft + x + 2, kTop, kLeft + x, kTop + 7, 192, 192, 192, 255);
   }
   const int bar = static_cast<int>(int64_t{Gfx().gpuTime} * kWidth * 249 / 2 / 65536);
-  GfxRect(kLeft, kTop + 13, bar, 5, 0, 0, 255, 255);
+  // Rows 13 to 18 below the top of the marks.
+  GfxRect(kLeft, kTop + 13, bar, 6, 0, 0, 255, 255);
 }
 
 }  // namespace konfigo

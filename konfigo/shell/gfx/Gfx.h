@@ -56,6 +56,11 @@ struct GfxState {
   bool busy = false, flipPacket = false, frameReady = false;
   int displayIndex = 0;
   host::EeBuffer flipArea;
+  /// The drawing registers that the last flip set for the draw buffer.
+  host::gfx::Frame drawFrame{};
+  host::gfx::Zbuf drawZbuf{};
+  host::gfx::Scissor drawScissor{};
+  host::gfx::XyOffset drawOffset{};
   host::InterruptHandler vblank, dmaEnd;
   bool showTiming = false;
   uint16_t flipTime = 0, dmaEndTime = 0, gpuTime = 0;
@@ -78,6 +83,10 @@ void GfxDmaTag(host::gfx::PacketWriter& packet, bool continues);
 /// Appends an upload of `quadwords` from main memory, referenced in place.
 void GfxUploadImage(host::gfx::PacketWriter& packet, host::EeAddress source, size_t quadwords,
                     host::gfx::BitBltBuf buffer, host::gfx::TrxPos position, host::gfx::TrxReg size);
+/// Appends an upload of an image stored as consecutive 16 x 16 blocks of 32-bit pixels, referenced in place; the
+/// blocks go left to right, then top to bottom, from `position`'s destination over `size`.
+void GfxUploadBlocks(host::gfx::PacketWriter& packet, host::EeAddress source, host::gfx::BitBltBuf buffer,
+                     host::gfx::TrxPos position, host::gfx::TrxReg size);
 /// An upload outside the ring, for the loading screen.
 void GfxUploadNow(host::EeAddress source, size_t quadwords, host::gfx::BitBltBuf buffer, host::gfx::TrxPos position,
                   host::gfx::TrxReg size);

@@ -301,10 +301,13 @@ void DrawMainMenuBackground(MenuState& menu, int a, int b) {
   if (!current && !(menu.countdown && menu.pending == kPageMainMenu)) return;
   const MenuArtTextures& art = menu.art;
   const int alpha = current ? a * 128 / 255 : b * 128 / 255;
-  const int frame = menu.runFrames;
+  // The third layer runs half a cycle ahead of the other two.
+  const int frames = GfxAnimationFrames(art.mainLayers);
+  const int frame = frames > 0 ? menu.runFrames % frames : menu.runFrames;
+  const int ahead = frames > 0 ? (menu.runFrames + frames / 2) % frames : menu.runFrames;
   GfxDrawAnimatedTexture(art.mainLayers, frame, 126, 218, 128, 128, 128, alpha, 0);
   GfxDrawAnimatedTexture(art.mainLayers, frame, 37, 32, 128, 128, 128, alpha, 0);
-  GfxDrawAnimatedTexture(art.mainLayers, frame + 1, 270, 310, 128, 128, 128, alpha, 0);
+  GfxDrawAnimatedTexture(art.mainLayers, ahead, 270, 310, 128, 128, 128, alpha, 0);
   const int quarters[4][2] = {{0, 0}, {0, 256}, {512, 0}, {512, 256}};
   for (int i = 0; i < 4; ++i) {
     GfxDrawTexture(art.menuQuarters + i, quarters[i][0], quarters[i][1], 255, 255, 255, alpha, 0);

@@ -74,6 +74,45 @@ TEST_F(IpuInputRingTest, HandsWholeUnitsToTheChannelAcrossItsWrap) {
   EXPECT_EQ(ring.PendingBytes(), 0u);
 }
 
+TEST_F(IpuInputRingTest, AChannelJustBehindTheClosingTagHasUsedUpTheLastUnits) {
+  IpuInputRing ring(4, 8, {});
+  Bytes source(4 * IpuInputRing::kUnitBytes, 1);
+  size_t sent = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(ring.AddDma());  // takes the consumed units back
+    Write(ring, source, sent, 2 * IpuInputRing::kUnitBytes);
+    ASSERT_TRUE(ring.AddDma());
+    ASSERT_EQ(PullAll().size(), 2 * IpuInputRing::kUnitBytes);
+  }
+  ASSERT_EQ(ring.DmaStart(), 2u);
+  gfx::GetChannel(Channel::ToIpu).address = gfx::ToDmaAddress(ring.Tags()) + 5 * 16;
+  ASSERT_TRUE(ring.AddDma());
+  EXPECT_EQ(ring.PendingBytes(), 0u);
+  EXPECT_EQ(ring.DmaStart(), 0u);
+
+  EXPECT_EQ(ring.UnitOf(gfx::ToDmaAddress(ring.Data()) + 3 * IpuInputRing::kUnitBytes + 100), 3u);
+  IpuInputRing::SetFromIpuControl(gfx::DmaChannel::kRunning);
+  EXPECT_TRUE(gfx::GetChannel(Channel::FromIpu).Running());
+  IpuInputRing::SetFromIpuControl(0);
+}
+
+TEST_F(IpuInputRingTest, StoppedAtTheRingsEndTheRestartFeedsTheQueuedQuadwordAgain) {
+  IpuInputRing ring(4, 8, {});
+  Bytes source(4 * IpuInputRing::kUnitBytes);
+  std::iota(source.begin(), source.end(), 0);
+  size_t sent = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(ring.AddDma());
+    Write(ring, source, sent, 2 * IpuInputRing::kUnitBytes);
+    ASSERT_TRUE(ring.AddDma());
+    ASSERT_EQ(PullAll().size(), 2 * IpuInputRing::kUnitBytes);
+  }
+  ring.StopDma({.queuedQuadwords = 1, .bitPointer = 40});
+  EXPECT_EQ(ring.RestartDma(), 40u);
+  const Bytes again = PullAll();
+  EXPECT_TRUE(again == Bytes(source.end() - 16, source.end())) << again.size() << " bytes";
+}
+
 TEST_F(IpuInputRingTest, RefusesWhileStoppedAndRewindsOverWhatTheDecoderHeld) {
   Reports reports;
   IpuInputRing ring(8, 8, reports.Sink());
@@ -149,6 +188,14 @@ TEST_F(IpuInputRingTest, TimeStampsAreFoundByTheirBytesAndTrimmedByNewerPackets)
   const TimeStamps found = ring.GetStamp();
   EXPECT_EQ(std::pair(found.pts, found.dts), std::pair(int64_t{200}, int64_t{190}));
   EXPECT_EQ(ring.GetStamp().pts, -1);  // given out once
+
+  // The decoder's queue still holds the quadword that it took 5 bytes of: the picture began in the older packet.
+  ASSERT_TRUE(ring.PutStamp({300, -1, 3000, 110}));
+  ASSERT_TRUE(ring.PutStamp({400, -1, 3110, 500}));
+  channel.address = data + 3120;
+  EXPECT_EQ(ring.GetStamp({.queuedQuadwords = 1, .bitPointer = 5 * 8}).pts, 300);
+  EXPECT_EQ(ring.GetStamp({.queuedQuadwords = 0, .bitPointer = 0}).pts, 400);
+  EXPECT_EQ(ring.StampsHeld(), 0u);
 
   ASSERT_TRUE(ring.PutStamp({1, 1, 0, 10}));
   ASSERT_TRUE(ring.PutStamp({2, 2, 10, 10}));

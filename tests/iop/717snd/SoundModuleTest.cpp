@@ -127,11 +127,51 @@ TEST_F(SoundModule, AFinishedVoiceIsFreedUnlessItHasTheTopPriority) {
       ASSERT_EQ(std::popcount(static_cast<uint32_t>(busy)), 1);
       const int core = Send(SND_CMD_GET_VOICE_STATES, {0}) ? 0 : 1;
       const int voice = core * host::kVoicesPerCore + std::countr_zero(static_cast<uint32_t>(busy));
+      // It stays keyed, so a new master volume of its group still reaches it.
+      Engine& engine = *host::FindExports<Engine>();
+      EXPECT_EQ(engine.voices[voice].state, VoiceState::Keyed);
+      const int before = host::Sound().VoiceAt(voice).Volume().left;
+      Send(SND_CMD_SET_MASTER_VOLUME, {engine.voices[voice].group, 512});
+      EXPECT_LT(host::Sound().VoiceAt(voice).Volume().left, before);
+      Send(SND_CMD_SET_MASTER_VOLUME, {engine.voices[voice].group, 1024});
       Send(SND_CMD_FREE_VOICE, {voice});
       EXPECT_EQ(Send(SND_CMD_GET_VOICE_STATES, {0}) | Send(SND_CMD_GET_VOICE_STATES, {1}), 0);
     }
     Send(SND_CMD_UNLOAD_BANK, {bank});
   }
+}
+
+TEST_F(SoundModule, OwnersLearnWhyTheirVoiceWentAway) {
+  struct Owner : VoiceOwner {
+    void OnVoiceGone(int voice, VoiceEnd reason) override { heard.emplace_back(voice, reason); }
+    std::vector<std::pair<int, VoiceEnd>> heard;
+  } owner;
+  Engine& engine = *host::FindExports<Engine>();
+  ASSERT_TRUE(engine.Lock(true));
+  Voices& voices = engine.voices;
+  voices.SetGroupRange(5, 3, 3);
+  const int voice = voices.Allocate(5, 10);
+  ASSERT_EQ(voice, 3);
+  voices[voice].owner = &owner;
+  voices.KeyOn(voice);
+  EXPECT_EQ(voices.Allocate(5, 20), voice) << "a request of higher priority steals it";
+  voices[voice].owner = &owner;
+  voices.KeyOn(voice);
+  voices.KeyOff(voice);
+  voices.Free(voice);
+  engine.Unlock();
+  const std::vector<std::pair<int, VoiceEnd>> expected = {{3, VoiceEnd::Stolen}, {3, VoiceEnd::KeyedOff}};
+  EXPECT_EQ(owner.heard, expected);
+
+  voices.SetLayout(1, 7);
+  EXPECT_EQ(std::pair(voices.Layout(), voices.LayoutValue()), std::pair(1, 7));
+  voices.SetGroupRange(5, 0, host::kVoices - 1);
+
+  // Stopping the engine takes every voice off the dry mix of both cores.
+  EXPECT_EQ(Send(SND_CMD_INIT), -1) << "already started";
+  Send(SND_CMD_SHUTDOWN);
+  for (int v = 0; v < host::kVoices; ++v) EXPECT_FALSE(host::Sound().VoiceAt(v).IsDry()) << v;
+  EXPECT_EQ(Send(SND_CMD_INIT), 0);
 }
 
 TEST_F(SoundModule, BankLoadCallbackHoldsOffTheNextLoadUntilTheService) {

@@ -74,6 +74,7 @@ TEST_F(MenuTextures, RefuseImagesTheyCannotHold) {
          return image;
        }()},
       {"16-bit", Tga(2, 0, 2, 2, 16, host::Bytes(8, 1))},
+      {"run-length", Tga(10, 0, 2, 2, 32, host::Bytes(16, 1))},
       {"no header", host::Bytes(7, 0)},
   };
   for (const auto& c : cases) {
@@ -81,6 +82,7 @@ TEST_F(MenuTextures, RefuseImagesTheyCannotHold) {
     EXPECT_FALSE(texture.HasChain()) << c.what;
     EXPECT_EQ(texture.Upload(), -1) << c.what;
   }
+  EXPECT_NE(Text().find("bad tga: only uncompressed true-colour images are read"), std::string::npos) << Text();
 }
 
 TEST_F(MenuTextures, ReadFramesOneAfterAnotherWithAndWithoutFooters) {

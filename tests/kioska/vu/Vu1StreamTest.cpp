@@ -281,6 +281,16 @@ TEST_F(Vu1StreamTest, RegisterDumpShowsWhatAMicroprogramLeftInTheRegisters) {
   EXPECT_THAT(TakeText(), testing::HasSubstr("VU1Reg VF05: 3f800000 c0000000 461c4000 00000000\n"));
 }
 
+TEST_F(Vu1StreamTest, BothVectorUploadsWriteTheirEntryOfTheVectorTable) {
+  Vu1Init();
+  SetVu1Vector(0, 1, 2, 3, 4);
+  const float second[4] = {5, 6, 7, 8};
+  SetVu1Vector(1, second);
+  host::gfx::VectorUnit& unit = host::gfx::GetVectorUnit();
+  EXPECT_EQ(unit[vu1::kVectorTable], Quadword::OfFloats(1, 2, 3, 4));
+  EXPECT_EQ(unit[vu1::kVectorTable + 1], Quadword::OfFloats(5, 6, 7, 8));
+}
+
 TEST_F(Vu1StreamTest, ShrinkingGivesBackTheUnwrittenEndOfItsOwnMemoryOnly) {
   Vu1Stream stream(256);
   const float position[3] = {1, 2, 3}, normal[3] = {0, 0, 1}, st[8] = {};

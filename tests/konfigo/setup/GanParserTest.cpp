@@ -19,7 +19,7 @@ constexpr std::string_view kAnswer =
     "<access_num number=\"2125550199\" req_area_code=\"0\" city=\"San Jos&#201;\" L2TP=\"0\"/>\r\n"
     "</area_code>\r\n"
     "<area_code area_code=\"305\">\r\n"
-    "<related_area_codes>786//954</related_area_codes>\r\n"
+    "<related_area_codes> 786//954 </related_area_codes>\r\n"
     "</area_code>\r\n"
     "</country_code>\r\n"
     "<country_code country_code=\"PR\">\r\n"

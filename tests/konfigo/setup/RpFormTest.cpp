@@ -55,24 +55,38 @@ TEST(RpForm, ReadsScreensFieldsValuesAndTerms) {
   EXPECT_THAT(form.pages, testing::ElementsAre("Terms of use."));
 }
 
-TEST(RpForm, RefusesFormsWhoseCountsDoNotHold) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"ScreenCount=\"2\"", "ScreenCount=\"17\""},  // more screens than there are pages for
-      {"ScreenCount=\"2\"", "ScreenCount=\"3\""},   // fewer screens than announced
-      {"FieldCount=\"2\"", "FieldCount=\"10\""},    // more fields than a page holds
-      {"ValueCount=\"2\"", "ValueCount=\"9\""},     // more answers than a page holds
-      {"ValueCount=\"2\"", "ValueCount=\"3\""},     // fewer answers than announced
-      {"PageCount=\"1\"", "PageCount=\"2\""},       // fewer terms pages than announced
-      {"</Terms>", "</Term>"},                      // not well-formed
+TEST(RpForm, RefusesFormsWhoseCountsDoNotHoldAndSaysWhy) {
+  const struct {
+    std::string from, to, why;
+  } cases[] = {
+      {"ScreenCount=\"2\"", "ScreenCount=\"17\"", "ScreenCount 17 is outside 0 to 16"},
+      {"ScreenCount=\"2\"", "ScreenCount=\"3\"", "screens: 3 announced, 2 held"},
+      {"FieldCount=\"2\"", "FieldCount=\"10\"", "FieldCount 10 is outside 0 to 9"},
+      {"ValueCount=\"2\"", "ValueCount=\"9\"", "ValueCount 9 is outside 0 to 8"},
+      {"ValueCount=\"2\"", "ValueCount=\"3\"", "values: 3 announced, 2 held"},
+      {"PageCount=\"1\"", "PageCount=\"2\"", "terms pages: 2 announced, 1 held"},
+      {"</Terms>", "</Term>", "not well-formed XML at line 21: mismatched tag"},
   };
-  for (const auto& [from, to] : cases) {
+  for (const auto& c : cases) {
     std::string text(kForm);
-    text.replace(text.find(from), from.size(), to);
+    text.replace(text.find(c.from), c.from.size(), c.to);
     RpFormData form;
-    EXPECT_FALSE(RpParseForm(text, form)) << to;
+    std::string problem;
+    EXPECT_FALSE(RpParseForm(text, form, &problem)) << c.to;
+    EXPECT_THAT(problem, testing::HasSubstr(c.why)) << c.to;
   }
   RpFormData form;
   EXPECT_FALSE(RpParseForm("", form));
+}
+
+TEST(RpForm, KeepsTextsAsOneByteACharacter) {
+  std::string text(kForm);
+  const std::string from = "Date of birth";
+  // é and € have bytes of their own in konfigo's texts; a character without one becomes a question mark.
+  text.replace(text.find(from), from.size(), "Caf\xC3\xA9 \xE2\x82\xAC \xE2\x98\x83 end");
+  RpFormData form;
+  ASSERT_TRUE(RpParseForm(text, form));
+  EXPECT_EQ(form.screens[0].fields[0].name, "Caf\xE9 \x80 ? end");
 }
 
 TEST(RpDocument, PlacesTheDateOfBirthSeventyCharactersAfterItsName) {

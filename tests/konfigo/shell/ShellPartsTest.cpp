@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "host/gfx/Graphics.h"
 #include "host/input/Keyboard.h"
 #include "host/kernel/Interrupts.h"
 #include "konfigo/setup/OskKeyInput.h"
@@ -53,6 +54,52 @@ TEST_F(GfxRing, LaysOutVideoMemoryAndRefusesUnknownFormats) {
   GfxConfig unknown{.depthFormat = '7'};
   EXPECT_FALSE(GfxSetup(unknown, 1000));
   EXPECT_EQ(unknown.wordsUsed, 0u) << "left as it was";
+}
+
+TEST_F(GfxRing, CopyModeShowsTheDrawBufferThroughTheDisplayBuffer) {
+  GfxConfig mixed{.displayFormat = PixelFormat::Ct16};
+  ASSERT_TRUE(GfxSetup(mixed, 200000));
+  ASSERT_TRUE(mixed.copyMode);
+  GfxStart();
+  GfxBeginFrame();
+  GfxRect(100, 100, 50, 50, 255, 255, 255, 128);
+  GfxEndFrame();
+  ASSERT_TRUE(test::RunUntil([] { return !Gfx().frameReady && !Gfx().busy; }, std::chrono::seconds(1)));
+  EXPECT_EQ(Gfx().displayIndex, 0) << "copy mode never swaps";
+  const host::gfx::Picture screen = host::gfx::CaptureScreen();
+  ASSERT_FALSE(screen.pixels.empty());
+  const auto at = [&](int x, int y) {
+    return screen.pixels[static_cast<size_t>(y * screen.height / 448) * screen.width + x];
+  };
+  EXPECT_GT(at(120, 120) & 0xFF, 0xC0u) << std::hex << at(120, 120);
+  EXPECT_LT(at(20, 20) & 0xFF, 0x20u) << std::hex << at(20, 20);
+  EXPECT_EQ(Gfx().drawFrame.fbp, static_cast<int>(mixed.drawAddress[0] / 2048));
+  EXPECT_EQ(Gfx().drawOffset.ofx, (2048 - 320) * 16);
+}
+
+TEST_F(GfxRing, BlockImagesLandBlockByBlockLeftToRightThenDown) {
+  GfxInit();
+  GfxStart();
+  // A 32 x 32 picture in four blocks of one colour each, in the decoder's order.
+  host::EeBuffer blocks(4 * 1024);
+  for (int block = 0; block < 4; ++block) {
+    for (int i = 0; i < 256; ++i) {
+      host::StoreScalar<uint32_t>(blocks.Span().data() + block * 1024 + i * 4, 0x80000000u | (block + 1) * 0x10);
+    }
+  }
+  constexpr int kBlock = 8192;
+  host::gfx::PacketWriter packet = GfxAlloc(4 * 16 + 16);
+  GfxUploadBlocks(packet, blocks.Start(), {.dbp = kBlock, .dbw = 1}, {.dsax = 16}, {32, 32});
+  GfxCommit(packet);
+  ASSERT_TRUE(test::RunUntil([] { return !Gfx().busy; }, std::chrono::seconds(1)));
+  std::vector<uint32_t> pixels(64 * 32);
+  host::gfx::ReadImage({.block = kBlock, .bufferWidth = 1, .width = 64, .height = 32},
+                       {reinterpret_cast<uint8_t*>(pixels.data()), pixels.size() * 4});
+  const struct {
+    int x, y;
+    uint32_t colour;
+  } cases[] = {{20, 3, 0x10}, {40, 3, 0x20}, {20, 20, 0x30}, {47, 31, 0x40}, {3, 3, 0}, {50, 3, 0}};
+  for (const auto& c : cases) EXPECT_EQ(pixels[c.y * 64 + c.x] & 0xFF, c.colour) << c.x << ", " << c.y;
 }
 
 TEST_F(GfxRing, TheTextureTableHolds2048) {

@@ -7,6 +7,7 @@
 #include "host/input/Pad.h"
 #include "host/kernel/Interrupts.h"
 #include "host/kernel/Thread.h"
+#include "host/movie/ProgramStream.h"
 #include "host/sound/RemoteSound.h"
 #include "host/sound/Sound.h"
 #include "sampledisc/media/MovieEncoder.h"
@@ -114,6 +115,31 @@ TEST_F(Cutscenes, MissingCutShortAndTinyFilesEndWithoutHanging) {
   EXPECT_LT(Play(), 1.0);
   EXPECT_TRUE(shown.has_value()) << Text();
   EXPECT_FALSE(CutsceneFileExists("cdrom0:nothing/here.pss"));
+}
+
+TEST_F(Cutscenes, PicturesThatCannotBeShownDoNotEndTheCutscene) {
+  // Every sequence header claims 800 pixels a row, wider than the display packets take.
+  host::Bytes movie = test::TestMovie(45);
+  int headers = 0;
+  for (size_t i = 0; i + 6 < movie.size(); ++i) {
+    if (movie[i] == 0 && movie[i + 1] == 0 && movie[i + 2] == 1 && movie[i + 3] == host::movie::kSequenceCode) {
+      movie[i + 4] = 0x32;
+      movie[i + 5] &= 0x0F;
+      ++headers;
+    }
+  }
+  ASSERT_GT(headers, 0);
+  Store(movie);
+  Play();
+  EXPECT_FALSE(shown.has_value());
+  // Every picture is still decoded, none is shown, and the size is reported once.
+  const std::string text = Text();
+  size_t failed = 0;
+  for (size_t at = 0; (at = text.find("razMpegGetPicture() decode error", at)) != std::string::npos; ++at) ++failed;
+  EXPECT_GE(failed, 40u);
+  EXPECT_THAT(text, testing::Not(testing::HasSubstr("decode thread: aborted")));
+  EXPECT_EQ(text.find("larger than 720 x 480"), text.rfind("larger than 720 x 480"));
+  EXPECT_THAT(text, testing::HasSubstr("larger than 720 x 480"));
 }
 
 TEST_F(Cutscenes, DrawEvenFieldsHalfALineHigher) {
