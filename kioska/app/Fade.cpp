@@ -53,6 +53,7 @@ void Dump(std::string_view path, int height, bool interlaced) {
   constexpr std::string_view kFooter("TRUEVISION-XFILE.\0", 18);
   host::file::Write(file, host::AsBytes(kFooter));
   host::file::Close(file);
+  if (!interlaced) GsSync();
   host::Print("vram dump complete.\n");
 }
 
@@ -154,9 +155,6 @@ void GsReadback(host::ByteSpan destination, int block, int format, int x, int y,
 }
 
 void VramDumpInterlaced(std::string_view path) { Dump(path, 480, true); }
-void VramDumpProgressive(std::string_view path) {
-  Dump(path, 448, false);
-  GsSync();
-}
+void VramDumpProgressive(std::string_view path) { Dump(path, 448, false); }
 
 }  // namespace kioska

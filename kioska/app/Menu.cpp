@@ -69,6 +69,8 @@ void MenuPhase(bool firstTime, int exitWhy) {
   resources.reset();
   MovieShutdown();
   LightsShutdown();
+  // The last sprites may still be on their way to the display.
+  GsSync();
   SetSoundManager(nullptr);
   sound.reset();
   FfUnmount();

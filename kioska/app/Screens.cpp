@@ -56,6 +56,17 @@ const TestRecord& CurrentTest() {
   return kTestTable[selection];
 }
 
+/// The screen that a returning application comes back to, and the selection on it.
+struct Section {
+  std::string_view application;
+  ProcFn screen;
+  int selection;
+};
+constexpr Section kSectionTable[] = {
+    {"setup", MainMenuScreen, 0}, {"vornatica", DemosScreen, 0}, {"bvk2002", DemosScreen, 1},
+    {"chat", DemosScreen, 2},     {"testsuite", TestScreen, 1},
+};
+
 struct LoadingRecord {
   float start = 0;
   int arrow = 0;
@@ -298,16 +309,16 @@ int PickSection(ProcState*, Proc*, int message) {
       const int current = Launch().curApp;
       const std::string name = current >= 0 && current < static_cast<int>(Apps().size()) ? Apps()[current].name : "";
       ProcFn screen = MainMenuScreen;
-      // A demo's logo is selected by its place on the demos page.
+      const auto section = std::ranges::find(kSectionTable, name, &Section::application);
+      // Any other demo's logo is selected by its place on the demos page.
       const auto logo = std::ranges::find(kLogoTable, name);
-      if (name == "setup") {
-        screen = MainMenuScreen;
+      if (section != std::end(kSectionTable)) {
+        screen = section->screen;
+        if (screen == DemosScreen) Menu().demosSelection = section->selection;
+        if (screen == TestScreen) Menu().testSelection = section->selection;
       } else if (logo != kLogoTable.end()) {
         screen = DemosScreen;
         Menu().demosSelection = static_cast<int>(logo - kLogoTable.begin());
-      } else if (name == "testsuite") {
-        screen = TestScreen;
-        Menu().testSelection = 0;
       } else {
         host::Print("unknown section\n");
       }

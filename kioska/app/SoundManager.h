@@ -50,7 +50,14 @@ class SoundManager {
   void WavStreamVolume(int stream, int volume) {
     SndCall(host::tonvark::kStreamVolume, {uint32_t(stream), uint32_t(volume)});
   }
+  /// The stream's fourth mode, which the menu does not use.
+  void WavStreamFourthMode(int stream) {
+    SndCall(host::tonvark::kStreamMode, {uint32_t(stream), host::tonvark::kFourth});
+  }
   void SndSetting(uint32_t a, uint32_t b) { SndCall(host::tonvark::kMasterSetting, {a, b}); }
+  void SndWideSetting(const std::array<uint32_t, 6>& words) {
+    SndCall(host::tonvark::kWideSetting, {words[0], words[1], words[2], words[3], words[4], words[5]});
+  }
 
  private:
   /// 0, or a negative code when the stream-in cannot take the message.

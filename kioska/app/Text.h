@@ -13,11 +13,10 @@ namespace kioska {
 /// One string, copied from its data with a terminator added, so unterminated data works too.
 class Text : public Resource {
  public:
-  explicit Text(host::ByteView bytes) : mText(reinterpret_cast<const char*>(bytes.data()), bytes.size()) {
-    mText.resize(mText.find('\0') == std::string::npos ? mText.size() : mText.find('\0'));
-  }
+  explicit Text(host::ByteView bytes) : mText(reinterpret_cast<const char*>(bytes.data()), bytes.size()) {}
   ResType Type() const override { return ResType::Text; }
   const char* GetText() const { return mText.c_str(); }
+  /// The length of the data, terminators within it included.
   size_t Length() const { return mText.size(); }
 
  private:

@@ -20,9 +20,22 @@ enum Command : uint32_t {
   kStreamStatus = 208,
   kStreamVolume = 224,   ///< {stream, 0 to 4095}
   kMasterSetting = 240,  ///< {volume 0 to 4095, 0}: the master volume of both cores
+  kWideSetting = 241,    ///< six words
 };
 
-enum StreamMode : uint32_t { kPlay = 0, kPause = 1, kStop = 2 };
+/// Requests that the menu never sends. The server accepts them and answers 0.
+enum ReservedCommand : uint32_t {
+  kReserved64 = 64,    ///< {a, b, c}
+  kReserved80 = 80,    ///< {a, b}
+  kReserved112 = 112,  ///< a string with its terminator
+  kReserved128 = 128,  ///< {a, b}
+  kReserved144 = 144,  ///< {a, k} with k 0 to 3
+  kReserved160 = 160,  ///< {a}
+  kReserved513 = 513,  ///< {a}
+};
+
+/// kFourth is accepted and changes nothing.
+enum StreamMode : uint32_t { kPlay = 0, kPause = 1, kStop = 2, kFourth = 3 };
 
 /// What kStreamStatus answers while the stream plays.
 inline constexpr uint32_t kStreamPlaying = 4096;

@@ -3,9 +3,12 @@
 #include "host/disc/Drive.h"
 #include "host/kernel/Interrupts.h"
 #include "kioska/app/Fade.h"
+#include "kioska/app/Launcher.h"
+#include "kioska/app/MenuData.h"
 #include "kioska/app/Pad.h"
 #include "kioska/app/Proc.h"
 #include "kioska/app/Screens.h"
+#include "kioska/res/ResMan.h"
 #include "tests/kioska/Fixtures.h"
 
 namespace kioska {
@@ -117,6 +120,33 @@ TEST_F(MenuProcRing, FadesRampTheirAlphaAndEndTheirState) {
   EXPECT_GE(took, 0.2f);
   EXPECT_LT(took, 0.3f);
   EXPECT_EQ(callbacks, (std::vector<std::pair<bool, int>>{{true, 42}}));
+}
+
+TEST_F(MenuProcRing, PicksTheSectionOfTheApplicationThatHasEnded) {
+  const struct {
+    const char* application;
+    ProcFn screen;
+    int demosSelection;
+  } cases[] = {
+      {"setup", MainMenuScreen, -1},   {"vornatica", DemosScreen, 0}, {"bvk2002", DemosScreen, 1},
+      {"chat", DemosScreen, 2},        {"brovik", DemosScreen, 4},    {"testsuite", TestScreen, -1},
+      {"unknown", MainMenuScreen, -1},
+  };
+  std::vector<AppInfo> apps;
+  for (const auto& c : cases) apps.push_back({c.application, "cdrom0:\\X.ELF;1", AppKind::Program});
+  SetApps(apps);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    ProcInit();
+    Menu().demosSelection = -1;
+    Launch().curApp = static_cast<int>(i);
+    PickSection(nullptr, nullptr, kProcEnter);
+    const auto& procs = ProcLastState()->procs;
+    EXPECT_EQ(procs[0].fn, cases[i].screen) << cases[i].application;
+    EXPECT_EQ(procs[1].fn, FadeProc) << cases[i].application;
+    EXPECT_EQ(Menu().demosSelection, cases[i].demosSelection) << cases[i].application;
+  }
+  SetApps({});
+  ResetMenu();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "host/kernel/Thread.h"
 #include "host/modules/Loader.h"
@@ -83,6 +84,46 @@ TEST_F(MenuSoundClient, LoadsTheBankByItsDiscPathWithoutItsVersion) {
   host::Bytes shorter{9, 9};
   sound.SndCall(tv::kStreamStatus, shorter);
   EXPECT_EQ(shorter, (host::Bytes{0, 0}));
+}
+
+TEST_F(MenuSoundClient, SendsEachStreamAndSettingWrapperAsItsCommandAndWords) {
+  FakeServer fake;
+  SoundManager sound;
+  const auto words = [](std::initializer_list<uint32_t> values) {
+    host::Bytes bytes;
+    for (const uint32_t value : values)
+      for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
+    return bytes;
+  };
+  const struct {
+    std::function<void()> send;
+    uint32_t command;
+    host::Bytes payload;
+  } cases[] = {
+      {[&] { sound.WavStreamPlay(1); }, tv::kStreamMode, words({1, 0})},
+      {[&] { sound.WavStreamPause(1); }, tv::kStreamMode, words({1, 1})},
+      {[&] { sound.WavStreamStop(1); }, tv::kStreamMode, words({1, 2})},
+      {[&] { sound.WavStreamFourthMode(1); }, tv::kStreamMode, words({1, 3})},
+      {[&] { sound.WavStreamStatus(1); }, tv::kStreamStatus, words({1})},
+      {[&] { sound.WavStreamVolume(1, 4095); }, tv::kStreamVolume, words({1, 4095})},
+      {[&] { sound.SndSetting(4095, 0); }, tv::kMasterSetting, words({4095, 0})},
+      {[&] {
+         sound.SndWideSetting({1, 2, 3, 4, 5, 6});
+       },
+       tv::kWideSetting, words({1, 2, 3, 4, 5, 6})},
+      {[&] { sound.WavStreamOpen(1, "x"); }, tv::kStreamOpen,
+       [&] {
+         host::Bytes open = words({1});
+         open.push_back('x'), open.push_back(0);
+         return open;
+       }()},
+  };
+  for (const auto& c : cases) {
+    c.send();
+    ASSERT_FALSE(fake.calls.empty());
+    EXPECT_EQ(fake.calls.back().first, c.command);
+    EXPECT_EQ(fake.calls.back().second, c.payload) << c.command;
+  }
 }
 
 TEST_F(MenuSoundClient, GoesOnSilentlyWithoutAServer) {
