@@ -29,6 +29,45 @@ using host::netcnf::kDns2;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
 
+/// The settings on memory card 1, an entry a line, or the error that reading them gave.
+std::string CardSettings() {
+  host::net::ConfigDatabase database{kCardDatabase};
+  if (const int result = host::net::ConfigDatabase::Load(kCardDatabase, database); result < 0) {
+    return "error " + std::to_string(result);
+  }
+  std::string text;
+  for (EntryType type : {EntryType::Device, EntryType::Interface, EntryType::Combination}) {
+    for (const host::net::ConfigEntry* entry : database.List(type)) {
+      text += entry->systemName + " " + entry->userName + ":";
+      for (const auto& [key, value] : entry->fields) text += " " + key + "=" + value;
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+using CardFiles = std::map<std::filesystem::path, std::string>;
+
+CardFiles FilesOfCard1() {
+  CardFiles files;
+  for (const auto& file : std::filesystem::recursive_directory_iterator(host::card::Folder(kSlot1))) {
+    if (!file.is_regular_file()) continue;
+    std::ifstream in(file.path(), std::ios::binary);
+    files[file.path()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+void PutBackCard1(const CardFiles& files) {
+  std::filesystem::remove_all(host::card::Folder(kSlot1));
+  std::filesystem::create_directories(host::card::Folder(kSlot1));
+  for (const auto& [path, contents] : files) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << contents;
+  }
+  host::card::Insert(kSlot1);
+}
+
 class WizardFlow : public Konfigo {
  protected:
   /// From the registration splash through the main menu's "Setup" to page 1.
@@ -690,6 +729,48 @@ TEST_F(Registration, SavesFiveFilesThatTheTestSends) {
   EXPECT_THAT(Text(), testing::Not(HasSubstr("Springfield")));
 }
 
+// Start-up takes a card with RPDATA for one that holds a registration, and the connection test sends its XML.
+TEST_F(Registration, ACardThatFailsOrIsPulledWhileSavingNeverHoldsRegistrationDataWithoutItsWholeDocument) {
+  Register();
+  FillForm("ann@example.test");
+  ASSERT_TRUE(Until(kRpSavePrompt)) << Menu().current;
+  const CardFiles before = FilesOfCard1();
+  const int first = host::OperationCount(host::FaultSite::Card);
+  ASSERT_TRUE(TapOn(kRpSavePrompt, pad::kCross));
+  ASSERT_TRUE(Until(kRpThanks)) << Menu().current;
+  const int operations = host::OperationCount(host::FaultSite::Card) - first;
+  ASSERT_GE(operations, 15);
+  const auto folder = host::card::Folder(kSlot1) / "BAQZRT-52847SUD1";
+  const CardFiles saved = FilesOfCard1();
+  const std::string document = saved.at(folder / "XML");
+  ASSERT_THAT(document, HasSubstr("Ann"));
+  Menu().transitionLength = 1;
+
+  for (const auto fault : {host::card::Fault::Removed, host::card::Fault::Failed}) {
+    host::card::SetFault(fault);
+    for (int nth = 1; nth <= operations; ++nth) {
+      const std::string what =
+          (fault == host::card::Fault::Removed ? "pulled at " : "failed at ") + std::to_string(nth);
+      PutBackCard1(before);
+      host::InjectFault(host::FaultSite::Card, nth);
+      MenuGoto(kRpSaving, true, true);
+      for (int i = 0; i < 3000 && (Menu().current == kRpSaving || MenuInTransition()); ++i) Frames(1);
+      host::InjectFault(host::FaultSite::Card, 1, 0);
+      if (fault == host::card::Fault::Removed) host::card::Insert(kSlot1);
+      const CardFiles now = FilesOfCard1();
+      EXPECT_THAT(Menu().current, testing::AnyOf(kRpThanks, kRpSaveError, kRpNoCard)) << what;
+      if (Menu().current == kRpThanks) {
+        EXPECT_EQ(now, saved) << what;
+      }
+      if (now.contains(folder / "RPDATA")) {
+        ASSERT_TRUE(now.contains(folder / "XML")) << what;
+        EXPECT_EQ(now.at(folder / "XML"), document) << what;
+      }
+    }
+  }
+  host::card::SetFault(host::card::Fault::Failed);
+}
+
 TEST_F(Registration, RewritesALongerSavedRegistrationFromEmpty) {
   Register();
   const auto folder = host::card::Folder(kSlot1) / "BAQZRT-52847SUD1";
@@ -747,45 +828,6 @@ TEST_F(WizardFlow, EditsASavedSettingAndOverwritesIt) {
   ASSERT_TRUE(Until(sp::kWelcome));
   EXPECT_EQ(Saved(EntryType::Combination).size(), 1u);
   EXPECT_EQ(Saved(EntryType::Interface).size(), 1u);
-}
-
-/// The settings on memory card 1, an entry a line, or the error that reading them gave.
-std::string CardSettings() {
-  host::net::ConfigDatabase database{kCardDatabase};
-  if (const int result = host::net::ConfigDatabase::Load(kCardDatabase, database); result < 0) {
-    return "error " + std::to_string(result);
-  }
-  std::string text;
-  for (EntryType type : {EntryType::Device, EntryType::Interface, EntryType::Combination}) {
-    for (const host::net::ConfigEntry* entry : database.List(type)) {
-      text += entry->systemName + " " + entry->userName + ":";
-      for (const auto& [key, value] : entry->fields) text += " " + key + "=" + value;
-      text += "\n";
-    }
-  }
-  return text;
-}
-
-using CardFiles = std::map<std::filesystem::path, std::string>;
-
-CardFiles FilesOfCard1() {
-  CardFiles files;
-  for (const auto& file : std::filesystem::recursive_directory_iterator(host::card::Folder(kSlot1))) {
-    if (!file.is_regular_file()) continue;
-    std::ifstream in(file.path(), std::ios::binary);
-    files[file.path()] = std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return files;
-}
-
-void PutBackCard1(const CardFiles& files) {
-  std::filesystem::remove_all(host::card::Folder(kSlot1));
-  std::filesystem::create_directories(host::card::Folder(kSlot1));
-  for (const auto& [path, contents] : files) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << contents;
-  }
-  host::card::Insert(kSlot1);
 }
 
 class CardFaults : public WizardFlow, public testing::WithParamInterface<host::card::Fault> {};
