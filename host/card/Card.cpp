@@ -260,4 +260,9 @@ void Remove(Slot slot) {
 
 void SetFault(Fault fault) { TheCards().fault = fault; }
 
+std::optional<int> Strike(Slot slot) {
+  if (!ShouldFail(FaultSite::Card)) return std::nullopt;
+  return Suffer(slot);
+}
+
 }  // namespace host::card

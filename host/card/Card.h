@@ -110,5 +110,8 @@ void Remove(Slot slot);
 enum class Fault { Removed, Full, Failed, ShortWrite };
 /// What a request suffers when FaultSite::Card strikes; Failed, which gives kNoCard, until this is called.
 void SetFault(Fault fault);
+/// For the file service, whose card files are card operations too: the result that FaultSite::Card gives this
+/// operation on the slot, having suffered it as a request would, or nothing when it does not strike.
+std::optional<int> Strike(Slot slot);
 
 }  // namespace host::card

@@ -53,10 +53,23 @@ struct Location {
   bool OnDisc() const { return device == "cdrom0:" || device == "cdrom:"; }
   bool OnHost() const { return (device == "host0:" || device == "host:") && !GetSettings().dataDirectory.empty(); }
 
+  bool OnCard() const { return device == "mc0:" || device == "mc1:"; }
+  card::Slot CardSlot() const { return {device[2] - '0', 0}; }
+
   std::optional<card::CardFolder> Card() const {
-    if (device != "mc0:" && device != "mc1:") return std::nullopt;
-    const auto card = card::CardIn({device[2] - '0', 0});
+    if (!OnCard()) return std::nullopt;
+    const auto card = card::CardIn(CardSlot());
     return card && card->Formatted() ? card : std::nullopt;
+  }
+
+  /// Each open, store, new directory and removal on a card is a card operation, which a test can make fail: 0, or
+  /// the error of that failure. A pulled card is no device; one still in failed to answer.
+  int CardFault() const {
+    if (!OnCard()) return 0;
+    const auto struck = card::Strike(CardSlot());
+    if (!struck) return 0;
+    if (*struck == card::kFull) return kFull;
+    return card::CardIn(CardSlot()) ? kIoError : kNoDevice;
   }
 
   std::optional<fs::path> HostPath() const { return PathBelow(GetSettings().dataDirectory / "host", name); }
@@ -107,10 +120,12 @@ int OpenOnHost(const Location& location, OpenFile& file) {
 }
 
 int OpenOnCard(const Location& location, OpenFile& file) {
+  if (const int fault = location.CardFault()) return fault;
   const auto card = location.Card();
   if (!card) return kNoDevice;
   if (const int result = file.flags & kWrite ? card->CheckStore(location.name, 1) : 0) return FromCardResult(result);
   file.store = [location](ByteView contents) -> int {
+    if (const int fault = location.CardFault()) return fault;
     const auto card = location.Card();
     return card ? FromCardResult(card->Store(location.name, contents)) : kNoDevice;
   };
@@ -176,7 +191,10 @@ int Close(int descriptor) {
 
 int MakeDirectory(std::string_view path) {
   const Location location(path);
-  if (const auto card = location.Card()) {
+  if (location.OnCard()) {
+    if (const int fault = location.CardFault()) return fault;
+    const auto card = location.Card();
+    if (!card) return kNoDevice;
     const auto matches = card->List(location.name);
     return matches && !matches->empty() ? kExists : FromCardResult(card->MakeDirectory(location.name));
   }
@@ -189,7 +207,11 @@ int MakeDirectory(std::string_view path) {
 
 int Remove(std::string_view path) {
   const Location location(path);
-  if (const auto card = location.Card()) return FromCardResult(card->Delete(location.name));
+  if (location.OnCard()) {
+    if (const int fault = location.CardFault()) return fault;
+    const auto card = location.Card();
+    return card ? FromCardResult(card->Delete(location.name)) : kNoDevice;
+  }
   if (!location.OnHost()) return kNoDevice;
   const auto place = location.HostPath();
   if (!place) return kDenied;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <functional>
 
 #include "host/disc/FileService.h"
 #include "host/net/Secrets.h"
@@ -11,6 +12,9 @@ namespace {
 
 constexpr std::string_view kIndexMagic = "NETCNF 1";
 constexpr std::string_view kEntryMagic = "NETCNF ENTRY 1";
+constexpr std::string_view kSaveMagic = "NETCNF SAVE 1";
+/// Beside the index while a save is under way: the whole new database.
+constexpr std::string_view kSaveSuffix = ".NEW";
 constexpr std::string_view kPassword = "auth_key";
 constexpr std::string_view kSealedPassword = "auth_key_sealed";
 constexpr const char* kTypeNames[] = {"env", "ifc", "dev"};
@@ -133,10 +137,32 @@ bool ReadFields(std::string_view text, ConfigEntry& entry) {
   return true;
 }
 
-int ReadIndex(std::string_view path, ConfigDatabase& database, std::vector<ConfigEntry>& entries) {
-  const auto index = file::Load(path);
-  if (!index) return kNoDatabase;
-  const auto lines = Lines(AsText(*index));
+/// The whole file: 0, kNoDatabase when it is not there, kNoDevice when its device is not, kUnreadable when it did
+/// not come whole.
+constexpr int kNoDevice = file::kNoDevice;
+
+int ReadFile(const std::string& path, Bytes& contents) {
+  const int descriptor = file::Open(path);
+  if (descriptor == file::kNoEntry) return kNoDatabase;
+  if (descriptor == file::kNoDevice) return kNoDevice;
+  if (descriptor < 0) return kUnreadable;
+  const int size = file::Seek(descriptor, 0, file::Origin::End);
+  bool whole = size >= 0 && file::Seek(descriptor, 0, file::Origin::Start) == 0;
+  if (whole) {
+    contents.assign(static_cast<size_t>(size), 0);
+    whole = file::Read(descriptor, contents) == size;
+  }
+  file::Close(descriptor);
+  return whole ? 0 : kUnreadable;
+}
+
+/// The database's files by the suffix that follows its path, "" being the index: 0, kNoDatabase or kUnreadable.
+using FileSource = std::function<int(const std::string& suffix, std::string& text)>;
+
+int ReadEntries(const FileSource& source, std::vector<ConfigEntry>& entries) {
+  std::string index;
+  if (const int result = source("", index); result < 0) return result;
+  const auto lines = Lines(index);
   if (lines.empty() || lines[0] != kIndexMagic) return kDamaged;
   for (size_t i = 1; i < lines.size(); ++i) {
     const auto parts = Split(lines[i], '\t');
@@ -148,13 +174,81 @@ int ReadIndex(std::string_view path, ConfigDatabase& database, std::vector<Confi
       return kDamaged;
     }
     ConfigEntry entry{.type = *type, .systemName = std::string(parts[2]), .userName = *userName, .status = *status};
-    const auto fields = file::Load(std::string(path) + entry.systemName);
-    if (!fields || !ReadFields(AsText(*fields), entry)) return kDamaged;
+    std::string fields;
+    // An index that names a file which is not there is damaged; one whose file could not be read, or whose card
+    // went in the middle of reading, is not.
+    if (const int result = source(entry.systemName, fields); result < 0) {
+      return result == kNoDatabase ? kDamaged : kUnreadable;
+    }
+    if (!ReadFields(fields, entry)) return kDamaged;
     entries.push_back(std::move(entry));
   }
-  database = ConfigDatabase(std::string(path));
   return 0;
 }
+
+/// A saved database in one file: the line kSaveMagic, then for each file its suffix, a tab, its length in bytes and
+/// a line feed, followed by the file's bytes. The index comes first.
+std::string SaveText(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::string text(kSaveMagic);
+  text += '\n';
+  for (const auto& [suffix, contents] : files) {
+    text += suffix + "\t" + std::to_string(contents.size()) + "\n" + contents;
+  }
+  return text;
+}
+
+/// The files of a save file by suffix; nothing when it is not one.
+std::optional<std::map<std::string, std::string>> ReadSaveText(std::string_view text) {
+  if (!text.starts_with(kSaveMagic) || text.size() == kSaveMagic.size() || text[kSaveMagic.size()] != '\n') {
+    return std::nullopt;
+  }
+  text.remove_prefix(kSaveMagic.size() + 1);
+  std::map<std::string, std::string> files;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;
+    const auto parts = Split(text.substr(0, end), '\t');
+    const auto length = parts.size() == 2 ? Decimal(parts[1]) : std::nullopt;
+    text.remove_prefix(end + 1);
+    if (!length || *length < 0 || static_cast<size_t>(*length) > text.size()) return std::nullopt;
+    if (!files.emplace(std::string(parts[0]), std::string(text.substr(0, static_cast<size_t>(*length)))).second) {
+      return std::nullopt;
+    }
+    text.remove_prefix(static_cast<size_t>(*length));
+  }
+  if (!files.contains("")) return std::nullopt;
+  return files;
+}
+
+int ReadDatabase(const std::string& path, std::vector<ConfigEntry>& entries) {
+  Bytes saved;
+  if (const int result = ReadFile(path + std::string(kSaveSuffix), saved); result != kNoDatabase) {
+    if (result == kNoDevice) return kNoDatabase;
+    if (result < 0) return result;
+    const auto files = ReadSaveText(AsText(saved));
+    if (!files) return kDamaged;
+    return ReadEntries(
+        [&](const std::string& suffix, std::string& text) {
+          const auto found = files->find(suffix);
+          if (found == files->end()) return int{kNoDatabase};
+          text = found->second;
+          return 0;
+        },
+        entries);
+  }
+  const int result = ReadEntries(
+      [&](const std::string& suffix, std::string& text) {
+        Bytes contents;
+        const int result = ReadFile(path + suffix, contents);
+        if (result == 0) text.assign(AsText(contents));
+        return result;
+      },
+      entries);
+  return result == kNoDevice ? kNoDatabase : result;
+}
+
+/// A host::file error as the database reports it.
+int SaveError(int result) { return result == file::kFull ? kNoRoom : result; }
 
 /// The folder part of a path, with its device: "mc0:/RIRERUZI" of "mc0:/RIRERUZI/RIRERUZI".
 std::string FolderOf(std::string_view path) {
@@ -185,8 +279,11 @@ int ConfigDatabase::Load(std::string_view path, ConfigDatabase& database) {
     }
   }
   std::vector<ConfigEntry> entries;
-  const int result = ReadIndex(path, database, entries);
-  if (result == 0) database.mEntries = std::move(entries);
+  const int result = ReadDatabase(std::string(path), entries);
+  if (result == 0) {
+    database = ConfigDatabase(std::string(path));
+    database.mEntries = std::move(entries);
+  }
   return result;
 }
 
@@ -194,8 +291,8 @@ int ConfigDatabase::Save() const {
   if (const std::string folder = FolderOf(mPath); !folder.empty() && !folder.ends_with(':')) {
     file::MakeDirectory(folder);  // it may be there already
   }
-  std::string index(kIndexMagic);
-  index += '\n';
+  std::vector<std::pair<std::string, std::string>> files(1);
+  std::string index = std::string(kIndexMagic) + "\n";
   for (const ConfigEntry& entry : mEntries) {
     std::string text(kEntryMagic);
     text += '\n';
@@ -211,13 +308,20 @@ int ConfigDatabase::Save() const {
         text += key + "=" + Escape(value) + "\n";
       }
     }
-    if (const int result = file::Save(EntryPath(entry), AsBytes(text)); result < 0) {
-      return result == file::kFull ? kNoRoom : result;
-    }
+    files.emplace_back(entry.systemName, std::move(text));
     index += std::string(TypeName(entry.type)) + "\t" + std::to_string(entry.status) + "\t" + entry.systemName + "\t" +
              Escape(entry.userName) + "\n";
   }
-  if (const int result = file::Save(mPath, AsBytes(index)); result < 0) return result == file::kFull ? kNoRoom : result;
+  files.front().second = std::move(index);
+
+  const std::string savePath = mPath + std::string(kSaveSuffix);
+  if (const int result = file::Save(savePath, AsBytes(SaveText(files))); result < 0) return SaveError(result);
+  // The database is saved. The entries and the index follow it; when one of them fails, the save file stays, and
+  // readers and the next save go by it.
+  for (auto file = files.rbegin(); file != files.rend(); ++file) {
+    if (file::Save(mPath + file->first, AsBytes(file->second)) < 0) return 0;
+  }
+  if (file::Remove(savePath) < 0) return 0;
   for (const std::string& removed : mRemoved) {
     if (!FindBySystemName(EntryType::Combination, removed) && !FindBySystemName(EntryType::Interface, removed) &&
         !FindBySystemName(EntryType::Device, removed)) {

@@ -20,6 +20,7 @@ enum class EntryType : int { Combination = 0, Interface = 1, Device = 2 };
 
 enum DatabaseError : int {
   kNoDatabase = -2,  ///< nothing at the path, or no entry of that name
+  kUnreadable = -5,  ///< the device is there but did not give the files
   kDamaged = -12,    ///< the files are not in the format
   kNoRoom = -16,     ///< the device took the write only in part, or not at all
   kNameTaken = -17,
@@ -53,9 +54,12 @@ class ConfigDatabase {
 
   /// Reads the database at `path`. A database's path followed by one of its entries' system names names the
   /// database too.
-  /// kNoDatabase when there is none, kDamaged when it is not one.
+  /// kNoDatabase when there is none, kDamaged when it is not one, kUnreadable when it could not be read.
   static int Load(std::string_view path, ConfigDatabase& database);
-  /// Writes every entry and then the index. 0, or a negative host::file or DatabaseError code.
+  /// Replaces the saved database with this one in one step: whatever fails, a reader finds either the old database
+  /// or the whole new one. The new one is first written whole into one file beside the index, which readers take
+  /// while it is there; then come the entry files and the index, and that file goes. 0 once the new database is on
+  /// the device, or a negative host::file or DatabaseError code, kNoRoom when the device is full.
   int Save() const;
 
   const std::string& Path() const { return mPath; }

@@ -165,22 +165,39 @@ class Netcnf : public Module {
     return databases;
   }
 
-  /// The database at `path`, empty when there is none; nothing when it is damaged.
-  static std::optional<ConfigDatabase> Open(const std::string& path) {
-    ConfigDatabase database(path);
-    if (path.empty()) return database;
+  /// The database at `path`: empty when there is none, and with the changes held for it. A negative answer when it
+  /// is damaged or could not be read.
+  int Open(const std::string& path, ConfigDatabase& database) const {
+    if (mHeld && mHeld->Path() == path) {
+      database = *mHeld;
+      return 0;
+    }
+    database = ConfigDatabase(path);
+    if (path.empty()) return 0;
     const int result = ConfigDatabase::Load(path, database);
-    if (result == net::kDamaged) return std::nullopt;
-    if (result < 0) return ConfigDatabase(path);
-    return database;
+    if (result == net::kNoDatabase) return 0;
+    if (result == net::kDamaged) return kDamagedDatabase;
+    return result < 0 ? kFailed : 0;
+  }
+
+  /// Holds a changed database until its combinations change too, or stores it now. Every failure drops what is held,
+  /// so that nothing of a setting that could not be written whole reaches the card later.
+  int32_t Keep(ConfigDatabase database, EntryType changed) {
+    mHeld.reset();
+    if (changed != EntryType::Combination) {
+      mHeld = std::move(database);
+      return 0;
+    }
+    const int result = database.Save();
+    return result == net::kNoRoom ? kNoRoom : result < 0 ? kFailed : 0;
   }
 
   int32_t Count(ByteSpan buffer) {
     int32_t count = 0;
     for (const Searched& searched : SearchedDatabases(buffer)) {
-      auto database = Open(searched.path);
-      if (!database) return kDamagedDatabase;
-      count += database->Count(TypeOf(WordAt(buffer, field::kEntryType)));
+      ConfigDatabase database{searched.path};
+      if (const int result = Open(searched.path, database); result < 0) return result;
+      count += database.Count(TypeOf(WordAt(buffer, field::kEntryType)));
     }
     return count;
   }
@@ -191,12 +208,12 @@ class Netcnf : public Module {
     std::vector<uint8_t> entries;
     int32_t count = 0;
     for (const Searched& searched : SearchedDatabases(buffer)) {
-      auto database = Open(searched.path);
-      if (!database) {
+      ConfigDatabase database{searched.path};
+      if (const int result = Open(searched.path, database); result < 0) {
         PutWord(buffer, field::kDeviceMask, searched.kind);
-        return kDamagedDatabase;
+        return result;
       }
-      for (const ConfigEntry* entry : database->List(TypeOf(WordAt(buffer, field::kEntryType)))) {
+      for (const ConfigEntry* entry : database.List(TypeOf(WordAt(buffer, field::kEntryType)))) {
         if (count >= max) break;
         std::vector<uint8_t> record(ListEntryLayout::kSize);
         PutWord(record, ListEntryLayout::kKind, searched.kind);
@@ -211,16 +228,16 @@ class Netcnf : public Module {
   }
 
   int32_t LoadEntry(ByteSpan buffer) {
-    auto database = Open(TextAt(buffer, field::kPath1));
-    if (!database) return kDamagedDatabase;
+    ConfigDatabase database{""};
+    if (const int result = Open(TextAt(buffer, field::kPath1), database); result < 0) return result;
     const ConfigEntry* entry =
-        database->Find(TypeOf(WordAt(buffer, field::kEntryType)), TextAt(buffer, field::kUserName));
+        database.Find(TypeOf(WordAt(buffer, field::kEntryType)), TextAt(buffer, field::kUserName));
     if (!entry) return net::kNoDatabase;
     // A combination stands for its interface and device: what it does not say itself, they say.
     ConfigEntry merged = *entry;
     if (entry->type == EntryType::Combination) {
-      const ConfigEntry* parts[] = {database->FindBySystemName(EntryType::Interface, entry->Text("attach_ifc")),
-                                    database->FindBySystemName(EntryType::Device, entry->Text("attach_dev"))};
+      const ConfigEntry* parts[] = {database.FindBySystemName(EntryType::Interface, entry->Text("attach_ifc")),
+                                    database.FindBySystemName(EntryType::Device, entry->Text("attach_dev"))};
       for (const ConfigEntry* part : parts) {
         if (!part) continue;
         for (const auto& [key, value] : part->fields) merged.fields.try_emplace(key, value);
@@ -234,11 +251,15 @@ class Netcnf : public Module {
 
   int32_t Write(ByteSpan buffer, bool replace) {
     const std::string path = TextAt(buffer, field::kPath1);
-    auto database = Open(path);
-    if (!database) return kDamagedDatabase;
+    ConfigDatabase database{path};
+    int result = Open(path, database);
     auto record =
         IopMemory().TryAt(IopAddress{static_cast<uint32_t>(WordAt(buffer, field::kIopData))}, RecordLayout::kSize);
-    if (!record) return kFailed;
+    if (result >= 0 && !record) result = kFailed;
+    if (result < 0) {
+      mHeld.reset();
+      return result;
+    }
     ConfigEntry entry = FromRecord(*record);
     entry.type = TypeOf(WordAt(buffer, field::kEntryType));
     const std::string oldName = TextAt(buffer, field::kUserName);
@@ -248,36 +269,41 @@ class Netcnf : public Module {
     } else {
       entry.fields.erase("attach_ifc"), entry.fields.erase("attach_dev");
     }
-    int result = replace ? database->Replace(oldName, std::move(entry)) : database->Add(entry);
-    if (result < 0) return result;
-    result = database->Save();
-    if (result < 0) return kNoRoom;
-    return 0;
+    const EntryType type = entry.type;
+    result = replace ? database.Replace(oldName, std::move(entry)) : database.Add(entry);
+    if (result < 0) {
+      mHeld.reset();
+      return result;
+    }
+    return Keep(std::move(database), type);
   }
 
   int32_t Delete(ByteSpan buffer) {
-    auto database = Open(TextAt(buffer, field::kPath1));
-    if (!database) return kDamagedDatabase;
-    if (const int result =
-            database->Remove(TypeOf(WordAt(buffer, field::kEntryType)), TextAt(buffer, field::kUserName));
-        result < 0) {
+    const std::string path = TextAt(buffer, field::kPath1);
+    ConfigDatabase database{path};
+    const EntryType type = TypeOf(WordAt(buffer, field::kEntryType));
+    int result = Open(path, database);
+    if (result >= 0) result = database.Remove(type, TextAt(buffer, field::kUserName));
+    if (result < 0) {
+      mHeld.reset();
       return result;
     }
-    return database->Save() < 0 ? kFailed : 0;
+    return Keep(std::move(database), type) < 0 ? kFailed : 0;
   }
 
   int32_t DeleteAll(const std::string& path) {
-    auto database = Open(path);
-    if (!database) return kDamagedDatabase;
+    mHeld.reset();
+    ConfigDatabase database{path};
+    if (const int result = Open(path, database); result < 0) return result;
     for (EntryType type : {EntryType::Combination, EntryType::Interface, EntryType::Device}) {
       for (;;) {
-        auto entries = database->List(type);
+        auto entries = database.List(type);
         if (entries.empty()) break;
         const std::string name = entries.front()->userName;
-        if (database->Remove(type, name) < 0) return kFailed;
+        if (database.Remove(type, name) < 0) return kFailed;
       }
     }
-    if (database->Save() < 0) return kFailed;
+    if (database.Save() < 0) return kFailed;
     const int removed = file::Remove(path);
     return removed < 0 ? kFailed : 0;
   }
@@ -413,6 +439,8 @@ class Netcnf : public Module {
     return 0;
   }
 
+  /// Device and interface changes waiting for the combination change that completes them.
+  std::optional<ConfigDatabase> mHeld;
   std::optional<RpcServer> mRequests;
   std::optional<RpcServer> mEventServer;
   std::deque<int> mEvents;

@@ -4,6 +4,12 @@
 // configuration database, the devices found and the interface's events. Every call sends and receives one 4096-byte
 // buffer; fields are little-endian and texts are NUL-terminated within 256 bytes. Answers go to the result word,
 // and lists and loaded records go by DMA to the main processor's address that the request names.
+//
+// A setting is a device, an interface and the combination that attaches them, written or deleted by three calls. So
+// that a card pulled in between holds the whole setting or none of it, a device or interface that kAddEntry,
+// kEditEntry or kDeleteEntry changes is held by the module, which lists, loads and changes it as if it were saved,
+// until a combination is added, edited or deleted in the same database: then all of it is stored in one step. A
+// failed call, kDeleteAll, or a change in another database drops what is held.
 
 #include <cstdint>
 

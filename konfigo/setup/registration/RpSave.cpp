@@ -18,8 +18,10 @@ namespace card = host::card;
 constexpr card::Slot kSlot1{0, 0};
 constexpr size_t kPiece = 1024;
 constexpr int kCardWaitFrames = 181;
-/// The steps of the save, in order: a step that opens a file goes on to the next one once the request is made.
-/// A file is opened, written and closed in six steps; the icon and the document go piece by piece.
+/// The steps of the save: a step that opens a file goes on to the next one once the request is made. A file is
+/// opened, written and closed in six steps; the icon and the document go piece by piece. The document is written
+/// before RPDATA, whose presence tells the start-up that a registration is saved, so that a card pulled in between
+/// never claims a registration without its whole document.
 enum SaveStep : int {
   kSaveStart = 0,
   kAskCardInfo = 1,
@@ -286,7 +288,7 @@ void RpSave(MenuPage& page) {
       if (card::Close(state.cardFile)) step = kMarkerClosed;
       return;
     case kMarkerClosed:
-      if (wait("RpSave() error: Case 24 ret=%d\n")) step = kOpenData;
+      if (wait("RpSave() error: Case 24 ret=%d\n")) step = kOpenDocument;
       return;
     case kOpenData:
       open("RPDATA");
@@ -309,7 +311,10 @@ void RpSave(MenuPage& page) {
       if (card::Close(state.cardFile)) step = kDataClosed;
       return;
     case kDataClosed:
-      if (wait("RpSave() error: Case 30 ret=%d\n")) step = kOpenDocument;
+      if (wait("RpSave() error: Case 30 ret=%d\n")) {
+        step = kDone;
+        MenuGoto(kRpThanks, true, true);
+      }
       return;
     case kOpenDocument:
       open("XML");
@@ -337,10 +342,7 @@ void RpSave(MenuPage& page) {
       if (card::Close(state.cardFile)) step = kDocumentClosed;
       return;
     case kDocumentClosed:
-      if (wait("RpSave() error: Case 36 ret=%d\n")) {
-        step = kDone;
-        MenuGoto(kRpThanks, true, true);
-      }
+      if (wait("RpSave() error: Case 36 ret=%d\n")) step = kOpenData;
       return;
     case kAbort:
       host::Printf("MC ERROR ABORTING | Error Number = %d!!!\n", state.lastResult);

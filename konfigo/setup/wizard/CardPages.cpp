@@ -572,6 +572,9 @@ void SpHandlerFormat(MenuPage& page) {
   }
 }
 
+/// The step of the saving page that checks the card again after a save failed.
+constexpr int kSaveFailedCardCheck = 6;
+
 void SpHandlerSave(MenuPage& page) {
   NetCnfManager& m = NetManager();
   switch (page.entryState) {
@@ -600,10 +603,20 @@ void SpHandlerSave(MenuPage& page) {
       } else {
         host::Print("Writing config files was unsuccessful\n");
         if (state == kTaskFailed) host::Printf("Net error = %d", m.save_error);
-        MenuGoto(sp::kSaveError, true, true);
+        // A card pulled while saving is told as no card, and one that filled up as full.
+        page.entryState = kSaveFailedCardCheck;
       }
       return;
     }
+    case kSaveFailedCardCheck:
+    case kSaveFailedCardCheck + 1:
+    case kSaveFailedCardCheck + 2:
+      if (RunCardCheck(page, kSaveFailedCardCheck, {sp::kSaving, sp::kSaving, sp::kSaving},
+                       "MC FULL in SP, card has %d, needs %d\n") == CardCheck::Passed) {
+        MenuGoto(sp::kSaveError, true, true);
+        page.entryState = kSaveFailedCardCheck + 3;
+      }
+      return;
     default:
       return;
   }

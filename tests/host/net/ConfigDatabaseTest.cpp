@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 #include "host/card/Card.h"
 #include "host/disc/FileService.h"
+#include "host/kernel/Faults.h"
 #include "host/kernel/Settings.h"
 #include "host/net/ConfigDatabase.h"
 #include "tests/support/TestConsole.h"
@@ -104,6 +107,149 @@ TEST_F(ConfigDatabaseTest, DamagedFilesAreRefused) {
   }
   Write(std::string(kPath) + ".ENV1", "NETCNF ENTRY 1\nkey=trailing\\\n");
   EXPECT_EQ(ConfigDatabase::Load(kPath, database), kDamaged);
+}
+
+/// Every entry of the database at kPath, in order, or the error that loading gave.
+std::string Described() {
+  ConfigDatabase database{""};
+  if (const int result = ConfigDatabase::Load(kPath, database); result < 0) return "error " + std::to_string(result);
+  std::string text;
+  for (EntryType type : {EntryType::Device, EntryType::Interface, EntryType::Combination}) {
+    for (const ConfigEntry* entry : database.List(type)) {
+      text += entry->systemName + " " + entry->userName + ":";
+      for (const auto& [key, value] : entry->fields) text += " " + key + "=" + value;
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+using Files = std::map<std::filesystem::path, std::string>;
+
+Files CardFiles() {
+  Files files;
+  for (const auto& file : std::filesystem::recursive_directory_iterator(card::Folder({0, 0}))) {
+    if (!file.is_regular_file()) continue;
+    std::ifstream in(file.path(), std::ios::binary);
+    files[file.path()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+void PutBack(const Files& files) {
+  std::filesystem::remove_all(card::Folder({0, 0}));
+  for (const auto& [path, contents] : files) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << contents;
+  }
+  card::Insert({0, 0});
+}
+
+TEST_F(ConfigDatabaseTest, ASaveThatFailsAtAnyCardOperationLeavesTheOldDatabaseOrTheWholeNewOne) {
+  ConfigDatabase old(kPath);
+  ConfigEntry device{.type = EntryType::Device, .userName = "Sample/Modem", .fields = {{"type", "2"}}};
+  ConfigEntry dial{.type = EntryType::Interface, .userName = "Dial", .fields = {{"phone_numbers1", "5550100"}}};
+  ConfigEntry spare{.type = EntryType::Interface, .userName = "Spare", .fields = {{"type", "1"}}};
+  for (ConfigEntry* entry : {&device, &dial, &spare}) ASSERT_EQ(old.Add(*entry), 0);
+  ConfigEntry combination{.type = EntryType::Combination,
+                          .userName = "Combination1",
+                          .fields = {{"attach_ifc", dial.systemName}, {"attach_dev", device.systemName}}};
+  ASSERT_EQ(old.Add(combination), 0);
+  ASSERT_EQ(old.Save(), 0);
+  const Files before = CardFiles();
+  const std::string oldText = Described();
+
+  // The new database edits one entry in place, adds one and removes one.
+  ConfigDatabase changed{""};
+  ASSERT_EQ(ConfigDatabase::Load(kPath, changed), 0);
+  dial.fields["phone_numbers1"] = "5550199";
+  ASSERT_EQ(changed.Replace("Dial", dial), 0);
+  ConfigEntry home{.type = EntryType::Interface, .userName = "Home", .fields = {{"dhcp", "1"}}};
+  ASSERT_EQ(changed.Remove(EntryType::Interface, "Spare"), 0);
+  ASSERT_EQ(changed.Add(home), 0);
+  const int first = OperationCount(FaultSite::Card);
+  ASSERT_EQ(changed.Save(), 0);
+  const int operations = OperationCount(FaultSite::Card) - first;
+  const std::string newText = Described();
+  ASSERT_NE(newText, oldText);
+  ASSERT_GE(operations, 8);
+  const std::filesystem::path saveFile = card::Folder({0, 0}) / "RIRERUZI" / "RIRERUZI.NEW";
+  EXPECT_FALSE(std::filesystem::exists(saveFile));
+
+  for (const auto fault : {card::Fault::Failed, card::Fault::Removed, card::Fault::Full}) {
+    card::SetFault(fault);
+    for (int nth = 1; nth <= operations; ++nth) {
+      PutBack(before);
+      InjectFault(FaultSite::Card, nth);
+      const int saved = changed.Save();
+      InjectFault(FaultSite::Card, 1, 0);
+      card::Insert({0, 0});
+      const std::string what = "fault " + std::to_string(static_cast<int>(fault)) + " at " + std::to_string(nth);
+      EXPECT_EQ(Described(), saved == 0 ? newText : oldText) << what;
+      if (fault == card::Fault::Full && saved < 0) {
+        EXPECT_EQ(saved, kNoRoom) << what;
+      }
+      // Without the save file, the index still names only whole files.
+      std::filesystem::remove(saveFile);
+      EXPECT_THAT(Described(), testing::Not(testing::StartsWith("error"))) << what;
+    }
+  }
+  card::SetFault(card::Fault::Failed);
+
+  // A save cut short after the save file is done is completed by the next one.
+  PutBack(before);
+  InjectFault(FaultSite::Card, operations - 1);
+  ASSERT_EQ(changed.Save(), 0);
+  InjectFault(FaultSite::Card, 1, 0);
+  ASSERT_TRUE(std::filesystem::exists(saveFile));
+  ConfigDatabase again{""};
+  ASSERT_EQ(ConfigDatabase::Load(kPath, again), 0);
+  ASSERT_EQ(again.Save(), 0);
+  EXPECT_FALSE(std::filesystem::exists(saveFile));
+  EXPECT_EQ(Described(), newText);
+}
+
+TEST_F(ConfigDatabaseTest, ReadsASaveFileBesideTheIndexAndTellsAnUnreadableCardFromAnEmptyOne) {
+  Write(kPath, "NETCNF 1\nifc\t1\t.IFC1\tOld\n");
+  Write(std::string(kPath) + ".IFC1", "NETCNF ENTRY 1\ntype=1\n");
+  Write(std::string(kPath) + ".NEW",
+        "NETCNF SAVE 1\n"
+        "\t25\n"
+        "NETCNF 1\nifc\t1\t.IFC1\tNew\n"
+        ".IFC1\t22\n"
+        "NETCNF ENTRY 1\ntype=2\n");
+  ConfigDatabase database{""};
+  ASSERT_EQ(ConfigDatabase::Load(kPath, database), 0);
+  ASSERT_TRUE(database.Find(EntryType::Interface, "New"));
+  EXPECT_EQ(database.Find(EntryType::Interface, "New")->Number("type"), 2);
+
+  const char* damaged[] = {"NETCNF SAVE 2\n", "NETCNF SAVE 1\n\t99\nNETCNF 1\n", "NETCNF SAVE 1\n.IFC1\t0\n",
+                           "NETCNF SAVE 1\n\t26\nNETCNF 1\nifc\t1\t.IFC1\tNew\n"};
+  for (const char* text : damaged) {
+    Write(std::string(kPath) + ".NEW", text);
+    EXPECT_EQ(ConfigDatabase::Load(kPath, database), kDamaged) << text;
+  }
+  ASSERT_EQ(file::Remove(std::string(kPath) + ".NEW"), 0);
+  ASSERT_EQ(ConfigDatabase::Load(kPath, database), 0);
+  EXPECT_TRUE(database.Find(EntryType::Interface, "Old"));
+
+  // A card that does not answer, or goes while it is read, is no empty or damaged database, which a writer would
+  // save over the old one. Only a card that is not there has none. The reads: save file, index, entry.
+  const struct {
+    card::Fault fault;
+    int nth;
+    int result;
+  } cases[] = {{card::Fault::Failed, 1, kUnreadable},  {card::Fault::Failed, 2, kUnreadable},
+               {card::Fault::Failed, 3, kUnreadable},  {card::Fault::Removed, 3, kUnreadable},
+               {card::Fault::Removed, 1, kNoDatabase}, {card::Fault::Failed, 4, 0}};
+  for (const auto& c : cases) {
+    card::SetFault(c.fault);
+    InjectFault(FaultSite::Card, c.nth);
+    EXPECT_EQ(ConfigDatabase::Load(kPath, database), c.result) << c.nth;
+    InjectFault(FaultSite::Card, 1, 0);
+    card::Insert({0, 0});
+  }
+  card::SetFault(card::Fault::Failed);
 }
 
 }  // namespace

@@ -117,7 +117,15 @@ TEST_F(NetIfModule, EditsDeletesAndDeletesAll) {
   manual.Set(host::netcnf::kAddress, "192.168.1.10");
   ASSERT_EQ(Write(manual, kEntryIfc, "Home", true), 0);
   EXPECT_EQ(List(kEntryIfc).size(), 1u);
+  ASSERT_EQ(Answer([&] { net.LoadEntry(record.Start(), kEntryIfc, "Home", kKindCard); }), 0);
+  EXPECT_EQ(NetIf::ReadRecord(record.Start()).Get(host::netcnf::kAddress), "192.168.1.10");
+  // The card keeps the setting as it was until its combination is written too.
   host::net::Combination combination;
+  ASSERT_EQ(host::net::LoadCombination(kCardDatabase, "Combination1", combination), 0);
+  EXPECT_TRUE(combination.ToConfiguration().dhcp);
+  manual.Set(host::netcnf::kAttachIfc, ".IFC1");
+  manual.Set(host::netcnf::kAttachDev, ".DEV1");
+  ASSERT_EQ(Write(manual, kEntryEnv, "Combination1", true), 0);
   ASSERT_EQ(host::net::LoadCombination(kCardDatabase, "Combination1", combination), 0);
   EXPECT_EQ(combination.ToConfiguration().address, host::net::MakeIpv4(192, 168, 1, 10));
 
@@ -136,7 +144,7 @@ TEST_F(NetIfModule, KeepsPasswordsOffTheCard) {
   data.connection_type = host::netcnf::kConnectionDialUp;
   data.Set(host::netcnf::kAuthName, "someone");
   data.Set(host::netcnf::kAuthKey, "hunter22secret");
-  ASSERT_EQ(Write(data, kEntryIfc, "Dial"), 0);
+  SaveBroadband(data);
   const std::string card = CardText();
   EXPECT_THAT(card, testing::HasSubstr("someone"));
   EXPECT_THAT(card, testing::Not(testing::HasSubstr("hunter22secret")));
@@ -144,7 +152,7 @@ TEST_F(NetIfModule, KeepsPasswordsOffTheCard) {
   // Each setting keeps its own password while the console runs.
   data.Set(host::netcnf::kAuthKey, "another-one");
   ASSERT_EQ(Write(data, kEntryIfc, "Second"), 0);
-  for (const auto& [name, password] : {std::pair{"Dial", "hunter22secret"}, {"Second", "another-one"}}) {
+  for (const auto& [name, password] : {std::pair{"Home", "hunter22secret"}, {"Second", "another-one"}}) {
     ASSERT_EQ(Answer([&] { net.LoadEntry(record.Start(), kEntryIfc, name, kKindCard); }), 0);
     EXPECT_EQ(NetIf::ReadRecord(record.Start()).Get(host::netcnf::kAuthKey), password) << name;
   }

@@ -4,6 +4,7 @@
 
 #include "host/input/Keyboard.h"
 #include "host/kernel/Device.h"
+#include "host/kernel/Faults.h"
 #include "host/kernel/Settings.h"
 #include "host/net/ConfigDatabase.h"
 #include "host/net/Network.h"
@@ -27,6 +28,45 @@ using host::netcnf::kDns1;
 using host::netcnf::kDns2;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
+
+/// The settings on memory card 1, an entry a line, or the error that reading them gave.
+std::string CardSettings() {
+  host::net::ConfigDatabase database{kCardDatabase};
+  if (const int result = host::net::ConfigDatabase::Load(kCardDatabase, database); result < 0) {
+    return "error " + std::to_string(result);
+  }
+  std::string text;
+  for (EntryType type : {EntryType::Device, EntryType::Interface, EntryType::Combination}) {
+    for (const host::net::ConfigEntry* entry : database.List(type)) {
+      text += entry->systemName + " " + entry->userName + ":";
+      for (const auto& [key, value] : entry->fields) text += " " + key + "=" + value;
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+using CardFiles = std::map<std::filesystem::path, std::string>;
+
+CardFiles FilesOfCard1() {
+  CardFiles files;
+  for (const auto& file : std::filesystem::recursive_directory_iterator(host::card::Folder(kSlot1))) {
+    if (!file.is_regular_file()) continue;
+    std::ifstream in(file.path(), std::ios::binary);
+    files[file.path()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+void PutBackCard1(const CardFiles& files) {
+  std::filesystem::remove_all(host::card::Folder(kSlot1));
+  std::filesystem::create_directories(host::card::Folder(kSlot1));
+  for (const auto& [path, contents] : files) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << contents;
+  }
+  host::card::Insert(kSlot1);
+}
 
 class WizardFlow : public Konfigo {
  protected:
@@ -689,6 +729,48 @@ TEST_F(Registration, SavesFiveFilesThatTheTestSends) {
   EXPECT_THAT(Text(), testing::Not(HasSubstr("Springfield")));
 }
 
+// Start-up takes a card with RPDATA for one that holds a registration, and the connection test sends its XML.
+TEST_F(Registration, ACardThatFailsOrIsPulledWhileSavingNeverHoldsRegistrationDataWithoutItsWholeDocument) {
+  Register();
+  FillForm("ann@example.test");
+  ASSERT_TRUE(Until(kRpSavePrompt)) << Menu().current;
+  const CardFiles before = FilesOfCard1();
+  const int first = host::OperationCount(host::FaultSite::Card);
+  ASSERT_TRUE(TapOn(kRpSavePrompt, pad::kCross));
+  ASSERT_TRUE(Until(kRpThanks)) << Menu().current;
+  const int operations = host::OperationCount(host::FaultSite::Card) - first;
+  ASSERT_GE(operations, 15);
+  const auto folder = host::card::Folder(kSlot1) / "BAQZRT-52847SUD1";
+  const CardFiles saved = FilesOfCard1();
+  const std::string document = saved.at(folder / "XML");
+  ASSERT_THAT(document, HasSubstr("Ann"));
+  Menu().transitionLength = 1;
+
+  for (const auto fault : {host::card::Fault::Removed, host::card::Fault::Failed}) {
+    host::card::SetFault(fault);
+    for (int nth = 1; nth <= operations; ++nth) {
+      const std::string what =
+          (fault == host::card::Fault::Removed ? "pulled at " : "failed at ") + std::to_string(nth);
+      PutBackCard1(before);
+      host::InjectFault(host::FaultSite::Card, nth);
+      MenuGoto(kRpSaving, true, true);
+      for (int i = 0; i < 3000 && (Menu().current == kRpSaving || MenuInTransition()); ++i) Frames(1);
+      host::InjectFault(host::FaultSite::Card, 1, 0);
+      if (fault == host::card::Fault::Removed) host::card::Insert(kSlot1);
+      const CardFiles now = FilesOfCard1();
+      EXPECT_THAT(Menu().current, testing::AnyOf(kRpThanks, kRpSaveError, kRpNoCard)) << what;
+      if (Menu().current == kRpThanks) {
+        EXPECT_EQ(now, saved) << what;
+      }
+      if (now.contains(folder / "RPDATA")) {
+        ASSERT_TRUE(now.contains(folder / "XML")) << what;
+        EXPECT_EQ(now.at(folder / "XML"), document) << what;
+      }
+    }
+  }
+  host::card::SetFault(host::card::Fault::Failed);
+}
+
 TEST_F(Registration, RewritesALongerSavedRegistrationFromEmpty) {
   Register();
   const auto folder = host::card::Folder(kSlot1) / "BAQZRT-52847SUD1";
@@ -747,6 +829,90 @@ TEST_F(WizardFlow, EditsASavedSettingAndOverwritesIt) {
   EXPECT_EQ(Saved(EntryType::Combination).size(), 1u);
   EXPECT_EQ(Saved(EntryType::Interface).size(), 1u);
 }
+
+class CardFaults : public WizardFlow, public testing::WithParamInterface<host::card::Fault> {};
+
+// A card that is pulled, or does not answer, at any operation of the save of a second setting.
+TEST_P(CardFaults, AtAnyStepOfTheSaveKeepTheOldSettingsOrGiveTheWholeNewOneAndTryingAgainSaves) {
+  ToSetup();
+  TestAutomaticSetting();
+  ASSERT_TRUE(TapOn(sp::kSave, pad::kCross));
+  ASSERT_TRUE(Until(sp::kWelcome));
+  // A second setting, whose save could spoil the first.
+  MenuGoto(sp::kAccessData, true, true);
+  ASSERT_TRUE(Choose(sp::kConfigList, 1)) << "NEW";
+  ASSERT_TRUE(TypeOn(sp::kConfigName, "Work"));
+  ASSERT_TRUE(Choose(sp::kHaveIsp, 0));
+  ASSERT_TRUE(Choose(sp::kConnectionType, 0));
+  ASSERT_TRUE(Choose(sp::kBroadband, 0));
+  ASSERT_TRUE(Choose(sp::kUserIdQuestion, 0));
+  ASSERT_TRUE(Choose(sp::kDhcpHost, 0));
+  ASSERT_TRUE(Until(sp::kSave, 6000)) << Menu().current;
+
+  const CardFiles before = FilesOfCard1();
+  const std::string oldSettings = CardSettings();
+  const int first = host::OperationCount(host::FaultSite::Card);
+  ASSERT_TRUE(TapOn(sp::kSave, pad::kCross));
+  ASSERT_TRUE(Until(sp::kWelcome));
+  const int operations = host::OperationCount(host::FaultSite::Card) - first;
+  const std::string newSettings = CardSettings();
+  ASSERT_THAT(newSettings, HasSubstr("Work"));
+  ASSERT_THAT(newSettings, HasSubstr(".ENV2 Combination2"));
+  ASSERT_GE(operations, 20);
+  // The pages change without their fade from here on, which only draws.
+  Menu().transitionLength = 1;
+
+  const auto shown = [&](std::initializer_list<int> pages) {
+    return std::ranges::find(pages, Menu().current) != pages.end() && !MenuInTransition();
+  };
+  const std::initializer_list<int> afterSave = {sp::kWelcome, sp::kSaveError, sp::kNoCard, sp::kCardFull,
+                                                sp::kUnformatted};
+  const auto waitFor = [&](std::initializer_list<int> pages) {
+    for (int i = 0; i < 3000 && !shown(pages); ++i) Frames(1);
+    return shown(pages);
+  };
+  const host::card::Fault fault = GetParam();
+  host::card::SetFault(fault);
+  for (int nth = 1; nth <= operations; ++nth) {
+    const std::string what = (fault == host::card::Fault::Removed ? "pulled at " : "failed at ") + std::to_string(nth);
+    PutBackCard1(before);
+    host::InjectFault(host::FaultSite::Card, nth);
+    MenuGoto(sp::kSaving, true, true);
+    ASSERT_TRUE(waitFor(afterSave)) << what << ": page " << Menu().current;
+    host::InjectFault(host::FaultSite::Card, 1, 0);
+    const int page = Menu().current;
+    if (fault == host::card::Fault::Removed) {
+      // The card is gone, and the screen says so, not that it is full.
+      EXPECT_THAT(page, testing::AnyOf(sp::kWelcome, sp::kNoCard)) << what;
+      if (page == sp::kNoCard) {
+        EXPECT_THAT(SpText(page, 0).text, HasSubstr("Unable to find a memory card")) << what;
+      }
+      host::card::Insert(kSlot1);
+    } else {
+      // A card that does not answer a request is taken for no card.
+      EXPECT_THAT(page, testing::AnyOf(sp::kWelcome, sp::kSaveError, sp::kNoCard)) << what;
+    }
+    EXPECT_EQ(CardSettings(), page == sp::kWelcome ? newSettings : oldSettings) << what;
+    if (page == sp::kWelcome) continue;
+
+    // Trying again from there saves the whole new setting.
+    Frames(2);
+    Tap(pad::kCross);
+    if (page == sp::kSaveError) {
+      ASSERT_TRUE(waitFor({sp::kSave})) << what;
+      Frames(2);
+      Tap(pad::kCross);
+    }
+    ASSERT_TRUE(waitFor({sp::kWelcome})) << what << ": page " << Menu().current;
+    EXPECT_EQ(CardSettings(), newSettings) << what;
+  }
+  host::card::SetFault(host::card::Fault::Failed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, CardFaults, testing::Values(host::card::Fault::Removed, host::card::Fault::Failed),
+                         [](const auto& info) {
+                           return info.param == host::card::Fault::Removed ? "Pulled" : "NotAnswering";
+                         });
 
 TEST_F(WizardFlow, SavesAPppoeSettingWithItsLogIn) {
   ToSetup();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "host/card/Card.h"
@@ -188,6 +189,53 @@ TEST_F(RemixTasks, AFailureAtAnyStepReportsOnceAndLosesNoOtherRemix) {
       EXPECT_THAT(Run(), ElementsAre(0)) << "after a fault at operation " << nth;
     }
   }
+}
+
+TEST_F(RemixTasks, ARemixWrittenOverKeepsItsOldDataOrGetsTheNewWhicheverStepFails) {
+  ASSERT_EQ(Save("mix"), 0);
+  const std::string oldData = test::ReadTextFile(Folder(1) / "1");
+  std::map<fs::path, host::Bytes> before;
+  for (const auto& file : fs::directory_iterator(Folder(1))) before[file.path()] = test::ReadFile(file.path());
+  const auto overwrite = [&] {
+    PutJam("other level", "other phrases");
+    cards.SaveRemix(kSlot1, "mix", {}, "other level", 4);
+    return Run();
+  };
+  const int first = host::OperationCount(host::FaultSite::Card);
+  ASSERT_THAT(overwrite(), ElementsAre(0));
+  const int operations = host::OperationCount(host::FaultSite::Card) - first;
+  ASSERT_EQ(IndexOf(1).elements.size(), 1u);
+  const std::string newFile(IndexOf(1).elements[0].FileName().View());
+  const std::string newData = test::ReadTextFile(Folder(1) / newFile);
+  ASSERT_NE(newData, oldData);
+  EXPECT_FALSE(fs::exists(Folder(1) / "1")) << "the data written over is deleted";
+
+  for (const auto fault : {host::card::Fault::Failed, host::card::Fault::Removed}) {
+    host::card::SetFault(fault);
+    for (int nth = 1; nth <= operations; ++nth) {
+      fs::remove_all(Folder(1));
+      for (const auto& [path, bytes] : before) test::WriteFile(path, bytes);
+      host::InjectFault(host::FaultSite::Card, nth);
+      const std::vector<int> heard = overwrite();
+      host::InjectFault(host::FaultSite::Card, 1, 0);
+      if (fault == host::card::Fault::Removed) host::card::Insert({0, 0});
+      ASSERT_EQ(heard.size(), 1u) << nth;
+      // The index names the old level with the old data, or the new level with the new data.
+      const RemixIndex index = IndexOf(1);
+      ASSERT_EQ(index.elements.size(), 1u) << nth;
+      const bool renewed = index.elements[0].LevelName() == "other level";
+      const std::string listed = test::ReadTextFile(Folder(1) / std::string(index.elements[0].FileName().View()));
+      EXPECT_EQ(listed, renewed ? newData : oldData) << nth;
+      if (heard[0] == 0) {
+        EXPECT_TRUE(renewed) << nth;
+      }
+      TheApp().ResetMemStream();
+      cards.LoadRemix(kSlot1, "mix", renewed ? "other level" : "lvl");
+      EXPECT_THAT(Run(), ElementsAre(0)) << nth;
+      EXPECT_EQ(SharedStreamBytes(), listed) << nth;
+    }
+  }
+  host::card::SetFault(host::card::Fault::Failed);
 }
 
 TEST_F(RemixTasks, ADataFileCutShortIsNotLoaded) {
