@@ -409,6 +409,38 @@ TEST_F(SoundModule, FullBatchIsFramedAndALongerQueueKeepsItsOrder) {
   EXPECT_EQ(answered, 300);
 }
 
+TEST_F(SoundModule, BatchRepliesKeepStaleWordsAndRunOnlyTheEntriesThatCame) {
+  host::RpcClient client;
+  ASSERT_TRUE(client.Bind(SND_RPC_COMMAND));
+  Send(SND_CMD_SET_MASTER_VOLUME, {2, 500});
+  struct Entry {
+    Command command;
+    int32_t group, volume;
+  };
+  const auto batch = [&](uint32_t count, std::vector<Entry> entries) {
+    host::ByteWriter request;
+    request.U32(count);
+    for (const Entry& entry : entries) request.I32(entry.group).I32(entry.volume).Fill(20).U32(entry.command);
+    Bytes reply(6 * 4);
+    client.Call(SND_CMD_BATCH, request.View(), reply);
+    std::vector<int32_t> words;
+    for (host::ByteReader in(reply); !in.AtEnd();) words.push_back(in.I32());
+    return words;
+  };
+  // Fills the reply's words with 1024 behind the mark; a word that no command writes keeps what it held.
+  const std::vector<Entry> fourReads(4, {SND_CMD_GET_MASTER_VOLUME, 1, 0});
+  EXPECT_THAT(batch(4, fourReads), testing::ElementsAre(-1, 1024, 1024, 1024, 1024, -1));
+
+  EXPECT_THAT(batch(0, {}), testing::ElementsAre(-1, -1, 1024, 1024, 1024, -1));
+  EXPECT_THAT(batch(3, {{SND_CMD_SET_MASTER_VOLUME, 3, 7}, {SND_CMD_GET_MASTER_VOLUME, 2}, {SND_CMD_SET_OUTPUT_MODE}}),
+              testing::ElementsAre(-1, -1, 500, 1024, -1, -1));
+  // A count of five with one entry sent: the four read volumes that the buffer still holds behind it do not run again.
+  Send(SND_CMD_SET_MASTER_VOLUME, {1, 300});
+  EXPECT_THAT(batch(5, {{SND_CMD_GET_MASTER_VOLUME, 2}}), testing::ElementsAre(-1, 500, -1, 1024, -1, -1))
+      << "an old entry ran";
+  EXPECT_EQ(Send(SND_CMD_GET_MASTER_VOLUME, {3}), 7);
+}
+
 TEST_F(SoundModule, StereoStreamPlaysToItsEndBesideSectorReads) {
   const Bytes music = sampledisc::WriteStereoStream(test::SineWave(300, 150000), test::SineWave(500, 150000), 32768);
   const auto sector = static_cast<uint32_t>(UseDiscWith("NA.VPK", music));
