@@ -269,6 +269,45 @@ TEST_F(SoundModule, OtherModulesAddExtensionsAndTakeOverErrorsAndMemory) {
   EXPECT_EQ(std::pair(allocated, released), std::pair(1, 1));
 }
 
+TEST_F(SoundModule, OneBankGoesToSoundMemoryAtATime) {
+  Engine& engine = *host::FindExports<Engine>();
+  std::vector<Cause> reported;
+  engine.errors.hook = [&](Cause cause, uint32_t, uint32_t, uint32_t, uint32_t) { reported.push_back(cause); };
+  // Small transfer buffers make the samples go over in many chunks, so the first load is still sending them when
+  // the second one comes.
+  std::vector<uint32_t> asked;
+  engine.iop.allocate = [&](uint32_t& size, MemoryKind kind) {
+    if (kind == MemoryKind::TransferBuffer) asked.push_back(std::exchange(size, std::min(size, 256u)));
+    return host::IopMemory().Allocate(size, host::HeapEnd::High);
+  };
+  host::file::Save("host0:menu.bnk", ToneBank());
+  host::RpcClient loader;
+  ASSERT_TRUE(loader.Bind(SND_RPC_LOADER));
+  host::ByteWriter request;
+  request.U32(0).TerminatedText("host0:menu.bnk");
+  Bytes reply(4);
+  ASSERT_TRUE(loader.Start(SND_LOAD_BANK_FILE, request.View(), reply));
+  host::RpcClient commands;
+  ASSERT_TRUE(commands.Bind(SND_RPC_COMMAND));
+  Bytes answer(12, 0xFF);
+  ASSERT_TRUE(commands.Call(SND_CMD_LOAD_BANK_FILE, request.View(), answer));
+  EXPECT_EQ(host::LoadScalar<int32_t>(&answer[4]), 0);
+  EXPECT_EQ(Send(SND_CMD_GET_LAST_ERROR), Library::kTransferBusy);
+  EXPECT_THAT(reported, testing::ElementsAre(Cause::TransferRunning));
+  while (loader.Busy()) RunFor(1ms);
+  const int32_t bank = host::LoadScalar<int32_t>(reply.data());
+  ASSERT_NE(bank, 0);
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked.front(), Samples().size());
+
+  // The chunks together make the whole sound.
+  engine.iop = {};
+  engine.errors.hook = {};
+  Send(SND_CMD_LINK_BANKS);
+  EXPECT_NE(Play(bank, kToneSound), 0);
+  EXPECT_GT(Listen(50ms).left.Peak(), 0.2f);
+}
+
 /// A bank with a tone sound (0) and a MIDI sound (1) that plays its own MIDI part: one note, a quarter long.
 Bytes HandWrittenBank(std::string_view midiMagic = "MID ") {
   Bytes file(32 + 136);
