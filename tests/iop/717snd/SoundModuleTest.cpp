@@ -308,6 +308,43 @@ TEST_F(SoundModule, OneBankGoesToSoundMemoryAtATime) {
   EXPECT_GT(Listen(50ms).left.Peak(), 0.2f);
 }
 
+TEST_F(SoundModule, ReferencesTakeTheirTargetsTypeAndCopiesTakeItsSettingsToo) {
+  using enum SoundType;
+  const int32_t target = Load(sampledisc::WriteSoundBank(
+      {.id = 77,
+       .number = 3,
+       .storedSounds = {{.type = LoopedTone, .note = 72, .fine = 5}, {.type = Midi, .midiId = kMidiId, .loopCount = 2}},
+       .toneGroups = {{.tones = {snd717::Tone{}}}}},
+      Samples()));
+  const auto to = [](SoundType type, uint32_t reference, uint8_t index) {
+    return SoundRecord{.type = type, .reference = reference, .note = 60, .loopCount = 0, .index = index};
+  };
+  const int32_t bank = Load(sampledisc::WriteSoundBank(
+      {.id = 78,
+       .storedSounds = {to(CopyById, 77, 0), to(AliasById, 77, 0), to(CopyByNumber, 3, 0), to(ForeignTone, 3, 0),
+                        to(CopyById, 99, 0), to(CopyById, 77, 5), to(CopyById, 77, 1)},
+       .toneGroups = {{.tones = {snd717::Tone{}}}}},
+      Samples()));
+  ASSERT_NE(target, 0);
+  ASSERT_NE(bank, 0);
+  const struct {
+    int sound, basePitch;
+    bool looped;
+  } cases[] = {
+      {0, 72 * 128 + 5, true}, {1, 60 * 128, true}, {2, 72 * 128 + 5, true}, {3, 60 * 128, false}, {4, 0, false},
+      {5, 0, false},           {6, 0, true}};
+  for (int round = 0; round < 2; ++round) {
+    Send(SND_CMD_LINK_BANKS);
+    for (const auto& c : cases) {
+      EXPECT_EQ(Send(SND_CMD_GET_SOUND_BASE_PITCH, {bank, c.sound}), c.basePitch) << c.sound;
+      // The MIDI sound's copy keeps its own loop count, 0: it loops.
+      EXPECT_EQ(Send(SND_CMD_SOUND_IS_LOOPED, {bank, c.sound}), c.looped) << c.sound;
+    }
+  }
+  EXPECT_NE(Play(bank, 3), 0);
+  EXPECT_EQ(Play(bank, 4), 0);
+}
+
 /// A bank with a tone sound (0) and a MIDI sound (1) that plays its own MIDI part: one note, a quarter long.
 Bytes HandWrittenBank(std::string_view midiMagic = "MID ") {
   Bytes file(32 + 136);
