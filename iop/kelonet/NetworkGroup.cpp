@@ -116,7 +116,7 @@ class NetworkGroup : public Group {
     mStarted = false;
     mActive = 0;
     mConfig = 0;
-    mElapsed = NetTick();
+    mElapsed = Rpc::Elapsed();
     mHostAddress = kHostUnknown;
     mLookup.reset();
     if (!mHandler) mHandler = net::AddEventHandler([this](int id, net::InterfaceEvent event) { OnEvent(id, event); });
@@ -189,7 +189,7 @@ class NetworkGroup : public Group {
     if (mActive == 0) {
       if (mConfig == kBadInterfaceCode) return kStateBadInterface;
       if (mConfig < 0) return kStateBadConfiguration;
-      return NetTick() - mElapsed <= kNoInterfaceTime ? kStateWaiting : kStateNoDevice;
+      return Rpc::Elapsed() - mElapsed <= kNoInterfaceTime ? kStateWaiting : kStateNoDevice;
     }
     const auto status = net::Interface(mActive);
     if (!status) return kStateNoState;
@@ -207,6 +207,7 @@ class NetworkGroup : public Group {
       if (status->flags & net::kPpp) return kStatePpp;
       return kStateEthernet;
     }
+    if (status->kind != net::InterfaceKind::DialUp) return kStateOtherKind;
     const struct {
       const char* text;
       uint32_t state;
