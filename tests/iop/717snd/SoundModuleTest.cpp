@@ -775,6 +775,19 @@ TEST_F(SoundModule, MultiMidiScriptSwitchesSegmentsByARegister) {
   EXPECT_LT(TicksUntilEnd(music), 30);
 }
 
+TEST_F(SoundModule, ABlockSoundsVolumeReachesTheChildrenOfItsChildren) {
+  Bank bank{.isBlockBank = true};
+  bank.blocks = {{.grains = {{GrainType::StartChild, 0, {127, 0, 1}}}},
+                 {.grains = {{GrainType::StartChild, 0, {127, 0, 2}}}},
+                 {.grains = {ToneAt(-60)}}};
+  const int32_t handle = Play(Load(sampledisc::WriteSoundBank(bank, Samples())), 0);
+  ASSERT_NE(handle, 0);
+  EXPECT_GT(Listen(20ms).left.Peak(), 0.2f);
+  Send(SND_CMD_SET_SOUND_VOL_PAN, {handle, 0, kKeepPan});
+  RunFor(10ms);
+  EXPECT_LT(Listen(20ms).left.Peak(), 0.01f);
+}
+
 TEST_F(SoundModule, RandomPickNeverRepeatsAndACircleOfGrainsEnds) {
   const int32_t bank = Load(BlockBank({{GrainType::RandomPick, 0, {3, 1, -1}}, ToneAt(-60), ToneAt(-48), ToneAt(-72)}));
   std::vector<long> heard;
