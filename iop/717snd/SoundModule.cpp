@@ -36,9 +36,13 @@ class SoundModule : public host::Module, public Engine {
     if (mServes) {
       SetReplyWord(0, kReplyMark);
       mCommandServer.emplace(SND_RPC_COMMAND, "717snd commands", priorities.rpc, kRequestBytes,
-                             [this](uint32_t command, ByteSpan request, size_t) { return Serve(command, request); });
+                             [this](uint32_t command, ByteSpan buffer, size_t size) {
+                               return Serve(command, buffer.first(std::min(size, buffer.size())));
+                             });
       mLoaderServer.emplace(SND_RPC_LOADER, "717snd loader", priorities.rpc + 1, kLoaderRequestBytes,
-                            [this](uint32_t function, ByteSpan request, size_t) { return Load(function, request); });
+                            [this](uint32_t function, ByteSpan buffer, size_t size) {
+                              return Load(function, buffer.first(std::min(size, buffer.size())));
+                            });
     }
     return host::Residency::Resident;
   }
@@ -79,9 +83,12 @@ class SoundModule : public host::Module, public Engine {
     };
     if (command == SND_CMD_BATCH) {
       host::ByteReader in(request);
+      // A count beyond the entries that came is not trusted: the buffer behind them holds earlier calls.
       for (size_t count = std::min<size_t>(in.U32(), kMaxBatch); count > 0; --count) {
         const ByteView arguments = in.Take(kCommandWords * kWord);
-        run(in.U32(), arguments);
+        const uint32_t number = in.U32();
+        if (!in.Ok()) break;
+        run(number, arguments);
       }
     } else {
       run(command, request);

@@ -27,7 +27,7 @@ constexpr int kHostLookupLimit = 30000;
 /// What the platform's interface control gives back for a configuration that does not suit the interface.
 constexpr int kBadInterfaceCode = -15;
 
-bool Contains(std::string_view text, std::string_view pattern) {
+bool FindSubstring(std::string_view text, std::string_view pattern) {
   const auto same = [](char a, char b) { return a == b || (a ^ 0x20) == b; };
   return std::search(text.begin(), text.end(), pattern.begin(), pattern.end(), same) != text.end();
 }
@@ -52,23 +52,23 @@ class NetworkGroup : public Group {
   void Register(Services& services) override {
     mServices = &services;
     Rpc& rpc = services.rpc;
-    AddMember(rpc, kNetwork, kCreate, this, &NetworkGroup::Create);
-    AddMember(rpc, kNetwork, kDestroy, this, &NetworkGroup::Destroy);
-    AddMember(rpc, kNetwork, kNetworkStartup, this, &NetworkGroup::Startup);
-    AddMember(rpc, kNetwork, kNetworkShutdown, this, &NetworkGroup::Shutdown);
-    AddMember(rpc, kNetwork, kStatus, this, &NetworkGroup::Status);
-    AddMember(rpc, kNetwork, kNetworkList, this, &NetworkGroup::List);
+    AddMember(rpc, kNetwork, kCreate, this, &NetworkGroup::RpcNetworkCreate);
+    AddMember(rpc, kNetwork, kDestroy, this, &NetworkGroup::RpcNetworkDestroy);
+    AddMember(rpc, kNetwork, kNetworkStartup, this, &NetworkGroup::RpcNetworkStartup);
+    AddMember(rpc, kNetwork, kNetworkShutdown, this, &NetworkGroup::RpcNetworkShutdown);
+    AddMember(rpc, kNetwork, kStatus, this, &NetworkGroup::RpcNetworkStatus);
+    AddMember(rpc, kNetwork, kNetworkList, this, &NetworkGroup::RpcNetworkList);
   }
 
  private:
-  int32_t Create(uint32_t, uint32_t, uint32_t name, uint32_t, host::ByteSpan, uint32_t&) {
+  int32_t RpcNetworkCreate(uint32_t, uint32_t, uint32_t name, uint32_t, host::ByteSpan, uint32_t&) {
     mHostName = TextAt(name, kMaxHostName);
     return 0;
   }
 
-  int32_t Destroy(uint32_t, uint32_t, uint32_t, uint32_t, host::ByteSpan, uint32_t&) { return 0; }
+  int32_t RpcNetworkDestroy(uint32_t, uint32_t, uint32_t, uint32_t, host::ByteSpan, uint32_t&) { return 0; }
 
-  int32_t List(uint32_t, uint32_t, uint32_t path, uint32_t, host::ByteSpan output, uint32_t& length) {
+  int32_t RpcNetworkList(uint32_t, uint32_t, uint32_t path, uint32_t, host::ByteSpan output, uint32_t& length) {
     const std::string database = TextAt(path, kMaxPathText);
     net::ConfigDatabase entries{database};
     if (net::ConfigDatabase::Load(database, entries) < 0) return 0;
@@ -112,14 +112,15 @@ class NetworkGroup : public Group {
     return kept == 0 && failed ? -1 : kept;
   }
 
-  int32_t Startup(uint32_t, uint32_t, uint32_t argument, uint32_t, host::ByteSpan, uint32_t&) {
+  int32_t RpcNetworkStartup(uint32_t, uint32_t, uint32_t argument, uint32_t, host::ByteSpan, uint32_t&) {
     mStarted = false;
     mActive = 0;
     mConfig = 0;
-    mElapsed = NetTick();
+    mElapsed = Rpc::Elapsed();
     mHostAddress = kHostUnknown;
     mLookup.reset();
-    if (!mHandler) mHandler = net::AddEventHandler([this](int id, net::InterfaceEvent event) { OnEvent(id, event); });
+    if (!mHandler)
+      mHandler = net::AddEventHandler([this](int id, net::InterfaceEvent event) { EventHandler(id, event); });
 
     const std::string text = TextAt(argument, kMaxPathText);
     const size_t hash = text.find('#');
@@ -148,18 +149,18 @@ class NetworkGroup : public Group {
     return mConfig = result;
   }
 
-  int32_t Shutdown(uint32_t, uint32_t, uint32_t, uint32_t, host::ByteSpan, uint32_t&) {
+  int32_t RpcNetworkShutdown(uint32_t, uint32_t, uint32_t, uint32_t, host::ByteSpan, uint32_t&) {
     host::Print("Network shutdown\n");
     net::TakeAllDown();
     return 0;
   }
 
-  int32_t Status(uint32_t, uint32_t selector, uint32_t, uint32_t, host::ByteSpan, uint32_t&) {
+  int32_t RpcNetworkStatus(uint32_t, uint32_t selector, uint32_t, uint32_t, host::ByteSpan, uint32_t&) {
     switch (selector) {
       case kOnline:
         return mStarted ? 1 : 0;
       case kConnection:
-        return static_cast<int32_t>(ConnectState());
+        return static_cast<int32_t>(GetConnectState());
       case kHostAddress:
         return static_cast<int32_t>(HostAddress());
       default:
@@ -167,7 +168,7 @@ class NetworkGroup : public Group {
     }
   }
 
-  void OnEvent(int id, net::InterfaceEvent event) {
+  void EventHandler(int id, net::InterfaceEvent event) {
     switch (event) {
       case net::InterfaceEvent::Started:
         mStarted = true;
@@ -185,19 +186,19 @@ class NetworkGroup : public Group {
     }
   }
 
-  uint32_t ConnectState() const {
+  uint32_t GetConnectState() const {
     if (mActive == 0) {
       if (mConfig == kBadInterfaceCode) return kStateBadInterface;
       if (mConfig < 0) return kStateBadConfiguration;
-      return NetTick() - mElapsed <= kNoInterfaceTime ? kStateWaiting : kStateNoDevice;
+      return Rpc::Elapsed() - mElapsed <= kNoInterfaceTime ? kStateWaiting : kStateNoDevice;
     }
     const auto status = net::Interface(mActive);
     if (!status) return kStateNoState;
     if (status->state == net::InterfaceState::Started) return kStateOnline;
     if (status->state == net::InterfaceState::Failed) {
       const std::string& text = status->statusText;
-      if (Contains(text, "NO DIALTONE") || Contains(text, "LINE IN USE")) return kStateNoDialTone;
-      if (Contains(text, "BUSY")) return kStateBusy;
+      if (FindSubstring(text, "NO DIALTONE") || FindSubstring(text, "LINE IN USE")) return kStateNoDialTone;
+      if (FindSubstring(text, "BUSY")) return kStateBusy;
       return status->kind == net::InterfaceKind::DialUp ? kStateNoConnection : kStateFailed;
     }
     if (mHostAddress == kHostNotFound) return kStateNoName;
@@ -207,12 +208,13 @@ class NetworkGroup : public Group {
       if (status->flags & net::kPpp) return kStatePpp;
       return kStateEthernet;
     }
+    if (status->kind != net::InterfaceKind::DialUp) return kStateOtherKind;
     const struct {
       const char* text;
       uint32_t state;
     } steps[] = {{"Dialing", kStateDialing}, {"LCP", kStateLcp}, {"Auth", kStateAuthenticating}, {"IPCP", kStateIpcp}};
     for (const auto& step : steps) {
-      if (Contains(status->statusText, step.text)) return step.state;
+      if (FindSubstring(status->statusText, step.text)) return step.state;
     }
     return kStateModem;
   }

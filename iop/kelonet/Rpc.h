@@ -38,6 +38,9 @@ class Rpc {
   int RegisterIdle(std::function<void()> callback, const void* key);
   int UnregisterIdle(const void* key);
 
+  /// Milliseconds since the I/O processor started, on the same clock as the library's NetTick.
+  static uint32_t Elapsed() { return NetTick(); }
+
   /// Sends `source` to an EE address, in whole 16-byte units. None when the address is not the EE's.
   host::DmaId Transfer(uint32_t eeAddress, host::ByteView source);
   /// Sends a push block that lies at `block` in I/O processor memory (see protocol.h) to an EE target. 0, or -1 for a

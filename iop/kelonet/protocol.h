@@ -118,6 +118,8 @@ inline constexpr uint32_t kStateLcp = Code("~lcp");
 inline constexpr uint32_t kStateAuthenticating = Code("~ath");
 inline constexpr uint32_t kStateIpcp = Code("~ipp");
 inline constexpr uint32_t kStateModem = Code("~mdm");
+/// An interface that is neither Ethernet nor dial-up has no state to tell.
+inline constexpr uint32_t kStateOtherKind = 0;
 
 inline constexpr uint32_t kHttp = Code("http");
 inline constexpr uint32_t kHttpGet = Code("get ");

@@ -90,17 +90,26 @@ IopAddress Library::ReadBank(Source& source) {
 
 bool Library::PlaceSamples(Bank& bank, Source& source, uint32_t offset, uint32_t size) {
   if (bank.spuSize == 0) return true;
-  const IopBlock buffer(mEngine.iop, bank.spuSize, MemoryKind::TransferBuffer);
-  if (buffer.Span().empty()) return Fail(Cause::TransferBufferMemory, kNoMemory, size);
+  // The allocator may grant less than the samples need; they then go over in several chunks.
+  const IopBlock buffer(mEngine.iop, size, MemoryKind::TransferBuffer);
+  if (buffer.Span().empty() && size > 0) return Fail(Cause::TransferBufferMemory, kNoMemory, size);
+  // One bank transfer at a time: a load that would start beside another's chunk gives up.
+  if (mTransferRunning) return Fail(Cause::TransferRunning, kTransferBusy);
   const uint32_t address =
       bank.allocatesSpuMemory ? mEngine.spu.Allocate(bank.spuSize) : mEngine.spu.Reserve(bank.spuAddress, bank.spuSize);
   if (!address)
     return Fail(bank.allocatesSpuMemory ? Cause::BankSpuMemory : Cause::BankSpuRange, kNoSpuMemory, bank.spuSize);
 
   for (uint64_t done = 0; done < size; done += buffer.Span().size()) {
-    const ByteSpan chunk = buffer.Span().first(std::min(buffer.Span().size(), size - done));
+    const ByteSpan chunk = buffer.Span().first(std::min<uint64_t>(buffer.Span().size(), size - done));
     const bool read = source.Read(offset + done, chunk);
-    if (read && mEngine.transfers.Upload(address + done, chunk)) continue;
+    bool sent = false;
+    if (read) {
+      mTransferRunning = true;
+      sent = mEngine.transfers.Upload(address + done, chunk);
+      mTransferRunning = false;
+    }
+    if (sent) continue;
     mEngine.spu.Free(address, bank.spuSize);
     return read ? Fail(Cause::TransferFailed, kTransferFailed) : Fail(Cause::ShortRead, source.Error());
   }
@@ -191,11 +200,13 @@ SoundRecord Library::Resolve(SoundRecord sound, Bank& home) {
     if (sound.bank && stored >= ForeignNone) {
       sound.type = static_cast<SoundType>(static_cast<uint32_t>(stored) - static_cast<uint32_t>(ForeignNone));
     } else if (sound.bank && sound.index < sound.bank->storedSounds.size()) {
+      // The record keeps its own loop count and segment; the MIDI block's id goes with the type.
       const SoundRecord& target = sound.bank->storedSounds[sound.index];
-      Bank* const bank = sound.bank;
-      if (stored == CopyById || stored == CopyByNumber) sound = target;
-      std::tie(sound.bank, sound.type, sound.toneGroup, sound.midiId) =
-          std::tie(bank, target.type, target.toneGroup, target.midiId);
+      std::tie(sound.type, sound.toneGroup, sound.midiId) = std::tie(target.type, target.toneGroup, target.midiId);
+      if (stored == CopyById || stored == CopyByNumber) {
+        std::tie(sound.note, sound.fine, sound.volume, sound.pan, sound.group) =
+            std::tie(target.note, target.fine, target.volume, target.pan, target.group);
+      }
     } else {
       sound.bank = nullptr;
     }

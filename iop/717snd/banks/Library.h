@@ -58,6 +58,7 @@ class Library {
   std::list<Bank> mBanks;
   std::list<MidiBlock> mMidi;
   int mLastError = 0;
+  bool mTransferRunning = false;  ///< while a chunk of a bank goes to sound memory
 };
 
 }  // namespace snd717

@@ -19,7 +19,8 @@ void Sound::SetVolumePan(int volume, int pan) {
     mVolume = volume < 0 ? -std::max(volume, -kMaxVolume) : ScaleVolume(volume, OwnVolume());
   if (pan != kKeepPan) mPan = WrapAngle(pan == kOwnPan ? mOrigin.pan : pan);
   Refresh();
-  // A block sound's child has a volume of its own, and takes the same share of it.
+  // A block sound's child has a volume of its own, and takes the same share of it. Children pass it on to theirs, so
+  // that a fade reaches every sound that the first one started.
   const int share = mKind == Kind::Block && OwnVolume() > 0 ? mVolume * kFullScale / OwnVolume() : -mVolume;
   for (Sound* child : mChildren) child->SetVolumePan(share, mPan);
 }

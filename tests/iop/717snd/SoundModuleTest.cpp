@@ -309,6 +309,82 @@ TEST_F(SoundModule, OtherModulesAddExtensionsAndTakeOverErrorsAndMemory) {
   EXPECT_EQ(std::pair(allocated, released), std::pair(1, 1));
 }
 
+TEST_F(SoundModule, OneBankGoesToSoundMemoryAtATime) {
+  Engine& engine = *host::FindExports<Engine>();
+  std::vector<Cause> reported;
+  engine.errors.hook = [&](Cause cause, uint32_t, uint32_t, uint32_t, uint32_t) { reported.push_back(cause); };
+  // Small transfer buffers make the samples go over in many chunks, so the first load is still sending them when
+  // the second one comes.
+  std::vector<uint32_t> asked;
+  engine.iop.allocate = [&](uint32_t& size, MemoryKind kind) {
+    if (kind == MemoryKind::TransferBuffer) asked.push_back(std::exchange(size, std::min(size, 256u)));
+    return host::IopMemory().Allocate(size, host::HeapEnd::High);
+  };
+  host::file::Save("host0:menu.bnk", ToneBank());
+  host::RpcClient loader;
+  ASSERT_TRUE(loader.Bind(SND_RPC_LOADER));
+  host::ByteWriter request;
+  request.U32(0).TerminatedText("host0:menu.bnk");
+  Bytes reply(4);
+  ASSERT_TRUE(loader.Start(SND_LOAD_BANK_FILE, request.View(), reply));
+  host::RpcClient commands;
+  ASSERT_TRUE(commands.Bind(SND_RPC_COMMAND));
+  Bytes answer(12, 0xFF);
+  ASSERT_TRUE(commands.Call(SND_CMD_LOAD_BANK_FILE, request.View(), answer));
+  EXPECT_EQ(host::LoadScalar<int32_t>(&answer[4]), 0);
+  EXPECT_EQ(Send(SND_CMD_GET_LAST_ERROR), Library::kTransferBusy);
+  EXPECT_THAT(reported, testing::ElementsAre(Cause::TransferRunning));
+  while (loader.Busy()) RunFor(1ms);
+  const int32_t bank = host::LoadScalar<int32_t>(reply.data());
+  ASSERT_NE(bank, 0);
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked.front(), Samples().size());
+
+  // The chunks together make the whole sound.
+  engine.iop = {};
+  engine.errors.hook = {};
+  Send(SND_CMD_LINK_BANKS);
+  EXPECT_NE(Play(bank, kToneSound), 0);
+  EXPECT_GT(Listen(50ms).left.Peak(), 0.2f);
+}
+
+TEST_F(SoundModule, ReferencesTakeTheirTargetsTypeAndCopiesTakeItsSettingsToo) {
+  using enum SoundType;
+  const int32_t target = Load(sampledisc::WriteSoundBank(
+      {.id = 77,
+       .number = 3,
+       .storedSounds = {{.type = LoopedTone, .note = 72, .fine = 5}, {.type = Midi, .midiId = kMidiId, .loopCount = 2}},
+       .toneGroups = {{.tones = {snd717::Tone{}}}}},
+      Samples()));
+  const auto to = [](SoundType type, uint32_t reference, uint8_t index) {
+    return SoundRecord{.type = type, .reference = reference, .note = 60, .loopCount = 0, .index = index};
+  };
+  const int32_t bank = Load(sampledisc::WriteSoundBank(
+      {.id = 78,
+       .storedSounds = {to(CopyById, 77, 0), to(AliasById, 77, 0), to(CopyByNumber, 3, 0), to(ForeignTone, 3, 0),
+                        to(CopyById, 99, 0), to(CopyById, 77, 5), to(CopyById, 77, 1)},
+       .toneGroups = {{.tones = {snd717::Tone{}}}}},
+      Samples()));
+  ASSERT_NE(target, 0);
+  ASSERT_NE(bank, 0);
+  const struct {
+    int sound, basePitch;
+    bool looped;
+  } cases[] = {
+      {0, 72 * 128 + 5, true}, {1, 60 * 128, true}, {2, 72 * 128 + 5, true}, {3, 60 * 128, false}, {4, 0, false},
+      {5, 0, false},           {6, 0, true}};
+  for (int round = 0; round < 2; ++round) {
+    Send(SND_CMD_LINK_BANKS);
+    for (const auto& c : cases) {
+      EXPECT_EQ(Send(SND_CMD_GET_SOUND_BASE_PITCH, {bank, c.sound}), c.basePitch) << c.sound;
+      // The MIDI sound's copy keeps its own loop count, 0: it loops.
+      EXPECT_EQ(Send(SND_CMD_SOUND_IS_LOOPED, {bank, c.sound}), c.looped) << c.sound;
+    }
+  }
+  EXPECT_NE(Play(bank, 3), 0);
+  EXPECT_EQ(Play(bank, 4), 0);
+}
+
 /// A bank with a tone sound (0) and a MIDI sound (1) that plays its own MIDI part: one note, a quarter long.
 Bytes HandWrittenBank(std::string_view midiMagic = "MID ") {
   Bytes file(32 + 136);
@@ -447,6 +523,38 @@ TEST_F(SoundModule, FullBatchIsFramedAndALongerQueueKeepsItsOrder) {
   while (snd_FlushSoundCommands()) {
   }
   EXPECT_EQ(answered, 300);
+}
+
+TEST_F(SoundModule, BatchRepliesKeepStaleWordsAndRunOnlyTheEntriesThatCame) {
+  host::RpcClient client;
+  ASSERT_TRUE(client.Bind(SND_RPC_COMMAND));
+  Send(SND_CMD_SET_MASTER_VOLUME, {2, 500});
+  struct Entry {
+    Command command;
+    int32_t group, volume;
+  };
+  const auto batch = [&](uint32_t count, std::vector<Entry> entries) {
+    host::ByteWriter request;
+    request.U32(count);
+    for (const Entry& entry : entries) request.I32(entry.group).I32(entry.volume).Fill(20).U32(entry.command);
+    Bytes reply(6 * 4);
+    client.Call(SND_CMD_BATCH, request.View(), reply);
+    std::vector<int32_t> words;
+    for (host::ByteReader in(reply); !in.AtEnd();) words.push_back(in.I32());
+    return words;
+  };
+  // Fills the reply's words with 1024 behind the mark; a word that no command writes keeps what it held.
+  const std::vector<Entry> fourReads(4, {SND_CMD_GET_MASTER_VOLUME, 1, 0});
+  EXPECT_THAT(batch(4, fourReads), testing::ElementsAre(-1, 1024, 1024, 1024, 1024, -1));
+
+  EXPECT_THAT(batch(0, {}), testing::ElementsAre(-1, -1, 1024, 1024, 1024, -1));
+  EXPECT_THAT(batch(3, {{SND_CMD_SET_MASTER_VOLUME, 3, 7}, {SND_CMD_GET_MASTER_VOLUME, 2}, {SND_CMD_SET_OUTPUT_MODE}}),
+              testing::ElementsAre(-1, -1, 500, 1024, -1, -1));
+  // A count of five with one entry sent: the four read volumes that the buffer still holds behind it do not run again.
+  Send(SND_CMD_SET_MASTER_VOLUME, {1, 300});
+  EXPECT_THAT(batch(5, {{SND_CMD_GET_MASTER_VOLUME, 2}}), testing::ElementsAre(-1, 500, -1, 1024, -1, -1))
+      << "an old entry ran";
+  EXPECT_EQ(Send(SND_CMD_GET_MASTER_VOLUME, {3}), 7);
 }
 
 TEST_F(SoundModule, StereoStreamPlaysToItsEndBesideSectorReads) {
@@ -705,6 +813,19 @@ TEST_F(SoundModule, MultiMidiScriptSwitchesSegmentsByARegister) {
   Send(SND_CMD_SET_SOUND_REGISTER, {music, 3, 5});
   EXPECT_NEAR(Listen(60ms).left.Frequency(), 960, 10);
   EXPECT_LT(TicksUntilEnd(music), 30);
+}
+
+TEST_F(SoundModule, ABlockSoundsVolumeReachesTheChildrenOfItsChildren) {
+  Bank bank{.isBlockBank = true};
+  bank.blocks = {{.grains = {{GrainType::StartChild, 0, {127, 0, 1}}}},
+                 {.grains = {{GrainType::StartChild, 0, {127, 0, 2}}}},
+                 {.grains = {ToneAt(-60)}}};
+  const int32_t handle = Play(Load(sampledisc::WriteSoundBank(bank, Samples())), 0);
+  ASSERT_NE(handle, 0);
+  EXPECT_GT(Listen(20ms).left.Peak(), 0.2f);
+  Send(SND_CMD_SET_SOUND_VOL_PAN, {handle, 0, kKeepPan});
+  RunFor(10ms);
+  EXPECT_LT(Listen(20ms).left.Peak(), 0.01f);
 }
 
 TEST_F(SoundModule, RandomPickNeverRepeatsAndACircleOfGrainsEnds) {
