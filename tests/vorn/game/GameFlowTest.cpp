@@ -285,7 +285,9 @@ TEST_F(GameFlow, TheTutorialWaitsInEachSectionUntilItsLessonIsLearntAndEndsAfter
     for (const Heard* h : mView.All(TextMsg::kTypeId)) shown.emplace_back(h->message->As<TextMsg>()->text.c_str());
     return shown;
   };
-  EXPECT_THAT(texts(), testing::ElementsAre("CATCH THE GEMS\nAS THEY REACH\nTHE LINE"));
+  // The hint comes again each bar until its lesson is learnt.
+  constexpr const char* kCatchHint = "CATCH THE GEMS\nAS THEY REACH\nTHE LINE";
+  EXPECT_THAT(texts(), testing::AllOf(testing::Not(testing::IsEmpty()), testing::Each(testing::StrEq(kCatchHint))));
   const Player& player = *World()->GetPlayers().front();
   const int juice = player.GetJuice();
   PlayMap& map = *World()->GetPlayMap();
@@ -294,17 +296,19 @@ TEST_F(GameFlow, TheTutorialWaitsInEachSectionUntilItsLessonIsLearntAndEndsAfter
   EXPECT_EQ(player.GetJuice(), juice) << "the energy lasts while the player learns";
 
   // A capture ends the first lesson; the praise stands a bar, then the next hint follows.
+  const size_t hinted = texts().size();
   EXPECT_EQ(Eval("call_handler('on_phrase_capture', 1)"), "None");
   EXPECT_FALSE(map.IsHeld(3)) << "the song goes on to the chorus";
   press(14);
   EXPECT_EQ(input.All(RotRightMsg::kTypeId).size(), 1u);
   RunToTick(5 * 1920);
-  EXPECT_THAT(texts(),
-              testing::ElementsAre(testing::_, "WELL CAUGHT!", "TURN LEFT OR RIGHT\nAND CATCH\nANOTHER TRACK"));
+  const std::vector<std::string> shown = texts();
+  EXPECT_THAT(std::vector(shown.begin() + static_cast<std::ptrdiff_t>(hinted), shown.end()),
+              testing::ElementsAre("WELL CAUGHT!", "TURN LEFT OR RIGHT\nAND CATCH\nANOTHER TRACK"));
 
   // Only a capture on another track teaches turning; then the last lesson ends the game two bars after its capture.
   EXPECT_EQ(Eval("call_handler('on_phrase_capture', 1)"), "None");
-  EXPECT_EQ(texts().size(), 3u);
+  EXPECT_EQ(texts().size(), hinted + 2);
   EXPECT_EQ(Eval("call_handler('on_phrase_capture', 2)"), "None");
   EXPECT_EQ(texts().back(), "TWO TRACKS\nARE YOURS!");
   EXPECT_EQ(Eval("call_handler('on_phrase_capture', 2)"), "None");
