@@ -1,6 +1,8 @@
 #include "vorn/render/core/Object.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/core/files/Dump.h"
@@ -35,18 +37,24 @@ void Object::AddRef(Object* referrer) {
 }
 
 void Object::Release(Object* referrer) {
+  if (mDeleting) return;
   const auto entry = std::ranges::find(mReferences, referrer);
   if (entry != mReferences.end()) mReferences.erase(entry);
 }
 
 void Object::NotifyDeleted() {
+  mDeleting = true;
   mLifetime.reset();
-  // A referrer may delete other referrers as it lets go, so no position in the list is kept across the call.
-  while (!mReferences.empty()) {
-    Object* referrer = mReferences.front();
-    mReferences.pop_front();
-    referrer->Replace(this, nullptr);
+  mReferences.unique();
+  // Every entry is told, once for each place that it holds apart from its neighbours. A referrer may delete other
+  // referrers as it lets go, so each is checked to be alive before it is called.
+  std::vector<std::pair<Object*, std::weak_ptr<const void>>> referrers;
+  for (Object* referrer : mReferences)
+    referrers.emplace_back(referrer, referrer ? referrer->Lifetime() : std::weak_ptr<const void>{});
+  for (const auto& [referrer, lifetime] : referrers) {
+    if (!lifetime.expired()) referrer->Replace(this, nullptr);
   }
+  mReferences.clear();
 }
 
 void Object::Print(Debug& out) const {
