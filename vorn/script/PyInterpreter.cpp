@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "vorn/core/Console.h"
 #include "vorn/core/Zone.h"
 #include "vorn/script/Dz2Module.h"
 #include "vorn/script/PyHeap.h"
+#include "vorn/script/PyModulePath.h"
 #include "vorn/script/ScriptObject.h"
 
 namespace {
@@ -82,8 +84,15 @@ void Initialise() {
   config.write_bytecode = 0;
   config.use_hash_seed = 1;  // Sets keep their order from run to run, as recordings need.
   config.module_search_paths_set = 1;
-  for (const wchar_t* folder : {L"" PYTHON_LIBRARY_DIR, L"" PYTHON_LIBRARY_DIR "/lib-dynload", L"", L""})
+  // The standard library comes first, for this interpreter needs it to start; then the entries of the port's own
+  // search path.
+  for (const wchar_t* folder : {L"" PYTHON_LIBRARY_DIR, L"" PYTHON_LIBRARY_DIR "/lib-dynload"})
     Check(PyWideStringList_Append(&config.module_search_paths, folder));
+  for (const std::string& entry : PySplitPath(PyModulePath(TheHeap()).modulePath)) {
+    std::wstring wide;
+    for (const unsigned char c : entry) wide += static_cast<wchar_t>(c);
+    Check(PyWideStringList_Append(&config.module_search_paths, wide.c_str()));
+  }
   Check(PyConfig_SetString(&config, &config.program_name, L"python"));
   Check(PyConfig_SetString(&config, &config.home, L"" PYTHON_LIBRARY_DIR));
   const PyStatus status = Py_InitializeFromConfig(&config);
