@@ -1,8 +1,6 @@
 #include "vorn/render/core/Object.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/core/files/Dump.h"
@@ -37,7 +35,15 @@ void Object::AddRef(Object* referrer) {
 }
 
 void Object::Release(Object* referrer) {
-  if (mDeleting) return;
+  if (mDeleting) {
+    // The referrer being told lets go of this object as it should; any other that lets go meanwhile, most often
+    // because it is being deleted, is not told any more.
+    if (referrer != mNotifying) {
+      if (const auto entry = std::find(mNextToNotify, mReferences.end(), referrer); entry != mReferences.end())
+        *entry = nullptr;
+    }
+    return;
+  }
   const auto entry = std::ranges::find(mReferences, referrer);
   if (entry != mReferences.end()) mReferences.erase(entry);
 }
@@ -46,15 +52,22 @@ void Object::NotifyDeleted() {
   mDeleting = true;
   mLifetime.reset();
   mReferences.unique();
-  // Every entry is told, once for each place that it holds apart from its neighbours. A referrer may delete other
-  // referrers as it lets go, so each is checked to be alive before it is called.
-  std::vector<std::pair<Object*, std::weak_ptr<const void>>> referrers;
-  for (Object* referrer : mReferences)
-    referrers.emplace_back(referrer, referrer ? referrer->Lifetime() : std::weak_ptr<const void>{});
-  for (const auto& [referrer, lifetime] : referrers) {
-    if (!lifetime.expired()) referrer->Replace(this, nullptr);
+  mNextToNotify = mReferences.end();
+  for (auto entry = mReferences.begin(); entry != mReferences.end();) {
+    Object* referrer = *entry;
+    mNextToNotify = ++entry;
+    if (!referrer) continue;
+    const std::weak_ptr<const void> lifetime = referrer->Lifetime();
+    const bool wasAlive = !lifetime.expired();
+    mNotifying = referrer;
+    referrer->Replace(this, nullptr);
+    mNotifying = nullptr;
+    // A referrer that deleted itself as it let go is not told again.
+    if (wasAlive && lifetime.expired())
+      std::replace(mNextToNotify, mReferences.end(), referrer, static_cast<Object*>(nullptr));
   }
   mReferences.clear();
+  mNextToNotify = mReferences.end();
 }
 
 void Object::Print(Debug& out) const {

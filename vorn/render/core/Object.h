@@ -96,6 +96,9 @@ class Object {
   bool mInternal = false;
   bool mMerge = true;
   bool mDeleting = false;
+  // While the referrers are told of a deletion: the one being told, and the first entry yet to be told.
+  Object* mNotifying = nullptr;
+  std::list<Object*>::iterator mNextToNotify;
   std::shared_ptr<const void> mLifetime = std::make_shared<char>();
 };
 

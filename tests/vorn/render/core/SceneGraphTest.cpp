@@ -11,7 +11,12 @@ using SceneGraph = SceneryTest;
 class Holder : public Object {
  public:
   explicit Holder(const char* name) : Object(ZuStr(name)) {}
-  ~Holder() override { NotifyDeleted(); }
+  ~Holder() override {
+    NotifyDeleted();
+    for (Object* held : mHeld) {
+      if (held) held->Release(this);
+    }
+  }
 
   void Hold(Object* target) {
     mHeld.push_back(target);
@@ -23,6 +28,10 @@ class Holder : public Object {
   void Copy(const Object*, int) override {}
   void Replace(Object* from, Object*) override {
     ++replaced;
+    if (deleteSelf) {
+      delete this;
+      return;
+    }
     delete std::exchange(victim, nullptr);
     for (Object*& held : mHeld) {
       if (held != from) continue;
@@ -33,6 +42,7 @@ class Holder : public Object {
 
   int replaced = 0;
   Holder* victim = nullptr;  ///< Deleted by the first `Replace`.
+  bool deleteSelf = false;   ///< The first `Replace` deletes this holder.
 
  private:
   std::vector<Object*> mHeld;
@@ -41,13 +51,14 @@ class Holder : public Object {
 TEST_F(SceneGraph, ADeletedObjectTellsEachReferrerOncePerPlaceApart) {
   auto* target = new Holder("target");
   auto *apart = new Holder("apart"), *inARow = new Holder("inARow"), *between = new Holder("between");
-  auto* doomed = new Holder("doomed");
-  for (Holder* holder : {apart, between, apart, inARow, inARow, doomed}) holder->Hold(target);
+  auto *doomed = new Holder("doomed"), *suicidal = new Holder("suicidal");
+  for (Holder* holder : {apart, between, apart, suicidal, inARow, inARow, doomed, suicidal}) holder->Hold(target);
   target->AddRef(target);
-  EXPECT_EQ(Names(target->References()), "apart between apart inARow inARow doomed ");
+  EXPECT_EQ(Names(target->References()), "apart between apart suicidal inARow inARow doomed suicidal ");
 
-  // A referrer that deletes another as it lets go: the deleted one is not called.
+  // A referrer that deletes another as it lets go, or itself: neither deleted one is called again.
   between->victim = doomed;
+  suicidal->deleteSelf = true;
   delete target;
   EXPECT_EQ(apart->replaced, 2);
   EXPECT_EQ(between->replaced, 1);
