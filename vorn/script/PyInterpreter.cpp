@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "vorn/core/Console.h"
 #include "vorn/core/Zone.h"
 #include "vorn/script/Dz2Module.h"
 #include "vorn/script/PyHeap.h"
+#include "vorn/script/PyModulePath.h"
 #include "vorn/script/ScriptObject.h"
 
 namespace {
@@ -31,23 +33,36 @@ uint8_t PaddingOf(void* memory) { return memory ? static_cast<uint8_t*>(memory)[
 
 void* PayloadOf(void* memory) { return static_cast<uint8_t*>(memory) - PaddingOf(memory); }
 
-void* Reallocate(void*, void* memory, size_t size) {
-  const uint8_t oldPadding = PaddingOf(memory);
-  auto* payload = static_cast<uint8_t*>(PyHeapRealloc(TheHeap(), PayloadOf(memory), size + kAlignment));
+/// Places the interpreter's memory in a payload whose padding was `oldPadding`, moving `size` bytes if it must.
+void* Aligned(uint8_t* payload, uint8_t oldPadding, size_t size) {
   const auto padding = static_cast<uint8_t>(kAlignment - reinterpret_cast<uintptr_t>(payload) % kAlignment);
-  if (memory && padding != oldPadding) std::memmove(payload + padding, payload + oldPadding, size);
+  if (oldPadding != 0 && padding != oldPadding) std::memmove(payload + padding, payload + oldPadding, size);
   payload[padding - 1] = padding;
   return payload + padding;
 }
 
+void* Allocate(void*, size_t size) {
+  return Aligned(static_cast<uint8_t*>(PyHeapAlloc(TheHeap(), size + kAlignment)), 0, size);
+}
+
+void* AllocateZeroed(void* context, size_t count, size_t size) {
+  if (size != 0 && count > (SIZE_MAX - kAlignment) / size) Fatal("Python heap is out of memory!");
+  return std::memset(Allocate(context, count * size), 0, count * size);
+}
+
+void* Reallocate(void* context, void* memory, size_t size) {
+  if (!memory) return Allocate(context, size);
+  const uint8_t oldPadding = PaddingOf(memory);
+  return Aligned(static_cast<uint8_t*>(PyHeapRealloc(TheHeap(), PayloadOf(memory), size + kAlignment)), oldPadding,
+                 size);
+}
+
 void UsePrivateHeap() {
-  PyMemAllocatorEx allocator{
-      .ctx = nullptr,
-      .malloc = [](void*, size_t size) { return Reallocate(nullptr, nullptr, size); },
-      .calloc = [](void*, size_t count,
-                   size_t size) { return std::memset(Reallocate(nullptr, nullptr, count * size), 0, count * size); },
-      .realloc = Reallocate,
-      .free = [](void*, void* memory) { PyHeapFree(TheHeap(), PayloadOf(memory)); }};
+  PyMemAllocatorEx allocator{.ctx = nullptr,
+                             .malloc = Allocate,
+                             .calloc = AllocateZeroed,
+                             .realloc = Reallocate,
+                             .free = [](void*, void* memory) { PyHeapFree(TheHeap(), PayloadOf(memory)); }};
   PyMem_SetAllocator(PYMEM_DOMAIN_MEM, &allocator);
   PyMem_SetAllocator(PYMEM_DOMAIN_OBJ, &allocator);
 }
@@ -69,8 +84,15 @@ void Initialise() {
   config.write_bytecode = 0;
   config.use_hash_seed = 1;  // Sets keep their order from run to run, as recordings need.
   config.module_search_paths_set = 1;
-  for (const wchar_t* folder : {L"" PYTHON_LIBRARY_DIR, L"" PYTHON_LIBRARY_DIR "/lib-dynload", L"", L""})
+  // The standard library comes first, for this interpreter needs it to start; then the entries of the port's own
+  // search path.
+  for (const wchar_t* folder : {L"" PYTHON_LIBRARY_DIR, L"" PYTHON_LIBRARY_DIR "/lib-dynload"})
     Check(PyWideStringList_Append(&config.module_search_paths, folder));
+  for (const std::string& entry : PySplitPath(PyModulePath(TheHeap()).modulePath)) {
+    std::wstring wide;
+    for (const unsigned char c : entry) wide += static_cast<wchar_t>(c);
+    Check(PyWideStringList_Append(&config.module_search_paths, wide.c_str()));
+  }
   Check(PyConfig_SetString(&config, &config.program_name, L"python"));
   Check(PyConfig_SetString(&config, &config.home, L"" PYTHON_LIBRARY_DIR));
   const PyStatus status = Py_InitializeFromConfig(&config);

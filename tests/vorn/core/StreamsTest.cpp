@@ -55,11 +55,20 @@ TEST_F(Streams, AFixedBufferRefusesWhatDoesNotFit) {
 }
 
 TEST_F(Streams, AFileReadsBackAndAMissingOneHasFailed) {
-  OBFileStream("rec.bin") << 7 << ZuStr("level");
+  const ZuStr withZero("le\0vel"sv);
+  OBFileStream("rec.bin") << 7 << withZero;
   IBFileStream file("host0:rec.bin");
+  EXPECT_EQ(&file.Ref(), &file);
   EXPECT_EQ(file.Get<int>(), 7);
-  EXPECT_EQ(file.Get<ZuStr>(), "level");
+  EXPECT_EQ(file.Get<ZuStr>(), withZero);
   EXPECT_FALSE(file.Fail());
+  // Reading on at the end of a file is no error; seeking out of it is.
+  EXPECT_EQ(file.Get<int>(), 0);
+  EXPECT_TRUE(file.Eof());
+  EXPECT_FALSE(file.Fail());
+  EXPECT_EQ(file.Seek(0).Get<int>(), 7);
+  EXPECT_TRUE(file.Seek(1, SeekFrom::End).Fail());
+  EXPECT_EQ(file.Tell(), 4);
 
   IBFileStream missing("missing.bin");
   EXPECT_TRUE(missing.Eof() && missing.Fail());

@@ -19,7 +19,7 @@ namespace {
 /// of its kind fail.
 struct FakeDrive : MetDiscDrive {
   bool Busy() override { return false; }
-  bool Ready() override { return !open; }
+  bool Ready() override { return !open && !stuck; }
   Disc Type() override { return open ? Disc::None : disc; }
   bool Stop() override { return Take(refuseStop, stops); }
   bool Tray(bool toOpen) override {
@@ -37,6 +37,7 @@ struct FakeDrive : MetDiscDrive {
   }
 
   bool open = false;
+  bool stuck = false;  ///< Never ready, even with the tray closed.
   Disc disc = Disc::GameCd;
   int refuseStop = 0, refuseOpen = 0, refuseClose = 0;
   int stops = 0, opens = 0, closes = 0;
@@ -85,6 +86,18 @@ TEST_F(ExpansionDisc, ItOpensTheTrayAsksForTheDiscReloadsItAndReturnsToTheMainMe
   Confirm();
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetMainScreen"); }));
   EXPECT_FALSE(renderer->IsVisible(Pak()));
+}
+
+TEST_F(ExpansionDisc, ClosingTheScanBoxGivesUpTheExchangeForTheOptions) {
+  drive.stuck = true;
+  Start();
+  ASSERT_TRUE(Asked("expansion_check"));
+  Confirm();
+  ASSERT_TRUE(Showing("expansion_load"));
+  MetScreen::FindScreen("MetLogoScreen")->HideScreen(MetMsgScreen::kName);
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetConfigOptionsButtonsScreen"); }));
+  EXPECT_FALSE(renderer->IsVisible(Pak()));
+  EXPECT_FALSE(Pak()->IsDone());
 }
 
 // A refused stop, tray open or tray close fails the attempt: it starts over with the tray, and the question that

@@ -26,7 +26,14 @@ TEST(MenuTexts, FillTwelveRangesWithoutAGap) {
   EXPECT_EQ(MetGetText(352), "Ready?  I'm gonna launch.");
   // The lobby's first chat room is named after this text; the tips bodies keep their leading blanks.
   EXPECT_EQ(MetGetText(1067), "VORNNET CHATROOM #1");
-  EXPECT_EQ(MetGetText(410).Find("          In multiplayer mode"), 0);
+  // A body drawn under a heading on its line starts with as many blanks as the online tips give that heading.
+  const auto blanks = [](int id) { return std::string_view(MetGetText(id)).find_first_not_of(' '); };
+  const struct {
+    int body, onlineBody;
+  } underHeadings[] = {{410, 1502}, {412, 1504}, {414, 1506}, {419, 1511}, {421, 1513}, {428, 1522},
+                       {430, 1524}, {432, 1526}, {434, 1528}, {436, 1530}, {439, 1533}};
+  for (const auto& c : underHeadings) EXPECT_EQ(blanks(c.body), blanks(c.onlineBody)) << c.body;
+  EXPECT_EQ(blanks(426), blanks(1520) - 1) << "AUTOCATCHER: is one sign shorter than AUTO CATCHER:";
 }
 
 TEST(MenuTexts, AreFormatsWhosePlaceholdersTheCallersFill) {

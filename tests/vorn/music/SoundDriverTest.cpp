@@ -12,6 +12,7 @@
 #include "vorn/music/level/TrackMusicPlayer.h"
 #include "vorn/music/synth/Dz2HardSynth.h"
 #include "vorn/music/synth/SoundEffects.h"
+#include "vorn/music/synth/SoundRpc.h"
 #include "vorn/platform/file/Async.h"
 #include "vorn/platform/file/SysFile.h"
 
@@ -236,6 +237,21 @@ TEST_F(Speakers, ABackingTrackIsOnTimeFromTheFirstBarToTheLast) {
   EXPECT_EQ(notes, 32 * 12 + 3);
   EXPECT_LT(worst, 5ms);
   EXPECT_GT(Peak(500ms), 1000);
+}
+
+TEST(SoundService, IsWaitedForAsLongAsItTakesToAppear) {
+  test::TestConsole console;
+  constexpr auto kLate = 60s;
+  std::unique_ptr<host::RpcServer> server;
+  host::Thread starter(host::Processor::Iop, "late service", 40, [&] {
+    host::Delay(kLate);
+    server = std::make_unique<host::RpcServer>(kService, "late", 30, kBlockBytes,
+                                               [](uint32_t, host::ByteSpan buffer, size_t) { return buffer; });
+  });
+  SoundRpc service;
+  service.Bind();
+  EXPECT_GE(host::Now(), kLate);
+  EXPECT_TRUE(server);
 }
 
 }  // namespace

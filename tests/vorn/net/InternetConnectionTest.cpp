@@ -60,8 +60,10 @@ class InternetConnection : public test::NetConfigTest {
 
 TEST_F(InternetConnection, ListsTheSavedCombinationsByTheirShortNames) {
   EXPECT_EQ(mManager->GetNumCombinations(), 0);  // nothing read yet
+  TakeText();
   EXPECT_EQ(mManager->ReadCombinations(), 1);
   EXPECT_EQ(mSink.seen, (std::vector<Outcome>{{kLoad, true, 1}}));
+  EXPECT_THAT(TakeText(), testing::HasSubstr("done reading configs...\ncombolist size is 3\n"));
   ASSERT_EQ(mManager->GetNumCombinations(), 3);
   EXPECT_EQ(mManager->GetDefaultCombination(), 0);
   ZuStr name, device, interface;

@@ -9,6 +9,7 @@
 #include "vorn/core/time/Clock.h"
 #include "vorn/music/level/LevelData.h"
 #include "vorn/music/level/TrackData.h"
+#include "vorn/music/playmap/PlayMap.h"
 #include "vorn/net/Packets.h"
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/tunnel/TnlEffects.h"
@@ -547,6 +548,17 @@ TEST_F(TunnelParts, ACapturedBarShowsItsOwnerAQuarterOfTheWayToItsBar) {
   EXPECT_FALSE(TheTunnel()->GridCell(capture, 3)->Showing());
 }
 
+TEST_F(TunnelParts, AFlareOnTheWallLightsAtTheMusicsPosition) {
+  At(960);
+  mTunnel->StringFlareAt(1, 0.25f);
+  std::vector<Vector3> lit;
+  for (const Rnd::Particle* p = mTunnel->StringFlareSystem()->FirstParticle(); p; p = p->next) {
+    if (p->col.w == 1) lit.push_back(p->pos);
+  }
+  ASSERT_EQ(lit.size(), 1u);
+  EXPECT_EQ(lit[0], TheTunnel()->ScaledRingXfm(1, 960, 0.25f, 0.97f).pos);
+}
+
 TEST_F(TunnelParts, ANeutralizerAndAnEraseSweepTheirBarsFasterThanTheMusic) {
   At(0);
   DeployedPowerupMsg neutralizer(PowerupType::Neutralizer, mPlayer, nullptr, 8, 4, 5);
@@ -560,11 +572,13 @@ TEST_F(TunnelParts, ANeutralizerAndAnEraseSweepTheirBarsFasterThanTheMusic) {
   mTunnel->Update(6000);
   EXPECT_TRUE(mTunnel->Triggers().empty());
 
-  // A bar count from a packet queues no more bars than the tunnel has rows.
-  DeployedPowerupMsg flood(PowerupType::Neutralizer, mPlayer, nullptr, 0, 100000, 5);
+  // A bar count from a packet queues no bars past the end of the song, but every bar up to it.
+  DeployedPowerupMsg flood(PowerupType::Neutralizer, mPlayer, nullptr, 0, INT32_MAX, 5);
   mTunnel->OnMsg(flood);
-  EXPECT_EQ(mTunnel->Triggers().size(), static_cast<size_t>(TheTunnel()->NumRings()));
-  mTunnel->Update(1e6f);
+  const int songBars = TheApp().GetPlayMap()->PlayLength();
+  ASSERT_GT(songBars, TheTunnel()->NumRings());
+  EXPECT_EQ(mTunnel->Triggers().size(), static_cast<size_t>(songBars));
+  mTunnel->Update(1e9f);
 
   // An erase reaches bars that began less than 1900 ticks ago, and bars ahead at a sixth of the way.
   At(1900);

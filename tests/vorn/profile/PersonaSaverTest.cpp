@@ -116,6 +116,16 @@ TEST_F(PersonaSaver, ADamagedProfileFileIsNeverRewrittenAndGivingUpANewProfileGo
   Answer(1);
   ASSERT_TRUE(FramesUntil([&] { return renderer->GetFocusScreen() == MetScreen::FindScreen("MetMainScreen"); }));
   EXPECT_TRUE(saver->BackToMain());
+  // The main menu comes last, over the help line, the small gizmo and the logo.
+  const std::vector<std::string> order = {"MetHelpScreen", "MetLeftGizmoSmallScreen", "MetTopLogoScreen",
+                                          "MetMainScreen"};
+  std::vector<std::string> shown;
+  for (const MetScreen* screen : renderer->VisibleScreens()) {
+    for (const std::string& name : order) {
+      if (screen == MetScreen::FindScreen(name.c_str())) shown.push_back(name);
+    }
+  }
+  EXPECT_EQ(shown, order);
   EXPECT_EQ(ReadFile(ProfileFile()), damaged);
 }
 

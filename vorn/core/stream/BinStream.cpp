@@ -6,9 +6,8 @@ IBStream& IBStream::operator>>(bool& value) {
 }
 
 IBStream& IBStream::operator>>(ZuStr& text) {
-  std::string characters(ReadCount(), '\0');
-  Read(characters.data(), static_cast<int>(characters.size()));
-  text = characters.c_str();
+  const int length = ReadCount();
+  Read(text.Allocate(length), length);
   return *this;
 }
 

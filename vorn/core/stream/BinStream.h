@@ -37,6 +37,8 @@ class IBStream {
   virtual void SetFail() = 0;
 
   IBStream& ReadNumber(void* buffer, int count) { return Read(buffer, count); }
+  /// The stream itself.
+  virtual IBStream& Ref() { return *this; }
 
   /// Bytes that are missing read as zero.
   template <host::Scalar T>
@@ -47,7 +49,7 @@ class IBStream {
     return *this;
   }
   IBStream& operator>>(bool& value);
-  /// A length beyond the end of the data fails the stream and gives the empty string.
+  /// A length beyond the end of the data fails the stream and gives the empty string. Zero bytes are kept.
   IBStream& operator>>(ZuStr& text);
 
   template <class T>

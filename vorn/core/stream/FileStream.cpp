@@ -13,7 +13,12 @@ IBStream& IBFileStream::Read(void* buffer, int count) {
 }
 
 IBStream& IBFileStream::Seek(int offset, SeekFrom whence) {
-  mContents.Seek(offset, whence);
+  const int64_t target = SeekTarget(offset, whence, mContents.Tell(), mContents.Size());
+  if (target < 0 || target > mContents.Size()) {
+    mFail = true;
+    return *this;
+  }
+  mContents.Seek(static_cast<int>(target));
   return *this;
 }
 

@@ -49,10 +49,11 @@ void MetBurnName(MetPersonaData& persona, int slot) {
 
 void MetShowSoloAvatarScreen(MetScreen& from, bool fromMenu) {
   const MetSharedState& shared = *MetSharedState::Get();
-  // A card without profiles always leads to the new profile, from the main menu and back from the mode screen.
-  const char* name = !shared.autosave                             ? MetName::kLoadPreFab
-                     : !MetSharedState::CardProfileList().empty() ? MetName::kLoadVorn
-                                                                  : MetName::kLoadNewVorn;
+  // From the main menu a card without profiles leads to the new profile; back from the mode screen the profile that
+  // was just made or chosen is on the card, so the card's list is shown.
+  const char* name = !shared.autosave                                          ? MetName::kLoadPreFab
+                     : !fromMenu || !MetSharedState::CardProfileList().empty() ? MetName::kLoadVorn
+                                                                               : MetName::kLoadNewVorn;
   if (MetScreen::FindScreen(name)) {
     from.ShowScreen(name);
     from.FocusScreen(name);

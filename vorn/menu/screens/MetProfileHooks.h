@@ -18,7 +18,7 @@ class MetScreen;
 
 /// Shows and focuses the avatar choice of solo play: the card's profiles when saving to a card is in use and the card
 /// holds some, a new profile when it holds none, the pre-made ones without a card. `fromMenu` is the road from the main
-/// menu; the road back from the mode screen passes false.
+/// menu; the road back from the mode screen passes false and, with a card, always shows the card's profiles.
 void MetShowSoloAvatarScreen(MetScreen& from, bool fromMenu);
 
 namespace Rnd {

@@ -1,22 +1,18 @@
 #include "vorn/music/synth/SoundRpc.h"
 
 #include "host/sif/Dma.h"
-#include "vorn/core/Console.h"
 
 namespace {
 
-/// How long the sound service may take to come up, and how often it is asked meanwhile.
-constexpr auto kBindTimeout = std::chrono::seconds(10);
+/// How often the sound service is asked for while it is not there yet.
 constexpr auto kBindRetry = std::chrono::microseconds(100);
 
 }  // namespace
 
 void SoundRpc::Bind() {
-  const host::Time deadline = host::Now() + kBindTimeout;
-  while (!mClient.Bind(sreq::kService)) {
-    if (host::Now() > deadline) Fatal("error: razSifBindRpc \n");
-    host::Poll(kBindRetry);
-  }
+  // The service's module may still be starting, so it is waited for as long as it takes. Binding itself cannot fail
+  // here: a service that is not there yet is all that the client can learn.
+  while (!mClient.Bind(sreq::kService)) host::Poll(kBindRetry);
 }
 
 uint32_t SoundRpc::Call(sreq::Request request, uint32_t argument) {

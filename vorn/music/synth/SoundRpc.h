@@ -11,7 +11,7 @@ namespace sreq = host::midi_service;
 /// The client of the sound service. One request is in flight at a time, so they are served in the order of the calls.
 class SoundRpc {
  public:
-  /// Waits for the service. One that never appears is fatal.
+  /// Waits for the service for as long as it takes to appear.
   void Bind();
 
   /// A request that waits returns the first word of its reply.

@@ -61,9 +61,9 @@ int MapCode(int code) {
   }
 }
 
-class InternetConnectionManagerImpl : public InternetConnectionManager {
+class InternetConnectionManager_DZ2 : public InternetConnectionManager {
  public:
-  InternetConnectionManagerImpl()
+  InternetConnectionManager_DZ2()
       : mList(kVelmarListSize), mEnv(quorra::kDataBlockSize), mEvents(quorra::kEventRecordSize) {}
 
   void Init() override {
@@ -182,7 +182,7 @@ class InternetConnectionManagerImpl : public InternetConnectionManager {
     }
     mListed = true;
     ConsolePrintf("done reading configs...\n");
-    ConsolePrintf("combolist size is %d\n", result);
+    ConsolePrintf("combolist size is %d\n", ListedCount());
     Send(InternetCombinationLoadMsg(true, 1));
     return 1;
   }
@@ -218,6 +218,9 @@ class InternetConnectionManagerImpl : public InternetConnectionManager {
   }
 
  private:
+  /// The number of combinations that velmar wrote at the head of the list.
+  int ListedCount() const { return host::LoadScalar<int32_t>(mList.Span().data()); }
+
   /// The index-th record that holds a combination, counting from 0.
   const uint8_t* Nth(int index) const {
     if (!mListed || index < 0) return nullptr;
@@ -287,7 +290,7 @@ std::unique_ptr<InternetConnectionManager>& TheManager() {
 }  // namespace
 
 InternetConnectionManager* InternetConnectionManager::Create() {
-  TheManager() = std::make_unique<InternetConnectionManagerImpl>();
+  TheManager() = std::make_unique<InternetConnectionManager_DZ2>();
   return TheManager().get();
 }
 

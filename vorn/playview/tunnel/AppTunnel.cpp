@@ -592,6 +592,12 @@ void AppTunnel::StringFlare(const Vector3& point) {
   }
 }
 
+void AppTunnel::StringFlareAt(int track, float lane) {
+  constexpr float kFlareRingScale = 0.97f;
+  if (const Rnd::Tunnel* tunnel = TheTunnel())
+    StringFlare(tunnel->ScaledRingXfm(track, mRenderer->GetTick(), lane, kFlareRingScale).pos);
+}
+
 bool AppTunnel::StartTrackFx(int track, int bar, bool forward) {
   if (!TrackInRange(track)) return false;
   for (const auto& fx : mTrackFxs) {

@@ -101,6 +101,8 @@ class AppTunnel : public MsgSink {
   void FlashGem(const Vector3& position);
   /// Lights the first string flare that is not already at full strength.
   void StringFlare(const Vector3& point);
+  /// Lights a flare on the tunnel's wall at the music's position: on the track, at `lane` across it.
+  void StringFlareAt(int track, float lane);
   /// Starts the first idle erase effect; false when all are busy.
   bool StartTrackFx(int track, int bar, bool forward);
   /// The first fire that takes the request runs it; none may.

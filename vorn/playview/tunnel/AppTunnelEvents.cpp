@@ -153,9 +153,11 @@ void AppTunnel::OnDeployed(const DeployedPowerupMsg& message) {
   switch (message.type) {
     case PowerupType::Neutralizer: {
       if (!TrackInRange(message.track)) return;
-      // The bar count may come from a packet: no more bars than the tunnel has rows.
-      const int bars = std::min(message.bars, mTunnel ? mTunnel->NumRings() : 0);
-      for (int bar = message.bar; bar < message.bar + bars; ++bar) {
+      // The bars may come from a packet: none past the end of the song, which a neutralizer never reaches.
+      const int64_t songEnd =
+          mPlayMap ? mPlayMap->PlayLength() : int64_t{message.bar} + (mTunnel ? mTunnel->NumRings() : 0);
+      const auto end = static_cast<int>(std::min(int64_t{message.bar} + message.bars, songEnd));
+      for (int bar = message.bar; bar < end; ++bar) {
         AddTrigger(std::make_unique<TnlPanelFXDelay>(message.track, bar, true, this),
                    now + (static_cast<float>(bar) * kBarTicks - now) * kNeutralizeLead);
       }

@@ -125,7 +125,9 @@ void MetPersonaSaverScreen::OnFocus() {
 void MetPersonaSaverScreen::Leave() {
   renderer->RemoveScreen(this);
   if (backToMain) {
-    MetUi::ShowAndFocus(*this, {MetName::kMain, MetName::kHelp, MetName::kLeftGizmoSmall, MetName::kTopLogo});
+    for (const char* name : {MetName::kHelp, MetName::kLeftGizmoSmall, MetName::kTopLogo, MetName::kMain})
+      ShowScreen(name);
+    FocusScreen(MetName::kMain);
   } else {
     MetUi::ShowAndFocus(*this, returnScreens);
   }

@@ -35,18 +35,39 @@ void Object::AddRef(Object* referrer) {
 }
 
 void Object::Release(Object* referrer) {
+  if (mDeleting) {
+    // The referrer being told lets go of this object as it should; any other that lets go meanwhile, most often
+    // because it is being deleted, is not told any more.
+    if (referrer != mNotifying) {
+      if (const auto entry = std::find(mNextToNotify, mReferences.end(), referrer); entry != mReferences.end())
+        *entry = nullptr;
+    }
+    return;
+  }
   const auto entry = std::ranges::find(mReferences, referrer);
   if (entry != mReferences.end()) mReferences.erase(entry);
 }
 
 void Object::NotifyDeleted() {
+  mDeleting = true;
   mLifetime.reset();
-  // A referrer may delete other referrers as it lets go, so no position in the list is kept across the call.
-  while (!mReferences.empty()) {
-    Object* referrer = mReferences.front();
-    mReferences.pop_front();
+  mReferences.unique();
+  mNextToNotify = mReferences.end();
+  for (auto entry = mReferences.begin(); entry != mReferences.end();) {
+    Object* referrer = *entry;
+    mNextToNotify = ++entry;
+    if (!referrer) continue;
+    const std::weak_ptr<const void> lifetime = referrer->Lifetime();
+    const bool wasAlive = !lifetime.expired();
+    mNotifying = referrer;
     referrer->Replace(this, nullptr);
+    mNotifying = nullptr;
+    // A referrer that deleted itself as it let go is not told again.
+    if (wasAlive && lifetime.expired())
+      std::replace(mNextToNotify, mReferences.end(), referrer, static_cast<Object*>(nullptr));
   }
+  mReferences.clear();
+  mNextToNotify = mReferences.end();
 }
 
 void Object::Print(Debug& out) const {

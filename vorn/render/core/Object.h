@@ -78,13 +78,15 @@ class Object {
   /// One entry for each pointer that another object holds to this one, oldest first. `Ref` keeps it up to date.
   const std::list<Object*>& References() const { return mReferences; }
   void AddRef(Object* referrer);
+  /// Removes the first entry of `referrer`. While the object is being deleted it does nothing.
   void Release(Object* referrer);
 
   /// Expires when the object is deleted.
   std::weak_ptr<const void> Lifetime() const { return mLifetime; }
 
  protected:
-  /// Makes every referrer let go. They may read this object as they do, so it must still be whole.
+  /// Makes every referrer let go through `Replace` with a null `to`: a referrer listed twice in a row is told once,
+  /// one listed apart is told at each place. They may read this object as they do, so it must still be whole.
   void NotifyDeleted();
 
  private:
@@ -93,6 +95,10 @@ class Object {
   ZuStr mName;
   bool mInternal = false;
   bool mMerge = true;
+  bool mDeleting = false;
+  // While the referrers are told of a deletion: the one being told, and the first entry yet to be told.
+  Object* mNotifying = nullptr;
+  std::list<Object*>::iterator mNextToNotify;
   std::shared_ptr<const void> mLifetime = std::make_shared<char>();
 };
 

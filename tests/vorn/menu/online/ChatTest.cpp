@@ -3,6 +3,7 @@
 
 #include "tests/vorn/menu/online/NetRoomMenus.h"
 #include "vorn/core/msg/MenuMsgs.h"
+#include "vorn/game/GlobalSettings.h"
 #include "vorn/menu/framework/MetKeyboardScreen.h"
 #include "vorn/menu/framework/widgets/MetPanelHilighter.h"
 #include "vorn/menu/online/rooms/MetNetChatScreens.h"
@@ -149,6 +150,10 @@ TEST_F(Chat, TheLaunchRoomChatPicksMacrosAndSendsThem) {
   Send(MetMenuEventType::Key, 'q');
   Send(MetMenuEventType::Back);
   EXPECT_EQ(chat->EntryText(), "");
+  // Macros that the settings brought from the memory card are the ones picked.
+  GlobalSettings::Get()->chatMacros[6] = "see you in the lobby";
+  Send(MetMenuEventType::Key, 407);
+  EXPECT_EQ(chat->EntryText(), "see you in the lobby");
 }
 
 TEST_F(Chat, TheLaunchClosesAnOpenKeyboardBeforeTheRoomHearsOfIt) {

@@ -7,6 +7,74 @@ namespace {
 using namespace Rnd;
 using SceneGraph = SceneryTest;
 
+/// Holds plain pointers as the render classes do, and counts the `Replace` calls it gets.
+class Holder : public Object {
+ public:
+  explicit Holder(const char* name) : Object(ZuStr(name)) {}
+  ~Holder() override {
+    NotifyDeleted();
+    for (Object* held : mHeld) {
+      if (held) held->Release(this);
+    }
+  }
+
+  void Hold(Object* target) {
+    mHeld.push_back(target);
+    target->AddRef(this);
+  }
+  ZuStr ClassName() const override { return "Holder"; }
+  void Save(Stream&) const override {}
+  void Load(Stream&) override {}
+  void Copy(const Object*, int) override {}
+  void Replace(Object* from, Object*) override {
+    ++replaced;
+    if (deleteSelf) {
+      delete this;
+      return;
+    }
+    delete std::exchange(victim, nullptr);
+    for (Object*& held : mHeld) {
+      if (held != from) continue;
+      from->Release(this);
+      held = nullptr;
+    }
+  }
+
+  int replaced = 0;
+  Holder* victim = nullptr;  ///< Deleted by the first `Replace`.
+  bool deleteSelf = false;   ///< The first `Replace` deletes this holder.
+
+ private:
+  std::vector<Object*> mHeld;
+};
+
+TEST_F(SceneGraph, ADeletedObjectTellsEachReferrerOncePerPlaceApart) {
+  auto* target = new Holder("target");
+  auto *apart = new Holder("apart"), *inARow = new Holder("inARow"), *between = new Holder("between");
+  auto *doomed = new Holder("doomed"), *suicidal = new Holder("suicidal");
+  for (Holder* holder : {apart, between, apart, suicidal, inARow, inARow, doomed, suicidal}) holder->Hold(target);
+  target->AddRef(target);
+  EXPECT_EQ(Names(target->References()), "apart between apart suicidal inARow inARow doomed suicidal ");
+
+  // A referrer that deletes another as it lets go, or itself: neither deleted one is called again.
+  between->victim = doomed;
+  suicidal->deleteSelf = true;
+  delete target;
+  EXPECT_EQ(apart->replaced, 2);
+  EXPECT_EQ(between->replaced, 1);
+  EXPECT_EQ(inARow->replaced, 1);
+  EXPECT_EQ(Manager::Find("target"), nullptr);
+
+  // Outside a deletion a release takes the first entry only.
+  auto* shared = new Holder("shared");
+  apart->Hold(shared);
+  apart->Hold(shared);
+  inARow->Hold(shared);
+  shared->Release(apart);
+  shared->Release(between);
+  EXPECT_EQ(Names(shared->References()), "apart inARow ");
+}
+
 TEST_F(SceneGraph, FiltersDriveAnAnimationAndDeletionUnlinksItsTarget) {
   View *root = Make("root"), *target = Make("target");
   TransAnim* anim = MakePath("anim", {10, 0, 0}, 10);

@@ -88,11 +88,24 @@ TEST_F(Tunnels, KeepTheirLookAndEventsAndRefuseImpossibleShapes) {
   mTunnel->SetShape({.numSides = 0});
   mTunnel->SetShape({.numSides = 8, .numLods = 13});
   EXPECT_EQ(mTunnel->NumSides(), 4);
+  EXPECT_EQ(mTunnel->GridCell(1, 2)->GetMat(), Mat::Find("mat"));
   Step(1, 0);
+  // A new shape is a new build: the painted look goes with the old meshes.
   mTunnel->SetShape({.numSides = 4, .numRings = 3, .numLods = 1});
   Step(2, 0);
   EXPECT_TRUE(mTunnel->IsRingBuilt(0));
-  EXPECT_EQ(mTunnel->GridCell(1, 2)->GetMat(), Mat::Find("mat"));
+  EXPECT_NE(mTunnel->GridCell(1, 2)->GetMat(), Mat::Find("mat"));
+
+  // A null `from` stands for the events without a drawable.
+  mTunnel->AddEvent(nullptr, 8, 0, 50);
+  mTunnel->AddEvent(nullptr, 9, 0, 60);
+  mTunnel->Replace(nullptr, Make("spark"));
+  EXPECT_EQ(mTunnel->FindEvent(8), View::Find("spark"));
+  EXPECT_EQ(mTunnel->FindEvent(9), View::Find("spark"));
+  mTunnel->AddEvent(nullptr, 10, 0, 70);
+  mTunnel->Replace(nullptr, nullptr);
+  EXPECT_FALSE(mTunnel->RemoveEvent(10));
+  EXPECT_EQ(mTunnel->RemoveEvents(0, 100), 2);
 
   auto* copy = Make<Tunnel>("copy");
   copy->Copy(mTunnel, 0);

@@ -5,6 +5,7 @@
 #include "vorn/core/Console.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/MenuMsgs.h"
+#include "vorn/game/GlobalSettings.h"
 #include "vorn/game/players/Player.h"
 #include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetKeyboardScreen.h"
@@ -263,6 +264,17 @@ void MetNetChatMainScreen::Enter() {
 
 // The launch room's chat
 
+namespace {
+
+/// The settings' macros, which are those of the memory card once the settings have been read from it.
+const std::vector<ZuStr>& ChatMacros() {
+  const GlobalSettings* settings = GlobalSettings::Get();
+  if (settings && !settings->chatMacros.empty()) return settings->chatMacros;
+  return MetKeyboardScreen::GetMacroTable();
+}
+
+}  // namespace
+
 MetNetChatLaunchScreen::MetNetChatLaunchScreen(MetRenderer* renderer, int loadZone)
     : MetNetChatScreen(renderer, loadZone, "ncc", "metagame/_Net", "net_chat_chatpan", kLines, 16) {}
 
@@ -273,7 +285,7 @@ MetScreen* MetNetChatLaunchScreen::Create(MetRenderer* renderer, int loadZone) {
 void MetNetChatLaunchScreen::LoadView() {
   MetNetChatScreen::LoadView();
   macroLabel = MetUi::FindText("ncc_F12.txt");
-  macroCount = static_cast<int>(MetKeyboardScreen::GetMacroTable().size());
+  macroCount = static_cast<int>(ChatMacros().size());
 }
 
 void MetNetChatLaunchScreen::Enter() {
@@ -286,9 +298,7 @@ void MetNetChatLaunchScreen::Enter() {
 
 void MetNetChatLaunchScreen::ShowMacroLabel() { MetUi::SetText(macroLabel, MakeString("F%d", macroIndex + 1)); }
 
-void MetNetChatLaunchScreen::PickMacro() {
-  entry.UpdateCursor(MetUi::At(MetKeyboardScreen::GetMacroTable(), macroIndex));
-}
+void MetNetChatLaunchScreen::PickMacro() { entry.UpdateCursor(MetUi::At(ChatMacros(), macroIndex)); }
 
 void MetNetChatLaunchScreen::HandleEvent(const MetMenuEvent& event) {
   switch (event.type) {

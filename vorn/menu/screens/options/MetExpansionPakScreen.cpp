@@ -328,8 +328,6 @@ void MetExpansionPakScreen::OnDialogDone(const ZuStr& key, int) {
     // Every answer goes on to the scan; the tray is closed once the box is up.
     scanning = 0;
     MetMsgScreen::OpenProgress(kLoadKey, MetGetText(MetText::kVornatica), MetGetText(kScanning), this);
-  } else if (key == kLoadKey) {
-    // The scan box closes when the exchange has failed or ended; what follows is already under way.
   } else if (key == kDoneKey) {
     if (MustReturnNetDisc()) {
       MetMsgScreen::Ask(kNetErrorKey, MetGetText(MetText::kError), MetGetText(kNetDiscRequired), {MetText::kOk}, this);

@@ -163,9 +163,11 @@ void Tunnel::Replace(Object* from, Object* to) {
   Composite::Replace(from, to);
   Collideable::Replace(from, to);
   mPath.Replace(from, to);
+  // A null `from` stands for the events that have no drawable.
   for (auto event = mEvents.begin(); event != mEvents.end();) {
-    const bool lost = event->drawable.Replace(from, to) && !event->drawable;
-    event = lost ? mEvents.erase(event) : std::next(event);
+    const bool matches = from ? event->drawable.Is(from) : !event->drawable;
+    if (matches) event->drawable = dynamic_cast<Drawable*>(to);
+    event = matches && !event->drawable ? mEvents.erase(event) : std::next(event);
   }
   for (const auto& group : mPanelGroups) group->Replace(from, to);
 }

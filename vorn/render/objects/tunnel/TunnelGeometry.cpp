@@ -21,16 +21,6 @@ constexpr int kLeadingStrip = 0;
 constexpr int kCrestStrip = 2;
 constexpr int kTrailingStrip = 4;
 
-std::vector<LodGroup::Look> LooksOf(const std::vector<LodGroup>& groups) {
-  std::vector<LodGroup::Look> looks;
-  for (const LodGroup& group : groups) looks.push_back(group.GetLook());
-  return looks;
-}
-
-void RestoreLooks(std::vector<LodGroup>& groups, const std::vector<LodGroup::Look>& looks) {
-  for (size_t index = 0; index < std::min(groups.size(), looks.size()); ++index) groups[index].SetLook(looks[index]);
-}
-
 /// `layVerts` runs on every group's vertices; `layFaces` on each level of the first group, whose faces all share.
 std::vector<LodGroup> MakeGroups(const ZuStr& prefix, int count, int levels, auto layVerts, auto layFaces) {
   std::vector<LodGroup> groups;
@@ -69,10 +59,7 @@ bool Tunnel::AcceptShape(const Shape& shape) const {
 
 void Tunnel::SetShape(const Shape& shape) {
   if (!AcceptShape(shape)) return;
-  const auto panelLooks = LooksOf(mPanels), latticeLooks = LooksOf(mLattice);
   Rebuild(shape);
-  RestoreLooks(mPanels, panelLooks);
-  RestoreLooks(mLattice, latticeLooks);
 }
 
 void Tunnel::Rebuild(const Shape& shape) {
