@@ -108,6 +108,8 @@ struct MovieDecoder {
 MovieDecoder* gPlayer = nullptr;
 int gDumpCounter = 0;
 std::string gDumpPrefix;  ///< empty: none
+/// The decoder's complaint about a picture that a slot cannot hold.
+constexpr std::string_view kTooLarge = "the picture is too large for its buffer";
 
 void Report(std::string_view message) {
   host::Printf("[ Error ] %.*s\n", static_cast<int>(message.size()), message.data());
@@ -232,12 +234,14 @@ int DecodeLoop(MovieDecoder& player) {
     if (!decoded) {
       if (player.decoder->IsEnd()) continue;
       Report("razMpegGetPicture() decode error");
-      if (player.lastError != "the picture is damaged") {
-        // Nothing was written: the picture is larger than a slot, or of a kind that cannot be shown.
-        Report("the movie's pictures cannot be shown; stopping it");
+      if (player.lastError == kTooLarge) {
+        Report("the movie's pictures are larger than 720 x 480; stopping it");
         player.state = DecoderState::StopRequested;
         continue;
       }
+      // Any other failed picture is shown all the same, as far as it was written; before the first good one there is
+      // no size to show it at.
+      if (!player.packetsBuilt && player.decoder->Width() == 0) continue;
     }
     player.fieldMode = FieldModeOf(player.decoder->Flags());
     if (!player.packetsBuilt && !BuildPackets(player)) {
@@ -268,6 +272,8 @@ void DecodeThread(MovieDecoder& player) {
             player.ring->AddDma();
           },
       .timeStamp = [&player] { return player.ring->GetStamp(player.decoder->InputState()); },
+      .stopDma = [&player] { player.ring->StopDma(player.decoder->InputState()); },
+      .restartDma = [&player] { return player.ring->RestartDma(); },
   });
   player.ring->Reset();
   player.queue.write = player.queue.count = 0;
