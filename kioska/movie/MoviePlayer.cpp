@@ -355,9 +355,9 @@ void ReadButtons(MovieDecoder& player, int mode, MovieOutcome& outcome, bool& pa
       MovieDisplayStart(player, 1);
       if (kAudioSwitch) player.audio->Start();
     }
-    return;
   }
-  if (paused) return;
+  // A SQUARE that acted takes the pass: CROSS or TRIANGLE in the same moment do nothing.
+  if (paused || (square && mode & (kMovieSquarePauses | kMovieSquareDumps))) return;
   if (PadPressed(kPadCross, 0)) {
     stop(MovieOutcome::Cross);
   } else if (mode & kMovieTriangleStops && PadPressed(kPadTriangle, 0)) {
