@@ -111,6 +111,9 @@ std::string gDumpPrefix;  ///< empty: none
 /// The decoder's complaint about a picture that a slot cannot hold.
 constexpr std::string_view kTooLarge = "the picture is too large for its buffer";
 
+/// Copies all of `from` across the two free pieces, or nothing when it does not fit; the bytes copied.
+size_t CopyWrapped(const host::movie::RingPieces& to, const host::movie::RingView& from) { return to.CopyIn(from); }
+
 void Report(std::string_view message) {
   host::Printf("[ Error ] %.*s\n", static_cast<int>(message.size()), message.data());
 }
@@ -176,7 +179,7 @@ void VBlankStep(MovieDecoder& player) {
 bool TakeVideo(MovieDecoder& player, const StreamPacket& packet) {
   if (packet.data.Size() == 0) return true;
   IpuInputRing& ring = *player.ring;
-  const auto copied = static_cast<uint32_t>(ring.BeginPut().CopyIn(packet.data));
+  const auto copied = static_cast<uint32_t>(CopyWrapped(ring.BeginPut(), packet.data));
   if (copied > 0 && !ring.PutStamp({packet.stamps.pts, packet.stamps.dts, ring.WriteOffset(), copied})) {
     Report("pts buffer overflow\n");
   }
@@ -188,7 +191,7 @@ bool TakeSound(MovieDecoder& player, const StreamPacket& packet) {
   const host::movie::RingView data = packet.data.Sub(host::movie::kPcmPrefixBytes);
   if (data.Size() == 0) return true;
   AudioOut& audio = *player.audio;
-  const auto copied = static_cast<uint32_t>(audio.BeginPut().CopyIn(data));
+  const auto copied = static_cast<uint32_t>(CopyWrapped(audio.BeginPut(), data));
   audio.EndPut(copied);
   return copied > 0;
 }
@@ -207,7 +210,7 @@ bool BuildPackets(MovieDecoder& player) {
   for (int slot = 0; slot < kSlots; ++slot) {
     PictureEntry& entry = player.queue.entries[slot];
     const auto packet = host::gfx::QuadwordsAt(entry.packet.Start(), entry.packet.Size() / host::gfx::kQuadwordSize);
-    if (BuildPicturePacket(packet, player.queue.Slot(slot), width, height, player.chains->SetupChain()) == 0) {
+    if (BuildPicturePacket(packet, player.queue.Slot(slot), width, height, player.chains->MicrocodeSetupChain()) == 0) {
       return false;
     }
   }
@@ -317,7 +320,7 @@ bool MovieOpen(MovieDecoder& player, std::string_view path) {
       host::Thread(host::Processor::Ee, "MovieDecodeThread", kPriority, [&player] { DecodeThread(player); });
 
   bool opened = false;
-  for (int attempt = 0; attempt < kOpenAttempts && !(opened = player.file.Open(path)); ++attempt) {
+  for (int attempt = 0; attempt < kOpenAttempts && !(opened = StrFileOpen(player.file, path) == 1); ++attempt) {
     host::Printf("Can't open file %.*s\n", static_cast<int>(path.size()), path.data());
     host::WaitVBlank();
   }
@@ -368,7 +371,7 @@ void ReadButtons(MovieDecoder& player, int mode, MovieOutcome& outcome, bool& pa
 /// Writes the sequence end code and pads the last unit; false while the ring has no room for it.
 bool EndInput(MovieDecoder& player) {
   IpuInputRing& ring = *player.ring;
-  if (ring.BeginPut().CopyIn({kSequenceEnd, {}}) == 0) return false;
+  if (CopyWrapped(ring.BeginPut(), {kSequenceEnd, {}}) == 0) return false;
   ring.EndPut(static_cast<uint32_t>(kSequenceEnd.size()));
   ring.Flush();
   if (player.state == DecoderState::Running) player.state = DecoderState::InputEnded;
@@ -392,7 +395,7 @@ MovieOutcome MovieRun(MovieDecoder& player, int mode) {
 
     if (readLeft > 0 && player.demux.Room() >= kReadSize) {
       const host::ByteSpan free = player.demux.BeginPut();
-      const uint32_t read = player.file.Read(free.data(), std::min<uint32_t>(kReadSize, free.size()));
+      const uint32_t read = StrFileRead(player.file, free.data(), std::min<uint32_t>(kReadSize, free.size()));
       if (read == 0) {
         Report("the movie file cannot be read to its end");
         readLeft = 0;
@@ -412,7 +415,7 @@ MovieOutcome MovieRun(MovieDecoder& player, int mode) {
         demuxLeft = 0;
       }
     }
-    if (kAudioSwitch) player.audio->Service();
+    if (kAudioSwitch) AudioOutPump(*player.audio);
 
     // Once the buffers are full and stay so, only showing and playing can make room.
     const bool ready =
@@ -447,7 +450,7 @@ void MovieClose(MovieDecoder& player, bool opened) {
   player.ring.reset();
   player.decoder.reset();
   player.audio.reset();
-  player.file.Close();
+  StrFileClose(player.file);
 }
 
 }  // namespace
