@@ -137,24 +137,31 @@ int txFont::Load(host::ByteView data, const ResMan* manager) {
   reader.Seek(tableStart);
   for (FontGlyph& glyph : table) glyph = {reader.U16(), reader.U16(), reader.U16(), reader.U16()};
 
-  auto texture = std::make_unique<TexRes>(data.subspan(imageOffset), nullptr, 0, manager);
+  if (!Init(std::move(table), data.subspan(imageOffset), manager)) return -2;
+  mFirst = first;
+  mCount = count;
+  mSymbols = symbols;
+  return 0;
+}
+
+bool txFont::Init(std::vector<FontGlyph> table, host::ByteView image, const ResMan* manager) {
+  mTexture.reset();
+  mGlyphs.clear();
+  auto texture = std::make_unique<TexRes>(image, nullptr, 0, manager);
   if (!texture->HasChain() || texture->Depth() != 1) {
     host::Print("Error: the font file's image is damaged\n");
-    return -2;
+    return false;
   }
   for (const FontGlyph& glyph : table) {
     if (glyph.w != 0 && (glyph.u + glyph.w > texture->Width() || glyph.v + glyph.h > texture->Height())) {
       host::Print("Error: the font file's glyphs lie outside its image\n");
-      return -2;
+      return false;
     }
   }
   mGlyphs = std::move(table);
-  mFirst = first;
-  mCount = count;
-  mSymbols = symbols;
   mTexture = std::move(texture);
   mBase = {};
-  return 0;
+  return true;
 }
 
 void txFont::SetScale(float x, float y) {

@@ -13,5 +13,7 @@ using AudioOut = host::movie::SoundStream;
 
 /// The menu's movie sound. Without the I/O processor's buffers, which Ok tells, the movie plays silent.
 std::unique_ptr<AudioOut> MakeAudioOut();
+/// Moves what it can of the sound to the I/O processor; once a pass of the player's loop.
+inline void AudioOutPump(AudioOut& audio) { audio.Service(); }
 
 }  // namespace kioska

@@ -150,7 +150,7 @@ ConversionChains::ConversionChains()
 
 ConversionChains::~ConversionChains() = default;
 
-EeAddress ConversionChains::SetupChain() const { return mMemory.Start(); }
+EeAddress ConversionChains::MicrocodeSetupChain() const { return mMemory.Start(); }
 
 EeAddress ConversionChains::ProgramChain(int index) const {
   return mMemory.Start() + (kSetupQuadwords + index * kChainQuadwords) * host::gfx::kQuadwordSize;

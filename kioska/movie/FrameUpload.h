@@ -66,7 +66,7 @@ class ConversionChains {
   ConversionChains& operator=(const ConversionChains&) = delete;
 
   /// Where every upload packet begins: the set-up chain.
-  host::EeAddress SetupChain() const;
+  host::EeAddress MicrocodeSetupChain() const;
   /// Points the set-up chain at a program's chain and sets the pass's offsets, in sixteenths of a pixel.
   void Select(host::EeAddress programChain, int xOffset, int yOffset);
   /// The chain that loads a program, by field mode x 2 + pass.

@@ -108,6 +108,11 @@ struct MovieDecoder {
 MovieDecoder* gPlayer = nullptr;
 int gDumpCounter = 0;
 std::string gDumpPrefix;  ///< empty: none
+/// The decoder's complaint about a picture that a slot cannot hold.
+constexpr std::string_view kTooLarge = "the picture is too large for its buffer";
+
+/// Copies all of `from` across the two free pieces, or nothing when it does not fit; the bytes copied.
+size_t CopyWrapped(const host::movie::RingPieces& to, const host::movie::RingView& from) { return to.CopyIn(from); }
 
 void Report(std::string_view message) {
   host::Printf("[ Error ] %.*s\n", static_cast<int>(message.size()), message.data());
@@ -174,7 +179,7 @@ void VBlankStep(MovieDecoder& player) {
 bool TakeVideo(MovieDecoder& player, const StreamPacket& packet) {
   if (packet.data.Size() == 0) return true;
   IpuInputRing& ring = *player.ring;
-  const auto copied = static_cast<uint32_t>(ring.BeginPut().CopyIn(packet.data));
+  const auto copied = static_cast<uint32_t>(CopyWrapped(ring.BeginPut(), packet.data));
   if (copied > 0 && !ring.PutStamp({packet.stamps.pts, packet.stamps.dts, ring.WriteOffset(), copied})) {
     Report("pts buffer overflow\n");
   }
@@ -186,7 +191,7 @@ bool TakeSound(MovieDecoder& player, const StreamPacket& packet) {
   const host::movie::RingView data = packet.data.Sub(host::movie::kPcmPrefixBytes);
   if (data.Size() == 0) return true;
   AudioOut& audio = *player.audio;
-  const auto copied = static_cast<uint32_t>(audio.BeginPut().CopyIn(data));
+  const auto copied = static_cast<uint32_t>(CopyWrapped(audio.BeginPut(), data));
   audio.EndPut(copied);
   return copied > 0;
 }
@@ -205,7 +210,7 @@ bool BuildPackets(MovieDecoder& player) {
   for (int slot = 0; slot < kSlots; ++slot) {
     PictureEntry& entry = player.queue.entries[slot];
     const auto packet = host::gfx::QuadwordsAt(entry.packet.Start(), entry.packet.Size() / host::gfx::kQuadwordSize);
-    if (BuildPicturePacket(packet, player.queue.Slot(slot), width, height, player.chains->SetupChain()) == 0) {
+    if (BuildPicturePacket(packet, player.queue.Slot(slot), width, height, player.chains->MicrocodeSetupChain()) == 0) {
       return false;
     }
   }
@@ -232,12 +237,14 @@ int DecodeLoop(MovieDecoder& player) {
     if (!decoded) {
       if (player.decoder->IsEnd()) continue;
       Report("razMpegGetPicture() decode error");
-      if (player.lastError != "the picture is damaged") {
-        // Nothing was written: the picture is larger than a slot, or of a kind that cannot be shown.
-        Report("the movie's pictures cannot be shown; stopping it");
+      if (player.lastError == kTooLarge) {
+        Report("the movie's pictures are larger than 720 x 480; stopping it");
         player.state = DecoderState::StopRequested;
         continue;
       }
+      // Any other failed picture is shown all the same, as far as it was written; before the first good one there is
+      // no size to show it at.
+      if (!player.packetsBuilt && player.decoder->Width() == 0) continue;
     }
     player.fieldMode = FieldModeOf(player.decoder->Flags());
     if (!player.packetsBuilt && !BuildPackets(player)) {
@@ -268,6 +275,8 @@ void DecodeThread(MovieDecoder& player) {
             player.ring->AddDma();
           },
       .timeStamp = [&player] { return player.ring->GetStamp(player.decoder->InputState()); },
+      .stopDma = [&player] { player.ring->StopDma(player.decoder->InputState()); },
+      .restartDma = [&player] { return player.ring->RestartDma(); },
   });
   player.ring->Reset();
   player.queue.write = player.queue.count = 0;
@@ -311,7 +320,7 @@ bool MovieOpen(MovieDecoder& player, std::string_view path) {
       host::Thread(host::Processor::Ee, "MovieDecodeThread", kPriority, [&player] { DecodeThread(player); });
 
   bool opened = false;
-  for (int attempt = 0; attempt < kOpenAttempts && !(opened = player.file.Open(path)); ++attempt) {
+  for (int attempt = 0; attempt < kOpenAttempts && !(opened = StrFileOpen(player.file, path) == 1); ++attempt) {
     host::Printf("Can't open file %.*s\n", static_cast<int>(path.size()), path.data());
     host::WaitVBlank();
   }
@@ -349,9 +358,9 @@ void ReadButtons(MovieDecoder& player, int mode, MovieOutcome& outcome, bool& pa
       MovieDisplayStart(player, 1);
       if (kAudioSwitch) player.audio->Start();
     }
-    return;
   }
-  if (paused) return;
+  // A SQUARE that acted takes the pass: CROSS or TRIANGLE in the same moment do nothing.
+  if (paused || (square && mode & (kMovieSquarePauses | kMovieSquareDumps))) return;
   if (PadPressed(kPadCross, 0)) {
     stop(MovieOutcome::Cross);
   } else if (mode & kMovieTriangleStops && PadPressed(kPadTriangle, 0)) {
@@ -362,7 +371,7 @@ void ReadButtons(MovieDecoder& player, int mode, MovieOutcome& outcome, bool& pa
 /// Writes the sequence end code and pads the last unit; false while the ring has no room for it.
 bool EndInput(MovieDecoder& player) {
   IpuInputRing& ring = *player.ring;
-  if (ring.BeginPut().CopyIn({kSequenceEnd, {}}) == 0) return false;
+  if (CopyWrapped(ring.BeginPut(), {kSequenceEnd, {}}) == 0) return false;
   ring.EndPut(static_cast<uint32_t>(kSequenceEnd.size()));
   ring.Flush();
   if (player.state == DecoderState::Running) player.state = DecoderState::InputEnded;
@@ -386,7 +395,7 @@ MovieOutcome MovieRun(MovieDecoder& player, int mode) {
 
     if (readLeft > 0 && player.demux.Room() >= kReadSize) {
       const host::ByteSpan free = player.demux.BeginPut();
-      const uint32_t read = player.file.Read(free.data(), std::min<uint32_t>(kReadSize, free.size()));
+      const uint32_t read = StrFileRead(player.file, free.data(), std::min<uint32_t>(kReadSize, free.size()));
       if (read == 0) {
         Report("the movie file cannot be read to its end");
         readLeft = 0;
@@ -406,7 +415,7 @@ MovieOutcome MovieRun(MovieDecoder& player, int mode) {
         demuxLeft = 0;
       }
     }
-    if (kAudioSwitch) player.audio->Service();
+    if (kAudioSwitch) AudioOutPump(*player.audio);
 
     // Once the buffers are full and stay so, only showing and playing can make room.
     const bool ready =
@@ -441,7 +450,7 @@ void MovieClose(MovieDecoder& player, bool opened) {
   player.ring.reset();
   player.decoder.reset();
   player.audio.reset();
-  player.file.Close();
+  StrFileClose(player.file);
 }
 
 }  // namespace

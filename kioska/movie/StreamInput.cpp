@@ -135,4 +135,13 @@ void StrFile::Close() {
   }
 }
 
+int StrFileOpen(StrFile& file, std::string_view path) { return file.Open(path) ? 1 : 0; }
+
+uint32_t StrFileRead(StrFile& file, uint8_t* destination, uint32_t count) { return file.Read(destination, count); }
+
+int StrFileClose(StrFile& file) {
+  file.Close();
+  return 1;
+}
+
 }  // namespace kioska

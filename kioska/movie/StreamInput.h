@@ -37,4 +37,9 @@ class StrFile {
   int mDescriptor = -1;
 };
 
+/// The player's calls: 1 when the file is open, else 0; the bytes delivered; 1.
+int StrFileOpen(StrFile& file, std::string_view path);
+uint32_t StrFileRead(StrFile& file, uint8_t* destination, uint32_t count);
+int StrFileClose(StrFile& file);
+
 }  // namespace kioska

@@ -52,8 +52,15 @@ bool KnownType(ResType type) {
 
 }  // namespace
 
+void DowncaseString(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+}
+
 uint32_t ResNameHash(std::string_view name) {
-  const std::string key = host::Lowercase(name.substr(0, std::min({name.size(), kHashedCharacters, name.find('\0')})));
+  std::string key(name.substr(0, std::min({name.size(), kHashedCharacters, name.find('\0')})));
+  DowncaseString(key);
   uint32_t a = kGolden, b = kGolden, c = 0;
   const char* k = key.data();
   size_t length = key.size();

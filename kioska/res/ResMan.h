@@ -23,6 +23,8 @@ class Text;
 
 /// The hash of the first 30 characters of a name, case folded. Stored tables depend on its exact arithmetic.
 uint32_t ResNameHash(std::string_view name);
+/// Turns 'A' to 'Z' into 'a' to 'z' in place; every other byte stays.
+void DowncaseString(std::string& text);
 
 /// A resource record as a table stores it.
 struct ResTag {

@@ -2,8 +2,8 @@
 
 // A depth fog: GS passes that turn the menu's depth buffer into an 8-bit texture of one byte of each pixel's depth,
 // look that byte up in a palette of alphas, and lay one colour over the frame with that alpha. The passes are one DMA
-// chain at the scratchpad's start, sent on the GIF channel at once; a temporary area of video memory is taken for
-// the repacking and given back.
+// chain at the scratchpad's start, sent on the GIF channel at once. The repacking passes through the 140 pages behind
+// the depth buffer without allocating them: only textures lie there, and each is uploaded again before it is drawn.
 
 #include <cstdint>
 #include <span>

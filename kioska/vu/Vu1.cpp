@@ -23,11 +23,11 @@ constexpr int kMaxUpload = 255;
 constexpr float kAmbientW = 128.0f;
 constexpr uint32_t kDeadPattern = 0xDEADDEAD;
 
-struct Lights {
-  Matrix colours;
-  Matrix directions;
-  std::array<Vector, 3> given{};
-} gLights;
+/// As the unit's data memory holds them from quadword 1012 and 1016 on.
+Matrix LightColorMatrix;
+Matrix LightDirMatrix;
+/// The directions last set, which LightsTransform turns.
+std::array<Vector, 3> gGivenDirections{};
 
 host::InterruptHandler gVu1Interrupt;
 
@@ -77,20 +77,21 @@ void Vu1UploadMatrix(const Matrix& matrix, int address) {
 }
 
 void LightsInit() {
-  gLights = {};
+  LightColorMatrix = LightDirMatrix = Matrix{};
+  gGivenDirections = {};
   for (int light = 0; light < 3; ++light) LightSetColor(light, 0, 0, 0);
   LightSetColor(kAmbientLight, 100, 100, 100);
   LightSetDir(0, 0, 0, 0);
   LightSetDir(1, 0, 1, 0);
   LightSetDir(2, 0, 0, 0);
-  gLights.colours[kAmbientLight].w = kAmbientW;
+  LightColorMatrix[kAmbientLight].w = kAmbientW;
   LightsUpload();
 }
 
 void LightsShutdown() {}
 
 void LightSetColor(int light, float red, float green, float blue) {
-  Vector& row = gLights.colours[light & 3];
+  Vector& row = LightColorMatrix[light & 3];
   row = {red, green, blue, row.w};
 }
 
@@ -98,35 +99,35 @@ void LightSetDir(int light, float x, float y, float z) {
   if (light < 0 || light > 2) return;
   Vector direction = host::gfx::Normalised({x, y, z, 0});
   direction.w = 1.0f;
-  gLights.directions[light] = direction;
-  gLights.given[light] = direction;
+  LightDirMatrix[light] = direction;
+  gGivenDirections[light] = direction;
 }
 
 void LightsUpload() {
-  Vu1UploadMatrix(gLights.directions, vu1::kLightDirections);
-  Vu1UploadMatrix(gLights.colours, vu1::kLightColours);
+  Vu1UploadMatrix(LightDirMatrix, vu1::kLightDirections);
+  Vu1UploadMatrix(LightColorMatrix, vu1::kLightColours);
 }
 
 void LightsTransform(const Matrix& transform) {
   const Matrix inverse = host::gfx::RigidInverse(transform);
   for (int light = 0; light < 3; ++light) {
-    const Vector given = gLights.given[light];
+    const Vector given = gGivenDirections[light];
     // Rows, as LightSetDir writes them: the interpreter reads one direction a quadword and turns it into each
     // object's space itself.
     Vector turned = host::gfx::Normalised(Vector{given.x, given.y, given.z, 0} * inverse);
-    turned.w = gLights.directions[light].w;
-    gLights.directions[light] = turned;
+    turned.w = LightDirMatrix[light].w;
+    LightDirMatrix[light] = turned;
   }
-  Vu1UploadMatrix(gLights.directions, vu1::kLightDirections);
+  Vu1UploadMatrix(LightDirMatrix, vu1::kLightDirections);
 }
 
 Vector LightGetColor(int light) {
-  const Vector& row = gLights.colours[light & 3];
+  const Vector& row = LightColorMatrix[light & 3];
   return {row.x, row.y, row.z, 0};
 }
 
 Vector LightGetDir(int light) {
-  const Vector& row = gLights.directions[light & 3];
+  const Vector& row = LightDirMatrix[light & 3];
   return {row.x, row.y, row.z, 0};
 }
 

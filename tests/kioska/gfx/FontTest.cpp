@@ -2,6 +2,7 @@
 
 #include "host/base/ByteWriter.h"
 #include "kioska/gfx/Font.h"
+#include "kioska/res/TexRes.h"
 #include "tests/kioska/Fixtures.h"
 #include "tests/support/Damage.h"
 
@@ -58,6 +59,20 @@ TEST_F(MenuFonts, RefuseFilesThatAreNoFontsOfTheirVersion) {
     txFont damaged(bytes, resources.get());
     damaged.Draw("AB^BRU A\n^S2 2 B", 10, 10);
   });
+}
+
+TEST_F(MenuFonts, InitReplacesTheTextureAndRefusesGlyphsOutsideTheImage) {
+  font->SetScale(3.0f, 3.0f);
+  const host::Bytes wide = test::kioska::Tga(3, 0, 64, 16, 8, host::Bytes(64 * 16, 255));
+  ASSERT_TRUE(font->Init({{0, 0, 0, 0}, {48, 8, 16, 8}}, wide, resources.get()));
+  EXPECT_EQ(font->GetMap()->Width(), 64);
+  EXPECT_EQ(font->GetParams()->scaleX, 1.0f);  // the defaults again
+  font->Draw("AB", 10, 10);
+  EXPECT_EQ(font->LastGlyphCount(), 1);  // A has no width in the new table
+
+  EXPECT_FALSE(font->Init({{60, 0, 8, 8}}, wide, resources.get()));
+  EXPECT_FALSE(font->Loaded());
+  EXPECT_EQ(font->GetMap(), nullptr);
 }
 
 TEST_F(MenuFonts, MeasureLinesWithGapsScalesAndEscapes) {

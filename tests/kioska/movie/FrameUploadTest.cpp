@@ -79,7 +79,7 @@ TEST_F(FrameUploadTest, EachPassDrawsItsFieldOfEveryMacroblock) {
   });
   host::EeBuffer packet(PicturePacketQuadwords(32, 32) * 16);
   const size_t size = BuildPicturePacket(host::gfx::QuadwordsAt(packet.Start(), packet.Size() / 16),
-                                         picture.slot.Start(), 32, 32, chains.SetupChain());
+                                         picture.slot.Start(), 32, 32, chains.MicrocodeSetupChain());
   ASSERT_EQ(size, PicturePacketQuadwords(32, 32));
 
   for (const FieldMode mode : {FieldMode::Progressive, FieldMode::Interlaced}) {

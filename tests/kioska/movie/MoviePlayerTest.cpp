@@ -124,6 +124,8 @@ TEST_F(MoviePlayerTest, ButtonsStopAMovieOnlyFromItsEleventhPictureAndWhenTheFoc
       {900ms, host::pad::kTriangle, 0, 0, MovieOutcome::Ended},
       {900ms, host::pad::kTriangle, kMovieTriangleStops, 0, MovieOutcome::Triangle},
       {900ms, host::pad::kSquare, kMovieSquareDumps, 0, MovieOutcome::Square},
+      // A SQUARE that saves the screen takes the moment from a CROSS pressed with it.
+      {900ms, host::pad::kSquare | host::pad::kCross, kMovieSquareDumps, 0, MovieOutcome::Square},
   };
   for (const auto& c : cases) {
     PadFocusRaise(c.focus);
@@ -141,7 +143,7 @@ TEST_F(MoviePlayerTest, ButtonsStopAMovieOnlyFromItsEleventhPictureAndWhenTheFoc
   MovieSetDumpPrefix("intro");
   EXPECT_EQ(Play({900ms}, host::pad::kSquare, kMovieSquareDumps), MovieOutcome::Square);
   MovieSetDumpPrefix("");
-  EXPECT_TRUE(host::file::Load("host0:intro1.tga").has_value());
+  EXPECT_TRUE(host::file::Load("host0:intro2.tga").has_value());
 }
 
 TEST_F(MoviePlayerTest, SquarePausesPictureAndSoundAndResumes) {

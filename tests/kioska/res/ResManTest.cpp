@@ -27,6 +27,15 @@ TEST(MenuResNameHash, FoldsCaseAndReadsThirtyCharacters) {
   EXPECT_NE(ResNameHash("abcdefghijkl"), ResNameHash("abcdefghijklm"));
   // A high byte counts as negative: it differs from its low seven bits and from the next byte.
   EXPECT_NE(ResNameHash("a\xE9"), ResNameHash("a\x69"));
+
+  // Values worked out apart from this code, with the same rounds, tail rule and sign-extended bytes.
+  EXPECT_EQ(ResNameHash("MainBg"), 0x3DFA8226u);
+  EXPECT_EQ(ResNameHash("Abcdefghijklm\xE9"), 0x8F4B11A4u);
+  EXPECT_EQ(ResNameHash(""), 0xBD49D10Du);
+
+  std::string name = "Menu_RES \xC4\xE4 09";
+  DowncaseString(name);
+  EXPECT_EQ(name, "menu_res \xC4\xE4 09");
 }
 
 TEST_F(MenuResources, LoadsASetAndFindsEachKindByName) {
