@@ -24,7 +24,9 @@
 #include "vorn/menu/screens/results/MetDemoFinishScreen.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/render/core/Button.h"
+#include "vorn/render/core/View.h"
 #include "vorn/render/objects/mesh/Mesh.h"
+#include "vorn/script/AlbumCache.h"
 #include "vorn/script/ScriptEval.h"
 
 namespace {
@@ -483,4 +485,27 @@ TEST_F(SoloRoad, TheLoadingScreenNamesTheGameSetsTheWinSequenceAndStartsItsKindO
     EXPECT_EQ(shared.menuMode, c.start == Start::Net ? MetMenuMode::None : MetMenuMode::Game);
   }
 }
+TEST_F(SoloRoad, TheStageScoreShowsWhileAStageHasATargetToBeat) {
+  ScriptExecString(
+      "def get_stage_beatval(stage, difficulty): return 0 if stage == 2 else 1000 + 10 * stage + difficulty");
+  AlbumCache::Clear();
+  WalkToSongs();
+  const Rnd::View* group = Rnd::View::Find("stage_bonus_group.view");
+  ASSERT_TRUE(group);
+  EXPECT_TRUE(group->Showing());
+  EXPECT_EQ(TextOf("ss_stage_beat_val.txt"), "1001") << "the first stage on NORMAL";
+  EXPECT_EQ(TextOf("ss_stage_bonus_val.txt"), "0");
+  Tap(MetJoy::kDown);
+  EXPECT_TRUE(group->Showing());
+  EXPECT_EQ(TextOf("ss_stage_beat_val.txt"), "1011");
+  Tap(MetJoy::kDown);
+  EXPECT_FALSE(group->Showing()) << "a stage without a target";
+  Tap(MetJoy::kUp);
+  Tap(MetJoy::kUp);
+  Tap(MetJoy::kUp);
+  ASSERT_EQ(Screen<MetSoloStagesScreen>("MetSoloStagesScreen")->Stages().GetSelected(),
+            MetSoloStagesScreen::kCustomSlot);
+  EXPECT_FALSE(group->Showing()) << "the custom slot";
+}
+
 }  // namespace
