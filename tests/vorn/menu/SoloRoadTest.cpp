@@ -9,6 +9,7 @@
 #include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/game/GlobalSettings.h"
+#include "vorn/game/stats/CampaignStats.h"
 #include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
@@ -23,7 +24,9 @@
 #include "vorn/menu/screens/results/MetDemoFinishScreen.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/render/core/Button.h"
+#include "vorn/render/core/View.h"
 #include "vorn/render/objects/mesh/Mesh.h"
+#include "vorn/script/AlbumCache.h"
 #include "vorn/script/ScriptEval.h"
 
 namespace {
@@ -384,6 +387,125 @@ TEST_F(SoloRoad, AnIdleTitleScreenPlaysTheDemoWhenTheScriptsAskForIt) {
   ASSERT_TRUE(FramesUntil([&] { return Manager().Posted<GameManagerDoPlaybackMsg>() > 0; }, 600));
   EXPECT_EQ(Manager().Posted<BeginGameLocalMsg>(), 0);
   EXPECT_EQ(Screen<MetLoadGameScreen>("MetLoadGameScreen")->GetPlaybackMode(), 0);
+}
+
+TEST_F(SoloRoad, TheMainMenuPlacesItsCursorByTheTutorialAndSoloLimitsTheMenusToTheFirstPad) {
+  BootToTitle();
+  GlobalSettings::Get()->tutorialComplete = true;
+  ASSERT_TRUE(TapTo(MetJoy::kStart, "MetMainScreen"));
+  MetButtonList& buttons = Screen<MetMainScreen>("MetMainScreen")->Buttons();
+  EXPECT_EQ(buttons.GetSelected(), MetMainScreen::kSolo) << "the tutorial has been played";
+  // Left and right do nothing; the second pad moves the menu while every pad may; up wraps past the first button.
+  Tap(MetJoy::kLeft);
+  Tap(MetJoy::kRight);
+  EXPECT_EQ(buttons.GetSelected(), MetMainScreen::kSolo);
+  Tap(MetJoy::kUp, 2);
+  Tap(MetJoy::kUp, 2);
+  EXPECT_EQ(buttons.GetSelected(), MetMainScreen::kOptions);
+  Tap(MetJoy::kDown);
+  Tap(MetJoy::kDown);
+  ASSERT_EQ(buttons.GetSelected(), MetMainScreen::kSolo);
+  ASSERT_TRUE(TapTo(MetJoy::kCross, "MetLoadNewVornScreen"));
+  EXPECT_EQ(Manager().GetPlayMode(), static_cast<int>(PlayMode::Solo));
+  // From now on only the first pad drives the menus: the second pad's back goes nowhere.
+  Tap(MetJoy::kTriangle, 2);
+  Frames(60);
+  EXPECT_TRUE(Focused("MetLoadNewVornScreen"));
+  ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetMainScreen"));
+  Tap(MetJoy::kDown, 2);
+  EXPECT_EQ(buttons.GetSelected(), MetMainScreen::kMulti) << "the main menu opens the menus to every pad again";
+}
+
+TEST_F(SoloRoad, TheLoadingScreenNamesTheGameSetsTheWinSequenceAndStartsItsKindOfGame) {
+  BootToTitle();
+  const ZuStr level = MetSessionTable::Entry(1).front().name;
+  enum class Start { Local, Net };
+  const struct {
+    const char* what;
+    GameKind kind;
+    PlayMode mode;
+    int jukebox;
+    int netgame;
+    const char* next;
+    const char* loading;
+    const char* event;
+    int winSequence;
+    Start start;
+  } cases[] = {
+      {"the last song of the skill, solo", GameKind::Game, PlayMode::Solo, 0, 0, "", "LOADING", "GAME", 1,
+       Start::Local},
+      {"the same song, local", GameKind::Game, PlayMode::Local, 0, 0, "", "LOADING", "GAME", 0, Start::Local},
+      {"a remix", GameKind::Jam, PlayMode::Solo, 0, 0, "", "LOADING", "REMIX", 0, Start::Local},
+      {"the jukebox from its editor", GameKind::Jam, PlayMode::Solo, 1, 0, "MetJukeboxEditPlaylistScreenDone",
+       "LOADING", "JUKEBOX", 0, Start::Local},
+      {"another jukebox playback", GameKind::Jam, PlayMode::Solo, 1, 0, "", "", "", 0, Start::Local},
+      {"a network game", GameKind::Game, PlayMode::Net, 0, 1, "", "LOADING", "GAME", 0, Start::Net},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuGameManager& manager = Manager();
+    GameParams params;
+    params.level = level;
+    params.arena = MetSessionTable::SoloArenas().front().name;
+    params.kind = static_cast<int>(c.kind);
+    params.difficulty = 0;
+    params.jukeboxmode = c.jukebox;
+    params.netgame = c.netgame;
+    manager.SetGameParams(params);
+    manager.SetPlayMode(static_cast<int>(c.mode));
+    manager.ClearPersonas();
+    manager.AddPersona(MetPersonaData());
+    CampaignStats& campaign = manager.personas.front()->campaign;
+    campaign.SyncWithLevelList();
+    for (const ZuStr& name : MetSessionTable::Names()) {
+      if (name != level) campaign.MarkLevelCompleted(0, name);
+    }
+    ASSERT_TRUE(campaign.CompletesDifficulty(params));
+    SetPlayWinSequence(0);
+    MetSharedState& shared = *MetSharedState::Get();
+    shared.nextScreen = c.next;
+    shared.menuMode = MetMenuMode::None;
+    manager.posted.clear();
+    manager.netLaunches = 0;
+
+    Screen("MetLogoScreen")->ShowScreen("MetLoadGameScreen");
+    ASSERT_TRUE(FramesUntil([&] { return Shown("MetLoadGameScreen"); }));
+    EXPECT_EQ(TextOf("loading.txt"), c.loading);
+    EXPECT_EQ(TextOf("event.txt"), c.event);
+    if (c.jukebox) {
+      EXPECT_EQ(shared.nextScreen, "");
+    } else {
+      EXPECT_EQ(GetPlayWinSequence(), c.winSequence);
+    }
+
+    ASSERT_TRUE(FramesUntil([&] { return !renderer->IsVisible(Screen("MetLoadGameScreen")); }, 1200));
+    EXPECT_EQ(manager.Posted<BeginGameLocalMsg>(), c.start == Start::Local ? 1 : 0);
+    EXPECT_EQ(manager.netLaunches, c.start == Start::Net ? 1 : 0);
+    // The menu renderer learns from the menu mode which screen follows a game; a network game keeps its own.
+    EXPECT_EQ(shared.menuMode, c.start == Start::Net ? MetMenuMode::None : MetMenuMode::Game);
+  }
+}
+TEST_F(SoloRoad, TheStageScoreShowsWhileAStageHasATargetToBeat) {
+  ScriptExecString(
+      "def get_stage_beatval(stage, difficulty): return 0 if stage == 2 else 1000 + 10 * stage + difficulty");
+  AlbumCache::Clear();
+  WalkToSongs();
+  const Rnd::View* group = Rnd::View::Find("stage_bonus_group.view");
+  ASSERT_TRUE(group);
+  EXPECT_TRUE(group->Showing());
+  EXPECT_EQ(TextOf("ss_stage_beat_val.txt"), "1001") << "the first stage on NORMAL";
+  EXPECT_EQ(TextOf("ss_stage_bonus_val.txt"), "0");
+  Tap(MetJoy::kDown);
+  EXPECT_TRUE(group->Showing());
+  EXPECT_EQ(TextOf("ss_stage_beat_val.txt"), "1011");
+  Tap(MetJoy::kDown);
+  EXPECT_FALSE(group->Showing()) << "a stage without a target";
+  Tap(MetJoy::kUp);
+  Tap(MetJoy::kUp);
+  Tap(MetJoy::kUp);
+  ASSERT_EQ(Screen<MetSoloStagesScreen>("MetSoloStagesScreen")->Stages().GetSelected(),
+            MetSoloStagesScreen::kCustomSlot);
+  EXPECT_FALSE(group->Showing()) << "the custom slot";
 }
 
 }  // namespace

@@ -164,12 +164,14 @@ void MetMainScreen::OnExitDone() {
     return;
   }
   if (exitDirection == kExitWaiting) {
-    MetUi::ShowAndFocus(*this, {MetName::kNetSettings, MetName::kLeftGizmo});
+    ShowScreen(MetName::kLeftGizmo);
+    MetUi::ShowAndFocus(*this, {MetName::kNetSettings});
     return;
   }
   switch (buttons->GetSelected()) {
     case kTutorials:
-      MetUi::ShowAndFocus(*this, {MetName::kTutorial, MetName::kLeftGizmo});
+      ShowScreen(MetName::kLeftGizmo);
+      MetUi::ShowAndFocus(*this, {MetName::kTutorial});
       break;
     case kSolo:
       MetGameManager().SetPlayMode(static_cast<int>(PlayMode::Solo));
@@ -178,14 +180,16 @@ void MetMainScreen::OnExitDone() {
       break;
     case kMulti:
       MetGameManager().SetPlayMode(static_cast<int>(PlayMode::Local));
-      MetUi::ShowAndFocus(*this, {MetName::kLocNumPlayers, MetName::kLeftGizmo});
+      ShowScreen(MetName::kLeftGizmo);
+      MetUi::ShowAndFocus(*this, {MetName::kLocNumPlayers});
       break;
     case kNet:
       HideScreen(MetName::kHelp);
       StartCardCheck();
       break;
     case kOptions:
-      MetUi::ShowAndFocus(*this, {MetName::kOptions, MetName::kRightGizmo});
+      ShowScreen(MetName::kRightGizmo);
+      MetUi::ShowAndFocus(*this, {MetName::kOptions});
       break;
     default:
       break;
