@@ -1,6 +1,7 @@
 // Local play on the sample disc's menus, by pad input: the number of players, every player's character choice with
 // their own controller, and the multiplayer tips.
 
+#include "host/card/Card.h"
 #include "tests/vorn/menu/SoloMenus.h"
 #include "vorn/core/Console.h"
 #include "vorn/game/GameParams.h"
@@ -47,6 +48,31 @@ class LocalPlay : public test::SoloMenus {
     return std::string(button->GetText()->PreWrapText().View());
   }
   static bool ReadyShown(int player) { return Rnd::View::Find(MakeString("sel_char_0%d.view", player))->Showing(); }
+
+  /// Writes profiles of these names onto the card in the slot of that code, which is put in first.
+  void SaveOnCard(int portCode, std::initializer_list<const char*> names) {
+    host::card::Insert(host::card::Slot::FromAddress(portCode), host::card::Inserted::NewFormatted);
+    struct : MemcardUser {
+      int result = -1;
+      void OnSavePersonas(int, int r) override { result = r; }
+    } saver;
+    PersonaList profiles;
+    for (const char* name : names) {
+      profiles.push_back(std::make_unique<MetPersonaData>());
+      profiles.back()->SetUsername(name);
+    }
+    MemcardFrontEnd::For(&saver).SavePersonas(portCode, profiles);
+    ASSERT_TRUE(FramesUntil([&] { return saver.result >= 0; }));
+    ASSERT_EQ(saver.result, 0);
+  }
+  /// With saving to a card in use, from the number of players to the character choice once the cards are read.
+  void WalkToPickThroughTheCards(int players) {
+    WalkToPlayerCount();
+    ASSERT_EQ(MetSharedState::Get()->autosave, 1) << "the start-up check found the card in slot 1";
+    for (int i = 2; i < players; ++i) Tap(MetJoy::kDown);
+    Tap(MetJoy::kCross);
+    ASSERT_TRUE(FramesUntil([&] { return Focused("MetLocPickCharScreen") && Pick().IsActive(); }, 6000));
+  }
 };
 
 TEST_F(LocalPlay, ThreePlayersPickWithTheirOwnPadsAndPlayTheLastLocalArena) {
@@ -128,6 +154,33 @@ TEST_F(LocalPlay, PlayersCycleRoundTheCandidatesAndKeepThemBackFromTheModeChoice
   EXPECT_EQ(Pick().Candidates().size(), before) << "each pre-made character once";
   EXPECT_EQ(Pick().Choice(0)->GetUsername(), first);
   EXPECT_EQ(NameShown(2), "player 2");
+}
+
+TEST_F(LocalPlay, EachPlayerStartsOnTheFirstProfileOfTheirOwnCard) {
+  BootToTitle();
+  SaveOnCard(0, {"ann", "bo"});
+  SaveOnCard(256, {"cy"});
+  WalkToPickThroughTheCards(3);
+  const auto& candidates = Pick().Candidates();
+  ASSERT_GE(candidates.size(), 3u);
+  EXPECT_EQ(candidates[0]->GetUsername(), "ann");
+  EXPECT_EQ(candidates[2]->GetUsername(), "cy");
+  EXPECT_EQ(Pick().CardStarts(), (std::vector<int>{0, 2}));
+  EXPECT_EQ(NameShown(1), "ann") << "slot 1 belongs to player 1";
+  EXPECT_EQ(NameShown(2), "cy") << "slot 2 belongs to player 2";
+}
+
+TEST_F(LocalPlay, ACardWhoseProfilesCannotBeReadGivesNoStartAndTheNextCardKeepsItsOwn) {
+  BootToTitle();
+  // A new card in slot 1 holds no profile file at all: reading it fails.
+  host::card::Insert({0, 0}, host::card::Inserted::NewFormatted);
+  SaveOnCard(256, {"cy"});
+  WalkToPickThroughTheCards(2);
+  EXPECT_EQ(Pick().CardStarts(), (std::vector<int>{-1, 0}));
+  ASSERT_FALSE(Pick().Candidates().empty());
+  EXPECT_EQ(Pick().Candidates()[0]->GetUsername(), "cy");
+  EXPECT_EQ(NameShown(2), "cy");
+  EXPECT_EQ(MetSharedState::CardProfileList().size(), 0u) << "the card in slot 1 holds none";
 }
 
 TEST_F(LocalPlay, TheTipsRunThroughFivePagesBackToTheNumberOfPlayers) {

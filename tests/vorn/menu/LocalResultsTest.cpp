@@ -10,6 +10,9 @@
 #include "vorn/menu/framework/widgets/MetButtonList.h"
 #include "vorn/menu/screens/results/MetMultiResultScreens.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
+#include "vorn/render/core/View.h"
+#include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/material/MatAnim.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 
 namespace {
@@ -91,6 +94,14 @@ TEST_F(LocalResults, PlayAgainReloadsTheSong) {
 
 TEST_F(LocalResults, NewGameReturnsToTheSongs) {
   EndLocalGame({"ada", "bo"}, {20, 20});
+  // Two players share the best points: the tie sign takes the winner's place and both places pulse.
+  const Rnd::View* group = Rnd::View::Find("ems_group.view");
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->Draws().Contains(Rnd::View::Find("ems_p1tie.view")));
+  EXPECT_FALSE(group->Draws().Contains(Rnd::View::Find("ems_p1winner.view")));
+  ASSERT_TRUE(FramesUntil([] { return Rnd::MatAnim::Find("win_pulse2.mnm")->GetMat() != nullptr; }));
+  EXPECT_EQ(Rnd::MatAnim::Find("win_pulse1.mnm")->GetMat(), Rnd::Mat::Find("ems_vorn_01.mat"));
+  EXPECT_EQ(Rnd::MatAnim::Find("win_pulse2.mnm")->GetMat(), Rnd::Mat::Find("ems_vorn_02.mat"));
   MetSharedState::Get()->nextScreen = "";
   Tap(MetJoy::kDown);
   ASSERT_TRUE(TapTo(MetJoy::kCross, "MetSoloStagesScreen"));

@@ -63,6 +63,12 @@ TEST_F(Options, TheControllerSetUpShowsTheStoredMapAndBlanksADuplicateButton) {
   EXPECT_FALSE(IconShown("dzx_l1_hi.mesh"));
   Tap(MetJoy::kRight);
   EXPECT_EQ(Controller().RowValue(0), "e");
+  // Circle restores the defaults, and the highlight follows the row's restored button.
+  Tap(MetJoy::kLeft);
+  Tap(MetJoy::kCircle);
+  EXPECT_EQ(Controller().RowValue(0), "e");
+  EXPECT_TRUE(IconShown("dzx_l1_hi.mesh"));
+  EXPECT_FALSE(IconShown("dzx_r2_hi.mesh"));
 
   // Circle, which row 5 holds, on row 1: leaving the row blanks row 5, and confirm then refuses.
   Tap(MetJoy::kDown);

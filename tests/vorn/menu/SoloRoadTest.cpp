@@ -21,6 +21,7 @@
 #include "vorn/menu/screens/MetMainScreen.h"
 #include "vorn/menu/screens/MetPauseScreens.h"
 #include "vorn/menu/screens/MetSoloStagesScreen.h"
+#include "vorn/menu/screens/options/MetConfigControllerScreen.h"
 #include "vorn/menu/screens/results/MetDemoFinishScreen.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/render/core/Button.h"
@@ -260,6 +261,43 @@ TEST_F(SoloRoad, TheSoloPauseQuitsAfterYesAndEndsOnTheSongChoice) {
   renderer->SuspendMenus();
   renderer->Receive(MetVornEndedMsg(MetVornEndedMsg::Result::NoResult));
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetSoloStagesScreen"); }));
+}
+
+TEST_F(SoloRoad, TheSoloPauseOpensTheSetUpOfTheOnlyControllerAndTheSettingsAndComesBack) {
+  BootToTitle();
+  GameParams params;
+  params.level = MetSessionTable::Entry(1).front().name;
+  params.kind = static_cast<int>(GameKind::Game);
+  Manager().SetGameParams(params);
+  Manager().SetPlayMode(static_cast<int>(PlayMode::Solo));
+  // The options menu last set up the second controller; in solo play only the first one reaches the menus.
+  auto* controller = Screen<MetConfigControllerScreen>("MetConfigControllerScreen");
+  controller->SetController(1);
+  renderer->SetMaxPad(1);
+  renderer->SuspendMenus();
+  renderer->Receive(MetStartPauseMsg());
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetPauseSoloGameScreen"); }));
+
+  ASSERT_TRUE(TapTo(MetJoy::kSquare, "MetConfigControllerScreen"));
+  EXPECT_EQ(controller->GetController(), 0);
+  EXPECT_EQ(Title(), "PLAYER 1 CONFIGURATION");
+  EXPECT_TRUE(Shown("MetScreenTitleScreen"));
+  EXPECT_TRUE(Shown("MetHelpScreen"));
+  EXPECT_EQ(MetSharedState::Get()->nextScreen, "MetPauseSoloGameScreen");
+  // Pad 1 can back out, and the same pause comes back.
+  ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetPauseSoloGameScreen"));
+  EXPECT_EQ(MetSharedState::Get()->nextScreen, "");
+
+  // Circle opens the game settings; a confirmed change is marked for the save at the end of the stage.
+  MetSharedState::Get()->autosave = 1;
+  MetSharedState::Get()->settingsChanged = 0;
+  ASSERT_TRUE(TapTo(MetJoy::kCircle, "MetConfigGameOptionsScreen"));
+  EXPECT_EQ(Title(), "GAME SETTINGS");
+  Tap(MetJoy::kLeft);
+  ASSERT_TRUE(TapTo(MetJoy::kCross, "MetPauseSoloGameScreen"));
+  EXPECT_EQ(MetSharedState::Get()->settingsChanged, 1);
+  EXPECT_EQ(GlobalSettings::Get()->options.stereo, 0);
+  EXPECT_EQ(Manager().Posted<UnpauseGameSystemMsg>(), 0);
 }
 
 TEST_F(SoloRoad, ResumePostsTheUnpauseAfterTheExit) {

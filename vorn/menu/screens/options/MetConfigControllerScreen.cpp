@@ -168,6 +168,7 @@ void MetConfigControllerScreen::Cycle(int row, bool forward) {
   const Range range = RangeOf(kRowTable[row].kind);
   const char x = value.Empty() ? 'o' : value.View()[0];
   char next;
+  // A row without a button, or with one that is not among its own (from a stored map), starts on its last one.
   if (value == kUnassigned || x < range.first || x > range.last) {
     next = range.last;
   } else if (forward) {
@@ -273,6 +274,7 @@ void MetConfigControllerScreen::HandleEvent(const MetMenuEvent& event) {
     case MetMenuEventType::Circle:
       MetScreenMultiSoundBank::OnSelect(event.pad);
       ShowMap(ControllerMap());
+      // The highlight follows the selected row's restored button.
       ShowIcons();
       break;
     default:
