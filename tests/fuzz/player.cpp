@@ -28,6 +28,9 @@ constexpr int kMostPictures = 32;
 constexpr size_t kUnitBytes = 256;
 constexpr int kSoundPasses = 64;
 constexpr const char* kMovie = "host0:fuzz.pss";
+/// Every picture of the whole player passes through the conversion programs and the rasteriser, which the sanitizers
+/// make slow: the beginning of a file, with a few pictures, is enough.
+constexpr size_t kLongestPlayed = 16 * 1024;
 
 struct Dry {};
 
@@ -81,7 +84,7 @@ void Sound(host::ByteView input) {
 }
 
 void Play(host::ByteView input) {
-  if (host::file::Save(kMovie, input) < 0) return;
+  if (host::file::Save(kMovie, input.first(std::min(input.size(), kLongestPlayed))) < 0) return;
   kioska::MoviePlay(kMovie, 0);
 }
 

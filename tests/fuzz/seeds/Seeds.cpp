@@ -65,6 +65,8 @@ using host::ByteView;
 constexpr size_t kLongestSeed = 64 * 1024;
 /// Movies and streams need a few of their packets and chunks to get going.
 constexpr size_t kLongestStream = 160 * 1024;
+/// The whole movie player reads only this much of a file.
+constexpr size_t kLongestPlayed = 16 * 1024;
 constexpr size_t kSector = 2048;
 /// The image's volume descriptors and directories, as the disc target takes them.
 constexpr uint32_t kFirstSector = 16, kLastSector = 39;
@@ -133,7 +135,7 @@ void PutSoundFiles(Corpus& corpus, const std::string& path, ByteView bytes) {
 /// A movie whole, and its video and sound streams as the splitter hands them on.
 void PutMovie(Corpus& corpus, ByteView file) {
   corpus.Put("movie", file, -1, kLongestStream);
-  corpus.Put("player", file, 2, kLongestStream);
+  corpus.Put("player", file, 2, kLongestPlayed);
   Bytes video, sound;
   host::movie::Splitter splitter;
   const auto append = [](Bytes& to, size_t skip) {
