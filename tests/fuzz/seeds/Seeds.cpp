@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <set>
 #include <string>
 
 #include "host/base/ByteReader.h"
@@ -23,6 +22,8 @@
 #include "iop/717snd/banks/Bank.h"
 #include "iop/717snd/disc/StreamPart.h"
 #include "kioska/app/FfArchive.h"
+#include "kioska/res/ResMan.h"
+#include "kioska/res/Resource.h"
 #include "konfigo/setup/netcnf/NetIf.h"
 #include "konfigo/shell/data/BigArchive.h"
 #include "sampledisc/Brovik.h"
@@ -63,7 +64,7 @@ using host::ByteView;
 
 /// Longer seeds only slow the fuzzer down: what lies beyond this is cut.
 constexpr size_t kLongestSeed = 64 * 1024;
-/// Movies and streams need a few of their packets and chunks to get going.
+/// Movies and streams need a few of their packets and chunks to get going, and resource sets a few of their pictures.
 constexpr size_t kLongestStream = 160 * 1024;
 /// The whole movie player reads only this much of a file.
 constexpr size_t kLongestPlayed = 16 * 1024;
@@ -185,6 +186,19 @@ void PutDiscFile(Corpus& corpus, const std::string& path, ByteView bytes) {
   PutSoundFiles(corpus, path, bytes);
 }
 
+/// The models and fonts of a resource set, whose table gives each record's type and size, the data lying back to back.
+void PutResources(Corpus& corpus, ByteView table, ByteView data) {
+  size_t offset = 0;
+  for (size_t at = 0; at + kioska::ResTag::kSize <= table.size(); at += kioska::ResTag::kSize) {
+    const kioska::ResTag tag = kioska::ResTag::Read(table.subspan(at));
+    if (tag.type == kioska::ResType::End || tag.size > data.size() - offset) return;
+    const ByteView record = data.subspan(offset, tag.size);
+    if (tag.type == kioska::ResType::Model) corpus.Put("kioska", record, 1, kLongestStream);
+    if (tag.type == kioska::ResType::Font) corpus.Put("kioska", record, 2, kLongestStream);
+    offset += tag.size;
+  }
+}
+
 /// The menu archive's members, taken out by the menu's own reader: resource sets for the resource manager, and a small
 /// archive of a few of them.
 void PutMenuArchive(Corpus& corpus, ByteView archive) {
@@ -199,7 +213,8 @@ void PutMenuArchive(Corpus& corpus, ByteView archive) {
     Bytes seed{static_cast<uint8_t>(table->size() & 0xFF), static_cast<uint8_t>(table->size() >> 8)};
     seed.insert(seed.end(), table->begin(), table->end());
     seed.insert(seed.end(), data->begin(), data->end());
-    corpus.Put("kioska", seed, 0);
+    corpus.Put("kioska", seed, 0, kLongestStream);
+    PutResources(corpus, *table, *data);
     if (set == "load_res") {
       members.emplace_back("menu.tbl", *table);
       members.emplace_back(set + ".dat", *data);
@@ -207,7 +222,7 @@ void PutMenuArchive(Corpus& corpus, ByteView archive) {
   }
   if (const auto apps = kioska::FfLoad("AppInfo")) members.emplace_back("AppInfo", *apps);
   kioska::FfUnmount();
-  corpus.Put("kioska", kioska::FfWrite(members), 3);
+  corpus.Put("kioska", kioska::FfWrite(members), 3, kLongestStream);
 }
 
 void PutKonfigoFiles(Corpus& corpus) {
