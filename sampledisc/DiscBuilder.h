@@ -26,6 +26,9 @@ class DiscBuilder {
   /// Writes the image, with spare sectors after the last file for readers that round their reads up.
   void WriteImage(const std::filesystem::path& image) const;
 
+  /// The files by their stored names.
+  const std::map<std::string, Bytes>& Files() const { return mFiles; }
+
  private:
   std::map<std::string, Bytes> mFiles;
 };

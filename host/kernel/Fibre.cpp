@@ -46,12 +46,15 @@ Fibre::Fibre(void (*entry)()) : mEntry(entry) {
 Fibre::~Fibre() {
   if (!mMapping) return;
 #ifdef HOST_ADDRESS_SANITIZER
-  // What abandoned frames own is lost on purpose. A copy of them keeps it out of the leak report.
-  static auto& abandoned = *new std::vector<std::vector<std::byte>>();
   __asan_unpoison_memory_region(mStackBottom, mStackSize);
-  const std::byte* top = mMapping + kGuardSize + kStackSize;
-  if (mDeepestFrame) abandoned.emplace_back(static_cast<const std::byte*>(mDeepestFrame), top);
-  abandoned.emplace_back(reinterpret_cast<std::byte*>(this), reinterpret_cast<std::byte*>(this + 1));
+  // What abandoned frames own is lost on purpose. A copy of them keeps it out of the leak report. A finished fibre's
+  // frames own nothing, and copying them would only make the copies pile up as threads come and go.
+  if (!mFinished) {
+    static auto& abandoned = *new std::vector<std::vector<std::byte>>();
+    const std::byte* top = mMapping + kGuardSize + kStackSize;
+    if (mDeepestFrame) abandoned.emplace_back(static_cast<const std::byte*>(mDeepestFrame), top);
+    abandoned.emplace_back(reinterpret_cast<std::byte*>(this), reinterpret_cast<std::byte*>(this + 1));
+  }
 #endif
   munmap(mMapping, kGuardSize + kStackSize);
 }

@@ -20,6 +20,10 @@ class Fibre {
   /// Suspends this fibre, which must be the running one, until another switches back to it.
   void SwitchTo(Fibre& next);
 
+  /// Tells that the code on this fibre has come back from everything it called, so that what its frames held is
+  /// gone: destroying it abandons nothing.
+  void Finish() { mFinished = true; }
+
  private:
   /// The C++ runtime's per-thread record of exceptions being handled, of which each fibre needs its own.
   struct ExceptionState {
@@ -36,6 +40,7 @@ class Fibre {
   const void* mStackBottom = nullptr;
   size_t mStackSize = 0;
   const void* mDeepestFrame = nullptr;
+  bool mFinished = false;
   void* mSanitizerStack = nullptr;
   ExceptionState mExceptions;
 };

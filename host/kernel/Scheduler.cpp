@@ -46,6 +46,7 @@ void Scheduler::RunCurrentThread() {
   } catch (...) {
     scheduler.mEscaped = std::current_exception();
   }
+  scheduler.Current().fibre->Finish();
   scheduler.End(scheduler.Current());
 }
 

@@ -25,6 +25,9 @@ class ArkWriter {
   /// With a `blockOrder`, which lists every logical block once and starts with 0, the blocks are stored in that order.
   Bytes Build(std::span<const int16_t> blockOrder = {}) const;
 
+  /// The stored files by their folded paths, a ".gz" file packed.
+  const std::map<std::string, Bytes>& Files() const { return mFiles; }
+
  private:
   std::string mRoot;
   std::map<std::string, Bytes> mFiles;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "sampledisc/DiscBuilder.h"
@@ -22,6 +23,9 @@ class VornFiles {
 
   /// Puts the four archives on the disc; `again` puts them in place of those that were put there before.
   void WriteTo(DiscBuilder& disc, bool again = false) const;
+
+  /// The four archives, the root archive among them.
+  std::array<const ArkWriter*, 4> Archives() const { return {&mLoading, &mRoot, &mLevels, &mArenas}; }
 
  private:
   ArkWriter& ArchiveFor(std::string_view path);

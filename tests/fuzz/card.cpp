@@ -1,6 +1,8 @@
 // vorn's records on a memory card: profiles, settings, playlists, and the remix index and its entries.
 
 #include "tests/fuzz/support/Fuzz.h"
+#include "tests/fuzz/support/Scripts.h"
+#include "tests/support/Files.h"
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/game/GlobalSettings.h"
 #include "vorn/game/JukeboxPlayList.h"
@@ -12,6 +14,8 @@ namespace {
 
 const fuzz::Define kTarget({
     .choices = 5,
+    // A profile takes its campaign's figures from the album's scripts, which the sample disc holds.
+    .prepare = [] { fuzz::StartVornScripts(test::SampleDiscPath()); },
     .read =
         [](const fuzz::Choice& choice) {
           IOBMemStream in(host::Bytes(choice.input.begin(), choice.input.end()));

@@ -1,0 +1,117 @@
+// A movie beyond its splitter: the picture decoder on a video stream, the sound stream with its header on a PCM
+// stream, and the menu's whole player on a program stream file that its stream input reads from the development host.
+
+#include <algorithm>
+#include <memory>
+
+#include "host/disc/FileService.h"
+#include "host/gfx/Dma.h"
+#include "host/input/Pad.h"
+#include "host/kernel/Thread.h"
+#include "host/movie/Macroblock.h"
+#include "host/movie/PictureDecoder.h"
+#include "host/movie/ProgramStream.h"
+#include "kioska/app/Pad.h"
+#include "kioska/app/Proc.h"
+#include "kioska/gfx/Gs.h"
+#include "kioska/movie/AudioOut.h"
+#include "kioska/movie/Movie.h"
+#include "tests/fuzz/support/Fuzz.h"
+
+namespace {
+
+using namespace host::movie;
+
+/// As large a picture as the decoder takes: 720 x 576 pixels.
+constexpr size_t kMacroblocks = 45 * 36;
+constexpr int kMostPictures = 32;
+constexpr size_t kUnitBytes = 256;
+constexpr int kSoundPasses = 64;
+constexpr const char* kMovie = "host0:fuzz.pss";
+/// Every picture of the whole player passes through the conversion programs and the rasteriser, which the sanitizers
+/// make slow: the beginning of a file, with a few pictures, is enough.
+constexpr size_t kLongestPlayed = 16 * 1024;
+
+struct Dry {};
+
+/// The video stream, closed by an end code, in the small transfers of the decoder's channel.
+void Decode(host::ByteView input) {
+  host::Bytes video(input.begin(), input.end());
+  video.insert(video.end(), {0, 0, 1, kSequenceEndCode});
+  video.resize(host::RoundUp(video.size(), kUnitBytes));
+  host::EeBuffer unit(kUnitBytes);
+  size_t fed = 0;
+  host::gfx::GetChannel(host::gfx::Channel::ToIpu) = {};
+  PictureDecoder decoder({.error = [](std::string_view) {},
+                          .noData =
+                              [&] {
+                                // Past the end code, as a damaged stream may ask: there is no more.
+                                if (fed == video.size()) throw Dry{};
+                                std::copy_n(video.begin() + static_cast<std::ptrdiff_t>(fed), kUnitBytes,
+                                            unit.Span().begin());
+                                fed += kUnitBytes;
+                                host::gfx::DmaChannel& channel = host::gfx::GetChannel(host::gfx::Channel::ToIpu);
+                                channel.control = host::gfx::DmaChannel::kFromMemory | host::gfx::DmaChannel::kRunning;
+                                channel.address = host::gfx::ToDmaAddress(unit.Start());
+                                channel.count = kUnitBytes / 16;
+                              }});
+  host::Bytes pictures(kMacroblocks * kRgbaMacroblockBytes);
+  try {
+    for (int picture = 0; picture < kMostPictures && !decoder.IsEnd(); ++picture) {
+      decoder.GetPicture(pictures, picture % 2 ? PictureDecoder::Format::Raw : PictureDecoder::Format::Rgba);
+    }
+  } catch (const Dry&) {
+  }
+}
+
+/// The PCM stream as the player puts it: its header first, then the data, served to the sound processor.
+void Sound(host::ByteView input) {
+  const std::unique_ptr<kioska::AudioOut> sound = kioska::MakeAudioOut();
+  for (int pass = 0; pass < kSoundPasses && !input.empty(); ++pass) {
+    const RingPieces room = sound->BeginPut();
+    size_t put = 0;
+    for (const host::ByteSpan piece : {room.first, room.second}) {
+      const size_t count = std::min(piece.size(), input.size());
+      std::copy_n(input.begin(), count, piece.begin());
+      input = input.subspan(count);
+      put += count;
+    }
+    sound->EndPut(static_cast<uint32_t>(put));
+    sound->Service();
+    if (sound->IsPreloaded() && sound->GetState() != SoundStream::State::Playing) sound->Start();
+  }
+  sound->Stop();
+}
+
+void Play(host::ByteView input) {
+  if (host::file::Save(kMovie, input.first(std::min(input.size(), kLongestPlayed))) < 0) return;
+  kioska::MoviePlay(kMovie, 0);
+}
+
+void Prepare() {
+  host::SetPriority(host::CurrentThread(), 16);
+  host::pad::Plug(0);
+  kioska::ProcInit();
+  kioska::PadInit();
+  kioska::GsInit(640, 448);
+}
+
+const fuzz::Define kTarget({
+    .choices = 3,
+    .prepare = Prepare,
+    .read =
+        [](const fuzz::Choice& choice) {
+          switch (choice.which) {
+            case 0:
+              Decode(choice.input);
+              break;
+            case 1:
+              Sound(choice.input);
+              break;
+            default:
+              Play(choice.input);
+          }
+        },
+});
+
+}  // namespace
