@@ -38,6 +38,7 @@ struct HudPlayer {
 /// Any player's score and icon.
 struct HudTag {
   HudTag(Player& player, int slot) : mScore(player, slot), mAvatar(player, slot), mPlayer(&player) {}
+  void Update(float tick, float ms);
   HudScore mScore;
   HudAvatar mAvatar;
   Player* mPlayer;
@@ -60,7 +61,8 @@ struct HudCommon {
   Ramp mLabelSwapRamp;
   HudHilite mHilite;
   HudStick mStick;
-  Rnd::Mesh* mScorePulse = nullptr;
+  HudController mController;
+  HudScorePulse mScorePulse;
   HudLetterbox mLetterbox;
   HudWinMsg mWinMsg;
   float mCountIn = 1;
