@@ -597,15 +597,15 @@ TEST_F(TunnelParts, PlaybackShowsEveryGemAsItsInstrumentAndBack) {
   const int capture = TrackOfMode({TrackMode::Catch, TrackMode::Pitch});
   GemMsg gem(50, capture, 1, mPlayer);
   mTunnel->OnMsg(gem);
-  ASSERT_EQ(mTunnel->GemMeshes().Gems().front().kind, mTunnel->ColourGem(1));
+  ASSERT_EQ(mTunnel->GemMeshes().Gems().front().mKind, mTunnel->ColourGem(1));
   PlaybackToggleMsg on(true);
   mTunnel->OnMsg(on);
-  EXPECT_EQ(mTunnel->GemMeshes().Gems().front().kind, mTunnel->TrackGem(capture));
+  EXPECT_EQ(mTunnel->GemMeshes().Gems().front().mKind, mTunnel->TrackGem(capture));
   EXPECT_FALSE(Rnd::View::Find("nowring.view")->Showing());
   EXPECT_FALSE(Rnd::View::Find("activator rot0")->Showing());
   PlaybackToggleMsg off(false);
   mTunnel->OnMsg(off);
-  EXPECT_EQ(mTunnel->GemMeshes().Gems().front().kind, mTunnel->ColourGem(1));
+  EXPECT_EQ(mTunnel->GemMeshes().Gems().front().mKind, mTunnel->ColourGem(1));
   EXPECT_TRUE(Rnd::View::Find("nowring.view")->Showing());
 }
 
