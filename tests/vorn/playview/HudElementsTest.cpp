@@ -9,6 +9,7 @@
 #include "vorn/playview/hud/HudFind.h"
 #include "vorn/playview/hud/Overlay.h"
 #include "vorn/playview/tunnel/TnlColours.h"
+#include "vorn/render/core/View.h"
 #include "vorn/render/core/anim/TransAnim.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/mesh/Mesh.h"
@@ -189,6 +190,29 @@ TEST_F(HudElements, TheHighlightSlidesItsCornersOntoTheRectangleAndFadesIn) {
   hilite.Update(2000);
   hilite.Update(2100);
   EXPECT_EQ(at(5), std::pair(2.0f, -1.0f));
+}
+
+TEST_F(HudElements, ThePowerupSlotHoldsTheIconOfTheKindHeld) {
+  const struct {
+    int kind;
+    const char* icon;
+  } cases[] = {{0, "neut"}, {1, "crip"},  {2, "free"},   {3, "auto"},
+               {4, "bump"}, {12, "mult"}, {-1, nullptr}, {7, nullptr}};
+  for (const char* name : {"auto", "neut", "bump", "crip", "free", "mult"})
+    Make<Rnd::View>(MakeString("HUD pup %s0.view", name));
+  Make<Rnd::Mesh>("HUD1 pup0.mesh");
+  Rnd::View* slot = Make<Rnd::View>("HUD1 pup0.view");
+  HudPowerups powerups(0);
+  EXPECT_TRUE(slot->Draws().empty());
+  for (const auto& c : cases) {
+    powerups.Show(c.kind);
+    if (!c.icon) {
+      EXPECT_TRUE(slot->Draws().empty()) << c.kind;
+      continue;
+    }
+    ASSERT_EQ(slot->Draws().size(), 1u) << c.kind;
+    EXPECT_EQ(slot->Draws().begin()->Get(), Rnd::View::Find(MakeString("HUD pup %s0.view", c.icon))) << c.kind;
+  }
 }
 
 TEST_F(HudElements, TheLeadersPulseTakesTheLeadersColourOverTheirScore) {

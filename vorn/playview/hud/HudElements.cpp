@@ -363,10 +363,18 @@ HudWinMsg::HudWinMsg(int gemDifficulty) : mDifficulty(gemDifficulty) {
   SetShowing(mGenMsg, false);
 }
 
+void HudWinMsg::HideGenMsg() { SetShowing(mGenMsg, false); }
+
 HudPowerups::HudPowerups(int slot) {
-  static constexpr const char* kIconNames[] = {"neut", "crip", "free", "auto", "bump", "mult"};
-  static_assert(std::size(kIconNames) == kIcons);
-  for (int i = 0; i < kIcons; ++i) mIcons[i] = HudFind<Rnd::View>(MakeString("HUD pup %s%d.view", kIconNames[i], slot));
+  const auto icon = [slot](const char* name) {
+    return HudFind<Rnd::View>(MakeString("HUD pup %s%d.view", name, slot));
+  };
+  mAuto = icon("auto");
+  mNeut = icon("neut");
+  mBump = icon("bump");
+  mCrip = icon("crip");
+  mFree = icon("free");
+  mMult = icon("mult");
   SetShowing(HudFind<Rnd::Mesh>(Name("%s pup%d.mesh", slot)), InGame());
   mSlot = HudFind<Rnd::View>(Name("%s pup%d.view", slot));
   Show(-1);
@@ -377,14 +385,32 @@ void HudPowerups::Show(int kind) {
   mSlot->ClearDraws();
   mSlot->ClearAnims();
   mSlot->ClearTrans();
-  constexpr int kMultiplierIcon = kIcons - 1;
-  const int multiplier = static_cast<int>(PowerupType::Multiplier);
-  const int icon = kind >= 0 && kind <= static_cast<int>(PowerupType::Bumper) ? kind
-                   : kind == multiplier                                       ? kMultiplierIcon
-                                                                              : -1;
-  if (icon < 0 || !mIcons[icon]) return;
-  mIcons[icon]->SetShowing(true);
-  AddToView(*mSlot, *mIcons[icon]);
+  Rnd::View* icon = nullptr;
+  switch (static_cast<PowerupType>(kind)) {
+    case PowerupType::Neutralizer:
+      icon = mNeut;
+      break;
+    case PowerupType::Crippler:
+      icon = mCrip;
+      break;
+    case PowerupType::Freestyler:
+      icon = mFree;
+      break;
+    case PowerupType::Autocatcher:
+      icon = mAuto;
+      break;
+    case PowerupType::Bumper:
+      icon = mBump;
+      break;
+    case PowerupType::Multiplier:
+      icon = mMult;
+      break;
+    default:
+      break;
+  }
+  if (!icon) return;
+  icon->SetShowing(true);
+  AddToView(*mSlot, *icon);
 }
 
 HudFx::HudFx(int slot, const std::vector<int>& kinds) {
@@ -401,8 +427,8 @@ HudFx::HudFx(int slot, const std::vector<int>& kinds) {
     if (entry.mMesh && mOffMat) entry.mMesh->SetMat(mOffMat);
     mEntries.push_back(entry);
   }
-  SetShowing(HudFind<Rnd::Mesh>(Name("%s fxwires%d.mesh", slot)),
-             TheApp().GetGameKind() == static_cast<int>(GameKind::Jam));
+  mWires = HudFind<Rnd::Mesh>(Name("%s fxwires%d.mesh", slot));
+  SetShowing(mWires, TheApp().GetGameKind() == static_cast<int>(GameKind::Jam));
 }
 
 void HudFx::SetStates(uint64_t mask) {

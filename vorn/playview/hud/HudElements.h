@@ -167,14 +167,16 @@ struct HudWinMsg {
   enum class Stage { Off, Starting, Ranked, Thanked, Hoped, Done };
 
   explicit HudWinMsg(int gemDifficulty);
-  void Start() { mStage = Stage::Starting; }
-  bool Running() const { return mStage != Stage::Off; }
+  void Start() { mState = Stage::Starting; }
+  bool Running() const { return mState != Stage::Off; }
+  /// The general message line, which the win sequence shares with the rest of the HUD.
+  void HideGenMsg();
   void Update(float ms);
   /// Dims the screen and shows the rank that the difficulty earns.
   void ShowRank(float ms);
 
   float mTime = 1e9f;  ///< When the text on show came up.
-  Stage mStage = Stage::Off;
+  Stage mState = Stage::Off;
   int mDifficulty = 0;
   HudTextMsg mText{"HUD winmsg"};
   Rnd::Text* mGenMsg = nullptr;
@@ -186,9 +188,12 @@ struct HudPowerups {
   /// −1 and unknown kinds empty the slot.
   void Show(int kind);
 
-  /// The five powerups in the order of their kinds, then the multiplier.
-  static constexpr int kIcons = 6;
-  Rnd::View* mIcons[kIcons] = {};
+  Rnd::View* mAuto = nullptr;
+  Rnd::View* mNeut = nullptr;
+  Rnd::View* mBump = nullptr;
+  Rnd::View* mCrip = nullptr;
+  Rnd::View* mFree = nullptr;
+  Rnd::View* mMult = nullptr;
   Rnd::View* mSlot = nullptr;
 };
 
@@ -207,6 +212,7 @@ struct HudFx {
   void SetState(int kind, bool on);
   void SetChosen(int kind);
 
+  Rnd::Mesh* mWires = nullptr;
   Rnd::Mat* mOnMat = nullptr;
   Rnd::Mat* mOffMat = nullptr;
   Rnd::Font* mOnFont = nullptr;

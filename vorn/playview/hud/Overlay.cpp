@@ -171,23 +171,23 @@ void HudCommon::UpdateCountIn(float tick) {
 }
 
 void HudWinMsg::Update(float ms) {
-  if (mStage == Stage::Off) return;
+  if (mState == Stage::Off) return;
   mText.Update(ms);
-  switch (mStage) {
+  switch (mState) {
     case Stage::Starting:
       ShowRank(ms);
-      mStage = Stage::Ranked;
+      mState = Stage::Ranked;
       break;
     case Stage::Ranked:
     case Stage::Thanked:
       if (ms - mTime <= kWinTextGapMs) break;
       mTime = ms;
-      if (mStage == Stage::Ranked) {
+      if (mState == Stage::Ranked) {
         mText.Show(MetGetText(hudtext::kThanks), kThanksSize, kWinTextHoldMs);
-        mStage = Stage::Thanked;
+        mState = Stage::Thanked;
       } else {
         mText.Show(MetGetText(hudtext::kHopeYouEnjoyed), kHopeSize, kWinTextHoldMs);
-        mStage = Stage::Hoped;
+        mState = Stage::Hoped;
       }
       break;
     case Stage::Hoped:
@@ -196,7 +196,7 @@ void HudWinMsg::Update(float ms) {
         mGenMsg->SetText(MetGetText(hudtext::kPressStartToExit));
         mGenMsg->SetShowing(true);
       }
-      mStage = Stage::Done;
+      mState = Stage::Done;
       break;
     default:
       break;
@@ -348,7 +348,7 @@ bool Overlay::OnSessionMsg(Message& message) {
       },
       [&](const FadeGameMsg& m) {
         mCommon->mScreenRect.Start(static_cast<float>(m.milliseconds), m.fadeIn);
-        if (!m.fadeIn && mCommon->mGenMsg) mCommon->mGenMsg->SetShowing(false);
+        if (!m.fadeIn) mCommon->mWinMsg.HideGenMsg();
       },
       [&](const RawControllerMsg& m) {
         if (mPlayMode == static_cast<int>(PlayMode::Net) && IsJam()) mCommon->mChat.OnKey(m.event.button);
