@@ -9,7 +9,7 @@ namespace {
 
 /// The overlay's shared elements, or null outside a game; then the arguments are not looked at.
 HudCommon* Common() {
-  Overlay* overlay = Overlay::Get();
+  Overlay* overlay = TheOverlay();
   return overlay ? &overlay->Common() : nullptr;
 }
 

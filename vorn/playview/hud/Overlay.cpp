@@ -103,7 +103,7 @@ int PlayMapEnd() {
 
 }  // namespace
 
-Overlay* Overlay::Get() { return gOverlay; }
+Overlay* TheOverlay() { return gOverlay; }
 
 HudPlayer::HudPlayer(Player& player, int slot, int mapEnd, bool countdownOff, const std::vector<int>& fxKinds)
     : mPowerups(slot),

@@ -80,9 +80,6 @@ class Overlay : public MsgSink {
   explicit Overlay(Renderer* renderer);
   ~Overlay() override;
 
-  /// The overlay of the running game, or null.
-  static Overlay* Get();
-
   void OnMsg(Message& message) override;
   void Update(float tick);
   /// Draws the win sequence over everything while it runs.
@@ -136,3 +133,6 @@ class Overlay : public MsgSink {
   int mMapEnd = 0;
   int mGemDifficulty = 0;
 };
+
+/// The overlay of the running game, or null.
+Overlay* TheOverlay();
