@@ -11,6 +11,8 @@ using namespace test::solo;
 /// The digits of the HUD's score, right of the player's picture, and the energy bar, in the solo layout.
 constexpr test::Area kScore{560, 24, 48, 32};
 constexpr test::Area kEnergy{20, 390, 250, 28};
+/// The general message line under the tunnel's middle, where a replay says that it is one.
+constexpr test::Area kNotice{240, 335, 160, 45};
 
 /// The share of the area where one picture has a bright green mark (the HUD's digits and energy) and the other has
 /// none. The lattice that turns behind the HUD is dark blue and never counts, so two shots an eighth of a second
@@ -23,6 +25,20 @@ double MarksDiffer(const host::gfx::Picture& a, const host::gfx::Picture& b, tes
     for (int x = area.x; x < area.x + area.width; ++x, ++total) differing += marked(a.At(x, y)) != marked(b.At(x, y));
   }
   return static_cast<double>(differing) / total;
+}
+
+/// The share of the area that is near white, as the HUD's message texts are and the tunnel never is.
+double WhiteShare(const host::gfx::Picture& picture, test::Area area) {
+  constexpr int kWhite = 180;
+  const auto white = [](uint32_t colour) {
+    return static_cast<int>(colour & 0xFF) > kWhite && static_cast<int>((colour >> 8) & 0xFF) > kWhite &&
+           static_cast<int>((colour >> 16) & 0xFF) > kWhite;
+  };
+  int total = 0, count = 0;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    for (int x = area.x; x < area.x + area.width; ++x, ++total) count += white(picture.At(x, y));
+  }
+  return static_cast<double>(count) / total;
 }
 
 TEST(playthrough, replay) {
@@ -59,6 +75,8 @@ TEST(playthrough, replay) {
   EXPECT_GT(test::ChangedShare(run.Shot("start"), run.Shot("played"), kScore), 0.02) << "the game scored";
   EXPECT_LT(MarksDiffer(run.Shot("played"), again, kScore), 0.01) << "the same score";
   EXPECT_LT(MarksDiffer(run.Shot("played"), again, kEnergy), 0.01) << "the same energy";
+  EXPECT_LT(WhiteShare(run.Shot("played"), kNotice), 0.005) << "the game itself says nothing there";
+  EXPECT_GT(WhiteShare(again, kNotice), 0.03) << "the replay says DEMO";
   EXPECT_GT(run.Loudness(replayed->At(0), replayed->At(6 * kBar)), 0.02) << "the music";
 }
 

@@ -46,7 +46,7 @@ TEST_F(Tunnel, AGemIsOneInstanceAtItsRingTransformUnlessItLiesABeatBehind) {
   mTunnel->Update(mNow + 1);
   mTunnel->Update(mNow + 2);
   ASSERT_EQ(mTunnel->GemMeshes().Gems().size(), 1u);
-  EXPECT_EQ(mTunnel->GemMeshes().Gems().front().kind, mTunnel->ColourGem(1));
+  EXPECT_EQ(mTunnel->GemMeshes().Gems().front().mKind, mTunnel->ColourGem(1));
   ASSERT_EQ(Instances("gem_hex_g1.mm"), before + 1);
   EXPECT_EQ(Rnd::MultiMesh::Find("gem_hex_g1.mm")->Transforms().back(),
             TheTunnel()->RingXfm(3, static_cast<float>(gem.time), AppTunnel::LaneOffset(1)));
@@ -66,7 +66,7 @@ TEST_F(Tunnel, AHitFlashesForTenUpdatesAndAMissLeavesAMark) {
   mTunnel->OnMsg(miss);
   mTunnel->Update(mNow);
   ASSERT_EQ(mTunnel->GemMeshes().Gems().size(), 1u);
-  EXPECT_EQ(mTunnel->GemMeshes().Gems().front().kind, mTunnel->MissGem());
+  EXPECT_EQ(mTunnel->GemMeshes().Gems().front().mKind, mTunnel->MissGem());
   // A lane or track from outside the range strikes nothing.
   CatchMsg badLane(Ahead(10), 2, 7, true, mPlayer);
   CatchMsg badTrack(Ahead(10), -3, 1, false, mPlayer);

@@ -10,7 +10,7 @@ namespace {
 
 class Chat : public Tunnel {
  protected:
-  HudChat& TheChat() { return Overlay::Get()->Common().mChat; }
+  HudChat& TheChat() { return TheOverlay()->Common().mChat; }
   void Type(const std::string& keys) {
     for (char c : keys) TheChat().OnKey(static_cast<unsigned char>(c));
   }
@@ -55,7 +55,7 @@ TEST_F(Chat, TheChatSlidesInOnActivityAndOutFiveSecondsLater) {
   ASSERT_NE(box, nullptr);
   const Vector3 away = box->LocalXfm().pos;
   TheChat().AddLine("red:yo", {1, 0, 0, 1});
-  Overlay& overlay = *Overlay::Get();
+  Overlay& overlay = *TheOverlay();
   const float msPerTick = overlay.MsPerTick();
   for (float ms = 0; ms <= 300; ms += 50) overlay.Update(ms / msPerTick);
   EXPECT_EQ(TheChat().Target(), 1);
@@ -68,7 +68,7 @@ TEST_F(Chat, TheChatSlidesInOnActivityAndOutFiveSecondsLater) {
 TEST_F(Chat, TheLetterboxSlidesInForPlayback) {
   Rnd::View* letterbox = Rnd::View::Find("HUD letterbox.view");
   ASSERT_NE(letterbox, nullptr);
-  Overlay& overlay = *Overlay::Get();
+  Overlay& overlay = *TheOverlay();
   overlay.Update(0);
   EXPECT_FALSE(letterbox->Showing());
   PlaybackToggleMsg on(true);

@@ -5,6 +5,7 @@
 #include "tests/support/vorn/VornTest.h"
 #include "vorn/playview/hud/Overlay.h"
 #include "vorn/render/core/Manager.h"
+#include "vorn/render/core/View.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 
 namespace test {
@@ -27,6 +28,8 @@ class HudCommands : public VornTest {
 TEST_F(HudCommands, ActOnTheRunningGamesHudAndDoNothingOutsideOne) {
   Rnd::Mesh* box = Rnd::Create<Rnd::Mesh>("HUD1 hilite_box.mesh").release();
   box->Verts().resize(16);
+  Rnd::Mesh* stick = Rnd::Create<Rnd::Mesh>("HUD1 analog_stick.mesh").release();
+  Rnd::View* controller = Rnd::Create<Rnd::View>("tc_hi_group.view").release();
   EXPECT_EQ(Eval("zu.activator_label()"), "None");
 
   auto overlay = std::make_unique<Overlay>(nullptr);
@@ -38,6 +41,16 @@ TEST_F(HudCommands, ActOnTheRunningGamesHudAndDoNothingOutsideOne) {
   EXPECT_EQ(Eval("zu.highlight_snap(-4, 3, 4, -3)"), "None");
   EXPECT_EQ(box->Verts()[8].p.x, -4);
   EXPECT_EQ(Eval("zu.analog_stick_setmat('sideways')"), "None");
+  // The stick and the controller picture are shown each by their own command.
+  EXPECT_FALSE(controller->Showing());
+  EXPECT_EQ(Eval("zu.controller_setshow(1)"), "None");
+  EXPECT_TRUE(controller->Showing());
+  EXPECT_FALSE(stick->Showing());
+  EXPECT_EQ(Eval("zu.analog_stick_setshow(1)"), "None");
+  EXPECT_TRUE(stick->Showing());
+  EXPECT_EQ(Eval("zu.controller_setshow(0)"), "None");
+  EXPECT_FALSE(controller->Showing());
+  EXPECT_TRUE(stick->Showing());
   EXPECT_EQ(Eval("zu.activator_label()"), "TypeError: wrong # args for activator_label");
   EXPECT_EQ(Eval("zu.highlight_slide(1, 2, 3, 4)"), "TypeError: wrong # args for highlight_slide");
 

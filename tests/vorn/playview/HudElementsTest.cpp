@@ -8,6 +8,8 @@
 #include "vorn/platform/gfx/Ps.h"
 #include "vorn/playview/hud/HudFind.h"
 #include "vorn/playview/hud/Overlay.h"
+#include "vorn/playview/tunnel/TnlColours.h"
+#include "vorn/render/core/View.h"
 #include "vorn/render/core/anim/TransAnim.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/mesh/Mesh.h"
@@ -188,6 +190,74 @@ TEST_F(HudElements, TheHighlightSlidesItsCornersOntoTheRectangleAndFadesIn) {
   hilite.Update(2000);
   hilite.Update(2100);
   EXPECT_EQ(at(5), std::pair(2.0f, -1.0f));
+}
+
+TEST_F(HudElements, ThePowerupSlotHoldsTheIconOfTheKindHeld) {
+  const struct {
+    int kind;
+    const char* icon;
+  } cases[] = {{0, "neut"}, {1, "crip"},  {2, "free"},   {3, "auto"},
+               {4, "bump"}, {12, "mult"}, {-1, nullptr}, {7, nullptr}};
+  for (const char* name : {"auto", "neut", "bump", "crip", "free", "mult"})
+    Make<Rnd::View>(MakeString("HUD pup %s0.view", name));
+  Make<Rnd::Mesh>("HUD1 pup0.mesh");
+  Rnd::View* slot = Make<Rnd::View>("HUD1 pup0.view");
+  HudPowerups powerups(0);
+  EXPECT_TRUE(slot->Draws().empty());
+  for (const auto& c : cases) {
+    powerups.Show(c.kind);
+    if (!c.icon) {
+      EXPECT_TRUE(slot->Draws().empty()) << c.kind;
+      continue;
+    }
+    ASSERT_EQ(slot->Draws().size(), 1u) << c.kind;
+    EXPECT_EQ(slot->Draws().begin()->Get(), Rnd::View::Find(MakeString("HUD pup %s0.view", c.icon))) << c.kind;
+  }
+}
+
+TEST_F(HudElements, TheLeadersPulseTakesTheLeadersColourOverTheirScore) {
+  Rnd::Mesh* pulse = Make<Rnd::Mesh>("HUD1 score pulse.mesh");
+  Rnd::Mat* glow = Make<Rnd::Mat>("HUD score pulse.mat");
+  pulse->SetMat(glow);
+  Rnd::Mesh* scoreMesh = Make<Rnd::Mesh>("HUD1 score1.mesh");
+  scoreMesh->SetLocalPos({40, 12, 0});
+  Make<Rnd::Text>("HUD1 score1.txt");
+  Make<Rnd::Font>("HUD1 score1.font");
+  auto player = std::make_unique<Player>(1, "red", "two");
+  HudTag tag(*player, 1);
+  HudScorePulse marker;
+  EXPECT_FALSE(pulse->Showing());
+  marker.Place(tag);
+  EXPECT_TRUE(pulse->Showing());
+  const Vector4 red = ColourFromName("red");
+  EXPECT_EQ(glow->Emissive().x, red.x);
+  EXPECT_EQ(glow->Emissive().y, red.y);
+  EXPECT_EQ(glow->Emissive().z, red.z);
+  EXPECT_EQ(pulse->LocalXfm().pos.x, 40);
+  EXPECT_EQ(pulse->LocalXfm().pos.y, 12);
+  marker.Hide();
+  EXPECT_FALSE(pulse->Showing());
+}
+
+TEST_F(HudElements, TheRightPiecesOfTheHighlightSlideSidewaysTogether) {
+  Rnd::Mesh* box = Make<Rnd::Mesh>("HUD1 hilite_box.mesh");
+  box->Verts().resize(16);
+  Make<Rnd::Mat>("HUD hilite_box.mat");
+  HudHilite hilite;
+  const auto at = [&](int vertex) { return std::pair(box->Verts()[vertex].p.x, box->Verts()[vertex].p.y); };
+  hilite.Snap(0, 10, 10, 0);
+  // The top-right piece sits 2 left of the bottom-right one, as a piece of the frame may.
+  for (const int vertex : {10, 14, 15, 11}) box->Verts()[vertex].p.x -= 2;
+  ASSERT_EQ(at(10), std::pair(8.0f, 10.0f));
+  hilite.Slide(0, 10, 20, 0, 100);
+  hilite.Update(0);
+  hilite.Update(50);
+  // Sideways at the bottom-right piece's speed, on the line from where it was to the top-right corner (20, 10).
+  EXPECT_EQ(at(10), std::pair(13.0f, 10.0f));
+  EXPECT_EQ(at(5), std::pair(15.0f, 0.0f));
+  hilite.Update(150);
+  EXPECT_EQ(at(10), std::pair(18.0f, 10.0f));
+  EXPECT_EQ(at(5), std::pair(20.0f, 0.0f));
 }
 
 }  // namespace

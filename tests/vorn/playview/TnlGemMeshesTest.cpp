@@ -101,7 +101,7 @@ TEST_F(GemMeshes, RemovesSingleGemsSpansAndReplacedOnes) {
   gems.RemoveSpan(2, 1920, 3840);
   gems.Remove(2, 1900, 0.5f);
   std::vector<float> left;
-  for (const TnlGem& gem : gems.Gems()) left.push_back(gem.tick + 10000.0f * gem.track);
+  for (const TnlGem& gem : gems.Gems()) left.push_back(gem.mTick + 10000.0f * gem.mTrack);
   EXPECT_EQ(left, (std::vector<float>{53000, 23840}));
   EXPECT_EQ(Placed(0), 2u);
   // A second gem on the same place takes the first one's place once it is due.

@@ -337,7 +337,7 @@ TEST_F(TunnelParts, StraightDurationsShareTheirMeasuresStringAndSustainsTrailThe
   const Vector4 green = {0, 1, 0, 1};
   strings.AddDuration(2, green, 100, 0.5f, 400, 0.5f);
   strings.AddDuration(2, green, 900, 0.2f, 1200, 0.2f);
-  const TnlStrings::MeasureString* row = strings.GetMeasureString(2, 0);
+  const TnlMeasureString* row = strings.GetMeasureString(2, 0);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->measure, 0);
   EXPECT_EQ(row->string->NumPoints(), 4);
@@ -349,7 +349,7 @@ TEST_F(TunnelParts, StraightDurationsShareTheirMeasuresStringAndSustainsTrailThe
   EXPECT_EQ(row->measure, 8);
   EXPECT_EQ(row->string->NumPoints(), 2);
   strings.ClearMeasure(2, 8);
-  EXPECT_EQ(row->measure, TnlStrings::MeasureString::kCleared);
+  EXPECT_EQ(row->measure, TnlMeasureString::kCleared);
   EXPECT_FALSE(row->string->Showing());
   EXPECT_EQ(row->string->NumPoints(), 2);
 
@@ -364,7 +364,7 @@ TEST_F(TunnelParts, StraightDurationsShareTheirMeasuresStringAndSustainsTrailThe
 
   for (int id = 0; id < 7; ++id) strings.StartSustain(2, green, id, 1000, 0.5f);
   int busy = 0;
-  for (const auto& trail : strings.Trails()) busy += trail.id != TnlStrings::Trail::kFree;
+  for (const auto& trail : strings.Trails()) busy += trail.id != TnlSustainTrail::kFree;
   EXPECT_EQ(busy, 6) << "a seventh sustain finds no trail";
   mTunnel->Update(2000);
   EXPECT_EQ(strings.Trails()[0].head, 2000);
@@ -373,7 +373,7 @@ TEST_F(TunnelParts, StraightDurationsShareTheirMeasuresStringAndSustainsTrailThe
   mTunnel->Update(2580);
   EXPECT_EQ(strings.Trails()[0].id, 0);
   mTunnel->Update(2581);
-  EXPECT_EQ(strings.Trails()[0].id, TnlStrings::Trail::kFree);
+  EXPECT_EQ(strings.Trails()[0].id, TnlSustainTrail::kFree);
   EXPECT_FALSE(strings.Trails()[0].string->Showing());
 }
 
@@ -597,15 +597,15 @@ TEST_F(TunnelParts, PlaybackShowsEveryGemAsItsInstrumentAndBack) {
   const int capture = TrackOfMode({TrackMode::Catch, TrackMode::Pitch});
   GemMsg gem(50, capture, 1, mPlayer);
   mTunnel->OnMsg(gem);
-  ASSERT_EQ(mTunnel->GemMeshes().Gems().front().kind, mTunnel->ColourGem(1));
+  ASSERT_EQ(mTunnel->GemMeshes().Gems().front().mKind, mTunnel->ColourGem(1));
   PlaybackToggleMsg on(true);
   mTunnel->OnMsg(on);
-  EXPECT_EQ(mTunnel->GemMeshes().Gems().front().kind, mTunnel->TrackGem(capture));
+  EXPECT_EQ(mTunnel->GemMeshes().Gems().front().mKind, mTunnel->TrackGem(capture));
   EXPECT_FALSE(Rnd::View::Find("nowring.view")->Showing());
   EXPECT_FALSE(Rnd::View::Find("activator rot0")->Showing());
   PlaybackToggleMsg off(false);
   mTunnel->OnMsg(off);
-  EXPECT_EQ(mTunnel->GemMeshes().Gems().front().kind, mTunnel->ColourGem(1));
+  EXPECT_EQ(mTunnel->GemMeshes().Gems().front().mKind, mTunnel->ColourGem(1));
   EXPECT_TRUE(Rnd::View::Find("nowring.view")->Showing());
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 /// The overlay's shared elements, or null outside a game; then the arguments are not looked at.
 HudCommon* Common() {
-  Overlay* overlay = Overlay::Get();
+  Overlay* overlay = TheOverlay();
   return overlay ? &overlay->Common() : nullptr;
 }
 
@@ -44,14 +44,14 @@ const ZuCommand kHighlightSetShow("highlight_setshow", [](const ZuArgs& args) {
 const ZuCommand kStickSetShow("analog_stick_setshow", [](const ZuArgs& args) {
   if (HudCommon* common = Common()) {
     args.Require(1, "wrong # args for analog_stick_setshow");
-    if (common->mStick.mMesh) common->mStick.mMesh->SetShowing(args.Int(0) == 1);
+    common->mStick.SetShowing(args.Int(0) == 1);
   }
 });
 
 const ZuCommand kControllerSetShow("controller_setshow", [](const ZuArgs& args) {
   if (HudCommon* common = Common()) {
     args.Require(1, "wrong # args for controller_setshow");
-    if (common->mStick.mController) common->mStick.mController->SetShowing(args.Int(0) == 1);
+    common->mController.SetShowing(args.Int(0) == 1);
   }
 });
 

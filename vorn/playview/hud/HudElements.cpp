@@ -14,6 +14,7 @@
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/hud/HudFind.h"
 #include "vorn/playview/hud/HudTexts.h"
+#include "vorn/playview/hud/Overlay.h"
 #include "vorn/playview/tunnel/TnlColours.h"
 #include "vorn/profile/avatar/PersonaTextures.h"
 #include "vorn/render/core/View.h"
@@ -335,16 +336,17 @@ HudScreenRect::HudScreenRect() {
     mMesh->SetShowing(true);
     mMesh->SetVertColors({0, 0, 0, 1});
   }
+  mMsFactor = 1000.0f / static_cast<float>(TimeTicksPerSecond());
 }
 
 void HudScreenRect::Start(float durationMs, bool fromBlack) {
-  mStart = static_cast<float>(GetTimeMs());
+  mStart = static_cast<float>(GetTimeMs()) * mMsFactor;
   mRate = 1 / std::max(durationMs, 1.0f);
   mFromBlack = fromBlack;
 }
 
 void HudScreenRect::Update() {
-  const float now = static_cast<float>(GetTimeMs());
+  const float now = static_cast<float>(GetTimeMs()) * mMsFactor;
   if (now < mStart) return;
   float f = (now - mStart) * mRate;
   if (f > 1) {
@@ -361,10 +363,18 @@ HudWinMsg::HudWinMsg(int gemDifficulty) : mDifficulty(gemDifficulty) {
   SetShowing(mGenMsg, false);
 }
 
+void HudWinMsg::HideGenMsg() { SetShowing(mGenMsg, false); }
+
 HudPowerups::HudPowerups(int slot) {
-  static constexpr const char* kIconNames[] = {"neut", "crip", "free", "auto", "bump", "mult"};
-  static_assert(std::size(kIconNames) == kIcons);
-  for (int i = 0; i < kIcons; ++i) mIcons[i] = HudFind<Rnd::View>(MakeString("HUD pup %s%d.view", kIconNames[i], slot));
+  const auto icon = [slot](const char* name) {
+    return HudFind<Rnd::View>(MakeString("HUD pup %s%d.view", name, slot));
+  };
+  mAuto = icon("auto");
+  mNeut = icon("neut");
+  mBump = icon("bump");
+  mCrip = icon("crip");
+  mFree = icon("free");
+  mMult = icon("mult");
   SetShowing(HudFind<Rnd::Mesh>(Name("%s pup%d.mesh", slot)), InGame());
   mSlot = HudFind<Rnd::View>(Name("%s pup%d.view", slot));
   Show(-1);
@@ -375,14 +385,32 @@ void HudPowerups::Show(int kind) {
   mSlot->ClearDraws();
   mSlot->ClearAnims();
   mSlot->ClearTrans();
-  constexpr int kMultiplierIcon = kIcons - 1;
-  const int multiplier = static_cast<int>(PowerupType::Multiplier);
-  const int icon = kind >= 0 && kind <= static_cast<int>(PowerupType::Bumper) ? kind
-                   : kind == multiplier                                       ? kMultiplierIcon
-                                                                              : -1;
-  if (icon < 0 || !mIcons[icon]) return;
-  mIcons[icon]->SetShowing(true);
-  AddToView(*mSlot, *mIcons[icon]);
+  Rnd::View* icon = nullptr;
+  switch (static_cast<PowerupType>(kind)) {
+    case PowerupType::Neutralizer:
+      icon = mNeut;
+      break;
+    case PowerupType::Crippler:
+      icon = mCrip;
+      break;
+    case PowerupType::Freestyler:
+      icon = mFree;
+      break;
+    case PowerupType::Autocatcher:
+      icon = mAuto;
+      break;
+    case PowerupType::Bumper:
+      icon = mBump;
+      break;
+    case PowerupType::Multiplier:
+      icon = mMult;
+      break;
+    default:
+      break;
+  }
+  if (!icon) return;
+  icon->SetShowing(true);
+  AddToView(*mSlot, *icon);
 }
 
 HudFx::HudFx(int slot, const std::vector<int>& kinds) {
@@ -391,7 +419,7 @@ HudFx::HudFx(int slot, const std::vector<int>& kinds) {
   mOnFont = HudFind<Rnd::Font>("HUD fx_on.font");
   mOffFont = HudFind<Rnd::Font>("HUD fx_off.font");
   for (size_t e = 0; e < kinds.size(); ++e) {
-    Entry entry;
+    HudFxEntry entry;
     entry.mMesh = HudFind<Rnd::Mesh>(MakeString("%s fx%d%d.mesh", HudPrefix(), slot, static_cast<int>(e)));
     entry.mText = HudFind<Rnd::Text>(MakeString("%s fx%d%d.txt", HudPrefix(), slot, static_cast<int>(e)));
     entry.mKind = kinds[e];
@@ -399,14 +427,14 @@ HudFx::HudFx(int slot, const std::vector<int>& kinds) {
     if (entry.mMesh && mOffMat) entry.mMesh->SetMat(mOffMat);
     mEntries.push_back(entry);
   }
-  SetShowing(HudFind<Rnd::Mesh>(Name("%s fxwires%d.mesh", slot)),
-             TheApp().GetGameKind() == static_cast<int>(GameKind::Jam));
+  mWires = HudFind<Rnd::Mesh>(Name("%s fxwires%d.mesh", slot));
+  SetShowing(mWires, TheApp().GetGameKind() == static_cast<int>(GameKind::Jam));
 }
 
 void HudFx::SetStates(uint64_t mask) {
   // The guides are switched on their own, by `SetState`.
   constexpr int kGuides = static_cast<int>(PowerupType::GhostNotes);
-  for (Entry& entry : mEntries) {
+  for (HudFxEntry& entry : mEntries) {
     // A negative kind from the level's script is no effect at all.
     if (entry.mKind == kGuides || !entry.mMesh) continue;
     const bool on = entry.mKind >= 0 && ((mask >> (entry.mKind % 64)) & 1) != 0;
@@ -415,13 +443,13 @@ void HudFx::SetStates(uint64_t mask) {
 }
 
 void HudFx::SetState(int kind, bool on) {
-  for (Entry& entry : mEntries)
+  for (HudFxEntry& entry : mEntries)
     if (entry.mKind == kind && entry.mMesh)
       if (Rnd::Mat* mat = on ? mOnMat : mOffMat) entry.mMesh->SetMat(mat);
 }
 
 void HudFx::SetChosen(int kind) {
-  for (Entry& entry : mEntries)
+  for (HudFxEntry& entry : mEntries)
     if (entry.mText)
       if (Rnd::Font* font = entry.mKind == kind ? mOnFont : mOffFont) entry.mText->SetFont(font);
 }
@@ -470,11 +498,20 @@ void HudHilite::Slide(float x0, float y0, float x1, float y1, float duration) {
     Snap(x0, y0, x1, y1);
     return;
   }
-  // Each placed vertex travels straight to its corner of the rectangle, also when it moves only up or down.
+  mTarget[0] = x0, mTarget[1] = y0, mTarget[2] = x1, mTarget[3] = y1;
+  const auto& verts = mMesh->Verts();
+  // The left pieces go sideways with the top-left one, the right pieces with the bottom-right one.
+  const float left = (x0 - verts[kCorners[kTopLeft][0]].p.x) / duration;
+  const float right = (x1 - verts[kCorners[kBottomRight][0]].p.x) / duration;
+  const float speeds[kGroups] = {left, right, right, left};
   const Vector2 targets[kGroups] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
   for (int g = 0; g < kGroups; ++g) {
-    const Vector3& from = mMesh->Verts()[kCorners[g][0]].p;
-    mSpeedX[g] = (targets[g].x - from.x) / duration;
+    const Vector3& from = verts[kCorners[g][0]].p;
+    mSpeedX[g] = speeds[g];
+    // A corner already above or below its target has no line to slope along: it moves straight there.
+    mUpright[g] = from.x == targets[g].x;
+    mSlope[g] = mUpright[g] ? 0 : (from.y - targets[g].y) / (from.x - targets[g].x);
+    mIntercept[g] = targets[g].y - mSlope[g] * targets[g].x;
     mSpeedY[g] = (targets[g].y - from.y) / duration;
   }
   mFadeRate = static_cast<float>(1.0 / duration);
@@ -500,7 +537,12 @@ void HudHilite::Update(float tick) {
     t = mEnd;
   }
   const float dt = t - mLast;
-  for (int g = 0; g < kGroups; ++g) MoveGroup(g, mSpeedX[g] * dt, mSpeedY[g] * dt);
+  for (int g = 0; g < kGroups; ++g) {
+    const Vector3& at = mMesh->Verts()[kCorners[g][0]].p;
+    const float dx = mUpright[g] ? 0 : mSpeedX[g] * dt;
+    const float dy = mUpright[g] ? mSpeedY[g] * dt : mSlope[g] * (at.x + dx) + mIntercept[g] - at.y;
+    MoveGroup(g, dx, dy);
+  }
   mMesh->Sync(Rnd::Mesh::kSyncPoints);
   mFade = std::min(mFade + mFadeRate * dt, 1.0f);
   if (mMat) mMat->SetAlpha(mFade);
@@ -511,16 +553,37 @@ HudStick::HudStick() {
   mMesh = HudFind<Rnd::Mesh>("HUD1 analog_stick.mesh");
   mInOutMat = HudFind<Rnd::Mat>("HUD in_out_stick.mat");
   mUpDownMat = HudFind<Rnd::Mat>("HUD up_down_stick.mat");
-  SetShowing(mMesh, false);
-  mController = HudFind<Rnd::View>("tc_hi_group.view");
-  if (Rnd::Text* label = HudFind<Rnd::Text>("tc_pan.txt")) label->SetText(MetGetText(hudtext::kController));
-  SetShowing(mController, false);
+  ::SetShowing(mMesh, false);
 }
+
+void HudStick::SetShowing(bool showing) { ::SetShowing(mMesh, showing); }
 
 void HudStick::SetMat(const ZuStr& look) {
   Rnd::Mat* mat = look == "in_out" ? mInOutMat : look == "up_down" ? mUpDownMat : nullptr;
   if (mat && mMesh) mMesh->SetMat(mat);
 }
+
+HudController::HudController() {
+  mView = HudFind<Rnd::View>("tc_hi_group.view");
+  if (Rnd::Text* label = HudFind<Rnd::Text>("tc_pan.txt")) label->SetText(MetGetText(hudtext::kController));
+  ::SetShowing(mView, false);
+}
+
+void HudController::SetShowing(bool showing) { ::SetShowing(mView, showing); }
+
+HudScorePulse::HudScorePulse() {
+  mMesh = HudFind<Rnd::Mesh>(MakeString("%s score pulse.mesh", HudPrefix()));
+  ::SetShowing(mMesh, false);
+}
+
+void HudScorePulse::Place(const HudTag& tag) {
+  if (!mMesh) return;
+  if (Rnd::Mat* mat = mMesh->GetMat(); mat && tag.mPlayer) mat->SetEmissive(ColourFromName(tag.mPlayer->GetName()));
+  if (tag.mScore.mMesh) mMesh->SetLocalPos(tag.mScore.mMesh->LocalXfm().pos);
+  mMesh->SetShowing(true);
+}
+
+void HudScorePulse::Hide() { ::SetShowing(mMesh, false); }
 
 HudPos::HudPos(PlayMap* map) : mMap(map) {
   constexpr int kBarFrames = 410;
@@ -549,7 +612,7 @@ HudPos::HudPos(PlayMap* map) : mMap(map) {
   int start = 0;
   for (int i = 0; i < sections; ++i) {
     const int section = map->InstanceSection(i);
-    Entry entry;
+    HudPosEntry entry;
     entry.mMesh = Rnd::Create<Rnd::Mesh>(NewObjectName());
     entry.mMesh->Copy(segment, 0);
     if (mShape) {
@@ -599,7 +662,7 @@ void HudPos::Refresh() {
   const int current = mBar < 0 || !mMap ? -1 : mMap->InstanceInPass(mBar);
   mCurrent = -1;
   for (int i = 0; i < static_cast<int>(mEntries.size()); ++i) {
-    Entry& entry = mEntries[i];
+    HudPosEntry& entry = mEntries[i];
     float factor = kNarrow;
     Rnd::Mat* mat = i < current ? mPastMat : mNormMat;
     Rnd::Font* font = mWhiteFont;

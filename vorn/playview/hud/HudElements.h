@@ -9,6 +9,7 @@
 
 class Player;
 class PlayMap;
+struct HudTag;
 namespace Rnd {
 class Animatable;
 class Blur;
@@ -155,6 +156,8 @@ struct HudScreenRect {
   float mStart = 1e9f;
   float mRate = 1;
   Rnd::Mesh* mMesh = nullptr;
+  /// Milliseconds per tick of the system clock that the fade runs on.
+  float mMsFactor = 1;
   bool mFromBlack = false;
 };
 
@@ -164,14 +167,16 @@ struct HudWinMsg {
   enum class Stage { Off, Starting, Ranked, Thanked, Hoped, Done };
 
   explicit HudWinMsg(int gemDifficulty);
-  void Start() { mStage = Stage::Starting; }
-  bool Running() const { return mStage != Stage::Off; }
+  void Start() { mState = Stage::Starting; }
+  bool Running() const { return mState != Stage::Off; }
+  /// The general message line, which the win sequence shares with the rest of the HUD.
+  void HideGenMsg();
   void Update(float ms);
   /// Dims the screen and shows the rank that the difficulty earns.
   void ShowRank(float ms);
 
   float mTime = 1e9f;  ///< When the text on show came up.
-  Stage mStage = Stage::Off;
+  Stage mState = Stage::Off;
   int mDifficulty = 0;
   HudTextMsg mText{"HUD winmsg"};
   Rnd::Text* mGenMsg = nullptr;
@@ -183,13 +188,23 @@ struct HudPowerups {
   /// −1 and unknown kinds empty the slot.
   void Show(int kind);
 
-  /// The five powerups in the order of their kinds, then the multiplier.
-  static constexpr int kIcons = 6;
-  Rnd::View* mIcons[kIcons] = {};
+  Rnd::View* mAuto = nullptr;
+  Rnd::View* mNeut = nullptr;
+  Rnd::View* mBump = nullptr;
+  Rnd::View* mCrip = nullptr;
+  Rnd::View* mFree = nullptr;
+  Rnd::View* mMult = nullptr;
   Rnd::View* mSlot = nullptr;
 };
 
 /// The row of effects or powerups of the level, each lit while it is on.
+/// One entry of the effect panel.
+struct HudFxEntry {
+  Rnd::Mesh* mMesh = nullptr;
+  Rnd::Text* mText = nullptr;
+  int mKind = -1;
+};
+
 struct HudFx {
   explicit HudFx(int slot, const std::vector<int>& kinds);
   /// A bit for each kind; the ghost notes keep their own state.
@@ -197,16 +212,12 @@ struct HudFx {
   void SetState(int kind, bool on);
   void SetChosen(int kind);
 
-  struct Entry {
-    Rnd::Mesh* mMesh = nullptr;
-    Rnd::Text* mText = nullptr;
-    int mKind = -1;
-  };
+  Rnd::Mesh* mWires = nullptr;
   Rnd::Mat* mOnMat = nullptr;
   Rnd::Mat* mOffMat = nullptr;
   Rnd::Font* mOnFont = nullptr;
   Rnd::Font* mOffFont = nullptr;
-  std::vector<Entry> mEntries;
+  std::vector<HudFxEntry> mEntries;
 };
 
 /// A frame of four corner pieces that a level script snaps or slides onto a rectangle of the screen, fading in as
@@ -231,24 +242,56 @@ struct HudHilite {
   float mEnd = -8000.0f;
   float mDuration = 0;
   float mLast = 0;
+  /// Each placed vertex travels on the line through where it was and its corner of the rectangle, at its group's
+  /// horizontal speed.
+  float mSlope[kGroups] = {};
+  float mIntercept[kGroups] = {};
   float mSpeedX[kGroups] = {};
+  /// A corner that has no way to go sideways moves straight up or down at this speed instead.
+  bool mUpright[kGroups] = {};
   float mSpeedY[kGroups] = {};
   float mFadeRate = 0;
   float mFade = 1;
+  float mTarget[4] = {};
 
  private:
   bool Usable() const;
   void MoveGroup(int group, float dx, float dy);
 };
 
-/// The analog stick picture, in one of two looks, and the controller picture.
+/// The analog stick picture, in one of two looks.
 struct HudStick {
   HudStick();
+  void SetShowing(bool showing);
+  /// "in_out" or "up_down"; any other look changes nothing.
   void SetMat(const ZuStr& look);
   Rnd::Mesh* mMesh = nullptr;
   Rnd::Mat* mInOutMat = nullptr;
   Rnd::Mat* mUpDownMat = nullptr;
-  Rnd::View* mController = nullptr;
+};
+
+/// The controller picture, labelled with its name.
+struct HudController {
+  HudController();
+  void SetShowing(bool showing);
+  Rnd::View* mView = nullptr;
+};
+
+/// The pulse that marks the points leader's score, in the leader's colour.
+struct HudScorePulse {
+  HudScorePulse();
+  void Place(const HudTag& tag);
+  void Hide();
+  Rnd::Mesh* mMesh = nullptr;
+};
+
+/// One section of the position bar: a segment and its label, both made by the bar.
+struct HudPosEntry {
+  std::unique_ptr<Rnd::Mesh> mMesh;
+  std::unique_ptr<Rnd::Text> mText;
+  int mStart = 0;
+  int mLength = 0;
+  float mWidthFrame = 0;
 };
 
 /// The song's sections as a bar of segments, one a section with its label, the current one wide and bright, those
@@ -262,14 +305,7 @@ struct HudPos {
   void Tick(float tick);
   void Refresh();
 
-  struct Entry {
-    std::unique_ptr<Rnd::Mesh> mMesh;
-    std::unique_ptr<Rnd::Text> mText;
-    int mStart = 0;
-    int mLength = 0;
-    float mWidthFrame = 0;
-  };
-  std::vector<Entry> mEntries;
+  std::vector<HudPosEntry> mEntries;
   PlayMap* mMap = nullptr;
   Rnd::View* mView = nullptr;
   Rnd::MeshAnim* mShape = nullptr;

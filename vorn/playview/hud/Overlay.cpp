@@ -103,7 +103,7 @@ int PlayMapEnd() {
 
 }  // namespace
 
-Overlay* Overlay::Get() { return gOverlay; }
+Overlay* TheOverlay() { return gOverlay; }
 
 HudPlayer::HudPlayer(Player& player, int slot, int mapEnd, bool countdownOff, const std::vector<int>& fxKinds)
     : mPowerups(slot),
@@ -114,6 +114,11 @@ HudPlayer::HudPlayer(Player& player, int slot, int mapEnd, bool countdownOff, co
       mPoints(slot),
       mCountdown(slot, mapEnd, countdownOff),
       mPlayer(&player) {}
+
+void HudTag::Update(float tick, float ms) {
+  mAvatar.Update(tick);
+  mScore.Update(ms);
+}
 
 void HudPlayer::Update(float tick, float ms) {
   mEnergy.Update(tick);
@@ -131,8 +136,6 @@ HudCommon::HudCommon(int gemDifficulty, PlayMap* map, Player* author)
   mLabelSwap = HudFindOptional<Rnd::Animatable>("HUD1 label swap.tnm");
   if (mLabelSwap) mLabelSwap->SetFrame(0);
   mLabelSwapRamp.SetRange(kHudAnimFrames, 2 * kHudAnimFrames, kHudAnimMs);
-  mScorePulse = HudFind<Rnd::Mesh>(MakeString("%s score pulse.mesh", HudPrefix()));
-  if (mScorePulse) mScorePulse->SetShowing(false);
 }
 
 void HudCommon::Update(float tick, float ms) {
@@ -168,23 +171,23 @@ void HudCommon::UpdateCountIn(float tick) {
 }
 
 void HudWinMsg::Update(float ms) {
-  if (mStage == Stage::Off) return;
+  if (mState == Stage::Off) return;
   mText.Update(ms);
-  switch (mStage) {
+  switch (mState) {
     case Stage::Starting:
       ShowRank(ms);
-      mStage = Stage::Ranked;
+      mState = Stage::Ranked;
       break;
     case Stage::Ranked:
     case Stage::Thanked:
       if (ms - mTime <= kWinTextGapMs) break;
       mTime = ms;
-      if (mStage == Stage::Ranked) {
+      if (mState == Stage::Ranked) {
         mText.Show(MetGetText(hudtext::kThanks), kThanksSize, kWinTextHoldMs);
-        mStage = Stage::Thanked;
+        mState = Stage::Thanked;
       } else {
         mText.Show(MetGetText(hudtext::kHopeYouEnjoyed), kHopeSize, kWinTextHoldMs);
-        mStage = Stage::Hoped;
+        mState = Stage::Hoped;
       }
       break;
     case Stage::Hoped:
@@ -193,7 +196,7 @@ void HudWinMsg::Update(float ms) {
         mGenMsg->SetText(MetGetText(hudtext::kPressStartToExit));
         mGenMsg->SetShowing(true);
       }
-      mStage = Stage::Done;
+      mState = Stage::Done;
       break;
     default:
       break;
@@ -345,7 +348,7 @@ bool Overlay::OnSessionMsg(Message& message) {
       },
       [&](const FadeGameMsg& m) {
         mCommon->mScreenRect.Start(static_cast<float>(m.milliseconds), m.fadeIn);
-        if (!m.fadeIn && mCommon->mGenMsg) mCommon->mGenMsg->SetShowing(false);
+        if (!m.fadeIn) mCommon->mWinMsg.HideGenMsg();
       },
       [&](const RawControllerMsg& m) {
         if (mPlayMode == static_cast<int>(PlayMode::Net) && IsJam()) mCommon->mChat.OnKey(m.event.button);
@@ -483,13 +486,16 @@ void Overlay::OnPlaybackToggle(bool on) {
 
 void Overlay::OnTrackSelect(int track, Player* player) {
   if (track < -1 || track >= kTracks) return;
-  if (HudPlayer* hud = FindHudPlayer(player); hud && track != -1) {
-    if (hud->mTrack.mText) hud->mTrack.mText->SetText(mTrackNames[track]);
-    hud->mSelectedTrack = track;
-    if (mRenderer && track < mRenderer->NumTracks()) {
-      const int bar = static_cast<int>(mRenderer->GetTick() / kBarTicks);
-      hud->mFx.SetStates(mRenderer->GetBarCell(track, bar)->effect);
+  if (HudPlayer* hud = FindHudPlayer(player)) {
+    if (track != -1) {
+      if (hud->mTrack.mText) hud->mTrack.mText->SetText(mTrackNames[track]);
+      hud->mSelectedTrack = track;
+      if (mRenderer && track < mRenderer->NumTracks()) {
+        const int bar = static_cast<int>(mRenderer->GetTick() / kBarTicks);
+        hud->mFx.SetStates(mRenderer->GetBarCell(track, bar)->effect);
+      }
     }
+    // A phrase in progress flies out, also when the player leaves the game.
     if (!mIsTutorial) hud->mPoints.Cash();
   }
   if (track != -1) return;
@@ -550,16 +556,19 @@ void Overlay::Update(float tick) {
   const bool newBar = bar != mLastBar;
   mLastBar = bar;
   const float ms = tick * mMsPerTick;
-  for (auto& tag : mPlayerTags) {
-    tag->mAvatar.Update(tick);
-    tag->mScore.Update(ms);
-  }
+  for (auto& tag : mPlayerTags) tag->Update(tick, ms);
   for (auto& hud : mPlayerHuds) {
     hud->Update(tick, ms);
     if (newBar && mRenderer && hud->mSelectedTrack < mRenderer->NumTracks())
       hud->mFx.SetStates(mRenderer->GetBarCell(hud->mSelectedTrack, mLastBar)->effect);
   }
   mCommon->Update(tick, ms);
+  // A recorded game that plays back says so, and how to leave it, every frame.
+  GameManager* manager = TheApp().GetGameManager();
+  if (manager && manager->IsPlayingBack() && mCommon->mGenMsg) {
+    mCommon->mGenMsg->SetText(MetGetText(hudtext::kDemo));
+    mCommon->mGenMsg->SetShowing(true);
+  }
 }
 
 void Overlay::Draw() {
@@ -578,13 +587,9 @@ void Overlay::OnBarEffect(int track, int bar, uint64_t effect) {
 
 void Overlay::OnLeaderChange(Player* from, Player* to) {
   if (HudTag* tag = to ? FindHudTag(to) : nullptr) {
-    // The pulse sits on the leader's score.
-    if (mCommon->mScorePulse && tag->mScore.mMesh) {
-      mCommon->mScorePulse->SetLocalXfm(tag->mScore.mMesh->LocalXfm());
-      mCommon->mScorePulse->SetShowing(true);
-    }
-  } else if (mCommon->mScorePulse) {
-    mCommon->mScorePulse->SetShowing(false);
+    mCommon->mScorePulse.Place(*tag);
+  } else {
+    mCommon->mScorePulse.Hide();
   }
   if (HudTag* tag = from ? FindHudTag(from) : nullptr) tag->mAvatar.SetPulse(false);
   if (HudTag* tag = to ? FindHudTag(to) : nullptr) tag->mAvatar.SetPulse(true);

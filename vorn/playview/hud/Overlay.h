@@ -38,6 +38,7 @@ struct HudPlayer {
 /// Any player's score and icon.
 struct HudTag {
   HudTag(Player& player, int slot) : mScore(player, slot), mAvatar(player, slot), mPlayer(&player) {}
+  void Update(float tick, float ms);
   HudScore mScore;
   HudAvatar mAvatar;
   Player* mPlayer;
@@ -60,7 +61,8 @@ struct HudCommon {
   Ramp mLabelSwapRamp;
   HudHilite mHilite;
   HudStick mStick;
-  Rnd::Mesh* mScorePulse = nullptr;
+  HudController mController;
+  HudScorePulse mScorePulse;
   HudLetterbox mLetterbox;
   HudWinMsg mWinMsg;
   float mCountIn = 1;
@@ -77,9 +79,6 @@ class Overlay : public MsgSink {
  public:
   explicit Overlay(Renderer* renderer);
   ~Overlay() override;
-
-  /// The overlay of the running game, or null.
-  static Overlay* Get();
 
   void OnMsg(Message& message) override;
   void Update(float tick);
@@ -134,3 +133,6 @@ class Overlay : public MsgSink {
   int mMapEnd = 0;
   int mGemDifficulty = 0;
 };
+
+/// The overlay of the running game, or null.
+Overlay* TheOverlay();

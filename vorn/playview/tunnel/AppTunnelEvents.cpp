@@ -263,13 +263,13 @@ void AppTunnel::OnPlayback(bool on) {
   }
   mPlayback = on;
   mGemMeshes->ChangeKinds([&](TnlGem& gem) {
-    const int track = gem.track;
+    const int track = gem.mTrack;
     if (!TrackInRange(track)) return;
     if (on) {
-      if (gem.kind != mGhostGem[track]) gem.kind = static_cast<uint8_t>(mTrackGem[track]);
-    } else if (gem.kind == mTrackGem[track] && mTrackMode[track] != static_cast<int>(TrackMode::Scratch)) {
-      const int colour = gem.colour < kNumColours ? gem.colour : 0;
-      gem.kind = static_cast<uint8_t>(mCrateMode ? mCrateGem : mColourGem[colour]);
+      if (gem.mKind != mGhostGem[track]) gem.mKind = static_cast<uint8_t>(mTrackGem[track]);
+    } else if (gem.mKind == mTrackGem[track] && mTrackMode[track] != static_cast<int>(TrackMode::Scratch)) {
+      const int colour = gem.mColour < kNumColours ? gem.mColour : 0;
+      gem.mKind = static_cast<uint8_t>(mCrateMode ? mCrateGem : mColourGem[colour]);
     }
   });
   for (const auto& view : mPlayerViews) view->Activator().SetPlayback(on);

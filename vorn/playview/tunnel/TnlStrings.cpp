@@ -43,14 +43,140 @@ bool Crossing(const Vector3& a, const Vector3& b, const Plane& plane, Vector3& a
   return true;
 }
 
+/// A new string, named with the next number, drawn before every string made earlier.
+std::unique_ptr<Rnd::String> NewString(Rnd::View* view) {
+  auto string = Rnd::Create<Rnd::String>(MakeString("<tnlstr%04d>", ++gStringNumber));
+  if (view) view->AddDrawFirst(string.get());
+  return string;
+}
+
+/// The first pair of points, `step` apart, that the plane cuts.
+bool FirstCrossing(Rnd::String& string, int step, const Plane& plane, Vector3& at) {
+  for (int i = 0; i + 1 < string.NumPoints(); i += step) {
+    if (Crossing(string.PointAt(i).pos, string.PointAt(i + 1).pos, plane, at)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+void TnlMeasureString::AddSegment(int forMeasure, const Vector4& colour, const Vector3& from, const Vector3& to) {
+  if (measure != forMeasure) {
+    measure = forMeasure;
+    segments = 0;
+  }
+  const int n = segments++;
+  string->SetNumPoints(2 * segments);
+  string->SetPointColor(2 * n, colour);
+  string->SetPointPos(2 * n, from);
+  string->SetPointColor(2 * n + 1, colour);
+  string->SetPointPos(2 * n + 1, to);
+}
+
+void TnlMeasureString::Clear() {
+  measure = kCleared;
+  segments = 0;
+  Hide();
+}
+
+int TnlMeasureString::ShowFor(int forMeasure) {
+  if (measure != forMeasure) {
+    Hide();
+    return 0;
+  }
+  string->SetShowing(true);
+  return string->NumPoints();
+}
+
+void TnlMeasureString::Hide() { string->SetShowing(false); }
+
+bool TnlMeasureString::FindCrossing(const Plane& plane, Vector3& at) const {
+  return FirstCrossing(*string, 2, plane, at);
+}
+
+bool TnlSustainTrail::Start(int onTrack, const Vector4& colour, int gemId, float tick, float across, Rnd::Mat* mat,
+                            float width) {
+  if (id != kFree) return false;
+  string->SetWidth(width);
+  string->SetMat(mat);
+  string->SetShowing(true);
+  id = gemId;
+  stopped = false;
+  track = onTrack;
+  position = across;
+  tail = head = tick;
+  const Vector3 at = WallPoint(track, tick, position);
+  for (int point = 0; point < 2; ++point) {
+    string->SetPointColor(point, colour);
+    string->SetPointPos(point, at);
+  }
+  return true;
+}
+
+bool TnlSustainTrail::Stop(int gemId, float tick) {
+  if (id == kFree || id != gemId) return false;
+  Update(tick);
+  stopped = true;
+  return true;
+}
+
+void TnlSustainTrail::Update(float now) {
+  if (id == kFree) return;
+  if (head < now && !stopped) {
+    head = now;
+    string->SetPointPos(1, WallPoint(track, head, position));
+    if (head - tail > kTrailLength) {
+      tail = head - kTrailLength;
+      string->SetPointPos(0, WallPoint(track, tail, position));
+    }
+  }
+  if (now - head > kTrailLinger) {
+    string->SetShowing(false);
+    id = kFree;
+  }
+}
+
+bool TnlSustainTrail::FindCrossing(float now, Vector3& at) const {
+  if (id == kFree || now < tail || head < now) return false;
+  at = WallPoint(track, now, position);
+  return true;
+}
+
+void TnlCurveString::Init(Rnd::View* view, int onTrack, int ofMeasure, const Vector3 (&slots)[kSlots],
+                          const Vector4& colour, Rnd::Mat* mat, float width) {
+  track = onTrack;
+  measure = ofMeasure;
+  string = NewString(view);
+  string->SetLinePairs(false);
+  string->SetWidth(width);
+  string->SetMat(mat);
+  string->SetShowing(false);
+  for (const Vector3& slot : slots) {
+    if (IsUnset(slot)) continue;
+    const int index = string->NumPoints();
+    string->SetNumPoints(index + 1);
+    string->SetPointPos(index, slot);
+    string->SetPointColor(index, colour);
+  }
+}
+
+int TnlCurveString::Show() {
+  string->SetShowing(true);
+  return string->NumPoints();
+}
+
+void TnlCurveString::Hide() { string->SetShowing(false); }
+
+bool TnlCurveString::FindCrossing(const Plane& plane, Vector3& at) const {
+  return FirstCrossing(*string, 1, plane, at);
+}
 
 TnlStrings::TnlStrings(AppTunnel* owner, int budget) : mBudget(budget), mOwner(owner) {
   mGrid.resize(kRows * kColumns);
   mView = TnlFind<Rnd::View>("tnl strings");
   mTrails.resize(kTrails);
-  for (Trail& trail : mTrails) {
-    trail.string = MakeString();
+  for (TnlSustainTrail& trail : mTrails) {
+    trail.string = NewString(mView);
     trail.string->SetLinePairs(false);
     trail.string->SetNumPoints(2);
     trail.string->SetShowing(false);
@@ -63,13 +189,7 @@ TnlStrings::~TnlStrings() {
   mCurves.clear();
 }
 
-std::unique_ptr<Rnd::String> TnlStrings::MakeString() const {
-  auto string = Rnd::Create<Rnd::String>(::MakeString("<tnlstr%04d>", ++gStringNumber));
-  if (mView) mView->AddDrawFirst(string.get());
-  return string;
-}
-
-TnlStrings::MeasureString* TnlStrings::GetMeasureString(int track, int measure) const {
+TnlMeasureString* TnlStrings::GetMeasureString(int track, int measure) const {
   if (track < 0 || track >= kColumns) return nullptr;
   int row = measure % kRows;
   if (row < 0) row += kRows;
@@ -79,9 +199,9 @@ TnlStrings::MeasureString* TnlStrings::GetMeasureString(int track, int measure) 
 void TnlStrings::AddTrack(int track, Rnd::Mat* mat, float width) {
   if (track < 0 || track >= kColumns) return;
   for (int row = 0; row < kRows; ++row) {
-    auto record = std::make_unique<MeasureString>();
+    auto record = std::make_unique<TnlMeasureString>();
     record->track = track;
-    record->string = MakeString();
+    record->string = NewString(mView);
     record->string->SetLinePairs(true);
     record->string->SetMat(mat);
     record->string->SetWidth(width);
@@ -106,112 +226,44 @@ void TnlStrings::Subdivide(int track, Vector3 (&slots)[kSlots], int lo, int hi, 
 
 void TnlStrings::AddDuration(int track, const Vector4& colour, float startTick, float startPos, float endTick,
                              float endPos) {
-  MeasureString* record = GetMeasureString(track, MeasureOf(startTick));
-  if (!record) return;
   const int measure = MeasureOf(startTick);
+  TnlMeasureString* record = GetMeasureString(track, measure);
+  if (!record) return;
   Vector3 slots[kSlots] = {};
   slots[0] = WallPoint(track, startTick, startPos);
   slots[kSlots - 1] = WallPoint(track, endTick, endPos);
   Subdivide(track, slots, 0, kSlots - 1, startTick, startPos, endTick, endPos);
 
   if (IsUnset(slots[kSlots / 2])) {
-    if (record->measure != measure) {
-      record->measure = measure;
-      record->segments = 0;
-    }
-    const int n = record->segments++;
-    Rnd::String& string = *record->string;
-    string.SetNumPoints(2 * record->segments);
-    string.SetPointColor(2 * n, colour);
-    string.SetPointPos(2 * n, slots[0]);
-    string.SetPointColor(2 * n + 1, colour);
-    string.SetPointPos(2 * n + 1, slots[kSlots - 1]);
+    record->AddSegment(measure, colour, slots[0], slots[kSlots - 1]);
     return;
   }
-
-  const auto at = std::find_if(mCurves.begin(), mCurves.end(), [&](const Curve& c) { return c.measure >= measure; });
-  Curve& curve = *mCurves.insert(at, Curve{track, measure, MakeString()});
-  Rnd::String& string = *curve.string;
-  string.SetLinePairs(false);
-  string.SetWidth(record->string->Width());
-  string.SetMat(record->string->GetMat());
-  string.SetShowing(false);
-  for (const Vector3& slot : slots) {
-    if (IsUnset(slot)) continue;
-    const int index = string.NumPoints();
-    string.SetNumPoints(index + 1);
-    string.SetPointPos(index, slot);
-    string.SetPointColor(index, colour);
-  }
+  // A new curve comes before the older curves of its measure.
+  const auto at =
+      std::find_if(mCurves.begin(), mCurves.end(), [&](const TnlCurveString& c) { return c.measure >= measure; });
+  TnlCurveString& curve = *mCurves.emplace(at);
+  curve.Init(mView, track, measure, slots, colour, record->string->GetMat(), record->string->Width());
 }
 
 void TnlStrings::ClearMeasure(int track, int measure) {
-  if (MeasureString* record = GetMeasureString(track, measure)) {
-    record->measure = MeasureString::kCleared;
-    record->segments = 0;
-    record->string->SetShowing(false);
-  }
-  auto it = std::find_if(mCurves.begin(), mCurves.end(), [&](const Curve& c) { return c.measure >= measure; });
+  if (TnlMeasureString* record = GetMeasureString(track, measure)) record->Clear();
+  auto it = std::find_if(mCurves.begin(), mCurves.end(), [&](const TnlCurveString& c) { return c.measure >= measure; });
   while (it != mCurves.end() && it->measure == measure) {
     it = it->track == track ? mCurves.erase(it) : std::next(it);
   }
 }
 
 void TnlStrings::StartSustain(int track, const Vector4& colour, int id, float tick, float position) {
-  const MeasureString* column = GetMeasureString(track, 0);
-  if (!column || id == Trail::kFree) return;
-  const auto free = std::find_if(mTrails.begin(), mTrails.end(), [](const Trail& t) { return t.id == Trail::kFree; });
-  if (free == mTrails.end()) return;
-  Trail& trail = *free;
-  trail.string->SetWidth(column->string->Width());
-  trail.string->SetMat(column->string->GetMat());
-  trail.string->SetShowing(true);
-  trail.id = id;
-  trail.stopped = false;
-  trail.track = track;
-  trail.position = position;
-  trail.tail = trail.head = tick;
-  const Vector3 at = WallPoint(track, tick, position);
-  for (int point = 0; point < 2; ++point) {
-    trail.string->SetPointColor(point, colour);
-    trail.string->SetPointPos(point, at);
+  const TnlMeasureString* column = GetMeasureString(track, 0);
+  if (!column || id == TnlSustainTrail::kFree) return;
+  for (TnlSustainTrail& trail : mTrails) {
+    if (trail.Start(track, colour, id, tick, position, column->string->GetMat(), column->string->Width())) return;
   }
 }
 
 void TnlStrings::StopSustain(int id, float tick) {
-  const auto trail = std::find_if(mTrails.begin(), mTrails.end(), [&](const Trail& t) { return t.id == id; });
-  if (trail == mTrails.end() || id == Trail::kFree) return;
-  UpdateTrail(*trail, tick);
-  trail->stopped = true;
-}
-
-void TnlStrings::UpdateTrail(Trail& trail, float now) const {
-  if (trail.id == Trail::kFree) return;
-  if (trail.head < now && !trail.stopped) {
-    trail.head = now;
-    trail.string->SetPointPos(1, WallPoint(trail.track, trail.head, trail.position));
-    if (trail.head - trail.tail > kTrailLength) {
-      trail.tail = trail.head - kTrailLength;
-      trail.string->SetPointPos(0, WallPoint(trail.track, trail.tail, trail.position));
-    }
-  }
-  if (now - trail.head > kTrailLinger) {
-    trail.string->SetShowing(false);
-    trail.id = Trail::kFree;
-  }
-}
-
-void TnlStrings::ShowWithin(Rnd::String& string, bool linePairs, bool test, const Plane& plane, int& shown) const {
-  string.SetShowing(true);
-  shown += string.NumPoints();
-  if (!test) return;
-  const int step = linePairs ? 2 : 1;
-  for (int i = 0; i + 1 < string.NumPoints(); i += step) {
-    Vector3 at;
-    if (Crossing(string.PointAt(i).pos, string.PointAt(i + 1).pos, plane, at)) {
-      mOwner->StringFlare(at);
-      return;
-    }
+  for (TnlSustainTrail& trail : mTrails) {
+    if (trail.Stop(id, tick)) return;
   }
 }
 
@@ -223,31 +275,34 @@ void TnlStrings::Update(float now) {
   const Transform path = tunnel ? tunnel->PathTransform(now) : Transform{};
   const Plane plane = Plane::Through(path.pos, path.rot.row1);
   int shown = 0;
+  Vector3 at;
   auto curve = mCurves.begin();
   for (int measure = first; measure < first + kRows; ++measure) {
+    // Only the two oldest measures on show can reach the now plane.
     const bool test = measure <= first + 1;
     for (int track = 0; track < kColumns; ++track) {
-      MeasureString* record = GetMeasureString(track, measure);
+      TnlMeasureString* record = GetMeasureString(track, measure);
       if (!record) continue;
-      if (shown < mBudget && record->measure == measure) {
-        ShowWithin(*record->string, true, test, plane, shown);
-      } else {
-        record->string->SetShowing(false);
+      if (shown >= mBudget) {
+        record->Hide();
+        continue;
       }
+      const int points = record->ShowFor(measure);
+      shown += points;
+      if (test && points > 0 && record->FindCrossing(plane, at)) mOwner->StringFlare(at);
     }
     while (curve != mCurves.end() && curve->measure < measure) ++curve;
     for (; curve != mCurves.end() && curve->measure == measure; ++curve) {
-      if (shown < mBudget) {
-        ShowWithin(*curve->string, false, test, plane, shown);
-      } else {
-        curve->string->SetShowing(false);
+      if (shown >= mBudget) {
+        curve->Hide();
+        continue;
       }
+      shown += curve->Show();
+      if (test && curve->FindCrossing(plane, at)) mOwner->StringFlare(at);
     }
   }
-  for (Trail& trail : mTrails) {
-    UpdateTrail(trail, now);
-    if (trail.id != Trail::kFree && trail.tail <= now && now <= trail.head) {
-      mOwner->StringFlare(WallPoint(trail.track, now, trail.position));
-    }
+  for (TnlSustainTrail& trail : mTrails) {
+    trail.Update(now);
+    if (trail.FindCrossing(now, at)) mOwner->StringFlare(at);
   }
 }

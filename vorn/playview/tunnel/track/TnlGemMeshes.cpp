@@ -29,28 +29,28 @@ Vector4 ParticleColour(int colour) {
 
 Transform GemXfm(const TnlGem& gem) {
   const Rnd::Tunnel* tunnel = TheTunnel();
-  return tunnel ? tunnel->RingXfm(gem.track, gem.tick, gem.lane) : Transform{};
+  return tunnel ? tunnel->RingXfm(gem.mTrack, gem.mTick, gem.mLane) : Transform{};
 }
 
 }  // namespace
 
 TnlGem::TnlGem(int kind, int track, int colour, bool flash, float tick, float lane, float start)
-    : kind(static_cast<uint8_t>(kind)),
-      track(static_cast<int8_t>(track)),
-      flash(flash ? Flash::Pending : Flash::None),
-      colour(static_cast<uint8_t>(colour)),
-      tick(tick),
-      lane(lane),
-      start(start) {}
+    : mKind(static_cast<uint8_t>(kind)),
+      mTrack(static_cast<int8_t>(track)),
+      mFlash(flash ? Flash::Pending : Flash::None),
+      mColour(static_cast<uint8_t>(colour)),
+      mTick(tick),
+      mLane(lane),
+      mStart(start) {}
 
 void TnlGem::Unplace() {
-  if (set) {
-    set->multiMesh->Transforms().erase(instance);
-    set = nullptr;
-  } else if (particleSet) {
-    particleSet->system->FreeParticle(particle);
-    particleSet = nullptr;
-    particle = nullptr;
+  if (mSet) {
+    mSet->mMultiMesh->Transforms().erase(mInstance);
+    mSet = nullptr;
+  } else if (mPSet) {
+    mPSet->mSystem->FreeParticle(mParticle);
+    mPSet = nullptr;
+    mParticle = nullptr;
   }
 }
 
@@ -68,12 +68,12 @@ int TnlGemMeshes::RegisterMeshKind(const char* name, float offset, float factor)
     if (!multi) break;
     multi->Transforms().clear();
     auto set = std::make_unique<TnlMeshSet>();
-    set->multiMesh = multi;
+    set->mMultiMesh = multi;
     if (const Rnd::Mesh* mesh = multi->GetMesh()) {
-      set->start = mesh->MinScreen() + offset;
-      set->cost = static_cast<float>(mesh->Faces().size()) * factor;
+      set->mStart = mesh->MinScreen() + offset;
+      set->mCost = static_cast<float>(mesh->Faces().size()) * factor;
     }
-    if (previous) previous->next = set.get();
+    if (previous) previous->mNext = set.get();
     previous = set.get();
     mMeshSets.push_back(std::move(set));
   }
@@ -86,9 +86,9 @@ int TnlGemMeshes::RegisterMeshKind(const char* name, float offset, float factor)
 
 int TnlGemMeshes::RegisterParticleKind(const char* name) {
   auto set = std::make_unique<TnlParticleSet>();
-  set->system = Rnd::ParticleSys::Find(MakeString("%s.ps", name));
-  if (set->system) {
-    set->system->FreeAllParticles();
+  set->mSystem = Rnd::ParticleSys::Find(MakeString("%s.ps", name));
+  if (set->mSystem) {
+    set->mSystem->FreeAllParticles();
   } else {
     ConsolePrint(MakeString("The gem \"%s.ps\" is missing; its gems are not drawn", name));
   }
@@ -98,14 +98,14 @@ int TnlGemMeshes::RegisterParticleKind(const char* name) {
 
 void TnlGemMeshes::Add(const TnlGem& gem) {
   auto at = mGems.begin();
-  while (at != mGems.end() && at->tick < gem.tick) ++at;
-  for (; at != mGems.end() && at->tick == gem.tick; ++at) {
-    if (at->track == gem.track && at->lane == gem.lane) at->expire = gem.start;
+  while (at != mGems.end() && at->mTick < gem.mTick) ++at;
+  for (; at != mGems.end() && at->mTick == gem.mTick; ++at) {
+    if (at->mTrack == gem.mTrack && at->mLane == gem.mLane) at->mExpire = gem.mStart;
   }
   TnlGem copy = gem;
-  copy.set = nullptr;
-  copy.particleSet = nullptr;
-  copy.particle = nullptr;
+  copy.mSet = nullptr;
+  copy.mPSet = nullptr;
+  copy.mParticle = nullptr;
   mGems.insert(at, copy);
 }
 
@@ -116,38 +116,38 @@ std::list<TnlGem>::iterator TnlGemMeshes::Erase(std::list<TnlGem>::iterator at) 
 
 void TnlGemMeshes::Remove(int track, float tick, float lane) {
   auto at = mGems.begin();
-  while (at != mGems.end() && at->tick < tick) ++at;
-  while (at != mGems.end() && at->tick == tick) {
-    at = at->track == track && at->lane == lane ? Erase(at) : std::next(at);
+  while (at != mGems.end() && at->mTick < tick) ++at;
+  while (at != mGems.end() && at->mTick == tick) {
+    at = at->mTrack == track && at->mLane == lane ? Erase(at) : std::next(at);
   }
 }
 
 void TnlGemMeshes::RemoveSpan(int track, float from, float to) {
   auto at = mGems.begin();
-  while (at != mGems.end() && at->tick < from) ++at;
-  while (at != mGems.end() && at->tick < to) at = at->track == track ? Erase(at) : std::next(at);
+  while (at != mGems.end() && at->mTick < from) ++at;
+  while (at != mGems.end() && at->mTick < to) at = at->mTrack == track ? Erase(at) : std::next(at);
 }
 
 void TnlGemMeshes::Update(float now) {
-  while (!mGems.empty() && now - mGems.front().tick > kKeepBehind) Erase(mGems.begin());
+  while (!mGems.empty() && now - mGems.front().mTick > mKeepBehind) Erase(mGems.begin());
   float cost = 0;
   int count = 0;
   for (auto at = mGems.begin(); at != mGems.end();) {
     TnlGem& gem = *at;
-    if (gem.expire < now) {
+    if (gem.mExpire < now) {
       at = Erase(at);
       continue;
     }
-    if (gem.flash == TnlGem::Flash::Pending && now - gem.tick > -kFlashLead) {
-      if (gem.set) {
-        mFlash(gem.instance->pos);
-      } else if (gem.particleSet) {
-        mFlash(gem.particle->pos);
+    if (gem.mFlash == TnlGem::Flash::Pending && now - gem.mTick > -kFlashLead) {
+      if (gem.mSet) {
+        mFlash(gem.mInstance->pos);
+      } else if (gem.mPSet) {
+        mFlash(gem.mParticle->pos);
       }
-      gem.flash = TnlGem::Flash::Done;
+      gem.mFlash = TnlGem::Flash::Done;
     }
     if (cost < mBudget && count < mCountLimit) {
-      if (gem.start < now) {
+      if (gem.mStart < now) {
         cost += Place(gem, now);
         ++count;
       }
@@ -160,50 +160,50 @@ void TnlGemMeshes::Update(float now) {
 }
 
 float TnlGemMeshes::Place(TnlGem& gem, float now) {
-  if (gem.kind < kParticleKind) {
-    if (gem.kind >= mMeshSets.size() || !mMeshSets[gem.kind]->multiMesh) return 0;
-    if (!gem.set) {
-      gem.set = mMeshSets[gem.kind].get();
-      auto& list = gem.set->multiMesh->Transforms();
-      gem.instance = list.insert(list.end(), GemXfm(gem));
+  if (gem.mKind < kParticleKind) {
+    if (gem.mKind >= mMeshSets.size() || !mMeshSets[gem.mKind]->mMultiMesh) return 0;
+    if (!gem.mSet) {
+      gem.mSet = mMeshSets[gem.mKind].get();
+      auto& list = gem.mSet->mMultiMesh->Transforms();
+      gem.mInstance = list.insert(list.end(), GemXfm(gem));
     }
-    for (TnlMeshSet* level = gem.set; level; level = level->next) {
-      if (now + level->start < gem.tick) {
-        if (level != gem.set) {
-          auto& to = level->multiMesh->Transforms();
-          to.splice(to.end(), gem.set->multiMesh->Transforms(), gem.instance);
-          gem.set = level;
+    for (TnlMeshSet* level = gem.mSet; level; level = level->mNext) {
+      if (now + level->mStart < gem.mTick) {
+        if (level != gem.mSet) {
+          auto& to = level->mMultiMesh->Transforms();
+          to.splice(to.end(), gem.mSet->mMultiMesh->Transforms(), gem.mInstance);
+          gem.mSet = level;
         }
         break;
       }
     }
-    return gem.set->multiMesh->Showing() ? gem.set->cost : 0;
+    return gem.mSet->mMultiMesh->Showing() ? gem.mSet->mCost : 0;
   }
-  const size_t index = gem.kind - kParticleKind;
-  if (gem.particleSet) return gem.particleSet->cost;
-  if (index >= mParticleSets.size() || !mParticleSets[index]->system) return 0;
+  const size_t index = gem.mKind - kParticleKind;
+  if (gem.mPSet) return gem.mPSet->mCost;
+  if (index >= mParticleSets.size() || !mParticleSets[index]->mSystem) return 0;
   TnlParticleSet* set = mParticleSets[index].get();
-  Rnd::Particle* particle = set->system->AllocParticle();
+  Rnd::Particle* particle = set->mSystem->AllocParticle();
   if (!particle) return 0;
-  gem.particleSet = set;
-  gem.particle = particle;
-  particle->col = ParticleColour(gem.colour);
+  gem.mPSet = set;
+  gem.mParticle = particle;
+  particle->col = ParticleColour(gem.mColour);
   particle->pos = GemXfm(gem).pos;
-  particle->size = set->system->GetSettings().size.x;
-  return set->cost;
+  particle->size = set->mSystem->GetSettings().size.x;
+  return set->mCost;
 }
 
 void TnlGemMeshes::SetShowing(int kind, bool showing) {
   if (kind >= kParticleKind || kind >= static_cast<int>(mMeshSets.size())) return;
-  for (TnlMeshSet* level = mMeshSets[kind].get(); level && level->multiMesh; level = level->next) {
-    level->multiMesh->SetShowing(showing);
+  for (TnlMeshSet* level = mMeshSets[kind].get(); level && level->mMultiMesh; level = level->mNext) {
+    level->mMultiMesh->SetShowing(showing);
   }
 }
 
 void TnlGemMeshes::AddDrawsTo(int kind, Rnd::Drawable* drawable) {
   if (kind >= kParticleKind || kind >= static_cast<int>(mMeshSets.size())) return;
-  for (TnlMeshSet* level = mMeshSets[kind].get(); level && level->multiMesh; level = level->next) {
-    drawable->AddDraw(level->multiMesh);
+  for (TnlMeshSet* level = mMeshSets[kind].get(); level && level->mMultiMesh; level = level->mNext) {
+    drawable->AddDraw(level->mMultiMesh);
   }
 }
 

@@ -18,16 +18,16 @@ struct Particle;
 /// One level of detail of a mesh gem kind. A kind whose multimeshes are missing has one set without a multimesh,
 /// which places nothing.
 struct TnlMeshSet {
-  Rnd::MultiMesh* multiMesh = nullptr;
-  float start = 0;  ///< ticks ahead of now from which this level is used
-  TnlMeshSet* next = nullptr;
-  float cost = 0;  ///< faces of one gem
+  Rnd::MultiMesh* mMultiMesh = nullptr;
+  float mStart = 0;  ///< ticks ahead of now from which this level is used
+  TnlMeshSet* mNext = nullptr;
+  float mCost = 0;  ///< faces of one gem
 };
 
 /// A particle gem kind; a kind whose system is missing has no system and places nothing.
 struct TnlParticleSet {
-  Rnd::ParticleSys* system = nullptr;
-  float cost = 2;
+  Rnd::ParticleSys* mSystem = nullptr;
+  float mCost = 2;
 };
 
 /// One gem on the tunnel: a transform in its level's multimesh, or a particle of its kind's system, once placed.
@@ -36,18 +36,18 @@ struct TnlGem {
 
   enum class Flash : int8_t { None = 0, Pending = 1, Done = 2 };
 
-  uint8_t kind;
-  int8_t track;
-  Flash flash;
-  uint8_t colour;  ///< of particle gems: 1 green, 2 red, 3 yellow, 4 purple, any other white
-  float tick;
-  float lane;
-  float start;  ///< placed once now has passed this tick
-  float expire = 1.0e9f;
-  TnlMeshSet* set = nullptr;
-  TnlParticleSet* particleSet = nullptr;
-  std::list<Transform>::iterator instance;
-  Rnd::Particle* particle = nullptr;
+  uint8_t mKind;
+  int8_t mTrack;
+  Flash mFlash;
+  uint8_t mColour;  ///< of particle gems: 1 green, 2 red, 3 yellow, 4 purple, any other white
+  float mTick;
+  float mLane;
+  float mStart;  ///< placed once now has passed this tick
+  float mExpire = 1.0e9f;
+  TnlMeshSet* mSet = nullptr;
+  TnlParticleSet* mPSet = nullptr;
+  std::list<Transform>::iterator mInstance;
+  Rnd::Particle* mParticle = nullptr;
 
   /// Gives the transform or the particle back; the record stays.
   void Unplace();
@@ -101,5 +101,6 @@ class TnlGemMeshes {
   std::list<TnlGem> mGems;
   FlashAt mFlash;
   float mBudget;
+  float mKeepBehind = kKeepBehind;
   int mCountLimit = 1000;
 };
