@@ -317,13 +317,13 @@ TEST_F(TunnelParts, TheSabreRunsThroughTheSeekersGemsGrowsAndWigglesAfterACatch)
   CatchMsg early(Ahead(0), track, 1, true, mPlayer, 5);
   early.time = static_cast<Sch::Tick>(bar * kBar - 1);
   mTunnel->OnMsg(early);
-  EXPECT_EQ(sabre.Wiggle(), 0) << "a catch before the sabre's bars";
+  EXPECT_EQ(sabre.WiggleLevel(), 0) << "a catch before the sabre's bars";
   CatchMsg hit(static_cast<Sch::Tick>(bar * kBar), track, 1, true, mPlayer, 5);
   mTunnel->OnMsg(hit);
-  EXPECT_FLOAT_EQ(sabre.Wiggle(), 0.58f);
+  EXPECT_FLOAT_EQ(sabre.WiggleLevel(), 0.58f);
   mTunnel->Update(start + 500);
-  EXPECT_GT(sabre.Wiggle(), 0);
-  EXPECT_LT(sabre.Wiggle(), 0.58f);
+  EXPECT_GT(sabre.WiggleLevel(), 0);
+  EXPECT_LT(sabre.WiggleLevel(), 0.58f);
 
   SeekerMsg off(mPlayer, false);
   mTunnel->OnMsg(off);
