@@ -586,7 +586,11 @@ TEST_F(TunnelParts, ANeutralizerAndAnEraseSweepTheirBarsFasterThanTheMusic) {
   mTunnel->OnMsg(erase);
   ASSERT_EQ(mTunnel->Triggers().size(), 3u);
   EXPECT_EQ(static_cast<const TnlPanelFXDelay&>(*mTunnel->Triggers()[0].first).Bar(), 1);
-  EXPECT_FLOAT_EQ(mTunnel->Triggers()[2].second, 1900 + (3 * kBar - 1900) / 6);
+  // Exactly a sixth of the way: a multiplication by a rounded sixth misses bar 3 by a unit in the last place.
+  for (int i = 0; i < 3; ++i) {
+    const float now = 1900;
+    EXPECT_EQ(mTunnel->Triggers()[i].second, now + (static_cast<float>(i + 1) * kBar - now) / 6) << i;
+  }
   ShowEraseEffectMsg outside(mPlayer, 8, 0, 4, false);
   mTunnel->OnMsg(outside);
   EXPECT_EQ(mTunnel->Triggers().size(), 3u);
