@@ -173,7 +173,7 @@ void TnlArena::OnMsg(Message& message) {
     mScreenAnim->OnPoints();
   } else if (const auto* juice = message.As<JuiceAmountMsg>()) {
     if (mLocked || !solo || TheApp().GetGameKind() != static_cast<int>(GameKind::Game)) return;
-    const float f = juice->Fill();
+    const float f = juice->GetFraction();
     mLevel = f > kHighJuice ? 2 : static_cast<double>(f) < kLowJuice ? 0 : 1;
     mScreenAnim->SetLevel(mLevel);
   } else if (const auto* win = message.As<WinMsg>()) {

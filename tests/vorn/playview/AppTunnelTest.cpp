@@ -79,21 +79,21 @@ TEST_F(Tunnel, TheGridRunsTwoBarsAheadOnThePlayersTrackAndRecyclesItsLines) {
   const TnlGrid* grid = mTunnel->PlayerGrid(mPlayer);
   ASSERT_NE(grid, nullptr);
   ASSERT_EQ(grid->Lines().size(), 16u);
-  for (const TnlGrid::Line& line : grid->Lines()) ASSERT_NE(line.mesh, nullptr);
+  for (const TnlGridLine& line : grid->Lines()) ASSERT_NE(line.mMesh, nullptr);
   EXPECT_EQ(grid->Lines()[5].tick, 1200);
   TrackSelectMsg select(0, mPlayer, 6, 0, 0);
   mTunnel->OnMsg(select);
-  EXPECT_EQ(grid->Lines()[5].mesh->LocalXfm(), TheTunnel()->ScaledRingXfm(6, 1200, 0.5f, 0.97f));
+  EXPECT_EQ(grid->Lines()[5].mMesh->LocalXfm(), TheTunnel()->ScaledRingXfm(6, 1200, 0.5f, 0.97f));
   // A line more than a beat behind moves on by two bars.
   mTunnel->Update(1681);
   EXPECT_EQ(grid->Lines()[6].tick, 1440);
   EXPECT_EQ(grid->Lines()[5].tick, 1200 + 3840);
   EXPECT_EQ(grid->Lines()[2].tick, 480 + 3840);
-  EXPECT_EQ(grid->Lines()[2].mesh->LocalXfm(), TheTunnel()->ScaledRingXfm(6, 4320, 0.5f, 0.97f));
+  EXPECT_EQ(grid->Lines()[2].mMesh->LocalXfm(), TheTunnel()->ScaledRingXfm(6, 4320, 0.5f, 0.97f));
   TrackSelectMsg left(0, mPlayer, -1, 0, 0);
   mTunnel->OnMsg(left);
   mTunnel->Update(1682);
-  for (const TnlGrid::Line& line : grid->Lines()) EXPECT_FALSE(line.mesh->Showing());
+  for (const TnlGridLine& line : grid->Lines()) EXPECT_FALSE(line.mMesh->Showing());
 }
 
 TEST_F(Tunnel, TheGridMarksOnlyOpenBarsOfCaptureTracks) {

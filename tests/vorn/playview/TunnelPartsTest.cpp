@@ -317,13 +317,13 @@ TEST_F(TunnelParts, TheSabreRunsThroughTheSeekersGemsGrowsAndWigglesAfterACatch)
   CatchMsg early(Ahead(0), track, 1, true, mPlayer, 5);
   early.time = static_cast<Sch::Tick>(bar * kBar - 1);
   mTunnel->OnMsg(early);
-  EXPECT_EQ(sabre.Wiggle(), 0) << "a catch before the sabre's bars";
+  EXPECT_EQ(sabre.WiggleLevel(), 0) << "a catch before the sabre's bars";
   CatchMsg hit(static_cast<Sch::Tick>(bar * kBar), track, 1, true, mPlayer, 5);
   mTunnel->OnMsg(hit);
-  EXPECT_FLOAT_EQ(sabre.Wiggle(), 0.58f);
+  EXPECT_FLOAT_EQ(sabre.WiggleLevel(), 0.58f);
   mTunnel->Update(start + 500);
-  EXPECT_GT(sabre.Wiggle(), 0);
-  EXPECT_LT(sabre.Wiggle(), 0.58f);
+  EXPECT_GT(sabre.WiggleLevel(), 0);
+  EXPECT_LT(sabre.WiggleLevel(), 0.58f);
 
   SeekerMsg off(mPlayer, false);
   mTunnel->OnMsg(off);
@@ -586,7 +586,11 @@ TEST_F(TunnelParts, ANeutralizerAndAnEraseSweepTheirBarsFasterThanTheMusic) {
   mTunnel->OnMsg(erase);
   ASSERT_EQ(mTunnel->Triggers().size(), 3u);
   EXPECT_EQ(static_cast<const TnlPanelFXDelay&>(*mTunnel->Triggers()[0].first).Bar(), 1);
-  EXPECT_FLOAT_EQ(mTunnel->Triggers()[2].second, 1900 + (3 * kBar - 1900) / 6);
+  // Exactly a sixth of the way: a multiplication by a rounded sixth misses bar 3 by a unit in the last place.
+  for (int i = 0; i < 3; ++i) {
+    const float now = 1900;
+    EXPECT_EQ(mTunnel->Triggers()[i].second, now + (static_cast<float>(i + 1) * kBar - now) / 6) << i;
+  }
   ShowEraseEffectMsg outside(mPlayer, 8, 0, 4, false);
   mTunnel->OnMsg(outside);
   EXPECT_EQ(mTunnel->Triggers().size(), 3u);

@@ -294,7 +294,7 @@ struct JuiceAmountMsg : MessageOf<JuiceAmountMsg, 418, "JuiceAmountMsg", PlayerA
 
   int Juice() const;
   /// The share of the maximum.
-  float Fill() const { return FillOf(Juice()); }
+  float GetFraction() const { return FillOf(Juice()); }
 };
 
 /// A player's amount of points has changed.

@@ -44,6 +44,12 @@ class ForceFeedbackMgr {
   void SetBusy(int controller, int busy);
   void PlayPattern(int controller, int pattern);
   void PlayerPattern(const Player* player, Pattern pattern);
+  /// The patterns of a player's autocatch, bump, cripple and neutralize, and of a caught powerup.
+  void PlayerPattern0(const Player* player) { PlayerPattern(player, kAutocatch); }
+  void PlayerPattern1(const Player* player) { PlayerPattern(player, kBump); }
+  void PlayerPattern2(const Player* player) { PlayerPattern(player, kCrippled); }
+  void PlayerPattern3(const Player* player) { PlayerPattern(player, kNeutralized); }
+  void PlayerPattern4(const Player* player) { PlayerPattern(player, kCaughtPowerup); }
 
   uint8_t GetFlags() const { return mFlags; }
   int64_t GetPulseDuration() const { return mPulseDuration; }

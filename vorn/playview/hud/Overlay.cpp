@@ -396,7 +396,7 @@ bool Overlay::OnScoringMsg(Message& message) {
         if (!IsSolo() || !IsGame()) return;
         HudPlayer* hud = FindHudPlayer(m.player);
         if (!hud) return;
-        const float fraction = m.Fill();
+        const float fraction = m.GetFraction();
         hud->mEnergy.SetValue(fraction);
         if (HudTag* tag = FindHudTag(m.player)) tag->mAvatar.SetPulse(fraction > kPulseEnergy);
       },

@@ -254,13 +254,14 @@ void AppTunnel::RegisterGems(float colourOffset, float powerupOffset, int locals
 
 void AppTunnel::MakeStrings(int budget) {
   mStrings = std::make_unique<TnlStrings>(this, budget);
-  Rnd::Mat* gemMat = Rnd::Mat::Find("string gem mat");
-  Rnd::Mat* voxMat = Rnd::Mat::Find("voxstring.mat");
+  mStringGemMat = Rnd::Mat::Find("string gem mat");
+  mVoxStringMat = Rnd::Mat::Find("voxstring.mat");
   for (int i = 0; i < kNumTracks; ++i) {
     const auto mode = static_cast<TrackMode>(mTrackMode[i]);
-    if (mode == TrackMode::Vocal) mStrings->AddTrack(i, voxMat, 0.1f);
-    if (mode == TrackMode::Axe || mode == TrackMode::Scratch) mStrings->AddTrack(i, gemMat, 0.08f);
+    if (mode == TrackMode::Vocal) mStrings->AddTrack(i, mVoxStringMat, 0.1f);
+    if (mode == TrackMode::Axe || mode == TrackMode::Scratch) mStrings->AddTrack(i, mStringGemMat, 0.08f);
   }
+  mStringsView = TnlFind<Rnd::View>("tnl strings");
   mStringFlare = TnlFind<Rnd::ParticleSys>("string flare.ps");
   if (!mStringFlare) return;
   while (Rnd::Particle* flare = mStringFlare->AllocParticle()) {
@@ -358,7 +359,9 @@ void AppTunnel::ApplyLayout(const TunnelLayout& layout) {
     mTunnel->SetLodDistances(distances);
     mTunnel->SetHiddenRings(layout.hiddenRings);
     mTunnel->SetPath(mTunnel->Path());
-    mTunnel->SetLatticeColor(kLatticeColour * gTunnelColourGain);
+    Vector4 lattice;
+    Vector4::Scale(kLatticeColour, gTunnelColourGain, lattice);
+    mTunnel->SetLatticeColor(lattice);
   }
   if (auto* env = TnlFind<Rnd::Environ>("tunnel.env")) {
     env->ClearLights();
@@ -446,7 +449,7 @@ bool AppTunnel::OnPlayerMsg(Message& message) {
     TnlPlayerView* view = FindPlayerView(juice->player);
     if (view && mPlayMode == static_cast<int>(PlayMode::Solo) && mIsGame) {
       // The float share against the float threshold, so that exactly a fifth is not low.
-      view->Activator().SetLowJuice(juice->Fill() < kLowJuice);
+      view->Activator().SetLowJuice(juice->GetFraction() < kLowJuice);
     }
   } else if (const auto* multiplier = message.As<MultiplierStateMsg>()) {
     if (TnlPlayerView* view = FindPlayerView(multiplier->player)) {

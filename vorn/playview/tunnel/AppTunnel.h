@@ -140,6 +140,9 @@ class AppTunnel : public MsgSink {
   float GhostFade(int track) const { return mGhostFade[track]; }
   Rnd::Mat* GhostMat(int track) const { return mGhostMats[track]; }
   Rnd::ParticleSys* StringFlareSystem() const { return mStringFlare; }
+  Rnd::View* StringsView() const { return mStringsView; }
+  Rnd::Mat* StringGemMat() const { return mStringGemMat; }
+  Rnd::Mat* VoxStringMat() const { return mVoxStringMat; }
   int NumLiveFlashes() const;
   bool CrateMode() const { return mCrateMode; }
   void SetCrateMode(bool on) { mCrateMode = on; }
@@ -231,6 +234,10 @@ class AppTunnel : public MsgSink {
   std::array<Rnd::Mat*, kNumTracks> mGhostMats{};
   std::array<float, kNumTracks> mGhostFade{};
   Rnd::ParticleSys* mStringFlare = nullptr;
+  /// The view that draws the strings, and the materials of the strings of axe and scratch tracks and of vocal ones.
+  Rnd::View* mStringsView = nullptr;
+  Rnd::Mat* mStringGemMat = nullptr;
+  Rnd::Mat* mVoxStringMat = nullptr;
   Rnd::Light* mLatLight = nullptr;
   std::vector<GemFlash> mFlashes;
   /// The players' cameras as they were loaded, by local player.

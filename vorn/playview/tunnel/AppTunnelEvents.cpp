@@ -39,7 +39,7 @@ constexpr float kDrawnBehind = AppTunnel::kDrawnBehind;
 /// A panel change in a game shows when the music has covered this share of the way to its bar.
 constexpr float kPanelLead = 0.25f;
 /// An erase sweeps six times as fast as the music, a neutralizer four times.
-constexpr float kEraseLead = 1.0f / 6.0f;
+constexpr float kEraseShare = 6;
 constexpr float kNeutralizeLead = 0.25f;
 constexpr float kEraseReach = -1900;
 constexpr Vector4 kBlue = {0, 0, 1, 1};
@@ -141,7 +141,7 @@ void AppTunnel::OnShowErase(const ShowEraseEffectMsg& message) {
     for (int bar = message.firstBar; bar < message.endBar; ++bar) {
       const float delta = static_cast<float>(bar) * kBarTicks - now;
       if (delta > kEraseReach) {
-        AddTrigger(std::make_unique<TnlPanelFXDelay>(message.track, bar, true, this), now + delta * kEraseLead);
+        AddTrigger(std::make_unique<TnlPanelFXDelay>(message.track, bar, true, this), now + delta / kEraseShare);
       }
     }
   }

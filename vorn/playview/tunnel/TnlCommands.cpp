@@ -13,7 +13,7 @@
 namespace {
 
 /// With no argument, the drawable's showing flag; else shows it when the first argument is non-zero.
-ZuResult ShowDrawable(const ZuArgs& args, Rnd::Drawable* drawable) {
+ZuResult ShowDrawableCommand(const ZuArgs& args, Rnd::Drawable* drawable) {
   if (!drawable) return {};
   if (args.Count() == 0) return drawable->Showing() ? 1 : 0;
   drawable->SetShowing(args.Int(0) != 0);
@@ -22,7 +22,7 @@ ZuResult ShowDrawable(const ZuArgs& args, Rnd::Drawable* drawable) {
 
 ZuResult ShowNamed(const ZuArgs& args, std::initializer_list<const char*> names) {
   ZuResult result;
-  for (const char* name : names) result = ShowDrawable(args, Rnd::Drawable::Find(name));
+  for (const char* name : names) result = ShowDrawableCommand(args, Rnd::Drawable::Find(name));
   return result;
 }
 
@@ -48,11 +48,13 @@ const ZuCommand kNoLattice("nolattice", [] {
   }
 });
 
-const ZuCommand kActivator("activator",
-                           [](const ZuArgs& args) { return ShowDrawable(args, Rnd::Drawable::Find("activator0")); });
+const ZuCommand kActivator("activator", [](const ZuArgs& args) {
+  return ShowDrawableCommand(args, Rnd::Drawable::Find("activator0"));
+});
 
-const ZuCommand kNowRing("nowring",
-                         [](const ZuArgs& args) { return ShowDrawable(args, Rnd::Drawable::Find("nowring.view")); });
+const ZuCommand kNowRing("nowring", [](const ZuArgs& args) {
+  return ShowDrawableCommand(args, Rnd::Drawable::Find("nowring.view"));
+});
 
 const ZuCommand kSections("sections", [](const ZuArgs& args) {
   return ShowNamed(args, {"boundary msg", "boundary_ring.mesh", "boundary.view"});

@@ -84,7 +84,8 @@ bool TnlFire::Start(int id, int track, float from, float to, const Vector4& colo
     if (holder->System()) holder->System()->SetLocalRot(turn);
   }
   const Rnd::Tunnel* tunnel = TheTunnel();
-  const Matrix3 aim = turn * (tunnel ? tunnel->PathTransform(from).rot : Matrix3{});
+  Matrix3 aim;
+  Matrix3::Multiply(turn, tunnel ? tunnel->PathTransform(from).rot : Matrix3{}, aim);
   mFx.Aim(aim);
   mFxA.Aim(aim);
   mFx.Restart();
@@ -203,7 +204,7 @@ void TnlCripFx::Update(float now) {
           PlaySound("SND_CRIPPLER_HIT");
           victim->SetCripStart(now);
           if (world && world->GetForceFeedback()) {
-            world->GetForceFeedback()->PlayerPattern(victim->GetPlayer(), ForceFeedbackMgr::kCrippled);
+            world->GetForceFeedback()->PlayerPattern2(victim->GetPlayer());
           }
         }
         mHitTick = now;

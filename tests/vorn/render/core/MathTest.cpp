@@ -71,5 +71,30 @@ TEST(Profiler, RestartingTheFrameTimerClearsItAndTheWordsBesideIt) {
   EXPECT_EQ(profiler.FrameWords(), (std::array<uint32_t, 2>{0, 0}));
 }
 
+TEST(Rotations, MatrixProductsMayWriteOverEitherInput) {
+  const Matrix3 quarter = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
+  const Matrix3 twice = {{2, 0, 0}, {0, 2, 0}, {0, 0, 2}};
+  Matrix3 product;
+  Matrix3::Multiply(quarter, twice, product);
+  Vector3 v = {1, 0, 0};
+  Matrix3::MultiplyVector(v, product, v);
+  EXPECT_EQ(v, (Vector3{0, 2, 0}));
+  const Matrix3 a = Matrix3::FromEuler({0.3f, -0.7f, 1.1f}), b = Matrix3::FromEuler({1, 0.2f, -0.4f});
+  Matrix3 expected;
+  Matrix3::Multiply(a, b, expected);
+  Matrix3 intoA = a, intoB = b;
+  Matrix3::Multiply(intoA, b, intoA);
+  Matrix3::Multiply(a, intoB, intoB);
+  EXPECT_EQ(intoA, expected);
+  EXPECT_EQ(intoB, expected);
+  Vector3 row = b.row1;
+  Matrix3 m = b;
+  Matrix3::MultiplyVector(m.row1, m, m.row1);
+  EXPECT_EQ(m.row1, row * b);
+  Vector4 colour = {0, 0, 0.4f, 1};
+  Vector4::Scale(colour, 2, colour);
+  EXPECT_EQ(colour, (Vector4{0, 0, 0.8f, 2}));
+}
+
 }  // namespace
 }  // namespace test

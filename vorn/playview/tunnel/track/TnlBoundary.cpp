@@ -21,6 +21,7 @@ TnlBoundary::TnlBoundary(PlayMap* playMap, bool isGame) : mPlayMap(playMap), mIs
   mView = Rnd::View::Find("boundary.view");
   mMsg = Rnd::Manager::Find<Rnd::Text>("boundary msg");
   if (!mView) ConsolePrint("The play view needs the render object \"boundary.view\"");
+  if (mPlayMap) mLastSlot = mPlayMap->NumInstances();
   Place();
   if (mMsg) mMsg->SetShowing(mIsGame);
   UpdateMessage();
@@ -46,12 +47,11 @@ void TnlBoundary::UpdateMessage() {
   if (!mMsg) return;
   ZuStr text;
   if (mIsGame && mPlayMap) {
-    const int sections = mPlayMap->NumInstances();
     if (mBar == 0) {
       text = MetGetText(hudtext::kStart);
     } else if (mBar >= mPlayMap->PlayLength()) {
       text = MetGetText(hudtext::kFinish);
-    } else if (mPlayMap->InstanceInPass(mBar) == sections - 1) {
+    } else if (mPlayMap->InstanceInPass(mBar) == mLastSlot - 1) {
       text = MetGetText(hudtext::kFinalSection);
     }
   }

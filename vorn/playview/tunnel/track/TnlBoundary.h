@@ -26,4 +26,6 @@ class TnlBoundary {
   Rnd::View* mView = nullptr;
   Rnd::Text* mMsg = nullptr;
   int mBar = 0;
+  /// The index of the map's last slot, the end of the play: one more than its last section.
+  int mLastSlot = 0;
 };

@@ -35,33 +35,33 @@ TnlGrid::TnlGrid(AppTunnel& tunnel, int camera) : mTunnel(tunnel) {
     const bool onBeat = std::fmod(t, kBarTicks) == 0 || std::fmod(t, kBeatTicks) == 0;
     Rnd::Mesh* source = onBeat ? beat : halfBeat;
     mLines[k].tick = t;
-    mLines[k].mesh = TnlMakeMeshCopy(source, *view);
-    if (mLines[k].mesh) Place(mLines[k], t);
+    mLines[k].mMesh = TnlMakeMeshCopy(source, *view);
+    if (mLines[k].mMesh) Place(mLines[k], t);
   }
 }
 
 TnlGrid::~TnlGrid() = default;
 
-void TnlGrid::Place(Line& line, float tick) {
+void TnlGrid::Place(TnlGridLine& line, float tick) {
   line.tick = tick;
   const Rnd::Tunnel* tunnel = TheTunnel();
-  if (!line.mesh || !tunnel || mTrack == -1) return;
-  line.mesh->SetLocalXfm(tunnel->ScaledRingXfm(mTrack, tick, kAcross, kLineScale));
-  line.mesh->UpdateWorldXfm();
+  if (!line.mMesh || !tunnel || mTrack == -1) return;
+  line.mMesh->SetLocalXfm(tunnel->ScaledRingXfm(mTrack, tick, kAcross, kLineScale));
+  line.mMesh->UpdateWorldXfm();
 }
 
 void TnlGrid::MoveTo(int track) {
   mTrack = track;
-  for (Line& line : mLines) Place(line, std::trunc(line.tick));
+  for (TnlGridLine& line : mLines) Place(line, std::trunc(line.tick));
 }
 
 void TnlGrid::Update(float now) {
-  for (Line& line : mLines) {
-    if (!line.mesh) continue;
+  for (TnlGridLine& line : mLines) {
+    if (!line.mMesh) continue;
     if (now - line.tick > kPassedTicks) Place(line, line.tick + kAheadTicks);
     const float alpha = std::min((kAheadTicks - line.tick + now) / kBarTicks, kMaxAlpha);
-    line.mesh->SetVertColors({1, 1, 1, alpha});
+    line.mMesh->SetVertColors({1, 1, 1, alpha});
     const int bar = static_cast<int>(line.tick) / static_cast<int>(kBarTicks);
-    line.mesh->SetShowing(mTrack != -1 && !mTunnel.GridHidden(mTrack, bar));
+    line.mMesh->SetShowing(mTrack != -1 && !mTunnel.GridHidden(mTrack, bar));
   }
 }

@@ -8,6 +8,12 @@ namespace Rnd {
 class Mesh;
 }
 
+/// One line of a beat grid: its own copy of a line mesh, and the tick where it stands.
+struct TnlGridLine {
+  std::unique_ptr<Rnd::Mesh> mMesh;
+  float tick = 0;
+};
+
 /// The beat grid of one player: sixteen lines across the player's track, one every half beat, running two bars ahead
 /// of the music and recycled as they pass. They fade in as they approach and show only on bars open for capture.
 class TnlGrid {
@@ -25,16 +31,12 @@ class TnlGrid {
   void MoveTo(int track);
   int Track() const { return mTrack; }
 
-  struct Line {
-    std::unique_ptr<Rnd::Mesh> mesh;
-    float tick = 0;
-  };
-  const std::vector<Line>& Lines() const { return mLines; }
+  const std::vector<TnlGridLine>& Lines() const { return mLines; }
 
  private:
-  void Place(Line& line, float tick);
+  void Place(TnlGridLine& line, float tick);
 
   AppTunnel& mTunnel;
-  std::vector<Line> mLines;
+  std::vector<TnlGridLine> mLines;
   int mTrack = 0;
 };

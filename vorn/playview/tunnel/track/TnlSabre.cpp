@@ -153,7 +153,7 @@ void TnlSabre::AddGem(float tick, float lane) {
     AddPoint(tick, lane, true);
     return;
   }
-  const Point last = mPoints.back();
+  const TnlSabrePoint last = mPoints.back();
   // Two gems on one tick have no line between them.
   if (tick > last.tick) {
     const float slope = (lane - last.lane) / (tick - last.tick);
@@ -198,7 +198,7 @@ void TnlSabre::Update(float now) {
       mRevealed = k + 1;
     }
   }
-  WigglePoints();
+  Wiggle(now);
   mFrame += 1;
   if (mGlowSystem) {
     for (Rnd::Particle* glow = mGlowSystem->FirstParticle(); glow; glow = glow->next) glow->size = mGlow * kGlowSize;
@@ -206,13 +206,13 @@ void TnlSabre::Update(float now) {
   mGlow = std::max(mGlow - kDecay, mGlowFloor);
 }
 
-void TnlSabre::WigglePoints() {
+void TnlSabre::Wiggle(float /*now*/) {
   if (mWiggle == 0) return;
   mWiggle = std::max(mWiggle - kDecay, 0.0f);
   const float omega = (mLevel * 0.1f + 0.1f) * kTwoPi;
   float a = 0.4f * mWiggle * std::sin(omega * mFrame);
   for (int k = 0; k < mRevealed; ++k) {
-    const Point& point = mPoints[k];
+    const TnlSabrePoint& point = mPoints[k];
     if (point.tick < mStrikeTick || point.isGem) continue;
     a *= -0.9f;
     if (mString) mString->SetPointPos(k, WallPoint(mTrack, point.tick, point.lane + a));

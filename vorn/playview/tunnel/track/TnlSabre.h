@@ -43,17 +43,18 @@ class TnlSeeker {
   int mGroup;
 };
 
+/// One point of a sabre's ribbon: on a gem, or in between two gems every 60 ticks.
+struct TnlSabrePoint {
+  Vector3 pos;
+  float tick;
+  float lane;
+  bool isGem;
+};
+
 /// A ribbon along the tunnel through the gems of the bars that the seeker shows, with a glow on every gem. It grows
 /// a point every 25 ticks once built, and after a catch its in-between points swing sideways for a moment.
 class TnlSabre {
  public:
-  struct Point {
-    Vector3 pos;
-    float tick;
-    float lane;
-    bool isGem;
-  };
-
   /// The ribbon "sabre_<c>.str" with the first letter of the colour's name, and the glows "gem_glow<index>.ps".
   TnlSabre(int playerIndex, const ZuStr& colourName);
   TnlSabre(const TnlSabre&) = delete;
@@ -70,9 +71,9 @@ class TnlSabre {
   void Strike(int count, float tick);
   void Update(float now);
 
-  const std::vector<Point>& Points() const { return mPoints; }
+  const std::vector<TnlSabrePoint>& Points() const { return mPoints; }
   int Revealed() const { return mRevealed; }
-  float Wiggle() const { return mWiggle; }
+  float WiggleLevel() const { return mWiggle; }
   float Glow() const { return mGlow; }
 
  private:
@@ -81,9 +82,10 @@ class TnlSabre {
   void FreeGlows();
   void AddGem(float tick, float lane);
   void AddPoint(float tick, float lane, bool isGem);
-  void WigglePoints();
+  /// Swings the in-between points after the last strike sideways, alternating and shrinking point by point.
+  void Wiggle(float now);
 
-  std::vector<Point> mPoints;
+  std::vector<TnlSabrePoint> mPoints;
   int mRevealed = 0;
   Rnd::String* mString = nullptr;
   int mFirstBar = 0;

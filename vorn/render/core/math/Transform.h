@@ -24,6 +24,11 @@ struct Matrix3 {
   Vector3 ToEuler() const;
   void ToEulerScale(Vector3& angles, Vector3& scale) const;
 
+  /// v × m, summed row 0, then row 1, then row 2; `out` may be `v` or a row of `m`.
+  static constexpr void MultiplyVector(const Vector3& v, const Matrix3& m, Vector3& out);
+  /// a × b, which applies `a` first; `out` may be `a` or `b`.
+  static constexpr void Multiply(const Matrix3& a, const Matrix3& b, Matrix3& out);
+
   constexpr Matrix3 Transposed() const {
     return {{row0.x, row1.x, row2.x}, {row0.y, row1.y, row2.y}, {row0.z, row1.z, row2.z}};
   }
@@ -43,6 +48,9 @@ constexpr Vector3 operator*(const Vector3& v, const Matrix3& m) { return m.row0 
 constexpr Vector3 operator*(const Vector3& p, const Transform& xfm) { return p * xfm.rot + xfm.pos; }
 constexpr Matrix3 operator*(const Matrix3& a, const Matrix3& b) { return {a.row0 * b, a.row1 * b, a.row2 * b}; }
 constexpr Transform operator*(const Transform& a, const Transform& b) { return {a.rot * b.rot, a.pos * b}; }
+
+constexpr void Matrix3::MultiplyVector(const Vector3& v, const Matrix3& m, Vector3& out) { out = v * m; }
+constexpr void Matrix3::Multiply(const Matrix3& a, const Matrix3& b, Matrix3& out) { out = a * b; }
 
 constexpr Matrix3 ScaleMatrixRows(const Vector3& scale, const Matrix3& m) {
   return {m.row0 * scale.x, m.row1 * scale.y, m.row2 * scale.z};

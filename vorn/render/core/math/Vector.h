@@ -39,6 +39,9 @@ struct Vector3 {
   constexpr Vector3& operator+=(const Vector3& b) { return *this = *this + b; }
   constexpr Vector3& operator-=(const Vector3& b) { return *this = *this - b; }
   constexpr Vector3& operator*=(float s) { return *this = *this * s; }
+
+  /// `out` may be `v`.
+  static constexpr void Scale(const Vector3& v, float s, Vector3& out) { out = v * s; }
 };
 
 /// A colour (red, green, blue, alpha; 1 is full intensity) or a homogeneous point.
@@ -53,6 +56,8 @@ struct Vector4 {
   constexpr Vector4& operator-=(const Vector4& b) { return *this = *this - b; }
   constexpr Vector4& operator*=(float s) { return *this = *this * s; }
 
+  /// Scales the alpha too; `out` may be `v`.
+  static constexpr void Scale(const Vector4& v, float s, Vector4& out) { out = v * s; }
   static constexpr Vector4 Lerp(const Vector4& a, const Vector4& b, float t) { return a + (b - a) * t; }
 };
 
