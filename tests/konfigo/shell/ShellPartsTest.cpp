@@ -425,6 +425,10 @@ TEST_F(SystemServices, NamesBecomeDiscPathsAndReplacementsStayBounded) {
   std::string full(600, '-');
   EXPECT_FALSE(StrReplaceAll(full, "-", "++"));
   EXPECT_EQ(full, std::string(600, '-')) << "a text that would not fit stays as it was";
+
+  EXPECT_EQ(RandomBelow(-1), 0);
+  EXPECT_EQ(RandomBelow(0), 0) << "no number lies below 0, and asking for one must not stop the program";
+  for (int i = 0; i < 50; ++i) EXPECT_LT(RandomBelow(3), 3);
 }
 
 class ShortStart : public Konfigo {};
