@@ -102,6 +102,27 @@ TEST_F(GfxRing, BlockImagesLandBlockByBlockLeftToRightThenDown) {
   for (const auto& c : cases) EXPECT_EQ(pixels[c.y * 64 + c.x] & 0xFF, c.colour) << c.x << ", " << c.y;
 }
 
+TEST_F(GfxRing, BlockStoredTexturesAreSentBlockByBlock) {
+  GfxInit();
+  GfxStart();
+  TexInit();
+  // 32 x 16: two blocks, the left one 0x10, the right one 0x20; read row by row, they would stripe.
+  auto pixels = std::make_shared<host::EeBuffer>(2 * 1024);
+  for (int i = 0; i < 512; ++i) {
+    host::StoreScalar<uint32_t>(pixels->Span().data() + i * 4, 0x80000000u | (i < 256 ? 0x10 : 0x20));
+  }
+  const int texture = TexRegister(pixels, 32, 16, 32, nullptr);
+  TexSetFlags(texture, kTexBlockLayout);
+  TexUse(texture, 0, 0);
+  ASSERT_TRUE(test::RunUntil([] { return !Gfx().busy; }, std::chrono::seconds(1)));
+  std::vector<uint32_t> vram(64 * 16);
+  host::gfx::ReadImage({.block = kTextureAreaBlock, .bufferWidth = 1, .width = 64, .height = 16},
+                       {reinterpret_cast<uint8_t*>(vram.data()), vram.size() * 4});
+  for (const auto& [x, y, colour] : {std::tuple{3, 1, 0x10u}, {3, 14, 0x10u}, {20, 1, 0x20u}, {31, 15, 0x20u}}) {
+    EXPECT_EQ(vram[y * 64 + x] & 0xFF, colour) << x << ", " << y;
+  }
+}
+
 TEST_F(GfxRing, TheTextureTableHolds2048) {
   EXPECT_EQ(TexBufWidth(65), 128);
   EXPECT_EQ(TexSizeLog2(448), 9);
