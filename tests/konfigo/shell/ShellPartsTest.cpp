@@ -264,6 +264,28 @@ TEST_F(ShellPage, TheFirstEnabledControlTakesTheFocusAndIconsToggle) {
   EXPECT_EQ(box.iconState, 0);
 }
 
+TEST_F(ShellPage, HelpSlidesEndOnTheSlideOfTheChosenAdaptor) {
+  constexpr int kFirstSlide = 254, kSeventhSlide = 248, kModemSlide = 247, kBroadbandSlide = 246;
+  for (const auto& [button, last] : {std::pair{0, kBroadbandSlide}, {1, kModemSlide}}) {
+    Enter(kPageMainHelp);
+    TControl& choice = *MenuCurrentPage().buttons.at(static_cast<size_t>(button));
+    RestoreFocus(*MenuCurrentPage().panel, &choice);
+    Tap(pad::kCross);
+    ASSERT_TRUE(FramesUntilPage(kFirstSlide)) << Menu().current;
+    for (int page = kFirstSlide - 1; page >= kSeventhSlide; --page) {
+      Tap(pad::kCross);
+      ASSERT_TRUE(FramesUntilPage(page)) << Menu().current;
+    }
+    Tap(pad::kCross);
+    EXPECT_TRUE(FramesUntilPage(last)) << button << ": " << Menu().current;
+    Tap(pad::kCross);
+    EXPECT_TRUE(FramesUntilPage(kPageMainMenu)) << Menu().current;
+  }
+  Enter(kFirstSlide);
+  Tap(pad::kTriangle);
+  EXPECT_TRUE(FramesUntilPage(kPageMainHelp)) << "the first slide goes back to the help menu";
+}
+
 TEST_F(ShellPage, ListsPageToTheirLastPage) {
   MenuCreate(kTestPage, "List", "", "", "", "");
   TPagingListBox& list = MenuAddListBox(60, 80, 500, 145, 0, {});
