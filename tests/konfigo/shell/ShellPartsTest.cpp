@@ -295,11 +295,13 @@ TEST_F(ShellPage, ListsPageToTheirLastPage) {
   Enter(kTestPage);
   for (int i = 0; i < 6; ++i) Tap(pad::kRight);
   EXPECT_EQ(list.top, 30);
+  EXPECT_EQ(list.offset, 1) << "letting right go scrolls, once the wide line is in view";
   EXPECT_EQ(list.Line(30).size(), 511u);
   Tap(pad::kDown);
   EXPECT_EQ(list.cursor, 30) << "the last line";
   Tap(pad::kLeft);
   EXPECT_EQ(list.top, 25);
+  EXPECT_EQ(list.offset, 0);
 }
 
 TEST_F(ShellPage, FieldsCompleteOrRefuseTheirEntryWhenLeft) {
