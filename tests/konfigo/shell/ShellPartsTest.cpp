@@ -410,6 +410,11 @@ TEST_F(ShellPage, OnScreenKeysRepeatAndShiftActsOnce) {
   MenuBuildingPage().screen->keyboardLayout = 1;
   Enter(kTestPage);
   Frames(20);
+  ASSERT_TRUE(Osk().focus);
+  EXPECT_EQ(Osk().focus->code, kKeyEnterCode) << "a page with a keyboard starts on ENTER";
+  EXPECT_EQ(Osk().specialKeys[1], Osk().focus);
+  ASSERT_TRUE(Osk().specialKeys[4]);
+  EXPECT_EQ(Osk().specialKeys[4]->code, kKeyShiftLeft);
   const auto focus = [](int code) {
     for (OskKey& key : OskCurrentLayout().keys) {
       if (key.code == code) Osk().focus = &key;
