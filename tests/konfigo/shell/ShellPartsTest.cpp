@@ -286,6 +286,31 @@ TEST_F(ShellPage, HelpSlidesEndOnTheSlideOfTheChosenAdaptor) {
   EXPECT_TRUE(FramesUntilPage(kPageMainHelp)) << "the first slide goes back to the help menu";
 }
 
+TEST_F(ShellPage, TheScreensPlaceMovesItsCubes) {
+  TCube& cube = Make<TCube>(std::array<float, 4>{200, 250, 0, 1}, 0, 300, 255, 255, 255, 255, 60, 0.8f, 0);
+  const auto litMiddle = [&cube](float screenX) {
+    GfxBeginFrame();
+    ViewUpdate({}, {screenX, -224, 0, 0});
+    cube.Draw(0, 0);
+    GfxEndFrame();
+    EXPECT_TRUE(test::RunUntil([] { return !Gfx().frameReady && !Gfx().busy; }, std::chrono::seconds(1)));
+    const host::gfx::Picture screen = host::gfx::CaptureScreen();
+    double sum = 0, count = 0;
+    for (int y = 0; y < screen.height; ++y) {
+      for (int x = 0; x < screen.width; ++x) {
+        const uint32_t pixel = screen.pixels[static_cast<size_t>(y * screen.width + x)];
+        if ((pixel & 0xFF) > 0x60 && (pixel >> 8 & 0xFF) > 0x60) sum += x, ++count;
+      }
+    }
+    EXPECT_GT(count, 100) << "the cube is drawn";
+    return count ? sum / count * 640 / screen.width : 0;
+  };
+  const double home = litMiddle(-320), moved = litMiddle(-220);
+  // Its front face moves by 100 pixels, its back face, further away, by less.
+  EXPECT_GT(moved - home, 80) << "a screen placed 100 further right shows its scene further right";
+  EXPECT_LE(moved - home, 100.5);
+}
+
 TEST_F(ShellPage, ListsPageToTheirLastPage) {
   MenuCreate(kTestPage, "List", "", "", "", "");
   TPagingListBox& list = MenuAddListBox(60, 80, 500, 145, 0, {});
