@@ -87,8 +87,6 @@ void DrawBox(int x, int y, int width, int bodyHeight, std::string_view text, int
   FontFlush();
 }
 
-void DrawPadRemovedBox() { DrawBox(85, 120, 470, 175, kPadText, 120, 170, false); }
-
 bool DiscHoldsSetup() { return host::disc::Search(kArchivePath).has_value(); }
 
 void WaitForTrayOpened() {
@@ -220,10 +218,12 @@ void MainCDIsOut() {
   MainStartMusic();
 }
 
+void MainDrawPadRemovedBox() { DrawBox(85, 120, 470, 175, kPadText, 120, 170, false); }
+
 bool MainCheckPad() {
   const pad::State state = pad::GetState({0, 0});
   if (state != pad::State::Disconnected) return true;
-  DrawPadRemovedBox();
+  MainDrawPadRemovedBox();
   return false;
 }
 
@@ -244,14 +244,16 @@ void LoadingBegin() {
     }
   }
   loading.counter = loading.frame = 0;
-  loading.handler = host::InterruptHandler(host::Interrupt::VBlankStart, [] {
-    Loading& state = TheLoading();
-    if (state.counter++ % kIconStep != 0) return;
-    for (const int x : kIconX) LoadImageToVram(state.icons[0].Start(), x, kIconY, kIconSize, kIconSize);
-    state.frame = state.frame % 4 + 1;
-    LoadImageToVram(state.icons[static_cast<size_t>(state.frame)].Start(), kIconX[state.frame - 1], kIconY, kIconSize,
-                    kIconSize);
-  });
+  loading.handler = host::InterruptHandler(host::Interrupt::VBlankStart, LoadingVBlankHandler);
+}
+
+void LoadingVBlankHandler() {
+  Loading& state = TheLoading();
+  if (state.counter++ % kIconStep != 0) return;
+  for (const int x : kIconX) LoadImageToVram(state.icons[0].Start(), x, kIconY, kIconSize, kIconSize);
+  state.frame = state.frame % 4 + 1;
+  LoadImageToVram(state.icons[static_cast<size_t>(state.frame)].Start(), kIconX[state.frame - 1], kIconY, kIconSize,
+                  kIconSize);
 }
 
 void LoadingEnd() {
@@ -282,16 +284,28 @@ void SaveScreenshot(std::string_view name) {
   host::Print("file closed\n");
 }
 
+void MainLoadFont() { Shell().font = FontLoad("font/dorwint.fnt", kDorwintMetrics); }
+
+void MainLoadSounds() {
+  ShellState& shell = Shell();
+  shell.soundBank = SndLoad("snd/Network.bnk");
+  KbSetSound(shell.soundBank, kKeyboardSound);
+}
+
+void MainPrintMemory() {
+  // The block stays allocated: its address is the figure printed.
+  host::Printf("Memory used: %iK\n", static_cast<int>(host::EeMemory().Allocate(1024).value / 1024));
+}
+
 void MainStartUp(int argc, char** argv) {
   ParseLaunchArgs(argc, argv);
   ShellState& shell = Shell();
   shell.exitTestNetwork = shell.exitHelpVideo = shell.exitChat = false;
   SystemInit(true, kMediaMode, "dat.big", false, "KONFIGO", 0);
   LoadingBegin();
-  shell.font = FontLoad("font/dorwint.fnt", kDorwintMetrics);
+  MainLoadFont();
   MainInitMusic();
-  shell.soundBank = SndLoad("snd/Network.bnk");
-  KbSetSound(shell.soundBank, kKeyboardSound);
+  MainLoadSounds();
   shell.version = std::string(kVersion);
   ViewInit(kScreenWidth, kScreenHeight);
   MCInit();
@@ -301,8 +315,8 @@ void MainStartUp(int argc, char** argv) {
   NetModulesStart();
   SystemLateInit();
   MCStartupCheck();
-  host::Printf("Memory used: %iK\n", static_cast<int>(host::EeMemory().Allocate(1024).value / 1024));
-  shell.showTiming = false;
+  MainPrintMemory();
+  System().debugOverlay = false;
   MenuSetLabels();
   NetLoadServerFile();
   NetPutInitServers();

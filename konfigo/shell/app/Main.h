@@ -27,7 +27,6 @@ struct ShellState {
   int font = 0;
   int soundBank = 0;
   bool padConnected = true;
-  bool showTiming = false;
 };
 
 ShellState& Shell();
@@ -50,10 +49,17 @@ void MainUpdateMusic();
 void MainShutdownSound();
 void MainCheckTray();
 void MainCDIsOut();
+void MainDrawPadRemovedBox();
 /// False, with the controller box drawn, while no controller answers in port 1.
 bool MainCheckPad();
 void LoadingBegin();
 void LoadingEnd();
+/// Steps the loading icon through its four slots, one step every 15 vertical blanks.
+void LoadingVBlankHandler();
+void MainLoadFont();
+/// The menu sounds' bank; its sound 4 becomes the keyboard's click.
+void MainLoadSounds();
+void MainPrintMemory();
 void SleepMs(int ms);
 /// Writes the picture on the screen to the development host, as a 640 x 448 TGA file.
 void SaveScreenshot(std::string_view name);

@@ -79,6 +79,7 @@ void SystemInit(bool discMode, int mediaMode, std::string_view archiveName, bool
   state.discMode = discMode;
   state.mediaMode = mediaMode;
   state.noReboot = noReboot;
+  state.debugOverlay = false;
   state.discFolder = std::string(discFolder);
   state.moduleFolder = discFolder.empty() ? "cdrom0:\\IRX\\" : "cdrom0:\\" + state.discFolder + "\\IRX\\";
   state.consoleId = "0000000000000000";
@@ -136,7 +137,7 @@ void SystemFrameBegin() {
 
 void SystemFrameEnd() {
   FontFlush();
-  if (Gfx().showTiming) GfxShowTiming();
+  if (System().debugOverlay) GfxShowTiming();
   SndService();
   GfxEndFrame();
   ++System().frameCount;
@@ -249,8 +250,11 @@ std::optional<std::string_view> BigPrefix(std::string_view name) {
   return name.substr(kBigPrefix.size());
 }
 
+void MemZero(host::ByteSpan buffer) { std::ranges::fill(buffer, uint8_t{0}); }
+
 int RandomBelow(int n) {
-  if (n == -1) return 0;
+  // No number lies below 0; the division by it would stop the program.
+  if (n == -1 || n == 0) return 0;
   return static_cast<int>(Random()() % 0x7FFFFFFF) % n;
 }
 

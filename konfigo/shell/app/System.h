@@ -23,6 +23,8 @@ struct SystemState {
   bool discMode = true;
   int mediaMode = kMediaMode;
   bool noReboot = false;
+  /// Set, the frame end draws the graphics timing bars.
+  bool debugOverlay = false;
   std::string discFolder;
   std::string moduleFolder;
   std::string consoleId = "0000000000000000";
@@ -62,6 +64,8 @@ void ArchiveInit(std::string_view name);
 /// What follows "big0:" (or "BIG0:"), when the name begins so.
 std::optional<std::string_view> BigPrefix(std::string_view name);
 
+void MemZero(host::ByteSpan buffer);
+/// A pseudo-random number modulo `n`; 0 when `n` is 0 or -1.
 int RandomBelow(int n);
 /// Replaces every `find` in `text`; false, with `text` unchanged, when the result would not fit `capacity` bytes.
 bool StrReplaceAll(std::string& text, std::string_view find, std::string_view replacement, size_t capacity = 608);

@@ -35,6 +35,7 @@ struct Archive {
   std::vector<BigEntry> directory;
   uint32_t firstSector = 0;
   BigMember open;
+  uint64_t bytesRead = 0;
 };
 
 Archive& TheArchive() { return host::Device<Archive>(); }
@@ -196,11 +197,19 @@ int BigSize(const BigMember& member, int offset, int whence) {
 
 uint32_t BigReadSectors(host::ByteSpan buffer, uint32_t sectors, uint32_t firstSector, int descriptor) {
   sectors = std::min<uint32_t>(sectors, static_cast<uint32_t>(buffer.size() / kBigSector));
-  if (System().discMode) return DiscRead(buffer, sectors, firstSector);
-  FileSeek(descriptor, static_cast<int>(firstSector * kBigSector), static_cast<int>(host::file::Origin::Start));
-  const int read = FileRead(descriptor, buffer.first(sectors * kBigSector));
-  return read <= 0 ? 0 : static_cast<uint32_t>(host::RoundUp(static_cast<size_t>(read), kBigSector) / kBigSector);
+  uint32_t read = 0;
+  if (System().discMode) {
+    read = DiscRead(buffer, sectors, firstSector);
+  } else {
+    FileSeek(descriptor, static_cast<int>(firstSector * kBigSector), static_cast<int>(host::file::Origin::Start));
+    const int bytes = FileRead(descriptor, buffer.first(sectors * kBigSector));
+    read = bytes <= 0 ? 0 : static_cast<uint32_t>(host::RoundUp(static_cast<size_t>(bytes), kBigSector) / kBigSector);
+  }
+  TheArchive().bytesRead += uint64_t{read} * kBigSector;
+  return read;
 }
+
+uint64_t BigBytesRead() { return TheArchive().bytesRead; }
 
 size_t BigRead(host::ByteSpan buffer, size_t elementSize, size_t count, const BigMember& member, uint32_t offset) {
   if (member.firstSector < 0 || elementSize == 0) return 0;

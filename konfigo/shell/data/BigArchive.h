@@ -55,5 +55,7 @@ std::optional<size_t> BigLoad(host::ByteSpan buffer, std::string_view name);
 std::optional<host::EeBuffer> BigMalloc(std::string_view name, size_t* size = nullptr);
 /// Sectors read: none when the read failed.
 uint32_t BigReadSectors(host::ByteSpan buffer, uint32_t sectors, uint32_t firstSector, int descriptor);
+/// The bytes that the member reads have brought in since start-up, in whole sectors.
+uint64_t BigBytesRead();
 
 }  // namespace konfigo

@@ -175,12 +175,17 @@ void FontAddStr(std::string_view text, int x, int y, int font, int margin) {
 
 /// False when no token occurs in the text.
 bool QueueWithSubstitutions(std::string_view text, int x, int y, int font, int left) {
-  const Fonts& fonts = TheFonts();
+  Fonts& fonts = TheFonts();
   for (const Substitution& substitution : fonts.substitutions) {
     const size_t at = text.find(substitution.token);
     if (at == std::string_view::npos) continue;
     const std::string_view part = text.substr(0, std::min(at, kMaxPart));
-    if (!part.empty()) FontAddStr(part, x, y, font, left);
+    // The tab stop and the wrap edge belong to the text before the token, even when there is none.
+    if (part.empty()) {
+      fonts.tab = fonts.wrap = 0;
+    } else {
+      FontAddStr(part, x, y, font, left);
+    }
     const int pictureX = left + FontGetWidth(part, font);
     const int pictureY = y + FontGetTextHeight(part, font);
     const int alpha = SlotOf(font, "FontDrawStr").a;

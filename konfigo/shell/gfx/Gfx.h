@@ -62,7 +62,6 @@ struct GfxState {
   host::gfx::Scissor drawScissor{};
   host::gfx::XyOffset drawOffset{};
   host::InterruptHandler vblank, dmaEnd;
-  bool showTiming = false;
   uint16_t flipTime = 0, dmaEndTime = 0, gpuTime = 0;
 };
 

@@ -243,6 +243,11 @@ const Texture& TexGet(int texture) {
   return table.textures[static_cast<size_t>(texture)];
 }
 
+void TexSetFlags(int texture, uint32_t flags) {
+  TexGet(texture);
+  Table().textures[static_cast<size_t>(texture)].flags = flags;
+}
+
 int TexCount() { return static_cast<int>(Table().textures.size()); }
 
 void TexUse(int texture, int place, int blend) {
@@ -258,10 +263,17 @@ void TexUse(int texture, int place, int blend) {
   const size_t quadwords = (bytes + 15) / 16;
   const Context context = place ? Context::Second : Context::First;
 
-  PacketWriter packet = GfxAlloc(quadwords / GifTag::kMaxLoops * 8 + 80);
+  const size_t blocks = size_t{(entry.width + 15u) / 16u} * ((entry.height + 15u) / 16u);
+  const size_t uploadQuadwords = entry.flags & kTexBlockLayout ? blocks * 8 : quadwords / GifTag::kMaxLoops * 8;
+  PacketWriter packet = GfxAlloc(uploadQuadwords + 80);
   packet.OpenGif(GifTag::Writes()).Set(Reg::TexFlush, 0).CloseGif(false);
-  GfxUploadImage(packet, entry.pixels->Start(), quadwords, {.dbp = block, .dbw = bufferWidth, .dpsm = psm}, {},
-                 {entry.width, entry.height});
+  if (entry.flags & kTexBlockLayout) {
+    GfxUploadBlocks(packet, entry.pixels->Start(), {.dbp = block, .dbw = bufferWidth, .dpsm = psm}, {},
+                    {entry.width, entry.height});
+  } else {
+    GfxUploadImage(packet, entry.pixels->Start(), quadwords, {.dbp = block, .dbw = bufferWidth, .dpsm = psm}, {},
+                   {entry.width, entry.height});
+  }
   if (entry.palette) {
     GfxUploadImage(packet, entry.palette->Start(), kPaletteBytes / 16, {.dbp = kPaletteBlock, .dbw = 1}, {}, {16, 16});
   }

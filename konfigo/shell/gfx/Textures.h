@@ -17,6 +17,8 @@ inline constexpr int kTextureAreaBlock = 2867200 / 256;
 inline constexpr int kPaletteBlock = 16380;
 inline constexpr uint32_t kFreeVram = 0x144000;
 inline constexpr size_t kStagingBytes = 2 << 20;
+/// A texture flag: the pixels are 32-bit 16 x 16 blocks, as the picture decoder leaves them.
+inline constexpr uint32_t kTexBlockLayout = 1;
 
 struct Texture {
   std::shared_ptr<host::EeBuffer> pixels;
@@ -39,6 +41,7 @@ void TexLateInit();
 int TexRegister(std::shared_ptr<host::EeBuffer> pixels, int width, int height, int depth,
                 std::shared_ptr<host::EeBuffer> palette);
 const Texture& TexGet(int texture);
+void TexSetFlags(int texture, uint32_t flags);
 int TexCount();
 /// Sends the texture to video memory and sets the texture and blending registers: blend 1 adds, 2 subtracts, others
 /// blend over. A non-zero `place` puts it that many pixels further in, for the second context.

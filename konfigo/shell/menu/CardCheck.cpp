@@ -116,10 +116,10 @@ bool MCLoad(std::string_view path, host::ByteSpan buffer) {
     host::Printf("MCLoad() error: Can't open %s\n", text.c_str());
     return false;
   }
-  if (!card::Read(descriptor, buffer)) return false;
-  const int read = card::Wait();
-  if (read < 0) return false;
+  // The file is closed whatever the read gave, or a failed read would keep it open for the rest of the run.
+  const int read = card::Read(descriptor, buffer) ? card::Wait() : -1;
   if (card::Close(descriptor)) card::Wait();
+  if (read < 0) return false;
   return static_cast<size_t>(read) == buffer.size();
 }
 

@@ -258,8 +258,11 @@ int TPagingListBox::Input() {
   if (PadButtons(pad::kCross) || key == kKeyEnter) Run(Action::Cross);
   if (PadButtons(pad::kSquare) || key == ' ') Run(Action::Square);
   if (PadButtons(pad::kSelect) || (special && low == kUsageF1)) Run(Action::Select);
-  if (PadStickRightNow()) ScrollRight();
-  if (PadStickLeftNow()) ScrollLeft();
+  // A press of left or right pages; letting it go, or holding the stick over, scrolls the lines sideways by one.
+  const bool rightHeld = PadButtonsDown(pad::kRight) != 0, leftHeld = PadButtonsDown(pad::kLeft) != 0;
+  if ((heldRight && !rightHeld) || PadStickRightNow() || (special && low == kUsageRight)) ScrollRight();
+  if ((heldLeft && !leftHeld) || PadStickLeftNow() || (special && low == kUsageLeft)) ScrollLeft();
+  heldRight = rightHeld, heldLeft = leftHeld;
   return 0;
 }
 
@@ -298,6 +301,7 @@ void TPagingListBox::Draw(float px, float py) {
 void EditKeys(TControl& control) {
   const uint16_t key = KbGetKey(0);
   MenuState& menu = Menu();
+  // Enter on any other control reaches its cross action through the control's own key dispatch, once.
   if (!control.isEdit) return;
   auto& edit = static_cast<TEdit&>(control);
   if (key & kKeySpecial) {

@@ -90,6 +90,7 @@ class TPagingListBox : public TControl {
 
  private:
   std::vector<std::string> lines;
+  bool heldRight = false, heldLeft = false;  ///< as the last input pass saw the direction pad
 };
 
 /// The anyKey action of buttons and fields: arrows leave a field whose entry is accepted; Enter and Tab advance.

@@ -78,7 +78,10 @@ void RegisterTokens(const MenuArtTextures& art) {
   }
 }
 
-void BuildCubes(MenuState& menu) {
+}  // namespace
+
+void MenuBuildCubes() {
+  MenuState& menu = Menu();
   struct CubeRow {
     float x, y;
     int axis, period;
@@ -97,6 +100,8 @@ void BuildCubes(MenuState& menu) {
     AddChild(*menu.cubes, cube);
   }
 }
+
+namespace {
 
 void BuildSharedWidgets(MenuState& menu) {
   const MenuArtTextures& art = menu.art;
@@ -166,6 +171,16 @@ void BuildSlides(const MenuArtTextures& art) {
 
 }  // namespace
 
+void MenuBuildMain() {
+  MenuState& menu = Menu();
+  RegisterTokens(menu.art);
+  BuildSharedWidgets(menu);
+  BuildMainMenu();
+  MCBuildPages();
+  BuildMainHelp();
+  BuildSlides(menu.art);
+}
+
 void MenuBuildAll(int width, int height) {
   static_cast<void>(width);
   static_cast<void>(height);
@@ -177,13 +192,8 @@ void MenuBuildAll(int width, int height) {
   LoadArt(menu.art);
   menu.status = &Make<TWipe>(529, 46, menu.art.connecting, menu.art.sparkle);
   menu.status->step = 4;
-  BuildCubes(menu);
-  RegisterTokens(menu.art);
-  BuildSharedWidgets(menu);
-  BuildMainMenu();
-  MCBuildPages();
-  BuildMainHelp();
-  BuildSlides(menu.art);
+  MenuBuildCubes();
+  MenuBuildMain();
   RpCreatePages();
   SpCreateMenus();
 }

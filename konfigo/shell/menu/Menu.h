@@ -156,6 +156,10 @@ bool MenuInTransition();
 
 // The fixed content: art, cube scene, main menu, help slides and card pages.
 void MenuBuildAll(int width, int height);
+/// The background scene of seven cubes, shown while the status mode is 1 to 3.
+void MenuBuildCubes();
+/// The glyph tokens, the overlays' shared widgets, the main menu, the card pages, the main help and its slides.
+void MenuBuildMain();
 void MenuStartSlides(TControl& button);
 void MenuSetStatusAnim(int mode);
 void MenuDrawCubes(int alpha);

@@ -26,9 +26,13 @@ constexpr float kSceneDepth = 320;
 /// and enter the screen at its edges.
 constexpr float kSceneOffsetX = 230, kSceneOffsetY = -190;
 
+constexpr Matrix4 kIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+
 struct WidgetStore {
   std::vector<std::unique_ptr<TComponent>> widgets;
   Matrix4 view{};
+  /// Where the screen that is being drawn puts the scene: its rotation, then its position.
+  Matrix4 world = kIdentity;
 };
 
 WidgetStore& Store() { return host::Device<WidgetStore>(); }
@@ -451,22 +455,23 @@ Matrix4 TurnedView(const Matrix4& view, std::array<float, 3> centre, float degre
 }  // namespace
 
 void TCube::Draw(float, float) {
-  const auto middle = [this](const std::array<float, 4>& at) {
-    return std::array<float, 3>{at[0] + kSceneOffsetX - kScreenWidth / 2 + size / 2,
-                                at[1] + kSceneOffsetY - kScreenHeight / 2 + size / 2, at[2] + size / 2};
+  // The world-screen matrix: the camera's view of the scene as the screen turns and places it.
+  const Matrix4 screen = Times(Store().view, Store().world);
+  const auto corner = [](const std::array<float, 4>& at) {
+    return std::array<float, 3>{at[0] + kSceneOffsetX, at[1] + kSceneOffsetY, at[2]};
+  };
+  const auto middle = [this, &corner](const std::array<float, 4>& at) {
+    const std::array<float, 3> low = corner(at);
+    return std::array<float, 3>{low[0] + size / 2, low[1] + size / 2, low[2] + size / 2};
   };
   const float degrees = static_cast<float>(Menu().drawFrames) * turnRate;
-  const Matrix4 view = TurnedView(Store().view, middle(position), degrees);
+  const Matrix4 view = TurnedView(screen, middle(position), degrees);
   const std::array<Rgb, 6> faces = {shades[0], shades[1], shades[1], shades[2], shades[2], shades[3]};
-  const auto corner = [](const std::array<float, 4>& at) {
-    return std::array<float, 3>{at[0] + kSceneOffsetX - kScreenWidth / 2, at[1] + kSceneOffsetY - kScreenHeight / 2,
-                                at[2]};
-  };
   GfxDrawCube(corner(position), view, 0, 0, size, faces, Faded(alpha), 1);
   const int edges = Faded(16);
   GfxDrawCubeEdges(corner(position), view, 0, 0, size, {r, g, b}, edges, 1);
   // The frame at the start turns about its own centre; turned about the moving cube's, it would swing far off.
-  GfxDrawCubeEdges(corner(start), TurnedView(Store().view, middle(start), degrees), 0, 0, size, {r, g, b}, edges, 1);
+  GfxDrawCubeEdges(corner(start), TurnedView(screen, middle(start), degrees), 0, 0, size, {r, g, b}, edges, 1);
 }
 
 void AddChild(TComponent& parent, TComponent& child) {
@@ -542,9 +547,16 @@ void ViewInit(int width, int height) {
 }
 
 void ViewUpdate(const std::array<float, 4>& rotation, const std::array<float, 4>& position) {
-  // The scene is seen from a fixed camera; the screen neither turns nor moves in konfigo.
-  static_cast<void>(rotation);
-  static_cast<void>(position);
+  // The camera stays where ViewInit put it; the screen's own turn and place move the scene in front of it.
+  const auto turn = [](size_t i, size_t j, float angle) {
+    Matrix4 m = kIdentity;
+    const float c = std::cos(angle), s = std::sin(angle);
+    m[i][i] = c, m[i][j] = -s, m[j][i] = s, m[j][j] = c;
+    return m;
+  };
+  Matrix4 world = Times(Times(turn(1, 2, rotation[0]), turn(0, 2, rotation[1])), turn(0, 1, rotation[2]));
+  for (size_t i = 0; i < 3; ++i) world[i][3] = position[i];
+  Store().world = world;
 }
 
 }  // namespace konfigo

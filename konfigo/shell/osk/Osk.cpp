@@ -66,15 +66,6 @@ OskKey* KeyWithCode(OskLayout& layout, uint8_t code) {
   return nullptr;
 }
 
-void LinkKeys(OskLayout& layout) {
-  for (OskKey& key : layout.keys) {
-    key.upKey = KeyWithCode(layout, key.up);
-    key.downKey = KeyWithCode(layout, key.down);
-    key.leftKey = KeyWithCode(layout, key.left);
-    key.rightKey = KeyWithCode(layout, key.right);
-  }
-}
-
 /// The range of slide offsets at which the slide from `offset` toward `target` comes to rest.
 std::pair<int, int> RestingLifts(int offset, int target) {
   if (offset < target) return {target - kStopShort, target};
@@ -367,6 +358,7 @@ void OskInit() {
 
 void OskLoadLayouts() {
   OskState& osk = Osk();
+  osk.specialKeys = {};
   OskLoadLayout("osk/qwerty.txt", osk.layouts[0]);
   OskLoadLayout("osk/numpad.txt", osk.layouts[1]);
   osk.focus = OskCurrentLayout().keys.empty() ? nullptr : &OskCurrentLayout().keys.front();
@@ -436,10 +428,24 @@ void OskKeepClear(ScreenRows field, int legendTop, std::span<const ScreenRows> o
   if (!field.Empty()) osk.target = std::max(osk.lowest, TargetAtMost(offset, rest.top - around.bottom));
 }
 
+void OskLinkKeys() {
+  OskState& osk = Osk();
+  OskLayout& layout = OskCurrentLayout();
+  for (OskKey& key : layout.keys) {
+    key.upKey = KeyWithCode(layout, key.up);
+    key.downKey = KeyWithCode(layout, key.down);
+    key.leftKey = KeyWithCode(layout, key.left);
+    key.rightKey = KeyWithCode(layout, key.right);
+  }
+  for (size_t i = 0; i < kOskSpecialCodes.size(); ++i) {
+    osk.specialKeys[i] = KeyWithCode(layout, static_cast<uint8_t>(kOskSpecialCodes[i]));
+  }
+}
+
 void OskPageEnter() {
   OskState& osk = Osk();
   OskLayout& layout = OskCurrentLayout();
-  LinkKeys(layout);
+  OskLinkKeys();
   osk.focus = KeyWithCode(layout, kKeyEnterCode);
   osk.closing = osk.focus == nullptr;
 }

@@ -55,6 +55,10 @@ struct OskKey {
   OskKey* rightKey = nullptr;
 };
 
+/// The keys that a page switch finds again by their codes: space, enter, back, caps, shift, exit, option, "@", record.
+inline constexpr std::array<int, 9> kOskSpecialCodes = {
+    kKeySpaceCode, kKeyEnterCode, kKeyBack, kKeyCaps, kKeyShiftLeft, kKeyExit, kKeyOption, kKeyAt, kKeyRecord};
+
 struct OskLayout {
   std::vector<OskKey> keys;
   std::array<float, 3> origin{}, secondOrigin{};
@@ -79,6 +83,7 @@ struct OskState {
   int keyboard = 1;
   int page = 0;
   OskKey* focus = nullptr;
+  std::array<OskKey*, kOskSpecialCodes.size()> specialKeys{};  ///< of the current keyboard, in the order of the codes
   bool shift = false, caps = false;
   int unchangedFrames = 0, repeatSteps = 0;
   bool repeat = false;
@@ -117,6 +122,8 @@ ScreenRows OskExtent();
 /// place above the legend keeps them all in view. Otherwise it rests below the field when it fits between the field
 /// and the legend, else above the field. When no place keeps both clear, the field wins.
 void OskKeepClear(ScreenRows field, int legendTop, std::span<const ScreenRows> others = {});
+/// Links the current keyboard's keys to their neighbours and finds its special keys.
+void OskLinkKeys();
 void OskPageEnter();
 void OskClose();
 void OskFrame();

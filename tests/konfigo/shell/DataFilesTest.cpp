@@ -68,7 +68,9 @@ TEST_F(DataFiles, MembersAreFoundByEitherSpellingAndReadInWholeSectors) {
   EXPECT_THAT(TakeText(), HasSubstr("BigInit(): number of files = 2"));
 
   host::EeBuffer buffer(4096);
+  const uint64_t before = BigBytesRead();
   EXPECT_EQ(BigLoad(buffer.Span(), "ART\\A.BMP"), 3u);
+  EXPECT_EQ(BigBytesRead() - before, 2048u) << "members are read in whole sectors";
   EXPECT_EQ(buffer.Span()[2], 3);
   size_t size = 0;
   const auto member = BigMalloc("pops/large.bin", &size);
@@ -80,6 +82,9 @@ TEST_F(DataFiles, MembersAreFoundByEitherSpellingAndReadInWholeSectors) {
   EXPECT_EQ(BigSize(open, 0, static_cast<int>(host::file::Origin::End)), 2049);
   EXPECT_EQ(BigSize(open, -49, static_cast<int>(host::file::Origin::End)), 2000);
   EXPECT_EQ(BigSize(open, 7, static_cast<int>(host::file::Origin::Start)), 7);
+  TakeText();
+  EXPECT_EQ(BigOpen("art/a.bmp").size, 3u);
+  EXPECT_THAT(TakeText(), HasSubstr("Didn't close last File!"));
   BigClose();
   EXPECT_EQ(BigSize(BigOpen("pops/none.bin"), 0, static_cast<int>(host::file::Origin::End)), 0);
   BigClose();

@@ -9,8 +9,10 @@
 #include "host/input/Pad.h"
 #include "host/kernel/Clock.h"
 #include "host/kernel/Device.h"
+#include "host/kernel/Faults.h"
 #include "konfigo/shell/app/Main.h"
 #include "konfigo/shell/app/System.h"
+#include "konfigo/shell/menu/CardCheck.h"
 #include "konfigo/shell/menu/Menu.h"
 #include "konfigo/shell/osk/Osk.h"
 #include "konfigo/shell/sound/SoundClient.h"
@@ -97,6 +99,15 @@ TEST_F(Konfigo, FormattingACardThatIsFormattedAlreadyFails) {
   EXPECT_TRUE(FramesUntilPage(kPageFormatFailed, 200));
   Tap(pad::kCross);
   EXPECT_TRUE(FramesUntilPage(kPageRegistrationSplash, 200)) << "CONTINUE checks the card again";
+}
+
+TEST_F(Konfigo, ACardReadThatFailsIsReportedAndLeavesTheCardUsable) {
+  Boot(Card::Formatted, host::card::kCapacityKb, {"/KEEP/FILE"});
+  std::array<uint8_t, 1> byte{};
+  host::InjectFault(host::FaultSite::Card, 2);
+  EXPECT_FALSE(MCLoad("/KEEP/FILE", byte)) << "the read fails";
+  for (int i = 0; i <= host::card::kMaxOpenFiles; ++i) EXPECT_TRUE(MCLoad("/KEEP/FILE", byte)) << i;
+  EXPECT_EQ(byte[0], 1);
 }
 
 TEST_F(Konfigo, StartThenCrossHandsBackToTheMenuWithFive) {

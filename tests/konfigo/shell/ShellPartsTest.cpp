@@ -102,6 +102,27 @@ TEST_F(GfxRing, BlockImagesLandBlockByBlockLeftToRightThenDown) {
   for (const auto& c : cases) EXPECT_EQ(pixels[c.y * 64 + c.x] & 0xFF, c.colour) << c.x << ", " << c.y;
 }
 
+TEST_F(GfxRing, BlockStoredTexturesAreSentBlockByBlock) {
+  GfxInit();
+  GfxStart();
+  TexInit();
+  // 32 x 16: two blocks, the left one 0x10, the right one 0x20; read row by row, they would stripe.
+  auto pixels = std::make_shared<host::EeBuffer>(2 * 1024);
+  for (int i = 0; i < 512; ++i) {
+    host::StoreScalar<uint32_t>(pixels->Span().data() + i * 4, 0x80000000u | (i < 256 ? 0x10 : 0x20));
+  }
+  const int texture = TexRegister(pixels, 32, 16, 32, nullptr);
+  TexSetFlags(texture, kTexBlockLayout);
+  TexUse(texture, 0, 0);
+  ASSERT_TRUE(test::RunUntil([] { return !Gfx().busy; }, std::chrono::seconds(1)));
+  std::vector<uint32_t> vram(64 * 16);
+  host::gfx::ReadImage({.block = kTextureAreaBlock, .bufferWidth = 1, .width = 64, .height = 16},
+                       {reinterpret_cast<uint8_t*>(vram.data()), vram.size() * 4});
+  for (const auto& [x, y, colour] : {std::tuple{3, 1, 0x10u}, {3, 14, 0x10u}, {20, 1, 0x20u}, {31, 15, 0x20u}}) {
+    EXPECT_EQ(vram[y * 64 + x] & 0xFF, colour) << x << ", " << y;
+  }
+}
+
 TEST_F(GfxRing, TheTextureTableHolds2048) {
   EXPECT_EQ(TexBufWidth(65), 128);
   EXPECT_EQ(TexSizeLog2(448), 9);
@@ -243,6 +264,53 @@ TEST_F(ShellPage, TheFirstEnabledControlTakesTheFocusAndIconsToggle) {
   EXPECT_EQ(box.iconState, 0);
 }
 
+TEST_F(ShellPage, HelpSlidesEndOnTheSlideOfTheChosenAdaptor) {
+  constexpr int kFirstSlide = 254, kSeventhSlide = 248, kModemSlide = 247, kBroadbandSlide = 246;
+  for (const auto& [button, last] : {std::pair{0, kBroadbandSlide}, {1, kModemSlide}}) {
+    Enter(kPageMainHelp);
+    TControl& choice = *MenuCurrentPage().buttons.at(static_cast<size_t>(button));
+    RestoreFocus(*MenuCurrentPage().panel, &choice);
+    Tap(pad::kCross);
+    ASSERT_TRUE(FramesUntilPage(kFirstSlide)) << Menu().current;
+    for (int page = kFirstSlide - 1; page >= kSeventhSlide; --page) {
+      Tap(pad::kCross);
+      ASSERT_TRUE(FramesUntilPage(page)) << Menu().current;
+    }
+    Tap(pad::kCross);
+    EXPECT_TRUE(FramesUntilPage(last)) << button << ": " << Menu().current;
+    Tap(pad::kCross);
+    EXPECT_TRUE(FramesUntilPage(kPageMainMenu)) << Menu().current;
+  }
+  Enter(kFirstSlide);
+  Tap(pad::kTriangle);
+  EXPECT_TRUE(FramesUntilPage(kPageMainHelp)) << "the first slide goes back to the help menu";
+}
+
+TEST_F(ShellPage, TheScreensPlaceMovesItsCubes) {
+  TCube& cube = Make<TCube>(std::array<float, 4>{200, 250, 0, 1}, 0, 300, 255, 255, 255, 255, 60, 0.8f, 0);
+  const auto litMiddle = [&cube](float screenX) {
+    GfxBeginFrame();
+    ViewUpdate({}, {screenX, -224, 0, 0});
+    cube.Draw(0, 0);
+    GfxEndFrame();
+    EXPECT_TRUE(test::RunUntil([] { return !Gfx().frameReady && !Gfx().busy; }, std::chrono::seconds(1)));
+    const host::gfx::Picture screen = host::gfx::CaptureScreen();
+    double sum = 0, count = 0;
+    for (int y = 0; y < screen.height; ++y) {
+      for (int x = 0; x < screen.width; ++x) {
+        const uint32_t pixel = screen.pixels[static_cast<size_t>(y * screen.width + x)];
+        if ((pixel & 0xFF) > 0x60 && (pixel >> 8 & 0xFF) > 0x60) sum += x, ++count;
+      }
+    }
+    EXPECT_GT(count, 100) << "the cube is drawn";
+    return count ? sum / count * 640 / screen.width : 0;
+  };
+  const double home = litMiddle(-320), moved = litMiddle(-220);
+  // Its front face moves by 100 pixels, its back face, further away, by less.
+  EXPECT_GT(moved - home, 80) << "a screen placed 100 further right shows its scene further right";
+  EXPECT_LE(moved - home, 100.5);
+}
+
 TEST_F(ShellPage, ListsPageToTheirLastPage) {
   MenuCreate(kTestPage, "List", "", "", "", "");
   TPagingListBox& list = MenuAddListBox(60, 80, 500, 145, 0, {});
@@ -252,11 +320,13 @@ TEST_F(ShellPage, ListsPageToTheirLastPage) {
   Enter(kTestPage);
   for (int i = 0; i < 6; ++i) Tap(pad::kRight);
   EXPECT_EQ(list.top, 30);
+  EXPECT_EQ(list.offset, 1) << "letting right go scrolls, once the wide line is in view";
   EXPECT_EQ(list.Line(30).size(), 511u);
   Tap(pad::kDown);
   EXPECT_EQ(list.cursor, 30) << "the last line";
   Tap(pad::kLeft);
   EXPECT_EQ(list.top, 25);
+  EXPECT_EQ(list.offset, 0);
 }
 
 TEST_F(ShellPage, FieldsCompleteOrRefuseTheirEntryWhenLeft) {
@@ -365,6 +435,11 @@ TEST_F(ShellPage, OnScreenKeysRepeatAndShiftActsOnce) {
   MenuBuildingPage().screen->keyboardLayout = 1;
   Enter(kTestPage);
   Frames(20);
+  ASSERT_TRUE(Osk().focus);
+  EXPECT_EQ(Osk().focus->code, kKeyEnterCode) << "a page with a keyboard starts on ENTER";
+  EXPECT_EQ(Osk().specialKeys[1], Osk().focus);
+  ASSERT_TRUE(Osk().specialKeys[4]);
+  EXPECT_EQ(Osk().specialKeys[4]->code, kKeyShiftLeft);
   const auto focus = [](int code) {
     for (OskKey& key : OskCurrentLayout().keys) {
       if (key.code == code) Osk().focus = &key;
@@ -425,6 +500,10 @@ TEST_F(SystemServices, NamesBecomeDiscPathsAndReplacementsStayBounded) {
   std::string full(600, '-');
   EXPECT_FALSE(StrReplaceAll(full, "-", "++"));
   EXPECT_EQ(full, std::string(600, '-')) << "a text that would not fit stays as it was";
+
+  EXPECT_EQ(RandomBelow(-1), 0);
+  EXPECT_EQ(RandomBelow(0), 0) << "no number lies below 0, and asking for one must not stop the program";
+  for (int i = 0; i < 50; ++i) EXPECT_LT(RandomBelow(3), 3);
 }
 
 class ShortStart : public Konfigo {};
