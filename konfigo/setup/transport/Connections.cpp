@@ -55,9 +55,14 @@ uint32_t NetConnectionSlot::SendB(host::ByteView data, int& sent, int timeoutMs)
 uint32_t NetConnectionSlot::ReceiveB(host::ByteSpan buffer, int& received, int timeoutMs) {
   uint32_t flags = 0;
   received = host::inet::ReceiveWait(socket, buffer, timeoutMs, flags);
+  return NetReceiveCode(received, flags);
+}
+
+uint32_t NetReceiveCode(int received, uint32_t flags) {
   uint32_t code = received < 0 ? kNetFailure : 0;
   if (flags & ring::kFlagTimedOut) code = kNetTimedOut;
-  if ((flags & ring::kPeerClosed) && received <= 0) code += kNetClosed;
+  // The closed code is or-ed in: added, a timed-out close would wrap round to a code without the failure bit.
+  if ((flags & ring::kPeerClosed) && received <= 0) code |= kNetClosed;
   return code;
 }
 

@@ -24,6 +24,10 @@ class NetConnectionSlot : public NetConnection {
   int socket = -1;
 };
 
+/// The result of a receive that took `received` bytes (negative: failed) and reported `flags`: 0, kNetFailure,
+/// kNetTimedOut, kNetClosed or kNetClosedTimedOut.
+uint32_t NetReceiveCode(int received, uint32_t flags);
+
 /// A free slot, now busy, without a socket; null when both are busy.
 NetConnectionSlot* Network_AllocateConnection();
 int Network_DeallocateConnection(NetConnectionSlot* slot);

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "konfigo/setup/transport/Connections.h"
 #include "konfigo/setup/transport/TextStream.h"
+#include "konfigo/setup/transport/Transactions.h"
 
 namespace konfigo {
 namespace {
@@ -95,6 +97,25 @@ TEST_F(Stream, SendsInPiecesWithinItsBudget) {
   EXPECT_EQ(connection.sends.size(), 11u);
   TextStream none;
   EXPECT_EQ(TextStream_Initialize(none, nullptr, buffer), kStreamNoConnection);
+}
+
+TEST(ReceiveCode, KeepsTheFailureBitWhenThePeerClosed) {
+  constexpr uint32_t kClosed = 4, kTimedOut = 8;
+  const struct {
+    int received;
+    uint32_t flags, code;
+  } cases[] = {
+      {5, 0, 0},
+      {-1, 0, kNetFailure},
+      {0, kTimedOut, kNetTimedOut},
+      {0, kClosed, kNetClosed},
+      {0, kClosed | kTimedOut, kNetClosedTimedOut},
+      {-1, kClosed, kNetClosed},
+      {3, kClosed, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NetReceiveCode(c.received, c.flags), c.code) << c.received << " bytes, flags " << c.flags;
+  }
 }
 
 }  // namespace
