@@ -524,12 +524,15 @@ RpFormData RpFillForm(const RpFormData& form) {
         case RpFieldType::MultipleSelect:
           for (size_t k = 0; k < page.buttons.size() && k < field.values.size(); ++k) {
             const auto* button = dynamic_cast<const TButton*>(page.buttons[k]);
-            if (button && button->hasIcon && button->iconState) out.values.push_back({0, field.values[k].text});
+            if (button && button->hasIcon && button->iconState) {
+              out.values.push_back({0, field.values[k].text.substr(0, kRpValueSize)});
+            }
           }
           break;
         case RpFieldType::SingleSelect: {
           const auto answer = static_cast<size_t>(std::max(state.answers[s % kRpMaxScreens], 0));
-          if (answer < field.values.size()) out.values.push_back({0, field.values[answer].text.substr(0, 50)});
+          if (answer < field.values.size())
+            out.values.push_back({0, field.values[answer].text.substr(0, kRpValueSize)});
           break;
         }
         case RpFieldType::TextField:
