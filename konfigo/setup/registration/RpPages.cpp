@@ -318,7 +318,8 @@ void AddAnswers(const RpField& field, int screen) {
   const bool multiple = field.type == RpFieldType::MultipleSelect;
   int k = 0;
   for (const RpValue& value : field.values) {
-    if (k >= kRpMaxValues - 1) break;
+    // A multiple-select field keeps the page's last button for its DONE.
+    if (k >= kRpMaxValues - (multiple ? 1 : 0)) break;
     TButton& button =
         MenuAddButton(RpFixSymbols(value.text), field.x + 30, top + k * height, Align::Left, screen * 10 + k,
                       multiple ? ActionHandler([](TControl& control) { static_cast<TButton&>(control).ToggleIcon(); })
@@ -331,7 +332,9 @@ void AddAnswers(const RpField& field, int screen) {
   }
 }
 
-void BuildFormPages() {
+}  // namespace
+
+void RpCreateFormPages() {
   const RpFormData& form = RpGetForm();
   for (int s = 0; s < form.screenCount && s < static_cast<int>(form.screens.size()); ++s) {
     const RpScreen& screen = form.screens[static_cast<size_t>(s)];
@@ -376,8 +379,6 @@ void BuildFormPages() {
   }
 }
 
-}  // namespace
-
 RpPagesState& RpPages() { return host::Device<RpPagesState>(); }
 
 std::string RpFixSymbols(std::string_view text) {
@@ -402,7 +403,7 @@ void RpCreatePages() {
   RpGetForm();
   RpPages().iconSys = RpMakeIconSys();
   BuildFixedPages();
-  BuildFormPages();
+  RpCreateFormPages();
 }
 
 void RpPageEnter(int page) {

@@ -59,6 +59,8 @@ RpPagesState& RpPages();
 /// "(a)", "(c)", "(r)" and "(tm)" as their characters.
 std::string RpFixSymbols(std::string_view text);
 
+/// One page per screen of the form, from page 121 on; builds them anew when called again.
+void RpCreateFormPages();
 void RpToMainMenu();
 void RpCardReturn();
 void RpDoNotFormat();
