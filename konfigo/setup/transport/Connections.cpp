@@ -44,17 +44,25 @@ bool EnsureBound() { return host::inet::Bound() || host::inet::Bind(); }
 }  // namespace
 
 uint32_t NetConnectionSlot::SendB(host::ByteView data, int& sent, int timeoutMs) {
+  return Network_SendB(this, data, sent, timeoutMs);
+}
+
+uint32_t NetConnectionSlot::ReceiveB(host::ByteSpan buffer, int& received, int timeoutMs) {
+  return Network_ReceiveB(this, buffer, received, timeoutMs);
+}
+
+uint32_t Network_SendB(NetConnectionSlot* slot, host::ByteView data, int& sent, int timeoutMs) {
   sent = 0;
   uint32_t flags = 0;
-  const int result = host::inet::SendWait(socket, data, timeoutMs, flags);
+  const int result = host::inet::SendWait(slot->socket, data, timeoutMs, flags);
   if (result < 0) return kNetFailure;
   sent = result;
   return (flags & ring::kFlagTimedOut) ? kNetSendTimedOut : 0;
 }
 
-uint32_t NetConnectionSlot::ReceiveB(host::ByteSpan buffer, int& received, int timeoutMs) {
+uint32_t Network_ReceiveB(NetConnectionSlot* slot, host::ByteSpan buffer, int& received, int timeoutMs) {
   uint32_t flags = 0;
-  received = host::inet::ReceiveWait(socket, buffer, timeoutMs, flags);
+  received = host::inet::ReceiveWait(slot->socket, buffer, timeoutMs, flags);
   return NetReceiveCode(received, flags);
 }
 

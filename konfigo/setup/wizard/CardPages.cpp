@@ -221,10 +221,14 @@ void SpHandlerCardRequired(MenuPage& page) {
 }
 
 void SpHandlerAccessData(MenuPage& page) {
-  NetCnfManager& m = NetManager();
-  WizardState& w = Wizard();
   SpFocusButton(sp::kConfigList, 0);
   SpFocusButton(sp::kDeleteWhich, 0);
+  SpCheckCardAndList(page);
+}
+
+void SpCheckCardAndList(MenuPage& page) {
+  NetCnfManager& m = NetManager();
+  WizardState& w = Wizard();
   switch (page.entryState) {
     case 0:
     case 1:
@@ -609,6 +613,7 @@ void SpHandlerSave(MenuPage& page) {
   }
 }
 
+void SpConfirmDeleteConfig(TControl&) { MenuGoto(sp::kDeleteConfig, true, true); }
 void SpSaveChoice(TControl&) { MenuGoto(Wizard().settingLoaded ? sp::kOverwrite : sp::kSaving, true, true); }
 void SpCardReturn(TControl&) { MenuGoto(Wizard().cardReturnPage, true, true); }
 void SpCardReturnNoFormat(TControl&) { MenuGoto(Wizard().cardNoFormatPage, true, true); }
@@ -775,7 +780,7 @@ void SpBuildCardPages() {
                     sp::kDeleteWhich,
                     "Are you sure that you want to delete\nthis ISP setting?",
                     "A deleted setting cannot be brought\nback.\n\n\n\n\n\nPress the [T1] button to exit Help."},
-                   260, {{"DO NOT DELETE", sp::kAccessData}, {"DELETE", sp::kDeleteConfig}});
+                   260, {{"DO NOT DELETE", sp::kAccessData}, {"DELETE", sp::kDeleteConfig, SpConfirmDeleteConfig}});
 
   SpMakeInfoPage({sp::kLegal,
                   "Legal Warning",

@@ -280,6 +280,8 @@ void SpSecondaryDialOptions(TControl&) {
   MenuGoto(sp::kAdvancedDialing, true, true);
 }
 
+void SpPopsToDial(TControl*) { MenuGoto(sp::kAdvancedDialing, true, true); }
+
 void SpShowPrimaryDialString(MenuPage&) {
   const WizardState& w = Wizard();
   SpText(sp::kAreaPrimary, 1)
@@ -385,7 +387,7 @@ void SpBuildDialUpPages() {
        "Enter the access numbers of your ISP\nas the modem dials them.",
        "The second number is dialled when\nthe first one is busy; you may leave\nit empty. A comma makes the modem "
        "pause.\n\n\n\n\nPress the [T1] button to exit Help."},
-      2, sp::kAdvancedDialing);
+      2, SpPopsToDial);
   SpAddField("number:", 186, 0, "pop1", static_cast<int>(kNumberTextLength)).SetNMask();
   TEdit& second = SpAddField("number:", 212, 0, "pop2", static_cast<int>(kNumberTextLength));
   second.SetNMask();

@@ -136,7 +136,7 @@ void SpCreateMenus() {
   SpBuildCardPages();
   SpBuildDialUpPages();
   SpBuildTestPages();
-  SpBuildAolPages();
+  SpCreateAolMenus();
 }
 
 namespace {

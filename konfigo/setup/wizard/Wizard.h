@@ -225,6 +225,7 @@ void SpPickSignupIsp(TControl& button);
 void SpPickOwnIsp(TControl& button);
 void SpKnowPops(TControl& button);
 void SpCheckPhone(TControl*);
+void SpPopsToDial(TControl*);
 void SpHandlerGetPops(MenuPage& page);
 void SpPickPrimaryPopFromList(TControl& list);
 void SpPickSecondaryPopFromList(TControl& list);
@@ -241,9 +242,12 @@ bool SpPhoneComplete(std::string_view text);
 
 void SpHandlerCardRequired(MenuPage& page);
 void SpHandlerAccessData(MenuPage& page);
+/// Page 99's steps: the card check, then the lists of the database, page 40's buttons and the combinations' texts.
+void SpCheckCardAndList(MenuPage& page);
 void SpHandlerConfigList(MenuPage& page);
 void SpPickConfig(TControl& button);
 void SpPickDeleteConfig(TControl& button);
+void SpConfirmDeleteConfig(TControl& button);
 void SpHandlerDeleteConfig(MenuPage& page);
 void SpConfirmDeleteCardData(TControl& button);
 void SpHandlerDeleteCardData(MenuPage& page);
@@ -309,6 +313,6 @@ void SpBuildConnectionPages();
 void SpBuildDialUpPages();
 void SpBuildCardPages();
 void SpBuildTestPages();
-void SpBuildAolPages();
+void SpCreateAolMenus();
 
 }  // namespace konfigo

@@ -86,6 +86,15 @@ TEST_F(Stream, ReportsAClosedPeerAndRunsOutOfTime) {
   EXPECT_EQ(connection.receives, 10);
 }
 
+TEST_F(Stream, PeeksAndGetsPastCarriageReturns) {
+  connection.chunks = {"\r\rab"};
+  EXPECT_EQ(TextStream_PeekChar(stream, 20), 'a');
+  EXPECT_EQ(TextStream_GetChar(stream, 20), 'a');
+  EXPECT_EQ(TextStream_GetChar(stream, 20), 'b');
+  connection.closed = true;
+  EXPECT_EQ(TextStream_GetChar(stream, 20), static_cast<int>(kNetClosed));
+}
+
 TEST_F(Stream, SendsInPiecesWithinItsBudget) {
   const std::vector<uint8_t> data(5000, 'x');
   EXPECT_EQ(TextStream_SendB(stream, data, 20), 5000);
