@@ -103,18 +103,18 @@ inline constexpr size_t kNumberTextLength = 64;
 
 /// The wizard's variables, live for the whole run.
 struct WizardState {
-  int connKind = 0;
-  bool settingLoaded = false;
-  bool settingTested = false;
-  bool aolSetting = false;
-  bool aolTestFlow = false;
-  int ispIndex = 0;
-  int cardReturnPage = sp::kCardRequired, cardNoFormatPage = sp::kCardRequired, cardFormattedPage = sp::kLegal;
-  int dialReturnPage = 0;
+  int SpConnKind = 0;
+  bool SpSettingLoaded = false;
+  bool SpSettingTested = false;
+  bool SpAolSetting = false;
+  bool SpAolTestFlow = false;
+  int SpIspIndex = 0;
+  int SpCardReturnPage = sp::kCardRequired, SpCardNoFormatPage = sp::kCardRequired, SpCardFormattedPage = sp::kLegal;
+  int SpDialReturnPage = 0;
   int testBackPage = sp::kPopNumbers;
   bool broadbandTest = false;
   NetCnfData tested_data;
-  std::string primaryNumber, secondaryNumber, dialPrefix;
+  std::string SpPrimaryNumber, SpSecondaryNumber, SpDialPrefix;
 
   // The setting slots of page 40: the combination number and the hardware text.
   std::array<std::string, kMaxSettings> slotNumber, slotHardware;
