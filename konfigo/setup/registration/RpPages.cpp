@@ -423,7 +423,7 @@ void RpSurvey(TControl& button) {
   RpPagesState& state = RpPages();
   const int code = button.target;
   const int screen = code / 10, answer = code % 10;
-  if (screen >= 0 && screen < kRpMaxScreens) state.answers[static_cast<size_t>(screen)] = answer;
+  if (screen >= 0 && screen < kRpMaxScreens) state.RpSurveyAnswers[static_cast<size_t>(screen)] = answer;
   host::Printf("RpSurvey(): question %i = %i\n", screen - 1, answer);
   const int current = Menu().current;
   const bool skip = std::ranges::find(kSkipCodes, code) != std::end(kSkipCodes);
@@ -531,7 +531,7 @@ RpFormData RpFillForm(const RpFormData& form) {
           }
           break;
         case RpFieldType::SingleSelect: {
-          const auto answer = static_cast<size_t>(std::max(state.answers[s % kRpMaxScreens], 0));
+          const auto answer = static_cast<size_t>(std::max(state.RpSurveyAnswers[s % kRpMaxScreens], 0));
           if (answer < field.values.size())
             out.values.push_back({0, field.values[answer].text.substr(0, kRpValueSize)});
           break;
@@ -558,9 +558,9 @@ RpFormData RpFillForm(const RpFormData& form) {
 }
 
 bool RpBuildDocument() {
-  RpPages().data = RpFillForm(RpGetForm());
+  RpPages().RpData = RpFillForm(RpGetForm());
   RpDocument().text.clear();
-  return RpWriteDocument(RpDocument().text, RpPages().data, true);
+  return RpWriteDocument(RpDocument().text, RpPages().RpData, true);
 }
 
 }  // namespace konfigo

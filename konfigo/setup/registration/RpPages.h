@@ -43,8 +43,8 @@ inline constexpr int kRpNeededWithConfigKb = 85;
 
 struct RpPagesState {
   /// The answer chosen on each form screen's single-select question.
-  std::array<int, kRpMaxScreens> answers{};
-  RpFormData data;
+  std::array<int, kRpMaxScreens> RpSurveyAnswers{};
+  RpFormData RpData;
   host::Bytes iconSys;
   int cardReturnPage = kRpCardCheck, noFormatPage = kRpCardCheck, formattedPage = kRpDetect;
   int neededKb = kRpNeededKb;

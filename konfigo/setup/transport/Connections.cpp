@@ -142,14 +142,14 @@ int NetGetChapMessage() {
         break;
       }
     }
-    chap.message = ControlText(interface, ring::kInterfaceChatMessage);
-    chap.text = NetChapUserText(chap.message, ControlText(interface, ring::kInterfaceAuthMessage));
+    chap.NetChapMessage = ControlText(interface, ring::kInterfaceChatMessage);
+    chap.NetChapText = NetChapUserText(chap.NetChapMessage, ControlText(interface, ring::kInterfaceAuthMessage));
   } else {
-    chap.message.clear();
-    chap.text.clear();
+    chap.NetChapMessage.clear();
+    chap.NetChapText.clear();
   }
   Network_DeallocateConnection(slot);
-  host::Printf("NetGetChapStr():\n%s\n%s\n", chap.message.c_str(), chap.text.c_str());
+  host::Printf("NetGetChapStr():\n%s\n%s\n", chap.NetChapMessage.c_str(), chap.NetChapText.c_str());
   return 0;
 }
 

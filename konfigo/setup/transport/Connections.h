@@ -45,8 +45,8 @@ uint32_t Network_DisconnectB(NetConnectionSlot* slot, int timeoutMs);
 
 /// The PPP interface's last chat message and the sentence chosen for it, filled by NetGetChapMessage.
 struct NetChap {
-  std::string message;
-  std::string text;
+  std::string NetChapMessage;
+  std::string NetChapText;
 };
 NetChap& NetChapState();
 /// 0, or -1 when no slot is free.

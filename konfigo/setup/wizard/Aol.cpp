@@ -377,7 +377,7 @@ void SpHandlerAolConnect(MenuPage& page) {
         aol.connectionRunning = false;
         NetShutdown();
         NetConnectStart(true);
-        ShowFailure("Connection Failure", NetChapState().text);
+        ShowFailure("Connection Failure", NetChapState().NetChapText);
         page.entryState = kIdle;
       } else if (m.connect_state == ConnectState::kStarted) {
         NetShutdown();

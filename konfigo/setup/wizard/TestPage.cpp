@@ -203,7 +203,7 @@ void Connecting(MenuPage& page) {
   if ((m.connect_state == ConnectState::kFailed && viaPpp) || (!DialUp() && page.entryState2 > kConnectFrames)) {
     if (viaPpp) NetGetChapMessage();
     SpShowTestError();
-    const std::string& message = NetChapState().message;
+    const std::string& message = NetChapState().NetChapMessage;
     if (viaPpp && (message == "AUTH Failed" || message == "DISCONNECT Auth")) t.retryAllowed = false;
     NetShutdown();
     t.cancelled = false;
@@ -392,7 +392,7 @@ void SpShowTestError() {
   const NetCnfManager& m = NetManager();
   std::string text;
   if (DialUp()) {
-    text = NetChapState().text;
+    text = NetChapState().NetChapText;
   } else if (m.adaptor_flag == 1 && NetGetLinkStatus() == 0) {
     text = kNoCable;
   }
