@@ -189,4 +189,9 @@ void OskRelaxKeys() {
   }
 }
 
+int OskShiftDown(const OskKey*, std::array<int, 2>& vertex) {
+  vertex[1] -= 16 * Osk().offset;
+  return 0;
+}
+
 }  // namespace konfigo

@@ -37,5 +37,7 @@ std::string OskCurrentWord();
 int OskSuggest(const char* text, int accept);
 /// A frame of the pressed keys' way back to rest.
 void OskRelaxKeys();
+/// The vertex hook: moves a projected vertex (x, y in sixteenths of a pixel) down by the keyboard's slide offset.
+int OskShiftDown(const OskKey* key, std::array<int, 2>& vertex);
 
 }  // namespace konfigo

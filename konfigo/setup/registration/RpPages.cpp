@@ -318,7 +318,8 @@ void AddAnswers(const RpField& field, int screen) {
   const bool multiple = field.type == RpFieldType::MultipleSelect;
   int k = 0;
   for (const RpValue& value : field.values) {
-    if (k >= kRpMaxValues - 1) break;
+    // A multiple-select field keeps the page's last button for its DONE.
+    if (k >= kRpMaxValues - (multiple ? 1 : 0)) break;
     TButton& button =
         MenuAddButton(RpFixSymbols(value.text), field.x + 30, top + k * height, Align::Left, screen * 10 + k,
                       multiple ? ActionHandler([](TControl& control) { static_cast<TButton&>(control).ToggleIcon(); })
@@ -331,7 +332,9 @@ void AddAnswers(const RpField& field, int screen) {
   }
 }
 
-void BuildFormPages() {
+}  // namespace
+
+void RpCreateFormPages() {
   const RpFormData& form = RpGetForm();
   for (int s = 0; s < form.screenCount && s < static_cast<int>(form.screens.size()); ++s) {
     const RpScreen& screen = form.screens[static_cast<size_t>(s)];
@@ -376,8 +379,6 @@ void BuildFormPages() {
   }
 }
 
-}  // namespace
-
 RpPagesState& RpPages() { return host::Device<RpPagesState>(); }
 
 std::string RpFixSymbols(std::string_view text) {
@@ -402,7 +403,7 @@ void RpCreatePages() {
   RpGetForm();
   RpPages().iconSys = RpMakeIconSys();
   BuildFixedPages();
-  BuildFormPages();
+  RpCreateFormPages();
 }
 
 void RpPageEnter(int page) {
@@ -422,7 +423,7 @@ void RpSurvey(TControl& button) {
   RpPagesState& state = RpPages();
   const int code = button.target;
   const int screen = code / 10, answer = code % 10;
-  if (screen >= 0 && screen < kRpMaxScreens) state.answers[static_cast<size_t>(screen)] = answer;
+  if (screen >= 0 && screen < kRpMaxScreens) state.RpSurveyAnswers[static_cast<size_t>(screen)] = answer;
   host::Printf("RpSurvey(): question %i = %i\n", screen - 1, answer);
   const int current = Menu().current;
   const bool skip = std::ranges::find(kSkipCodes, code) != std::end(kSkipCodes);
@@ -524,12 +525,15 @@ RpFormData RpFillForm(const RpFormData& form) {
         case RpFieldType::MultipleSelect:
           for (size_t k = 0; k < page.buttons.size() && k < field.values.size(); ++k) {
             const auto* button = dynamic_cast<const TButton*>(page.buttons[k]);
-            if (button && button->hasIcon && button->iconState) out.values.push_back({0, field.values[k].text});
+            if (button && button->hasIcon && button->iconState) {
+              out.values.push_back({0, field.values[k].text.substr(0, kRpValueSize)});
+            }
           }
           break;
         case RpFieldType::SingleSelect: {
-          const auto answer = static_cast<size_t>(std::max(state.answers[s % kRpMaxScreens], 0));
-          if (answer < field.values.size()) out.values.push_back({0, field.values[answer].text.substr(0, 50)});
+          const auto answer = static_cast<size_t>(std::max(state.RpSurveyAnswers[s % kRpMaxScreens], 0));
+          if (answer < field.values.size())
+            out.values.push_back({0, field.values[answer].text.substr(0, kRpValueSize)});
           break;
         }
         case RpFieldType::TextField:
@@ -554,9 +558,9 @@ RpFormData RpFillForm(const RpFormData& form) {
 }
 
 bool RpBuildDocument() {
-  RpPages().data = RpFillForm(RpGetForm());
+  RpPages().RpData = RpFillForm(RpGetForm());
   RpDocument().text.clear();
-  return RpWriteDocument(RpDocument().text, RpPages().data, true);
+  return RpWriteDocument(RpDocument().text, RpPages().RpData, true);
 }
 
 }  // namespace konfigo

@@ -43,8 +43,8 @@ inline constexpr int kRpNeededWithConfigKb = 85;
 
 struct RpPagesState {
   /// The answer chosen on each form screen's single-select question.
-  std::array<int, kRpMaxScreens> answers{};
-  RpFormData data;
+  std::array<int, kRpMaxScreens> RpSurveyAnswers{};
+  RpFormData RpData;
   host::Bytes iconSys;
   int cardReturnPage = kRpCardCheck, noFormatPage = kRpCardCheck, formattedPage = kRpDetect;
   int neededKb = kRpNeededKb;
@@ -59,6 +59,8 @@ RpPagesState& RpPages();
 /// "(a)", "(c)", "(r)" and "(tm)" as their characters.
 std::string RpFixSymbols(std::string_view text);
 
+/// One page per screen of the form, from page 121 on; builds them anew when called again.
+void RpCreateFormPages();
 void RpToMainMenu();
 void RpCardReturn();
 void RpDoNotFormat();

@@ -30,7 +30,7 @@ constexpr int kStreamSeconds = 20;
 constexpr size_t kLineSize = 128;
 constexpr size_t kStreamBufferSize = 2048;
 
-struct Upload {
+struct NetPutJob {
   NetTransaction* job = nullptr;
   TextStream stream;
   std::array<uint8_t, kStreamBufferSize> buffer{};
@@ -38,7 +38,7 @@ struct Upload {
   int done = 0;
 };
 
-Upload& State() { return host::Device<Upload>(); }
+NetPutJob& State() { return host::Device<NetPutJob>(); }
 
 uint32_t RandomWord() { return static_cast<uint32_t>(RandomBelow(3)); }
 
@@ -83,7 +83,7 @@ int ReadLine(TextStream& stream, std::string& line) {
 }
 
 /// The network part of the job: the connection, the head, the interim answer, the body and the final answer.
-int Send(Upload& upload, const std::string& head, const std::string& body) {
+int Send(NetPutJob& upload, const std::string& head, const std::string& body) {
   const NetCnfManager& m = NetManager();
   const RpUploadServer& server = RpUploadServerTable();
   host::Print("TextStream_Initialize()...\n");
@@ -144,7 +144,7 @@ int Send(Upload& upload, const std::string& head, const std::string& body) {
 }
 
 void NetPutFunc(void* argument) {
-  Upload& upload = *static_cast<Upload*>(argument);
+  NetPutJob& upload = *static_cast<NetPutJob*>(argument);
   RpDocumentState& document = RpDocument();
   const std::string& key = Settings().cipherKey;
   int status = kPutNotSent;
@@ -173,7 +173,7 @@ void NetPutFunc(void* argument) {
 RpDocumentState& RpDocument() { return host::Device<RpDocumentState>(); }
 RpUploadServer& RpUploadServerTable() { return host::Device<RpUploadServer>(); }
 
-bool RpFixDob(std::string& data) {
+bool NetPutFixDob(std::string& data) {
   const size_t name = data.find(kDobName);
   if (name == std::string::npos || name + kDobValueOffset + kDateLength > data.size()) return false;
   char* date = data.data() + name + kDobValueOffset;
@@ -190,11 +190,16 @@ std::string RpUploadData(std::string_view document, std::string_view macText, ui
   for (size_t i = 0; i < kPrefixLength; ++i) data += Whitespace(random());
   data += document;
   while (data.size() % kBlockBytes != 0) data += Whitespace(random());
-  RpFixDob(data);
-  if (const size_t mac = data.find(kBlankMac); mac != std::string::npos && macText.size() >= kBlankMac.size()) {
-    data.replace(mac, kBlankMac.size(), macText.substr(0, kBlankMac.size()));
-  }
+  NetPutFixDob(data);
+  NetPutSetMac(data, macText);
   return data;
+}
+
+bool NetPutSetMac(std::string& data, std::string_view macText) {
+  const size_t mac = data.find(kBlankMac);
+  if (mac == std::string::npos || macText.size() < kBlankMac.size()) return false;
+  data.replace(mac, kBlankMac.size(), macText.substr(0, kBlankMac.size()));
+  return true;
 }
 
 std::string RpUploadHead(std::string_view host, int port, std::string_view version, size_t length) {
@@ -216,10 +221,15 @@ void NetPutInitServers() {
 }
 
 void NetPutStart() {
-  Upload& upload = State();
+  NetPutJob& upload = State();
   upload.done = 0;
   upload.status = kPutNotSent;
   NetStartup();
+  NetPutTransaction();
+}
+
+void NetPutTransaction() {
+  NetPutJob& upload = State();
   host::Print("Network_AllocateTransaction()...\n");
   upload.job = Network_AllocateTransaction();
   if (!upload.job) {
@@ -240,7 +250,7 @@ int NetPutDone() { return State().done; }
 int NetPutStatus() { return State().status; }
 
 void NetPutEnd() {
-  Upload& upload = State();
+  NetPutJob& upload = State();
   host::Print("Network_DeallocateTransaction()...\n");
   if (upload.job) Network_DeallocateTransaction(upload.job);
   upload.job = nullptr;

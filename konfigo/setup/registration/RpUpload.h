@@ -31,6 +31,9 @@ RpUploadServer& RpUploadServerTable();
 
 /// Starts the transport and the upload job.
 void NetPutStart();
+/// Hands the upload to a transport worker; without a free one, or when it cannot be posted, the upload is done
+/// with kPutNoWorker or kPutNotPosted.
+void NetPutTransaction();
 /// 1 once the job has finished, or did not start.
 int NetPutDone();
 int NetPutStatus();
@@ -42,7 +45,9 @@ void NetPutEnd();
 std::string RpUploadData(std::string_view document, std::string_view macText, uint32_t (*random)());
 /// Completes a blank month or day with "01" and a blank year with "2002" in the date that belongs to the first
 /// date-of-birth field; false when there is none.
-bool RpFixDob(std::string& data);
+bool NetPutFixDob(std::string& data);
+/// Puts the first 17 characters of `macText` in place of the first blank MAC address; false when there is none.
+bool NetPutSetMac(std::string& data, std::string_view macText);
 /// The request head for a body of `length` bytes.
 std::string RpUploadHead(std::string_view host, int port, std::string_view version, size_t length);
 

@@ -44,20 +44,33 @@ bool EnsureBound() { return host::inet::Bound() || host::inet::Bind(); }
 }  // namespace
 
 uint32_t NetConnectionSlot::SendB(host::ByteView data, int& sent, int timeoutMs) {
+  return Network_SendB(this, data, sent, timeoutMs);
+}
+
+uint32_t NetConnectionSlot::ReceiveB(host::ByteSpan buffer, int& received, int timeoutMs) {
+  return Network_ReceiveB(this, buffer, received, timeoutMs);
+}
+
+uint32_t Network_SendB(NetConnectionSlot* slot, host::ByteView data, int& sent, int timeoutMs) {
   sent = 0;
   uint32_t flags = 0;
-  const int result = host::inet::SendWait(socket, data, timeoutMs, flags);
+  const int result = host::inet::SendWait(slot->socket, data, timeoutMs, flags);
   if (result < 0) return kNetFailure;
   sent = result;
   return (flags & ring::kFlagTimedOut) ? kNetSendTimedOut : 0;
 }
 
-uint32_t NetConnectionSlot::ReceiveB(host::ByteSpan buffer, int& received, int timeoutMs) {
+uint32_t Network_ReceiveB(NetConnectionSlot* slot, host::ByteSpan buffer, int& received, int timeoutMs) {
   uint32_t flags = 0;
-  received = host::inet::ReceiveWait(socket, buffer, timeoutMs, flags);
+  received = host::inet::ReceiveWait(slot->socket, buffer, timeoutMs, flags);
+  return NetReceiveCode(received, flags);
+}
+
+uint32_t NetReceiveCode(int received, uint32_t flags) {
   uint32_t code = received < 0 ? kNetFailure : 0;
   if (flags & ring::kFlagTimedOut) code = kNetTimedOut;
-  if ((flags & ring::kPeerClosed) && received <= 0) code += kNetClosed;
+  // The closed code is or-ed in: added, a timed-out close would wrap round to a code without the failure bit.
+  if ((flags & ring::kPeerClosed) && received <= 0) code |= kNetClosed;
   return code;
 }
 
@@ -129,14 +142,14 @@ int NetGetChapMessage() {
         break;
       }
     }
-    chap.message = ControlText(interface, ring::kInterfaceChatMessage);
-    chap.text = NetChapUserText(chap.message, ControlText(interface, ring::kInterfaceAuthMessage));
+    chap.NetChapMessage = ControlText(interface, ring::kInterfaceChatMessage);
+    chap.NetChapText = NetChapUserText(chap.NetChapMessage, ControlText(interface, ring::kInterfaceAuthMessage));
   } else {
-    chap.message.clear();
-    chap.text.clear();
+    chap.NetChapMessage.clear();
+    chap.NetChapText.clear();
   }
   Network_DeallocateConnection(slot);
-  host::Printf("NetGetChapStr():\n%s\n%s\n", chap.message.c_str(), chap.text.c_str());
+  host::Printf("NetGetChapStr():\n%s\n%s\n", chap.NetChapMessage.c_str(), chap.NetChapText.c_str());
   return 0;
 }
 

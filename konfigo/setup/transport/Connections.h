@@ -24,6 +24,14 @@ class NetConnectionSlot : public NetConnection {
   int socket = -1;
 };
 
+/// One send on the slot's socket: 0, kNetSendTimedOut with `sent` telling how much went, or kNetFailure.
+uint32_t Network_SendB(NetConnectionSlot* slot, host::ByteView data, int& sent, int timeoutMs);
+/// One receive on the slot's socket: the count in `received`, and a code of NetReceiveCode.
+uint32_t Network_ReceiveB(NetConnectionSlot* slot, host::ByteSpan buffer, int& received, int timeoutMs);
+/// The result of a receive that took `received` bytes (negative: failed) and reported `flags`: 0, kNetFailure,
+/// kNetTimedOut, kNetClosed or kNetClosedTimedOut.
+uint32_t NetReceiveCode(int received, uint32_t flags);
+
 /// A free slot, now busy, without a socket; null when both are busy.
 NetConnectionSlot* Network_AllocateConnection();
 int Network_DeallocateConnection(NetConnectionSlot* slot);
@@ -37,8 +45,8 @@ uint32_t Network_DisconnectB(NetConnectionSlot* slot, int timeoutMs);
 
 /// The PPP interface's last chat message and the sentence chosen for it, filled by NetGetChapMessage.
 struct NetChap {
-  std::string message;
-  std::string text;
+  std::string NetChapMessage;
+  std::string NetChapText;
 };
 NetChap& NetChapState();
 /// 0, or -1 when no slot is free.

@@ -14,7 +14,7 @@ enum CharClass : uint8_t { kKeep = 0, kTerminator = 1, kSkip = 2 };
 
 bool Failed(uint32_t code) { return (code & kFailureBit) != 0; }
 
-int Fill(TextStream& s, int timeoutSeconds) {
+int TextStream_Fill(TextStream& s, int timeoutSeconds) {
   int budget = std::max(timeoutSeconds * 1000, 0);
   const auto size = static_cast<uint32_t>(s.buffer.size());
   for (;;) {
@@ -75,7 +75,7 @@ int TextStream_ReceiveTokenB(TextStream& stream, char* destination, size_t size,
   size_t length = 0;
   for (;;) {
     if (stream.held == 0) {
-      if (const int filled = Fill(stream, timeoutSeconds); filled < 0) {
+      if (const int filled = TextStream_Fill(stream, timeoutSeconds); filled < 0) {
         destination[length] = 0;
         return filled;
       }
@@ -101,16 +101,26 @@ int TextStream_ReceiveTokenB(TextStream& stream, char* destination, size_t size,
   }
 }
 
-int TextStream_SkipChar(TextStream& stream, int timeoutSeconds) {
+int TextStream_PeekChar(TextStream& stream, int timeoutSeconds) {
   for (;;) {
     if (stream.held == 0) {
-      if (const int filled = Fill(stream, timeoutSeconds); filled < 0) return filled;
+      if (const int filled = TextStream_Fill(stream, timeoutSeconds); filled < 0) return filled;
     }
-    if (stream.buffer[stream.readIndex] != '\r') break;
+    const uint8_t c = stream.buffer[stream.readIndex];
+    if (c != '\r') return c;
     Consume(stream, 1);
   }
-  Consume(stream, 1);
-  return 1;
+}
+
+int TextStream_GetChar(TextStream& stream, int timeoutSeconds) {
+  const int c = TextStream_PeekChar(stream, timeoutSeconds);
+  if (c >= 0) Consume(stream, 1);
+  return c;
+}
+
+int TextStream_SkipChar(TextStream& stream, int timeoutSeconds) {
+  const int c = TextStream_GetChar(stream, timeoutSeconds);
+  return c < 0 ? c : 1;
 }
 
 }  // namespace konfigo

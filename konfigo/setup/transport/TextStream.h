@@ -45,6 +45,10 @@ int TextStream_SendB(TextStream& stream, host::ByteView data, int timeoutSeconds
 /// connection's failure code.
 int TextStream_ReceiveTokenB(TextStream& stream, char* destination, size_t size, std::string_view delimiters,
                              char* terminator, int timeoutSeconds);
+/// The next character, carriage returns dropped, left in the stream; or a negative from filling the stream.
+int TextStream_PeekChar(TextStream& stream, int timeoutSeconds);
+/// The next character, carriage returns dropped, consumed; or a negative from filling the stream.
+int TextStream_GetChar(TextStream& stream, int timeoutSeconds);
 /// Consumes one character: 1, or a negative from filling the stream.
 int TextStream_SkipChar(TextStream& stream, int timeoutSeconds);
 

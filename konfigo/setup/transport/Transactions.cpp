@@ -24,7 +24,7 @@ struct Workers {
 
 Workers& State() { return host::Device<Workers>(); }
 
-void WorkerThread(NetTransaction& worker) {
+void NetWorkerThread(NetTransaction& worker) {
   while (host::Sleep() == host::WaitResult::Ok) {
     if (worker.job) worker.job(worker.argument);
   }
@@ -36,7 +36,7 @@ uint32_t Network_Startup(int priority) {
   for (NetTransaction& worker : State().workers) {
     worker.busy = false;
     if (worker.thread && worker.thread->Alive()) continue;
-    worker.thread.emplace(host::Processor::Ee, "network worker", priority, [&worker] { WorkerThread(worker); });
+    worker.thread.emplace(host::Processor::Ee, "network worker", priority, [&worker] { NetWorkerThread(worker); });
     if (!worker.thread->Alive()) {
       host::Printf("CreateThread() failed.\n");
       return kNetFailure;

@@ -202,7 +202,7 @@ void SpRestoreDialOptions() {
                                      : Option(kOutsideLine) ? sp::kAolOutsideLine
                                                             : sp::kAolGetNumbers;
   SpPage(sp::kAolCallWaiting).backPage = Option(kOutsideLine) ? sp::kAolOutsideLine : sp::kAolDialOptions;
-  Wizard().dialReturnPage = sp::kAolCountry;
+  Wizard().SpDialReturnPage = sp::kAolCountry;
   SpPage(sp::kAolDialOptions).backPage = sp::kAolGetNumbers;
   for (DialOption option : {kDialAreaCode, kDialOne}) SpButton(sp::kAolDialOptions, option).visible = 0;
 }
@@ -211,7 +211,7 @@ void SpRestoreDialOptions() {
 void GoAfterCallWaiting() {
   if (Option(kDialAreaCode) && Shown(kDialAreaCode)) return MenuGoto(sp::kAolAreaCodeRows, true, true);
   if (Option(kDialOne) && Shown(kDialOne)) return MenuGoto(sp::kAolDialOneRows, true, true);
-  MenuGoto(Wizard().dialReturnPage, true, true);
+  MenuGoto(Wizard().SpDialReturnPage, true, true);
 }
 
 void UntickRows(int page) {
@@ -335,10 +335,10 @@ void SpAolCallWaitingNext(TControl*) { GoAfterCallWaiting(); }
 
 void SpAolAreaCodeNext(TControl&) {
   if (Option(kDialOne) && Shown(kDialOne)) return MenuGoto(sp::kAolDialOneRows, true, true);
-  MenuGoto(Wizard().dialReturnPage, true, true);
+  MenuGoto(Wizard().SpDialReturnPage, true, true);
 }
 
-void SpAolDialOneNext(TControl&) { MenuGoto(Wizard().dialReturnPage, true, true); }
+void SpAolDialOneNext(TControl&) { MenuGoto(Wizard().SpDialReturnPage, true, true); }
 
 void SpAolPickCountry(TControl& button) {
   Aol().country = button.target == 1 ? "CA" : "US";
@@ -377,7 +377,7 @@ void SpHandlerAolConnect(MenuPage& page) {
         aol.connectionRunning = false;
         NetShutdown();
         NetConnectStart(true);
-        ShowFailure("Connection Failure", NetChapState().text);
+        ShowFailure("Connection Failure", NetChapState().NetChapText);
         page.entryState = kIdle;
       } else if (m.connect_state == ConnectState::kStarted) {
         NetShutdown();
@@ -610,27 +610,27 @@ void SpMakeAolRecord() {
     if (SpTicked(sp::kAolAreaCodeRows, row)) number += record->area + "-";
     return number + record->number;
   };
-  w.primaryNumber = dialled(Primary(), kPrimaryRow);
-  w.secondaryNumber = dialled(Secondary(), kSecondaryRow);
-  last.Set(kPhone1, w.primaryNumber);
-  last.Set(kPhone2, w.secondaryNumber);
+  w.SpPrimaryNumber = dialled(Primary(), kPrimaryRow);
+  w.SpSecondaryNumber = dialled(Secondary(), kSecondaryRow);
+  last.Set(kPhone1, w.SpPrimaryNumber);
+  last.Set(kPhone2, w.SpSecondaryNumber);
   std::string name, key;
   const AolState& aol = Aol();
-  const std::string* profileTemplate = w.aolSetting && !aol.profileTemplate.empty() ? &aol.profileTemplate : nullptr;
+  const std::string* profileTemplate = w.SpAolSetting && !aol.profileTemplate.empty() ? &aol.profileTemplate : nullptr;
   if (AolMakeProfileName(SpEdit(sp::kAolAccount, 0).Value(), profileTemplate, name, host::netcnf::kTextSize) != 0) {
     host::Print("SpMakeAolRecord(): the screen name does not fit a profile name\n");
   }
   AolMakeKey(SpEdit(sp::kAolAccount, 1).Value(), key, host::netcnf::kTextSize);
   last.Set(kAuthName, name);
   last.Set(kAuthKey, key);
-  w.aolTestFlow = true;
+  w.SpAolTestFlow = true;
 }
 
 void SpLoadAolSetting() {
   NetCnfManager& m = NetManager();
   WizardState& w = Wizard();
   AolState& aol = Aol();
-  w.aolSetting = true;
+  w.SpAolSetting = true;
   aol.profileTemplate = std::string(m.loaded_data.Get(kAuthName));
   std::string screenName;
   if (AolGetProfileField(aol.profileTemplate, screenName, host::netcnf::kTextSize) == 0) {
@@ -685,7 +685,7 @@ void SpAolPageEnter(int left, int page) {
       break;
     case sp::kAolDialOptions: {
       const bool fromNumbers = left == sp::kAolNumbers;
-      w.dialReturnPage = fromNumbers ? sp::kAolNumbers : sp::kAolCountry;
+      w.SpDialReturnPage = fromNumbers ? sp::kAolNumbers : sp::kAolCountry;
       for (DialOption option : {kDialAreaCode, kDialOne}) SpButton(page, option).visible = fromNumbers ? 1 : 0;
       SpPage(page).backPage = left;
       break;
@@ -713,7 +713,7 @@ void SpAolPageShown(int page) {
       Shell().musicEnabled = true;
       // Back at the choice of numbers or of the country: the sign-up call is over.
       NetDataClear(Wizard().tested_data);
-      Wizard().settingTested = false;
+      Wizard().SpSettingTested = false;
       SpRestoreDialOptions();
       EndSignupCall();
       break;

@@ -12,7 +12,7 @@ constexpr int kListTab = 330;
 
 // ---- The pages
 
-void SpBuildAolPages() {
+void SpCreateAolMenus() {
   const MenuArtTextures& art = MenuArt();
   constexpr std::string_view kHelpEnd = "\n\n\n\n\nPress the [T1] button to exit Help.";
 

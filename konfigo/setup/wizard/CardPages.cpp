@@ -42,7 +42,7 @@ CardCheck RunCardCheck(MenuPage& page, int first, ReturnPages pages, const char*
   WizardState& w = Wizard();
   const int step = page.entryState - first;
   if (step == 0) {
-    w.cardReturnPage = pages.card, w.cardNoFormatPage = pages.noFormat, w.cardFormattedPage = pages.formatted;
+    w.SpCardReturnPage = pages.card, w.SpCardNoFormatPage = pages.noFormat, w.SpCardFormattedPage = pages.formatted;
     Card().port = 0;
     w.cardNeededKb = kSpaceNeededKb;
     if (MCFileExists(kNetConfigPath)) {
@@ -221,10 +221,14 @@ void SpHandlerCardRequired(MenuPage& page) {
 }
 
 void SpHandlerAccessData(MenuPage& page) {
-  NetCnfManager& m = NetManager();
-  WizardState& w = Wizard();
   SpFocusButton(sp::kConfigList, 0);
   SpFocusButton(sp::kDeleteWhich, 0);
+  SpCheckCardAndList(page);
+}
+
+void SpCheckCardAndList(MenuPage& page) {
+  NetCnfManager& m = NetManager();
+  WizardState& w = Wizard();
   switch (page.entryState) {
     case 0:
     case 1:
@@ -301,10 +305,10 @@ void SpHandlerConfigList(MenuPage& page) {
       page.entryState = 2;
       return;
     case 2: {
-      w.aolSetting = false;
+      w.SpAolSetting = false;
       const int state = NetLoadEnvState();
       if (state > 0) return;
-      w.settingLoaded = true;
+      w.SpSettingLoaded = true;
       if (state < 0) {
         host::Print("Error loading configuration!\n");
       } else {
@@ -312,7 +316,7 @@ void SpHandlerConfigList(MenuPage& page) {
         const int aol = AolCheckProfileName(m.loaded_data.Get(host::netcnf::kAuthName));
         host::Printf("aol = %d\n", aol);
         if (aol == kAolNameValid) {
-          w.aolSetting = true;
+          w.SpAolSetting = true;
           host::Print("AOL Configuration\n");
           SpLoadAolSetting();
         }
@@ -341,8 +345,8 @@ void SpPickConfig(TControl& button) {
     page.entryState = 1;
   } else if (target == kNewTarget) {
     SpEdit(sp::kConfigName, 0).Value().clear();
-    Wizard().settingLoaded = false;
-    Wizard().aolSetting = false;
+    Wizard().SpSettingLoaded = false;
+    Wizard().SpAolSetting = false;
     MenuGoto(sp::kConfigName, true, true);
   } else {
     MenuGoto(sp::kDeleteWhich, true, true);
@@ -356,8 +360,8 @@ void SpNameConfig(TControl*) {
   for (const NetCnfListEntry& entry : m.ifc_list) {
     if (entry.usr_name == name) MenuGoto(sp::kNameExists, true, true);
   }
-  w.aolSetting = false;
-  w.settingLoaded = false;
+  w.SpAolSetting = false;
+  w.SpSettingLoaded = false;
   NetSetIfcName(name);
   if (const std::string combination = SpFreeCombinationName(); !combination.empty()) NetSetEnvName(combination);
   SpClear();
@@ -413,7 +417,7 @@ void SpHandlerDeleteConfig(MenuPage& page) {
     case kDeleteCardAnswer:
       if (!Answered(result)) return;
       if (NoUsableCard(result, w.cardInfo)) {
-        w.cardReturnPage = sp::kAccessData;
+        w.SpCardReturnPage = sp::kAccessData;
         MenuGoto(sp::kNoCard, true, true);
         page.entryState = kDeleteLeft;
         return;
@@ -564,7 +568,7 @@ void SpHandlerFormat(MenuPage& page) {
     case 2:
       host::Printf("mc called = %d\n", Card().formatPending ? 1 : 0);
       if (Card().formatPending) return;
-      MenuGoto(w.cardFormattedPage, true, true);
+      MenuGoto(w.SpCardFormattedPage, true, true);
       page.entryState = 99;
       return;
     default:
@@ -622,9 +626,10 @@ void SpHandlerSave(MenuPage& page) {
   }
 }
 
-void SpSaveChoice(TControl&) { MenuGoto(Wizard().settingLoaded ? sp::kOverwrite : sp::kSaving, true, true); }
-void SpCardReturn(TControl&) { MenuGoto(Wizard().cardReturnPage, true, true); }
-void SpCardReturnNoFormat(TControl&) { MenuGoto(Wizard().cardNoFormatPage, true, true); }
+void SpConfirmDeleteConfig(TControl&) { MenuGoto(sp::kDeleteConfig, true, true); }
+void SpSaveChoice(TControl&) { MenuGoto(Wizard().SpSettingLoaded ? sp::kOverwrite : sp::kSaving, true, true); }
+void SpCardReturn(TControl&) { MenuGoto(Wizard().SpCardReturnPage, true, true); }
+void SpCardReturnNoFormat(TControl&) { MenuGoto(Wizard().SpCardNoFormatPage, true, true); }
 
 // ---- The pages
 
@@ -788,7 +793,7 @@ void SpBuildCardPages() {
                     sp::kDeleteWhich,
                     "Are you sure that you want to delete\nthis ISP setting?",
                     "A deleted setting cannot be brought\nback.\n\n\n\n\n\nPress the [T1] button to exit Help."},
-                   260, {{"DO NOT DELETE", sp::kAccessData}, {"DELETE", sp::kDeleteConfig}});
+                   260, {{"DO NOT DELETE", sp::kAccessData}, {"DELETE", sp::kDeleteConfig, SpConfirmDeleteConfig}});
 
   SpMakeInfoPage({sp::kLegal,
                   "Legal Warning",

@@ -37,8 +37,8 @@ enum YesNo { kNoButton = 0, kYesButton = 1 };
 
 /// The record to show on a back move: the tested setting, else the loaded one, else none.
 const NetCnfData* SourceRecord() {
-  if (Wizard().settingTested) return &Wizard().tested_data;
-  if (Wizard().settingLoaded) return &NetManager().loaded_data;
+  if (Wizard().SpSettingTested) return &Wizard().tested_data;
+  if (Wizard().SpSettingLoaded) return &NetManager().loaded_data;
   return nullptr;
 }
 
@@ -51,7 +51,7 @@ std::string ButtonCaption(const std::string& text) {
 /// Whether hardware entry `i` suits the chosen kind of connection.
 bool Listed(const std::vector<NetHwEntry>& list, size_t i) {
   const NetHwEntry& entry = list[i];
-  if (Wizard().connKind != kConnDialUp) return (entry.type & kHighSpeedTypes) != 0;
+  if (Wizard().SpConnKind != kConnDialUp) return (entry.type & kHighSpeedTypes) != 0;
   if ((entry.type & kTypeModem) == 0) return false;
   for (size_t j = 0; j < list.size(); ++j) {
     if (j != i && DeviceText(list[j]) == DeviceText(entry) && list[j].type != entry.type) return false;
@@ -63,7 +63,7 @@ void ChooseHardware(int entry) {
   NetCnfManager& m = NetManager();
   if (entry < 0 || entry >= static_cast<int>(m.hw_list.size())) return;
   NetSelectDevice(DeviceText(m.hw_list[static_cast<size_t>(entry)]), entry);
-  MenuGoto(Wizard().connKind == kConnDialUp ? sp::kModem : sp::kBroadband, true, true);
+  MenuGoto(Wizard().SpConnKind == kConnDialUp ? sp::kModem : sp::kBroadband, true, true);
 }
 
 /// The broadband part of a record: the selected device and its kind.
@@ -174,7 +174,7 @@ void SpHandlerDetect(MenuPage& page) {
 }
 
 void SpPickConnectionType(TControl& button) {
-  Wizard().connKind = button.target == kConnHighSpeed ? kConnHighSpeed : kConnDialUp;
+  Wizard().SpConnKind = button.target == kConnHighSpeed ? kConnHighSpeed : kConnDialUp;
   MenuGoto(sp::kHardware, true, true);
 }
 
@@ -322,12 +322,12 @@ void SpCommitPage(int left, int entered) {
       SpFocusButton(sp::kDeleteOther, 0);
       break;
     case sp::kPopNumbers:
-      w.primaryNumber = SpEdit(sp::kPopNumbers, 0).Value().substr(0, kNumberTextLength);
-      w.secondaryNumber = SpEdit(sp::kPopNumbers, 1).Value().substr(0, kNumberTextLength);
+      w.SpPrimaryNumber = SpEdit(sp::kPopNumbers, 0).Value().substr(0, kNumberTextLength);
+      w.SpSecondaryNumber = SpEdit(sp::kPopNumbers, 1).Value().substr(0, kNumberTextLength);
       w.testBackPage = sp::kPopNumbers;
       break;
     case sp::kDialOptions:
-      w.dialPrefix = SpEdit(sp::kDialOptions, 0).Value().substr(0, kNumberTextLength);
+      w.SpDialPrefix = SpEdit(sp::kDialOptions, 0).Value().substr(0, kNumberTextLength);
       break;
     case sp::kAccess:
       last.Set(kAuthName, SpEdit(sp::kAccess, 0).Value());
@@ -337,7 +337,7 @@ void SpCommitPage(int left, int entered) {
       w.broadbandTest = false;
       break;
     case sp::kAccessData:
-      w.settingTested = false;
+      w.SpSettingTested = false;
       NetDataClear(w.tested_data);
       NetDataClear(m.loaded_data);
       break;
@@ -376,10 +376,10 @@ void SpEnterRecordPage(int left, int entered) {
   last.aux_word = 10;
   last.connection_type = kDialUpConnection;
   SetDevice(last, true);
-  last.Set(kPhone1, w.primaryNumber);
-  last.Set(kPhone2, w.secondaryNumber);
-  if (left == sp::kAdvancedDialing) w.dialPrefix.clear();
-  last.Set(kOutsideNumber, w.dialPrefix);
+  last.Set(kPhone1, w.SpPrimaryNumber);
+  last.Set(kPhone2, w.SpSecondaryNumber);
+  if (left == sp::kAdvancedDialing) w.SpDialPrefix.clear();
+  last.Set(kOutsideNumber, w.SpDialPrefix);
 }
 
 void SpFill2() {
@@ -411,9 +411,9 @@ void SpFill2() {
 void SpClear() {
   WizardState& w = Wizard();
   host::Print("SpClear() Start\n");
-  w.dialPrefix.clear();
-  w.secondaryNumber.clear();
-  w.primaryNumber.clear();
+  w.SpDialPrefix.clear();
+  w.SpSecondaryNumber.clear();
+  w.SpPrimaryNumber.clear();
   for (int i = 0; i < kAddressFields; ++i) SpEdit(sp::kIpAddress, i).Value() = kEmptyAddress;
   SetFields(sp::kPopNumbers, {"", ""});
   SetFields(sp::kDialOptions, {""});

@@ -178,7 +178,7 @@ void SpPickOwnIsp(TControl& button) {
   WizardState& w = Wizard();
   const int target = button.target;
   if (target == kAolIndex) {
-    w.ispIndex = kAolIndex;
+    w.SpIspIndex = kAolIndex;
     MenuGoto(sp::kAolSetup, true, true);
   } else if (target == kOtherIspTarget) {
     SpPage(sp::kPopNumbers).backPage = sp::kOwnIsp;
@@ -188,7 +188,7 @@ void SpPickOwnIsp(TControl& button) {
     SpPage(sp::kPopNumbers).backPage = sp::kCallerNumber;
     SpPage(sp::kAreaPrimary).backPage = sp::kSecondaryPop;
     SpPage(sp::kAdvancedDialing).backPage = sp::kAreaSecondary;
-    w.ispIndex = target;
+    w.SpIspIndex = target;
     MenuGoto(sp::kKnowPops, true, true);
   }
 }
@@ -215,7 +215,7 @@ void SpHandlerGetPops(MenuPage& page) {
   }
   if (page.entryState != 2) return;
   page.entryState = 3;
-  const std::string_view code = kIsps[std::clamp(w.ispIndex, 0, 4)].code;
+  const std::string_view code = kIsps[std::clamp(w.SpIspIndex, 0, 4)].code;
   const bool found = SpLoadPopList(code) && SpLoadPopsByArea(code, w.callerArea, std::atoi(w.callerExchange.c_str()));
   if (!found) {
     MenuGoto(sp::kNoPop, true, true);
@@ -259,11 +259,11 @@ void SpPickSecondaryPopFromList(TControl& control) {
 
 void SpPrimaryDialOptions(TControl&) {
   WizardState& w = Wizard();
-  w.primaryNumber =
+  w.SpPrimaryNumber =
       SpDialString(w.primaryDigits, SpTicked(sp::kAreaPrimary, kAreaCodeBox), SpTicked(sp::kAreaPrimary, kDialOneBox));
-  host::Printf("primary |%s|\n", w.primaryNumber.c_str());
+  host::Printf("primary |%s|\n", w.SpPrimaryNumber.c_str());
   if (w.secondaryDigits.empty()) {
-    w.secondaryNumber.clear();
+    w.SpSecondaryNumber.clear();
     SpPage(sp::kAdvancedDialing).backPage = sp::kAreaPrimary;
     MenuGoto(sp::kAdvancedDialing, true, true);
     return;
@@ -274,11 +274,13 @@ void SpPrimaryDialOptions(TControl&) {
 
 void SpSecondaryDialOptions(TControl&) {
   WizardState& w = Wizard();
-  w.secondaryNumber = SpDialString(w.secondaryDigits, SpTicked(sp::kAreaSecondary, kAreaCodeBox),
-                                   SpTicked(sp::kAreaSecondary, kDialOneBox));
-  host::Printf("secondary |%s|\n", w.secondaryNumber.c_str());
+  w.SpSecondaryNumber = SpDialString(w.secondaryDigits, SpTicked(sp::kAreaSecondary, kAreaCodeBox),
+                                     SpTicked(sp::kAreaSecondary, kDialOneBox));
+  host::Printf("secondary |%s|\n", w.SpSecondaryNumber.c_str());
   MenuGoto(sp::kAdvancedDialing, true, true);
 }
+
+void SpPopsToDial(TControl*) { MenuGoto(sp::kAdvancedDialing, true, true); }
 
 void SpShowPrimaryDialString(MenuPage&) {
   const WizardState& w = Wizard();
@@ -385,7 +387,7 @@ void SpBuildDialUpPages() {
        "Enter the access numbers of your ISP\nas the modem dials them.",
        "The second number is dialled when\nthe first one is busy; you may leave\nit empty. A comma makes the modem "
        "pause.\n\n\n\n\nPress the [T1] button to exit Help."},
-      2, sp::kAdvancedDialing);
+      2, SpPopsToDial);
   SpAddField("number:", 186, 0, "pop1", static_cast<int>(kNumberTextLength)).SetNMask();
   TEdit& second = SpAddField("number:", 212, 0, "pop2", static_cast<int>(kNumberTextLength));
   second.SetNMask();

@@ -111,8 +111,8 @@ bool CancelPressed() {
 }
 
 void RestoreNumbers() {
-  Last().Set(kPhone1, Wizard().primaryNumber);
-  Last().Set(kPhone2, Wizard().secondaryNumber);
+  Last().Set(kPhone1, Wizard().SpPrimaryNumber);
+  Last().Set(kPhone2, Wizard().SpSecondaryNumber);
 }
 
 void ShowSendResult() {
@@ -150,16 +150,16 @@ void Finish(MenuPage&) {
   if (t.deviceMissing) {
     MenuGoto(sp::kDeviceMissing, true, true);
   } else if (t.connected) {
-    w.settingTested = false;
+    w.SpSettingTested = false;
     MenuGoto(sp::kSave, true, true);
     return;
   }
   NetDataCopy(w.tested_data, Last());
-  w.settingTested = true;
+  w.SpSettingTested = true;
   if (!t.cancelled) {
     MenuGoto(sp::kTestFailed, true, true);
   } else if (DialUp()) {
-    MenuGoto(w.aolTestFlow ? sp::kAolNumbers : sp::kAccess, true, true);
+    MenuGoto(w.SpAolTestFlow ? sp::kAolNumbers : sp::kAccess, true, true);
   } else {
     MenuGoto(Last().pppoe ? sp::kAccess : Last().dhcp ? sp::kDhcpHost : sp::kIpAddress, true, true);
   }
@@ -203,7 +203,7 @@ void Connecting(MenuPage& page) {
   if ((m.connect_state == ConnectState::kFailed && viaPpp) || (!DialUp() && page.entryState2 > kConnectFrames)) {
     if (viaPpp) NetGetChapMessage();
     SpShowTestError();
-    const std::string& message = NetChapState().message;
+    const std::string& message = NetChapState().NetChapMessage;
     if (viaPpp && (message == "AUTH Failed" || message == "DISCONNECT Auth")) t.retryAllowed = false;
     NetShutdown();
     t.cancelled = false;
@@ -226,10 +226,10 @@ void Disconnect(MenuPage& page) {
     page.entryState = kFinish;
   } else if (w.broadbandTest && !t.deviceMissing) {
     page.entryState = kOpenMarker;
-  } else if (!t.connected && t.attempts < kMaxAttempts && !t.deviceMissing && !w.secondaryNumber.empty() &&
+  } else if (!t.connected && t.attempts < kMaxAttempts && !t.deviceMissing && !w.SpSecondaryNumber.empty() &&
              t.retryAllowed) {
-    Last().Set(kPhone1, w.secondaryNumber);
-    Last().Set(kPhone2, w.primaryNumber);
+    Last().Set(kPhone1, w.SpSecondaryNumber);
+    Last().Set(kPhone2, w.SpPrimaryNumber);
     t.secondary = true;
     page.entryState2 = 0;
     Progress().SetText(kTryingSecondary);
@@ -244,7 +244,7 @@ void Disconnect(MenuPage& page) {
 
 void SpEnterTest(int left) {
   WizardState& w = Wizard();
-  if (left != sp::kTestFailed) w.aolTestFlow = false;
+  if (left != sp::kTestFailed) w.SpAolTestFlow = false;
   if (left == sp::kAolNumbers) SpMakeAolRecord();
   if (DialUp()) Shell().musicEnabled = false;
   if (TInstruction* hint = CancelHint()) hint->visible = 1;
@@ -392,7 +392,7 @@ void SpShowTestError() {
   const NetCnfManager& m = NetManager();
   std::string text;
   if (DialUp()) {
-    text = NetChapState().text;
+    text = NetChapState().NetChapText;
   } else if (m.adaptor_flag == 1 && NetGetLinkStatus() == 0) {
     text = kNoCable;
   }

@@ -136,7 +136,7 @@ void SpCreateMenus() {
   SpBuildCardPages();
   SpBuildDialUpPages();
   SpBuildTestPages();
-  SpBuildAolPages();
+  SpCreateAolMenus();
 }
 
 namespace {
@@ -159,7 +159,7 @@ void SpPageEnter(int page) {
       m.last_data.dhcp = 0;
       break;
     case sp::kUnformatted:
-      SpPage(page).backPage = Wizard().cardNoFormatPage;
+      SpPage(page).backPage = Wizard().SpCardNoFormatPage;
       break;
     case sp::kSaving:
     case sp::kGettingPops:

@@ -103,18 +103,18 @@ inline constexpr size_t kNumberTextLength = 64;
 
 /// The wizard's variables, live for the whole run.
 struct WizardState {
-  int connKind = 0;
-  bool settingLoaded = false;
-  bool settingTested = false;
-  bool aolSetting = false;
-  bool aolTestFlow = false;
-  int ispIndex = 0;
-  int cardReturnPage = sp::kCardRequired, cardNoFormatPage = sp::kCardRequired, cardFormattedPage = sp::kLegal;
-  int dialReturnPage = 0;
+  int SpConnKind = 0;
+  bool SpSettingLoaded = false;
+  bool SpSettingTested = false;
+  bool SpAolSetting = false;
+  bool SpAolTestFlow = false;
+  int SpIspIndex = 0;
+  int SpCardReturnPage = sp::kCardRequired, SpCardNoFormatPage = sp::kCardRequired, SpCardFormattedPage = sp::kLegal;
+  int SpDialReturnPage = 0;
   int testBackPage = sp::kPopNumbers;
   bool broadbandTest = false;
   NetCnfData tested_data;
-  std::string primaryNumber, secondaryNumber, dialPrefix;
+  std::string SpPrimaryNumber, SpSecondaryNumber, SpDialPrefix;
 
   // The setting slots of page 40: the combination number and the hardware text.
   std::array<std::string, kMaxSettings> slotNumber, slotHardware;
@@ -225,6 +225,7 @@ void SpPickSignupIsp(TControl& button);
 void SpPickOwnIsp(TControl& button);
 void SpKnowPops(TControl& button);
 void SpCheckPhone(TControl*);
+void SpPopsToDial(TControl*);
 void SpHandlerGetPops(MenuPage& page);
 void SpPickPrimaryPopFromList(TControl& list);
 void SpPickSecondaryPopFromList(TControl& list);
@@ -241,9 +242,12 @@ bool SpPhoneComplete(std::string_view text);
 
 void SpHandlerCardRequired(MenuPage& page);
 void SpHandlerAccessData(MenuPage& page);
+/// Page 99's steps: the card check, then the lists of the database, page 40's buttons and the combinations' texts.
+void SpCheckCardAndList(MenuPage& page);
 void SpHandlerConfigList(MenuPage& page);
 void SpPickConfig(TControl& button);
 void SpPickDeleteConfig(TControl& button);
+void SpConfirmDeleteConfig(TControl& button);
 void SpHandlerDeleteConfig(MenuPage& page);
 void SpConfirmDeleteCardData(TControl& button);
 void SpHandlerDeleteCardData(MenuPage& page);
@@ -309,6 +313,6 @@ void SpBuildConnectionPages();
 void SpBuildDialUpPages();
 void SpBuildCardPages();
 void SpBuildTestPages();
-void SpBuildAolPages();
+void SpCreateAolMenus();
 
 }  // namespace konfigo

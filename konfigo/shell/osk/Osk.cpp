@@ -348,10 +348,7 @@ void OskInit() {
         {0, 0, 1, 0}}});
   OskSetKeyHandler(OskKeyInput);
   OskSetEnterHandler([](const char* text, int mode) { return OskSuggest(text, mode); });
-  OskSetVertexHook([](const OskKey*, std::array<int, 2>& vertex) {
-    vertex[1] -= 16 * Osk().offset;
-    return 0;
-  });
+  OskSetVertexHook(OskShiftDown);
   osk.offset = kHiddenOffset;
   OskLoadLayouts();
 }

@@ -189,5 +189,29 @@ TEST_F(Konfigo, CopiesAFieldsTextAndFillsOnlyTheKnownFieldTypes) {
   EXPECT_EQ(filled.screens.at(0).fields.at(2).values.size(), 1u);
 }
 
+TEST_F(Konfigo, FormPagesOfferEveryAnswerOfASingleSelectQuestion) {
+  Boot();
+  RpFormData& form = RpGetForm();
+  const RpFormData original = form;
+  int screen = -1;
+  for (size_t s = 0; s < form.screens.size() && screen < 0; ++s) {
+    const auto& fields = form.screens[s].fields;
+    if (fields.size() == 1 && fields[0].type == RpFieldType::SingleSelect) screen = static_cast<int>(s);
+  }
+  ASSERT_GE(screen, 0);
+  RpField& question = form.screens[static_cast<size_t>(screen)].fields[0];
+  question.values.clear();
+  for (int k = 0; k < kRpMaxValues; ++k) question.values.push_back({0, "answer " + std::to_string(k)});
+  question.valueCount = kRpMaxValues;
+  RpCreateFormPages();
+  const MenuPage& page = MenuPageNumber(kRpFirstFormPage + screen);
+  ASSERT_EQ(page.buttons.size(), static_cast<size_t>(kRpMaxValues));
+  const auto& last = static_cast<const TButton&>(*page.buttons.back());
+  EXPECT_EQ(last.caption, "answer 7");
+  EXPECT_EQ(last.target, screen * 10 + 7);
+  form = original;
+  RpCreateFormPages();
+}
+
 }  // namespace
 }  // namespace konfigo

@@ -53,7 +53,7 @@ TEST(RpUpload, CompletesTheDateOfBirthAndPutsInTheMacAddress) {
     EXPECT_THAT(data, HasSubstr("<MacAddress>02:4B:7F:00:00:01</MacAddress>"));
   }
   std::string cut = "<Name Key=\"dob\"></Name>";
-  EXPECT_FALSE(RpFixDob(cut)) << "a date beyond the text is not touched";
+  EXPECT_FALSE(NetPutFixDob(cut)) << "a date beyond the text is not touched";
 }
 
 TEST(SetupSettings, ReadsKeysAndValues) {

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "konfigo/setup/transport/Connections.h"
 #include "konfigo/setup/transport/TextStream.h"
+#include "konfigo/setup/transport/Transactions.h"
 
 namespace konfigo {
 namespace {
@@ -84,6 +86,15 @@ TEST_F(Stream, ReportsAClosedPeerAndRunsOutOfTime) {
   EXPECT_EQ(connection.receives, 10);
 }
 
+TEST_F(Stream, PeeksAndGetsPastCarriageReturns) {
+  connection.chunks = {"\r\rab"};
+  EXPECT_EQ(TextStream_PeekChar(stream, 20), 'a');
+  EXPECT_EQ(TextStream_GetChar(stream, 20), 'a');
+  EXPECT_EQ(TextStream_GetChar(stream, 20), 'b');
+  connection.closed = true;
+  EXPECT_EQ(TextStream_GetChar(stream, 20), static_cast<int>(kNetClosed));
+}
+
 TEST_F(Stream, SendsInPiecesWithinItsBudget) {
   const std::vector<uint8_t> data(5000, 'x');
   EXPECT_EQ(TextStream_SendB(stream, data, 20), 5000);
@@ -95,6 +106,25 @@ TEST_F(Stream, SendsInPiecesWithinItsBudget) {
   EXPECT_EQ(connection.sends.size(), 11u);
   TextStream none;
   EXPECT_EQ(TextStream_Initialize(none, nullptr, buffer), kStreamNoConnection);
+}
+
+TEST(ReceiveCode, KeepsTheFailureBitWhenThePeerClosed) {
+  constexpr uint32_t kClosed = 4, kTimedOut = 8;
+  const struct {
+    int received;
+    uint32_t flags, code;
+  } cases[] = {
+      {5, 0, 0},
+      {-1, 0, kNetFailure},
+      {0, kTimedOut, kNetTimedOut},
+      {0, kClosed, kNetClosed},
+      {0, kClosed | kTimedOut, kNetClosedTimedOut},
+      {-1, kClosed, kNetClosed},
+      {3, kClosed, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NetReceiveCode(c.received, c.flags), c.code) << c.received << " bytes, flags " << c.flags;
+  }
 }
 
 }  // namespace

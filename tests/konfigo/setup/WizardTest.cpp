@@ -376,8 +376,8 @@ TEST_F(DialUp, TakesTheIspsAccessNumbersFromItsLists) {
   Tap(pad::kCross);
   ASSERT_TRUE(TapOn(sp::kAreaSecondary, pad::kCross));
   ASSERT_TRUE(Until(sp::kAdvancedDialing));
-  EXPECT_EQ(Wizard().primaryNumber, "5550100100");
-  EXPECT_EQ(Wizard().secondaryNumber, "0100200");
+  EXPECT_EQ(Wizard().SpPrimaryNumber, "5550100100");
+  EXPECT_EQ(Wizard().SpSecondaryNumber, "0100200");
   EXPECT_EQ(SpPage(sp::kAdvancedDialing).backPage, sp::kAreaSecondary);
 }
 
@@ -414,7 +414,7 @@ TEST_F(DialUp, CancellingBeforeTheDialReturnsToTheLogIn) {
   Frames(60);
   Tap(pad::kTriangle);
   ASSERT_TRUE(Until(sp::kAccess));
-  EXPECT_TRUE(Wizard().settingTested);
+  EXPECT_TRUE(Wizard().SpSettingTested);
   EXPECT_THAT(Text(), testing::Not(HasSubstr("connect() phase"))) << "no dial was started";
 }
 
@@ -504,7 +504,7 @@ TEST_F(Aol, FetchesTheNumbersPicksTwoAndSavesThem) {
   MenuGoto(sp::kAccessData, true, true);
   ASSERT_TRUE(Choose(sp::kConfigList, 0));
   ASSERT_TRUE(Until(sp::kConnectionType));
-  EXPECT_TRUE(Wizard().aolSetting);
+  EXPECT_TRUE(Wizard().SpAolSetting);
   EXPECT_EQ(NetManager().loaded_data.Get(host::netcnf::kAuthName), "AnnLee");
   EXPECT_EQ(SpEdit(sp::kAolAccount, 0).Value(), "AnnLee");
   EXPECT_EQ(SpEdit(sp::kAolAccount, 2).Value(), "secret9");
@@ -814,7 +814,7 @@ TEST_F(WizardFlow, EditsASavedSettingAndOverwritesIt) {
   MenuGoto(sp::kAccessData, true, true);
   ASSERT_TRUE(Choose(sp::kConfigList, 0));
   ASSERT_TRUE(Until(sp::kConnectionType));
-  EXPECT_TRUE(Wizard().settingLoaded);
+  EXPECT_TRUE(Wizard().SpSettingLoaded);
   EXPECT_EQ(NetManager().cnf_on_card, 3) << "the pages took the loaded setting";
   EXPECT_EQ(SpPage(sp::kConnectionType).backPage, sp::kAccessData);
   EXPECT_EQ(NetManager().loaded_data.dhcp, 1);

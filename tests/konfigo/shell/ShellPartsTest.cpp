@@ -483,6 +483,38 @@ TEST_F(ShellPage, KeyEntryKeepsTheLineWithinItsLimits) {
   EXPECT_EQ(line.line, "go word");
 }
 
+TEST_F(ShellPage, TableKeysPickALineAndTheEditedLineComesBack) {
+  OskText& line = OskLine();
+  line.line = "edited";
+  line.cursor = 6;
+  Osk().mode = 1;
+  OskEntry().table[3] = "third";
+  OskEntry().tableIndex = 0;
+  OskKeyInput(0, kKeyF1 + 3, nullptr);
+  EXPECT_EQ(OskEntry().tableIndex, 3);
+  EXPECT_EQ(OskEntry().tableCursor, 0);
+  EXPECT_EQ(OskEntry().pickedLine, "third");
+  EXPECT_EQ(line.line, "edited") << "the line being edited is swapped back";
+  EXPECT_EQ(line.cursor, 6);
+  OskKeyInput(0, kKeyEnterCode, nullptr);
+  EXPECT_EQ(OskEntry().table[3], std::string("\xc8third", 6)) << "ENTER in table mode is a line break at the cursor";
+  EXPECT_EQ(OskEntry().tableCursor, 1);
+  EXPECT_TRUE(OskEntry().tableUsed[3]);
+  EXPECT_FALSE(OskEntry().tableUsed[4]);
+  Osk().mode = 0;
+
+  OskKey key;
+  key.restY = 2;
+  key.restZ = 3;
+  OskKeyInput(0, kKeyBack, &key);
+  EXPECT_FLOAT_EQ(key.y, 2.5f);
+  EXPECT_FLOAT_EQ(key.z, 4.0f);
+  std::array<int, 2> vertex{100, 200};
+  Osk().offset = -150;
+  OskShiftDown(&key, vertex);
+  EXPECT_EQ(vertex, (std::array<int, 2>{100, 200 + 2400})) << "150 pixels down, in sixteenths";
+}
+
 class SystemServices : public test::ConsoleTest {};
 
 TEST_F(SystemServices, NamesBecomeDiscPathsAndReplacementsStayBounded) {
