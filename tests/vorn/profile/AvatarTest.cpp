@@ -201,6 +201,8 @@ TEST_F(Avatars, AnInstanceMeshIsACopyOfThePrototypeInTheMiddleColour) {
   EXPECT_NE(mesh.get(), assets->InstanceMesh()) << "each call makes a new mesh";
   EXPECT_EQ(assets->InstanceMesh()->Name(), "VORN_ASSET_INSTANCE_MESH");
   EXPECT_EQ(assets->InstanceMesh(), assets->InstanceMesh()) << "the shared mesh is made once";
+  EXPECT_EQ(assets->GenerateName(), "autogen_obj_0");
+  EXPECT_EQ(assets->GenerateName(), "autogen_obj_1");
 }
 
 TEST_F(Avatars, ThePreMadeListsHoldProfilesWithTheirPieces) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "vorn/core/Console.h"
 #include "vorn/core/Zone.h"
@@ -173,9 +174,8 @@ void VornAssetManager::Build() {
   }
 }
 
-void VornAssetManager::AddAsset(Rnd::Tex* texture) {
+std::unique_ptr<VornAsset> VornAssetManager::CreateAsset(Rnd::Tex* texture) {
   const ZuStr& name = texture->Name();
-  if (mAssets.contains(name)) return;
   std::unique_ptr<Rnd::Mat> material = Rnd::Create<Rnd::Mat>(name + ZuStr(".mat"));
   if (mPrototypeMaterial) material->Copy(mPrototypeMaterial, 0);
   if (material->Stages().empty()) material->AddStage();
@@ -194,6 +194,13 @@ void VornAssetManager::AddAsset(Rnd::Tex* texture) {
     asset->colour = Upper(markers[1]) == 'C';
     asset->random = Upper(markers[2]) == 'R';
   }
+  mMaterials.push_back(std::move(material));
+  return asset;
+}
+
+void VornAssetManager::AddAsset(Rnd::Tex* texture) {
+  if (mAssets.contains(texture->Name())) return;
+  std::unique_ptr<VornAsset> asset = CreateAsset(texture);
   asset->id = static_cast<int>(mTable.size());
   mTable.push_back(asset.get());
   mCategories[asset->category].push_back(asset.get());
@@ -202,8 +209,7 @@ void VornAssetManager::AddAsset(Rnd::Tex* texture) {
     piece.SetAsset(asset.get());
     mShelves[shelf].AddInstance(piece, false);
   }
-  mMaterials.push_back(std::move(material));
-  mAssets.emplace(name, std::move(asset));
+  mAssets.emplace(asset->name, std::move(asset));
 }
 
 const VornAsset* VornAssetManager::GetAssetById(int id) {
@@ -285,7 +291,11 @@ Rnd::Mesh* VornAssetManager::InstanceMesh() {
   return mInstanceMesh.get();
 }
 
-ZuStr VornAssetManager::GenerateName() { return ZuStr("autogen_obj_" + std::to_string(mGeneratedNames++)); }
+ZuStr VornAssetManager::GenerateName() {
+  char name[32];
+  std::snprintf(name, sizeof name, "autogen_obj_%i", mGeneratedNames++);
+  return name;
+}
 
 void VornAssetManager::StartPrefabLoads() {
   mLoader1->Start();

@@ -98,6 +98,9 @@ class VornAssetManager {
 
  private:
   void Build();
+  /// An asset of an inventory texture, with a material of its own and the category and flags its name gives; no id.
+  std::unique_ptr<VornAsset> CreateAsset(Rnd::Tex* texture);
+  /// Gives the texture's asset the next id and puts it into the table, its category and the front of its shelf.
   void AddAsset(Rnd::Tex* texture);
   void StartPrefabLoads();
   void WaitForPrefabs();
