@@ -108,59 +108,59 @@ void MinimumSaveSpaceMCT::Start() {
   mNeeded = (settings ? settings->cardSpaceNeeded : kDefaultSaveSpace) - kFilesAllowance;
   mProfilePath = SaveFolder(save_names::kProfileSuffix) + ZuStr(save_names::kProfileFile);
   mSettingsPath = SaveFolder(save_names::kSettingsSuffix) + ZuStr(save_names::kSettingsFile);
-  mStep = Step::Check;
-  RunStep();
+  mStep = StepCode::Check;
+  Step();
 }
 
-void MinimumSaveSpaceMCT::RunStep() {
+void MinimumSaveSpaceMCT::Step() {
   switch (mStep) {
-    case Step::Check:
+    case StepCode::Check:
       mDevice->CheckInfo(this, mPortCode, mTaskId);
-      mStep = Step::OpenProfiles;
+      mStep = StepCode::OpenProfiles;
       break;
-    case Step::OpenProfiles:
+    case StepCode::OpenProfiles:
       mDevice->OpenRead(this, mPortCode, mProfilePath, mTaskId);
-      mStep = Step::CloseProfiles;
+      mStep = StepCode::CloseProfiles;
       break;
-    case Step::CloseProfiles:
-      mStep = Step::OpenSettings;
+    case StepCode::CloseProfiles:
+      mStep = StepCode::OpenSettings;
       if (mHandle < 0) {
         mNeeded += kMissingFileKb;
-        return RunStep();
+        return Step();
       }
       mDevice->Close(this, mHandle, mTaskId);
       mNeeded += kProfileFileKb;
       break;
-    case Step::OpenSettings:
+    case StepCode::OpenSettings:
       mDevice->OpenRead(this, mPortCode, mSettingsPath, mTaskId);
-      mStep = Step::CloseSettings;
+      mStep = StepCode::CloseSettings;
       break;
-    case Step::CloseSettings:
-      mStep = Step::Finish;
+    case StepCode::CloseSettings:
+      mStep = StepCode::Finish;
       if (mHandle < 0) {
         mNeeded += kMissingFileKb;
         return Finish();
       }
       mDevice->Close(this, mHandle, mTaskId);
       break;
-    case Step::Finish:
+    case StepCode::Finish:
       Finish();
       break;
   }
 }
 
-void MinimumSaveSpaceMCT::OnCheckInfo(const CheckInfoOp&) { RunStep(); }
+void MinimumSaveSpaceMCT::OnCheckInfo(const CheckInfoOp&) { Step(); }
 
 void MinimumSaveSpaceMCT::OnOpenRead(const OpenReadOp& op) {
   mResult = Code(op);
   mHandle = op.Descriptor();
-  RunStep();
+  Step();
 }
 
 void MinimumSaveSpaceMCT::OnClose(const CloseOp& op) {
   mResult = Code(op);
   if (mResult != kMcOk) return End(mResult);
-  RunStep();
+  Step();
 }
 
 void MinimumSaveSpaceMCT::Finish() {
