@@ -168,6 +168,8 @@ std::optional<Report> Read(Socket socket) {
 
 bool HasMultitap(int port) { return port == 0 && Device<Ports>().multitap; }
 
+int razMtapGetConnection(int port) { return HasMultitap(port) ? 1 : 0; }
+
 void Plug(int player, Model model) {
   Player(player) = {.model = model};
   if (player >= kPorts) SetMultitap(true);

@@ -95,6 +95,8 @@ std::optional<Report> Read(Socket socket);
 
 /// Whether a multitap is plugged into the port.
 bool HasMultitap(int port);
+/// The multitap library's connection test: 1 when a multitap is plugged into port 0 or 1, else 0.
+int razMtapGetConnection(int port);
 
 // ---- For the window, the input file and tests. Players count from 0.
 

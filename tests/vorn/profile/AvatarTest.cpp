@@ -189,6 +189,22 @@ TEST_F(Avatars, ColoursComeFromTheSpectrumAndStayInsideIt) {
   EXPECT_EQ(assets->GetColour(std::nanf(""), -5), (Vector4{0, 1, 0, 1})) << "not a number counts as 0";
 }
 
+TEST_F(Avatars, AnInstanceMeshIsACopyOfThePrototypeInTheMiddleColour) {
+  const Rnd::Mesh* prototype = Rnd::Manager::Find<Rnd::Mesh>("vorn_maker_prototype_mesh");
+  ASSERT_NE(prototype, nullptr);
+  ASSERT_FALSE(prototype->Verts().empty());
+  const Vector4 middle = assets->GetColour(0.5f, 0.5f);
+  const std::unique_ptr<Rnd::Mesh> mesh = assets->CreateInstanceMesh("test instance mesh");
+  EXPECT_EQ(mesh->Name(), "test instance mesh");
+  ASSERT_EQ(mesh->Verts().size(), prototype->Verts().size());
+  for (const Rnd::Mesh::Vert& vert : mesh->Verts()) EXPECT_EQ(vert.c, middle);
+  EXPECT_NE(mesh.get(), assets->InstanceMesh()) << "each call makes a new mesh";
+  EXPECT_EQ(assets->InstanceMesh()->Name(), "VORN_ASSET_INSTANCE_MESH");
+  EXPECT_EQ(assets->InstanceMesh(), assets->InstanceMesh()) << "the shared mesh is made once";
+  EXPECT_EQ(assets->GenerateName(), "autogen_obj_0");
+  EXPECT_EQ(assets->GenerateName(), "autogen_obj_1");
+}
+
 TEST_F(Avatars, ThePreMadeListsHoldProfilesWithTheirPieces) {
   const PersonaList& players = assets->GetPrefabVornVector();
   const PersonaList& team = assets->GetFullPrefabVornVector();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "vorn/core/Console.h"
 #include "vorn/core/Zone.h"
@@ -10,6 +11,7 @@
 #include "vorn/profile/avatar/PersonaTextures.h"
 #include "vorn/render/core/files/RndAsyncLoader.h"
 #include "vorn/render/image/ACanvas.h"
+#include "vorn/render/image/ImageDesc.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/material/Tex.h"
 #include "vorn/render/objects/mesh/Mesh.h"
@@ -93,6 +95,11 @@ void VornLoader::OnComplete(int, int, void* buffer, int size, AsyncStatus status
   for (std::unique_ptr<MetPersonaData>& persona : read) mTarget.push_back(std::move(persona));
 }
 
+bool VornLoader::Poll() {
+  VornAssetManager* assets = VornAssetManager::Instance();
+  return assets && assets->Poll();
+}
+
 bool VornLoader::IsLoaded() {
   RndAsyncLoader::Poll();
   AsyncService();
@@ -167,9 +174,8 @@ void VornAssetManager::Build() {
   }
 }
 
-void VornAssetManager::AddAsset(Rnd::Tex* texture) {
+std::unique_ptr<VornAsset> VornAssetManager::CreateAsset(Rnd::Tex* texture) {
   const ZuStr& name = texture->Name();
-  if (mAssets.contains(name)) return;
   std::unique_ptr<Rnd::Mat> material = Rnd::Create<Rnd::Mat>(name + ZuStr(".mat"));
   if (mPrototypeMaterial) material->Copy(mPrototypeMaterial, 0);
   if (material->Stages().empty()) material->AddStage();
@@ -188,6 +194,13 @@ void VornAssetManager::AddAsset(Rnd::Tex* texture) {
     asset->colour = Upper(markers[1]) == 'C';
     asset->random = Upper(markers[2]) == 'R';
   }
+  mMaterials.push_back(std::move(material));
+  return asset;
+}
+
+void VornAssetManager::AddAsset(Rnd::Tex* texture) {
+  if (mAssets.contains(texture->Name())) return;
+  std::unique_ptr<VornAsset> asset = CreateAsset(texture);
   asset->id = static_cast<int>(mTable.size());
   mTable.push_back(asset.get());
   mCategories[asset->category].push_back(asset.get());
@@ -196,8 +209,7 @@ void VornAssetManager::AddAsset(Rnd::Tex* texture) {
     piece.SetAsset(asset.get());
     mShelves[shelf].AddInstance(piece, false);
   }
-  mMaterials.push_back(std::move(material));
-  mAssets.emplace(name, std::move(asset));
+  mAssets.emplace(asset->name, std::move(asset));
 }
 
 const VornAsset* VornAssetManager::GetAssetById(int id) {
@@ -230,7 +242,7 @@ std::pair<int, int> VornAssetManager::PixelOf(const Rnd::Tex& texture, float u, 
   return {place(u, texture.GetWidth()), place(v, texture.GetHeight())};
 }
 
-Vector4 VornAssetManager::GetColour(float u, float v) {
+Vector4 VornAssetManager::SampleSpectrum(float u, float v) {
   if (!mSpectrum) mSpectrum = Rnd::Tex::Find(kSpectrum);
   if (!mSpectrum) return {1, 1, 1, 1};
   ACanvas* canvas = mSpectrum->LockImage(0, Rnd::Tex::Lock::Read);
@@ -240,7 +252,9 @@ Vector4 VornAssetManager::GetColour(float u, float v) {
   const int bytes = ImageDesc::BytesPerPixel(image.format);
   const auto [x, y] = PixelOf(*mSpectrum, u, v);
   if (bytes >= 3 && x < image.width && y < image.height) {
-    const uint8_t* pixel = image.Row(y) + x * bytes;
+    uint8_t pixel[3];
+    std::copy_n(image.Row(y) + x * bytes, 3, pixel);
+    if (!imagesRedFirst) SwapRedBlue24(pixel, 1);
     colour = {static_cast<float>(pixel[0] / 255.0), static_cast<float>(pixel[1] / 255.0),
               static_cast<float>(pixel[2] / 255.0), 1.0f};
   }
@@ -256,26 +270,32 @@ void VornAssetManager::PaintSpectrum(Rnd::Tex* texture, const Vector4& colour, f
   const int bytes = ImageDesc::BytesPerPixel(image.format);
   const auto [x, y] = PixelOf(*texture, u, v);
   if (bytes >= 3 && x < image.width && y < image.height) {
-    uint8_t* pixel = image.Row(y) + x * bytes;
     const auto channel = [](float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255); };
-    pixel[0] = channel(colour.x);
-    pixel[1] = channel(colour.y);
-    pixel[2] = channel(colour.z);
+    uint8_t pixel[3] = {channel(colour.x), channel(colour.y), channel(colour.z)};
+    if (!imagesRedFirst) SwapRedBlue24(pixel, 1);
+    std::copy_n(pixel, 3, image.Row(y) + x * bytes);
   }
   texture->UnlockImage();
 }
 
-Rnd::Mesh* VornAssetManager::InstanceMesh() {
+std::unique_ptr<Rnd::Mesh> VornAssetManager::CreateInstanceMesh(const ZuStr& name) {
   Poll();
-  if (!mInstanceMesh) {
-    mInstanceMesh = Rnd::Create<Rnd::Mesh>(kInstanceMesh);
-    if (mPrototypeMesh) mInstanceMesh->Copy(mPrototypeMesh, 0);
-    mInstanceMesh->SetVertColors(GetColour(0.5f, 0.5f));
-  }
+  std::unique_ptr<Rnd::Mesh> mesh = Rnd::Create<Rnd::Mesh>(name);
+  if (mPrototypeMesh) mesh->Copy(mPrototypeMesh, 0);
+  mesh->SetVertColors(GetColour(0.5f, 0.5f));
+  return mesh;
+}
+
+Rnd::Mesh* VornAssetManager::InstanceMesh() {
+  if (!mInstanceMesh) mInstanceMesh = CreateInstanceMesh(kInstanceMesh);
   return mInstanceMesh.get();
 }
 
-ZuStr VornAssetManager::GenerateName() { return ZuStr("autogen_obj_" + std::to_string(mGeneratedNames++)); }
+ZuStr VornAssetManager::GenerateName() {
+  char name[32];
+  std::snprintf(name, sizeof name, "autogen_obj_%i", mGeneratedNames++);
+  return name;
+}
 
 void VornAssetManager::StartPrefabLoads() {
   mLoader1->Start();

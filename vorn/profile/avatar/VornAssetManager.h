@@ -29,6 +29,8 @@ class VornLoader : public AsyncCallback {
   void OnComplete(int id, int fd, void* buffer, int size, AsyncStatus status) override;
   /// Services the disc once, then tells.
   bool IsLoaded();
+  /// Advances the asset manager's inventory load; true once the inventory is in.
+  static bool Poll();
   bool GetLoadedFlag() const { return mLoaded; }
 
  private:
@@ -79,9 +81,13 @@ class VornAssetManager {
   VornAssetInstanceGroup& GetShelf(int shelf) { return mShelves.at(shelf); }
 
   /// The spectrum picture's colour at (u, v), clamped to the picture; white without one.
-  Vector4 GetColour(float u, float v);
+  Vector4 GetColour(float u, float v) { return SampleSpectrum(u, v); }
+  Vector4 SampleSpectrum(float u, float v);
+  /// Writes the colour into the texture's pixel at (u, v): what `SampleSpectrum` reads back.
   void PaintSpectrum(Rnd::Tex* texture, const Vector4& colour, float u, float v);
-  /// The mesh that draws every piece, made from the prototype mesh on first use and kept with the manager.
+  /// A new mesh of that name, a copy of the prototype mesh, every vertex in the colour of the spectrum's middle.
+  std::unique_ptr<Rnd::Mesh> CreateInstanceMesh(const ZuStr& name);
+  /// The mesh that draws every piece, "VORN_ASSET_INSTANCE_MESH", made on first use and kept with the manager.
   Rnd::Mesh* InstanceMesh();
   ZuStr GenerateName();
 
@@ -92,6 +98,9 @@ class VornAssetManager {
 
  private:
   void Build();
+  /// An asset of an inventory texture, with a material of its own and the category and flags its name gives; no id.
+  std::unique_ptr<VornAsset> CreateAsset(Rnd::Tex* texture);
+  /// Gives the texture's asset the next id and puts it into the table, its category and the front of its shelf.
   void AddAsset(Rnd::Tex* texture);
   void StartPrefabLoads();
   void WaitForPrefabs();

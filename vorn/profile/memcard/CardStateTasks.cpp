@@ -18,7 +18,7 @@ constexpr int kDefaultSaveSpace = 256;
 
 int Code(const MemcardOp& op) { return static_cast<int>(op.mStatus); }
 
-bool MultitapIn(int port) { return host::pad::HasMultitap(port); }
+bool MultitapIn(int port) { return host::pad::razMtapGetConnection(port) == 1; }
 
 void Describe(MemcardState& state, const CheckInfoOp& op) {
   state.freeSpace = op.mInfo.freeKb;
@@ -38,18 +38,18 @@ void GetConnectStateMCT::OnCheckInfo(const CheckInfoOp& op) {
   mCardState.portCode = mPortCode;
   if (mResult == kMcFailed) return End(mResult);
   if (MultitapIn(0)) {
-    for (int i = kFirstTapSlot1; i < static_cast<int>(kMemcardSlots.size()); ++i) {
-      if (kMemcardSlots[i].portCode == mPortCode) {
-        mCardState.slotLabel = kMemcardSlots[i].label;
+    for (int i = kFirstTapSlot1; i < static_cast<int>(MemcardSlotCodes.size()); ++i) {
+      if (MemcardSlotCodes[i] == mPortCode) {
+        mCardState.slotLabel = MemcardSlotNames[i];
         break;
       }
     }
   } else if (mPortCode == kSlot1) {
-    mCardState.slotLabel = kMemcardSlots[0].label;
+    mCardState.slotLabel = MemcardSlotNames[0];
   } else if (MultitapIn(1)) {
     mResult = kMcFailed;
   } else {
-    mCardState.slotLabel = kMemcardSlots[1].label;
+    mCardState.slotLabel = MemcardSlotNames[1];
   }
   Describe(mCardState, op);
   Finish();
@@ -70,7 +70,7 @@ void GetAllConnectStatesMCT::Start() {
   mState = State::Running;
   const auto check = [&](int index) {
     mSlotIndexes[mRepliesExpected++] = index;
-    mDevice->CheckInfo(this, kMemcardSlots[index].portCode, mTaskId);
+    mDevice->CheckInfo(this, MemcardSlotCodes[index], mTaskId);
   };
   if (MultitapIn(0)) {
     for (int i = 0; i < kTapSlots; ++i) check(kFirstTapSlot1 + i);
@@ -82,11 +82,11 @@ void GetAllConnectStatesMCT::Start() {
 
 void GetAllConnectStatesMCT::OnCheckInfo(const CheckInfoOp& op) {
   mResult = Code(op);
-  const MemcardSlot& slot = kMemcardSlots[mSlotIndexes[mRepliesReceived++]];
+  const int slot = mSlotIndexes[mRepliesReceived++];
   if (mResult != kMcFailed) {
     MemcardState& state = mStates.emplace_back();
-    state.portCode = slot.portCode;
-    state.slotLabel = slot.label;
+    state.portCode = MemcardSlotCodes[slot];
+    state.slotLabel = MemcardSlotNames[slot];
     Describe(state, op);
   }
   if (mRepliesReceived == mRepliesExpected) Finish();
@@ -108,59 +108,59 @@ void MinimumSaveSpaceMCT::Start() {
   mNeeded = (settings ? settings->cardSpaceNeeded : kDefaultSaveSpace) - kFilesAllowance;
   mProfilePath = SaveFolder(save_names::kProfileSuffix) + ZuStr(save_names::kProfileFile);
   mSettingsPath = SaveFolder(save_names::kSettingsSuffix) + ZuStr(save_names::kSettingsFile);
-  mStep = Step::Check;
-  RunStep();
+  mStep = StepCode::Check;
+  Step();
 }
 
-void MinimumSaveSpaceMCT::RunStep() {
+void MinimumSaveSpaceMCT::Step() {
   switch (mStep) {
-    case Step::Check:
+    case StepCode::Check:
       mDevice->CheckInfo(this, mPortCode, mTaskId);
-      mStep = Step::OpenProfiles;
+      mStep = StepCode::OpenProfiles;
       break;
-    case Step::OpenProfiles:
+    case StepCode::OpenProfiles:
       mDevice->OpenRead(this, mPortCode, mProfilePath, mTaskId);
-      mStep = Step::CloseProfiles;
+      mStep = StepCode::CloseProfiles;
       break;
-    case Step::CloseProfiles:
-      mStep = Step::OpenSettings;
+    case StepCode::CloseProfiles:
+      mStep = StepCode::OpenSettings;
       if (mHandle < 0) {
         mNeeded += kMissingFileKb;
-        return RunStep();
+        return Step();
       }
       mDevice->Close(this, mHandle, mTaskId);
       mNeeded += kProfileFileKb;
       break;
-    case Step::OpenSettings:
+    case StepCode::OpenSettings:
       mDevice->OpenRead(this, mPortCode, mSettingsPath, mTaskId);
-      mStep = Step::CloseSettings;
+      mStep = StepCode::CloseSettings;
       break;
-    case Step::CloseSettings:
-      mStep = Step::Finish;
+    case StepCode::CloseSettings:
+      mStep = StepCode::Finish;
       if (mHandle < 0) {
         mNeeded += kMissingFileKb;
         return Finish();
       }
       mDevice->Close(this, mHandle, mTaskId);
       break;
-    case Step::Finish:
+    case StepCode::Finish:
       Finish();
       break;
   }
 }
 
-void MinimumSaveSpaceMCT::OnCheckInfo(const CheckInfoOp&) { RunStep(); }
+void MinimumSaveSpaceMCT::OnCheckInfo(const CheckInfoOp&) { Step(); }
 
 void MinimumSaveSpaceMCT::OnOpenRead(const OpenReadOp& op) {
   mResult = Code(op);
   mHandle = op.Descriptor();
-  RunStep();
+  Step();
 }
 
 void MinimumSaveSpaceMCT::OnClose(const CloseOp& op) {
   mResult = Code(op);
   if (mResult != kMcOk) return End(mResult);
-  RunStep();
+  Step();
 }
 
 void MinimumSaveSpaceMCT::Finish() {

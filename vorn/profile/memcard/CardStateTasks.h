@@ -50,11 +50,11 @@ class MinimumSaveSpaceMCT final : public MemcardTask {
   void OnClose(const CloseOp& op) override;
 
  private:
-  enum class Step { Check, OpenProfiles, CloseProfiles, OpenSettings, CloseSettings, Finish };
+  enum class StepCode { Check, OpenProfiles, CloseProfiles, OpenSettings, CloseSettings, Finish };
 
-  void RunStep();
+  void Step();
 
-  Step mStep = Step::Check;
+  StepCode mStep = StepCode::Check;
   int mHandle = -1;
   int mNeeded = 0;
   ZuStr mProfilePath;

@@ -16,21 +16,11 @@ struct MemcardState {
   bool operator==(const MemcardState&) const = default;
 };
 
-/// The slots that the game uses: the two without a multitap, then the four of a multitap in slot 1 and in slot 2.
-struct MemcardSlot {
-  int portCode;
-  const char* label;
-};
-inline constexpr std::array<MemcardSlot, 10> kMemcardSlots = {{{0, "1"},
-                                                               {256, "2"},
-                                                               {0, "1-A"},
-                                                               {1, "1-B"},
-                                                               {2, "1-C"},
-                                                               {3, "1-D"},
-                                                               {256, "2-A"},
-                                                               {257, "2-B"},
-                                                               {258, "2-C"},
-                                                               {259, "2-D"}}};
+/// The slots that the game uses, in two parallel tables: the two without a multitap, then the four of a multitap in
+/// slot 1 and the four of one in slot 2.
+inline constexpr std::array<int, 10> MemcardSlotCodes = {0, 256, 0, 1, 2, 3, 256, 257, 258, 259};
+inline constexpr std::array<const char*, 10> MemcardSlotNames = {"1",   "2",   "1-A", "1-B", "1-C",
+                                                                 "1-D", "2-A", "2-B", "2-C", "2-D"};
 inline constexpr int kFirstTapSlot1 = 2;
 inline constexpr int kFirstTapSlot2 = 6;
 inline constexpr int kTapSlots = 4;

@@ -32,14 +32,14 @@ void FileMCT::Opened(const MemcardOp& op, int descriptor) {
   mResult = Code(op);
   if (mResult != kMcOk) return End(mResult);
   mHandle = descriptor;
-  RunStep();
+  Step();
 }
 
 void FileMCT::OnClose(const CloseOp& op) {
   if (mTransferFailure != kMcOk) return End(mTransferFailure);
   mResult = Code(op);
   if (mResult != kMcOk) return End(mResult);
-  RunStep();
+  Step();
 }
 
 // Saving a file
@@ -57,12 +57,12 @@ void SaveFileMCT::SetFile(const ZuStr& folder, const ZuStr& file, const ZuStr& t
 
 void SaveFileMCT::Start() {
   mState = State::Running;
-  mStep = Step::CreateFolder;
-  RunStep();
+  mStep = StepCode::CreateFolder;
+  Step();
 }
 
 void SaveFileMCT::Finish() {
-  mStep = Step::Done;
+  mStep = StepCode::Done;
   Done();
   mUser->OnSaveFile(mResult);
 }
@@ -74,52 +74,52 @@ void SaveFileMCT::WriteAndClose(const void* data, int length) {
   mDevice->Close(this, mHandle, mTaskId);
 }
 
-void SaveFileMCT::RunStep() {
+void SaveFileMCT::Step() {
   using namespace save_names;
   switch (mStep) {
-    case Step::CreateFolder:
+    case StepCode::CreateFolder:
       mDevice->CreateDir(this, mPortCode, mFolder, mTaskId);
-      mStep = mDataOnly ? Step::OpenData : Step::OpenIconSys;
+      mStep = mDataOnly ? StepCode::OpenData : StepCode::OpenIconSys;
       break;
-    case Step::OpenIconSys:
+    case StepCode::OpenIconSys:
       mDevice->OpenWrite(this, mPortCode, mFolder + ZuStr(kIconSys), mTaskId);
-      mStep = Step::WriteIconSys;
+      mStep = StepCode::WriteIconSys;
       break;
-    case Step::WriteIconSys:
+    case StepCode::WriteIconSys:
       BuildIconSys(mTitle);
       WriteAndClose(mIconSys.data(), kIconSysSize);
-      mStep = Step::OpenIcon;
+      mStep = StepCode::OpenIcon;
       break;
-    case Step::OpenIcon:
+    case StepCode::OpenIcon:
       mDevice->OpenWrite(this, mPortCode, mFolder + ZuStr(kIconFile), mTaskId);
-      mStep = Step::WriteIcon;
+      mStep = StepCode::WriteIcon;
       break;
-    case Step::WriteIcon: {
+    case StepCode::WriteIcon: {
       const std::span<const uint8_t> icon = MemcardIconBuffer::Bytes();
       WriteAndClose(icon.data(), static_cast<int>(icon.size()));
-      mStep = Step::OpenMarker;
+      mStep = StepCode::OpenMarker;
       break;
     }
-    case Step::OpenMarker:
+    case StepCode::OpenMarker:
       mDevice->OpenWrite(this, mPortCode, mFolder + mFolder, mTaskId);
-      mStep = Step::WriteMarker;
+      mStep = StepCode::WriteMarker;
       break;
-    case Step::WriteMarker:
+    case StepCode::WriteMarker:
       WriteAndClose(kMarkerContents, sizeof kMarkerContents);
-      mStep = Step::OpenData;
+      mStep = StepCode::OpenData;
       break;
-    case Step::OpenData:
+    case StepCode::OpenData:
       mDevice->OpenWrite(this, mPortCode, mFolder + mFile, mTaskId);
-      mStep = Step::WriteData;
+      mStep = StepCode::WriteData;
       break;
-    case Step::WriteData:
+    case StepCode::WriteData:
       WriteAndClose(mData, mLength);
-      mStep = Step::Finish;
+      mStep = StepCode::Finish;
       break;
-    case Step::Finish:
+    case StepCode::Finish:
       Finish();
       break;
-    case Step::Done:
+    case StepCode::Done:
       break;
   }
 }
@@ -128,7 +128,7 @@ void SaveFileMCT::OnCreateDir(const CreateDirOp& op) {
   mResult = Code(op);
   if (mResult == kMcOk || mResult == kMcNotFound) {
     mResult = kMcOk;
-    RunStep();
+    Step();
   } else {
     End(mResult);
   }
@@ -152,33 +152,33 @@ void LoadFileMCT::SetFile(const ZuStr& path, uint8_t* buffer, int capacity) {
 }
 
 void LoadFileMCT::Start() {
-  mStep = Step::Open;
+  mStep = StepCode::Open;
   mBytesRead = 0;
   mTransferFailure = kMcOk;
   MemcardTask::Start();
 }
 
 void LoadFileMCT::Finish() {
-  mStep = Step::Done;
+  mStep = StepCode::Done;
   Done();
   mUser->OnLoadFile(mResult);
 }
 
-void LoadFileMCT::RunStep() {
+void LoadFileMCT::Step() {
   switch (mStep) {
-    case Step::Open:
+    case StepCode::Open:
       mDevice->OpenRead(this, mPortCode, mPath, mTaskId);
-      mStep = Step::Read;
+      mStep = StepCode::Read;
       break;
-    case Step::Read:
-      mStep = Step::Finish;
+    case StepCode::Read:
+      mStep = StepCode::Finish;
       mDevice->Read(this, mPortCode, mHandle, mBuffer, mCapacity, mTaskId);
       mDevice->Close(this, mHandle, mTaskId);
       break;
-    case Step::Finish:
+    case StepCode::Finish:
       Finish();
       break;
-    case Step::Done:
+    case StepCode::Done:
       break;
   }
 }
@@ -186,7 +186,7 @@ void LoadFileMCT::RunStep() {
 void LoadFileMCT::OnCheckInfo(const CheckInfoOp& op) {
   mResult = Code(op);
   if (mResult == kMcFailed) return End(mResult);
-  RunStep();
+  Step();
 }
 
 void LoadFileMCT::OnOpenRead(const OpenReadOp& op) { Opened(op, op.Descriptor()); }

@@ -76,7 +76,7 @@ class FileMCT : public MemcardTask {
 
  protected:
   /// Issues the next operation of the task.
-  virtual void RunStep() = 0;
+  virtual void Step() = 0;
   /// Keeps the descriptor of a file that opened and goes on, or ends with the failure.
   void Opened(const MemcardOp& op, int descriptor);
 
@@ -110,7 +110,7 @@ class SaveFileMCT : public FileMCT {
   void BuildIconSys(const ZuStr& title);
 
  protected:
-  enum class Step {
+  enum class StepCode {
     CreateFolder,
     OpenIconSys,
     WriteIconSys,
@@ -124,14 +124,14 @@ class SaveFileMCT : public FileMCT {
     Done
   };
 
-  void RunStep() override;
+  void Step() override;
   void WriteAndClose(const void* data, int length);
 
   std::array<uint8_t, kIconSysSize> mIconSys{};
   ZuStr mFolder;
   ZuStr mFile;
   ZuStr mTitle;
-  Step mStep = Step::CreateFolder;
+  StepCode mStep = StepCode::CreateFolder;
   const uint8_t* mData = nullptr;
   int mLength = 0;
   bool mDataOnly = false;
@@ -156,11 +156,11 @@ class LoadFileMCT : public FileMCT {
   int BytesRead() const { return mBytesRead; }
 
  protected:
-  enum class Step { Open = 123, Read = 143, Finish = 163, Done = 183 };
+  enum class StepCode { Open = 123, Read = 143, Finish = 163, Done = 183 };
 
-  void RunStep() override;
+  void Step() override;
 
-  Step mStep = Step::Open;
+  StepCode mStep = StepCode::Open;
   uint8_t* mBuffer = nullptr;
   int mCapacity = 0;
   ZuStr mPath;

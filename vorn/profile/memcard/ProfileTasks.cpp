@@ -36,8 +36,8 @@ void SaveDataMCT::OnCheckInfo(const CheckInfoOp& op) {
   mResult = Code(op);
   if (mResult == kMcFailed || mResult == kMcUnformatted) return End(mResult);
   if (op.mInfo.freeKb < kMinFreeKbForSave) return End(kMcNoSpace);
-  mStep = Step::CreateFolder;
-  RunStep();
+  mStep = StepCode::CreateFolder;
+  Step();
 }
 
 SavePersonasMCT::SavePersonasMCT(MemcardUser* user, Memcard* device, int portCode, int taskId,
@@ -108,7 +108,7 @@ void LoadDataMCT::Start() {
 }
 
 void LoadDataMCT::Finish() {
-  mStep = Step::Done;
+  mStep = StepCode::Done;
   Done();
   if (mResult == kMcOk) {
     IOBPreallocMemStream in(MemcardFileBuffer::Data(), MemcardFileBuffer::kSize);
