@@ -168,7 +168,9 @@ void MetLoadVornBaseScreen::ShowName() {
   if (const MetPersonaData* persona = Current()) SetButtonLabel(kUse, persona->GetUsername());
 }
 
-void MetLoadVornBaseScreen::StepChoice(const MetMenuEvent& event) {
+void MetLoadVornBaseScreen::StepChoice(const MetMenuEvent& event) { StepProfile(event); }
+
+void MetLoadVornBaseScreen::StepProfile(const MetMenuEvent& event) {
   const int count = ListSize();
   if (count == 0) return;
   if (event.type == MetMenuEventType::Left) {
@@ -254,7 +256,7 @@ void MetLoadVornScreen::Enter() {
 
 void MetLoadVornScreen::BindList() {
   gathered.clear();
-  Gather(gathered, MetSharedState::CardProfileList());
+  Gather(gathered, MetSharedState::CardPersonaList());
   profiles = &gathered;
 }
 
@@ -287,7 +289,7 @@ void MetLoadVornScreen::PrepareEdit() {
 
 void MetLoadVornScreen::CreateNew() {
   const MemcardState card = CardInUse();
-  if (static_cast<int>(MetSharedState::CardProfileList().size()) >= kCardProfileLimit) {
+  if (static_cast<int>(MetSharedState::CardPersonaList().size()) >= kCardProfileLimit) {
     OpenLimitDialog(*this, MetUi::FormatText(kCardLimitText, kCardProfileLimit, card.slotLabel.c_str()));
   } else if (card.freeSpace < ProfileSaveSpace()) {
     OpenLimitDialog(*this, MetUi::FormatText(kNoSpaceText, card.slotLabel.c_str(), ProfileSaveSpace()));
