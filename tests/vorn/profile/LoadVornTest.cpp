@@ -128,6 +128,15 @@ TEST_F(LoadVorn, BackFromEachChoiceReturnsToTheMainMenuWithItsSidePanels) {
     ASSERT_TRUE(FocusedOn("MetMainScreen"));
     EXPECT_TRUE(Up(MetScreen::FindScreen("MetLeftGizmoSmallScreen")));
     EXPECT_TRUE(Up(MetScreen::FindScreen("MetTopLogoScreen")));
+    // The main menu comes last, over the small gizmo and the logo.
+    const std::vector<std::string> order = {"MetLeftGizmoSmallScreen", "MetTopLogoScreen", "MetMainScreen"};
+    std::vector<std::string> shown;
+    for (const MetScreen* screen : renderer->VisibleScreens()) {
+      for (const std::string& other : order) {
+        if (screen == MetScreen::FindScreen(other.c_str())) shown.push_back(other);
+      }
+    }
+    EXPECT_EQ(shown, order);
   }
 }
 

@@ -191,7 +191,9 @@ void MetLoadVornBaseScreen::OnRight(int pad) {
 
 void MetLoadVornBaseScreen::OnExitDone() {
   if (exitDirection == kExitBack) {
-    MetUi::ShowAndFocus(*this, {MetName::kMain, MetName::kLeftGizmoSmall, MetName::kTopLogo});
+    // The main menu comes last, over its small gizmo and its logo.
+    for (const char* name : {MetName::kLeftGizmoSmall, MetName::kTopLogo, MetName::kMain}) ShowScreen(name);
+    FocusScreen(MetName::kMain);
   } else {
     switch (buttons->GetSelected()) {
       case kUse:
