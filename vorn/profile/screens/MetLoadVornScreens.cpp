@@ -460,5 +460,6 @@ void MetLoadPreFabScreen::CreateNew() {
 void MetLoadPreFabScreen::OnDialogDone(const ZuStr& key, int) {
   if (key != kLimitKey) return;
   MetScreenTitleScreen::SetTitle(MetGetText(kPreFabTitle));
-  MetUi::ShowAndFocus(*this, {kName, MetName::kHelp});
+  ShowScreen(MetName::kHelp);
+  MetUi::ShowAndFocus(*this, {kName});
 }
