@@ -288,7 +288,7 @@ void MetRemixDelScreen::OnFocus() {
   OnSaveCancelled();
 }
 
-void MetRemixDelScreen::SetItemText(int item, int, Rnd::Text* text, int) {
+void MetRemixDelScreen::UpdateText(int item, int, Rnd::Text* text, int) {
   if (!text) return;
   const std::vector<RemixInfo>& list = List();
   text->SetText(item >= 0 && item < static_cast<int>(list.size()) ? list[static_cast<size_t>(item)].remixName

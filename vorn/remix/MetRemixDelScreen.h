@@ -47,8 +47,8 @@ class MetRemixDelScreen : public MetSaveRemix, public ListDataProvider, public M
   void OnLoadRemix(int portCode, int result) override;
   void OnDeleteRemix(int portCode, int result) override;
 
-  void SetItemText(int item, int column, Rnd::Text* text, int listId) override;
-  void SetItemMesh(int, int, Rnd::Mesh*, int) override {}
+  void UpdateText(int item, int column, Rnd::Text* text, int listId) override;
+  void UpdateMesh(int, int, Rnd::Mesh*, int) override {}
 
   /// The card's list as the remix manager holds it.
   const std::vector<RemixInfo>& List() const;

@@ -192,7 +192,7 @@ void MetRemixLoadScreen::SelectSource() {
   ShowRemixData(0);
 }
 
-void MetRemixLoadScreen::SetItemText(int item, int, Rnd::Text* text, int) {
+void MetRemixLoadScreen::UpdateText(int item, int, Rnd::Text* text, int) {
   if (!text) return;
   const std::vector<RemixInfo>& list = List();
   if (item < 0 || item >= static_cast<int>(list.size())) {

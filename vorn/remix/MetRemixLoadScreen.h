@@ -49,8 +49,8 @@ class MetRemixLoadScreen : public MetNetHoster, public ListDataProvider {
   void LoadView() override;
   void EnterLaunchRoom() override;
 
-  void SetItemText(int item, int column, Rnd::Text* text, int listId) override;
-  void SetItemMesh(int, int, Rnd::Mesh*, int) override {}
+  void UpdateText(int item, int column, Rnd::Text* text, int listId) override;
+  void UpdateMesh(int, int, Rnd::Mesh*, int) override {}
 
   /// The list shown; empty when the manager has none.
   const std::vector<RemixInfo>& List() const;

@@ -104,11 +104,11 @@ TEST_F(ButtonListTest, LabelsTheButtonsAndKeepsThePlaceOfANameThatIsNoButton) {
 
 /// Fills each row's objects with "item/column" and records the calls.
 struct RecordingProvider : ListDataProvider {
-  void SetItemText(int item, int column, Rnd::Text* text, int listId) override {
+  void UpdateText(int item, int column, Rnd::Text* text, int listId) override {
     calls.push_back({item, column, listId});
     text->SetText(std::to_string(item) + "/" + std::to_string(column));
   }
-  void SetItemMesh(int item, int column, Rnd::Mesh*, int listId) override { calls.push_back({item, column, listId}); }
+  void UpdateMesh(int item, int column, Rnd::Mesh*, int listId) override { calls.push_back({item, column, listId}); }
 
   std::vector<std::array<int, 3>> calls;
 };

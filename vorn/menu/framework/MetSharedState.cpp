@@ -32,12 +32,12 @@ MetSharedState::Personas& MetSharedState::PersonaList() {
   return personas;
 }
 
-MetSharedState::Personas& MetSharedState::CardProfileList() {
+MetSharedState::Personas& MetSharedState::CardPersonaList() {
   static Personas profiles;
   return profiles;
 }
 
-void MetSharedState::ClearPersonas() { CardProfileList().clear(); }
+void MetSharedState::ClearPersonas() { CardPersonaList().clear(); }
 
 void MetSharedState::ClearPersonaList() { PersonaList().clear(); }
 

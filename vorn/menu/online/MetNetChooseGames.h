@@ -44,8 +44,8 @@ class MetNetChooseGames : public MetQuietMovesScreen, public ListDataProvider, p
   void OnDialogDone(const ZuStr& key, int answer) override;
   void OnSelect(int) override {}
 
-  void SetItemText(int item, int column, Rnd::Text* text, int listId) override;
-  void SetItemMesh(int, int, Rnd::Mesh*, int) override {}
+  void UpdateText(int item, int column, Rnd::Text* text, int listId) override;
+  void UpdateMesh(int, int, Rnd::Mesh*, int) override {}
 
   virtual void SetupColumns() = 0;
   virtual void RebuildList();

@@ -61,12 +61,12 @@ void MetNetMainPlayersScreen::LoadView() {
   ShowSelectedPlayer();
 }
 
-void MetNetMainPlayersScreen::SetItemText(int item, int column, Rnd::Text* text, int) {
+void MetNetMainPlayersScreen::UpdateText(int item, int column, Rnd::Text* text, int) {
   const bool exists = item >= 0 && item < std::ssize(players);
   MetUi::SetText(text, exists && column == 0 ? players[item].name : ZuStr());
 }
 
-void MetNetMainPlayersScreen::SetItemMesh(int, int, Rnd::Mesh* mesh, int) { MetUi::Show(mesh, false); }
+void MetNetMainPlayersScreen::UpdateMesh(int, int, Rnd::Mesh* mesh, int) { MetUi::Show(mesh, false); }
 
 void MetNetMainPlayersScreen::RebuildList() {
   const NetManager* net = Net();

@@ -79,7 +79,7 @@ void MetNetServerScreen::LoadView() {
                                          Rnd::Mesh::Find("sss_up.mesh"), Rnd::Mesh::Find("sss_down.mesh"), 0);
 }
 
-void MetNetServerScreen::SetItemText(int item, int, Rnd::Text* text, int) {
+void MetNetServerScreen::UpdateText(int item, int, Rnd::Text* text, int) {
   MetUi::SetText(text, item >= 0 && item < std::ssize(locations) ? locations[item].name : ZuStr());
 }
 

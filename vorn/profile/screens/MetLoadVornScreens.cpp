@@ -168,7 +168,9 @@ void MetLoadVornBaseScreen::ShowName() {
   if (const MetPersonaData* persona = Current()) SetButtonLabel(kUse, persona->GetUsername());
 }
 
-void MetLoadVornBaseScreen::StepChoice(const MetMenuEvent& event) {
+void MetLoadVornBaseScreen::StepChoice(const MetMenuEvent& event) { StepProfile(event); }
+
+void MetLoadVornBaseScreen::StepProfile(const MetMenuEvent& event) {
   const int count = ListSize();
   if (count == 0) return;
   if (event.type == MetMenuEventType::Left) {
@@ -189,7 +191,9 @@ void MetLoadVornBaseScreen::OnRight(int pad) {
 
 void MetLoadVornBaseScreen::OnExitDone() {
   if (exitDirection == kExitBack) {
-    MetUi::ShowAndFocus(*this, {MetName::kMain, MetName::kLeftGizmoSmall, MetName::kTopLogo});
+    // The main menu comes last, over its small gizmo and its logo.
+    for (const char* name : {MetName::kLeftGizmoSmall, MetName::kTopLogo, MetName::kMain}) ShowScreen(name);
+    FocusScreen(MetName::kMain);
   } else {
     switch (buttons->GetSelected()) {
       case kUse:
@@ -254,7 +258,7 @@ void MetLoadVornScreen::Enter() {
 
 void MetLoadVornScreen::BindList() {
   gathered.clear();
-  Gather(gathered, MetSharedState::CardProfileList());
+  Gather(gathered, MetSharedState::CardPersonaList());
   profiles = &gathered;
 }
 
@@ -287,7 +291,7 @@ void MetLoadVornScreen::PrepareEdit() {
 
 void MetLoadVornScreen::CreateNew() {
   const MemcardState card = CardInUse();
-  if (static_cast<int>(MetSharedState::CardProfileList().size()) >= kCardProfileLimit) {
+  if (static_cast<int>(MetSharedState::CardPersonaList().size()) >= kCardProfileLimit) {
     OpenLimitDialog(*this, MetUi::FormatText(kCardLimitText, kCardProfileLimit, card.slotLabel.c_str()));
   } else if (card.freeSpace < ProfileSaveSpace()) {
     OpenLimitDialog(*this, MetUi::FormatText(kNoSpaceText, card.slotLabel.c_str(), ProfileSaveSpace()));
@@ -456,5 +460,6 @@ void MetLoadPreFabScreen::CreateNew() {
 void MetLoadPreFabScreen::OnDialogDone(const ZuStr& key, int) {
   if (key != kLimitKey) return;
   MetScreenTitleScreen::SetTitle(MetGetText(kPreFabTitle));
-  MetUi::ShowAndFocus(*this, {kName, MetName::kHelp});
+  ShowScreen(MetName::kHelp);
+  MetUi::ShowAndFocus(*this, {kName});
 }

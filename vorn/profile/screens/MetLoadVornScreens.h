@@ -44,8 +44,9 @@ class MetLoadVornBaseScreen : public MetAvatarChoiceScreen {
 
   /// Draws the current profile's avatar into name slot 0, puts that picture on "cid_char.mat" and shows the name.
   void ShowProfile();
-  /// Left steps back, anything else forward, both round the ends of the list.
   void StepChoice(const MetMenuEvent& event) override;
+  /// Left steps back, anything else forward, both round the ends of the list.
+  void StepProfile(const MetMenuEvent& event);
 
   /// The profile on show; null while the list is empty.
   MetPersonaData* Current() const;

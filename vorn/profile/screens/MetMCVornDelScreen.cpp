@@ -174,7 +174,7 @@ void MetMCVornDelScreen::RefreshDetails() {
   MetUi::SetText(birthdayText, profile->birthday);
 }
 
-void MetMCVornDelScreen::SetItemText(int item, int, Rnd::Text* text, int) {
+void MetMCVornDelScreen::UpdateText(int item, int, Rnd::Text* text, int) {
   MetUi::SetText(
       text, item < static_cast<int>(profiles.size()) ? profiles[static_cast<size_t>(item)]->GetUsername() : ZuStr());
 }

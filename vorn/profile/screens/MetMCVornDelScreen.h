@@ -45,8 +45,8 @@ class MetMCVornDelScreen : public MetScreen, public MemcardUser, public ListData
   void OnConnectState(MemcardState state, int result) override;
   void OnLoadPersonas(int portCode, int result) override;
 
-  void SetItemText(int item, int column, Rnd::Text* text, int listId) override;
-  void SetItemMesh(int, int, Rnd::Mesh*, int) override {}
+  void UpdateText(int item, int column, Rnd::Text* text, int listId) override;
+  void UpdateMesh(int, int, Rnd::Mesh*, int) override {}
 
   const PersonaList& Profiles() const { return profiles; }
   ScrollingList* GetList() const { return list.get(); }

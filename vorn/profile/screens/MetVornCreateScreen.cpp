@@ -79,7 +79,9 @@ void MetVornCreateScreen::ShowPrefab() {
   MetUi::SetStageTex(Rnd::Mat::Find("cf_char.mat"), 1, personaTexture);
 }
 
-void MetVornCreateScreen::StepChoice(const MetMenuEvent& event) {
+void MetVornCreateScreen::StepChoice(const MetMenuEvent& event) { CyclePrefab(event); }
+
+void MetVornCreateScreen::CyclePrefab(const MetMenuEvent& event) {
   const int count = prefabs ? static_cast<int>(prefabs->size()) : 0;
   if (count > 0) {
     if (event.type == MetMenuEventType::Left) {

@@ -26,8 +26,9 @@ class MetVornCreateScreen : public MetAvatarChoiceScreen {
   void OnExitDone() override;
   void LoadView() override;
 
-  /// Left steps back, anything else forward, both round the ends of the list.
   void StepChoice(const MetMenuEvent& event) override;
+  /// Left steps back, anything else forward, both round the ends of the list.
+  void CyclePrefab(const MetMenuEvent& event);
   /// Draws the pre-made avatar on show into name slot 0 and puts that picture on "cf_char.mat".
   void ShowPrefab();
 

@@ -104,7 +104,7 @@ void MetVornMakerDirectionsScreen::SetTopic(int newTopic) {
   MetHelpScreen::SetLegend(MetGetText(LegendOf(topic)));
 }
 
-void MetVornMakerDirectionsScreen::SetItemText(int item, int column, Rnd::Text* text, int) {
+void MetVornMakerDirectionsScreen::UpdateText(int item, int column, Rnd::Text* text, int) {
   if (!ValidTopic(topic)) return;
   MetUi::SetText(text, Cell(topic, item, column));
 }

@@ -46,8 +46,8 @@ class MetVornMakerDirectionsScreen : public MetScreen, public ListDataProvider {
   /// The cell of the current topic's table as it shows.
   static ZuStr Cell(int topic, int row, int column);
 
-  void SetItemText(int item, int column, Rnd::Text* text, int listId) override;
-  void SetItemMesh(int, int, Rnd::Mesh*, int) override {}
+  void UpdateText(int item, int column, Rnd::Text* text, int listId) override;
+  void UpdateMesh(int, int, Rnd::Mesh*, int) override {}
 
   void Enter() override;
   bool IsReady() override;

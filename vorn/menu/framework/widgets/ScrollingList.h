@@ -16,8 +16,8 @@ class View;
 class ListDataProvider {
  public:
   virtual ~ListDataProvider() = default;
-  virtual void SetItemText(int item, int column, Rnd::Text* text, int listId) = 0;
-  virtual void SetItemMesh(int item, int column, Rnd::Mesh* mesh, int listId) = 0;
+  virtual void UpdateText(int item, int column, Rnd::Text* text, int listId) = 0;
+  virtual void UpdateMesh(int item, int column, Rnd::Mesh* mesh, int listId) = 0;
 };
 
 /// A long list seen through a fixed number of rows, with a highlight, two scroll arrows and one selected item. The

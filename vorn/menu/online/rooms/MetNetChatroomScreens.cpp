@@ -92,7 +92,7 @@ void MetNetMainChatroomsScreen::LoadView() {
   helpTexts = {MetGetText(kRoomsHelp)};
 }
 
-void MetNetMainChatroomsScreen::SetItemText(int item, int column, Rnd::Text* text, int) {
+void MetNetMainChatroomsScreen::UpdateText(int item, int column, Rnd::Text* text, int) {
   if (item < 0 || item >= static_cast<int>(rooms.size()) || !text) return;
   const LobbyChatroomEntry& room = rooms[static_cast<size_t>(item)];
   if (column == kNameColumn) text->SetText(room.name);

@@ -30,8 +30,8 @@ class MetNetMainChatroomsScreen : public MetNetLobbyList {
   void OnExitDone() override;
   void LoadView() override;
 
-  void SetItemText(int item, int column, Rnd::Text* text, int listId) override;
-  void SetItemMesh(int, int, Rnd::Mesh*, int) override {}
+  void UpdateText(int item, int column, Rnd::Text* text, int listId) override;
+  void UpdateMesh(int, int, Rnd::Mesh*, int) override {}
 
   void RebuildList() override;
   void GoBack() override;

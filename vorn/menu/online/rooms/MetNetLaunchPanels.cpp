@@ -163,7 +163,7 @@ void MetNetLaunchPlayerScreen::Update(float) {
   seenChangeCount = net->GetGamePlayersVersion();
 }
 
-void MetNetLaunchPlayerScreen::SetItemText(int item, int, Rnd::Text* text, int) {
+void MetNetLaunchPlayerScreen::UpdateText(int item, int, Rnd::Text* text, int) {
   if (!GameNet() || !text) return;
   text->SetShowing(true);
   Vector4 colour = kWhite;
