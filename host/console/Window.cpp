@@ -3,37 +3,45 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <deque>
 #include <stdexcept>
 #include <string_view>
 
 #include "host/console/Controls.h"
 #include "host/gfx/Display.h"
+#include "host/kernel/System.h"
 
 namespace host {
 namespace {
 
 constexpr char kTitle[] = "vorn";
-constexpr char kTypingTitle[] = "vorn - typing on the USB keyboard (F12: back to the pad)";
+constexpr char kTypingTitle[] =
+    "vorn - typing on the USB keyboard (F12: back to the pad)";
 constexpr int kFirstWidth = 960;
 constexpr int kFirstHeight = 720;
 
 struct Destroy {
-  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-  void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+  void operator()(SDL_Window *window) const { SDL_DestroyWindow(window); }
+  void operator()(SDL_Renderer *renderer) const {
+    SDL_DestroyRenderer(renderer);
+  }
+  void operator()(SDL_Texture *texture) const { SDL_DestroyTexture(texture); }
 };
 
-[[noreturn]] void FailToOpen(const std::string& reason) {
-  throw std::runtime_error("cannot open a window (" + reason + "); use --headless to run without one");
+[[noreturn]] void FailToOpen(const std::string &reason) {
+  throw std::runtime_error("cannot open a window (" + reason +
+                           "); use --headless to run without one");
 }
 
 class Video {
- public:
+public:
   Video() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) FailToOpen(SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+      FailToOpen(SDL_GetError());
     // Without a display SDL settles for a driver that shows nothing.
     const std::string_view driver = SDL_GetCurrentVideoDriver();
-    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    if ((driver == "offscreen" || driver == "dummy") &&
+        !SDL_getenv("SDL_VIDEODRIVER")) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       FailToOpen("there is no display");
     }
@@ -44,16 +52,66 @@ class Video {
 /// 960 by 720, or the largest 4:3 size that the desktop has room for.
 SDL_Point FirstSize() {
   SDL_Rect room;
-  if (SDL_GetDisplayUsableBounds(0, &room) != 0 || room.w <= 0 || room.h <= 0) return {kFirstWidth, kFirstHeight};
+  if (SDL_GetDisplayUsableBounds(0, &room) != 0 || room.w <= 0 || room.h <= 0)
+    return {kFirstWidth, kFirstHeight};
   const int height = std::min({kFirstHeight, room.h, room.w * 3 / 4});
   return {height * 4 / 3, height};
 }
 
-}  // namespace
+/// The steady clock's time of the window library's millisecond time stamps. The
+/// two clocks may run apart by a few parts in a million, so their offset is the
+/// least seen over the last second or two.
+class StampClock {
+public:
+  using Steady = std::chrono::steady_clock;
+
+  /// Called before each stamp is read.
+  void Sample() {
+    const Steady::time_point now = Steady::now();
+    const Time offset = now.time_since_epoch() - Ticks(SDL_GetTicks64());
+    if (now - mBucketStart > kBucketTime) {
+      mPrevious = mCurrent;
+      mCurrent = offset;
+      mBucketStart = now;
+    }
+    mCurrent = std::min(mCurrent, offset);
+  }
+
+  /// At most `now`: the stamp is the millisecond in which the event came, and
+  /// it has come.
+  Steady::time_point At(uint32_t stamp, Steady::time_point now) const {
+    // The stamp holds the low 32 bits of the milliseconds.
+    const uint64_t ticks = SDL_GetTicks64();
+    const uint64_t full = (ticks & ~uint64_t{UINT32_MAX}) | stamp;
+    const uint64_t ms = full > ticks ? full - (uint64_t{1} << 32) : full;
+    const Time middle = Ticks(ms) + std::chrono::microseconds(500);
+    return std::min(
+        now, Steady::time_point(std::chrono::duration_cast<Steady::duration>(
+                 std::min(mCurrent, mPrevious) + middle)));
+  }
+
+private:
+  static constexpr auto kBucketTime = std::chrono::seconds(1);
+  static Time Ticks(uint64_t ms) { return std::chrono::milliseconds(ms); }
+
+  Time mCurrent = Time::max();
+  Time mPrevious = Time::max();
+  Steady::time_point mBucketStart{};
+};
+
+} // namespace
 
 struct Window::Parts {
+  struct Timed {
+    Time when;
+    SDL_Event event;
+  };
+
+  void Deliver();
+  void Handle(const SDL_Event &event);
+
   /// True when the key is the window's own.
-  bool HandleKey(const SDL_KeyboardEvent& key);
+  bool HandleKey(const SDL_KeyboardEvent &key);
   void FollowMonitor();
 
   Video video;
@@ -62,16 +120,23 @@ struct Window::Parts {
   std::unique_ptr<SDL_Texture, Destroy> texture;
   SDL_Point textureSize{};
   Controls controls;
+  StampClock stamps;
+  std::deque<Timed> pending;
+  Time last{};
+  Event delivery;
 };
 
 Window::Window() : mParts(std::make_unique<Parts>()) {
   const SDL_Point size = FirstSize();
-  mParts->window.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-  if (!mParts->window) FailToOpen(SDL_GetError());
+  mParts->window.reset(SDL_CreateWindow(
+      kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!mParts->window)
+    FailToOpen(SDL_GetError());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   mParts->renderer.reset(SDL_CreateRenderer(mParts->window.get(), -1, 0));
-  if (!mParts->renderer) FailToOpen(SDL_GetError());
+  if (!mParts->renderer)
+    FailToOpen(SDL_GetError());
   SDL_RenderSetLogicalSize(mParts->renderer.get(), kFirstWidth, kFirstHeight);
   SDL_StopTextInput();
   mParts->FollowMonitor();
@@ -79,11 +144,14 @@ Window::Window() : mParts(std::make_unique<Parts>()) {
 
 Window::~Window() = default;
 
-bool Window::Parts::HandleKey(const SDL_KeyboardEvent& key) {
+bool Window::Parts::HandleKey(const SDL_KeyboardEvent &key) {
   const SDL_Scancode code = key.keysym.scancode;
-  if (code == SDL_SCANCODE_F11 || (code == SDL_SCANCODE_RETURN && key.keysym.mod & KMOD_ALT)) {
-    const bool wasFull = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN;
-    SDL_SetWindowFullscreen(window.get(), wasFull ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (code == SDL_SCANCODE_F11 ||
+      (code == SDL_SCANCODE_RETURN && key.keysym.mod & KMOD_ALT)) {
+    const bool wasFull =
+        SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN;
+    SDL_SetWindowFullscreen(window.get(),
+                            wasFull ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowCursor(wasFull);
     FollowMonitor();
     return true;
@@ -96,40 +164,76 @@ bool Window::Parts::HandleKey(const SDL_KeyboardEvent& key) {
   return false;
 }
 
-// In a window the desktop keeps the picture from tearing, and waiting for the monitor would only hold the console up.
+// In a window the desktop keeps the picture from tearing, and waiting for the
+// monitor would only hold the console up.
 void Window::Parts::FollowMonitor() {
-  SDL_RenderSetVSync(renderer.get(), (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0);
+  SDL_RenderSetVSync(renderer.get(), (SDL_GetWindowFlags(window.get()) &
+                                      SDL_WINDOW_FULLSCREEN) != 0);
 }
 
-bool Window::PollEvents() {
-  for (SDL_Event event; SDL_PollEvent(&event);) {
-    if (event.type == SDL_QUIT) return false;
-    if (event.type == SDL_KEYDOWN && (event.key.repeat || mParts->HandleKey(event.key))) continue;
-    mParts->controls.Handle(event);
+void Window::ReadEvents(const ConsoleClock &consoleTimeAt) {
+  Parts &parts = *mParts;
+  const bool waiting = !parts.pending.empty();
+  SDL_PumpEvents();
+  parts.stamps.Sample();
+  const auto now = std::chrono::steady_clock::now();
+  for (SDL_Event event; SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT,
+                                       SDL_LASTEVENT) > 0;) {
+    // Never before an event that came earlier.
+    parts.last =
+        std::max(parts.last,
+                 consoleTimeAt(parts.stamps.At(event.common.timestamp, now)));
+    parts.pending.push_back({parts.last, event});
   }
-  mParts->controls.UpdateRumble();
-  return true;
+  if (!waiting && !parts.pending.empty())
+    parts.delivery.At(parts.pending.front().when,
+                      [&parts] { parts.Deliver(); });
 }
+
+void Window::Parts::Deliver() {
+  while (!pending.empty() && pending.front().when <= Now()) {
+    const SDL_Event event = pending.front().event;
+    pending.pop_front();
+    Handle(event);
+  }
+  if (!pending.empty())
+    delivery.At(pending.front().when, [this] { Deliver(); });
+}
+
+void Window::Parts::Handle(const SDL_Event &event) {
+  if (event.type == SDL_QUIT)
+    PowerOff();
+  if (event.type == SDL_KEYDOWN && (event.key.repeat || HandleKey(event.key)))
+    return;
+  controls.Handle(event);
+}
+
+void Window::UpdateRumble() { mParts->controls.UpdateRumble(); }
 
 void Window::Present() {
-  if (SDL_GetWindowFlags(mParts->window.get()) & SDL_WINDOW_MINIMIZED) return;
-  SDL_Renderer* const renderer = mParts->renderer.get();
+  if (SDL_GetWindowFlags(mParts->window.get()) & SDL_WINDOW_MINIMIZED)
+    return;
+  SDL_Renderer *const renderer = mParts->renderer.get();
   const gfx::Picture picture = gfx::CaptureScreen();
-  if (picture.width != mParts->textureSize.x || picture.height != mParts->textureSize.y) {
+  if (picture.width != mParts->textureSize.x ||
+      picture.height != mParts->textureSize.y) {
     mParts->textureSize = {picture.width, picture.height};
-    mParts->texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STREAMING,
+    mParts->texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888,
+                                            SDL_TEXTUREACCESS_STREAMING,
                                             picture.width, picture.height));
   }
-  SDL_UpdateTexture(mParts->texture.get(), nullptr, picture.pixels.data(), picture.width * sizeof(uint32_t));
+  SDL_UpdateTexture(mParts->texture.get(), nullptr, picture.pixels.data(),
+                    picture.width * sizeof(uint32_t));
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, mParts->texture.get(), nullptr, nullptr);
   SDL_RenderPresent(renderer);
 }
 
-void Window::ShowError(const std::string& message) {
+void Window::ShowError(const std::string &message) {
   SDL_SetWindowFullscreen(mParts->window.get(), 0);
   SDL_ShowCursor(SDL_ENABLE);
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, message.c_str(), mParts->window.get());
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, message.c_str(),
+                           mParts->window.get());
 }
 
-}  // namespace host
+} // namespace host

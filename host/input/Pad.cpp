@@ -27,6 +27,7 @@ struct Controller {
   uint16_t buttons = 0;
   /// Pressed since the last read, and so held in the next report however soon they were let go.
   uint16_t unread = 0;
+  Time pressedAt{};
   std::array<uint8_t, 4> sticks{kStickCentre, kStickCentre, kStickCentre, kStickCentre};
   Mode mode;
 
@@ -76,6 +77,11 @@ Mode* BeginRequest(Socket socket) {
 }
 
 Controller& Player(int player) { return Device<Ports>().players.at(player); }
+
+std::function<void(int, uint16_t, Time)>& ReadWatch() {
+  static std::function<void(int, uint16_t, Time)> watch;
+  return watch;
+}
 
 }  // namespace
 
@@ -151,7 +157,11 @@ void SetActuators(Socket socket, const ActuatorBytes& values) {
 std::optional<Report> Read(Socket socket) {
   Controller* pad = At(socket);
   if (!pad || pad->Busy()) return std::nullopt;
-  const uint16_t buttons = pad->buttons | std::exchange(pad->unread, 0);
+  const uint16_t pressed = std::exchange(pad->unread, 0);
+  const uint16_t buttons = pad->buttons | pressed;
+  if (pressed && ReadWatch()) {
+    ReadWatch()(static_cast<int>(pad - Device<Ports>().players.data()), pressed, pad->pressedAt);
+  }
 
   const bool analog = pad->mode.type == Type::Analog;
   const bool pressure = analog && pad->mode.pressure;
@@ -187,11 +197,16 @@ void SetMultitap(bool present) {
 
 void SetButtons(int player, uint16_t buttons, bool held) {
   Controller& pad = Player(player);
-  if (held) pad.unread |= buttons & ~pad.buttons;
+  if (held && (buttons & ~pad.buttons)) {
+    pad.unread |= buttons & ~pad.buttons;
+    pad.pressedAt = Now();
+  }
   pad.buttons = held ? pad.buttons | buttons : pad.buttons & ~buttons;
 }
 
 void SetStick(int player, Axis axis, uint8_t value) { Player(player).sticks[static_cast<int>(axis)] = value; }
+void SetReadWatch(std::function<void(int, uint16_t, Time)> watch) { ReadWatch() = std::move(watch); }
+
 Rumble GetRumble(int player) { return Player(player).mode.rumble; }
 
 }  // namespace host::pad
