@@ -27,8 +27,9 @@ class Window {
   void ReadEvents(const ConsoleClock& consoleTimeAt);
   /// Sends the pads' rumble to the controllers.
   void UpdateRumble();
-  /// Shows what is on the console's screen; only in full screen does it wait for the monitor. Best called as a vertical
-  /// blank ends. Leaving a call out drops that picture, and saves the time of drawing it.
+  /// Shows what is on the console's screen. The desktop is given the picture on a thread of its own, which in full
+  /// screen waits for the monitor, so the console waits only for the drawing. Best called as a vertical blank ends.
+  /// Leaving a call out drops that picture, and saves the time of drawing it.
   void Present();
 
   /// Waits until the user has read the message.
