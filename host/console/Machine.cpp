@@ -158,7 +158,8 @@ Pacer::Watch Machine::PacerWatch() {
                 ReportError(Format("the sound device ran dry; the console now keeps up to %d ms of sound ahead",
                                    static_cast<int>(std::chrono::round<std::chrono::milliseconds>(lead).count())));
               },
-          .underrun = [this](int total) { LogTiming("underrun", Now(), std::to_string(total)); }};
+          .underrun = [this](int total) { LogTiming("underrun", Now(), std::to_string(total)); },
+          .lostDevice = [] { ReportError("the sound device has stopped: the console plays silent, at real time"); }};
 }
 
 // Appended to, since each program of a session writes on where the one before left off.

@@ -11,6 +11,8 @@ constexpr Time kTickTime = std::chrono::milliseconds(1);
 constexpr Time kWaitStep = std::chrono::milliseconds(1);
 /// A longer stall, such as a load or a stopped process, is not made up for by racing.
 constexpr Time kMaxLag = std::chrono::milliseconds(200);
+/// A device that plays nothing for so long has stopped, and the steady clock takes over.
+constexpr Time kPatience = std::chrono::seconds(1);
 
 Time Frames(int64_t count) { return TimeOf(count, kSampleRate); }
 
@@ -32,9 +34,7 @@ Pacer::Pacer(std::unique_ptr<SoundOut> device, Watch watch, std::unique_ptr<Wall
 void Pacer::Play(std::span<const StereoSample> frames) {
   if (!mDevice) return;
   if (!mDevice->Queue(frames)) {
-    // The steady clock takes over from here.
-    mDevice.reset();
-    mOrigin = mWall->Now() - host::Now();
+    LoseDevice(mWall->Now());
     return;
   }
   mQueued += std::ssize(frames);
@@ -63,11 +63,22 @@ void Pacer::Follow() {
   if (mDevice) CheckDevice(now);
   if (!mDevice && -Ahead(now) > kMaxLag) mOrigin = now - host::Now();
   // Until the next tick the console runs unchecked, so it waits for room for that too.
+  const Steady::time_point start = now;
   for (Time ahead; (ahead = Ahead(now) + (mDevice ? kTickTime : Time::zero())) > Time::zero(); now = mWall->Now()) {
+    if (mDevice && now - start > kPatience) {
+      LoseDevice(now);
+      continue;
+    }
     mWall->SleepUntil(now + std::min(ahead, kWaitStep));
     if (mWatch.waiting) mWatch.waiting();
   }
   mLastCheck = mWall->Now();
+}
+
+void Pacer::LoseDevice(Steady::time_point now) {
+  mDevice.reset();
+  mOrigin = now - host::Now();
+  if (mWatch.lostDevice) mWatch.lostDevice();
 }
 
 void Pacer::CheckDevice(Steady::time_point now) {

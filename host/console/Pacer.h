@@ -32,6 +32,7 @@ class Pacer {
     std::function<void()> waiting;  ///< about every millisecond of wall time while the pacer waits
     std::function<void(Time lead)> grewLead;
     std::function<void(int total)> underrun;
+    std::function<void()> lostDevice;  ///< the device has gone or stopped playing; the steady clock takes over
   };
 
   static constexpr Time kFirstLead = std::chrono::milliseconds(10);
@@ -57,6 +58,7 @@ class Pacer {
   Time Ahead(Steady::time_point now) const;
   void Follow();
   void CheckDevice(Steady::time_point now);
+  void LoseDevice(Steady::time_point now);
 
   std::unique_ptr<SoundOut> mDevice;
   Watch mWatch;

@@ -141,5 +141,26 @@ TEST_F(PacerTest, ADeviceThatRunsDryGetsMoreSoundAheadStepByStep) {
   EXPECT_EQ(counts.queued, TicksIn(Now(), kSampleRate));
 }
 
+TEST_F(PacerTest, ADeviceThatStopsPlayingGivesWayToTheSteadyClock) {
+  // It takes all that it is given and plays none of it.
+  class Stopped : public SoundOut {
+   public:
+    bool Queue(std::span<const StereoSample>) override { return true; }
+    int64_t Played(Steady::time_point) const override { return 0; }
+    int Underruns() const override { return 0; }
+  };
+  int lost = 0;
+  mPacer.emplace(std::make_unique<Stopped>(), Pacer::Watch{.lostDevice = [&] { ++lost; }},
+                 std::make_unique<FakeWall>(mWall));
+  SetSoundOutput([this](auto frames) { mPacer->Play(frames); });
+  const Steady::time_point wallStart = mWall;
+  test::RunFor(3s);
+  EXPECT_LT(mWall - wallStart, 5s);
+  const Steady::time_point wallThen = mWall;
+  test::RunFor(1s);
+  EXPECT_LE(abs((mWall - wallThen) - 1s), 1ms);
+  EXPECT_EQ(lost, 1);
+}
+
 }  // namespace
 }  // namespace host
