@@ -11,8 +11,9 @@ constexpr Time kTickTime = std::chrono::milliseconds(1);
 constexpr Time kWaitStep = std::chrono::milliseconds(1);
 /// A longer stall, such as a load or a stopped process, is not made up for by racing.
 constexpr Time kMaxLag = std::chrono::milliseconds(200);
-/// A device that plays nothing for so long has stopped, and the steady clock takes over.
-constexpr Time kPatience = std::chrono::seconds(1);
+/// A device that plays nothing of what it has for so long has stopped, and the steady clock takes over. Starting up on
+/// a busy machine may take a while.
+constexpr Time kPatience = std::chrono::seconds(3);
 
 Time Frames(int64_t count) { return TimeOf(count, kSampleRate); }
 
@@ -27,7 +28,8 @@ Pacer::Pacer(std::unique_ptr<SoundOut> device, Watch watch, std::unique_ptr<Wall
       mOrigin(mWall->Now() - host::Now()),
       mQueuedUntil(host::Now()),
       mLastCheck(mWall->Now()),
-      mCalmSince(mLastCheck) {
+      mCalmSince(mLastCheck),
+      mPlayedMoved(mLastCheck) {
   mTick.Every(kTickTime, [this] { Follow(); });
 }
 
@@ -63,9 +65,8 @@ void Pacer::Follow() {
   if (mDevice) CheckDevice(now);
   if (!mDevice && -Ahead(now) > kMaxLag) mOrigin = now - host::Now();
   // Until the next tick the console runs unchecked, so it waits for room for that too.
-  const Steady::time_point start = now;
   for (Time ahead; (ahead = Ahead(now) + (mDevice ? kTickTime : Time::zero())) > Time::zero(); now = mWall->Now()) {
-    if (mDevice && now - start > kPatience) {
+    if (mDevice && !Playing(now)) {
       LoseDevice(now);
       continue;
     }
@@ -73,6 +74,15 @@ void Pacer::Follow() {
     if (mWatch.waiting) mWatch.waiting();
   }
   mLastCheck = mWall->Now();
+}
+
+bool Pacer::Playing(Steady::time_point now) {
+  const int64_t played = mDevice->Played(now);
+  if (played != mPlayed) {
+    mPlayed = played;
+    mPlayedMoved = now;
+  }
+  return now - mPlayedMoved <= kPatience;
 }
 
 void Pacer::LoseDevice(Steady::time_point now) {

@@ -58,6 +58,8 @@ class Pacer {
   Time Ahead(Steady::time_point now) const;
   void Follow();
   void CheckDevice(Steady::time_point now);
+  /// False once the device has played nothing for a long time.
+  bool Playing(Steady::time_point now);
   void LoseDevice(Steady::time_point now);
 
   std::unique_ptr<SoundOut> mDevice;
@@ -70,6 +72,8 @@ class Pacer {
   int mUnderruns = 0;
   Steady::time_point mLastCheck;
   Steady::time_point mCalmSince;
+  int64_t mPlayed = 0;
+  Steady::time_point mPlayedMoved;
   Event mTick;
 };
 

@@ -155,7 +155,8 @@ TEST_F(PacerTest, ADeviceThatStopsPlayingGivesWayToTheSteadyClock) {
   SetSoundOutput([this](auto frames) { mPacer->Play(frames); });
   const Steady::time_point wallStart = mWall;
   test::RunFor(3s);
-  EXPECT_LT(mWall - wallStart, 5s);
+  // It waits a while for the device, then runs at the steady clock's pace.
+  EXPECT_LT(mWall - wallStart, 7s);
   const Steady::time_point wallThen = mWall;
   test::RunFor(1s);
   EXPECT_LE(abs((mWall - wallThen) - 1s), 1ms);
