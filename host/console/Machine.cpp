@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <utility>
 
+#include "host/base/Format.h"
 #include "host/base/Sanitizer.h"
 #include "host/console/Executables.h"
 #include "host/disc/IsoImage.h"
 #include "host/gfx/Graphics.h"
+#include "host/input/Pad.h"
 #include "host/kernel/Device.h"
 #include "host/kernel/Settings.h"
 #include "host/sound/Sound.h"
@@ -125,14 +127,16 @@ void Machine::ConnectOutputs() {
     std::unique_ptr<Speaker> speaker = Speaker::Open();
     // Said once a session, not again at each hand-over from program to program.
     if (!speaker && !mOptions.Resumed()) ReportError("no sound device: the console plays silent, at real time");
-    mPacer.emplace(std::move(speaker));
+    mPacer.emplace(std::move(speaker), PacerWatch());
     mFieldHandler = InterruptHandler(Interrupt::VBlankEnd, [this] { OnField(); });
+    SetChores([this] { ReadWindow(); });
   } else if (!mOptions.address.empty()) {
     mPacer.emplace(nullptr);
   }
   if (mOptions.headless && mOptions.everyPicture) {
     mFieldHandler = InterruptHandler(Interrupt::VBlankEnd, [] { gfx::FinishDrawing(); });
   }
+  if (!mOptions.timingLog.empty()) OpenTimingLog();
   if (mRecording || mWindow) SetSoundOutput([this](auto frames) { OnSound(frames); });
 }
 
@@ -146,8 +150,47 @@ void Machine::OnSound(std::span<const StereoSample> frames) {
   }
 }
 
+Pacer::Watch Machine::PacerWatch() {
+  return {.waiting = [this] { DoChores(); },
+          .grewLead =
+              [this](Time lead) {
+                if (std::exchange(mSaidLeadGrew, true)) return;
+                ReportError(Format("the sound device ran dry; the console now keeps up to %d ms of sound ahead",
+                                   static_cast<int>(std::chrono::round<std::chrono::milliseconds>(lead).count())));
+              },
+          .underrun = [this](int total) { LogTiming("underrun", Now(), std::to_string(total)); },
+          .lostDevice = [] { ReportError("the sound device has stopped: the console plays silent, at real time"); }};
+}
+
+// Appended to, since each program of a session writes on where the one before left off.
+void Machine::OpenTimingLog() {
+  mTimingLog.open(mOptions.timingLog, std::ios::app);
+  if (!mTimingLog) throw std::runtime_error(mOptions.timingLog + ": cannot write the timing log");
+  pad::SetReadWatch([this](int player, uint16_t, Time pressedAt) {
+    const Time played = mPacer ? mPacer->PlayedTime() : Now();
+    LogTiming("press", Now(),
+              Format("%d %lld %lld", player + 1, static_cast<long long>(pressedAt.count()),
+                     static_cast<long long>(played.count())));
+  });
+}
+
+/// A line: what, the steady clock's nanoseconds, console nanoseconds, and more.
+void Machine::LogTiming(const char* what, Time consoleTime, std::string_view more) {
+  if (!mTimingLog.is_open()) return;
+  const auto wall = std::chrono::steady_clock::now().time_since_epoch();
+  mTimingLog << what << ' ' << std::chrono::duration_cast<std::chrono::nanoseconds>(wall).count() << ' '
+             << consoleTime.count();
+  if (!more.empty()) mTimingLog << ' ' << more;
+  mTimingLog << '\n' << std::flush;
+}
+
+void Machine::ReadWindow() {
+  mWindow->ReadEvents([this](std::chrono::steady_clock::time_point when) { return mPacer->ConsoleTimeAt(when); });
+}
+
 void Machine::OnField() {
-  if (!mWindow->PollEvents()) PowerOff();
+  ReadWindow();
+  mWindow->UpdateRumble();
   if (mPacer->Behind() && mDroppedPictures < kMaxDroppedPictures) {
     ++mDroppedPictures;
   } else {
@@ -185,6 +228,8 @@ void Machine::End(const Stop& stop, LeakCheck check) {
 }
 
 void Machine::SwitchOff() {
+  SetChores({});
+  pad::SetReadWatch({});
   if (mRecording) SetSoundOutput({});
   ShutDownConsole();
   mPacer.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fstream>
 #include <optional>
 
 #include "host/console/InputScript.h"
@@ -38,6 +39,10 @@ class Machine {
   void ConnectOutputs();
   void OnSound(std::span<const StereoSample> frames);
   void OnField();
+  void ReadWindow();
+  Pacer::Watch PacerWatch();
+  void OpenTimingLog();
+  void LogTiming(const char* what, Time consoleTime, std::string_view more = {});
 
   void OnStop(const Stop& stop);
   static void OnTerminate();
@@ -53,6 +58,8 @@ class Machine {
   std::optional<Pacer> mPacer;
   InterruptHandler mFieldHandler;
   Event mTimeLimit;
+  std::ofstream mTimingLog;
+  bool mSaidLeadGrew = false;
   int mDroppedPictures = 0;
   Phase mPhase = Phase::Running;
   std::optional<Stop> mPending;

@@ -60,6 +60,9 @@ void Describe(CLI::App& app, Options& options) {
       ->check(CLI::Range(0, 60000))
       ->option_text("MS");
   app.add_flag("--every-picture", options.everyPicture, "Headless, draw every picture all the same");
+  app.add_option("--timing-log", options.timingLog,
+                 "Write when each press is first read and when the sound device runs dry, for measuring latency")
+      ->option_text("FILE");
   app.add_option("--resume-time", options.resumeNanoseconds)->group(kHidden);
   app.add_option("--resume-input", options.resumeInput)->group(kHidden);
   app.footer("What follows -- goes to the program.\n\n" + InputScript::Help());
@@ -119,6 +122,7 @@ std::vector<std::string> Options::ToCommandLine() const {
   for (const std::string& map : portMaps) add("--map-port", map);
   if (datagramLoss) add("--datagram-loss", std::to_string(datagramLoss));
   if (datagramDelay) add("--datagram-delay", std::to_string(datagramDelay));
+  add("--timing-log", timingLog);
   if (headless) line.emplace_back("--headless");
   if (everyPicture) line.emplace_back("--every-picture");
   if (Resumed()) {

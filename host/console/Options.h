@@ -34,6 +34,8 @@ struct Options {
   /// A poor link: the percentage of datagrams lost, and each other one's delay in milliseconds.
   int datagramLoss = 0;
   int datagramDelay = 0;
+  /// Where to write a line for each press as the program first reads it, and for each time the sound device runs dry.
+  std::string timingLog;
 
   bool operator==(const Options&) const = default;
   bool Resumed() const { return resumeNanoseconds > 0; }

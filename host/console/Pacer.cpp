@@ -1,32 +1,112 @@
 #include "host/console/Pacer.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace host {
 namespace {
 
 constexpr Time kTickTime = std::chrono::milliseconds(1);
+/// The longest wait between two looks at the window, and at the device.
+constexpr Time kWaitStep = std::chrono::milliseconds(1);
 /// A longer stall, such as a load or a stopped process, is not made up for by racing.
 constexpr Time kMaxLag = std::chrono::milliseconds(200);
+/// A device that plays nothing of what it has for so long has stopped, and the steady clock takes over. Starting up on
+/// a busy machine may take a while.
+constexpr Time kPatience = std::chrono::seconds(3);
+
+Time Frames(int64_t count) { return TimeOf(count, kSampleRate); }
 
 }  // namespace
 
-Pacer::Pacer(std::unique_ptr<Speaker> speaker) : mSpeaker(std::move(speaker)) {
-  mTick.Every(kTickTime, [this] { FollowSteadyClock(); });
+void Pacer::WallClock::SleepUntil(Steady::time_point when) { std::this_thread::sleep_until(when); }
+
+Pacer::Pacer(std::unique_ptr<SoundOut> device, Watch watch, std::unique_ptr<WallClock> wall)
+    : mDevice(std::move(device)),
+      mWatch(std::move(watch)),
+      mWall(wall ? std::move(wall) : std::make_unique<WallClock>()),
+      mOrigin(mWall->Now() - host::Now()),
+      mQueuedUntil(host::Now()),
+      mLastCheck(mWall->Now()),
+      mCalmSince(mLastCheck),
+      mPlayedMoved(mLastCheck) {
+  mTick.Every(kTickTime, [this] { Follow(); });
 }
 
 void Pacer::Play(std::span<const StereoSample> frames) {
-  if (mSpeaker && !mSpeaker->Play(frames)) mSpeaker.reset();
+  if (!mDevice) return;
+  if (!mDevice->Queue(frames)) {
+    LoseDevice(mWall->Now());
+    return;
+  }
+  mQueued += std::ssize(frames);
+  mQueuedUntil = host::Now();
 }
 
-bool Pacer::Behind() const { return mSpeaker ? mSpeaker->Behind() : Lag() > kFieldTime; }
+Time Pacer::PlayedTime() const {
+  if (!mDevice) return host::Now();
+  return mQueuedUntil - Frames(mQueued - std::min(mQueued, mDevice->Played(mWall->Now())));
+}
 
-void Pacer::FollowSteadyClock() {
-  if (mSpeaker || Lag() > kMaxLag) {
-    mOrigin = Steady::now() - Now();
-  } else {
-    std::this_thread::sleep_until(mOrigin + Now());
+Time Pacer::ConsoleTimeAt(Steady::time_point when) const {
+  if (!mDevice) return std::chrono::duration_cast<Time>(when - mOrigin);
+  return mQueuedUntil - Frames(mQueued - std::min(mQueued, mDevice->Played(when))) + mLead;
+}
+
+Time Pacer::Ahead(Steady::time_point now) const { return host::Now() - ConsoleTimeAt(now); }
+
+bool Pacer::Behind() const {
+  // With a device the console is behind once it has used up half its lead: a picture now could starve the device.
+  return mDevice ? -Ahead(mWall->Now()) > mLead / 2 : -Ahead(mWall->Now()) > kFieldTime;
+}
+
+void Pacer::Follow() {
+  Steady::time_point now = mWall->Now();
+  if (mDevice) CheckDevice(now);
+  if (!mDevice && -Ahead(now) > kMaxLag) mOrigin = now - host::Now();
+  // Until the next tick the console runs unchecked, so it waits for room for that too.
+  for (Time ahead; (ahead = Ahead(now) + (mDevice ? kTickTime : Time::zero())) > Time::zero(); now = mWall->Now()) {
+    if (mDevice && !Playing(now)) {
+      LoseDevice(now);
+      continue;
+    }
+    mWall->SleepUntil(now + std::min(ahead, kWaitStep));
+    if (mWatch.waiting) mWatch.waiting();
   }
+  mLastCheck = mWall->Now();
+}
+
+bool Pacer::Playing(Steady::time_point now) {
+  const int64_t played = mDevice->Played(now);
+  if (played != mPlayed) {
+    mPlayed = played;
+    mPlayedMoved = now;
+  }
+  return now - mPlayedMoved <= kPatience;
+}
+
+void Pacer::LoseDevice(Steady::time_point now) {
+  mDevice.reset();
+  mOrigin = now - host::Now();
+  if (mWatch.lostDevice) mWatch.lostDevice();
+}
+
+void Pacer::CheckDevice(Steady::time_point now) {
+  const int underruns = mDevice->Underruns();
+  if (underruns == mUnderruns) {
+    if (now - mCalmSince < kCalmTime) return;
+    mCalmSince = now;
+    mLead = std::max(mLead - std::chrono::milliseconds(1), kFirstLead);
+    return;
+  }
+  mUnderruns = underruns;
+  mCalmSince = now;
+  if (mWatch.underrun) mWatch.underrun(underruns);
+  // A device that ran dry while the console kept coming back needs more sound queued; after a stall that no lead
+  // would have covered, it does not.
+  if (now - mLastCheck > kMaxLead || mLead >= kMaxLead) return;
+  mLead = std::min(mLead + kLeadStep, kMaxLead);
+  if (mWatch.grewLead) mWatch.grewLead(mLead);
 }
 
 }  // namespace host

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "host/kernel/Clock.h"
@@ -8,23 +10,70 @@
 namespace host {
 
 /// Holds console time back to real time: to the sound device's clock while there is one, else to the steady clock.
+///
+/// With a device the console runs a lead ahead of what the device has played, counting its own buffer as unplayed:
+/// 10 ms, or a step more each time the device runs dry while the console keeps coming back to it, and a millisecond
+/// less again after each calm stretch. A longer stall, such as a load, is not made up for by racing and does not grow
+/// the lead.
 class Pacer {
  public:
-  /// `speaker` may be null.
-  explicit Pacer(std::unique_ptr<Speaker> speaker);
+  using Steady = std::chrono::steady_clock;
+
+  /// The wall clock, which tests replace.
+  class WallClock {
+   public:
+    virtual ~WallClock() = default;
+    virtual Steady::time_point Now() const { return Steady::now(); }
+    virtual void SleepUntil(Steady::time_point when);
+  };
+
+  /// Hears what the pacer finds. `grewLead` is the lead after a device ran dry, said once by the launcher.
+  struct Watch {
+    std::function<void()> waiting;  ///< about every millisecond of wall time while the pacer waits
+    std::function<void(Time lead)> grewLead;
+    std::function<void(int total)> underrun;
+    std::function<void()> lostDevice;  ///< the device has gone or stopped playing; the steady clock takes over
+  };
+
+  static constexpr Time kFirstLead = std::chrono::milliseconds(10);
+  static constexpr Time kLeadStep = std::chrono::milliseconds(5);
+  static constexpr Time kMaxLead = std::chrono::milliseconds(100);
+  /// So long without the device running dry, and the lead shrinks by a millisecond.
+  static constexpr Time kCalmTime = std::chrono::seconds(2);
+
+  /// `device` may be null; `wall` null means the real one.
+  explicit Pacer(std::unique_ptr<SoundOut> device, Watch watch = {}, std::unique_ptr<WallClock> wall = nullptr);
 
   void Play(std::span<const StereoSample> frames);
   /// Whether the machine is not keeping up, and should leave out what it can.
   bool Behind() const;
+  /// The console time that a moment of the wall clock stands for: what the device plays then, plus the lead.
+  Time ConsoleTimeAt(Steady::time_point when) const;
+  /// The console time of the sound that the device has played by now; console time itself without a device.
+  Time PlayedTime() const;
+  Time Lead() const { return mLead; }
 
  private:
-  using Steady = std::chrono::steady_clock;
+  /// Console time that runs ahead of real time, at a moment of the wall clock.
+  Time Ahead(Steady::time_point now) const;
+  void Follow();
+  void CheckDevice(Steady::time_point now);
+  /// False once the device has played nothing for a long time.
+  bool Playing(Steady::time_point now);
+  void LoseDevice(Steady::time_point now);
 
-  Time Lag() const { return Steady::now() - (mOrigin + Now()); }
-  void FollowSteadyClock();
-
-  std::unique_ptr<Speaker> mSpeaker;
-  Steady::time_point mOrigin = Steady::now() - Now();  ///< when console time 0 was due
+  std::unique_ptr<SoundOut> mDevice;
+  Watch mWatch;
+  std::unique_ptr<WallClock> mWall;
+  Steady::time_point mOrigin;  ///< when console time 0 was due, without a device
+  int64_t mQueued = 0;         ///< frames given to the device
+  Time mQueuedUntil{};         ///< the console time at which they end
+  Time mLead = kFirstLead;
+  int mUnderruns = 0;
+  Steady::time_point mLastCheck;
+  Steady::time_point mCalmSince;
+  int64_t mPlayed = 0;
+  Steady::time_point mPlayedMoved;
   Event mTick;
 };
 

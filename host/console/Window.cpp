@@ -3,11 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 #include "host/console/Controls.h"
 #include "host/gfx/Display.h"
+#include "host/kernel/System.h"
 
 namespace host {
 namespace {
@@ -49,19 +55,145 @@ SDL_Point FirstSize() {
   return {height * 4 / 3, height};
 }
 
+/// The steady clock's time of the window library's millisecond time stamps. The two clocks may run apart by a few parts
+/// in a million, so their offset is the least seen over the last second or two.
+class StampClock {
+ public:
+  using Steady = std::chrono::steady_clock;
+
+  /// Called before each stamp is read.
+  void Sample() {
+    const Steady::time_point now = Steady::now();
+    const Time offset = now.time_since_epoch() - Ticks(SDL_GetTicks64());
+    if (now - mBucketStart > kBucketTime) {
+      mPrevious = mCurrent;
+      mCurrent = offset;
+      mBucketStart = now;
+    }
+    mCurrent = std::min(mCurrent, offset);
+  }
+
+  /// At most `now`: the stamp is the millisecond in which the event came, and it has come.
+  Steady::time_point At(uint32_t stamp, Steady::time_point now) const {
+    // The stamp holds the low 32 bits of the milliseconds.
+    const uint64_t ticks = SDL_GetTicks64();
+    const uint64_t full = (ticks & ~uint64_t{UINT32_MAX}) | stamp;
+    const uint64_t ms = full > ticks ? full - (uint64_t{1} << 32) : full;
+    const Time middle = Ticks(ms) + std::chrono::microseconds(500);
+    return std::min(
+        now, Steady::time_point(std::chrono::duration_cast<Steady::duration>(std::min(mCurrent, mPrevious) + middle)));
+  }
+
+ private:
+  static constexpr auto kBucketTime = std::chrono::seconds(1);
+  static Time Ticks(uint64_t ms) { return std::chrono::milliseconds(ms); }
+
+  Time mCurrent = Time::max();
+  Time mPrevious = Time::max();
+  Steady::time_point mBucketStart{};
+};
+
+/// Shows pictures on a thread of its own, which owns the renderer, so that the console does not wait while the desktop
+/// scales and shows one. A picture that comes while the one before is still being shown replaces any that waits.
+class Presenter {
+ public:
+  /// Throws std::runtime_error when the window cannot be drawn in.
+  explicit Presenter(SDL_Window* window) : mWindow(window) {
+    mThread = std::jthread([this](std::stop_token stop) { Run(stop); });
+    std::unique_lock lock(mLock);
+    mWake.wait(lock, [this] { return mStarted; });
+    if (!mError.empty()) FailToOpen(mError);
+  }
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+  ~Presenter() {
+    mThread.request_stop();
+    mWake.notify_all();
+  }
+
+  void Show(gfx::Picture picture) {
+    const std::scoped_lock hold(mLock);
+    mNext = std::move(picture);
+    mWake.notify_all();
+  }
+
+  /// Waiting for the monitor, or not.
+  void SetVSync(bool on) {
+    const std::scoped_lock hold(mLock);
+    mVSync = on;
+    mWake.notify_all();
+  }
+
+ private:
+  void Run(std::stop_token stop) {
+    std::unique_ptr<SDL_Renderer, Destroy> renderer(SDL_CreateRenderer(mWindow, -1, 0));
+    {
+      const std::scoped_lock hold(mLock);
+      if (!renderer) mError = SDL_GetError();
+      mStarted = true;
+      mWake.notify_all();
+    }
+    if (!renderer) return;
+    SDL_RenderSetLogicalSize(renderer.get(), kFirstWidth, kFirstHeight);
+    std::unique_ptr<SDL_Texture, Destroy> texture;
+    SDL_Point size{};
+    std::unique_lock lock(mLock);
+    while (mWake.wait(lock, stop, [this] { return mNext || mVSync; })) {
+      const std::optional<bool> vsync = std::exchange(mVSync, std::nullopt);
+      std::optional<gfx::Picture> picture = std::exchange(mNext, std::nullopt);
+      lock.unlock();
+      if (vsync) SDL_RenderSetVSync(renderer.get(), *vsync);
+      if (picture) {
+        if (picture->width != size.x || picture->height != size.y) {
+          size = {picture->width, picture->height};
+          texture.reset(
+              SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STREAMING, size.x, size.y));
+        }
+        SDL_UpdateTexture(texture.get(), nullptr, picture->pixels.data(), size.x * sizeof(uint32_t));
+        SDL_RenderClear(renderer.get());
+        SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
+        SDL_RenderPresent(renderer.get());
+      }
+      lock.lock();
+    }
+    lock.unlock();
+    texture.reset();
+    renderer.reset();
+  }
+
+  SDL_Window* mWindow;
+  std::mutex mLock;
+  std::condition_variable_any mWake;
+  bool mStarted = false;
+  std::string mError;
+  std::optional<gfx::Picture> mNext;
+  std::optional<bool> mVSync;
+  std::jthread mThread;  ///< last, so that it ends first
+};
+
 }  // namespace
 
 struct Window::Parts {
+  struct Timed {
+    Time when;
+    SDL_Event event;
+  };
+
+  void Deliver();
+  void Handle(const SDL_Event& event);
+
   /// True when the key is the window's own.
   bool HandleKey(const SDL_KeyboardEvent& key);
   void FollowMonitor();
 
   Video video;
   std::unique_ptr<SDL_Window, Destroy> window;
-  std::unique_ptr<SDL_Renderer, Destroy> renderer;
-  std::unique_ptr<SDL_Texture, Destroy> texture;
-  SDL_Point textureSize{};
+  std::optional<Presenter> presenter;
   Controls controls;
+  StampClock stamps;
+  std::deque<Timed> pending;
+  Time last{};
+  Event delivery;
 };
 
 Window::Window() : mParts(std::make_unique<Parts>()) {
@@ -70,9 +202,7 @@ Window::Window() : mParts(std::make_unique<Parts>()) {
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!mParts->window) FailToOpen(SDL_GetError());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  mParts->renderer.reset(SDL_CreateRenderer(mParts->window.get(), -1, 0));
-  if (!mParts->renderer) FailToOpen(SDL_GetError());
-  SDL_RenderSetLogicalSize(mParts->renderer.get(), kFirstWidth, kFirstHeight);
+  mParts->presenter.emplace(mParts->window.get());
   SDL_StopTextInput();
   mParts->FollowMonitor();
 }
@@ -98,32 +228,43 @@ bool Window::Parts::HandleKey(const SDL_KeyboardEvent& key) {
 
 // In a window the desktop keeps the picture from tearing, and waiting for the monitor would only hold the console up.
 void Window::Parts::FollowMonitor() {
-  SDL_RenderSetVSync(renderer.get(), (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0);
+  presenter->SetVSync((SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0);
 }
 
-bool Window::PollEvents() {
-  for (SDL_Event event; SDL_PollEvent(&event);) {
-    if (event.type == SDL_QUIT) return false;
-    if (event.type == SDL_KEYDOWN && (event.key.repeat || mParts->HandleKey(event.key))) continue;
-    mParts->controls.Handle(event);
+void Window::ReadEvents(const ConsoleClock& consoleTimeAt) {
+  Parts& parts = *mParts;
+  const bool waiting = !parts.pending.empty();
+  SDL_PumpEvents();
+  parts.stamps.Sample();
+  const auto now = std::chrono::steady_clock::now();
+  for (SDL_Event event; SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;) {
+    // Never before an event that came earlier.
+    parts.last = std::max(parts.last, consoleTimeAt(parts.stamps.At(event.common.timestamp, now)));
+    parts.pending.push_back({parts.last, event});
   }
-  mParts->controls.UpdateRumble();
-  return true;
+  if (!waiting && !parts.pending.empty()) parts.delivery.At(parts.pending.front().when, [&parts] { parts.Deliver(); });
 }
+
+void Window::Parts::Deliver() {
+  while (!pending.empty() && pending.front().when <= Now()) {
+    const SDL_Event event = pending.front().event;
+    pending.pop_front();
+    Handle(event);
+  }
+  if (!pending.empty()) delivery.At(pending.front().when, [this] { Deliver(); });
+}
+
+void Window::Parts::Handle(const SDL_Event& event) {
+  if (event.type == SDL_QUIT) PowerOff();
+  if (event.type == SDL_KEYDOWN && (event.key.repeat || HandleKey(event.key))) return;
+  controls.Handle(event);
+}
+
+void Window::UpdateRumble() { mParts->controls.UpdateRumble(); }
 
 void Window::Present() {
   if (SDL_GetWindowFlags(mParts->window.get()) & SDL_WINDOW_MINIMIZED) return;
-  SDL_Renderer* const renderer = mParts->renderer.get();
-  const gfx::Picture picture = gfx::CaptureScreen();
-  if (picture.width != mParts->textureSize.x || picture.height != mParts->textureSize.y) {
-    mParts->textureSize = {picture.width, picture.height};
-    mParts->texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STREAMING,
-                                            picture.width, picture.height));
-  }
-  SDL_UpdateTexture(mParts->texture.get(), nullptr, picture.pixels.data(), picture.width * sizeof(uint32_t));
-  SDL_RenderClear(renderer);
-  SDL_RenderCopy(renderer, mParts->texture.get(), nullptr, nullptr);
-  SDL_RenderPresent(renderer);
+  mParts->presenter->Show(gfx::CaptureScreen());
 }
 
 void Window::ShowError(const std::string& message) {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "host/kernel/Clock.h"
 
 namespace host {
 
@@ -13,10 +17,19 @@ class Window {
   Window();
   ~Window();
 
-  /// Hands keys and controllers to the input devices, and rumble back. False once the user has closed the window.
-  [[nodiscard]] bool PollEvents();
-  /// Shows what is on the console's screen; only in full screen does it wait for the monitor. Best called as a vertical
-  /// blank ends. Leaving a call out drops that picture, and saves the time of drawing it.
+  /// The console time that a moment of the steady clock stands for.
+  using ConsoleClock = std::function<Time(std::chrono::steady_clock::time_point)>;
+
+  /// Reads what the desktop has sent, and hands each key, controller and stick event to the input devices when the
+  /// console's clock reaches the moment that the event's time stamp stands for, or at once if it has already passed;
+  /// in the order in which they came. A closed window switches the console off in the same way. Best called about
+  /// every millisecond of wall time.
+  void ReadEvents(const ConsoleClock& consoleTimeAt);
+  /// Sends the pads' rumble to the controllers.
+  void UpdateRumble();
+  /// Shows what is on the console's screen. The desktop is given the picture on a thread of its own, which in full
+  /// screen waits for the monitor, so the console waits only for the drawing. Best called as a vertical blank ends.
+  /// Leaving a call out drops that picture, and saves the time of drawing it.
   void Present();
 
   /// Waits until the user has read the message.

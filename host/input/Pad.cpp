@@ -1,6 +1,7 @@
 #include "host/input/Pad.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/kernel/Clock.h"
 #include "host/kernel/Device.h"
@@ -24,6 +25,9 @@ struct Mode {
 struct Controller {
   std::optional<Model> model;
   uint16_t buttons = 0;
+  /// Pressed since the last read, and so held in the next report however soon they were let go.
+  uint16_t unread = 0;
+  Time pressedAt{};
   std::array<uint8_t, 4> sticks{kStickCentre, kStickCentre, kStickCentre, kStickCentre};
   Mode mode;
 
@@ -73,6 +77,11 @@ Mode* BeginRequest(Socket socket) {
 }
 
 Controller& Player(int player) { return Device<Ports>().players.at(player); }
+
+std::function<void(int, uint16_t, Time)>& ReadWatch() {
+  static std::function<void(int, uint16_t, Time)> watch;
+  return watch;
+}
 
 }  // namespace
 
@@ -146,8 +155,13 @@ void SetActuators(Socket socket, const ActuatorBytes& values) {
 }
 
 std::optional<Report> Read(Socket socket) {
-  const Controller* pad = At(socket);
+  Controller* pad = At(socket);
   if (!pad || pad->Busy()) return std::nullopt;
+  const uint16_t pressed = std::exchange(pad->unread, 0);
+  const uint16_t buttons = pad->buttons | pressed;
+  if (pressed && ReadWatch()) {
+    ReadWatch()(static_cast<int>(pad - Device<Ports>().players.data()), pressed, pad->pressedAt);
+  }
 
   const bool analog = pad->mode.type == Type::Analog;
   const bool pressure = analog && pad->mode.pressure;
@@ -155,13 +169,13 @@ std::optional<Report> Read(Socket socket) {
 
   Report report;
   report.bytes[1] = static_cast<uint8_t>(static_cast<int>(pad->mode.type) << 4 | halfWords);
-  report.bytes[2] = static_cast<uint8_t>(~pad->buttons >> 8);
-  report.bytes[3] = static_cast<uint8_t>(~pad->buttons);
+  report.bytes[2] = static_cast<uint8_t>(~buttons >> 8);
+  report.bytes[3] = static_cast<uint8_t>(~buttons);
   for (size_t i = 0; i < pad->sticks.size(); ++i) {
     report.bytes[Report::kFirstAxis + i] = analog ? pad->sticks[i] : kStickCentre;
   }
   for (int i = 0; pressure && i < Report::kPressures; ++i) {
-    report.bytes[Report::kFirstPressure + i] = pad->buttons & kPressureOrder[i] ? 255 : 0;
+    report.bytes[Report::kFirstPressure + i] = buttons & kPressureOrder[i] ? 255 : 0;
   }
   return report;
 }
@@ -184,11 +198,17 @@ void SetMultitap(bool present) {
 }
 
 void SetButtons(int player, uint16_t buttons, bool held) {
-  uint16_t& word = Player(player).buttons;
-  word = held ? word | buttons : word & ~buttons;
+  Controller& pad = Player(player);
+  if (held && (buttons & ~pad.buttons)) {
+    pad.unread |= buttons & ~pad.buttons;
+    pad.pressedAt = Now();
+  }
+  pad.buttons = held ? pad.buttons | buttons : pad.buttons & ~buttons;
 }
 
 void SetStick(int player, Axis axis, uint8_t value) { Player(player).sticks[static_cast<int>(axis)] = value; }
+void SetReadWatch(std::function<void(int, uint16_t, Time)> watch) { ReadWatch() = std::move(watch); }
+
 Rumble GetRumble(int player) { return Player(player).mode.rumble; }
 
 }  // namespace host::pad

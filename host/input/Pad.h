@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+
+#include "host/kernel/Clock.h"
 
 namespace host::pad {
 
@@ -116,6 +119,9 @@ bool IsPlugged(int player);
 void SetMultitap(bool present);
 
 void SetButtons(int player, uint16_t buttons, bool held);
+/// Hears each read that first reports buttons pressed since the read before, with the moment of the last of those
+/// presses; for measuring how soon presses are read. An empty function ends it.
+void SetReadWatch(std::function<void(int player, uint16_t pressed, Time pressedAt)> watch);
 void SetStick(int player, Axis axis, uint8_t value);
 Rumble GetRumble(int player);
 

@@ -13,6 +13,18 @@ constexpr Time kIdleTime = std::chrono::microseconds(100);
 constexpr int64_t kLineRate = 15'734;
 constexpr int64_t kDividedBusRate = kEeClockRate / 2 / 256;
 
+struct Chores {
+  std::function<void()> work;
+  Time period{};
+  std::chrono::steady_clock::time_point due{};
+  bool running = false;
+};
+
+Chores& TheChores() {
+  static Chores chores;
+  return chores;
+}
+
 int64_t ReadCounter(int64_t rate) {
   Poll(kCounterReadTime);
   return TicksIn(Now(), rate);
@@ -44,6 +56,24 @@ void Event::EveryFrom(Time first, Time period, std::function<void()> action) {
 void Event::Cancel() { Scheduler::Get().Events().Remove(std::exchange(mId, 0)); }
 
 bool Event::Pending() const { return Scheduler::Get().Events().Contains(mId); }
+
+void SetChores(std::function<void()> chores, Time period) {
+  TheChores() = {.work = std::move(chores), .period = period};
+}
+
+void DoChores() {
+  Chores& chores = TheChores();
+  if (!chores.work || chores.running) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < chores.due) return;
+  chores.due = now + chores.period;
+  chores.running = true;
+  struct Done {
+    Chores& chores;
+    ~Done() { chores.running = false; }
+  } done{chores};
+  chores.work();
+}
 
 void Schedule(Time delay, std::function<void()> action) {
   Scheduler::Get().Events().Add(Now() + std::max(delay, Time::zero()), Time::zero(), std::move(action));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/kernel/Clock.h"
 #include "host/kernel/System.h"
 
 namespace host {
@@ -113,6 +114,7 @@ void Scheduler::Spend(Time cost) {
 }
 
 void Scheduler::Reschedule() {
+  DoChores();
   if (InInterrupt()) return;
   SwitchTo(NextThread());
   BuryEndedThreads();

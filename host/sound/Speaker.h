@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -8,27 +9,44 @@
 
 namespace host {
 
-/// The machine's sound device. Feeding it the console's output makes the console's clock follow the device's.
-class Speaker {
+/// A device that plays the console's sound at its own pace, and so sets the pace of the console's clock.
+/// Its clock is the steady clock's, read by whoever asks.
+class SoundOut {
  public:
-  /// Null when there is no sound device.
+  using Steady = std::chrono::steady_clock;
+
+  virtual ~SoundOut() = default;
+  /// Queues the frames behind those queued before; it never waits. False once the device has gone.
+  virtual bool Queue(std::span<const StereoSample> frames) = 0;
+  /// How many of the frames queued so far the device has played by `now`. What lies in its own buffer and has not
+  /// yet sounded counts as unplayed.
+  virtual int64_t Played(Steady::time_point now) const = 0;
+  /// How many times the device has found nothing queued when it wanted sound, since it first had some.
+  virtual int Underruns() const = 0;
+};
+
+/// The machine's sound device.
+class Speaker : public SoundOut {
+ public:
+  /// Null when there is no sound device, or only a driver that pretends to play (dummy, disk): its clock is no truer
+  /// than the steady clock.
   static std::unique_ptr<Speaker> Open();
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
-  ~Speaker();
+  ~Speaker() override;
 
-  /// Queues the frames, and holds the whole process until no more than about 20 ms are waiting to be heard.
-  /// False once the device has gone or stopped taking sound; the caller then needs another clock.
-  bool Play(std::span<const StereoSample> frames);
-
-  /// True when the device is about to run dry, which is the time to drop a picture.
-  bool Behind() const;
+  bool Queue(std::span<const StereoSample> frames) override;
+  int64_t Played(Steady::time_point now) const override;
+  int Underruns() const override;
 
  private:
-  explicit Speaker(uint32_t device) : mDevice(device) {}
-  uint32_t QueuedFrames() const;
+  struct Shared;
+
+  explicit Speaker(uint32_t device, std::unique_ptr<Shared> shared);
+  static void Fill(void* shared, uint8_t* bytes, int length);
 
   uint32_t mDevice;
+  std::unique_ptr<Shared> mShared;
 };
 
 }  // namespace host

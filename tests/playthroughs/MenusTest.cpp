@@ -87,3 +87,16 @@ TEST(playthrough, options) {
 }
 
 }  // namespace
+
+TEST(playthrough, taps_reach_a_song) {
+  // Each button is let go in the very millisecond that it is pressed, as a quick tap between two reads of the pad is:
+  // every tap still counts once, and the walk to a solo game ends in the tunnel.
+  test::Playthrough run("vorn", "taps_reach_a_song");
+  const int game = test::walk::ToSoloGame([&](int time, const char* button, int pad) {
+    const std::string which = std::to_string(pad) + " " + button;
+    run.At(time, "press " + which).At(time, "release " + which);
+  });
+  run.Shoot(game + 8000, "playing");
+  ASSERT_EQ(run.Run(game + 8500), 0) << run.Errors();
+  EXPECT_GT(test::LitShare(run.Shot("playing"), {160, 80, 320, 280}), 0.2) << "the tunnel";
+}

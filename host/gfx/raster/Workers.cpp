@@ -1,6 +1,13 @@
 #include "host/gfx/raster/Workers.h"
 
+#include "host/kernel/Clock.h"
+
 namespace host::gfx {
+namespace {
+
+constexpr auto kChoresTime = std::chrono::milliseconds(1);
+
+}  // namespace
 
 Workers::Workers(int count) {
   for (int i = 1; i < count; ++i) mThreads.emplace_back([this](std::stop_token stop) { Serve(stop); });
@@ -13,11 +20,19 @@ void Workers::Run(int jobCount, const std::function<void(int)>& job) {
   mNextJob = 0;
   lock.unlock();
   mStarted.notify_all();
-  TakeJobs();
+  // The caller's share of the work leaves room for the console's chores, such as reading the window.
+  for (int index = mNextJob++; index < mJobCount; index = mNextJob++) {
+    job(index);
+    DoChores();
+  }
 
   // Only those that joined in are waited for: on a busy machine the others may not wake for a long time.
   lock.lock();
-  mFinished.wait(lock, [this] { return mBusy == 0; });
+  while (!mFinished.wait_for(lock, kChoresTime, [this] { return mBusy == 0; })) {
+    lock.unlock();
+    DoChores();
+    lock.lock();
+  }
 }
 
 void Workers::Serve(std::stop_token stop) {

@@ -28,8 +28,11 @@ class ControlsTest : public test::ConsoleTest {
     SDL_PushEvent(&event);
   }
 
+  /// Every event is due at once.
+  static Time Past(std::chrono::steady_clock::time_point) { return Time::zero(); }
+
   pad::Report Report() {
-    EXPECT_TRUE(mWindow->PollEvents());
+    mWindow->ReadEvents(Past);
     test::RunFor(100ms);
     return pad::Read({}).value();
   }
@@ -49,7 +52,29 @@ TEST_F(ControlsTest, TheKeyboardIsPadOneUntilItIsSwitched) {
 
   SDL_Event quit{.type = SDL_QUIT};
   SDL_PushEvent(&quit);
-  EXPECT_FALSE(mWindow->PollEvents());
+  mWindow->ReadEvents(Past);
+  const std::optional<Stop> stop = test::CatchStop([] { test::RunFor(10ms); });
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(stop->reason, Stop::Reason::PowerOff);
+}
+
+TEST_F(ControlsTest, EachEventWaitsForItsMomentInTheOrderOfComing) {
+  // The press stands for a moment 50 ms ahead and its release for one before that: the release still follows the
+  // press, and the read after them sees the press once.
+  Report();
+  Key(SDL_SCANCODE_J, true), Key(SDL_SCANCODE_J, false), Key(SDL_SCANCODE_L, true);
+  const Time start = Now();
+  const Time moments[] = {start + 50ms, start + 10ms, start + 80ms};
+  int next = 0;
+  mWindow->ReadEvents([&](auto) { return moments[std::min(next++, 2)]; });
+  ASSERT_EQ(next, 3);
+  test::RunFor(49ms);
+  EXPECT_EQ(pad::Read({}).value().Buttons(), 0);
+  test::RunFor(2ms);
+  EXPECT_EQ(pad::Read({}).value().Buttons(), pad::kSquare);
+  EXPECT_EQ(pad::Read({}).value().Buttons(), 0);
+  test::RunFor(30ms);
+  EXPECT_EQ(pad::Read({}).value().Buttons(), pad::kCircle);
 }
 
 TEST_F(ControlsTest, ControllersComeAndGo) {

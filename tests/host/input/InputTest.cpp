@@ -58,6 +58,28 @@ TEST_F(Input, AThirdPadBringsTheMultitap) {
   EXPECT_EQ(Read({0, 2}).value().Buttons(), 0);
 }
 
+TEST_F(Input, APressLetGoBeforeAReadIsStillReadOnce) {
+  using namespace pad;
+  constexpr Socket kSocket{};
+  ASSERT_TRUE(Open(kSocket));
+  const auto buttons = [&] { return Read(kSocket).value().Buttons(); };
+  SetButtons(0, kCross, true);
+  SetButtons(0, kCross, false);
+  EXPECT_EQ(buttons(), kCross);
+  EXPECT_EQ(buttons(), 0);
+
+  // A button still held is simply held; two quick taps between two reads make one press.
+  SetButtons(0, kCircle, true);
+  EXPECT_EQ(buttons(), kCircle);
+  SetButtons(0, kSquare, true);
+  SetButtons(0, kSquare, false);
+  SetButtons(0, kSquare, true);
+  SetButtons(0, kSquare, false);
+  SetButtons(0, kCircle, false);
+  EXPECT_EQ(buttons(), kSquare);
+  EXPECT_EQ(buttons(), 0);
+}
+
 TEST_F(Input, TheKeyboardTypesConvertsAndRepeats) {
   using namespace keyboard;
   const auto readKeys = [](int reads) {

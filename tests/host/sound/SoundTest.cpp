@@ -155,15 +155,12 @@ TEST_F(SoundTest, WavFileIsContinuedByTheNextProgram) {
   EXPECT_THROW(WavWriter(Directory() / "none/out.wav", WavWriter::Mode::Create), std::runtime_error);
 }
 
-TEST_F(SoundTest, SpeakerHoldsTheConsoleToRealTime) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const auto speaker = Speaker::Open();
-  ASSERT_TRUE(speaker);
-  SetSoundOutput([&](auto frames) { EXPECT_TRUE(speaker->Play(frames)); });
-  const auto start = std::chrono::steady_clock::now();
-  test::RunFor(300ms);
-  SetSoundOutput({});
-  EXPECT_GT(std::chrono::steady_clock::now() - start, 200ms);
+TEST_F(SoundTest, ADriverThatOnlyPretendsToPlayIsNoSpeaker) {
+  for (const char* driver : {"dummy", "disk"}) {
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    EXPECT_FALSE(Speaker::Open()) << driver;
+  }
+  unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "host/console/Pacer.h"
+#include "host/sound/Sound.h"
+#include "tests/support/TestConsole.h"
+
+namespace host {
+namespace {
+
+using namespace std::chrono_literals;
+using Steady = Pacer::Steady;
+
+/// A wall clock that moves only when the pacer sleeps, or the test says so.
+class FakeWall : public Pacer::WallClock {
+ public:
+  explicit FakeWall(Steady::time_point& now) : mNow(now) {}
+  Steady::time_point Now() const override { return mNow; }
+  void SleepUntil(Steady::time_point when) override { mNow = std::max(mNow, when); }
+
+ private:
+  Steady::time_point& mNow;
+};
+
+/// A device that plays at real time on the fake wall clock from the first frame it gets, behind a buffer of its own.
+class FakeDevice : public SoundOut {
+ public:
+  static constexpr int64_t kBufferFrames = 256;
+  struct Counts {
+    int64_t queued = 0;
+    int underruns = 0;
+  };
+
+  FakeDevice(const Steady::time_point& wall, Counts& counts) : mWall(wall), mCounts(counts) {}
+
+  bool Queue(std::span<const StereoSample> frames) override {
+    if (mCounts.queued == 0) mStart = mWall;
+    mCounts.queued += std::ssize(frames);
+    return true;
+  }
+  int64_t Played(Steady::time_point now) const override {
+    if (mCounts.queued == 0) return 0;
+    const int64_t sounded = TicksIn(std::chrono::duration_cast<Time>(now - mStart), kSampleRate) - kBufferFrames;
+    return std::clamp<int64_t>(sounded, 0, mCounts.queued);
+  }
+  int Underruns() const override { return mCounts.underruns; }
+
+ private:
+  const Steady::time_point& mWall;
+  Counts& mCounts;
+  Steady::time_point mStart{};
+};
+
+class PacerTest : public test::ConsoleTest {
+ protected:
+  ~PacerTest() override { SetSoundOutput({}); }
+
+  /// A pacer on the fake wall clock, fed by the console's sound.
+  void Start(std::unique_ptr<SoundOut> device) {
+    Pacer::Watch watch{.grewLead = [this](Time lead) { mGrowths.push_back(lead); }};
+    mPacer.emplace(std::move(device), watch, std::make_unique<FakeWall>(mWall));
+    SetSoundOutput([this](auto frames) { mPacer->Play(frames); });
+  }
+
+  /// Runs the console a millisecond at a time, and answers the largest lead of console time over the sound played.
+  Time RunAndMeasure(Time duration) {
+    Time largest = Time::min();
+    for (const Time end = Now() + duration; Now() < end;) {
+      test::RunFor(1ms);
+      largest = std::max(largest, Now() - mPacer->PlayedTime());
+    }
+    return largest;
+  }
+
+  Steady::time_point mWall = Steady::time_point(1h);
+  std::optional<Pacer> mPacer;
+  std::vector<Time> mGrowths;
+};
+
+TEST_F(PacerTest, WithoutADeviceTheConsoleFollowsTheSteadyClockExactly) {
+  Start(nullptr);
+  const Steady::time_point wallStart = mWall;
+  const Time consoleStart = Now();
+  for (int second = 1; second <= 10; ++second) {
+    test::RunFor(1s);
+    EXPECT_LE(abs((mWall - wallStart) - (Now() - consoleStart)), 1ms) << second;
+  }
+  // A wall moment stands for the console time of that moment.
+  EXPECT_EQ(mPacer->ConsoleTimeAt(mWall + 3ms) - mPacer->ConsoleTimeAt(mWall), 3ms);
+}
+
+TEST_F(PacerTest, TheConsoleStaysJustAheadOfWhatTheDevicePlayed) {
+  FakeDevice::Counts counts;
+  Start(std::make_unique<FakeDevice>(mWall, counts));
+  RunAndMeasure(200ms);
+  const Steady::time_point wallStart = mWall;
+  const Time consoleStart = Now();
+  EXPECT_LE(RunAndMeasure(5s), 10ms);
+  // It is not held back so far that the device would starve: its own buffer holds more than 5 ms.
+  EXPECT_GE(Now() - mPacer->PlayedTime(), 7ms);
+  EXPECT_LE(abs((mWall - wallStart) - (Now() - consoleStart)), 1ms);
+  // A key's moment is where the console stands.
+  EXPECT_LE(abs(mPacer->ConsoleTimeAt(mWall) - Now()), 1ms);
+  SetSoundOutput({});
+  EXPECT_EQ(counts.queued, TicksIn(Now(), kSampleRate)) << "every frame mixed is queued";
+  EXPECT_TRUE(mGrowths.empty());
+}
+
+TEST_F(PacerTest, ADeviceThatRunsDryGetsMoreSoundAheadStepByStep) {
+  FakeDevice::Counts counts;
+  Start(std::make_unique<FakeDevice>(mWall, counts));
+  RunAndMeasure(200ms);
+  ++counts.underruns;
+  RunAndMeasure(5ms);
+  EXPECT_EQ(mGrowths, std::vector<Time>{15ms});
+  EXPECT_LE(RunAndMeasure(1s), 15ms);
+  EXPECT_GE(Now() - mPacer->PlayedTime(), 12ms);
+
+  // A stall that no lead would cover, such as a load, leaves the lead as it is; the console runs on from where it was
+  // and loses no sound.
+  mWall += 500ms;
+  ++counts.underruns;
+  const Time before = Now();
+  RunAndMeasure(100ms);
+  EXPECT_EQ(mGrowths.size(), 1u);
+  EXPECT_LE(RunAndMeasure(1s), 15ms);
+  EXPECT_GT(Now() - before, 1s);
+
+  // Growing stops at the most.
+  for (int i = 0; i < 40; ++i) {
+    ++counts.underruns;
+    RunAndMeasure(2ms);
+  }
+  EXPECT_EQ(mPacer->Lead(), Pacer::kMaxLead);
+  // Calm brings it back, a millisecond at a time.
+  RunAndMeasure(Pacer::kCalmTime * 10 + 100ms);
+  EXPECT_EQ(mPacer->Lead(), Pacer::kMaxLead - 10ms);
+  RunAndMeasure(Pacer::kCalmTime * 90);
+  EXPECT_EQ(mPacer->Lead(), Pacer::kFirstLead);
+  EXPECT_LE(RunAndMeasure(1s), 10ms);
+  SetSoundOutput({});
+  EXPECT_EQ(counts.queued, TicksIn(Now(), kSampleRate));
+}
+
+TEST_F(PacerTest, ADeviceThatStopsPlayingGivesWayToTheSteadyClock) {
+  // It takes all that it is given and plays none of it.
+  class Stopped : public SoundOut {
+   public:
+    bool Queue(std::span<const StereoSample>) override { return true; }
+    int64_t Played(Steady::time_point) const override { return 0; }
+    int Underruns() const override { return 0; }
+  };
+  int lost = 0;
+  mPacer.emplace(std::make_unique<Stopped>(), Pacer::Watch{.lostDevice = [&] { ++lost; }},
+                 std::make_unique<FakeWall>(mWall));
+  SetSoundOutput([this](auto frames) { mPacer->Play(frames); });
+  const Steady::time_point wallStart = mWall;
+  test::RunFor(3s);
+  // It waits a while for the device, then runs at the steady clock's pace.
+  EXPECT_LT(mWall - wallStart, 7s);
+  const Steady::time_point wallThen = mWall;
+  test::RunFor(1s);
+  EXPECT_LE(abs((mWall - wallThen) - 1s), 1ms);
+  EXPECT_EQ(lost, 1);
+}
+
+}  // namespace
+}  // namespace host
