@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/card/Card.h"
 #include "tests/support/vorn/RemixJam.h"
@@ -127,6 +128,36 @@ TEST_F(RemixManager, LoadsACardRemixIntoTheSharedStream) {
   ASSERT_TRUE(ListenerFocused());
   EXPECT_EQ(manager->GetLoadMode(), MetRemixManager::kCloseDialog);
   EXPECT_EQ(SharedStreamBytes(), expected);
+}
+
+TEST_F(RemixManager, ListsTheDiscsIndexAsFactoryRemixesAndLoadsOneFromTheDisc) {
+  manager->LoadRemixLists({kListener}, {MetRemixManager::DiscSource()}, false);
+  EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), MetGetText(760));
+  ASSERT_TRUE(ListenerFocused());
+  const std::vector<RemixInfo>& disc = manager->mRemixLists.at(MetRemixManager::kDiscSource);
+  ASSERT_EQ(disc.size(), 1u);
+  const RemixInfo& remix = disc.front();
+  EXPECT_EQ(remix.levelName, "neon");
+  EXPECT_EQ(remix.remixName, "Neon Mile Night Shift");
+  EXPECT_EQ(remix.fileName, "1");
+  EXPECT_EQ(remix.date, "11/02/02  21:40");
+  EXPECT_EQ(remix.gameOk, 1);
+  EXPECT_TRUE(remix.factory);
+  ASSERT_EQ(remix.creators.size(), 1u);
+  EXPECT_EQ(remix.creators.front().GetUsername(), "The Band");
+
+  // A custom song from the disc: its own wording, and the box closes once the file is in the shared stream.
+  const int kind = TheApp().GetGameManager()->GetGameKind();
+  TheApp().GetGameManager()->SetGameKind(1);
+  TheApp().ResetMemStream();
+  const RemixInfo chosen = remix;
+  manager->LoadRemix({kListener}, {}, chosen, true);
+  EXPECT_EQ(MetMsgScreen::Get()->GetKey(), "mem_load_remix_data");
+  EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), MetGetText(762));
+  ASSERT_TRUE(ListenerFocused());
+  EXPECT_FALSE(MetMsgScreen::Get()->IsShown());
+  EXPECT_THAT(SharedStreamBytes(), HasSubstr("Neon Mile Night Shift"));
+  TheApp().GetGameManager()->SetGameKind(kind);
 }
 
 TEST_F(RemixManager, AFailedLoadIsAcknowledgedAndShowsTheFailScreens) {
