@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <string>
+#include <tuple>
 
 #include "host/input/Keyboard.h"
 #include "host/kernel/Device.h"
@@ -830,9 +832,13 @@ TEST_F(WizardFlow, EditsASavedSettingAndOverwritesIt) {
   EXPECT_EQ(Saved(EntryType::Interface).size(), 1u);
 }
 
-class CardFaults : public WizardFlow, public testing::WithParamInterface<host::card::Fault> {};
+/// The sweep over the save's card operations is shared out among this many tests, which run side by side.
+constexpr int kCardFaultShares = 4;
 
-// A card that is pulled, or does not answer, at any operation of the save of a second setting.
+class CardFaults : public WizardFlow, public testing::WithParamInterface<std::tuple<host::card::Fault, int>> {};
+
+// A card that is pulled, or does not answer, at any operation of the save of a second setting. Each test takes
+// every `kCardFaultShares`-th operation, starting at its share.
 TEST_P(CardFaults, AtAnyStepOfTheSaveKeepTheOldSettingsOrGiveTheWholeNewOneAndTryingAgainSaves) {
   ToSetup();
   TestAutomaticSetting();
@@ -871,9 +877,9 @@ TEST_P(CardFaults, AtAnyStepOfTheSaveKeepTheOldSettingsOrGiveTheWholeNewOneAndTr
     for (int i = 0; i < 3000 && !shown(pages); ++i) Frames(1);
     return shown(pages);
   };
-  const host::card::Fault fault = GetParam();
+  const auto [fault, share] = GetParam();
   host::card::SetFault(fault);
-  for (int nth = 1; nth <= operations; ++nth) {
+  for (int nth = 1 + share; nth <= operations; nth += kCardFaultShares) {
     const std::string what = (fault == host::card::Fault::Removed ? "pulled at " : "failed at ") + std::to_string(nth);
     PutBackCard1(before);
     host::InjectFault(host::FaultSite::Card, nth);
@@ -909,9 +915,13 @@ TEST_P(CardFaults, AtAnyStepOfTheSaveKeepTheOldSettingsOrGiveTheWholeNewOneAndTr
   host::card::SetFault(host::card::Fault::Failed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Save, CardFaults, testing::Values(host::card::Fault::Removed, host::card::Fault::Failed),
+INSTANTIATE_TEST_SUITE_P(Save, CardFaults,
+                         testing::Combine(testing::Values(host::card::Fault::Removed, host::card::Fault::Failed),
+                                          testing::Range(0, kCardFaultShares)),
                          [](const auto& info) {
-                           return info.param == host::card::Fault::Removed ? "Pulled" : "NotAnswering";
+                           const auto [fault, share] = info.param;
+                           return (fault == host::card::Fault::Removed ? "Pulled" : "NotAnswering") +
+                                  std::to_string(share);
                          });
 
 TEST_F(WizardFlow, SavesAPppoeSettingWithItsLogIn) {
