@@ -186,4 +186,46 @@ TEST_F(GemMakers, StoredMusicIsShownAsDurationGems) {
   EXPECT_TRUE(shown.all.empty());
 }
 
+TEST_F(GemMakers, LiveNotesAreShortGemsAndAHeldVoiceABeginAndAnEnd) {
+  Build(CatchTracks(EveryBeat(2)));
+  AxeNewGemMaker maker(*mTrack);
+  test::Recorder shown;
+  maker.AddSink(&shown);
+  const int track = mTrack->GetNumber();
+  const auto send = [&](Message&& message) { maker.OnMsg(message); };
+  send(TrackSelectMsg(0, &mPlayer, track, 0, 0));
+  send(AxisRegisterMsg(0, &mPlayer, 1.0f, track));
+  send(StdMidiMsg(500, 0x90, 60, 100));
+  send(StdMidiMsg(500, 0x91, 64, 100));
+  send(StdMidiMsg(600, 0x80, 60, 0));  // a note-off draws nothing
+  const auto notes = shown.Of<DurGemMsg>();
+  ASSERT_EQ(notes.size(), 2u);
+  for (const DurGemMsg* note : notes) {
+    EXPECT_EQ(std::tuple(int{note->start}, int{note->end}, note->live, note->player),
+              std::tuple(500, 580, true, static_cast<Player*>(&mPlayer)));
+    EXPECT_FLOAT_EQ(note->startHeight, 0.8f);
+  }
+
+  // Only one voice is held at a time: a second begin and an end with none open are ignored.
+  send(StdMidiMsg(700, 0xB0, 46, 127));
+  send(StdMidiMsg(800, 0xB0, 46, 0));
+  send(StdMidiMsg(900, 0xB0, 46, 0));
+  send(StdMidiMsg(1000, 0xB0, 46, 127));
+  send(StdMidiMsg(1100, 0xB0, 47, 0));  // another controller
+  const auto held = shown.Of<SusGemMsg>();
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(std::tuple(held[0]->stage, int{held[0]->time}), std::tuple(SusGemMsg::Stage::Begin, 800));
+  EXPECT_EQ(std::tuple(held[1]->stage, int{held[1]->time}), std::tuple(SusGemMsg::Stage::End, 1000));
+  EXPECT_EQ(held[0]->id, held[1]->id);
+  EXPECT_NE(held[0]->id, 0);
+
+  // Another player's stick moves nothing; one behind the front player takes nothing over.
+  test::TestPlayer second(1);
+  send(AxisRegisterMsg(1200, &second, 0.0f, track));
+  send(TrackSelectMsg(1200, &second, track, 1, 0));
+  send(StdMidiMsg(1300, 0x90, 60, 100));
+  EXPECT_FLOAT_EQ(shown.Last<DurGemMsg>()->startHeight, 0.8f);
+  EXPECT_EQ(shown.Last<DurGemMsg>()->player, &mPlayer);
+}
+
 }  // namespace
