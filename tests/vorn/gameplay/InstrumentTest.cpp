@@ -450,6 +450,32 @@ TEST_F(Scratching, EachSwingOfTheStickBendsTheHeldLanesRiff) {
   EXPECT_THAT(HeardKeys(), testing::ElementsAre(kRiffKey, kRiffKey + 3, kRiffKey - 1));
 }
 
+TEST_F(Scratching, StoredScratchesCloseTogetherAreDrawnAsOneRunWithOneHead) {
+  Build(ScratchTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Game);
+  PhraseMgr& phrases = Phrases();
+  phrases.AddGem(1, 2, 1, 0, &mPlayer, false);  // back and forth, 300 ticks apart: joined
+  phrases.AddGem(1, -2, 1, 300, &mPlayer, false);
+  phrases.AddGem(1, 2, 2, 0, &mPlayer, false);  // the same way twice: two runs
+  phrases.AddGem(1, 3, 2, 300, &mPlayer, false);
+  phrases.AddGem(1, 0, 2, 1200, &mPlayer, false);  // no swing: a head and no line
+  mView.all.clear();
+  phrases.RefreshAll();
+  std::vector<int> heads;
+  for (const GemMsg* gem : mView.Of<GemMsg>()) {
+    if (gem->track == mTrack->GetNumber()) heads.push_back(gem->time);
+  }
+  EXPECT_THAT(heads, testing::ElementsAre(kBar, 2 * kBar, 2 * kBar + 300, 2 * kBar + 1200));
+  const auto lines = mView.Of<DurGemMsg>();
+  ASSERT_EQ(lines.size(), 4u);
+  const auto line = [](const DurGemMsg* gem) {
+    return std::tuple(int{gem->start}, gem->startHeight, int{gem->end}, gem->endHeight);
+  };
+  EXPECT_EQ(line(lines[0]), std::tuple(kBar, 0.5f, kBar + 300, 0.2f));
+  EXPECT_EQ(line(lines[1]), std::tuple(kBar + 300, 0.2f, kBar + 420, 0.8f));  // goes on from where it ended
+  EXPECT_EQ(line(lines[2]), std::tuple(2 * kBar, 0.5f, 2 * kBar + 120, 0.2f));
+  EXPECT_EQ(line(lines[3]), std::tuple(2 * kBar + 300, 0.5f, 2 * kBar + 420, 0.1f));
+}
+
 TEST_F(Scratching, AnEraseTakesOutTheErasersBarAndShowsItsWholeRange) {
   Build(ScratchTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Game);
   mPlayer.freestyle = true;
