@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "tests/support/TestConsole.h"
 #include "tests/vorn/gameplay/GameplayTest.h"
 #include "vorn/core/stream/MemStream.h"
@@ -94,14 +96,21 @@ TEST(Gem, TravelsInSevenBytes) {
                       {.id = 1, .gem = 1, .trans = 3, .bar = 12, .track = 7, .loc = 960, .owner = &three}};
   for (const Gem& gem : gems) {
     IOBMemStream stream;
-    SaveGem(gem, stream);
+    Gem::Save(gem, stream);
     EXPECT_EQ(stream.Tell(), kGemWireSize);
     stream.Seek(0);
-    const Gem read = LoadGem(stream);
+    Gem read;
+    Gem::Load(read, stream);
     EXPECT_EQ(std::tuple(read.id, read.gem, read.trans, read.bar, read.track, int{read.loc}),
               std::tuple(gem.id, gem.gem, gem.trans, gem.bar, gem.track, int{gem.loc}));
     EXPECT_EQ(read.owner, gem.owner ? gem.owner : &NullPlayer::Get());
   }
+  std::ostringstream printed;
+  Gem::Print(gems[1], printed);
+  Gem::Print(gems[0], printed);
+  EXPECT_EQ(printed.str(),
+            "gem: 1 trans:3 bar:12 loc:1:3:0tk tr:7 id:1 pid:3"
+            "gem: 3 trans:-4 bar:16383 loc:9:3:63tk tr:-8 id:513[no player]");
 }
 
 class PhraseDatabaseTest : public test::GameplayTest {};
