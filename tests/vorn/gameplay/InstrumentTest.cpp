@@ -3,6 +3,8 @@
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/gameplay/Effectors.h"
 #include "vorn/gameplay/PitchPicker.h"
+#include "vorn/gameplay/phrases/PhrasePlayer.h"
+#include "vorn/music/level/Quantizer.h"
 
 namespace {
 
@@ -166,6 +168,40 @@ TEST_F(Instruments, AVoiceIsMutedWhereAnotherPlayerOwnsTheBar) {
   // The other player keeps the bar.
   RunTo(7 * kBar + 10);
   EXPECT_EQ(Phrases().GetOwner(6), &other);
+}
+
+TEST_F(Instruments, ThePhrasePlayerSoundsABarOnceAndNothingWhereAGemHasNoRiff) {
+  Build(RiffTracks());
+  Quantizer quantizer(*mTrack);
+  PhrasePlayer player(Phrases(), quantizer, *mTrack);
+  test::Recorder heard;
+  player.AddSink(&heard);
+  Phrases().AddGem(0, 2, 3, 0, &mPlayer, false);
+  Phrases().AddGem(1, 0, 3, kBeat, &mPlayer, false);
+  Phrases().AddGem(0, 0, 4, 0, &mPlayer, false);
+  Phrases().AddGem(9, 0, 4, kBeat, &mPlayer, false);  // no riff in that slot
+
+  player.PlayBar(3);
+  player.PlayBar(3);
+  player.PlayBar(4);
+  player.PlayBar(5);  // no phrase
+  const auto played = heard.Of<MultiMuseMsg>();
+  ASSERT_EQ(played.size(), 1u);
+  ASSERT_TRUE(played[0]->phrase);
+  std::vector<int> offsets;
+  for (const auto& [offset, riff] : played[0]->phrase->Events()) offsets.push_back(offset);
+  EXPECT_THAT(offsets, testing::ElementsAre(0, kBeat));
+
+  // From inside a bar: the gems from `from` on, sounding as far ahead as the music already is.
+  heard.all.clear();
+  player.PlayFrom(6, 0, 0);  // no phrase there
+  Phrases().AddGem(1, 0, 6, kBeat, &mPlayer, false);
+  Phrases().AddGem(2, 0, 6, 2 * kBeat, &mPlayer, false);
+  player.PlayFrom(6, kBeat + 1, 100);
+  ASSERT_EQ(heard.Of<MultiMuseMsg>().size(), 1u);
+  offsets.clear();
+  for (const auto& [offset, riff] : heard.Last<MultiMuseMsg>()->phrase->Events()) offsets.push_back(offset);
+  EXPECT_THAT(offsets, testing::ElementsAre(2 * kBeat - 100));
 }
 
 TEST_F(Instruments, AHeldAxeButtonLoopsItsRiffAndRecordsTheBar) {
