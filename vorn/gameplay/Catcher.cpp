@@ -21,7 +21,6 @@ constexpr int64_t kFar = std::numeric_limits<int32_t>::max();
 
 constexpr const char* kMissSounds[] = {"SND_MISS_PLAYER1", "SND_MISS_PLAYER2", "SND_MISS_PLAYER3", "SND_MISS_PLAYER4"};
 
-int BarOf(Sch::Tick tick) { return tick / Sch::kTicksPerBar; }
 Sch::Tick TickOf(int bar) { return ClampTick(int64_t{bar} * Sch::kTicksPerBar); }
 
 }  // namespace
@@ -55,6 +54,7 @@ Catcher::Catcher(PhraseMgr& phraseMgr, const Quantizer&, const TrackData& track,
       mPlayer(&NullPlayer::Get()),
       mTrack(track.GetNumber()),
       mClock(clock),
+      mTicksPerBar(phraseMgr.GetTicksPerBar()),
       mPhraseBars(phraseBars),
       mSlop(slop) {}
 
@@ -76,6 +76,8 @@ void Catcher::OnMsg(Message& message) {
   Dispatch(this, message, &Catcher::OnPitch, &Catcher::OnTrackSelect, &Catcher::OnAutoCatch,
            &Catcher::OnInvalidateSeeker, &Catcher::OnDeployed);
 }
+
+int Catcher::BarOf(Sch::Tick tick) const { return tick / mTicksPerBar; }
 
 bool Catcher::IsCatchable(int bar) const {
   return bar >= 0 && mTrackData.IsEnabled(bar) && mPhraseMgr.GetOwner(bar)->IsNull();
@@ -233,7 +235,7 @@ void Catcher::Retarget(int bar) {
       if (next <= sectionEnd) break;
       sectionEnd = next;
     }
-    const int gemBar = BarOf(NextGemTick(AddTicks(TickOf(first), -1)));
+    const int gemBar = NextGemTick(AddTicks(TickOf(first), -1)) / Sch::kTicksPerBar;
     const bool take = first < gemBar ? stop == sectionEnd && gemBar == stop - 1 : sectionEnd >= stop;
     if (take) return SetPhrase(first, mPhraseBars);
   }
@@ -278,7 +280,7 @@ void Catcher::OnAutoCatch(AutoCatchMsg& autoCatch) {
   autoCatch.handled = true;
   Retarget(autoCatch.bar);
   const Sch::Tick now = mClock.GetTick();
-  if (BarOf(now) == autoCatch.bar) mPhraseMgr.PlayPhraseFrom(autoCatch.bar, now % Sch::kTicksPerBar);
+  if (now / Sch::kTicksPerBar == autoCatch.bar) mPhraseMgr.PlayPhraseFrom(autoCatch.bar, now % Sch::kTicksPerBar);
 }
 
 void Catcher::OnInvalidateSeeker(const InvalidateSeekerMsg& invalidate) {

@@ -67,6 +67,7 @@ class Catcher : public GenericCatcher {
   void OnInvalidateSeeker(const InvalidateSeekerMsg& invalidate);
   void OnDeployed(const DeployedPowerupMsg& deployed);
 
+  int BarOf(Sch::Tick tick) const;
   bool IsCatchable(int bar) const;
   Sch::Tick SnapToGem(Sch::Tick tick) const;
   Sch::Tick NextGemTick(Sch::Tick tick) const;
@@ -84,6 +85,8 @@ class Catcher : public GenericCatcher {
 
   Sch::TickClock& mClock;
   Sch::CmdID mCheckCmdId, mFakeGemCmdId;
+  /// Divides ticks into bars; the bars are turned back into ticks at 1920 a bar.
+  int mTicksPerBar;
   int mPhraseBars;
   Sch::Tick mSlop;
   Sch::Tick mLastCaughtTick = -1;

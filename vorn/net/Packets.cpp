@@ -277,7 +277,7 @@ void AddGemPacket::Print(std::ostream& out) const {
   Packet::Print(out);
   out << '(';
   for (const Gem& gem : gems) {
-    PrintGem(gem, out);
+    Gem::Print(gem, out);
     out << ' ';
   }
   out << ')';
@@ -285,12 +285,12 @@ void AddGemPacket::Print(std::ostream& out) const {
 void AddGemPacket::Save(OBStream& out) const {
   Packet::Save(out);
   out << static_cast<int32_t>(gems.size());
-  for (const Gem& gem : gems) SaveGem(gem, out);
+  for (const Gem& gem : gems) Gem::Save(gem, out);
 }
 void AddGemPacket::Load(IBStream& in) {
   Packet::Load(in);
   gems.resize(in.ReadCount(kGemWireSize));
-  for (Gem& gem : gems) gem = LoadGem(in);
+  for (Gem& gem : gems) Gem::Load(gem, in);
 }
 
 SetPhrasePacket::SetPhrasePacket() : Super(Routing::ToOthers, Recipient::World, GameDelivery::ReliableOrdered) {}

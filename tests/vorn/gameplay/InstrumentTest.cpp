@@ -3,6 +3,8 @@
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/gameplay/Effectors.h"
 #include "vorn/gameplay/PitchPicker.h"
+#include "vorn/gameplay/phrases/PhrasePlayer.h"
+#include "vorn/music/level/Quantizer.h"
 
 namespace {
 
@@ -166,6 +168,40 @@ TEST_F(Instruments, AVoiceIsMutedWhereAnotherPlayerOwnsTheBar) {
   // The other player keeps the bar.
   RunTo(7 * kBar + 10);
   EXPECT_EQ(Phrases().GetOwner(6), &other);
+}
+
+TEST_F(Instruments, ThePhrasePlayerSoundsABarOnceAndNothingWhereAGemHasNoRiff) {
+  Build(RiffTracks());
+  Quantizer quantizer(*mTrack);
+  PhrasePlayer player(Phrases(), quantizer, *mTrack);
+  test::Recorder heard;
+  player.AddSink(&heard);
+  Phrases().AddGem(0, 2, 3, 0, &mPlayer, false);
+  Phrases().AddGem(1, 0, 3, kBeat, &mPlayer, false);
+  Phrases().AddGem(0, 0, 4, 0, &mPlayer, false);
+  Phrases().AddGem(9, 0, 4, kBeat, &mPlayer, false);  // no riff in that slot
+
+  player.PlayBar(3);
+  player.PlayBar(3);
+  player.PlayBar(4);
+  player.PlayBar(5);  // no phrase
+  const auto played = heard.Of<MultiMuseMsg>();
+  ASSERT_EQ(played.size(), 1u);
+  ASSERT_TRUE(played[0]->phrase);
+  std::vector<int> offsets;
+  for (const auto& [offset, riff] : played[0]->phrase->Events()) offsets.push_back(offset);
+  EXPECT_THAT(offsets, testing::ElementsAre(0, kBeat));
+
+  // From inside a bar: the gems from `from` on, sounding as far ahead as the music already is.
+  heard.all.clear();
+  player.PlayFrom(6, 0, 0);  // no phrase there
+  Phrases().AddGem(1, 0, 6, kBeat, &mPlayer, false);
+  Phrases().AddGem(2, 0, 6, 2 * kBeat, &mPlayer, false);
+  player.PlayFrom(6, kBeat + 1, 100);
+  ASSERT_EQ(heard.Of<MultiMuseMsg>().size(), 1u);
+  offsets.clear();
+  for (const auto& [offset, riff] : heard.Last<MultiMuseMsg>()->phrase->Events()) offsets.push_back(offset);
+  EXPECT_THAT(offsets, testing::ElementsAre(2 * kBeat - 100));
 }
 
 TEST_F(Instruments, AHeldAxeButtonLoopsItsRiffAndRecordsTheBar) {
@@ -448,6 +484,32 @@ TEST_F(Scratching, EachSwingOfTheStickBendsTheHeldLanesRiff) {
   EXPECT_EQ(phrase->Gems()[1].trans, 3);
   EXPECT_EQ(phrase->Gems()[2].trans, -1);
   EXPECT_THAT(HeardKeys(), testing::ElementsAre(kRiffKey, kRiffKey + 3, kRiffKey - 1));
+}
+
+TEST_F(Scratching, StoredScratchesCloseTogetherAreDrawnAsOneRunWithOneHead) {
+  Build(ScratchTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Game);
+  PhraseMgr& phrases = Phrases();
+  phrases.AddGem(1, 2, 1, 0, &mPlayer, false);  // back and forth, 300 ticks apart: joined
+  phrases.AddGem(1, -2, 1, 300, &mPlayer, false);
+  phrases.AddGem(1, 2, 2, 0, &mPlayer, false);  // the same way twice: two runs
+  phrases.AddGem(1, 3, 2, 300, &mPlayer, false);
+  phrases.AddGem(1, 0, 2, 1200, &mPlayer, false);  // no swing: a head and no line
+  mView.all.clear();
+  phrases.RefreshAll();
+  std::vector<int> heads;
+  for (const GemMsg* gem : mView.Of<GemMsg>()) {
+    if (gem->track == mTrack->GetNumber()) heads.push_back(gem->time);
+  }
+  EXPECT_THAT(heads, testing::ElementsAre(kBar, 2 * kBar, 2 * kBar + 300, 2 * kBar + 1200));
+  const auto lines = mView.Of<DurGemMsg>();
+  ASSERT_EQ(lines.size(), 4u);
+  const auto line = [](const DurGemMsg* gem) {
+    return std::tuple(int{gem->start}, gem->startHeight, int{gem->end}, gem->endHeight);
+  };
+  EXPECT_EQ(line(lines[0]), std::tuple(kBar, 0.5f, kBar + 300, 0.2f));
+  EXPECT_EQ(line(lines[1]), std::tuple(kBar + 300, 0.2f, kBar + 420, 0.8f));  // goes on from where it ended
+  EXPECT_EQ(line(lines[2]), std::tuple(2 * kBar, 0.5f, 2 * kBar + 120, 0.2f));
+  EXPECT_EQ(line(lines[3]), std::tuple(2 * kBar + 300, 0.5f, 2 * kBar + 420, 0.1f));
 }
 
 TEST_F(Scratching, AnEraseTakesOutTheErasersBarAndShowsItsWholeRange) {

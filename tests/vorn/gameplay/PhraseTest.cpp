@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "tests/support/TestConsole.h"
 #include "tests/vorn/gameplay/GameplayTest.h"
 #include "vorn/core/stream/MemStream.h"
@@ -94,14 +96,21 @@ TEST(Gem, TravelsInSevenBytes) {
                       {.id = 1, .gem = 1, .trans = 3, .bar = 12, .track = 7, .loc = 960, .owner = &three}};
   for (const Gem& gem : gems) {
     IOBMemStream stream;
-    SaveGem(gem, stream);
+    Gem::Save(gem, stream);
     EXPECT_EQ(stream.Tell(), kGemWireSize);
     stream.Seek(0);
-    const Gem read = LoadGem(stream);
+    Gem read;
+    Gem::Load(read, stream);
     EXPECT_EQ(std::tuple(read.id, read.gem, read.trans, read.bar, read.track, int{read.loc}),
               std::tuple(gem.id, gem.gem, gem.trans, gem.bar, gem.track, int{gem.loc}));
     EXPECT_EQ(read.owner, gem.owner ? gem.owner : &NullPlayer::Get());
   }
+  std::ostringstream printed;
+  Gem::Print(gems[1], printed);
+  Gem::Print(gems[0], printed);
+  EXPECT_EQ(printed.str(),
+            "gem: 1 trans:3 bar:12 loc:1:3:0tk tr:7 id:1 pid:3"
+            "gem: 3 trans:-4 bar:16383 loc:9:3:63tk tr:-8 id:513[no player]");
 }
 
 class PhraseDatabaseTest : public test::GameplayTest {};
@@ -184,6 +193,48 @@ TEST_F(GemMakers, StoredMusicIsShownAsDurationGems) {
   PhraseMsg silentMessage(&silent, 1, 0);
   maker.OnMsg(silentMessage);
   EXPECT_TRUE(shown.all.empty());
+}
+
+TEST_F(GemMakers, LiveNotesAreShortGemsAndAHeldVoiceABeginAndAnEnd) {
+  Build(CatchTracks(EveryBeat(2)));
+  AxeNewGemMaker maker(*mTrack);
+  test::Recorder shown;
+  maker.AddSink(&shown);
+  const int track = mTrack->GetNumber();
+  const auto send = [&](Message&& message) { maker.OnMsg(message); };
+  send(TrackSelectMsg(0, &mPlayer, track, 0, 0));
+  send(AxisRegisterMsg(0, &mPlayer, 1.0f, track));
+  send(StdMidiMsg(500, 0x90, 60, 100));
+  send(StdMidiMsg(500, 0x91, 64, 100));
+  send(StdMidiMsg(600, 0x80, 60, 0));  // a note-off draws nothing
+  const auto notes = shown.Of<DurGemMsg>();
+  ASSERT_EQ(notes.size(), 2u);
+  for (const DurGemMsg* note : notes) {
+    EXPECT_EQ(std::tuple(int{note->start}, int{note->end}, note->live, note->player),
+              std::tuple(500, 580, true, static_cast<Player*>(&mPlayer)));
+    EXPECT_FLOAT_EQ(note->startHeight, 0.8f);
+  }
+
+  // Only one voice is held at a time: a second begin and an end with none open are ignored.
+  send(StdMidiMsg(700, 0xB0, 46, 127));
+  send(StdMidiMsg(800, 0xB0, 46, 0));
+  send(StdMidiMsg(900, 0xB0, 46, 0));
+  send(StdMidiMsg(1000, 0xB0, 46, 127));
+  send(StdMidiMsg(1100, 0xB0, 47, 0));  // another controller
+  const auto held = shown.Of<SusGemMsg>();
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(std::tuple(held[0]->stage, int{held[0]->time}), std::tuple(SusGemMsg::Stage::Begin, 800));
+  EXPECT_EQ(std::tuple(held[1]->stage, int{held[1]->time}), std::tuple(SusGemMsg::Stage::End, 1000));
+  EXPECT_EQ(held[0]->id, held[1]->id);
+  EXPECT_NE(held[0]->id, 0);
+
+  // Another player's stick moves nothing; one behind the front player takes nothing over.
+  test::TestPlayer second(1);
+  send(AxisRegisterMsg(1200, &second, 0.0f, track));
+  send(TrackSelectMsg(1200, &second, track, 1, 0));
+  send(StdMidiMsg(1300, 0x90, 60, 100));
+  EXPECT_FLOAT_EQ(shown.Last<DurGemMsg>()->startHeight, 0.8f);
+  EXPECT_EQ(shown.Last<DurGemMsg>()->player, &mPlayer);
 }
 
 }  // namespace

@@ -223,11 +223,15 @@ struct PhraseMuffedMsg : MessageOf<PhraseMuffedMsg, 413, "PhraseMuffedMsg"> {
   int tries = 0;
 };
 
-struct EnableFreestyleMsg : MessageOf<EnableFreestyleMsg, 414, "EnableFreestyleMsg"> {
+/// A command to whoever carries it out, which tells the sender so.
+struct CmdMsg : Message {
+  bool handled = false;  ///< set by a receiver that acts on it
+};
+
+struct EnableFreestyleMsg : MessageOf<EnableFreestyleMsg, 414, "EnableFreestyleMsg", CmdMsg> {
   EnableFreestyleMsg() = default;
   EnableFreestyleMsg(int bar, Player* player) : bar(bar), player(player) {}
 
-  bool handled = false;  ///< set by a receiver that acts on it
   int bar = 0;
   Player* player = nullptr;  ///< who deploys it
 };

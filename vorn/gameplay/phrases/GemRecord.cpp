@@ -24,7 +24,7 @@ int Take(BitStream& bits, const Field& field) {
 
 }  // namespace
 
-void SaveGem(const Gem& gem, OBStream& out) {
+void Gem::Save(const Gem& gem, OBStream& out) {
   uint8_t packed[kPackedBytes];
   BitStream bits(packed, kPackedBytes);
   Put(bits, kGemField, gem.gem);
@@ -37,11 +37,10 @@ void SaveGem(const Gem& gem, OBStream& out) {
   out << gem.id;
 }
 
-Gem LoadGem(IBStream& in) {
+void Gem::Load(Gem& gem, IBStream& in) {
   uint8_t packed[kPackedBytes] = {};
   in.Read(packed, kPackedBytes);
   BitStream bits(packed, kPackedBytes);
-  Gem gem;
   gem.gem = Take(bits, kGemField);
   gem.trans = Take(bits, kTransField);
   gem.track = Take(bits, kTrackField);
@@ -49,10 +48,9 @@ Gem LoadGem(IBStream& in) {
   gem.loc = Take(bits, kLocField);
   gem.owner = Player::FindById(Take(bits, kOwnerField));
   in >> gem.id;
-  return gem;
 }
 
-void PrintGem(const Gem& gem, std::ostream& out) {
+void Gem::Print(const Gem& gem, std::ostream& out) {
   out << "gem: " << gem.gem << " trans:" << gem.trans << " bar:" << gem.bar << " loc:" << gem.loc << " tr:" << gem.track
       << " id:" << gem.id;
   if (gem.owner) {

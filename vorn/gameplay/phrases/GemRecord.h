@@ -1,19 +1,9 @@
 #pragma once
 
-// The gem record as it travels between consoles, and the heights at which gems are drawn.
-
-#include <iosfwd>
+// The size of the gem record as it travels between consoles, and the heights at which gems are drawn.
 
 #include "vorn/core/msg/Gem.h"
 
-class IBStream;
-class OBStream;
-
-/// Seven bytes: 40 bits of gem, trans, track, bar, loc and owner id, then the id. Values are cut to their widths.
-void SaveGem(const Gem& gem, OBStream& out);
-/// The owner is the player registered under the stored id, the null player for its id, or null for a free id.
-Gem LoadGem(IBStream& in);
-void PrintGem(const Gem& gem, std::ostream& out);
 inline constexpr int kGemWireSize = 7;
 
 /// The height of a scratch gem for an offset from -3 to 3; 0 for any other.

@@ -16,9 +16,9 @@
 #include "vorn/net/Packets.h"
 #include "vorn/script/ScriptEval.h"
 
-class PhraseMgr::PlayCmd : public Sch::Command {
+class PhraseMgr::Cmd : public Sch::Command {
  public:
-  PlayCmd(PhraseMgr* manager, int bar) : mManager(manager), mBar(bar) {}
+  Cmd(PhraseMgr* manager, int bar) : mManager(manager), mBar(bar) {}
   void Execute() override { mManager->OnPlay(mBar); }
   void Print(std::ostream& out) const override { out << "{PhraseMgr}"; }
 
@@ -86,7 +86,7 @@ void PhraseMgr::Stop() {
 }
 
 void PhraseMgr::PostPlay(int bar) {
-  mContext.clock->PostAtTickWithId(MakeRef<PlayCmd>(this, bar), TickOfBar(bar), mPlayCmd);
+  mContext.clock->PostAtTickWithId(MakeRef<Cmd>(this, bar), TickOfBar(bar), mPlayCmd);
 }
 
 void PhraseMgr::PostExport(int bar) {

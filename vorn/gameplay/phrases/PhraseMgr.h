@@ -68,7 +68,7 @@ class PhraseMgr : public MsgSink, public MsgSource {
   void OnMsg(Message& message) override;
 
  private:
-  class PlayCmd;
+  class Cmd;
   class ExportCmd;
 
   void RefreshBar(int bar, bool clear);
