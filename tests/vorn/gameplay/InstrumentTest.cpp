@@ -186,6 +186,10 @@ TEST_F(Instruments, AnEraseTakesOutTheErasersBarOrOnASecondPressItsWholeSection)
 TEST_F(Instruments, AVoiceHeldAcrossABarLineIsClosedAndOpenedAgain) {
   Build(VocalTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Jam);
   ASSERT_EQ(mTrack->GetMode(), TrackMode::Vocal);
+  RunTo(1);  // the first bar tick mutes the voice before anybody sings
+  const auto* muted = mView.Last<StdMidiMsg>();
+  ASSERT_TRUE(muted);
+  EXPECT_EQ(std::tuple(muted->time, int{muted->data1}, int{muted->data2}), std::tuple(Sch::kUnsetTick, 46, 127));
   Press(4 * kBar + 960, 0);
   At(5 * kBar + 480, [this] { mInput.Send(StopRiffMsg(5 * kBar + 480, 0, &mPlayer, 0)); });
   RunTo(6 * kBar + 10);
