@@ -108,6 +108,52 @@ TEST_F(Instruments, PressingAHeldGemAgainTakesItOutAndAScoredGameNeedsFreestyle)
   mPlayer.freestyle = false;
 }
 
+TEST_F(Instruments, TheSeekerShowsTheNextFreeLoopOnlyInAJamWithLoopsOn) {
+  test::TestPlayer other(1);
+  const auto seeker = [&] { return mView.Last<SeekerMsg>(); };
+  mPlayer.loopMode = 1;
+  Build(RiffTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Jam);
+  ASSERT_TRUE(seeker());
+  EXPECT_TRUE(seeker()->on);
+  EXPECT_EQ(std::tuple(seeker()->firstBar, seeker()->bars, seeker()->track), std::tuple(0, 2, 0));
+  // Bars 2 and 3 are another player's, so from bar 2 on the next free loop starts at bar 4.
+  Phrases().AddGem(0, 0, 2, 0, &other, false);
+  Phrases().AddGem(0, 0, 3, 0, &other, false);
+  RunTo(2 * kBar + 1);
+  ASSERT_TRUE(seeker()->on);
+  EXPECT_EQ(seeker()->firstBar, 4);
+  mPlayer.loopMode = 0;
+  RunTo(3 * kBar + 1);
+  EXPECT_FALSE(seeker()->on);
+
+  mPlayer.loopMode = 1;
+  Build(RiffTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Game);
+  RunTo(2 * kBar + 1);
+  EXPECT_TRUE(mView.Of<SeekerMsg>().empty());
+  mPlayer.loopMode = 0;
+}
+
+TEST_F(Instruments, AnAxeTrackSwitchesTheJamEffectOnlyWhileAJamPlays) {
+  using Values = std::vector<int>;
+  const struct {
+    PlayContext::Kind kind;
+    Values switches;
+  } cases[] = {{PlayContext::Kind::Jam, {127, 0}}, {PlayContext::Kind::Game, {}}};
+  for (const auto& c : cases) {
+    mSynth.heard.clear();
+    Build(AxeTracks(), PlayContext::Mode::Solo, c.kind);
+    ASSERT_EQ(mTrack->GetMode(), TrackMode::Axe);
+    RunTo(kBar);
+    mGraph->Stop();
+    Values switches;
+    for (const auto& heard : mSynth.heard) {
+      if (heard[1] == (0xB0 | mTrack->GetChannel()) && heard[2] == 82) switches.push_back(heard[3]);
+    }
+    EXPECT_EQ(switches, c.switches) << static_cast<int>(c.kind);
+    mGraph.reset();
+  }
+}
+
 TEST_F(Instruments, AnEraseTakesOutTheErasersBarOrOnASecondPressItsWholeSection) {
   Build(RiffTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Jam);
   test::TestPlayer other(1);
@@ -142,6 +188,10 @@ TEST_F(Instruments, AnEraseTakesOutTheErasersBarOrOnASecondPressItsWholeSection)
 TEST_F(Instruments, AVoiceHeldAcrossABarLineIsClosedAndOpenedAgain) {
   Build(VocalTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Jam);
   ASSERT_EQ(mTrack->GetMode(), TrackMode::Vocal);
+  RunTo(1);  // the first bar tick mutes the voice before anybody sings
+  const auto* muted = mView.Last<StdMidiMsg>();
+  ASSERT_TRUE(muted);
+  EXPECT_EQ(std::tuple(muted->time, int{muted->data1}, int{muted->data2}), std::tuple(Sch::kUnsetTick, 46, 127));
   Press(4 * kBar + 960, 0);
   At(5 * kBar + 480, [this] { mInput.Send(StopRiffMsg(5 * kBar + 480, 0, &mPlayer, 0)); });
   RunTo(6 * kBar + 10);
@@ -528,6 +578,23 @@ TEST_F(Scratching, AnEraseTakesOutTheErasersBarAndShowsItsWholeRange) {
   const auto* effect = mView.Last<ShowEraseEffectMsg>();
   ASSERT_TRUE(effect);
   EXPECT_EQ(std::tuple(effect->firstBar, effect->endBar, effect->wholeSection), std::tuple(1, 2, true));
+}
+
+TEST_F(Scratching, WithBankSwappingEachSectionPlaysFromItsOwnBank) {
+  ScriptExecString("_kept_swaps = current_level._swaps_banks");
+  using Banks = std::vector<std::array<int, 3>>;
+  const struct {
+    const char* swaps;
+    Banks banks;  // tick, channel, bank
+  } cases[] = {{"True", {{0, kChannel, 0}, {4 * kBar, kChannel, 1}}}, {"False", {}}};
+  for (const auto& c : cases) {
+    ScriptExecString(std::string("current_level._swaps_banks = ") + c.swaps);
+    mSynth.banks.clear();
+    Build(ScratchTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Game);
+    RunTo(5 * kBar);
+    EXPECT_EQ(mSynth.banks, c.banks) << c.swaps;
+  }
+  ScriptExecString("current_level._swaps_banks = _kept_swaps");
 }
 
 TEST_F(Scratching, TheAxisControlRemembersEachPlayersHeight) {

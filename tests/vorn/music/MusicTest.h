@@ -21,10 +21,13 @@ struct RecordingSynth : Synth {
   void SendMidi(uint8_t status, uint8_t data1, uint8_t data2) override {
     heard.push_back({clock.GetTick(), status, data1, data2});
   }
+  void SelectBank(uint8_t channel, uint8_t bank) override { banks.push_back({clock.GetTick(), channel, bank}); }
   std::vector<Heard> Take() { return std::exchange(heard, {}); }
 
   const Sch::TickClock& clock;
   std::vector<Heard> heard;
+  /// Tick, channel and bank of each bank selection.
+  std::vector<std::array<int, 3>> banks;
 };
 
 /// A game whose every player is the listener.
