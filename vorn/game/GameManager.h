@@ -76,6 +76,8 @@ class GameManager : public MsgSink {
   virtual void EnterNetGame(bool host) = 0;
   virtual void DestroyWorld() = 0;
   virtual void SendLoadLevel() = 0;
+  /// Does nothing.
+  virtual void NoOp() {}
   virtual void StartRemixSharing() = 0;
   virtual void StartNetLaunch() = 0;
   virtual void LaunchNetGame() = 0;

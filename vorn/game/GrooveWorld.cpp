@@ -210,6 +210,12 @@ void GrooveWorld::Build() {
   mGamer->SetScoreTrackGraphs(&mGraphs);
   mRenderer = std::make_unique<Renderer>();
   mDelayer->AddSink(mRenderer.get());
+  // The play view learns each player's starting track, and shows no seeker ahead of a player this console does not
+  // steer, before the first frame of the count-in.
+  for (Player* player : mPlayerList) {
+    mRenderer->Receive(TrackSelectMsg(0, player, player->GetTrack(), 0, 0));
+    if (player->GetController() == Player::kNoController) mRenderer->Receive(SeekerMsg(player, false));
+  }
   WirePlayers();
   if (ScriptEvalBool(ExprId::UseBankSwapping)) SndBankMovieStart(ScriptEvalString(ExprId::SoundbankMovie).c_str());
   mClock->SetTick(ClampTick(-int64_t{ScriptEvalInt(ExprId::IntroLength)}));

@@ -36,6 +36,7 @@
 #include "vorn/music/synth/SoundDriver.h"
 #include "vorn/playview/Delayer.h"
 #include "vorn/playview/Renderer.h"
+#include "vorn/playview/tunnel/AppTunnel.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/script/ScriptEval.h"
@@ -586,6 +587,20 @@ TEST_F(GameFlow, AMultiplayerGameEndsFourBarsAfterTheSongWithEveryoneWhoScoredBe
   const Heard* over = mView.Find(GameOverMsg::kTypeId);
   ASSERT_NE(over, nullptr);
   EXPECT_EQ((over->tick + 1) / 1920, endBar + 4);
+}
+
+TEST_F(GameFlow, ThePlayViewShowsEveryPlayerOnItsStartingTrackBeforeTheCountIn) {
+  host::pad::Plug(1);
+  RunFor(200ms);
+  StartSolo("neon", 2);
+  // Built, and the start of play not yet run.
+  ASSERT_FALSE(World()->IsPlaying());
+  const AppTunnel* tunnel = Renderer::Get()->GetTunnel();
+  ASSERT_NE(tunnel, nullptr);
+  for (const Player* player : World()->GetPlayers()) {
+    ASSERT_GE(player->GetTrack(), 0);
+    EXPECT_EQ(tunnel->PlayerTrack(player), player->GetTrack()) << player->GetName().c_str();
+  }
 }
 
 TEST_F(GameFlow, AVibrationPatternPulsesOnTheGameClockAndFreesTheController) {
