@@ -162,6 +162,30 @@ TEST_F(Menus, BootShowsThePublisherThenOpensOnTheTitleScreen) {
   EXPECT_THAT(heard.notes, ::testing::Contains(kMenuMusicNote));
 }
 
+TEST_F(Menus, BootGoesOnWithoutAViewThatTheMenuPackLacks) {
+  // The packs load without a frame of the renderer's, so that the screens view can go before the boot finds it.
+  float fraction = 0;
+  for (int i = 0; i < 3000 && !renderer->GlobalPacksProgress(fraction); ++i) {
+    test::RunFor(std::chrono::microseconds(16667));
+    RndAsyncLoader::Poll();
+  }
+  ASSERT_TRUE(renderer->GlobalPacksProgress(fraction));
+  Rnd::View* screens = Rnd::View::Find("metscreens.view");
+  ASSERT_NE(screens, nullptr);
+  screens->SetName("metscreens.gone");
+  TakeText();
+
+  Frame();
+  EXPECT_FALSE(renderer->IsBooting());
+  EXPECT_EQ(renderer->GetScreensView(), nullptr);
+  EXPECT_NE(renderer->GetTopView(), nullptr);
+  EXPECT_THAT(TakeText(), HasSubstr("the menu pack has no view \"metscreens.view\""));
+  // The screens run on; theirs is only the part of the scene that is not there.
+  EXPECT_EQ(renderer->GetFocusScreen(), MetScreen::FindScreen("MetMemDetectStartup"));
+  Frames(30);
+  EXPECT_TRUE(renderer->IsRunning());
+}
+
 TEST_F(Menus, ScreenFilesAreSharedAndQueuedOnce) {
   ASSERT_TRUE(FramesUntil([&] { return !renderer->IsBooting(); }));
   // The title bar and the stand-ins share one panel: one record, one loader.

@@ -81,11 +81,11 @@ void SetClearColour(const Vector4& colour) {
   if (Ps::Device().IsOpen()) Ps::Device().SetClearColor(colour);
 }
 
-/// A view that the menus need. The pack not holding it is a fault of the disc, which would otherwise be a crash
-/// at the first frame that uses it.
-Rnd::View* RequireView(const char* name) {
+/// A view of the menu scene. A pack without it is a fault of the disc: the menus go on without that part of the
+/// scene (every use passes over a null view), and the console says which view is missing.
+Rnd::View* FindMenuView(const char* name) {
   Rnd::View* view = Rnd::View::Find(name);
-  if (!view) Fatal("MetRenderer: the menu pack has no view \"%s\"\n", name);
+  if (!view) AlertF("MetRenderer: the menu pack has no view \"%s\"", name);
   return view;
 }
 
@@ -277,10 +277,10 @@ void MetRenderer::BootStep() {
   float fraction = 0;
   if (!GlobalPacksProgress(fraction)) return;
   bootPending = 0;
-  topView = RequireView(kTopView);
-  bgView = RequireView(kBackgroundView);
-  screensView = RequireView(kScreensView);
-  RequireView(kDiscProblemView);
+  topView = FindMenuView(kTopView);
+  bgView = FindMenuView(kBackgroundView);
+  screensView = FindMenuView(kScreensView);
+  FindMenuView(kDiscProblemView);
   MetScreenRegistry::CreateBootScreens(this);
   fader = std::make_unique<MetFader>(this);
   StartMenus();
