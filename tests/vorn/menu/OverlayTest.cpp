@@ -176,6 +176,32 @@ TEST_F(TextField, AcceptsCharactersWhileTheyFitAndRefusesTheNextWithACue) {
   sounds.Take();
   field.ApplyKeyCode(8);
   EXPECT_TRUE(sounds.Take().empty());
+
+  // Several lines: the limit is the number of lines the text wraps into at the width, and the field shows its text
+  // unwrapped again after each trial.
+  field.SetText("", 1, 2, 60, -1);
+  sounds.Take();
+  std::string words;
+  for (int i = 0; i < 20; ++i) words += "mm ";
+  TypeKeys(words);
+  const ZuStr kept = field.GetText();
+  ASSERT_GT(kept.Length(), 0);
+  ASSERT_LT(kept.Length(), std::ssize(words));
+  EXPECT_EQ(sounds.Take().size(), words.size() - kept.Length());
+  field.ApplyKeyCode('m');
+  EXPECT_EQ(field.GetText(), kept);
+  EXPECT_EQ(sounds.Take().size(), 1u);
+  // Shown on one line, two lines' worth runs past the end mark at 100 and the field shows its tail.
+  EXPECT_EQ(text->PreWrapText(), field.GetShown());
+  EXPECT_LT(field.GetShown().Length(), kept.Length());
+  EXPECT_EQ(Rnd::Text::Find("fld_cursor.txt")->LocalXfm().pos.x, 100);
+  text->SetWordWrap(true);
+  text->SetWrapWidth(60);
+  text->SetText(kept);
+  EXPECT_LE(text->NumLines(), 2);
+  text->SetText(kept + "m");
+  EXPECT_GT(text->NumLines(), 2);
+  text->SetWordWrap(false);
 }
 
 TEST_F(TextField, ALongLineShowsItsTailWithTheCursorAtTheEndMark) {

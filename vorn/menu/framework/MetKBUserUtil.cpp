@@ -103,7 +103,7 @@ void MetKBUserUtil::Refresh() {
   mShown = mText;
   mTextObj->SetText(mText);
   Vector3 cursor = mCursorBase + mTextObj->CharPos(mCursor);
-  if (!mMultiLine && cursor.x > mLastCursorBase.x) {
+  if (cursor.x > mLastCursorBase.x) {
     // Drop characters from the front until the end of what is left is inside the field; nothing at all always is.
     while (!mShown.Empty() && mCursorBase.x + EndOf(mShown) >= mLastCursorBase.x) mShown.Erase(0, 1);
     mTextObj->SetText(mShown);
