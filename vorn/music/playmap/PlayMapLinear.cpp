@@ -8,6 +8,7 @@
 #include "vorn/script/SelfTest.h"
 
 PlayMapLinear::PlayMapLinear(bool readLinks) {
+  mForm.reserve(kReservedSections);
   if (readLinks) ReadLinkedSections();
 }
 
