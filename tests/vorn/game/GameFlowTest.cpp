@@ -491,6 +491,35 @@ TEST_F(GameFlow, AGameWonWithHelpIsWonButAssisted) {
   }
 }
 
+TEST_F(GameFlow, OnlySoloLocalAndNetworkGamesGiveTheirPlayersPowerups) {
+  StartSolo();
+  ASSERT_EQ(World()->GetLocalPlayers().size(), 1u);
+  EXPECT_NE(dynamic_cast<SinglePowerupCollection*>(World()->GetLocalPlayers().front()->GetPowerups()), nullptr);
+  World()->RequestGameOver();
+  RunUntilEnded(10s);
+  ASSERT_EQ(World(), nullptr);
+
+  // A game in no play mode, as a recording may ask for.
+  GameParams params;
+  params.level = "neon";
+  params.arena = "grid";
+  params.kind = static_cast<int>(GameKind::Game);
+  params.difficulty = 1;
+  Manager().ClearPersonas();
+  Manager().AddPersona(MetPersonaData());
+  Manager().SetGameParams(params);
+  Manager().SetPlayMode(static_cast<int>(PlayMode::None));
+  Manager().PostMsg(BeginGameLocalMsg());
+  Frame();
+  ASSERT_NE(World(), nullptr);
+  ASSERT_EQ(World()->GetLocalPlayers().size(), 1u);
+  LocalPlayer& player = *World()->GetLocalPlayers().front();
+  EXPECT_EQ(player.GetPowerups(), nullptr);
+  RunToTick(1920 * 2);
+  player.Receive(ButtonPowMsg(0, &player, 0));
+  EXPECT_GE(World()->GetClock().GetTick(), 1920 * 2) << "the game runs on without them";
+}
+
 TEST_F(GameFlow, ARefusedLevelBuildsNoWorld) {
   GameParams params;
   params.level = "nowhere'); import os; ('";
