@@ -306,8 +306,12 @@ void GrooveWorld::BuildGraphs() {
     graph->SetSynth(*mApp.GetSynth());
     if (PlayModeNow() == static_cast<int>(PlayMode::Net)) graph->SetNetRelay(mNetOut);
   }
+  const int mode = PlayModeNow();
+  const bool community = mode >= static_cast<int>(PlayMode::Solo) && mode <= static_cast<int>(PlayMode::Net);
   for (LocalPlayer* player : mLocalPlayers) {
     const bool jam = GameKindNow() == static_cast<int>(GameKind::Jam);
+    // A game outside the solo, local and network modes has no powerups.
+    if (!jam && !community) continue;
     std::unique_ptr<PowerupCollectionI> collection;
     if (jam) {
       collection = std::make_unique<PowerupCollection>(*player, *mPlayContext, true);

@@ -431,6 +431,54 @@ TEST_F(GameFlow, InAGameTheFreeInstrumentsOpenOnlyForTheirSpans) {
   EXPECT_FALSE(enables.IsTrackEnabled(8, 0)) << "no level has a ninth track";
 }
 
+TEST_F(GameFlow, ACaptureThatCompletesATracksCriteriaOpensIt) {
+  StartSolo();
+  Gamer& gamer = *World()->GetGamer();
+  ASSERT_GE(World()->GetNumGraphs(), 3);
+  // Script numbering: track 1 needs tracks 2 and 3, track 2 is never opened by criteria.
+  ScriptExecString(
+      "current_level.get_track_enablement_criteria = lambda t: [2, 3] if t == 1 else ([0] if t == 2 else [])");
+  PlayMap& map = *World()->GetPlayMap();
+  constexpr int kBar = 6;
+  const int songBar = map.Normalize(kBar);
+  ASSERT_NE(map.Normalize(kBar + 1), songBar);
+  Player& player = *World()->GetPlayers().front();
+  for (const bool permanent : {true, false}) {
+    GameEnableMgr enables(ExprId::TrackEnablementCriteria, 3, &gamer, permanent);
+    EXPECT_EQ(enables.Criteria(0), (std::vector<int>{1, 2}));
+    EXPECT_EQ(enables.Criteria(1), (std::vector<int>{-1}));
+    EXPECT_TRUE(enables.IsTrackEnabled(2, kBar)) << "no criteria";
+    EXPECT_FALSE(enables.IsTrackEnabled(1, kBar));
+    PhraseDatabase& second = gamer.GetGraph(1)->GetPhraseDatabase();
+    PhraseDatabase& third = gamer.GetGraph(2)->GetPhraseDatabase();
+    second.ClearOwners();
+    third.ClearOwners();
+    Listener heard;
+    gamer.GetTrackSource(0)->AddSink(&heard);
+
+    second.SetOwnerAt(&player, songBar);
+    enables.OnPhraseOwnersChanged(1, songBar, &NullPlayer::Get());
+    EXPECT_TRUE(heard.heard.empty()) << "one of the two tracks is not enough";
+    EXPECT_FALSE(enables.IsTrackEnabled(0, kBar));
+    third.SetOwnerAt(&player, songBar);
+    enables.OnPhraseOwnersChanged(2, songBar, &NullPlayer::Get());
+    gamer.GetTrackSource(0)->RemoveSink(&heard);
+
+    ASSERT_EQ(heard.heard.size(), 1u) << permanent;
+    const auto* invalidated = heard.heard[0].message->As<InvalidateTrackMsg>();
+    ASSERT_NE(invalidated, nullptr);
+    EXPECT_EQ(invalidated->track, 0);
+    EXPECT_TRUE(enables.IsTrackEnabled(0, kBar));
+    if (permanent) {
+      EXPECT_EQ(std::pair(invalidated->firstBar, invalidated->lastBar), std::pair(0, map.GetLength()));
+      EXPECT_TRUE(enables.IsTrackEnabled(0, kBar + 1)) << "opened for good";
+    } else {
+      EXPECT_EQ(std::pair(invalidated->firstBar, invalidated->lastBar), std::pair(songBar, songBar + 1));
+      EXPECT_FALSE(enables.IsTrackEnabled(0, kBar + 1)) << "still tied to the owners";
+    }
+  }
+}
+
 TEST_F(GameFlow, ScriptsFreezeAndGiveJuiceAndOpenTracks) {
   StartSolo();
   Player& player = *World()->GetPlayers().front();
@@ -490,6 +538,35 @@ TEST_F(GameFlow, AGameWonWithHelpIsWonButAssisted) {
     EXPECT_TRUE(stats.IsWon()) << cheat;
     EXPECT_EQ(stats.IsAssisted(), assisted) << cheat;
   }
+}
+
+TEST_F(GameFlow, OnlySoloLocalAndNetworkGamesGiveTheirPlayersPowerups) {
+  StartSolo();
+  ASSERT_EQ(World()->GetLocalPlayers().size(), 1u);
+  EXPECT_NE(dynamic_cast<SinglePowerupCollection*>(World()->GetLocalPlayers().front()->GetPowerups()), nullptr);
+  World()->RequestGameOver();
+  RunUntilEnded(10s);
+  ASSERT_EQ(World(), nullptr);
+
+  // A game in no play mode, as a recording may ask for.
+  GameParams params;
+  params.level = "neon";
+  params.arena = "grid";
+  params.kind = static_cast<int>(GameKind::Game);
+  params.difficulty = 1;
+  Manager().ClearPersonas();
+  Manager().AddPersona(MetPersonaData());
+  Manager().SetGameParams(params);
+  Manager().SetPlayMode(static_cast<int>(PlayMode::None));
+  Manager().PostMsg(BeginGameLocalMsg());
+  Frame();
+  ASSERT_NE(World(), nullptr);
+  ASSERT_EQ(World()->GetLocalPlayers().size(), 1u);
+  LocalPlayer& player = *World()->GetLocalPlayers().front();
+  EXPECT_EQ(player.GetPowerups(), nullptr);
+  RunToTick(1920 * 2);
+  player.Receive(ButtonPowMsg(0, &player, 0));
+  EXPECT_GE(World()->GetClock().GetTick(), 1920 * 2) << "the game runs on without them";
 }
 
 TEST_F(GameFlow, ARefusedLevelBuildsNoWorld) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "tests/support/vorn/MessageLog.h"
 #include "tests/support/vorn/SavedBytes.h"
@@ -48,6 +49,58 @@ TEST_F(Players, StreaksRaiseTheMultiplierUpToTheLimitAndMissesCountOncePerBar) {
   EXPECT_FLOAT_EQ(player.GetAccuracy(), 3.0f / 5);
   EXPECT_TRUE(player.ClaimBar(4));
   EXPECT_FALSE(player.ClaimBar(4));
+}
+
+TEST_F(Players, TheBarStepDropsTheStreakTwoBarsOnAndTheBonusAfterEightBars) {
+  LocalPlayer player(0, 0, "green", "someone", &mClock, 3);
+  test::Recorder heard;
+  player.AddSink(&heard);
+  PhraseCapturedMsg captured(4, 6, 4, 6, 3, &player, 0, 0, true);
+  player.Receive(captured);
+  player.Receive(MultiplierMsg(nullptr, 5, 0));
+  const auto* deployed = heard.Last<DeployedPowerupMsg>();
+  ASSERT_NE(deployed, nullptr);
+  EXPECT_EQ(std::tuple(deployed->type, deployed->player, deployed->victim),
+            std::tuple(PowerupType::Multiplier, static_cast<Player*>(&player), static_cast<Player*>(nullptr)));
+  EXPECT_EQ(player.GetMultiplier(5), 4) << "the bonus and the streak level on top of 1";
+
+  // The last caught bar is 5: bar 6 keeps the level, bar 7 drops it; the bonus ends at bar 13.
+  const struct {
+    int bar;
+    bool announced;
+    int level;
+    int bonus;
+  } steps[] = {{6, false, 1, 2}, {7, true, 0, 2}, {12, false, 0, 2}, {13, true, 0, 0}, {14, false, 0, 0}};
+  for (const auto& step : steps) {
+    heard.all.clear();
+    player.OnBarCommand(step.bar * Sch::kTicksPerBar);
+    const auto* state = heard.Last<MultiplierStateMsg>();
+    ASSERT_EQ(state != nullptr, step.announced) << step.bar;
+    EXPECT_EQ(std::pair(player.GetStreakLevel(), player.GetBonus()), std::pair(step.level, step.bonus)) << step.bar;
+    if (state) {
+      EXPECT_EQ(std::pair(state->level, state->bonus), std::pair(step.level + 1, step.bonus)) << step.bar;
+    }
+  }
+}
+
+TEST_F(Players, OutsideAJamLoopsAndGhostRequestsChangeNothingButTheGhostToggleWorks) {
+  LocalPlayer player(0, 0, "green", "someone", &mClock, 3);
+  test::Recorder heard;
+  player.AddSink(&heard);
+  player.SetLoopMode(1, 1920 * 4);
+  player.Receive(LoopToolMsg(1920 * 4, &player, 3));
+  player.SetGhostMode(1);
+  EXPECT_TRUE(heard.all.empty());
+  EXPECT_EQ(std::pair(player.GetLoopMode(), player.GetGhostMode()), std::pair(0, 0));
+
+  player.Receive(ToggleGhostMsg(&player));
+  const auto* ghost = heard.Last<ToggleGhostMsg>();
+  ASSERT_NE(ghost, nullptr);
+  EXPECT_TRUE(ghost->on);
+  EXPECT_EQ(player.GetGhostMode(), 1);
+  Player other(1, "purple", "else");
+  player.Receive(ToggleGhostMsg(&other));
+  EXPECT_EQ(player.GetGhostMode(), 1) << "a request for another player";
 }
 
 TEST_F(Players, ANetPlayerTurnsReportedLanesIntoPressesAndReleases) {

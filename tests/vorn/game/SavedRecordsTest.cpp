@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <string>
+#include <tuple>
 
 #include "host/modules/Loader.h"
 #include "tests/support/vorn/MessageLog.h"
@@ -23,6 +24,7 @@
 #include "vorn/game/stats/EnableMgr.h"
 #include "vorn/menu/ControllerMap.h"
 #include "vorn/menu/MetSessionTable.h"
+#include "vorn/net/Packets.h"
 #include "vorn/script/ScriptEval.h"
 
 namespace {
@@ -261,6 +263,48 @@ TEST(TrackSelector, QueuesPlayersOnTracksAndBumpsToTheFront) {
   ASSERT_NE(before, nullptr);
   EXPECT_TRUE(before->player->IsNull()) << "the last player off track 0 empties it";
   EXPECT_EQ(before->track, 0);
+}
+
+TEST(TrackSelector, TakesTheHostsTracksUnlessTheyCrossANewerLocalRequest) {
+  struct Seated : Player {
+    Seated(int id, int controller) : Player(id, "p", "p"), controller(controller) {}
+    int GetController() const override { return controller; }
+    int controller;
+  } local(0, 0), remote(1, -1), far(2, -1);
+  TrackSelector selector({&local, &remote, &far}, false);
+  test::Recorder heard;
+  selector.AddSink(&heard);
+  selector.Rotate(&local, 1);
+  ASSERT_EQ(selector.FindRecord(&local)->tag, 1);
+
+  using Entry = TracksUpdatePacket::Entry;
+  auto host = [&](bool bump, std::vector<Entry> entries) {
+    heard.all.clear();
+    TracksUpdatePacket packet(false, bump);
+    packet.entries = std::move(entries);
+    selector.Receive(packet);
+  };
+  host(false, {{0, 0, 0, 0}, {1, 0, 1, 0}, {2, 5, 0, 0}});
+  EXPECT_TRUE(heard.all.empty()) << "the host has not seen the local move yet";
+  EXPECT_EQ(selector.FindRecord(&remote)->track, -1);
+
+  host(false, {{0, 0, 0, 1}, {1, 0, 1, 0}, {2, 5, 0, 0}});
+  ASSERT_EQ(heard.Of<TrackSelectMsg>().size(), 2u);
+  EXPECT_EQ(heard.Of<TrackSelectMsg>()[0]->player, &remote);
+  EXPECT_EQ(std::pair(selector.FindRecord(&remote)->track, selector.FindRecord(&remote)->order), std::pair(0, 1));
+
+  host(true, {{0, 0, 1, 1}, {1, 0, 0, 0}, {2, 5, 0, 0}});
+  const auto* bumped = heard.Last<DeployedPowerupMsg>();
+  ASSERT_NE(bumped, nullptr);
+  EXPECT_EQ(std::tuple(bumped->player, bumped->victim, bumped->track),
+            std::tuple(static_cast<Player*>(&remote), static_cast<Player*>(&local), 0));
+
+  host(false, {{0, 0, 1, 1}, {1, 0, 0, 0}, {2, -1, 0, 0}});
+  const auto moves = heard.Of<TrackSelectMsg>();
+  ASSERT_EQ(moves.size(), 2u);
+  EXPECT_TRUE(moves[0]->player->IsNull()) << "the track that lost its last player comes first";
+  EXPECT_EQ(moves[0]->track, 5);
+  EXPECT_EQ(std::pair(moves[1]->player, moves[1]->track), std::pair(static_cast<Player*>(&far), -1));
 }
 
 TEST(NoteFinder, ANoteFromTheBarBeforeCountsWhenItSoundsIntoThisOne) {

@@ -11,13 +11,6 @@
 
 namespace {
 
-std::array<Player*, Player::kMaxPlayers>& Table() {
-  static std::array<Player*, Player::kMaxPlayers> table{};
-  return table;
-}
-
-bool IsSlot(int id) { return id >= 0 && id < Player::kMaxPlayers; }
-
 PlayerSummary Summarize(const Player& player) {
   PlayerSummary summary;
   summary.name = player.GetName();
@@ -35,19 +28,13 @@ const bool gHookInstalled = (SetPlayerSummaryHook(Summarize), true);
 }  // namespace
 
 Player::Player(int id, const ZuStr& name, const ZuStr& userName)
-    : mId(id), mNumber(id), mName(name), mUserName(userName) {
+    : IDable(id), mNumber(id), mName(name), mUserName(userName) {
   (void)gHookInstalled;
-  if (IsSlot(id)) Table()[id] = this;
 }
 
-Player::~Player() {
-  if (IsSlot(mId) && Table()[mId] == this) Table()[mId] = nullptr;
-}
+Player::~Player() = default;
 
-Player* Player::FindById(int id) {
-  if (id == kNullId) return &NullPlayer::Get();
-  return IsSlot(id) ? Table()[id] : nullptr;
-}
+Player* Player::FindById(int id) { return id == kNullId ? &NullPlayer::Get() : Lookup(id); }
 
 void Player::AddPoints(int delta, bool notifyNetwork) {
   const int updated = std::max(static_cast<int>(std::min<int64_t>(int64_t{mPoints} + delta, mPointsMax)), 0);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "vorn/core/IDable.h"
 #include "vorn/core/ZuStr.h"
 #include "vorn/core/msg/MsgSource.h"
 #include "vorn/profile/avatar/VornAppearance.h"
@@ -11,14 +12,17 @@
 class IBStream;
 class OBStream;
 
+/// Players of one game, the ids 0 to 3.
+inline constexpr int kMaxGamePlayers = 4;
+
 /// One participant of the running game, as every game object sees it. Players are owned by the world; the null
 /// player stands for nobody (the owner of an uncaptured phrase).
 ///
 /// The ids 0 to 3 are entered in a program-wide table while their player exists; `kNullId` names the null player.
-class Player : public MsgSink, public MsgSource {
+class Player : public IDable<Player, kMaxGamePlayers>, public MsgSink, public MsgSource {
  public:
   static constexpr int kNullId = -2;
-  static constexpr int kMaxPlayers = 4;
+  static constexpr int kMaxPlayers = kMaxGamePlayers;
   static constexpr int kNoController = -1;
   static constexpr int kNoTrack = -1;
   /// The scale of a points or juice announcement never exceeds this.
@@ -32,7 +36,6 @@ class Player : public MsgSink, public MsgSource {
   /// The null player for `kNullId`, the registered player for 0 to 3, and null for any other id or a free slot.
   static Player* FindById(int id);
 
-  int GetId() const { return mId; }
   /// What messages print and packets carry as "the player"; it equals the id.
   int GetNumber() const { return mNumber; }
   const ZuStr& GetName() const { return mName; }
@@ -86,7 +89,6 @@ class Player : public MsgSink, public MsgSource {
   int64_t lastEraseTime = 0;
 
  private:
-  int mId;
   int mNumber;
   ZuStr mName;
   ZuStr mUserName;

@@ -8,6 +8,11 @@
 /// sounds at each bar counted from the start of the play (a play position). An instance is one place in that order.
 class PlayMap {
  public:
+  /// Small songs never grow their tables.
+  PlayMap() {
+    mBounds.reserve(kReservedSections + 1);
+    mNames.reserve(kReservedSections);
+  }
   virtual ~PlayMap() = default;
 
   /// Appends the section that ends at a song bar. One that would be empty is fatal.
@@ -58,6 +63,8 @@ class PlayMap {
   const ZuStr& GetSectionName(int section) const { return mNames.at(section); }
 
  protected:
+  static constexpr int kReservedSections = 8;
+
   bool IsSongBar(int bar) const { return bar >= 0 && bar < GetLength(); }
   /// Adds to the results every `step`th bar from `first` that lies in [from, to).
   void AddOccurrences(int first, int step, int from, int to);

@@ -8,6 +8,7 @@
 #include "vorn/script/SelfTest.h"
 
 PlayMapLinear::PlayMapLinear(bool readLinks) {
+  mForm.reserve(kReservedSections);
   if (readLinks) ReadLinkedSections();
 }
 
@@ -16,6 +17,8 @@ void PlayMapLinear::ReadLinkedSections() {
     const Py::Sequence cycles(ScriptEvalObject(ExprId::LinkedSections, track));
     for (Py_ssize_t i = 0; i < cycles.length(); ++i) {
       const Py::Sequence cycle(cycles[i]);
+      // An empty cycle links nothing; its pair matches no section.
+      if (cycle.length() == 0) mLinks[track].emplace_back(-1, -1);
       for (Py_ssize_t j = 0; j < cycle.length(); ++j) {
         mLinks[track].emplace_back(PyToInt(cycle[j]), PyToInt(cycle[(j + 1) % cycle.length()]));
       }

@@ -14,6 +14,8 @@ class PlayMapRing : public PlayMap {
 /// next section opens. It needs a section.
 class PlayMapRepeatRing : public PlayMap {
  public:
+  PlayMapRepeatRing() { mStarts.reserve(kReservedStarts); }
+
   void AddSectionEnd(int endBar) { AddSection(endBar, ""); }
   /// The bar should begin a section, which is then the first to be played.
   void SetStart(int songBar) override;
@@ -29,6 +31,7 @@ class PlayMapRepeatRing : public PlayMap {
 
  private:
   static constexpr int kOpenEnd = 10'000'000;
+  static constexpr int kReservedStarts = 32;
 
   int OpenInstance() const { return static_cast<int>(mStarts.size()) - 2; }
   int InstanceAt(int playBar) const;
