@@ -44,11 +44,23 @@ void Say(std::string_view text) {
   host::Print(text);
 }
 
+/// The size of the answer that each code reads.
+int AnswerSize(ControlCode code) {
+  switch (code) {
+    case ControlCode::GetFlags:
+      return 4;
+    case ControlCode::GetAddress:
+      return 16;
+    default:
+      return 256;
+  }
+}
+
 std::optional<host::net::InterfaceStatus> Control(int id, ControlCode code) {
   auto status = host::net::Interface(id);
   if (!status) {
-    host::Printf("razInetInterfaceControl(0x%x,0x%x,0x%p,%d) -> %d\n", id, static_cast<unsigned>(code), nullptr, 0,
-                 host::net::kNotFound);
+    host::Printf("razInetInterfaceControl(0x%x,0x%x,0x%p,%d) -> %d\n", id, static_cast<unsigned>(code),
+                 static_cast<const void*>(&status), AnswerSize(code), host::net::kNotFound);
   }
   return status;
 }
@@ -76,7 +88,7 @@ class Quorra : public host::Module {
       return host::Residency::Removable;
     }
     DestroyStatics();
-    Say("module self stopped\n");
+    host::Print("module self stopped\n");
     return host::Residency::Gone;
   }
 
@@ -177,7 +189,7 @@ class Quorra : public host::Module {
     mAlarm.After(kApplyTime, [thread] { host::ReleaseWait(thread); });
     const auto outcome = mFlag->Wait(kAppliedBits, host::EventFlag::Match::All, host::EventFlag::Then::Clear);
     if (outcome.result == host::WaitResult::Released) {
-      Say("no suitable interface found for this configuration\n");
+      host::Print("no suitable interface found for this configuration\n");
       host::net::SetAutomaticMode(false);
       return kNoSuitableInterface;
     }

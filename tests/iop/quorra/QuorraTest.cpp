@@ -3,6 +3,7 @@
 #include "host/base/ByteReader.h"
 #include "host/kernel/Settings.h"
 #include "host/net/Environment.h"
+#include "host/sif/Rpc.h"
 #include "iop/quorra/Builder.h"
 #include "iop/quorra/protocol.h"
 #include "tests/iop/velmar/NetConfigFixture.h"
@@ -91,7 +92,17 @@ TEST_F(Quorra, GivesUpAfterFourSecondsWithoutAnAdaptor) {
   EXPECT_GE(host::Now() - start, 4s);
   EXPECT_LT(host::Now() - start, 4100ms);
   EXPECT_FALSE(host::net::AutomaticMode());
-  EXPECT_THAT(Text(), HasSubstr("quorra> no suitable interface found for this configuration\n"));
+  EXPECT_THAT(Text(), HasSubstr("\nno suitable interface found for this configuration\n"));
+}
+
+TEST_F(Quorra, AnswersAFunctionItDoesNotServeWithTheRequestUnchanged) {
+  host::RpcClient client;
+  ASSERT_TRUE(client.Bind(QUORRA_RPC));
+  const host::Bytes request{1, 2, 3, 4, 5, 6, 7, 8};
+  host::Bytes reply(request.size());
+  ASSERT_TRUE(client.Call(7, request, reply));
+  EXPECT_EQ(reply, request);
+  EXPECT_THAT(Text(), HasSubstr("quorra> unrecognized function id 7\n"));
 }
 
 TEST_F(Quorra, UnloadsOnlyItself) {
@@ -101,7 +112,7 @@ TEST_F(Quorra, UnloadsOnlyItself) {
   EXPECT_EQ(::QuorraUnload(), 0);
   ASSERT_TRUE(test::RunUntil([] { return host::FindModule("quorra") < 0; }));
   EXPECT_THAT(Text(), HasSubstr("quorra> module self unloaded\n"));
-  EXPECT_THAT(Text(), testing::StartsWith("RPC service stopped\nquorra> module self stopped\n"));
+  EXPECT_THAT(Text(), testing::StartsWith("RPC service stopped\nmodule self stopped\n"));
   EXPECT_EQ(::QuorraWatchEvents({}), -1);
 }
 
