@@ -17,7 +17,7 @@ using testing::HasSubstr;
 host::Bytes Block(std::initializer_list<std::pair<const char*, std::string>> texts,
                   std::initializer_list<std::pair<const char*, int>> numbers = {}) {
   host::Bytes block(kDataBlockSize);
-  InitDataBlock(block);
+  razNetcnfifDataInit(block);
   for (const auto& [name, text] : texts) SetDataText(block, *FindDataField(name), text);
   for (const auto& [name, value] : numbers) SetDataNumber(block, *FindDataField(name), value);
   return block;
@@ -121,8 +121,8 @@ TEST(QuorraBuilder, BuildsCommandsAndPatchesAsTheBlockAsks) {
   host::net::Environment environment(kEnvironmentArea);
   using Code = host::net::Command::Code;
   const auto commands = [&](const host::Bytes& block) {
-    ResetEnvironment(environment);
-    EXPECT_GE(WriteEnvironment(environment, block, 0), 0);
+    resetEnv(environment);
+    EXPECT_GE(razNetcnfifWriteEnv(environment, block, 0), 0);
     const auto& ifc = environment.root->pairs.front().interface;
     return ifc ? ifc->commands : std::vector<host::net::Command>{{.code = Code::Route}, {}, {}};
   };
@@ -141,8 +141,8 @@ TEST(QuorraBuilder, BuildsCommandsAndPatchesAsTheBlockAsks) {
                 {{"dhcp", 1}}))
           .size(),
       2u);
-  ResetEnvironment(environment);
-  EXPECT_EQ(WriteEnvironment(environment, Block({}), 5), 0);
+  resetEnv(environment);
+  EXPECT_EQ(razNetcnfifWriteEnv(environment, Block({}), 5), 0);
   EXPECT_THAT(console.Text(), HasSubstr("[razNetcnfifWriteEnv] unknown type (5)"));
 }
 
@@ -165,15 +165,15 @@ TEST(QuorraBuilder, RefusesAGatewayOrNameServerThatIsNoAddress) {
       {"010.000.000.001", "1.2.3.4", "5.6.7.8", 0, true},
   };
   for (const auto& c : cases) {
-    ResetEnvironment(environment);
-    const int result = WriteEnvironment(environment,
-                                        Block({{"attach_ifc", "a"},
-                                               {"attach_dev", "b"},
-                                               {"gateway", c.gateway},
-                                               {"dns1_address", c.dns1},
-                                               {"dns2_address", c.dns2}},
-                                              {{"dhcp", c.dhcp}}),
-                                        0);
+    resetEnv(environment);
+    const int result = razNetcnfifWriteEnv(environment,
+                                           Block({{"attach_ifc", "a"},
+                                                  {"attach_dev", "b"},
+                                                  {"gateway", c.gateway},
+                                                  {"dns1_address", c.dns1},
+                                                  {"dns2_address", c.dns2}},
+                                                 {{"dhcp", c.dhcp}}),
+                                           0);
     if (c.written) {
       EXPECT_GE(result, 0) << c.gateway << " " << c.dns1 << " " << c.dns2;
     } else {
