@@ -43,10 +43,23 @@ bool EnsurePair(Environment& environment) {
 const DataField& Field(std::string_view name) { return *FindDataField(name); }
 
 /// Adds a name server; kBadAddress when the text is no address.
-int AddNameServer(NetRecord& record, std::string_view text) {
+int put_ns(NetRecord& record, std::string_view text) {
   const auto address = host::net::ParseIpv4(text);
   if (!address) return kBadAddress;
   record.commands.push_back({.code = Command::Code::NameServer, .address = *address});
+  return 0;
+}
+
+/// Adds the default route, through the gateway when one is given; kBadAddress when the text is no address.
+int put_gw(NetRecord& record, std::string_view gateway) {
+  Command route{.code = Command::Code::Route};
+  if (!gateway.empty()) {
+    const auto address = host::net::ParseIpv4(gateway);
+    if (!address) return kBadAddress;
+    route.gateway = *address;
+    route.flags = Command::kHasGateway;
+  }
+  record.commands.push_back(route);
   return 0;
 }
 
@@ -54,20 +67,16 @@ int AddNameServer(NetRecord& record, std::string_view text) {
 /// rather than leave the interface without it.
 int put_cmd(NetRecord& record, host::ByteView block) {
   if (DataNumber(block, Field("dhcp")) == 0) {
-    Command route{.code = Command::Code::Route};
-    if (const std::string_view gateway = DataText(block, Field("gateway")); check_address(gateway)) {
-      const auto address = host::net::ParseIpv4(gateway);
-      if (!address) return kBadAddress;
-      route.gateway = *address;
-      route.flags = Command::kHasGateway;
+    const std::string_view gateway = DataText(block, Field("gateway"));
+    if (const int result = put_gw(record, check_address(gateway) ? gateway : std::string_view{}); result < 0) {
+      return result;
     }
-    record.commands.push_back(route);
   }
   const std::string_view first = DataText(block, Field("dns1_address"));
   if (first.empty() || !check_address(first)) return 0;
-  if (const int result = AddNameServer(record, first); result < 0) return result;
+  if (const int result = put_ns(record, first); result < 0) return result;
   const std::string_view second = DataText(block, Field("dns2_address"));
-  return !second.empty() && check_address(second) ? AddNameServer(record, second) : 0;
+  return !second.empty() && check_address(second) ? put_ns(record, second) : 0;
 }
 
 /// One record from the block: kind Interface or Device.
