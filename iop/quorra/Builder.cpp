@@ -21,7 +21,7 @@ void Line(std::string_view label, std::string_view value) {
 void Line(std::string_view label, int value) { Line(label, std::to_string(value)); }
 
 /// An address worth using: some character other than dots and zeros.
-bool CheckAddress(std::string_view text) { return text.find_first_not_of(".0") != std::string_view::npos; }
+bool check_address(std::string_view text) { return text.find_first_not_of(".0") != std::string_view::npos; }
 
 bool EnsureRoot(Environment& environment) {
   if (!environment.root) {
@@ -43,35 +43,44 @@ bool EnsurePair(Environment& environment) {
 const DataField& Field(std::string_view name) { return *FindDataField(name); }
 
 /// Adds a name server; kBadAddress when the text is no address.
-int AddNameServer(NetRecord& record, std::string_view text) {
+int put_ns(NetRecord& record, std::string_view text) {
   const auto address = host::net::ParseIpv4(text);
   if (!address) return kBadAddress;
   record.commands.push_back({.code = Command::Code::NameServer, .address = *address});
   return 0;
 }
 
+/// Adds the default route, through the gateway when one is given; kBadAddress when the text is no address.
+int put_gw(NetRecord& record, std::string_view gateway) {
+  Command route{.code = Command::Code::Route};
+  if (!gateway.empty()) {
+    const auto address = host::net::ParseIpv4(gateway);
+    if (!address) return kBadAddress;
+    route.gateway = *address;
+    route.flags = Command::kHasGateway;
+  }
+  record.commands.push_back(route);
+  return 0;
+}
+
 /// The default route and the name servers. A gateway or server that is asked for but is no address fails the write
 /// rather than leave the interface without it.
-int PutCommands(NetRecord& record, host::ByteView block) {
+int put_cmd(NetRecord& record, host::ByteView block) {
   if (DataNumber(block, Field("dhcp")) == 0) {
-    Command route{.code = Command::Code::Route};
-    if (const std::string_view gateway = DataText(block, Field("gateway")); CheckAddress(gateway)) {
-      const auto address = host::net::ParseIpv4(gateway);
-      if (!address) return kBadAddress;
-      route.gateway = *address;
-      route.flags = Command::kHasGateway;
+    const std::string_view gateway = DataText(block, Field("gateway"));
+    if (const int result = put_gw(record, check_address(gateway) ? gateway : std::string_view{}); result < 0) {
+      return result;
     }
-    record.commands.push_back(route);
   }
   const std::string_view first = DataText(block, Field("dns1_address"));
-  if (first.empty() || !CheckAddress(first)) return 0;
-  if (const int result = AddNameServer(record, first); result < 0) return result;
+  if (first.empty() || !check_address(first)) return 0;
+  if (const int result = put_ns(record, first); result < 0) return result;
   const std::string_view second = DataText(block, Field("dns2_address"));
-  return !second.empty() && CheckAddress(second) ? AddNameServer(record, second) : 0;
+  return !second.empty() && check_address(second) ? put_ns(record, second) : 0;
 }
 
 /// One record from the block: kind Interface or Device.
-int PutAttach(Environment& environment, host::ByteView block, WriteKind kind) {
+int put_attach(Environment& environment, host::ByteView block, WriteKind kind) {
   if (!environment.current) {
     if (!environment.Allocate(host::net::kRecordSize)) return kNoMemory;
     environment.current = std::make_unique<NetRecord>();
@@ -100,7 +109,7 @@ int PutAttach(Environment& environment, host::ByteView block, WriteKind kind) {
     }
   }
   int result = 0;
-  if (kind == WriteKind::Interface) result = PutCommands(record, block);
+  if (kind == WriteKind::Interface) result = put_cmd(record, block);
   if (result < 0) return result;
   if (!anySet) {
     environment.current.reset();
@@ -109,7 +118,7 @@ int PutAttach(Environment& environment, host::ByteView block, WriteKind kind) {
   return result;
 }
 
-int RootLink(Environment& environment, WriteKind kind) {
+int root_link(Environment& environment, WriteKind kind) {
   if (!environment.current) return 0;
   if (!EnsurePair(environment)) return kNoMemory;
   host::net::NetPair& pair = environment.root->pairs.front();
@@ -117,7 +126,7 @@ int RootLink(Environment& environment, WriteKind kind) {
   return 0;
 }
 
-int PutCombination(Environment& environment, host::ByteView block) {
+int put_net(Environment& environment, host::ByteView block) {
   const std::string_view interface = DataText(block, Field("attach_ifc"));
   const std::string_view device = DataText(block, Field("attach_dev"));
   if (interface.empty() || device.empty()) return kNothingToAttach;
@@ -130,9 +139,9 @@ int PutCombination(Environment& environment, host::ByteView block) {
   int result = 0;
   for (const WriteKind kind : {WriteKind::Interface, WriteKind::Device}) {
     environment.current.reset();
-    result = PutAttach(environment, block, kind);
+    result = put_attach(environment, block, kind);
     if (result < 0 && result != kNothingToAttach) return result;
-    result = RootLink(environment, kind);
+    result = root_link(environment, kind);
     if (result < 0) return result;
   }
   return result;
@@ -140,10 +149,10 @@ int PutCombination(Environment& environment, host::ByteView block) {
 
 }  // namespace
 
-void ResetEnvironment(Environment& environment) { environment.Reset(kEnvironmentArea); }
+void resetEnv(Environment& environment) { environment.Reset(kEnvironmentArea); }
 
-int LoadEnvironment(Environment& environment, std::string_view database, std::string_view combination) {
-  ResetEnvironment(environment);
+int loadEnv(Environment& environment, std::string_view database, std::string_view combination) {
+  resetEnv(environment);
   environment.noDecode = !(database.starts_with("mc") || database.starts_with("pfs"));
   const std::string databaseText(database), combinationText(combination);
   if (const int result = host::net::LoadEntry(database, combination, environment); result < 0) {
@@ -158,16 +167,16 @@ int LoadEnvironment(Environment& environment, std::string_view database, std::st
   return result;
 }
 
-int WriteEnvironment(Environment& environment, host::ByteView block, int kind) {
+int razNetcnfifWriteEnv(Environment& environment, host::ByteView block, int kind) {
   int result = 0;
   switch (static_cast<WriteKind>(kind)) {
     case WriteKind::Combination:
-      result = PutCombination(environment, block);
+      result = put_net(environment, block);
       break;
     case WriteKind::Interface:
     case WriteKind::Device:
-      result = PutAttach(environment, block, static_cast<WriteKind>(kind));
-      if (result >= 0) result = RootLink(environment, static_cast<WriteKind>(kind));
+      result = put_attach(environment, block, static_cast<WriteKind>(kind));
+      if (result >= 0) result = root_link(environment, static_cast<WriteKind>(kind));
       break;
     default:
       host::Printf("[%s] unknown type (%d)\n", "razNetcnfifWriteEnv", kind);
@@ -177,7 +186,7 @@ int WriteEnvironment(Environment& environment, host::ByteView block, int kind) {
   return result;
 }
 
-void DumpDataBlock(host::ByteView block) {
+void razNetcnfifDataDump(host::ByteView block) {
   host::Printf("%s\n", kDashes);
   for (const DataField& field : kDataFields) {
     if (std::string_view(field.name) == "auth_key") {
@@ -191,7 +200,7 @@ void DumpDataBlock(host::ByteView block) {
   host::Printf("%s\n", kDashes);
 }
 
-void DumpEnvironment(const Environment& environment) {
+void razNetcnfifEnvDump(const Environment& environment) {
   host::Printf("%s\n", kDashes);
   if (environment.root && !environment.root->pairs.empty()) {
     const host::net::NetPair& pair = environment.root->pairs.front();

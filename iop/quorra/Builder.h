@@ -15,15 +15,15 @@ inline constexpr size_t kEnvironmentArea = 2048;
 enum class WriteKind : int { Combination = 0, Interface = 1, Device = 2 };
 
 /// Clears the environment and gives it the whole of its area again.
-void ResetEnvironment(host::net::Environment& environment);
+void resetEnv(host::net::Environment& environment);
 
 /// 0 or more, or a negative DatabaseError or Result.
-int LoadEnvironment(host::net::Environment& environment, std::string_view database, std::string_view combination);
+int loadEnv(host::net::Environment& environment, std::string_view database, std::string_view combination);
 
 /// 0 or more, kNoMemory or kNothingToAttach. Any other kind prints a line and gives 0.
-int WriteEnvironment(host::net::Environment& environment, host::ByteView block, int kind);
+int razNetcnfifWriteEnv(host::net::Environment& environment, host::ByteView block, int kind);
 
-void DumpDataBlock(host::ByteView block);
-void DumpEnvironment(const host::net::Environment& environment);
+void razNetcnfifDataDump(host::ByteView block);
+void razNetcnfifEnvDump(const host::net::Environment& environment);
 
 }  // namespace quorra

@@ -44,11 +44,23 @@ void Say(std::string_view text) {
   host::Print(text);
 }
 
-std::optional<host::net::InterfaceStatus> Control(int id, ControlCode code) {
+/// The size of the answer that each code reads.
+int AnswerSize(ControlCode code) {
+  switch (code) {
+    case ControlCode::GetFlags:
+      return 4;
+    case ControlCode::GetAddress:
+      return 16;
+    default:
+      return 256;
+  }
+}
+
+std::optional<host::net::InterfaceStatus> control(int id, ControlCode code) {
   auto status = host::net::Interface(id);
   if (!status) {
-    host::Printf("razInetInterfaceControl(0x%x,0x%x,0x%p,%d) -> %d\n", id, static_cast<unsigned>(code), nullptr, 0,
-                 host::net::kNotFound);
+    host::Printf("razInetInterfaceControl(0x%x,0x%x,0x%p,%d) -> %d\n", id, static_cast<unsigned>(code),
+                 static_cast<const void*>(&status), AnswerSize(code), host::net::kNotFound);
   }
   return status;
 }
@@ -56,15 +68,15 @@ std::optional<host::net::InterfaceStatus> Control(int id, ControlCode code) {
 class Quorra : public host::Module {
  public:
   host::Residency Start(std::span<const std::string> /*arguments*/) override {
-    InitDataBlock(mDataBlock.Span());
+    razNetcnfifDataInit(mDataBlock.Span());
     mWatch.target = 0;
     mWatch.watched = -1;
     mHandler =
-        host::net::AddEventHandler([this](int id, InterfaceEvent event) { OnEvent(id, static_cast<int>(event)); });
+        host::net::AddEventHandler([this](int id, InterfaceEvent event) { ievHandler(id, static_cast<int>(event)); });
     mFlag.emplace("quorra's interface events");
     mServer.emplace(
         QUORRA_RPC, "quorra", kRpcPriority, kReceiveBufferSize,
-        [this](uint32_t function, host::ByteSpan buffer, size_t size) { return Dispatch(function, buffer, size); });
+        [this](uint32_t function, host::ByteSpan buffer, size_t size) { return rpcDispatch(function, buffer, size); });
     host::Print("RPC service started\n");
     return host::Residency::Removable;
   }
@@ -75,12 +87,12 @@ class Quorra : public host::Module {
       Say("please call the self-unloading RPC function instead.\n");
       return host::Residency::Removable;
     }
-    DestroyStatics();
-    Say("module self stopped\n");
+    destroyStatics();
+    host::Print("module self stopped\n");
     return host::Residency::Gone;
   }
 
-  ~Quorra() override { DestroyStatics(); }
+  ~Quorra() override { destroyStatics(); }
 
  private:
   struct Watch {
@@ -91,12 +103,12 @@ class Quorra : public host::Module {
     std::string message;
   };
 
-  void DestroyStatics() {
+  void destroyStatics() {
     if (mHandler) host::net::RemoveEventHandler(std::exchange(mHandler, 0));
     mAlarm.Cancel();
   }
 
-  host::ByteView Dispatch(uint32_t function, host::ByteSpan buffer, size_t size) {
+  host::ByteView rpcDispatch(uint32_t function, host::ByteSpan buffer, size_t size) {
     host::ByteReader request(buffer.first(std::min(size, buffer.size())));
     switch (function) {
       case QuorraGetEnvDataAddress:
@@ -104,10 +116,10 @@ class Quorra : public host::Module {
         break;
       case QuorraSetConfiguration: {
         const uint32_t target = request.U32();
-        DumpDataBlock(mDataBlock.Span());
-        ResetEnvironment(mEnvironment);
-        int result = WriteEnvironment(mEnvironment, mDataBlock.Span(), 0);
-        if (result >= 0) result = Apply(target);
+        razNetcnfifDataDump(mDataBlock.Span());
+        resetEnv(mEnvironment);
+        int result = razNetcnfifWriteEnv(mEnvironment, mDataBlock.Span(), 0);
+        if (result >= 0) result = setConfiguration(target);
         host::StoreScalar<int32_t>(buffer.data(), result);
         break;
       }
@@ -116,8 +128,8 @@ class Quorra : public host::Module {
         const uint32_t target = request.U32();
         const std::string database(request.FixedText(kDatabaseNameSize));
         const std::string combination(request.FixedText(kCombinationNameSize));
-        int result = LoadEnvironment(mEnvironment, database, combination);
-        if (result >= 0) result = Apply(target);
+        int result = loadEnv(mEnvironment, database, combination);
+        if (result >= 0) result = setConfiguration(target);
         host::StoreScalar<int32_t>(buffer.data(), result);
         break;
       }
@@ -129,10 +141,10 @@ class Quorra : public host::Module {
         host::net::TakeDown(request.I32());
         break;
       case QuorraDNSLookup:
-        LookUp(buffer, size);
+        rpcDNSLookup(buffer, size);
         break;
       case QuorraNetCheck:
-        host::StoreScalar<uint32_t>(buffer.data(), NetCheck());
+        host::StoreScalar<uint32_t>(buffer.data(), rpcNetCheck());
         break;
       case QuorraUnload:
         mServer->Remove();
@@ -146,7 +158,7 @@ class Quorra : public host::Module {
     return buffer;
   }
 
-  void PatchEnvironment() {
+  void patchEnv() {
     if (!mEnvironment.root || mEnvironment.root->pairs.empty()) return;
     host::net::NetPair& pair = mEnvironment.root->pairs.front();
     if (!pair.interface) return;
@@ -161,9 +173,9 @@ class Quorra : public host::Module {
     if (ifc.Number("type") != kPpp && !pppoe && pair.device) ifc.numbers["type"] = pair.device->Number("type");
   }
 
-  int Apply(uint32_t target) {
-    PatchEnvironment();
-    DumpEnvironment(mEnvironment);
+  int setConfiguration(uint32_t target) {
+    patchEnv();
+    razNetcnfifEnvDump(mEnvironment);
     mWatch.target = target;
     host::net::SetAutomaticMode(true);
     // Events from before this apply must not answer it.
@@ -177,7 +189,7 @@ class Quorra : public host::Module {
     mAlarm.After(kApplyTime, [thread] { host::ReleaseWait(thread); });
     const auto outcome = mFlag->Wait(kAppliedBits, host::EventFlag::Match::All, host::EventFlag::Then::Clear);
     if (outcome.result == host::WaitResult::Released) {
-      Say("no suitable interface found for this configuration\n");
+      host::Print("no suitable interface found for this configuration\n");
       host::net::SetAutomaticMode(false);
       return kNoSuitableInterface;
     }
@@ -185,8 +197,8 @@ class Quorra : public host::Module {
     return static_cast<int>(outcome.bits >> 16);
   }
 
-  void OnEvent(int id, int event) {
-    const auto flagsOf = Control(id, ControlCode::GetFlags);
+  void ievHandler(int id, int event) {
+    const auto flagsOf = control(id, ControlCode::GetFlags);
     const uint32_t flags = flagsOf ? flagsOf->flags : 0;
     if (mWatch.watched == -1 || mWatch.watched == id) {
       mWatch.event = static_cast<uint32_t>(event);
@@ -197,7 +209,7 @@ class Quorra : public host::Module {
         case static_cast<int>(InterfaceEvent::Attached):
           mWatch.message = "Attached";
           if (mWatch.state == 1 && hasText) {
-            if (const auto attached = Control(id, ControlCode::GetStatusText)) mWatch.message = attached->statusText;
+            if (const auto attached = control(id, ControlCode::GetStatusText)) mWatch.message = attached->statusText;
           }
           break;
         case static_cast<int>(InterfaceEvent::Detached):
@@ -206,7 +218,7 @@ class Quorra : public host::Module {
           break;
         case static_cast<int>(InterfaceEvent::Started):
           mWatch.watched = id;
-          if (const auto address = Control(id, ControlCode::GetAddress)) {
+          if (const auto address = control(id, ControlCode::GetAddress)) {
             mWatch.message = host::net::Ipv4Text(address->address);
           }
           break;
@@ -217,7 +229,7 @@ class Quorra : public host::Module {
         case static_cast<int>(InterfaceEvent::Failed):
           mWatch.watched = -1;
           if (hasText) {
-            if (const auto failed = Control(id, ControlCode::GetErrorText)) mWatch.message = failed->statusText;
+            if (const auto failed = control(id, ControlCode::GetErrorText)) mWatch.message = failed->statusText;
           }
           break;
         case static_cast<int>(InterfaceEvent::Configured):
@@ -251,7 +263,7 @@ class Quorra : public host::Module {
     }
   }
 
-  void LookUp(host::ByteSpan buffer, size_t size) {
+  void rpcDNSLookup(host::ByteSpan buffer, size_t size) {
     const std::string name(host::ByteReader(buffer.first(std::min(size, buffer.size()))).FixedText(size));
     host::net::Ipv4 address = 0;
     int result = host::net::kTimedOut;
@@ -267,7 +279,7 @@ class Quorra : public host::Module {
     std::copy(text.begin(), text.end(), buffer.begin());
   }
 
-  uint32_t NetCheck() {
+  uint32_t rpcNetCheck() {
     const std::vector<int> ids = host::net::Interfaces();
     host::Printf("razInetGetInterfaceList returned: %i.\n", static_cast<int>(ids.size()));
     if (ids.empty()) {

@@ -126,7 +126,7 @@ inline constexpr DataField kDataFields[] = {
 enum InterfaceType : int { kEthernet = 1, kPpp = 2, kEthernetAlternative = 3 };
 
 /// A fresh block: zeros but for the unset values of the numbers.
-inline void InitDataBlock(host::ByteSpan block) {
+inline void razNetcnfifDataInit(host::ByteSpan block) {
   std::fill(block.begin(), block.end(), 0);
   for (const DataField& field : kDataFields) {
     if (field.width == FieldWidth::Int) host::StoreScalar<int32_t>(block.data() + field.offset, field.unset);

@@ -28,7 +28,7 @@ constexpr size_t kApplyArea = 4096;
 constexpr host::Time kLookUpTime = 4000ms;
 constexpr int kLookUpRetries = 2;
 
-int32_t FailureStatus(int result) {
+int32_t ConvertRazErrorToNetConnectStatus(int result) {
   switch (result) {
     case -2:
     case -4:
@@ -64,7 +64,7 @@ std::optional<size_t> CombinationIndex(std::string_view name) {
   return static_cast<size_t>(digit - '1');
 }
 
-ConnectionType TypeOf(const host::net::Environment& environment) {
+ConnectionType getConnectionType(const host::net::Environment& environment) {
   if (!environment.root || environment.root->pairs.empty() || !environment.root->pairs.front().interface) {
     return ConnectionType::Invalid;
   }
@@ -102,11 +102,11 @@ class Velmar : public host::Module {
  public:
   host::Residency Start(std::span<const std::string> /*arguments*/) override {
     mState = kIdle;
-    mHandler =
-        host::net::AddEventHandler([this](int id, InterfaceEvent event) { OnEvent(id, static_cast<int>(event)); });
+    mHandler = host::net::AddEventHandler(
+        [this](int id, InterfaceEvent event) { EventHandlerFunction(id, static_cast<int>(event)); });
     mServer.emplace(
         VELMAR_RPC, "velmar", kRpcPriority, kReceiveBufferSize,
-        [this](uint32_t function, host::ByteSpan buffer, size_t size) { return Dispatch(function, buffer, size); });
+        [this](uint32_t function, host::ByteSpan buffer, size_t size) { return rpcDispatch(function, buffer, size); });
     return host::Residency::Removable;
   }
 
@@ -122,7 +122,7 @@ class Velmar : public host::Module {
     if (mHandler) host::net::RemoveEventHandler(std::exchange(mHandler, 0));
   }
 
-  host::ByteView Dispatch(uint32_t function, host::ByteSpan buffer, size_t size) {
+  host::ByteView rpcDispatch(uint32_t function, host::ByteSpan buffer, size_t size) {
     const host::ByteView request = buffer.first(std::min(size, buffer.size()));
     host::ByteReader reader(request);
     const auto word = [&](int32_t value) {
@@ -133,7 +133,7 @@ class Velmar : public host::Module {
       case VelmarGetCount: {
         reader.Seek(kClientArgument);
         const int32_t kind = reader.I32();
-        return word(Count(std::string(reader.FixedText(kDatabaseNameSize)), kind));
+        return word(rpcGetCount(std::string(reader.FixedText(kDatabaseNameSize)), kind));
       }
       case VelmarGetCombinationList: {
         reader.Seek(kClientArgument);
@@ -167,15 +167,17 @@ class Velmar : public host::Module {
         mApply.Reset(kApplyArea);
         mApply.noDecode = false;
         const int result = host::net::LoadEntry(database, combination, mApply);
-        mState = result >= 0 ? kLoaded : FailureStatus(result);
+        mState = result >= 0 ? kLoaded : ConvertRazErrorToNetConnectStatus(result);
         if (result >= 0) {
           mApply.Seal();
-          if (const int merged = host::net::MergeEntries(mApply); merged < 0) mState = FailureStatus(merged);
+          if (const int merged = host::net::MergeEntries(mApply); merged < 0)
+            mState = ConvertRazErrorToNetConnectStatus(merged);
         }
         return {};
       }
       case rpcSetConfig:
-        if (const int result = host::net::ApplyEnvironment(mApply); result < 0) mState = FailureStatus(result);
+        if (const int result = host::net::ApplyEnvironment(mApply); result < 0)
+          mState = ConvertRazErrorToNetConnectStatus(result);
         return {};
       case rpcDNSLookup:
         LookUp(buffer, request);
@@ -190,7 +192,7 @@ class Velmar : public host::Module {
     }
   }
 
-  static int32_t Count(const std::string& database, int32_t kind) {
+  static int32_t rpcGetCount(const std::string& database, int32_t kind) {
     if (kind < 0 || kind > static_cast<int>(EntryType::Device)) return host::net::kNoDatabase;
     ConfigDatabase saved{host::net::DatabasePath(database)};
     if (const int result = ConfigDatabase::Load(saved.Path(), saved); result < 0) return result;
@@ -205,11 +207,11 @@ class Velmar : public host::Module {
   };
 
   /// Walks the saved combinations in their order and fills a record for each that has an index.
-  Listing List(const std::string& database, bool decode) {
+  Listing rpcGetList(const std::string& database, bool decode) {
     Listing listing;
     ConfigDatabase saved{host::net::DatabasePath(database)};
     if (const int result = ConfigDatabase::Load(saved.Path(), saved); result < 0) {
-      listing.status = FailureStatus(result);
+      listing.status = ConvertRazErrorToNetConnectStatus(result);
       listing.lastError = result;
       return listing;
     }
@@ -232,7 +234,7 @@ class Velmar : public host::Module {
       }
       if (result == host::net::kEncodedEntry) {
         listing.indexes.pop_back();
-        listing.status = FailureStatus(result);
+        listing.status = ConvertRazErrorToNetConnectStatus(result);
         listing.lastError = result;
         break;
       }
@@ -243,10 +245,10 @@ class Velmar : public host::Module {
         continue;
       }
       if (const int merged = host::net::MergeEntries(environment); merged < 0) {
-        listing.status = FailureStatus(merged);
+        listing.status = ConvertRazErrorToNetConnectStatus(merged);
         listing.lastError = merged;
       }
-      host::StoreScalar<int32_t>(record.data() + kRecordType, static_cast<int32_t>(TypeOf(environment)));
+      host::StoreScalar<int32_t>(record.data() + kRecordType, static_cast<int32_t>(getConnectionType(environment)));
       const host::net::NetPair& pair = environment.root->pairs.front();
       for (const ConfigEntry* device : devices) {
         if (device->systemName == pair.attachDevice) {
@@ -266,7 +268,7 @@ class Velmar : public host::Module {
 
   /// The client counts its records from the first, so they go in list order, and the default is the first.
   int32_t ListForClient(const std::string& database, uint32_t target) {
-    const Listing listing = List(database, true);
+    const Listing listing = rpcGetList(database, true);
     host::Bytes list(kListSize, 0);
     host::StoreScalar<uint32_t>(list.data() + kListCount, static_cast<uint32_t>(listing.indexes.size()));
     host::StoreScalar<uint32_t>(list.data() + kListDefault, 0);
@@ -286,7 +288,7 @@ class Velmar : public host::Module {
       return result;
     }
     host::Bytes block(quorra::kDataBlockSize);
-    quorra::InitDataBlock(block);
+    quorra::razNetcnfifDataInit(block);
     const bool pppoe = combination.interface.Number("pppoe") == 1;
     for (const quorra::DataField& field : quorra::kDataFields) {
       const ConfigEntry& entry = field.owner == quorra::FieldOwner::Pair     ? combination.combination
@@ -330,7 +332,7 @@ class Velmar : public host::Module {
     std::copy(text.begin(), text.end(), buffer.begin());
   }
 
-  void OnEvent(int id, int event) {
+  void EventHandlerFunction(int id, int event) {
     switch (event) {
       case static_cast<int>(InterfaceEvent::Attached):
         mConfigured = mAccepted ? 1 : 0;

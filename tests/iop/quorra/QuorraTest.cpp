@@ -3,6 +3,7 @@
 #include "host/base/ByteReader.h"
 #include "host/kernel/Settings.h"
 #include "host/net/Environment.h"
+#include "host/sif/Rpc.h"
 #include "iop/quorra/Builder.h"
 #include "iop/quorra/protocol.h"
 #include "tests/iop/velmar/NetConfigFixture.h"
@@ -16,7 +17,7 @@ using testing::HasSubstr;
 host::Bytes Block(std::initializer_list<std::pair<const char*, std::string>> texts,
                   std::initializer_list<std::pair<const char*, int>> numbers = {}) {
   host::Bytes block(kDataBlockSize);
-  InitDataBlock(block);
+  razNetcnfifDataInit(block);
   for (const auto& [name, text] : texts) SetDataText(block, *FindDataField(name), text);
   for (const auto& [name, value] : numbers) SetDataNumber(block, *FindDataField(name), value);
   return block;
@@ -91,7 +92,17 @@ TEST_F(Quorra, GivesUpAfterFourSecondsWithoutAnAdaptor) {
   EXPECT_GE(host::Now() - start, 4s);
   EXPECT_LT(host::Now() - start, 4100ms);
   EXPECT_FALSE(host::net::AutomaticMode());
-  EXPECT_THAT(Text(), HasSubstr("quorra> no suitable interface found for this configuration\n"));
+  EXPECT_THAT(Text(), HasSubstr("\nno suitable interface found for this configuration\n"));
+}
+
+TEST_F(Quorra, AnswersAFunctionItDoesNotServeWithTheRequestUnchanged) {
+  host::RpcClient client;
+  ASSERT_TRUE(client.Bind(QUORRA_RPC));
+  const host::Bytes request{1, 2, 3, 4, 5, 6, 7, 8};
+  host::Bytes reply(request.size());
+  ASSERT_TRUE(client.Call(7, request, reply));
+  EXPECT_EQ(reply, request);
+  EXPECT_THAT(Text(), HasSubstr("quorra> unrecognized function id 7\n"));
 }
 
 TEST_F(Quorra, UnloadsOnlyItself) {
@@ -101,7 +112,7 @@ TEST_F(Quorra, UnloadsOnlyItself) {
   EXPECT_EQ(::QuorraUnload(), 0);
   ASSERT_TRUE(test::RunUntil([] { return host::FindModule("quorra") < 0; }));
   EXPECT_THAT(Text(), HasSubstr("quorra> module self unloaded\n"));
-  EXPECT_THAT(Text(), testing::StartsWith("RPC service stopped\nquorra> module self stopped\n"));
+  EXPECT_THAT(Text(), testing::StartsWith("RPC service stopped\nmodule self stopped\n"));
   EXPECT_EQ(::QuorraWatchEvents({}), -1);
 }
 
@@ -110,8 +121,8 @@ TEST(QuorraBuilder, BuildsCommandsAndPatchesAsTheBlockAsks) {
   host::net::Environment environment(kEnvironmentArea);
   using Code = host::net::Command::Code;
   const auto commands = [&](const host::Bytes& block) {
-    ResetEnvironment(environment);
-    EXPECT_GE(WriteEnvironment(environment, block, 0), 0);
+    resetEnv(environment);
+    EXPECT_GE(razNetcnfifWriteEnv(environment, block, 0), 0);
     const auto& ifc = environment.root->pairs.front().interface;
     return ifc ? ifc->commands : std::vector<host::net::Command>{{.code = Code::Route}, {}, {}};
   };
@@ -130,8 +141,8 @@ TEST(QuorraBuilder, BuildsCommandsAndPatchesAsTheBlockAsks) {
                 {{"dhcp", 1}}))
           .size(),
       2u);
-  ResetEnvironment(environment);
-  EXPECT_EQ(WriteEnvironment(environment, Block({}), 5), 0);
+  resetEnv(environment);
+  EXPECT_EQ(razNetcnfifWriteEnv(environment, Block({}), 5), 0);
   EXPECT_THAT(console.Text(), HasSubstr("[razNetcnfifWriteEnv] unknown type (5)"));
 }
 
@@ -154,15 +165,15 @@ TEST(QuorraBuilder, RefusesAGatewayOrNameServerThatIsNoAddress) {
       {"010.000.000.001", "1.2.3.4", "5.6.7.8", 0, true},
   };
   for (const auto& c : cases) {
-    ResetEnvironment(environment);
-    const int result = WriteEnvironment(environment,
-                                        Block({{"attach_ifc", "a"},
-                                               {"attach_dev", "b"},
-                                               {"gateway", c.gateway},
-                                               {"dns1_address", c.dns1},
-                                               {"dns2_address", c.dns2}},
-                                              {{"dhcp", c.dhcp}}),
-                                        0);
+    resetEnv(environment);
+    const int result = razNetcnfifWriteEnv(environment,
+                                           Block({{"attach_ifc", "a"},
+                                                  {"attach_dev", "b"},
+                                                  {"gateway", c.gateway},
+                                                  {"dns1_address", c.dns1},
+                                                  {"dns2_address", c.dns2}},
+                                                 {{"dhcp", c.dhcp}}),
+                                           0);
     if (c.written) {
       EXPECT_GE(result, 0) << c.gateway << " " << c.dns1 << " " << c.dns2;
     } else {
