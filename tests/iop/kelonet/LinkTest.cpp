@@ -212,6 +212,33 @@ TEST_F(Links, TcpLinkFramesPacketsAndKeepsTheLineAlive) {
   net::Close(listener);
 }
 
+TEST_F(Links, SocketsTakeTheirRecordsFromTheTopOfIopMemory) {
+  EXPECT_EQ(SocketHtons(0x1234), 0x3412);
+  EXPECT_EQ(SocketNtohl(SocketHtonl(0x0A000001)), 0x0A000001u);
+  EXPECT_EQ(SocketHtonl(0x0A000001), 0x0100000Au);
+
+  const uint32_t before = host::IopMemory().TotalFree();
+  Socket* socket = sockets.Open(SocketType::Datagram);
+  ASSERT_TRUE(socket);
+  EXPECT_GT(socket->record.Start().value, host::kIopMemorySize / 2);
+  EXPECT_LE(before - host::IopMemory().TotalFree(), 768u);
+  sockets.Close(socket);
+  EXPECT_EQ(host::IopMemory().TotalFree(), before);
+
+  // With no room left for a record, no socket is made.
+  std::vector<host::IopBuffer> filler;
+  while (host::IopMemory().LargestFreeBlock() >= Socket::kRecordSize) {
+    filler.emplace_back(host::IopMemory().LargestFreeBlock());
+  }
+  EXPECT_FALSE(sockets.Open(SocketType::Stream));
+  filler.clear();
+  const host::IopAddress block = NetAlloc(100);
+  ASSERT_TRUE(block);
+  EXPECT_GT(block.value, host::kIopMemorySize / 2);
+  EXPECT_TRUE(NetFree(block));
+  EXPECT_FALSE(NetFree(block));
+}
+
 TEST_F(Links, SocketsLookUpDottedTextAtOnceAndReportTheirEnds) {
   const auto dotted = sockets.StartLookup("10.0.0.1", 100);
   ASSERT_TRUE(dotted);
