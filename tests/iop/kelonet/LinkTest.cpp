@@ -150,6 +150,19 @@ TEST_F(Links, UdpListenerAnswersEachRequestAndHoldsBackBeyondItsWindow) {
   };
   EXPECT_EQ(newest(200ms), 116u);
   EXPECT_EQ(newest(400ms), 117u);
+
+  // A resend request sends the window's worth again from the oldest; an acknowledgement then releases every packet
+  // it covers, also the one that the resend has not reached again.
+  const auto words = [&](uint32_t sequence, uint32_t acknowledgement) {
+    host::ByteWriter datagram;
+    datagram.U32(sequence).U32(acknowledgement);
+    net::SendTo(caller, datagram.View(), listener);
+  };
+  words(4, 101);
+  EXPECT_EQ(newest(100ms), 116u);
+  EXPECT_EQ(link->Queued(), 17);
+  words(101, 117);
+  EXPECT_TRUE(::test::RunUntil([&] { return link->Queued() == 0; }, 100ms));
   net::Close(caller);
 }
 
