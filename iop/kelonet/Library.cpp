@@ -17,6 +17,15 @@ constexpr host::Time kIdlePeriod = 50ms;
 
 uint32_t NetTick() { return static_cast<uint32_t>(host::IopClock() >> 12) / 9; }
 
+NetCrit& NetLibGlobalCrit() {
+  static NetCrit lock;
+  return lock;
+}
+
+host::IopAddress NetAlloc(size_t size) { return host::IopMemory().Allocate(size, host::HeapEnd::High); }
+
+bool NetFree(host::IopAddress block) { return block && host::IopMemory().Free(block); }
+
 bool NetCrit::Try() {
   const host::ThreadId self = host::CurrentThread();
   if (mOwner == self) {

@@ -12,6 +12,7 @@
 #include "host/base/Bytes.h"
 #include "host/kernel/Sync.h"
 #include "host/kernel/Thread.h"
+#include "host/memory/Memory.h"
 
 namespace kelonet {
 
@@ -37,6 +38,14 @@ class NetCrit {
   int mNesting = 0;
   host::Semaphore mSemaphore;
 };
+
+/// The library's own lock, for callers that have none of their own.
+NetCrit& NetLibGlobalCrit();
+
+/// A zeroed block from the top of the I/O processor's memory; none when there is no room.
+host::IopAddress NetAlloc(size_t size);
+/// False when no block begins there.
+bool NetFree(host::IopAddress block);
 
 /// Functions called in order, every 50 ms, by a thread of their own. An entry is a function and a non-zero key by
 /// which it is deleted.
@@ -76,6 +85,9 @@ uint16_t NetCheck16(uint16_t initial, host::ByteView data);
 
 /// Debug bits that NetDump's mask must share to print.
 inline uint32_t netlib_debug_mask = 0;
+/// A value and a function that debugging code may set; the library itself only keeps them.
+inline uint32_t netlib_debug_parm = 0;
+inline void (*netlib_debug_hook)(uint32_t parm) = nullptr;
 /// Prints lines of an offset and up to 32 bytes in hex.
 void NetDump(uint32_t mask, host::ByteView data);
 

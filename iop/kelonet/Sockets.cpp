@@ -14,6 +14,15 @@ constexpr int kReceivePriority = 9;
 constexpr int kLookupPriority = 12;
 constexpr int kLookupLimitsMs[] = {5000, 5000, 10000, 10000};
 constexpr size_t kMaxLookupName = 63;
+// How many interfaces broadcasts and the own address look at, and the "*" lookup.
+constexpr size_t kMaxInterfaces = 8;
+constexpr size_t kMaxLookupInterfaces = 16;
+
+std::vector<int> FirstInterfaces(size_t count) {
+  std::vector<int> ids = net::Interfaces();
+  if (ids.size() > count) ids.resize(count);
+  return ids;
+}
 
 net::Kind KindOf(SocketType type) {
   switch (type) {
@@ -82,7 +91,7 @@ std::optional<std::string> SockaddrInGetAddrText(const Sockaddr& address, int ca
 
 net::Ipv4 InterfaceAddress() {
   net::Ipv4 found = 0;
-  for (const int id : net::Interfaces()) {
+  for (const int id : FirstInterfaces(kMaxInterfaces)) {
     if (const auto status = net::Interface(id); status && status->address != 0) found = status->address;
   }
   return found;
@@ -102,6 +111,8 @@ SocketLayer::~SocketLayer() {
 
 Socket* SocketLayer::Open(SocketType type) {
   auto socket = std::make_unique<Socket>();
+  socket->record = host::IopBuffer(Socket::kRecordSize, host::HeapEnd::High);
+  if (!socket->record) return nullptr;
   socket->type = type;
   Socket& record = *socket;
   socket->thread =
@@ -185,7 +196,7 @@ int SocketLayer::Sendto(Socket& socket, host::ByteView data, const Sockaddr* to)
   if (socket.type != SocketType::Datagram || !to) return outcome(net::Send(socket.endpoint, data));
   if (to->address == net::kLimitedBroadcast) {
     int result = 0;
-    for (const int id : net::Interfaces()) {
+    for (const int id : FirstInterfaces(kMaxInterfaces)) {
       if (const auto status = net::Interface(id); status && status->broadcast != 0) {
         result = outcome(net::SendTo(socket.endpoint, data, {status->broadcast, to->port}));
       }
@@ -287,7 +298,7 @@ std::unique_ptr<Lookup> SocketLayer::StartLookup(std::string_view text, int limi
   lookup->thread = host::Thread(host::Processor::Iop, "SocketLookupThread", kLookupPriority, [&record] {
     if (record.name == "*") {
       // The interface address, though the lookup counts as failed.
-      const std::vector<int> ids = net::Interfaces();
+      const std::vector<int> ids = FirstInterfaces(kMaxLookupInterfaces);
       for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
         const auto status = net::Interface(*id);
         const net::Ipv4 address = status ? status->address : 0;

@@ -4,6 +4,7 @@
 // and holds one received unit until it is taken, so that no caller waits. Results are 0 or a count for success:
 // -1 no endpoint (or one already), -2 an unsupported type or the end of a stream, -3 the stack refused the endpoint.
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -42,6 +43,16 @@ int SockaddrInSetAddrText(Sockaddr& address, std::string_view text);
 /// The address as dotted text, or nothing when `capacity` is below 16 (the text would be empty).
 std::optional<std::string> SockaddrInGetAddrText(const Sockaddr& address, int capacity);
 
+/// Network order is big-endian: on this little-endian machine each of these swaps the bytes.
+constexpr uint16_t SocketHtons(uint16_t value) {
+  return std::endian::native == std::endian::big ? value : static_cast<uint16_t>(value >> 8 | value << 8);
+}
+constexpr uint16_t SocketNtohs(uint16_t value) { return SocketHtons(value); }
+constexpr uint32_t SocketHtonl(uint32_t value) {
+  return std::endian::native == std::endian::big ? value : __builtin_bswap32(value);
+}
+constexpr uint32_t SocketNtohl(uint32_t value) { return SocketHtonl(value); }
+
 enum class SocketType : int { Stream = 1, Datagram = 2, Raw = 3 };
 
 /// Bits of a callback's event mask.
@@ -61,6 +72,10 @@ class SocketLayer;
 
 struct Socket {
   using Callback = std::function<void(Socket&)>;
+  /// What a socket takes of the I/O processor's memory.
+  static constexpr size_t kRecordSize = 704;
+
+  host::IopBuffer record;
 
   SocketType type = SocketType::Stream;
   uint32_t shutdown = 0;
@@ -98,7 +113,7 @@ class SocketLayer {
   explicit SocketLayer(IdleList& idle);
   ~SocketLayer();
 
-  /// Null when memory fails.
+  /// Null when the I/O processor's memory has no room for its record.
   Socket* Open(SocketType type);
   int Close(Socket* socket);
   int Shutdown(Socket& socket, uint32_t mode);

@@ -187,6 +187,15 @@ class TcpLink : public CommLink {
     if (mNesting > 0) return;
     ++mNesting;
     if (mState == kConnecting && mSocket && mSockets.Info(*mSocket, kInfoPeer, nullptr) == 0) mState = kOpen;
+    if (mState == kListening && mSocket) {
+      // The socket layer accepts no connection yet, so a listening link stays listening until it does.
+      if (Socket* accepted = mSockets.Accept(*mSocket, nullptr)) {
+        CloseSocket();
+        mSocket = accepted;
+        InstallCallback();
+        mState = kOpen;
+      }
+    }
     if (mState == kOpen && mSocket) Receive();
     if (mState == kOpen && mSocket) {
       if (mSending < 0 && mOutput.empty() && static_cast<int32_t>(NetTick() - mLastSend) > kKeepAliveTime) {

@@ -348,10 +348,11 @@ void UdpLink::Setup(uint32_t code, uint32_t acknowledgement, size_t payloadSize,
 }
 
 void UdpLink::ProcessFlow(uint32_t acknowledgement, bool resend) {
-  while (!mOutput.empty() && static_cast<int32_t>(mOutput.front().sequence - (acknowledgement - resend)) <= 0 &&
-         mSendPosition > 0) {
+  // The send position moves along when it stood at the oldest: after a resend it may lie behind packets that the
+  // peer has since acknowledged.
+  while (!mOutput.empty() && static_cast<int32_t>(mOutput.front().sequence - (acknowledgement - resend)) <= 0) {
     mOutput.pop_front();
-    --mSendPosition;
+    if (mSendPosition > 0) --mSendPosition;
   }
   if (resend) {
     mSendPosition = 0;

@@ -150,6 +150,19 @@ TEST_F(Links, UdpListenerAnswersEachRequestAndHoldsBackBeyondItsWindow) {
   };
   EXPECT_EQ(newest(200ms), 116u);
   EXPECT_EQ(newest(400ms), 117u);
+
+  // A resend request sends the window's worth again from the oldest; an acknowledgement then releases every packet
+  // it covers, also the one that the resend has not reached again.
+  const auto words = [&](uint32_t sequence, uint32_t acknowledgement) {
+    host::ByteWriter datagram;
+    datagram.U32(sequence).U32(acknowledgement);
+    net::SendTo(caller, datagram.View(), listener);
+  };
+  words(4, 101);
+  EXPECT_EQ(newest(100ms), 116u);
+  EXPECT_EQ(link->Queued(), 17);
+  words(101, 117);
+  EXPECT_TRUE(::test::RunUntil([&] { return link->Queued() == 0; }, 100ms));
   net::Close(caller);
 }
 
@@ -210,6 +223,33 @@ TEST_F(Links, TcpLinkFramesPacketsAndKeepsTheLineAlive) {
   EXPECT_TRUE(::test::RunUntil([&] { return link->Status() == kLinkIdle; }, 2s));
   net::Close(server);
   net::Close(listener);
+}
+
+TEST_F(Links, SocketsTakeTheirRecordsFromTheTopOfIopMemory) {
+  EXPECT_EQ(SocketHtons(0x1234), 0x3412);
+  EXPECT_EQ(SocketNtohl(SocketHtonl(0x0A000001)), 0x0A000001u);
+  EXPECT_EQ(SocketHtonl(0x0A000001), 0x0100000Au);
+
+  const uint32_t before = host::IopMemory().TotalFree();
+  Socket* socket = sockets.Open(SocketType::Datagram);
+  ASSERT_TRUE(socket);
+  EXPECT_GT(socket->record.Start().value, host::kIopMemorySize / 2);
+  EXPECT_LE(before - host::IopMemory().TotalFree(), 768u);
+  sockets.Close(socket);
+  EXPECT_EQ(host::IopMemory().TotalFree(), before);
+
+  // With no room left for a record, no socket is made.
+  std::vector<host::IopBuffer> filler;
+  while (host::IopMemory().LargestFreeBlock() >= Socket::kRecordSize) {
+    filler.emplace_back(host::IopMemory().LargestFreeBlock());
+  }
+  EXPECT_FALSE(sockets.Open(SocketType::Stream));
+  filler.clear();
+  const host::IopAddress block = NetAlloc(100);
+  ASSERT_TRUE(block);
+  EXPECT_GT(block.value, host::kIopMemorySize / 2);
+  EXPECT_TRUE(NetFree(block));
+  EXPECT_FALSE(NetFree(block));
 }
 
 TEST_F(Links, SocketsLookUpDottedTextAtOnceAndReportTheirEnds) {
