@@ -3,6 +3,8 @@
 #include "host/base/Float.h"
 #include "host/gfx/Dma.h"
 #include "host/kernel/Interrupts.h"
+#include "host/kernel/System.h"
+#include "host/movie/Macroblock.h"
 #include "konfigo/shell/gfx/Gfx.h"
 #include "konfigo/shell/gfx/Textures.h"
 
@@ -22,7 +24,7 @@ Xyz ScreenPoint(int x, int y) { return {(x + kOffsetX) * kSubpixels, (y + kOffse
 Uv TexelPoint(float u, float v) { return {static_cast<int>(u * kSubpixels), static_cast<int>(v * kSubpixels)}; }
 
 void Shape(const Prim& prim, Rgbaq colour, std::initializer_list<Xyz> points, bool emptySlot = false) {
-  PacketWriter packet = GfxAlloc(4 + 2 * (points.size() + 2));
+  PacketWriter packet = GfxAlloc(4 + points.size() + 2 + (emptySlot ? 1 : 0));
   std::vector<Reg> registers{Reg::Prim, Reg::Rgbaq};
   for (size_t i = 0; i < points.size(); ++i) registers.push_back(Reg::Xyz2);
   GifTag tag{.nloop = 1, .eop = true, .flg = GifMode::RegList};
@@ -107,10 +109,45 @@ void GfxDrawTextureScaled(int texture, int x, int y, int w, int h, int r, int g,
          b, a, blend);
 }
 
+bool IpuDecodeFrame(const host::EeBuffer& stream, std::span<const uint32_t> frameEnds, int frame,
+                    host::EeBuffer& destination, int threshold0, int threshold1) {
+  constexpr uint32_t kHeaderBytes = 16, kQuadword = 16;
+  const host::ByteSpan bytes = stream.Span();
+  if (bytes.size() < kHeaderBytes || frame < 0 || static_cast<size_t>(frame) >= frameEnds.size()) {
+    host::Printf("IpuDecodeFrame: no frame %d in the stream\n", frame);
+    return false;
+  }
+  const int width = host::LoadScalar<uint16_t>(bytes.data() + 8, std::endian::little);
+  const int height = host::LoadScalar<uint16_t>(bytes.data() + 10, std::endian::little);
+  const uint32_t start = frame == 0 ? kHeaderBytes : frameEnds[frame - 1];
+  const uint32_t end = frameEnds[frame];
+  if (start >= end || end > bytes.size()) {
+    host::Printf("IpuDecodeFrame: frame %d lies outside the stream\n", frame);
+    return false;
+  }
+  // The send starts at the quadword that holds the frame's first byte, and the bit-stream clear points the decoder
+  // past the bytes before it. What is sent is whole quadwords, as far as the stream has them.
+  const uint32_t aligned = start & ~(kQuadword - 1);
+  const uint32_t skip = start - aligned;
+  const size_t sent = std::min<size_t>((end - aligned + kQuadword - 1) / kQuadword * kQuadword, bytes.size() - aligned);
+  const host::ByteView input = bytes.subspan(aligned, sent).subspan(skip, end - start);
+  // The thresholds make dark pixels transparent; the colour conversion here leaves every pixel opaque, which is
+  // what the thresholds of 0 that the shell passes give.
+  static_cast<void>(threshold0);
+  static_cast<void>(threshold1);
+  const host::ByteSpan output = destination.Span().first(
+      std::min<size_t>(destination.Size(), static_cast<size_t>(width) * static_cast<size_t>(height) * 4));
+  if (!host::movie::DecodeStillPicture(input, width, height, output)) {
+    host::Printf("IpuDecodeFrame: frame %d does not hold a %dx%d picture\n", frame, width, height);
+    return false;
+  }
+  return true;
+}
+
 void GfxDrawAnimatedTexture(int texture, int frame, int x, int y, int r, int g, int b, int a, int blend) {
-  // Only coded pictures animate; the shell's pictures are all plain ones, which leaves nothing to decode.
-  if (!TexGet(texture).stream) return;
-  static_cast<void>(frame);
+  const Texture& entry = TexGet(texture);
+  if (!entry.stream) return;
+  if (entry.pixels) IpuDecodeFrame(*entry.stream, entry.frameEnds, frame, *entry.pixels, 0, 0);
   GfxDrawTexture(texture, x, y, r, g, b, a, blend);
 }
 

@@ -4,8 +4,11 @@
 // an alpha of 255 is opaque and a textured colour of 255 leaves the texel as it is.
 
 #include <array>
+#include <cstdint>
+#include <span>
 
 #include "host/gfx/Quadword.h"
+#include "host/memory/Memory.h"
 
 namespace konfigo {
 
@@ -36,6 +39,12 @@ void GfxDrawTextureScaled(int texture, int x, int y, int w, int h, int r, int g,
 void GfxDrawAnimatedTexture(int texture, int frame, int x, int y, int r, int g, int b, int a, int blend);
 /// Resets the image decoding unit: both of its DMA channels stopped and empty.
 void IpuInit();
+/// Decodes frame `frame` of a coded picture stream into `destination` as 16 by 16 blocks of 32-bit colour. Frame 0
+/// starts after the stream's 16-byte header, every later one where the one before ends; `frameEnds` holds each
+/// frame's end. The frame is sent from the quadword that holds its first byte and read from that byte on. False, with
+/// a message, for a frame that the stream or the destination cannot hold.
+bool IpuDecodeFrame(const host::EeBuffer& stream, std::span<const uint32_t> frameEnds, int frame,
+                    host::EeBuffer& destination, int threshold0, int threshold1);
 /// The frames of a texture's coded picture stream; 0 without one.
 int GfxAnimationFrames(int texture);
 

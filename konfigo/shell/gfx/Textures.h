@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "host/base/Bytes.h"
 #include "host/memory/Memory.h"
@@ -27,6 +28,7 @@ struct Texture {
   int depth = 0;  ///< 8, 24 or 32 bits a pixel
   uint32_t flags = 0;
   std::shared_ptr<host::EeBuffer> stream;  ///< a coded picture stream, for pictures that animate
+  std::vector<uint32_t> frameEnds;         ///< per frame of the stream, the offset at which it ends
 };
 
 /// 64 up to 2048: the buffer width for a size.

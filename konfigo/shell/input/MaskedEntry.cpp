@@ -172,9 +172,8 @@ void KbFieldBackspace(std::string& text, int& cursor, std::string_view mask) {
   if (cursor == 0 && (text.empty() || text[0] == ' ')) return static_cast<void>(Refuse());
   if (mask == kPhoneOptionalAreaMask && cursor == 1 && Positions{text}.At(1) == ' ') return static_cast<void>(Refuse());
   KbCursorLeft(text, cursor, mask);
-  if (static_cast<size_t>(cursor) >= text.size()) {
-    text.resize(static_cast<size_t>(cursor));
-  } else {
+  // At or past the end of the text there is nothing to cut: the text never grows here.
+  if (static_cast<size_t>(cursor) < text.size()) {
     text[static_cast<size_t>(cursor)] = mask == kIpMask ? '0' : ' ';
   }
 }
@@ -183,11 +182,7 @@ void KbFieldDelete(std::string& text, int& cursor, std::string_view mask) {
   const auto at = static_cast<size_t>(cursor);
   if (IsPositionalMask(mask)) {
     if (at < mask.size() && mask[at] == '*') return static_cast<void>(Refuse());
-    if (at >= text.size()) {
-      text.resize(at);
-    } else {
-      text[at] = ' ';
-    }
+    if (at < text.size()) text[at] = ' ';
     return;
   }
   if (at >= text.size()) return static_cast<void>(Refuse());

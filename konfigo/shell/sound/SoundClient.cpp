@@ -15,8 +15,6 @@ using host::ByteSpan;
 using host::ByteView;
 
 constexpr size_t kWord = sizeof(int32_t);
-constexpr int kBindTries = 1000;
-constexpr int kCommandBindLine = 112, kLoaderBindLine = 134;
 constexpr int kSyncPoll = 1;
 
 struct QueuedCommand {
@@ -69,11 +67,10 @@ struct Client {
 
 Client& TheClient() { return host::Device<Client>(); }
 
-void Bind(host::RpcClient& client, uint32_t service, int line) {
-  for (int tries = 0; !client.Bind(service); ++tries) {
-    if (tries == kBindTries) host::Halt("error: razSifBindRpc in snd/717snd, at line " + std::to_string(line));
-    host::Delay(std::chrono::milliseconds(1));
-  }
+void Bind(host::RpcClient& client, uint32_t service) {
+  // The module may still be starting, so its service is waited for as long as it takes. Binding itself cannot fail
+  // here: a service that is not there yet is all that the client can learn.
+  while (!client.Bind(service)) host::Delay(std::chrono::milliseconds(1));
 }
 
 /// Whether the call in flight, if any, has its whole reply.
@@ -141,8 +138,8 @@ void SndInit(SndSystem system) {
   Client& client = TheClient();
   client.system = std::move(system);
   for (const char* name : {"sio2man.irx", "libsd.irx", "717snd.irx"}) client.system.loadModule(name);
-  Bind(client.commands, SND_RPC_COMMAND, kCommandBindLine);
-  Bind(client.loader, SND_RPC_LOADER, kLoaderBindLine);
+  Bind(client.commands, SND_RPC_COMMAND);
+  Bind(client.loader, SND_RPC_LOADER);
   client.Status() = {};
   snd_SendIOPCommand(SND_CMD_INIT, {static_cast<int32_t>(client.status.Start().value)});
 }

@@ -919,9 +919,8 @@ INSTANTIATE_TEST_SUITE_P(Save, CardFaults,
                          testing::Combine(testing::Values(host::card::Fault::Removed, host::card::Fault::Failed),
                                           testing::Range(0, kCardFaultShares)),
                          [](const auto& info) {
-                           const auto [fault, share] = info.param;
-                           return (fault == host::card::Fault::Removed ? "Pulled" : "NotAnswering") +
-                                  std::to_string(share);
+                           return (std::get<0>(info.param) == host::card::Fault::Removed ? "Pulled" : "NotAnswering") +
+                                  std::to_string(std::get<1>(info.param));
                          });
 
 TEST_F(WizardFlow, SavesAPppoeSettingWithItsLogIn) {

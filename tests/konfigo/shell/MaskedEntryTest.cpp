@@ -61,6 +61,21 @@ TEST(MaskedEntry, BackspaceAndDeleteKeepTheTemplate) {
   EXPECT_EQ(cursor, 2);
 }
 
+// The cursor of a positional field may stand past a short text; deleting there leaves the text as it is.
+TEST(MaskedEntry, DeletingPastAShortTextLeavesItAlone) {
+  std::string text = "A";
+  int cursor = 0;
+  ASSERT_EQ(KbCursorRight(text, cursor, "AA", 3), 0);
+  ASSERT_EQ(KbCursorRight(text, cursor, "AA", 3), 0);
+  ASSERT_EQ(cursor, 2);
+  KbFieldDelete(text, cursor, "AA");
+  EXPECT_EQ(text, "A");
+  cursor = 3;
+  KbFieldBackspace(text, cursor, "AA");
+  EXPECT_EQ(text, "A");
+  EXPECT_EQ(cursor, 2);
+}
+
 TEST(MaskedEntry, CursorSkipsFixedPositionsAndStopsAtTheEnd) {
   const std::string date = "12/10/2001";
   int cursor = 1;

@@ -3,6 +3,7 @@
 #include "host/gfx/Graphics.h"
 #include "host/input/Keyboard.h"
 #include "host/kernel/Interrupts.h"
+#include "host/movie/Macroblock.h"
 #include "konfigo/setup/OskKeyInput.h"
 #include "konfigo/shell/app/System.h"
 #include "konfigo/shell/gfx/Draw.h"
@@ -75,6 +76,36 @@ TEST_F(GfxRing, CopyModeShowsTheDrawBufferThroughTheDisplayBuffer) {
   EXPECT_LT(at(20, 20) & 0xFF, 0x20u) << std::hex << at(20, 20);
   EXPECT_EQ(Gfx().drawFrame.fbp, static_cast<int>(mixed.drawAddress[0] / 2048));
   EXPECT_EQ(Gfx().drawOffset.ofx, (2048 - 320) * 16);
+}
+
+// Two 16 by 16 frames back to back: the second starts one byte into a quadword, so it is sent from that quadword and
+// must be decoded from its own first byte on.
+TEST_F(GfxRing, CodedPictureFramesDecodeFromTheirOwnFirstByte) {
+  constexpr uint32_t kFrameBytes = 1 + host::movie::kRawMacroblockBytes;
+  host::EeBuffer stream(16 + 2 * kFrameBytes + 16);
+  const host::ByteSpan bytes = stream.Span();
+  std::fill(bytes.begin(), bytes.end(), uint8_t{0});
+  bytes[8] = 16;
+  bytes[10] = 16;
+  bytes[12] = 2;
+  for (uint32_t i = 0; i < 2 * kFrameBytes; ++i) bytes[16 + i] = static_cast<uint8_t>(i * 7 + i / kFrameBytes * 90);
+  const std::vector<uint32_t> ends{16 + kFrameBytes, 16 + 2 * kFrameBytes};
+  ASSERT_NE(ends[0] % 16, 0u);
+
+  host::EeBuffer picture(1024), expected(1024);
+  for (int frame = 0; frame < 2; ++frame) {
+    const uint32_t start = frame == 0 ? 16 : ends[0];
+    ASSERT_TRUE(host::movie::DecodeStillPicture(bytes.subspan(start, kFrameBytes), 16, 16, expected.Span()));
+    ASSERT_TRUE(IpuDecodeFrame(stream, ends, frame, picture, 0, 0)) << frame;
+    EXPECT_TRUE(std::ranges::equal(picture.Span(), expected.Span())) << frame;
+  }
+
+  // A frame that the table lacks, one that runs past the stream, and a destination too small are refused.
+  EXPECT_FALSE(IpuDecodeFrame(stream, ends, 2, picture, 0, 0));
+  const std::vector<uint32_t> past{16 + kFrameBytes, static_cast<uint32_t>(stream.Size()) + 1};
+  EXPECT_FALSE(IpuDecodeFrame(stream, past, 1, picture, 0, 0));
+  host::EeBuffer small(512);
+  EXPECT_FALSE(IpuDecodeFrame(stream, ends, 0, small, 0, 0));
 }
 
 TEST_F(GfxRing, BlockImagesLandBlockByBlockLeftToRightThenDown) {
