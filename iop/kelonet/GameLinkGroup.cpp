@@ -39,8 +39,9 @@ struct Bucket {
 
 class GameLink {
  public:
-  GameLink(LinkFactory& links, uint32_t link, size_t bufferSize)
-      : mLinks(links), mLink(link), mBuffer(std::max(bufferSize, kMinReceiveBuffer)) {
+  /// An `owner` game link destroys its link when it goes.
+  GameLink(LinkFactory& links, uint32_t link, bool owner, size_t bufferSize)
+      : mLinks(links), mLink(link), mOwner(owner), mBuffer(std::max(bufferSize, kMinReceiveBuffer)) {
     mCreated = mLastStats = NetTick();
     if (CommLink* commLink = Link()) {
       commLink->SetCallback([this](CommLink&, uint32_t) { Notify(); });
@@ -48,6 +49,7 @@ class GameLink {
   }
   ~GameLink() {
     if (CommLink* link = Link()) link->SetCallback({});
+    if (mOwner) mLinks.Destroy(mLink);
   }
 
   void SetCallback(std::function<void()> callback) { mCallback = std::move(callback); }
@@ -57,7 +59,8 @@ class GameLink {
   int Send(host::ByteView records, bool one);
   /// Whole records up to `length` bytes into `target`; the bytes taken.
   size_t Recv(host::ByteSpan target);
-  bool Waiting() const { return mFill > 0; }
+  /// The received records waiting, empty when none.
+  host::ByteView Peek() const { return host::ByteView(mBuffer).first(mFill); }
   void Process();
   void Notify();
   host::Bytes Status();
@@ -69,6 +72,7 @@ class GameLink {
 
   LinkFactory& mLinks;
   uint32_t mLink;
+  bool mOwner;
   host::Bytes mBuffer;
   size_t mFill = 0;
   NetCrit mLock;
@@ -334,7 +338,7 @@ class GameLinkGroup : public Group {
     if (static_cast<int32_t>(progressSize) >= 4) {
       if (const auto block = BlockAt(progress, 4)) use->progressAddress = host::LoadScalar<uint32_t>(block->data());
     }
-    use->link = std::make_unique<GameLink>(mServices->links, link, use->sendBuffer.size());
+    use->link = std::make_unique<GameLink>(mServices->links, link, false, use->sendBuffer.size());
     GameLinkUse* raw = use.get();
     use->link->SetCallback([this, raw] { Notify(*raw); });
     const uint32_t handle = mUses.Add(std::move(use), kGroupRecordSize + raw->sendBuffer.size());
@@ -402,7 +406,7 @@ class GameLinkGroup : public Group {
   }
 
   void Notify(GameLinkUse& use) {
-    if (use.pushTarget == 0 || !use.link->Waiting()) return;
+    if (use.pushTarget == 0 || use.link->Peek().empty()) return;
     const host::ByteSpan block = use.push.Span();
     const size_t taken = use.link->Recv(block.subspan(kPushHeaderSize, kPushPayload));
     if (taken == 0) return;

@@ -40,6 +40,7 @@ class GameUtil {
     DropLinks();
     if (role == kFindByName) {
       if (!mSearch) mSearch = mServices.advertiser.Construct(mServices.sockets, kSearchEntries);
+      if (mSearch) mSearch->EnableUdp();
       if (mSearch) mSearch->Announce(kSearchKind, mText, "", kReachableAt, kAdvertInterval);
       return 0;
     }

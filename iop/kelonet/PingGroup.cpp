@@ -64,8 +64,13 @@ class PingSession {
 
   /// The oldest reply's sequence number (1 for 0), or 0 when none waits.
   int Response(host::ByteSpan output, uint32_t& length) {
-    if (output.size() < kPingReplyHeader || mReplies.empty()) return 0;
+    if (output.size() < kPingReplyHeader) return 0;
+    // The socket thread appends replies: the queue is only looked at under the lock.
     mLock.Enter();
+    if (mReplies.empty()) {
+      mLock.Leave();
+      return 0;
+    }
     const EchoReply reply = std::move(mReplies.front());
     mReplies.pop_front();
     mLock.Leave();
@@ -82,9 +87,13 @@ class PingSession {
     for (int size; (size = mSockets.Recvfrom(*mSocket, packet, nullptr)) > 0;) {
       const host::ByteView reply = host::ByteView(packet).first(size);
       if (reply.size() < kRequestHeader || reply.size() > kRequestHeader + kMaxPayload || reply[20] != kEchoReply ||
-          host::LoadScalar<uint32_t>(&reply[28]) != kMarker || mReplies.size() >= kQueuePlaces) {
+          host::LoadScalar<uint32_t>(&reply[28]) != kMarker) {
         continue;
       }
+      mLock.Enter();
+      const bool full = mReplies.size() >= kQueuePlaces;
+      mLock.Leave();
+      if (full) continue;  // replies beyond the uncollected ones are dropped
       EchoReply entry{.sequence = host::LoadScalar<uint16_t>(&reply[26], std::endian::big),
                       .sender = host::LoadScalar<uint32_t>(&reply[12], std::endian::big),
                       .time = static_cast<int32_t>(mSocket->source.arrival - host::LoadScalar<uint32_t>(&reply[32]))};

@@ -81,7 +81,7 @@ class FileServer : public host::Module {
 
   host::ByteView Initialise(host::ByteView request) {
     if (request.size() >= 4) mCdMode = host::LoadScalar<uint32_t>(request.data()) != 0;
-    disc::WaitReady();
+    StartDrive();
     const disc::Type type = disc::GetType();
     const bool right =
         mCdMode ? (static_cast<int>(type) == 0x12 || static_cast<int>(type) == 0x13) : static_cast<int>(type) == 0x14;
@@ -297,8 +297,14 @@ class FileServer : public host::Module {
         disc::WaitIdle();
         if (disc::LastError() == disc::Error::None) return;
       }
-      disc::WaitReady();
+      StartDrive();
     }
+  }
+
+  /// Sets the drive to the disc mode and waits until it is ready.
+  void StartDrive() {
+    disc::SetMediaMode(mCdMode ? disc::Media::Cd : disc::Media::Dvd);
+    disc::WaitReady();
   }
 
   std::optional<SectorCache> mCache;

@@ -43,8 +43,9 @@ struct Registers {
 
 int Argument(const Quadword& q, int field) { return static_cast<int>(q.word[field] & 0xFFFF); }
 
+/// Each coordinate against +w and -w; a vertex behind the eye (w below 0) is outside on every axis.
 uint32_t ClipFlags(const Vector& clip) {
-  const float w = std::fabs(clip.w);
+  const float w = clip.w;
   uint32_t flags = 0;
   if (clip.x > w) flags |= kClipPosX;
   if (clip.x < -w) flags |= kClipNegX;

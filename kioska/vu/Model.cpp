@@ -27,6 +27,14 @@ TagKind KindOf(const Quadword& tag) { return static_cast<TagKind>(tag.word[0] >>
 int QuadwordCount(const Quadword& tag) { return static_cast<int>(tag.word[0] & 0xFFFF); }
 int Low(const Quadword& q, int field) { return static_cast<int>(q.word[field] & 0xFFFF); }
 
+/// Quadwords of a command as the chain walks step over it. A matrix setup is stepped over whole, as the interpreter
+/// reads it: a shorter step would take matrix rows for commands and rewrite them. The second SetNorm code is not
+/// known to the walks.
+std::optional<int> WalkCommandSize(int op) {
+  if (op == static_cast<int>(VuOp::SetNormAlt)) return std::nullopt;
+  return VuCommandSize(op);
+}
+
 bool PowerOfTwo(int n) { return n <= 1 || std::has_single_bit(static_cast<unsigned>(n)); }
 
 /// The order in which a walk reports its counts, with the names it gives them.
@@ -310,9 +318,9 @@ bool Model::DecodeBlock(size_t first, int quadwords, int verbosity) {
   for (int left = quadwords; left > 0;) {
     Quadword* q = At(at);
     const int op = Low(*q, 0);
-    const std::optional<int> size = VuCommandSize(op);
+    const std::optional<int> size = WalkCommandSize(op);
     const auto address = (mData.Start() + static_cast<uint32_t>(at)).value;
-    if (!size || op == static_cast<int>(VuOp::SetNormAlt)) {
+    if (!size) {
       if (verbosity >= 3) host::Printf("%08x    bytecode: unknown op %x\n", address, op);
       return false;
     }
@@ -413,7 +421,7 @@ std::optional<std::vector<size_t>> Model::BatchCommands() {
         const size_t blockEnd = std::min(end, command + kQuadword * blockCount);
         while (command < blockEnd) {
           const Quadword& q = *At(command);
-          const std::optional<int> size = VuCommandSize(Low(q, 0));
+          const std::optional<int> size = WalkCommandSize(Low(q, 0));
           if (!size) {
             host::Printf("bad op (%08x)\n", q.word[0]);
             return std::nullopt;

@@ -67,6 +67,7 @@ class Track {
   /// The step between the track objects of a model file.
   static constexpr size_t kSize = 44;
   static constexpr uint32_t kVersion = 0x01010201;
+  static constexpr size_t Size() { return kSize; }
 
   /// Reads the record at `position`, which it moves past the record. False when the record runs past the data; the
   /// alignment of key lists counts from the data's start.

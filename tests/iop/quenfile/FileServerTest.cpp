@@ -75,8 +75,10 @@ TEST_F(FileServer, ListsTheFolderSortedAndReadsItsSectors) {
   Start();
   EXPECT_FALSE(Read(0, 1));     // before the table is made
   EXPECT_FALSE(Initialise(0));  // the sample disc is a CD
+  EXPECT_EQ(host::disc::GetMediaMode(), host::disc::Media::Dvd);
   const auto table = Initialise();
   ASSERT_TRUE(table);
+  EXPECT_EQ(host::disc::GetMediaMode(), host::disc::Media::Cd);
   EXPECT_THAT(*table, ElementsAre(OnDisc("BROVIK03/DATA/MAPS/STAGE1.MAP"), OnDisc("BROVIK03/DATA/MAPS/STAGE2.MAP"),
                                   OnDisc("BROVIK03/DATA/TRACKS.DAT"), OnDisc("BROVIK03/README.TXT")));
 

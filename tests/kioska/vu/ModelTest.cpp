@@ -122,6 +122,19 @@ TEST_F(ModelTest, LoadsItsTrackConvertsOldVerticesAndSkipsMissingTextures) {
   EXPECT_EQ(host::gfx::QuadwordsAt(copy.Chain(), 7)[1], chain[1]);
   EXPECT_EQ(copy.TextureLoads(), 0);
 
+  // The walks do not know the second SetNorm code: the batch patcher refuses a chain holding one.
+  Model odd(ModelFile(std::vector<Quadword>{{{0x10000004, 0, 0, kUnpack | 4 << 16 | 288}},
+                                            {{11, 8, 0, 0}},
+                                            {},
+                                            {{3, 544, 0, 0}},
+                                            {},
+                                            {{0x70000000, 0, 0, 0}}}));
+  ASSERT_TRUE(odd.Ok());
+  TakeText();
+  EXPECT_EQ(odd.AdjustBatchPrim(1, 5), -1);
+  EXPECT_THAT(TakeText(), testing::HasSubstr("bad op (0000000b)"));
+  EXPECT_EQ(host::gfx::QuadwordsAt(odd.Chain(), 6)[4], Quadword{}) << "the batch is left as it was";
+
   test::FeedDamagedCopies(file, [](host::ByteView bytes) { Model damaged(bytes); });
   EXPECT_FALSE(Model(host::ByteView(file).first(8)).Ok());
   EXPECT_FALSE(Model(host::ByteView(file).first(100)).Ok()) << "its track runs past the data";

@@ -176,6 +176,32 @@ TEST_F(Vu1StreamTest, TrianglesDrawInOneBatchAndOneWithAClippedVertexIsDropped) 
   EXPECT_NEAR(drawn, 13 * 32 * 32 / 2, 200) << "the strip's area";
 }
 
+TEST_F(Vu1StreamTest, ATriangleBehindTheEyeIsDropped) {
+  Vu1Init();
+  LightsInit();
+  Vu1Start();
+  UploadMatrices();
+  // The clip volume seen from behind: every coordinate and w come out negated, so w is below 0.
+  Matrix behind;
+  behind[0] = {-1.0f / 320, 0, 0, 0};
+  behind[1] = {0, -1.0f / 224, 0, 0};
+  behind[2] = {0, 0, 0, 0};
+  behind[3] = {1, 1, 0, -1};
+  Vu1UploadMatrix(behind, vu1::kClipMatrix);
+
+  Vu1Stream stream(512);
+  stream.SetMatrices(Matrix{}, Matrix{});
+  const float normal[3] = {0, 0, 1}, st[8] = {};
+  const float corners[3][3] = {{300, 200, 0}, {340, 200, 0}, {300, 240, 0}};
+  for (int k = 0; k < 3; ++k) stream.TexVert(corners[k], normal, st, k);
+  stream.TexTri(0, 1, 2);
+  stream.Finish();
+  stream.Kick();
+  host::gfx::VectorUnit& unit = host::gfx::GetVectorUnit();
+  EXPECT_NE(unit[3].word[0], 0u) << "the first vertex is flagged";
+  EXPECT_EQ(unit[vu1::kOutputBuffers[0]].word[0] & 0xFFFF, 0x8000u | 0);
+}
+
 TEST_F(Vu1StreamTest, LightsStartWithOnlyTheAmbientLight) {
   Vu1Init();
   LightsInit();
