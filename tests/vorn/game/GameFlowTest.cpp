@@ -374,7 +374,7 @@ TEST_F(GameFlow, WithoutMenusTheMenuCheatsDoNothing) {
     EXPECT_EQ(Eval(std::string("zu.") + cheat + "()"), "None") << cheat;
   }
   EXPECT_FALSE(settings.teamVornsEnabled);
-  EXPECT_EQ(settings.options.expansion, 0);
+  EXPECT_EQ(settings.options.expansionPack, 0);
   GlobalSettings::Destroy();
 }
 

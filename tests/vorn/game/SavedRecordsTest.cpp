@@ -134,6 +134,13 @@ TEST_F(Campaign, StoresScoresInTheirFormAndKeepsThreeSkills) {
   EXPECT_TRUE(stats.IsLevelCompleted(0, "neon"));
   EXPECT_FALSE(stats.IsLevelCompleted(0, "elsewhere"));
 
+  // The smallest older record: no name and no results.
+  CampaignStats bare;
+  ASSERT_TRUE(LoadInto(bare, Int(1) + Int(1) + Int(0) + Str("") + Int(3) + Int(0)));
+  ASSERT_EQ(bare.GetLevels().size(), 1u);
+  EXPECT_EQ(bare.GetLevels()[0].stage, 3);
+  EXPECT_EQ(bare.GetLevels()[0].skills.size(), 3u);
+
   CampaignStats reloaded;
   ASSERT_TRUE(LoadInto(reloaded, BytesOf(stats)));
   EXPECT_EQ(reloaded.GetHighScore(0, "neon"), 1234);

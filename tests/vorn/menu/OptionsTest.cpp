@@ -141,7 +141,7 @@ TEST_F(Options, AConfirmedSetUpIsFormattedOntoANewCardAndReadBack) {
 TEST_F(Options, GameSettingsToggleAWorkingCopyThatOnlyConfirmKeeps) {
   WalkToOptions();
   MetSharedState::Get()->autosave = 0;
-  GlobalSettings::Get()->options.expansion = 7;
+  GlobalSettings::Get()->options.expansionPack = 7;
   ASSERT_TRUE(Choose(MetConfigOptionsButtonsScreen::kGame, "MetConfigGameOptionsScreen"));
   EXPECT_EQ(Title(), "GAME SETTINGS");
   auto* game = Screen<MetConfigGameOptionsScreen>("MetConfigGameOptionsScreen");
@@ -165,7 +165,7 @@ TEST_F(Options, GameSettingsToggleAWorkingCopyThatOnlyConfirmKeeps) {
   const GameOptions& options = GlobalSettings::Get()->options;
   EXPECT_EQ(options.vibration, 0);
   EXPECT_EQ(options.stereo, 1);
-  EXPECT_EQ(options.expansion, 7);
+  EXPECT_EQ(options.expansionPack, 7);
 }
 
 TEST_F(Options, CreditsRunOutOrEndOnBackAndReturnToTheOptions) {

@@ -401,7 +401,7 @@ TEST(GameOptions, ThreeBytesInTheirOrder) {
   in.Seek(0);
   GameOptions options;
   options.Read(in);
-  EXPECT_EQ(options.expansion, 0);
+  EXPECT_EQ(options.expansionPack, 0);
   EXPECT_EQ(options.vibration, 1);
   EXPECT_EQ(options.stereo, 0);
 }

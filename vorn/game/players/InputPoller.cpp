@@ -162,6 +162,9 @@ void InputPollerDZ2::SendChanges(int slot, int number, int buttons, const std::a
 
 void InputPollerDZ2::SetVibration(int controller, int small, int large) {
   for (int slot = 0; slot < kPadSlots; ++slot) {
-    if (mControllerNumbers[slot] == controller) mPads[slot]->PadSetVibration(small, large);
+    if (mControllerNumbers[slot] == controller) {
+      mPads[slot]->PadSetVibration(small, large);
+      return;
+    }
   }
 }

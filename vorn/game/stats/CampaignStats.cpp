@@ -269,8 +269,9 @@ void CampaignStats::Save(OBStream& out) const {
 
 void CampaignStats::Load(IBStream& in) {
   gLoadVersion = in.Get<int32_t>();
-  // A record takes at least its version byte, a name length, a stage and three results.
-  const int count = in.ReadCount(1 + 4 + 1 + 3 * 4);
+  // A record takes at least its version, a name length, a stage and its results: an older record has ints for the
+  // first three and a result count, a newer one a byte, an int, a byte and three results.
+  const int count = in.ReadCount(gLoadVersion == 1 ? 4 + 4 + 4 + 4 : 1 + 4 + 1 + 3 * 4);
   mLevels.resize(count);
   for (LevelStats& record : mLevels) record.Load(in);
   for (LevelStats& record : mLevels) record.skills.resize(LevelStats::kSkills);

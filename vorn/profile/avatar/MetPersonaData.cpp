@@ -5,11 +5,11 @@
 #include "vorn/core/stream/BinStream.h"
 
 void GameOptions::Write(OBStream& out) const {
-  out << static_cast<uint8_t>(expansion) << static_cast<uint8_t>(vibration) << static_cast<uint8_t>(stereo);
+  out << static_cast<uint8_t>(expansionPack) << static_cast<uint8_t>(vibration) << static_cast<uint8_t>(stereo);
 }
 
 void GameOptions::Read(IBStream& in) {
-  expansion = in.Get<uint8_t>() != 0;
+  expansionPack = in.Get<uint8_t>() != 0;
   vibration = in.Get<uint8_t>() != 0;
   stereo = in.Get<uint8_t>() != 0;
 }

@@ -20,7 +20,7 @@ class GameOptions {
   bool operator==(const GameOptions&) const = default;
 
   int stereo = 1;
-  int expansion = 0;
+  int expansionPack = 0;
   int vibration = 1;
 };
 

@@ -98,7 +98,7 @@ void ToggleExpansionPack() {
     return;
   }
   PlayCheatSound();
-  if (GlobalSettings* settings = GlobalSettings::Get()) settings->options.expansion ^= 1;
+  if (GlobalSettings* settings = GlobalSettings::Get()) settings->options.expansionPack ^= 1;
 }
 
 void TestWorld() {
