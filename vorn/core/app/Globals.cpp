@@ -42,8 +42,10 @@ void Globals::Create(GameManagerFactory createGameManager) {
   }
   mMemStream = std::make_unique<IOBPreallocMemStream>(memStreamBuffer, kMemStreamSize);
   ReadServerFile();
-  mSynth = Dz2HardSynth::Create();
+  CreateSynth();
 }
+
+void Globals::CreateSynth() { mSynth = Dz2HardSynth::Create(); }
 
 void Globals::Destroy() {
   if (mScheduler) mScheduler->Clear();

@@ -73,6 +73,7 @@ class Globals {
 
  private:
   void ReadServerFile();
+  void CreateSynth();
 
   std::unique_ptr<IOBPreallocMemStream> mMemStream;
   std::unique_ptr<Sch::Scheduler> mScheduler;
