@@ -42,6 +42,7 @@ class Files : public test::VornTest {
     disc.Add("root.ark", root.Build());
     disc.Add("levels.ark", levels.Build(std::vector<int16_t>{0, 3, 1, 2}));
     disc.Add("dir/loose.bin", mSong);
+    disc.Add("dir/small.bin", Bytes({4, 5, 6}));
     disc.Add("loose.py", "pass");
     Insert(disc);
     ASSERT_TRUE(ArkfileOpen("root.ark") && ArkfileOpen("levels.ark"));
@@ -102,6 +103,19 @@ TEST_F(Files, RequestsForOneBlockShareOneRead) {
   EXPECT_EQ(Collect(first).second, Bytes({1, 2, 3}));
   EXPECT_EQ(Collect(second).second, Bytes({1, 2, 3}));
   EXPECT_EQ(host::OperationCount(host::FaultSite::Disc) - before, 2) << "one seek and one read";
+}
+
+TEST_F(Files, ALooseFileDoesNotWaitForTheArchiveBlocksAheadOfIt) {
+  const int song = AsyncRead(kSong);
+  const int small = AsyncRead("dir/small.bin");
+  void* buffer = nullptr;
+  AsyncStatus status;
+  while ((status = AsyncGetResult(small, &buffer)) == AsyncStatus::Pending) AsyncService();
+  const std::unique_ptr<uint8_t, ZoneDeleter> owner(static_cast<uint8_t*>(buffer));
+  EXPECT_EQ(status, AsyncStatus::Ok);
+  EXPECT_EQ(Bytes(owner.get(), owner.get() + 3), Bytes({4, 5, 6}));
+  EXPECT_EQ(AsyncQueueCounts().pending, 1) << "the archive request still waits for its blocks";
+  EXPECT_EQ(Collect(song), std::pair(AsyncStatus::Ok, mSong));
 }
 
 TEST_F(Files, AnOpenedTrayIsForgivenTwice) {

@@ -95,7 +95,7 @@ class Reader {
   void Service() {
     mFetch.Advance(false);
     if (mFetch.IsDone()) DeliverBlock(mFetch.Finish());
-    if (mFetch.IsIdle() && !mPending.empty()) ServeFirstRequest();
+    if (mFetch.IsIdle()) ServeNextRequests();
     // A callback may change the list in any way, so each search starts afresh.
     const auto hasCallback = [](const AsyncRequest& request) { return request.callback != nullptr; };
     for (Requests::iterator due; (due = std::ranges::find_if(mCompleted, hasCallback)) != mCompleted.end();) {
@@ -187,16 +187,26 @@ class Reader {
     return true;
   }
 
-  void ServeFirstRequest() {
-    const AsyncRequest& request = mPending.front();
-    const int block = request.chain.front().block;
-    if (request.arkId == kLooseFile) {
-      ReadLoosePiece(mPending.begin());
-    } else if (const SectorCacheRecord* cached = SectorCacheFind(request.arkId, block)) {
-      DeliverBlock(*cached);  // A synchronous read has fetched it meanwhile.
-    } else {
-      mFetch.Start(request.arkId, block);
+  /// Reads a piece of the first loose file in the queue, and starts the drive on the block that the first archive
+  /// request ahead of it needs, so that loose files do not wait behind archive blocks.
+  void ServeNextRequests() {
+    int arkId = kLooseFile;
+    int block = 0;
+    for (auto request = mPending.begin(); request != mPending.end(); ++request) {
+      if (request->arkId == kLooseFile) {
+        ReadLoosePiece(request);
+        break;
+      }
+      if (arkId == kLooseFile) {
+        arkId = request->arkId;
+        block = request->chain.front().block;
+      }
     }
+    if (arkId == kLooseFile) return;
+    if (const SectorCacheRecord* cached = SectorCacheFind(arkId, block))
+      DeliverBlock(*cached);  // A synchronous read has fetched it meanwhile.
+    else
+      mFetch.Start(arkId, block);
   }
 
   /// Leaves the descriptor where it was, since its owner may queue more reads. A piece past the end reads nothing.
