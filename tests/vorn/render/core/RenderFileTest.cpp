@@ -48,8 +48,9 @@ TEST_F(RenderFile, RefusesWhatItCannotLoad) {
   Make<Light>("lamp");
   EXPECT_FALSE(Load(BytesOf(Word(6) + Word(2) + "View\0first\0\1View\0lamp\0\1"s)));
   EXPECT_EQ(Names(Manager::NewObjects()), "first ");
-  EXPECT_FALSE(Load(BytesOf(Word(7))));
-  EXPECT_TRUE(Manager::NewObjects().empty());
+  EXPECT_FALSE(Load(BytesOf(Word(7) + Word(1) + "View\0later\0\1"s)));
+  EXPECT_EQ(Names(Manager::NewObjects()), "first ");
+  EXPECT_FALSE(Manager::Find("later"));
   EXPECT_EQ(TakeNotices(), "Can't merge object lamp\nCan't load new Manager\n");
   const std::string halt = HaltMessage([] { Load(BytesOf(Word(3) + Word(1) + "DrawRect\0r\0\1"s)); });
   EXPECT_NE(halt.find("Failed to create object r of class Sprite"), std::string::npos);

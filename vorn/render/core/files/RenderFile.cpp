@@ -160,6 +160,8 @@ ZuStr Manager::OldClassName(const ZuStr& className, int fileRevision) {
 
 bool Manager::Load(Stream& in) {
   const std::optional<int> revision = ReadRevision(in, kRevision, "Manager");
+  // A file too new for this reader changes nothing, not even what the last load made.
+  if (!revision && !in.Fail()) return false;
   FileReader reader(in, revision.value_or(kRevision));
   const bool loaded = revision && reader.Read();
   GetState().newObjects = reader.NewObjects();
