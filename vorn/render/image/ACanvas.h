@@ -88,7 +88,15 @@ class ACanvas {
 
   /// The rectangle must lie inside the picture.
   void SetClip(const ARect& clip) { mClip = clip; }
+  void SetClip(int left, int top, int right, int bottom) { mClip = {left, top, right, bottom}; }
   const ARect& GetClip() const { return mClip; }
+  void GetClip(ARect* clip) const { *clip = mClip; }
+  void GetClip(int* left, int* top, int* right, int* bottom) const {
+    *left = mClip.left;
+    *top = mClip.top;
+    *right = mClip.right;
+    *bottom = mClip.bottom;
+  }
   bool InClip(int x, int y) const { return OutCode(x, y) == 0; }
   enum Side { kLeft = 1, kRight = 2, kAbove = 4, kBelow = 8 };
   /// The sides of the clip rectangle on which the pixel lies, combined.
@@ -144,6 +152,11 @@ class ACanvas {
   void VLine(int x, int y0, int y1);
   void FrameRectUnclipped(const ARect& rect);
   void FrameRect(const ARect& rect);
+  // The same, by the four sides.
+  void FillRectUnclipped(int left, int top, int right, int bottom) { FillRectUnclipped({left, top, right, bottom}); }
+  void FillRect(int left, int top, int right, int bottom) { FillRect({left, top, right, bottom}); }
+  void FrameRectUnclipped(int left, int top, int right, int bottom) { FrameRectUnclipped({left, top, right, bottom}); }
+  void FrameRect(int left, int top, int right, int bottom) { FrameRect({left, top, right, bottom}); }
   /// The number of points on the line, and the step from one to the next.
   static int LineSteps(AFixedPoint from, AFixedPoint to, AFixedPoint& step);
   void LineUnclipped(AFixedPoint from, AFixedPoint to);
@@ -159,6 +172,12 @@ class ACanvas {
 
   void RemapRectUnclipped(const ARect& rect, const AIndexTable& table);
   void RemapRect(ARect rect, const AIndexTable& table);
+  void RemapRectUnclipped(int left, int top, int right, int bottom, const AIndexTable& table) {
+    RemapRectUnclipped({left, top, right, bottom}, table);
+  }
+  void RemapRect(int left, int top, int right, int bottom, const AIndexTable& table) {
+    RemapRect({left, top, right, bottom}, table);
+  }
 
   // Blits leave out the pixels that equal a keyed source's key. Those through tables take indexed sources only.
   void BlitUnclipped(const ImageDesc& src, int x, int y);

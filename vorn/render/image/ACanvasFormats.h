@@ -95,6 +95,7 @@ template <typename Base, int kBits>
 class ACanvasLinear final : public Base {
  public:
   explicit ACanvasLinear(const ImageDesc& desc) : Base(desc) {}
+  using Base::FillRectUnclipped;
 
   void PutNativeUnclipped(int x, int y, uint32_t value) override { Store(mDesc.Row(y), x, value); }
   uint32_t GetNativeUnclipped(int x, int y) const override {

@@ -142,4 +142,87 @@ TEST(Image, ReadsAStoredDescriptor) {
   EXPECT_FALSE(image.IsSound());
 }
 
+TEST(Image, ViewsAndCopiesKeepTheirPixels) {
+  ImageDesc image;
+  EXPECT_EQ(image.Init(nullptr, Indexed4, false, 5, 3).rowBytes, 3);
+  EXPECT_EQ(image.size, 9);
+  EXPECT_TRUE(image.OwnsPixels());
+  EXPECT_EQ(image.Init(image.pixels, Indexed4, false, 4, 3).rowBytes, 3);
+  EXPECT_FALSE(image.OwnsPixels());
+
+  // An odd start in a view of a view falls back onto a whole byte.
+  ImageDesc view;
+  view.InitSub(image, 3, 1, 2, 2);
+  EXPECT_EQ(std::pair(view.pixels - image.pixels, view.oddNibble), std::pair(ptrdiff_t{4}, true));
+  ImageDesc inner;
+  inner.InitSub(view, 1, 0, 1, 1);
+  EXPECT_EQ(std::pair(inner.pixels - image.pixels, inner.oddNibble), std::pair(ptrdiff_t{5}, false));
+
+  Bytes wide(256);
+  for (int i = 0; i < 256; ++i) wide[i] = static_cast<uint8_t>(i);
+  ImageDesc padded;
+  padded.Init(wide.data(), Indexed8, false, 100, 2, 128);
+  ImageDesc copy;
+  ASSERT_TRUE(copy.Copy(padded));
+  EXPECT_EQ(std::tuple(copy.rowBytes, copy.size, copy.OwnsPixels()), std::tuple(100, 200, true));
+  EXPECT_EQ(std::pair(copy.Row(1)[0], copy.Row(1)[99]), std::pair(uint8_t{128}, uint8_t{227}));
+  padded.format = Indexed8Rle;
+  ASSERT_TRUE(copy.Copy(padded));
+  EXPECT_EQ(std::pair(copy.rowBytes, copy.size), std::pair(128, 256));
+
+  uint16_t pixel = 0x801F;
+  SwapRedBlue16(&pixel, 1);
+  EXPECT_EQ(pixel, 0xFC00);
+  uint8_t rgb[] = {1, 2, 3, 4, 5, 6};
+  SwapRedBlue24(rgb, 2);
+  EXPECT_EQ(Bytes(rgb, rgb + 6), (Bytes{3, 2, 1, 6, 5, 4}));
+  for (const auto& [bits, format] : {std::pair(4, Indexed4), {8, Indexed8}, {15, Rgba16}, {24, Rgb24}, {32, Rgba32}})
+    EXPECT_EQ(ImageDesc::FormatOfBpp(bits), format) << bits;
+}
+
+TEST(Image, SkippingRowsStopsAtTheEndMark) {
+  Bytes stream{0x83, 1, 2, 3, 0x02, 9, 0x05, 4, 0};
+  RleReader reader({.pixels = stream.data(), .width = 5, .height = 9, .size = int(stream.size())});
+  EXPECT_EQ(RleSkipRows(reader, 5), 3);
+  EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(Canvas, RectanglesAndPalettesFollowTheirRules) {
+  std::array<ARect, 4> bands;
+  const ARect whole{0, 0, 10, 10};
+  EXPECT_EQ(ARect::Subtract(whole, whole, bands), 0);
+  ASSERT_EQ(ARect::Subtract(whole, {2, 2, 4, 4}, bands), 4);
+  const std::array<ARect, 4> expected{{{0, 0, 10, 2}, {0, 2, 2, 4}, {4, 2, 10, 4}, {0, 4, 10, 10}}};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(std::tuple(bands[i].left, bands[i].top, bands[i].right, bands[i].bottom),
+              std::tuple(expected[i].left, expected[i].top, expected[i].right, expected[i].bottom));
+
+  APalette palette;
+  palette.colours[3] = 0x000010;
+  palette.colours[5] = 0x000030;
+  EXPECT_EQ(palette.FindNearest(0x000020, 1, 9), 3);
+  EXPECT_EQ(palette.FindNearest(0x000020, 9, 1), 0);
+  EXPECT_EQ(Colour15To32(0x7FFF), 0x00F8F8F8u);
+  EXPECT_EQ(Colour15To32(0xFFFF), 0xFFF8F8F8u);
+
+  const auto canvas = NewCanvas(Indexed8, 4, 3);
+  int left, top, right, bottom;
+  canvas->GetClip(&left, &top, &right, &bottom);
+  EXPECT_EQ(std::tuple(left, top, right, bottom), std::tuple(0, 0, 4, 3));
+  EXPECT_FALSE(canvas->InClip(4, 0) || canvas->InClip(0, 3));
+  canvas->PutIndex(3, 2, 7);
+  EXPECT_EQ(canvas->GetIndex(3, 2), 7);
+  canvas->SetClip({0, 0, 3, 2});
+  EXPECT_EQ(canvas->GetIndex(3, 2), 0);
+  EXPECT_EQ(canvas->GetRGB(3, 2), Rgb{});
+
+  canvas->SetPenIndex(2);
+  canvas->FrameRect(0, 0, 4, 3);
+  canvas->SetClip(0, 0, 4, 3);
+  AIndexTable plusOne;
+  for (int i = 0; i < 256; ++i) plusOne[i] = static_cast<uint8_t>(i + 1);
+  canvas->RemapRect(1, 0, 5, 2, plusOne);
+  EXPECT_EQ(Show(*canvas), "2331/2111/0007");
+}
+
 }  // namespace
