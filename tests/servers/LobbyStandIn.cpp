@@ -335,6 +335,8 @@ void LobbyStandIn::State::HandleLobby(Connection& c, uint8_t type, const Bytes& 
       Answer(c, kLobbyClass, 143, r, Record(28));
       break;
     case kTextFilter:
+      // A text that begins "(unanswered)" gets no answer, as a request lost on its way.
+      if (TextAt(r, 44, 64).starts_with("(unanswered)")) break;
       Answer(c, kLobbyClass, 153, r, Record(92).Text(21, 64, TextAt(r, 44, 64)).Int(88, 0));
       break;
     case kAnonymousLogin: {

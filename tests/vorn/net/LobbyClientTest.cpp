@@ -163,6 +163,20 @@ TEST_F(LobbyClientTest, QueuedTextsGoToTheFilterAndComeBackInOrder) {
   EXPECT_TRUE(gone->answers.empty());
 }
 
+TEST_F(LobbyClientTest, AnUnansweredTextHoldsBackNoLaterOne) {
+  LogIn("Amber");
+  RefPtr<Filtered> lost = MakeRef<Filtered>();
+  RefPtr<Filtered> later = MakeRef<Filtered>();
+  // The stand-in never answers the first request.
+  TextFilter::Submit(*lost, ZuStr("(unanswered) words"));
+  TextFilter::Submit(*later, ZuStr("later words"));
+  ASSERT_TRUE(Pump([&] { return later->answers.size() == 1; }));
+  EXPECT_EQ(later->answers[0], ZuStr("later words"));
+  EXPECT_TRUE(lost->answers.empty());
+  EXPECT_EQ(TextFilter::NumWaiting(), 1);  // the lost one stays queued, its task alive
+  TextFilter::Cancel(*lost);
+}
+
 TEST_F(LobbyClientTest, ChatLinesArriveWholeFromTheirPieces) {
   LogIn("Amber");
   const std::string long65(65, 'x');

@@ -1,5 +1,6 @@
 #include "vorn/net/lobby/TextFilter.h"
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 
@@ -34,9 +35,14 @@ void TextFilter::Poll() {
       if (!request.sent) request.sent = client->FilterText(request.text, request.key) == 0;
     }
   }
-  while (!requests.empty() && requests.front().answer) {
-    Request request = std::move(requests.front());
-    requests.pop_front();
+  // Every answered request goes out, in queue order; one still waiting, or one whose answer never comes, holds
+  // back no later one. A task may submit or cancel requests while it hears its answer, so the walk starts again
+  // from the front after each delivery.
+  for (;;) {
+    auto answered = std::find_if(requests.begin(), requests.end(), [](const Request& r) { return r.answer; });
+    if (answered == requests.end()) break;
+    Request request = std::move(*answered);
+    requests.erase(answered);
     request.task->OnFiltered(*request.answer);
   }
 }

@@ -20,7 +20,7 @@ inline constexpr int kMaxLength = 63;
 /// Takes a reference on the task and queues the text for the filter.
 void Submit(TextFilteredTask& task, const ZuStr& text);
 /// During the lobby client's pump: the texts not yet sent go to the lobby, and each answered request, in queue order,
-/// goes to its task, which is then released.
+/// goes to its task, which is then released; requests still waiting stay queued.
 void Poll();
 /// The lobby's answer to the request whose message id is `key`.
 void OnResult(const ZuStr& filtered, const ZuStr& key);
