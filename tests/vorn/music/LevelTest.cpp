@@ -192,4 +192,16 @@ TEST_F(Levels, AnAxeSustainsLongNotesAndKeepsItsChordsSorted) {
   EXPECT_THAT(*track.HarmonyAt(20 * 1920), ElementsAre(60, 67));
 }
 
+TEST_F(Levels, OnlyANormalGameSingsVocalTracksAsCatchTracks) {
+  struct Case {
+    LevelConverter::Setup setup;
+    TrackMode mode;
+  } const cases[] = {{{}, TrackMode::Catch}, {{.jam = true}, TrackMode::Vocal}, {{.noGame = true}, TrackMode::Vocal}};
+  for (const Case& c : cases) {
+    ConvertTracks({MidiTrack("t1_v:Voice").Note(0, 10, 60), MidiTrack("t1_vocal").Program(0, 1).Note(0, 10, 50)},
+                  c.setup);
+    EXPECT_EQ(mLevel->GetTrack(0)->GetMode(), c.mode) << c.setup.jam << c.setup.noGame;
+  }
+}
+
 }  // namespace
