@@ -192,6 +192,19 @@ TEST_F(Levels, AnAxeSustainsLongNotesAndKeepsItsChordsSorted) {
   EXPECT_THAT(*track.HarmonyAt(20 * 1920), ElementsAre(60, 67));
 }
 
+TEST_F(Levels, TheBuilderMakesBackingTracksOnFirstUseAndKeepsTheDefaultTempo) {
+  LevelBuilder& level = mLevel.emplace(3);
+  EXPECT_EQ(level.GetTempoMap()->GetTempo(), 500'000u);
+  EXPECT_EQ(level.GetTrack(2)->GetNumber(), 2);
+  TrackData* late = level.BeginTrack(LevelBuilder::TrackKind::Backing, 2);
+  EXPECT_EQ(level.GetNumBackingTracks(), 3);
+  EXPECT_EQ(level.GetBackingTrack(2), late);
+  EXPECT_EQ(late->GetNumber(), TrackData::kNoNumber);
+  EXPECT_FALSE(level.GetBackingTrack(0) || level.GetBackingTrack(1));
+  EXPECT_EQ(level.BeginTrack(LevelBuilder::TrackKind::Control), level.BeginTrack(LevelBuilder::TrackKind::Control));
+  EXPECT_EQ(level.BeginTrack(LevelBuilder::TrackKind::None), nullptr);
+}
+
 TEST_F(Levels, OnlyANormalGameSingsVocalTracksAsCatchTracks) {
   struct Case {
     LevelConverter::Setup setup;
