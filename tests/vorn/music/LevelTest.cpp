@@ -205,6 +205,32 @@ TEST_F(Levels, TheBuilderMakesBackingTracksOnFirstUseAndKeepsTheDefaultTempo) {
   EXPECT_EQ(level.BeginTrack(LevelBuilder::TrackKind::None), nullptr);
 }
 
+TEST_F(Levels, TracksKeepTheOrderOfOneTickAndReplaceChordsAndRiffSetsSetThere) {
+  TrackData& track = *mLevel.emplace(1).GetTrack(0);
+  const Sch::Tick end = mLevel->GetSongLength() * Sch::kTicksPerBar;
+  track.AddMidi(1920 + 5, 0xB0, 7, 1);
+  track.AddMidi(1920 + 5, 0xB0, 7, 2);
+  track.AddMidi(end, 0xB0, 7, 3);  // past the song: dropped
+  track.AddHarmony(4080, {60, 64});
+  track.AddHarmony(4080, {62});
+  track.AddRiff(100, MakeRef<Riff>(0));
+  track.AddRiff(100, MakeRef<Riff>(1));
+  track.AddRiff(300, MakeRef<Riff>(2));
+
+  std::vector<int> values;
+  for (const auto& [tick, message] : track.BarMidi(1)) values.push_back(tick * 10 + message->As<StdMidiMsg>()->data2);
+  EXPECT_THAT(values, ElementsAre(51, 52));
+  EXPECT_TRUE(track.BarMidi(mLevel->GetSongLength() - 1).empty());
+  EXPECT_EQ(track.HarmonyAt(4079), nullptr);
+  EXPECT_THAT(*track.HarmonyAt(4080), ElementsAre(62));
+  EXPECT_THAT(*track.HarmonyAt(5 * 1920 + 7), ElementsAre(62));
+  // The set at 100 holds both riffs; the one at 300 replaces it from there on, also in later bars.
+  EXPECT_EQ(std::pair(track.RiffAt(299, 0)->GetId(), track.RiffAt(299, 1)->GetId()), std::pair(0, 1));
+  EXPECT_EQ(track.RiffAt(300, 0), nullptr);
+  EXPECT_EQ(track.RiffAt(3 * 1920, 2)->GetId(), 2);
+  EXPECT_FALSE(track.RiffAt(99, 0) || track.RiffAt(300, 4));
+}
+
 TEST_F(Levels, OnlyANormalGameSingsVocalTracksAsCatchTracks) {
   struct Case {
     LevelConverter::Setup setup;
