@@ -192,4 +192,55 @@ TEST_F(Levels, AnAxeSustainsLongNotesAndKeepsItsChordsSorted) {
   EXPECT_THAT(*track.HarmonyAt(20 * 1920), ElementsAre(60, 67));
 }
 
+TEST_F(Levels, TheBuilderMakesBackingTracksOnFirstUseAndKeepsTheDefaultTempo) {
+  LevelBuilder& level = mLevel.emplace(3);
+  EXPECT_EQ(level.GetTempoMap()->GetTempo(), 500'000u);
+  EXPECT_EQ(level.GetTrack(2)->GetNumber(), 2);
+  TrackData* late = level.BeginTrack(LevelBuilder::TrackKind::Backing, 2);
+  EXPECT_EQ(level.GetNumBackingTracks(), 3);
+  EXPECT_EQ(level.GetBackingTrack(2), late);
+  EXPECT_EQ(late->GetNumber(), TrackData::kNoNumber);
+  EXPECT_FALSE(level.GetBackingTrack(0) || level.GetBackingTrack(1));
+  EXPECT_EQ(level.BeginTrack(LevelBuilder::TrackKind::Control), level.BeginTrack(LevelBuilder::TrackKind::Control));
+  EXPECT_EQ(level.BeginTrack(LevelBuilder::TrackKind::None), nullptr);
+}
+
+TEST_F(Levels, TracksKeepTheOrderOfOneTickAndReplaceChordsAndRiffSetsSetThere) {
+  TrackData& track = *mLevel.emplace(1).GetTrack(0);
+  const Sch::Tick end = mLevel->GetSongLength() * Sch::kTicksPerBar;
+  track.AddMidi(1920 + 5, 0xB0, 7, 1);
+  track.AddMidi(1920 + 5, 0xB0, 7, 2);
+  track.AddMidi(end, 0xB0, 7, 3);  // past the song: dropped
+  track.AddHarmony(4080, {60, 64});
+  track.AddHarmony(4080, {62});
+  track.AddRiff(100, MakeRef<Riff>(0));
+  track.AddRiff(100, MakeRef<Riff>(1));
+  track.AddRiff(300, MakeRef<Riff>(2));
+
+  std::vector<int> values;
+  for (const auto& [tick, message] : track.BarMidi(1)) values.push_back(tick * 10 + message->As<StdMidiMsg>()->data2);
+  EXPECT_THAT(values, ElementsAre(51, 52));
+  EXPECT_TRUE(track.BarMidi(mLevel->GetSongLength() - 1).empty());
+  EXPECT_EQ(track.HarmonyAt(4079), nullptr);
+  EXPECT_THAT(*track.HarmonyAt(4080), ElementsAre(62));
+  EXPECT_THAT(*track.HarmonyAt(5 * 1920 + 7), ElementsAre(62));
+  // The set at 100 holds both riffs; the one at 300 replaces it from there on, also in later bars.
+  EXPECT_EQ(std::pair(track.RiffAt(299, 0)->GetId(), track.RiffAt(299, 1)->GetId()), std::pair(0, 1));
+  EXPECT_EQ(track.RiffAt(300, 0), nullptr);
+  EXPECT_EQ(track.RiffAt(3 * 1920, 2)->GetId(), 2);
+  EXPECT_FALSE(track.RiffAt(99, 0) || track.RiffAt(300, 4));
+}
+
+TEST_F(Levels, OnlyANormalGameSingsVocalTracksAsCatchTracks) {
+  struct Case {
+    LevelConverter::Setup setup;
+    TrackMode mode;
+  } const cases[] = {{{}, TrackMode::Catch}, {{.jam = true}, TrackMode::Vocal}, {{.noGame = true}, TrackMode::Vocal}};
+  for (const Case& c : cases) {
+    ConvertTracks({MidiTrack("t1_v:Voice").Note(0, 10, 60), MidiTrack("t1_vocal").Program(0, 1).Note(0, 10, 50)},
+                  c.setup);
+    EXPECT_EQ(mLevel->GetTrack(0)->GetMode(), c.mode) << c.setup.jam << c.setup.noGame;
+  }
+}
+
 }  // namespace

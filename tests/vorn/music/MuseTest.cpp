@@ -3,6 +3,7 @@
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/TrackMsgs.h"
 #include "vorn/core/stream/MemStream.h"
+#include "vorn/music/level/Riff.h"
 #include "vorn/music/muse/ActiveFilter.h"
 #include "vorn/music/muse/MidiFilters.h"
 #include "vorn/music/muse/MuseSynth.h"
@@ -51,6 +52,21 @@ TEST_F(Muse, APhraseCutsOffTheOneBeforeAndCleansUpAfterItself) {
   muse.Receive(AllNotesOffMsg());
   EXPECT_EQ(mSynth.heard.size(), 2u);
   EXPECT_EQ(mScheduler.Count(), 0);
+}
+
+TEST_F(Muse, ARiffPrintsItsEventsInTheOrderTheyAreAddedAtOneTick) {
+  Riff riff(1);
+  riff.AddNote(2, 60, 90, 10, 3);  // two ticks after the gem plays with it
+  riff.AddMidi(0, 0xB0, 7, 100, 3);
+  riff.Add(SustainNoteMsg(Sch::kUnsetTick, 60), 0, false);
+  std::ostringstream printed;
+  riff.Print(printed);
+  EXPECT_EQ(printed.str(),
+            "riff[id=1][[1:1:0tk: {SustainNoteMsg [inf]tk 60}]\n[1:1:0tk: {NoteMsg [inf]tk 60 90 1:1:10tk n3}]\n"
+            "[1:1:0tk: {StdMidiMsg [inf]tk ctl 7 100 n3}]]");
+  std::ostringstream empty;
+  RiffSet{{nullptr, MakeRef<Riff>(2)}}.Print(empty);
+  EXPECT_EQ(empty.str(), "0:[empty]\n1:riff[id=2][empty]\n2:[empty]\n3:[empty]\n");
 }
 
 TEST_F(Muse, PhrasesLoadFromTheirStoredFormAndRefuseAnythingElse) {

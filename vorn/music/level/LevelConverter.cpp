@@ -106,7 +106,7 @@ LevelConverter::Type LevelConverter::ParseScoreTrackName(const ZuStr& name) {
       {"axe", Type::Axe},         {"pitch", Type::Pitch},
       {"scratch", Type::Scratch}, {"catch", Type::Catch},
       {"data", Type::Data},       {"harmony", Type::Harmony},
-      {"ghost", Type::Ghost},     {"vocal", mSetup.jam ? Type::Vocal : Type::Catch}};
+      {"ghost", Type::Ghost},     {"vocal", mSetup.jam || mSetup.noGame ? Type::Vocal : Type::Catch}};
   for (const auto& [text, type] : words) {
     if (word == text) return type;
   }

@@ -1,0 +1,130 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vorn/core/stream/Chunk.h"
+#include "vorn/core/stream/ZuStream.h"
+#include "vorn/music/level/MidiReader.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+/// Writes each call as a line, so that a test can compare the order in which they came.
+class Recorder : public Mid::Receiver {
+ public:
+  std::vector<std::string> calls;
+
+  void OnTrackBegin(uint8_t track) override { Add("begin " + std::to_string(track)); }
+  void OnNoteOn(Sch::Tick tick, uint8_t note, uint8_t velocity, uint8_t channel) override {
+    Add(tick, "on " + std::to_string(note) + " " + std::to_string(velocity) + " ch" + std::to_string(channel));
+  }
+  void OnNoteOff(Sch::Tick tick, uint8_t note, uint8_t channel) override {
+    Add(tick, "off " + std::to_string(note) + " ch" + std::to_string(channel));
+  }
+  void OnProgramChange(Sch::Tick tick, uint8_t program, uint8_t) override {
+    Add(tick, "program " + std::to_string(program));
+  }
+  void OnTempo(Sch::Tick tick, int microseconds) override { Add(tick, "tempo " + std::to_string(microseconds)); }
+  void OnText(Sch::Tick tick, std::string_view text, uint8_t type) override {
+    Add(tick, "text " + std::to_string(type) + " " + std::string(text));
+  }
+  void OnTrackEnd() override { Add("end"); }
+  void OnFileEnd() override { Add("file end"); }
+
+ private:
+  void Add(std::string call) { calls.push_back(std::move(call)); }
+  void Add(Sch::Tick tick, const std::string& call) { calls.push_back(std::to_string(tick) + " " + call); }
+};
+
+/// Offs go before ons, as the level converter orders them.
+bool OffsFirst(const Mid::Event& a, const Mid::Event& b) { return (a.status & 0xF0) < (b.status & 0xF0); }
+
+std::vector<std::string> Read(const host::Bytes& file, Mid::Reader::EventOrder order) {
+  ZuMemStream stream("test.mid", file);
+  stream.SetSwap(true);
+  ZuChunkReader chunks(stream, false);
+  Recorder recorder;
+  Mid::Reader(chunks, recorder, order).Read();
+  return recorder.calls;
+}
+
+host::Bytes Track(std::vector<uint8_t> events) {
+  host::Bytes chunk = {'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(events.size())};
+  chunk.insert(chunk.end(), events.begin(), events.end());
+  return chunk;
+}
+
+host::Bytes File(uint8_t format, uint8_t division, std::vector<host::Bytes> tracks) {
+  host::Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, format, 0, static_cast<uint8_t>(tracks.size()), 0, division};
+  for (const host::Bytes& track : tracks) file.insert(file.end(), track.begin(), track.end());
+  return file;
+}
+
+// clang-format off
+/// At tick 0: a note-on, a note-on of velocity 0 (an off), then the track's name; at 96 file ticks a program change.
+const host::Bytes kOneTick = Track({
+    0, 0x91, 64, 100,
+    0, 0x91, 62, 0,
+    0, 0xFF, 0x03, 3, 'B', 'a', 's',
+    96, 0xC0, 5,
+    0, 0xFF, 0x2F, 0});
+// clang-format on
+
+TEST(MidiReader, MetaEventsOvertakeHeldChannelEventsAndOffsAreOrderedAmongOffs) {
+  EXPECT_THAT(
+      Read(File(1, 96, {kOneTick}), OffsFirst),
+      ElementsAre("begin 0", "0 text 3 Bas", "0 off 62 ch1", "0 on 64 100 ch1", "480 program 5", "end", "file end"));
+  // Without an order the file's order holds.
+  EXPECT_THAT(Read(File(1, 96, {kOneTick}), nullptr), ElementsAre("begin 0", "0 on 64 100 ch1", "0 off 62 ch1",
+                                                                  "0 text 3 Bas", "480 program 5", "end", "file end"));
+}
+
+TEST(MidiReader, KeepsRunningStatusUntilASystemEventAndStepsOverMetaEventsByTheirLength) {
+  // clang-format off
+  const host::Bytes track = Track({
+      0, 0x90, 60, 90,
+      0, 61, 91,                              // running status
+      0, 0xFF, 0x51, 4, 0x07, 0xA1, 0x20, 9,  // a tempo of four bytes
+      0, 62,                                  // no status since the meta event: the byte is dropped
+      0, 0xF0, 2, 1, 0xF7,
+      0, 0xFF, 0x51, 2, 1, 2,                 // too short to be a tempo
+      0, 0x90, 63, 93,
+      0, 0xFF, 0x2F, 0});
+  // clang-format on
+  EXPECT_THAT(Read(File(0, 240, {track}), nullptr), ElementsAre("begin 0", "0 on 60 90 ch0", "0 on 61 91 ch0",
+                                                                "0 tempo 500000", "0 on 63 93 ch0", "end", "file end"));
+}
+
+TEST(MidiReader, RescalesEveryDivisionTo480AndNumbersOnlyTheTracksItReads) {
+  const host::Bytes late = Track({0x87, 0x40, 0x90, 60, 1, 0, 0xFF, 0x2F, 0});  // 960 file ticks
+  struct Case {
+    uint8_t format, division;
+    int tick;
+  } const cases[] = {{1, 96, 4800}, {1, 192, 2400}, {0, 240, 1920}};
+  for (const Case& c : cases) {
+    EXPECT_THAT(Read(File(c.format, c.division, {late, late}), nullptr),
+                ElementsAre("begin 0", std::to_string(c.tick) + " on 60 1 ch0", "end", "begin 1",
+                            std::to_string(c.tick) + " on 60 1 ch0", "end", "file end"))
+        << "division " << int{c.division};
+  }
+  // A track before any header, or under a header of an unknown format, is not read; an empty file ends at once.
+  host::Bytes trackFirst = late;
+  const host::Bytes header = File(1, 96, {late});
+  trackFirst.insert(trackFirst.end(), header.begin(), header.end());
+  EXPECT_THAT(Read(trackFirst, nullptr), ElementsAre("begin 0", "4800 on 60 1 ch0", "end", "file end"));
+  EXPECT_THAT(Read(File(3, 96, {late}), nullptr), ElementsAre("file end"));
+  EXPECT_THAT(Read({}, nullptr), ElementsAre("file end"));
+}
+
+TEST(MidiReader, PrintsAPositionAsMeasureBeatAndTick) {
+  const Mid::MBT position(2 * 1920 + 480 + 7, 4, 480);
+  std::ostringstream text;
+  position.Print(text);
+  EXPECT_EQ(text.str(), "[3:2:7]");
+}
+
+}  // namespace
