@@ -90,11 +90,15 @@ TEST_F(Tunnels, KeepTheirLookAndEventsAndRefuseImpossibleShapes) {
   EXPECT_EQ(mTunnel->NumSides(), 4);
   EXPECT_EQ(mTunnel->GridCell(1, 2)->GetMat(), Mat::Find("mat"));
   Step(1, 0);
-  // A new shape is a new build: the painted look goes with the old meshes.
+  // A new shape keeps each group's material, and the colour of its first vertex on all of them.
+  mTunnel->SetLatticeSideColor(-1, 0, {1, 0, 0, 1});
   mTunnel->SetShape({.numSides = 4, .numRings = 3, .numLods = 1});
   Step(2, 0);
   EXPECT_TRUE(mTunnel->IsRingBuilt(0));
-  EXPECT_NE(mTunnel->GridCell(1, 2)->GetMat(), Mat::Find("mat"));
+  EXPECT_EQ(mTunnel->GridCell(1, 2)->GetMat(), Mat::Find("mat"));
+  EXPECT_EQ(mTunnel->GridCell(1, 1)->GetMat(), nullptr);
+  EXPECT_EQ(mTunnel->LatticeSideColor(2, 0), (Vector4{1, 0, 0, 1}));
+  EXPECT_EQ(mTunnel->LatticeSideColor(2, 1), (Vector4{1, 1, 1, 1}));
 
   // A null `from` stands for the events without a drawable.
   mTunnel->AddEvent(nullptr, 8, 0, 50);

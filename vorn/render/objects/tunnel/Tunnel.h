@@ -59,8 +59,8 @@ class Tunnel : public Composite<Drawable, Animatable>, public Collideable {
   const Shape& GetShape() const { return mShape; }
   int NumSides() const { return mShape.numSides; }
   int NumRings() const { return mShape.numRings; }
-  /// Makes every mesh anew, with the materials and colours of a new build. A shape that cannot be built is noticed and
-  /// refused.
+  /// Makes every mesh anew. Each group that the old shape had keeps the material of its first mesh and the colour of
+  /// its first vertex, now on all of its vertices. A shape that cannot be built is noticed and refused.
   void SetShape(const Shape& shape);
   TransAnim* Path() const { return mPath; }
   /// Every ring is built again, even for the same path.

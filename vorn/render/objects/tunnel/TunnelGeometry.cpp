@@ -29,6 +29,7 @@ std::vector<LodGroup> MakeGroups(const ZuStr& prefix, int count, int levels, aut
     LodGroup& group = groups.emplace_back(FormatZuStr("%s%03d", prefix.c_str(), index), levels);
     layVerts(group.First());
     if (index > 0) {
+      LoadCallback();
       group.ShareFaces(groups.front());
       continue;
     }
@@ -39,6 +40,16 @@ std::vector<LodGroup> MakeGroups(const ZuStr& prefix, int count, int levels, aut
     }
   }
   return groups;
+}
+
+std::vector<LodGroup::Look> LooksOf(const std::vector<LodGroup>& groups) {
+  std::vector<LodGroup::Look> looks;
+  for (const LodGroup& group : groups) looks.push_back(group.GetLook());
+  return looks;
+}
+
+void RestoreLooks(std::vector<LodGroup>& groups, const std::vector<LodGroup::Look>& looks) {
+  for (size_t index = 0; index < std::min(groups.size(), looks.size()); ++index) groups[index].SetLook(looks[index]);
 }
 
 void Paint(Mesh& mesh, int first, int count, const Vector4& color) {
@@ -63,12 +74,17 @@ void Tunnel::SetShape(const Shape& shape) {
 }
 
 void Tunnel::Rebuild(const Shape& shape) {
+  // A new shape keeps the look that the play view gave the old one, group by group, as far as both have groups.
+  // After a load or a copy nothing is left to keep: the record brings its own.
+  const auto panelLooks = LooksOf(mPanels), latticeLooks = LooksOf(mLattice);
   ClearGeometry();
   mShape = shape;
   BuildCrossSection();
   BuildLattice();
   BuildPanels();
   SetLodDistances(mLodDistances);
+  RestoreLooks(mPanels, panelLooks);
+  RestoreLooks(mLattice, latticeLooks);
   AttachPanelGroups();
   ForgetRings();
 }
