@@ -29,7 +29,8 @@ void Tunnel::PanelGroup::Attach(int index) {
   for (int seek = 0; seek < kSeekPanels; ++seek) {
     LodGroup lods(FormatZuStr("[%s_seek%d.%d]", mTunnel.Name().c_str(), index, seek), model.NumLevels());
     lods.ShareFaces(model);
-    lods.SetDistances(mTunnel.LodDistances());
+    for (int level = 0; level < model.NumLevels(); ++level)
+      lods[level].SetNext(lods[level].Next(), model[level].MinScreen());
     // An overlay shows only where it lies exactly on its panel.
     lods.First().SetZModeChain(Mesh::ZMode::ZReadOnly, Mesh::ZFunc::Equal);
     lods.First().SetMatChain(mMat);

@@ -89,8 +89,8 @@ class Tunnel : public Composite<Drawable, Animatable>, public Collideable {
   /// These three give the identity without a path.
   Transform PathTransform(float frame) const;
   /// A place on a side, with X across it, Y along the tunnel and Z into it.
-  Transform RingXfm(int side, float frame, float t) const { return ScaledRingXfm(side, frame, t, 1); }
-  /// A `scale` below 1 is nearer the axis.
+  Transform RingXfm(int side, float frame, float t) const;
+  /// The same between both corners drawn towards the axis by `scale`: below 1 is nearer it.
   Transform ScaledRingXfm(int side, float frame, float t, float scale) const;
 
   /// The finest mesh of a panel or a lattice; null in a tunnel without rings.

@@ -31,9 +31,17 @@ int Tunnel::RingAt(float ticks) { return host::ToInt(std::floor(ticks * (1 / kRi
 
 Transform Tunnel::PathTransform(float frame) const { return mPath ? mPath->MakeTransform(frame) : Transform{}; }
 
+Transform Tunnel::RingXfm(int side, float frame, float t) const {
+  if (!mPath) return {};
+  return Transform{mSideFrames[Wrap(side, NumSides())].rot, SidePoint(side, t)} * PathTransform(frame);
+}
+
 Transform Tunnel::ScaledRingXfm(int side, float frame, float t, float scale) const {
   if (!mPath) return {};
-  return Transform{mSideFrames[Wrap(side, NumSides())].rot, SidePoint(side, t) * scale} * PathTransform(frame);
+  const Vector3& corner = mSideFrames[Wrap(side, NumSides())].pos;
+  const Vector3& next = mSideFrames[Wrap(int64_t{side} + 1, NumSides())].pos;
+  const Vector3 pos = corner * scale * (1 - t) + next * scale * t;
+  return Transform{mSideFrames[Wrap(side, NumSides())].rot, pos} * PathTransform(frame);
 }
 
 void Tunnel::SetPath(TransAnim* path) {
