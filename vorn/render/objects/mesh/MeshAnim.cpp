@@ -1,5 +1,7 @@
 #include "vorn/render/objects/mesh/MeshAnim.h"
 
+#include <type_traits>
+
 #include "vorn/render/objects/mesh/Mesh.h"
 
 namespace Rnd {
@@ -7,13 +9,26 @@ namespace {
 
 constexpr int kRevision = 0;
 
+/// Positions and colours are weighed between their keys; texture coordinates move from the earlier key towards the
+/// later one. Both give a key's own values at its frame.
+template <class Value>
+Value Between(const Value& a, const Value& b, float t) {
+  if constexpr (std::is_same_v<Value, Vector2>) {
+    if (t == 0) return a;
+    if (t == 1) return b;
+    return a + (b - a) * t;
+  } else {
+    return Blend(a, b, t);
+  }
+}
+
 template <class Value>
 void Animate(Mesh& mesh, Value Mesh::Vert::*field, int what, const Keys<std::vector<Value>>& keys, float frame) {
   const auto at = BracketKeys(keys, frame);
   if (!at) return;
   const size_t count = std::min({mesh.Verts().size(), at->prev.value.size(), at->next.value.size()});
   for (size_t index = 0; index < count; ++index) {
-    mesh.Verts()[index].*field = Blend(at->prev.value[index], at->next.value[index], at->t);
+    mesh.Verts()[index].*field = Between(at->prev.value[index], at->next.value[index], at->t);
   }
   mesh.Sync(what);
 }
