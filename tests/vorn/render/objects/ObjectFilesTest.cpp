@@ -13,6 +13,7 @@
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/material/MatAnim.h"
 #include "vorn/render/objects/material/Tex.h"
+#include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/mesh/MeshAnim.h"
 #include "vorn/render/objects/mesh/MultiMesh.h"
 #include "vorn/render/objects/particles/ParticleSys.h"
@@ -331,6 +332,78 @@ TEST_F(ObjectFiles, FontRecordsOfEveryRevision) {
   ASSERT_TRUE(Load(FileOf({{"Font", "f"}}, {zero.Release()}))) << TakeNotices();
   EXPECT_EQ(font->GetMat(), mat);
   EXPECT_EQ(std::tuple(font->Cols(), font->Size()), std::tuple(3.0f, 12.0f));
+}
+
+/// The parts of a mesh at rest: placed at the origin with no constraint, showing, without children.
+host::ByteWriter& MeshParts(host::ByteWriter& out) {
+  out.U32(5);
+  for (int xfm = 0; xfm < 2; ++xfm) Floats(out, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+  out.U32(0).I32(0);
+  Floats(out, {0, 0, 0});
+  return out.U32(0).U8(1).U32(0).U32(0).U32(0);
+}
+
+TEST_F(ObjectFiles, MeshRecordsOfEveryRevision) {
+  Mat* mat = Make<Mat>("mat");
+  View* place = Make("place");
+  host::ByteWriter current;
+  MeshParts(current.U32(10)).I32(4).I32(7);
+  current.TerminatedText("mat").TerminatedText("m").TerminatedText("m").TerminatedText("m");
+  current.TerminatedText("place").TerminatedText("");
+  Floats(current, {1, 2, 3, 4}).TerminatedText("").F32(0.5f).I32(1).U32(1);
+  Floats(current, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}).U32(1).U16(0).U16(0).U16(0).U32(1).U16(0).U16(0);
+  const host::Bytes record = current.Release();
+  ASSERT_TRUE(Load(FileOf({{"Mesh", "m"}}, {record})));
+  Mesh* mesh = Mesh::Find("m");
+  EXPECT_EQ(std::tuple(mesh->GetZMode(), mesh->GetZFunc()), std::tuple(Mesh::ZMode::WReadWrite, Mesh::ZFunc::Always));
+  EXPECT_EQ(mesh->GetMat(), mat);
+  EXPECT_EQ(std::tuple(mesh->VertsOwner(), mesh->FacesOwner()), std::tuple(mesh, mesh));
+  EXPECT_EQ(mesh->TransOwner(), static_cast<Transformable*>(mesh));
+  EXPECT_EQ(std::tuple(mesh->Trans1Owner(), mesh->Trans2Owner()),
+            std::tuple(static_cast<Transformable*>(place), static_cast<Transformable*>(nullptr)));
+  EXPECT_EQ(mesh->GetSphere().centre, (Vector3{1, 2, 3}));
+  EXPECT_EQ(mesh->GetSphere().radius, 4);
+  EXPECT_EQ(std::tuple(mesh->Next(), mesh->MinScreen(), mesh->MaxVerts()), std::tuple(nullptr, 0.5f, 1));
+  ASSERT_EQ(mesh->Verts().size(), 1u);
+  const Mesh::Vert& vert = mesh->Verts()[0];
+  EXPECT_EQ(std::tuple(vert.p, vert.n, vert.c, vert.t1, vert.t2),
+            std::tuple(Vector3{1, 2, 3}, Vector3{4, 5, 6}, Vector4{7, 8, 9, 10}, Vector2{11, 12}, Vector2{13, 14}));
+  EXPECT_EQ(std::tuple(mesh->Faces().size(), mesh->Edges().size()), std::tuple(1u, 1u));
+  Rnd::MemStream saved;
+  mesh->Save(saved);
+  EXPECT_EQ(host::Bytes(saved.Bytes().begin(), saved.Bytes().end()), record);
+
+  // Revision 7: a vertex had two more floats after its place, and a zero byte after the radius dropped the edges.
+  // What it lacks stays as it was.
+  host::ByteWriter seventh;
+  MeshParts(seventh.U32(7)).I32(2).I32(1);
+  seventh.TerminatedText("").TerminatedText("m").TerminatedText("m").TerminatedText("m");
+  seventh.TerminatedText("").TerminatedText("");
+  Floats(seventh, {0, 0, 0, 0}).U8(0).TerminatedText("").F32(2).U8(1).U32(1);
+  Floats(seventh, {1, 2, 3, 98, 99, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}).U32(1).U16(0).U16(0).U16(0);
+  seventh.U32(1).U16(0).U16(0);
+  ASSERT_TRUE(Load(FileOf({{"Mesh", "m"}}, {seventh.Release()}))) << TakeNotices();
+  EXPECT_EQ(mesh->GetMat(), nullptr);
+  EXPECT_EQ(std::tuple(mesh->MinScreen(), mesh->MaxVerts()), std::tuple(2.0f, 1));
+  EXPECT_EQ(std::tuple(mesh->Verts()[0].p, mesh->Verts()[0].n), std::tuple(Vector3{1, 2, 3}, Vector3{4, 5, 6}));
+  EXPECT_EQ(std::tuple(mesh->Faces().size(), mesh->Edges().size()), std::tuple(1u, 0u));
+
+  // Revision 2: a constraint after the depth function, an origin after the last link, no edges, and index lists at
+  // the end. A whole record leaves nothing unread.
+  host::ByteWriter second;
+  MeshParts(second.U32(2)).I32(2).I32(1).I32(static_cast<int32_t>(Transformable::Constraint::Y));
+  second.TerminatedText("").TerminatedText("m").TerminatedText("m").TerminatedText("m");
+  second.TerminatedText("").TerminatedText("");
+  Floats(second, {5, 6, 7});
+  Floats(second, {0, 0, 0, 0}).U32(0).U32(0).U32(2).U32(1).U16(3).U32(0);
+  const host::Bytes secondRecord = second.Release();
+  Rnd::BufStream in(secondRecord);
+  mesh->Load(in);
+  EXPECT_FALSE(in.Fail());
+  EXPECT_EQ(in.Remaining(), 0);
+  EXPECT_EQ(mesh->TransConstraint(), Transformable::Constraint::Y);
+  EXPECT_EQ(mesh->Origin(), (Vector3{5, 6, 7}));
+  EXPECT_TRUE(mesh->Verts().empty());
 }
 
 TEST_F(ObjectFiles, BlurRecordsGainedFalloffAndText) {
