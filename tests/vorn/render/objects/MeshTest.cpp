@@ -84,6 +84,52 @@ TEST_F(Meshes, ShareVerticesUntilTheirOwnerGoes) {
   EXPECT_TRUE(user->Edges().empty());
 }
 
+TEST_F(Meshes, CopiesShareWhatTheirFlagsSayAndOwnTheRest) {
+  auto* source = Make<Mesh>("source");
+  source->MakeBox(1);
+  source->SetTrans1Owner(source);
+  View* place = Make("place");
+  source->SetTrans2Owner(place);
+  const struct {
+    int flags;
+    bool sharesVerts, sharesFaces, sharesTrans;
+  } cases[] = {{0, false, false, false},
+               {Mesh::kCopyShareVerts, true, false, false},
+               {Mesh::kCopyShareFaces | Mesh::kCopyShareTrans, false, true, true}};
+  for (const auto& c : cases) {
+    delete Mesh::Find("copy");
+    auto* copy = Make<Mesh>("copy");
+    copy->Copy(source, c.flags);
+    EXPECT_EQ(copy->VertsOwner(), c.sharesVerts ? source : copy) << c.flags;
+    EXPECT_EQ(copy->Verts().size(), 8u) << c.flags;
+    EXPECT_EQ(copy->FacesOwner(), c.sharesFaces ? source : copy) << c.flags;
+    EXPECT_EQ(copy->Edges().size(), 12u) << c.flags;
+    Transformable* own = c.sharesTrans ? static_cast<Transformable*>(source) : copy;
+    EXPECT_EQ(copy->TransOwner(), own) << c.flags;
+    EXPECT_EQ(copy->Trans1Owner(), own) << c.flags;
+    EXPECT_EQ(copy->Trans2Owner(), static_cast<Transformable*>(place)) << c.flags;
+  }
+  // A copy of a mesh that uses another's vertices uses them too.
+  auto* sharer = Make<Mesh>("sharer");
+  sharer->SetVertsOwner(source);
+  auto* second = Make<Mesh>("second");
+  second->Copy(sharer, 0);
+  EXPECT_EQ(second->VertsOwner(), source);
+
+  auto* anim = Make<MeshAnim>("anim");
+  anim->PointKeys() = {{{{1, 2, 3}}, 0}};
+  auto* shared = Make<MeshAnim>("shared");
+  shared->Copy(anim, MeshAnim::kCopyShareKeys);
+  auto* owned = Make<MeshAnim>("owned");
+  owned->Copy(anim, 0);
+  EXPECT_EQ(shared->KeysOwner(), anim);
+  EXPECT_EQ(owned->KeysOwner(), owned);
+  EXPECT_EQ(owned->PointKeys().size(), 1u);
+  delete anim;
+  EXPECT_EQ(shared->KeysOwner(), shared);
+  EXPECT_EQ(shared->PointKeys().size(), 1u) << "the keys outlive their owner";
+}
+
 TEST_F(Meshes, AnimationsMoveTheirVertices) {
   auto* mesh = Make<Mesh>("mesh");
   mesh->Verts().resize(2);
