@@ -164,6 +164,8 @@ class Tunnel : public Composite<Drawable, Animatable>, public Collideable {
   const LodGroup& Panel(int side, int ring) const { return mPanels[Slot(ring) * NumSides() + Wrap(side, NumSides())]; }
 
   void Rebuild(const Shape& shape);
+  /// Everything that the shape makes, with every ring slot empty; the panel groups are detached meanwhile.
+  void BuildGeometry(const Shape& shape);
   void ClearGeometry();
   void BuildCrossSection();
   void BuildLattice();
@@ -171,7 +173,10 @@ class Tunnel : public Composite<Drawable, Animatable>, public Collideable {
   void AttachPanelGroups();
 
   void ForgetRings();
+  /// Gives the nearest ring of the window that its slot lacks one more column.
+  void UpdateRings();
   void BuildRingStep(int ring);
+  void BuildRingColumn();
   void BuildColumn(int side, const Transform& xfm);
   void CloseCorner(int side);
 

@@ -74,6 +74,11 @@ void Tunnel::SetShape(const Shape& shape) {
 }
 
 void Tunnel::Rebuild(const Shape& shape) {
+  BuildGeometry(shape);
+  AttachPanelGroups();
+}
+
+void Tunnel::BuildGeometry(const Shape& shape) {
   // A new shape keeps the look that the play view gave the old one, group by group, as far as both have groups.
   // After a load or a copy nothing is left to keep: the record brings its own.
   const auto panelLooks = LooksOf(mPanels), latticeLooks = LooksOf(mLattice);
@@ -85,7 +90,6 @@ void Tunnel::Rebuild(const Shape& shape) {
   SetLodDistances(mLodDistances);
   RestoreLooks(mPanels, panelLooks);
   RestoreLooks(mLattice, latticeLooks);
-  AttachPanelGroups();
   ForgetRings();
 }
 

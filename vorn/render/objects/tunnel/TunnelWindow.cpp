@@ -59,13 +59,17 @@ void Tunnel::UpdateFrame(float frame) {
   for (const auto& group : mPanelGroups) rearmost = std::min(rearmost, group->mSettings.transOffset);
   mFirstRing = std::clamp(RingAt(frame + rearmost), 0, kNoRing - NumRings());
 
+  UpdateRings();
+  if (!mPath) return;
+  for (const auto& group : mPanelGroups) group->Place(frame);
+}
+
+void Tunnel::UpdateRings() {
   for (int ring = mFirstRing; ring < mFirstRing + std::ssize(mRingTable); ++ring) {
     if (IsRingBuilt(ring)) continue;
     BuildRingStep(ring);
-    break;
+    return;
   }
-  if (!mPath) return;
-  for (const auto& group : mPanelGroups) group->Place(frame);
 }
 
 void Tunnel::BuildRingStep(int ring) {
@@ -76,18 +80,23 @@ void Tunnel::BuildRingStep(int ring) {
     mBuildColumn = segments;
     mBuildTick = RingStart(ring);
   }
-  const Transform xfm = PathTransform(mBuildTick);
-  for (int side = 0; side < NumSides(); ++side) BuildColumn(side, xfm);
+  BuildRingColumn();
   if (mBuildColumn > 0) {
     --mBuildColumn;
     mBuildTick += kRingTicks / static_cast<float>(segments);
     return;
   }
+  mRingTable[Slot(ring)] = std::exchange(mBuildRing, kNoRing);
+}
+
+void Tunnel::BuildRingColumn() {
+  const Transform xfm = PathTransform(mBuildTick);
+  for (int side = 0; side < NumSides(); ++side) BuildColumn(side, xfm);
+  if (mBuildColumn > 0) return;
 
   for (int side = 0; side < NumSides(); ++side) CloseCorner(side);
-  LatticeMesh(ring)->SyncAll();
-  for (int side = 0; side < NumSides(); ++side) GridCell(side, ring)->SyncAll();
-  mRingTable[Slot(ring)] = std::exchange(mBuildRing, kNoRing);
+  LatticeMesh(mBuildRing)->SyncAll();
+  for (int side = 0; side < NumSides(); ++side) GridCell(side, mBuildRing)->SyncAll();
 }
 
 void Tunnel::BuildColumn(int side, const Transform& xfm) {
