@@ -254,12 +254,53 @@ TEST_F(Meshes, StringsBuildRibbonsThatFoldAtARightAngle) {
   EXPECT_EQ(string->NumPoints(), 0);
 }
 
+TEST_F(Meshes, StringsKeepTheirWidthMitreTheirCornersAndClipToTheNearPlane) {
+  DefaultCamera();
+  auto* string = Make<String>("string");
+  string->SetHasCaps(false);
+  string->SetNumPoints(3);
+  // The middle of a point's column is where the point lies in view space, its first vertex `-offset` from there.
+  const auto column = [&](int point) {
+    const std::vector<Mesh::Vert>& verts = string->GetMesh()->Verts();
+    return std::pair(verts[2 * point].p, verts[2 * point + 1].p);
+  };
+  const float cos60 = std::cos(kPi / 3), sin60 = std::sin(kPi / 3), tan30 = std::tan(kPi / 6);
+  const struct {
+    Vector3 points[3];
+    int point;
+    Vector3 first, second;
+  } cases[] = {
+      {{{0, 10, 0}, {1, 10, 0}, {2, 10, 0}}, 1, {1, 10, -1}, {1, 10, 1}},
+      {{{0, 10, 0}, {1, 10, 0}, {2, 10, 0}}, 2, {2, 10, -1}, {2, 10, 1}},
+      {{{0, 10, 0}, {1, 10, 0}, {1 + cos60, 10, sin60}}, 1, {1 + tan30, 10, -1}, {1 - tan30, 10, 1}},
+  };
+  for (const auto& c : cases) {
+    for (int index = 0; index < 3; ++index) string->SetPointPos(index, c.points[index]);
+    string->Draw();
+    const auto [first, second] = column(c.point);
+    EXPECT_TRUE(Near(first, c.first)) << c.point << ": " << first.x << " " << first.z;
+    EXPECT_TRUE(Near(second, c.second)) << c.point << ": " << second.x << " " << second.z;
+  }
+
+  // Behind the camera, the middle point moves to just before the near plane, towards the next point.
+  string->SetPointPos(1, {0.5f, -5, 0});
+  string->Draw();
+  const auto [first, second] = column(1);
+  const float t = (1.01f + 5) / 15;
+  EXPECT_TRUE(Near((first + second) * 0.5f, {(1 + cos60) * t + 0.5f * (1 - t), 1.01f, sin60 * t}));
+}
+
 TEST_F(Meshes, StringsInLinePairsGiveAnOddLastPointNoVertices) {
   DefaultCamera();
   auto* string = Make<String>("pairs");
   string->SetLinePairs(true);
   string->SetNumPoints(5);
   EXPECT_EQ(string->GetMesh()->Verts().size(), 16u);
+  const std::vector<Mesh::Face>& faces = string->GetMesh()->Faces();
+  ASSERT_EQ(faces.size(), 12u);
+  for (size_t face = 6; face < faces.size(); ++face) {
+    for (const int corner : faces[face].Corners()) EXPECT_TRUE(corner >= 8 && corner < 16) << face;
+  }
   EXPECT_EQ(string->PointVerts(4).count, 0);
   string->SetPointColor(4, {1, 0, 0, 1});
   for (int index = 0; index < 5; ++index) string->SetPointPos(index, {static_cast<float>(index), 10, 0});
