@@ -334,13 +334,14 @@ TEST_F(ObjectFiles, FontRecordsOfEveryRevision) {
   EXPECT_EQ(std::tuple(font->Cols(), font->Size()), std::tuple(3.0f, 12.0f));
 }
 
-/// The parts of a mesh at rest: placed at the origin with no constraint, showing, without children.
-host::ByteWriter& MeshParts(host::ByteWriter& out) {
+/// The parts of a mesh or a camera at rest: placed at the origin with no constraint, showing, without children.
+host::ByteWriter& MeshParts(host::ByteWriter& out, bool collideable = true) {
   out.U32(5);
   for (int xfm = 0; xfm < 2; ++xfm) Floats(out, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
   out.U32(0).I32(0);
   Floats(out, {0, 0, 0});
-  return out.U32(0).U8(1).U32(0).U32(0).U32(0);
+  out.U32(0).U8(1).U32(0);
+  return collideable ? out.U32(0).U32(0) : out;
 }
 
 TEST_F(ObjectFiles, MeshRecordsOfEveryRevision) {
@@ -404,6 +405,59 @@ TEST_F(ObjectFiles, MeshRecordsOfEveryRevision) {
   EXPECT_EQ(mesh->TransConstraint(), Transformable::Constraint::Y);
   EXPECT_EQ(mesh->Origin(), (Vector3{5, 6, 7}));
   EXPECT_TRUE(mesh->Verts().empty());
+}
+
+TEST_F(ObjectFiles, CameraRecordsOfEveryRevision) {
+  auto* target = Make<Tex>("target");
+  target->SetImage(64, 16, 32, "", 0, 0);
+  target->Reload();
+  host::ByteWriter current;
+  Floats(MeshParts(current.U32(8)), {2, 500, 0, 0.25f, 0.5f, 0.5f, 0.25f, 0.1f, 0.9f}).TerminatedText("target");
+  const host::Bytes record = current.Release();
+  ASSERT_TRUE(Load(FileOf({{"Cam", "c"}}, {record})));
+  Cam* cam = Cam::Find("c");
+  EXPECT_EQ(std::tuple(cam->NearPlane(), cam->FarPlane(), cam->Fov()), std::tuple(2.0f, 500.0f, 0.0f));
+  EXPECT_EQ(std::tuple(cam->ScreenRect().x, cam->ScreenRect().y, cam->ScreenRect().w, cam->ScreenRect().h),
+            std::tuple(0.25f, 0.5f, 0.5f, 0.25f));
+  EXPECT_EQ(cam->ZRange(), (Vector2{0.1f, 0.9f}));
+  EXPECT_EQ(cam->TargetTex(), target);
+  EXPECT_EQ(cam->YRatio(), 0.25f);
+  // Orthographic: x from 0 to 1 across the viewport and z from 0 down to minus the aspect, here 0.125.
+  EXPECT_EQ(cam->LocalProject().rot.row2, (Vector3{0, -16, 0}));
+  EXPECT_EQ(cam->LocalProject().pos, (Vector3{-1, -1, 0}));
+  Rnd::MemStream saved;
+  cam->Save(saved);
+  EXPECT_EQ(host::Bytes(saved.Bytes().begin(), saved.Bytes().end()), record);
+
+  // Revision 6 had no collision part and a word after the target; revision 4 no target, which then stays.
+  host::ByteWriter sixth;
+  Floats(MeshParts(sixth.U32(6), false), {1, 100, 1, 0, 0, 1, 1, 0, 1}).TerminatedText("").U32(7);
+  ASSERT_TRUE(Load(FileOf({{"Cam", "c"}}, {sixth.Release()}))) << TakeNotices();
+  EXPECT_EQ(cam->TargetTex(), nullptr);
+  EXPECT_EQ(cam->Fov(), 1);
+  cam->SetTargetTex(target);
+  host::ByteWriter fourth;
+  Floats(MeshParts(fourth.U32(4), false), {1, 100, 1.5f, 0, 0, 1, 1, 0, 1});
+  ASSERT_TRUE(Load(FileOf({{"Cam", "c"}}, {fourth.Release()}))) << TakeNotices();
+  EXPECT_EQ(cam->TargetTex(), target);
+  EXPECT_EQ(cam->Fov(), 1.5f);
+
+  // Revision 1 had a word after the field of view and one after the screen rectangle, and nothing after them.
+  host::ByteWriter first;
+  Floats(MeshParts(first.U32(1), false), {3, 300, 0.5f}).U32(9);
+  Floats(first, {0, 0, 0.5f, 0.5f}).U32(9);
+  const host::Bytes firstRecord = first.Release();
+  Rnd::BufStream in(firstRecord);
+  cam->Load(in);
+  EXPECT_FALSE(in.Fail());
+  EXPECT_EQ(in.Remaining(), 0);
+  EXPECT_EQ(std::tuple(cam->NearPlane(), cam->Fov(), cam->ScreenRect().w), std::tuple(3.0f, 0.5f, 0.5f));
+
+  host::ByteWriter newer;
+  MeshParts(newer.U32(9));
+  Load(FileOf({{"Cam", "c"}}, {newer.Release()}));
+  EXPECT_EQ(TakeNotices(), "Can't load new Cam\n");
+  EXPECT_EQ(cam->NearPlane(), 3);
 }
 
 TEST_F(ObjectFiles, BlurRecordsGainedFalloffAndText) {
