@@ -407,6 +407,46 @@ TEST_F(ObjectFiles, MeshRecordsOfEveryRevision) {
   EXPECT_TRUE(mesh->Verts().empty());
 }
 
+TEST_F(ObjectFiles, MeshAnimationsPlayTheirOwnKeysOrTheirOwnersAndBracketEachFrame) {
+  Mesh* mesh = Make<Mesh>("mesh");
+  mesh->Verts().resize(2);
+  // The animatable part (revision, no filters, no children), then the mesh and the three key lists.
+  const auto head = [](host::ByteWriter& out) -> host::ByteWriter& {
+    return out.U32(0).U32(0).U32(0).U32(0).TerminatedText("mesh");
+  };
+  host::ByteWriter owner;
+  head(owner).U32(4);
+  for (const auto& [x, frame] : {std::pair(0.0f, 0.0f), {5.0f, 5.0f}, {6.0f, 5.0f}, {10.0f, 10.0f}}) {
+    Floats(owner.U32(1), {x, 0, 0, frame});
+  }
+  Floats(owner.U32(1).U32(1), {0.25f, 0.75f, 20});
+  Floats(owner.U32(1).U32(1), {1, 0, 0, 1, 45}).TerminatedText("a");
+  host::ByteWriter sharer;
+  head(sharer).U32(0).U32(0).U32(0).TerminatedText("a");
+  const host::Bytes sharerRecord = sharer.Release();
+  ASSERT_TRUE(Load(FileOf({{"MeshAnim", "a"}, {"MeshAnim", "b"}}, {owner.Release(), sharerRecord})));
+  MeshAnim* b = MeshAnim::Find("b");
+  EXPECT_EQ(b->KeysOwner(), MeshAnim::Find("a"));
+  EXPECT_EQ(b->GetMesh(), mesh);
+  EXPECT_EQ(b->EndFrame(), 45);
+  Rnd::MemStream saved;
+  b->Save(saved);
+  EXPECT_EQ(host::Bytes(saved.Bytes().begin(), saved.Bytes().end()), sharerRecord);
+
+  // A frame on two keys of one frame takes the first; one past the last key takes the last.
+  const struct {
+    float frame;
+    float x;
+  } cases[] = {{-1, 0}, {2.5f, 2.5f}, {5, 5}, {7.5f, 8}, {11, 10}};
+  for (const auto& c : cases) {
+    b->SetFrame(c.frame);
+    EXPECT_EQ(mesh->Verts()[0].p.x, c.x) << c.frame;
+    EXPECT_EQ(mesh->Verts()[1].p, Vector3{}) << "a key with one value leaves the second vertex alone";
+  }
+  EXPECT_EQ(mesh->Verts()[0].t1, (Vector2{0.25f, 0.75f}));
+  EXPECT_EQ(mesh->Verts()[0].c, (Vector4{1, 0, 0, 1}));
+}
+
 TEST_F(ObjectFiles, CameraRecordsOfEveryRevision) {
   auto* target = Make<Tex>("target");
   target->SetImage(64, 16, 32, "", 0, 0);
