@@ -71,6 +71,24 @@ TEST_F(Tunnels, OverlayThreeRingsAtMost) {
   EXPECT_EQ(first[3].t1, (Vector2{1, 0.5f}));
 }
 
+TEST_F(Tunnels, OverlayOneRingFromStartToEndAndColourItOnceItIsDrawn) {
+  Tunnel::PanelGroup* group = mTunnel->GetPanelGroup(0);
+  group->SetRange(10, 1, 2);
+  Step(9, Tunnel::RingStart(10) + 600);
+  EXPECT_EQ(Drawn("_seek"), "[[t_seek0.1].0] ");
+  const std::vector<Mesh::Vert>& verts = Mesh::Find("[[t_seek0.1].0]")->Verts();
+  const Vector2 coords[] = {{0, 1}, {0, 0.5f}, {0, 0}, {1, 1}, {1, 0.5f}, {1, 0}};
+  for (int index = 0; index < 6; ++index) EXPECT_EQ(verts[index].t1, coords[index]) << index;
+
+  group->SetColor({1, 0, 0, 1});
+  EXPECT_EQ(verts[4].c, (Vector4{1, 0, 0, 1})) << "a drawn overlay takes a colour at once";
+  group->SetRange(10, 1, 2);
+  group->SetColor({0, 1, 0, 1});
+  EXPECT_EQ(verts[4].c, (Vector4{1, 0, 0, 1})) << "a stale one when it is drawn";
+  Drawn("_seek");
+  EXPECT_EQ(verts[4].c, (Vector4{0, 1, 0, 1}));
+}
+
 TEST_F(Tunnels, TurnTheEyeTheShorterWayRound) {
   Tunnel::PanelGroup* group = mTunnel->GetPanelGroup(0);
   group->SetSide(3);
