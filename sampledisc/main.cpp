@@ -4,13 +4,8 @@
 #include <exception>
 #include <iostream>
 
-#include "sampledisc/Brovik.h"
-#include "sampledisc/DiscBuilder.h"
-#include "sampledisc/kioska/Kioska.h"
-#include "sampledisc/kioska/Movies.h"
-#include "sampledisc/konfigo/KonfigoFiles.h"
+#include "sampledisc/SampleDisc.h"
 #include "sampledisc/vorn/Vorn.h"
-#include "sampledisc/vorn/VornFiles.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) {
@@ -19,13 +14,8 @@ int main(int argc, char** argv) {
   }
   try {
     sampledisc::DiscBuilder disc;
-    disc.Add("system.cnf", "BOOT2 = cdrom0:\\KIOSKA\\KIOSKA.ELF;1\n");
-    sampledisc::AddKioska(disc);
-    sampledisc::AddKioskaMovies(disc);
     sampledisc::VornFiles vorn;
-    sampledisc::AddVorn(disc, vorn);
-    sampledisc::AddBrovik(disc);
-    sampledisc::AddKonfigo(disc);
+    sampledisc::AddSampleDisc(disc, vorn);
     disc.WriteImage(argv[1]);
     if (argc == 3) {
       sampledisc::MakeExpansion(disc, vorn);

@@ -299,19 +299,25 @@ Rnd::Mat* CatcherBody(Scene& scene, const std::string& c, const Vector4& colour)
   return body;
 }
 
-/// A band around the tunnel, just inside the panels; with `sides` only the one of that side.
-Rnd::Mesh* Band(Scene& scene, const Rnd::Tunnel& tunnel, const char* name, Rnd::Mat* mat, float width,
-                int onlySide = -1, float scale = 0.97f) {
+/// One flat quad on a side of the tunnel: across the side from `from` to `to` (0 and 1 are its edges), and along the
+/// tunnel from `low` to `high`.
+struct SideQuad {
+  int side;
+  float from, to, low, high;
+};
+
+/// A mesh of quads on the tunnel's sides, at `scale` of each side's distance from the axis.
+Rnd::Mesh* SideQuads(Scene& scene, const Rnd::Tunnel& tunnel, const char* name, Rnd::Mat* mat,
+                     const std::vector<SideQuad>& quads, float scale) {
   Rnd::Mesh* mesh = scene.Box(name, nullptr, 1, mat);
   std::vector<Rnd::Mesh::Vert> verts;
   std::vector<Rnd::Mesh::Face> faces;
-  for (int side = 0; side < kTunnelSides; ++side) {
-    if (onlySide >= 0 && side != onlySide) continue;
+  for (const SideQuad& quad : quads) {
     const auto base = static_cast<uint16_t>(verts.size());
-    for (float t : {0.0f, 1.0f}) {
-      const Vector3 p = tunnel.SidePoint(side, t) * scale;
-      verts.push_back({.p = {p.x, -width, p.z}});
-      verts.push_back({.p = {p.x, width, p.z}});
+    for (const float t : {quad.from, quad.to}) {
+      const Vector3 p = tunnel.SidePoint(quad.side, t) * scale;
+      verts.push_back({.p = {p.x, quad.low, p.z}});
+      verts.push_back({.p = {p.x, quad.high, p.z}});
     }
     faces.push_back({base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
     faces.push_back(
@@ -324,6 +330,16 @@ Rnd::Mesh* Band(Scene& scene, const Rnd::Tunnel& tunnel, const char* name, Rnd::
   mesh->FacesChanged();
   mesh->SetSphere(mesh->ComputeSphere());
   return mesh;
+}
+
+/// A band around the tunnel, just inside the panels; with `onlySide` only the one of that side.
+Rnd::Mesh* Band(Scene& scene, const Rnd::Tunnel& tunnel, const char* name, Rnd::Mat* mat, float width,
+                int onlySide = -1, float scale = 0.97f) {
+  std::vector<SideQuad> quads;
+  for (int side = 0; side < kTunnelSides; ++side) {
+    if (onlySide < 0 || side == onlySide) quads.push_back({side, 0.0f, 1.0f, -width, width});
+  }
+  return SideQuads(scene, tunnel, name, mat, quads, scale);
 }
 
 /// A box stretched to the sizes given.
@@ -660,27 +676,9 @@ constexpr float kGuideBehind = 8;
 /// to `to` across it, and the same at each further pair of points.
 Rnd::Mesh* SideStrips(Scene& scene, const Rnd::Tunnel& tunnel, const std::string& name, int side, Rnd::Mat* mat,
                       const std::vector<std::pair<float, float>>& spans, float scale) {
-  Rnd::Mesh* mesh = scene.Box(name.c_str(), nullptr, 1, mat);
-  std::vector<Rnd::Mesh::Vert> verts;
-  std::vector<Rnd::Mesh::Face> faces;
-  for (const auto& [from, to] : spans) {
-    const auto base = static_cast<uint16_t>(verts.size());
-    for (const float t : {from, to}) {
-      const Vector3 p = tunnel.SidePoint(side, t) * scale;
-      verts.push_back({.p = {p.x, -kGuideBehind, p.z}});
-      verts.push_back({.p = {p.x, kGuideReach, p.z}});
-    }
-    faces.push_back({base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
-    faces.push_back(
-        {static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 3), static_cast<uint16_t>(base + 2)});
-  }
-  mesh->Verts() = verts;
-  mesh->Faces() = faces;
-  mesh->Edges().clear();
-  mesh->SyncAll();
-  mesh->FacesChanged();
-  mesh->SetSphere(mesh->ComputeSphere());
-  return mesh;
+  std::vector<SideQuad> quads;
+  for (const auto& [from, to] : spans) quads.push_back({side, from, to, -kGuideBehind, kGuideReach});
+  return SideQuads(scene, tunnel, name.c_str(), mat, quads, scale);
 }
 
 /// Each track in its own colour: a faint floor, and the two lines between its three lanes, carried along with the

@@ -26,11 +26,9 @@
 #include "kioska/res/Resource.h"
 #include "konfigo/setup/netcnf/NetIf.h"
 #include "konfigo/shell/data/BigArchive.h"
-#include "sampledisc/Brovik.h"
 #include "sampledisc/DiscBuilder.h"
+#include "sampledisc/SampleDisc.h"
 #include "sampledisc/Sources.h"
-#include "sampledisc/kioska/Kioska.h"
-#include "sampledisc/kioska/Movies.h"
 #include "sampledisc/kioska/RgbaCanvas.h"
 #include "sampledisc/konfigo/BigWriter.h"
 #include "sampledisc/konfigo/ImageFiles.h"
@@ -436,13 +434,8 @@ void PutNetworkDatabase(Corpus& corpus) {
 /// Writes the disc's image, which the readers of the programs' records need for vorn's scripts, and gives its path.
 std::filesystem::path PutDisc(Corpus& corpus, const std::filesystem::path& work) {
   sampledisc::DiscBuilder disc;
-  disc.Add("system.cnf", "BOOT2 = cdrom0:\\KIOSKA\\KIOSKA.ELF;1\n");
-  sampledisc::AddKioska(disc);
-  sampledisc::AddKioskaMovies(disc);
   sampledisc::VornFiles vorn;
-  sampledisc::AddVorn(disc, vorn);
-  sampledisc::AddBrovik(disc);
-  sampledisc::AddKonfigo(disc);
+  sampledisc::AddSampleDisc(disc, vorn);
 
   for (const auto& [path, bytes] : disc.Files()) {
     PutDiscFile(corpus, path, bytes);
