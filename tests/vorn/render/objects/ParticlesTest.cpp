@@ -50,6 +50,30 @@ TEST_F(Particles, LiveTheirLifeAndFadeToTheirEndColour) {
   EXPECT_EQ(system->NumActiveParticles(), 0);
 }
 
+TEST_F(Particles, NewPoolsKeepOrCopyTheRecordsAndFreeThemAll) {
+  const auto takeAll = [](ParticleSys* system) {
+    std::vector<float> xs;
+    while (Particle* particle = system->AllocParticle()) xs.push_back(particle->pos.x);
+    return xs;
+  };
+  ParticleSys* source = Steady("source", 0, 100, 3);
+  for (const float x : {1.0f, 2.0f, 3.0f}) source->AllocParticle()->pos.x = x;
+
+  auto* copy = Make<ParticleSys>("copy");
+  copy->Copy(source, 0);
+  EXPECT_EQ(copy->NumActiveParticles(), 0);
+  EXPECT_EQ(takeAll(copy), (std::vector<float>{1, 2, 3})) << "a copy takes the records as they are";
+  copy->SetNumParticles(4);
+  EXPECT_EQ(copy->NumActiveParticles(), 0);
+  EXPECT_EQ(takeAll(copy), (std::vector<float>{1, 2, 3, 0})) << "growing keeps the records and adds a blank one";
+
+  auto* sharer = Make<ParticleSys>("sharer");
+  sharer->SetParticlesOwner(source);
+  delete source;
+  EXPECT_EQ(sharer->NumActiveParticles(), 0);
+  EXPECT_EQ(takeAll(sharer), (std::vector<float>{1, 2, 3})) << "the owner's records outlive it";
+}
+
 TEST_F(Particles, LeaveByPitchAndYawAndBounceOffTheirPlane) {
   struct Case {
     float pitch, yaw;

@@ -100,13 +100,18 @@ void ParticleSys::Copy(const Object* source, int flags) {
   Composite::Copy(source, flags);
   mSettings = from.mSettings;
   mMat = from.mMat;
-  UsePool(flags & kCopySharePool || !from.mParticlesOwner.IsSelf() ? from.ParticlesOwner() : this, from.NumParticles());
+  if (flags & kCopySharePool || !from.mParticlesOwner.IsSelf()) {
+    UsePool(from.ParticlesOwner(), mParticles.size());
+  } else {
+    UsePool(this, 0, &from.mParticles);
+  }
 }
 
 void ParticleSys::Replace(Object* from, Object* to) {
   Composite::Replace(from, to);
   mMat.Replace(from, to);
-  if (ParticlesOwner() == from) UsePool(dynamic_cast<ParticleSys*>(to), NumParticles());
+  // A sharer of a deleted owner keeps a copy of its records.
+  if (ParticlesOwner() == from) UsePool(dynamic_cast<ParticleSys*>(to), 0, &ParticlesOwner()->mParticles);
 }
 
 void ParticleSys::StartAnim() {
@@ -154,17 +159,25 @@ void ParticleSys::SetNumParticles(int count) { ParticlesOwner()->UsePool(Particl
 
 void ParticleSys::SetParticlesOwner(ParticleSys* owner) { UsePool(owner, mParticles.size()); }
 
-void ParticleSys::UsePool(ParticleSys* owner, size_t count) {
+void ParticleSys::UsePool(ParticleSys* owner, size_t count, const std::vector<Particle>* records) {
   FreeAllParticles();
   for (Object* referrer : References()) {
     auto* sharer = dynamic_cast<ParticleSys*>(referrer);
     if (sharer && sharer->ParticlesOwner() == this) sharer->mActiveHead = nullptr;
   }
   mParticlesOwner = owner;
-  mParticles.assign(mParticlesOwner.IsSelf() ? count : 0, {});
+  if (!mParticlesOwner.IsSelf()) {
+    mParticles.clear();
+  } else if (records) {
+    mParticles = *records;
+  } else {
+    mParticles.resize(count);
+  }
   mFreeHead = nullptr;
-  for (auto record = mParticles.rbegin(); record != mParticles.rend(); ++record)
+  for (auto record = mParticles.rbegin(); record != mParticles.rend(); ++record) {
+    record->prev = nullptr;
     record->next = std::exchange(mFreeHead, &*record);
+  }
   mEmitCount = 0;
 }
 

@@ -114,8 +114,9 @@ class ParticleSys : public Composite<Animatable, Transformable, Drawable> {
  private:
   static constexpr float kNoFrame = -9999999.0f;
 
-  /// Gives back this system's particles and starts afresh with `owner`'s pool, or with one of its own of `count`.
-  void UsePool(ParticleSys* owner, size_t count);
+  /// Gives back this system's particles and starts afresh with `owner`'s pool, or, as its own owner, with its records
+  /// resized to `count` or replaced by a copy of `records`. Every record of a new pool is free.
+  void UsePool(ParticleSys* owner, size_t count, const std::vector<Particle>* records = nullptr);
   void LoadEmitter(Stream& in, int revision);
 
   void UpdateParticles(float step);
