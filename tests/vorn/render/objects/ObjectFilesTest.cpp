@@ -591,7 +591,9 @@ TEST_F(ObjectFiles, EnvironmentsNameTheirLightsAndKeepAnEmptyPlace) {
   EXPECT_EQ(copy->Lights()[0], own);
   EXPECT_EQ(copy->GetFog().end, 110);
 
+  TakeNotices();
   delete lamp;
+  EXPECT_EQ(TakeNotices(), " already in env\n") << "the empty place is noticed as it goes";
   EXPECT_TRUE(environ->Lights().empty()) << "the deleted light and the empty place both go";
   environ->Draw();
   EXPECT_EQ(Environ::Current(), environ);

@@ -64,7 +64,11 @@ void Environ::Copy(const Object* source, int flags) {
 
 void Environ::Replace(Object* from, Object* to) {
   Drawable::Replace(from, to);
-  AlreadyListed(*this, to);
+  // Each place that already holds the newcomer is noticed, and so, when a light goes, is each empty place.
+  for (const Ref<Light>& entry : mLights) {
+    if (entry.Is(to) || (!entry && !to))
+      DebugNotify(TheDebug, "%s already in %s\n", to ? to->Name().c_str() : "", Name().c_str());
+  }
   mLights.Replace(from, to);
   mLights.Remove(nullptr);
 }
