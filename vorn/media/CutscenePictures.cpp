@@ -1,6 +1,7 @@
 #include "vorn/media/CutscenePictures.h"
 
 #include "host/gfx/Dma.h"
+#include "host/gfx/Graphics.h"
 #include "host/gfx/Packet.h"
 #include "host/kernel/Interrupts.h"
 #include "host/movie/Macroblock.h"
@@ -118,9 +119,18 @@ CutsceneDisplay::CutsceneDisplay()
       mCentreY(mBuffers.draw[0].xyoffset.ofy) {}
 
 void CutsceneDisplay::Clear(uint8_t red, uint8_t green, uint8_t blue) {
-  mBuffers.clearColour = {.r = red, .g = green, .b = blue, .a = 0x80};
-  mBuffers.BeginDrawing(1);
-  mBuffers.BeginDrawing(0);
+  // One fill from the start of frame memory over both field buffers and the texture area behind them, so that no
+  // earlier contents reach the edge of a picture through the filter.
+  constexpr int kPageRows = 32, kRowUnit = 64, kFrameHeight = 2 * kFieldHeight;
+  const auto pages = [](int rows) { return (rows + kPageRows - 1) / kPageRows; };
+  host::gfx::DrawEnvironment whole = host::gfx::DrawEnvironment::Default(
+      {.width = kFieldWidth, .height = kRowUnit * (pages(kFrameHeight) + pages(kFrameHeight / 2))});
+  whole.xyoffset = {};
+  whole.Put();
+  const std::array fill = whole.ClearWrites({.r = red, .g = green, .b = blue, .a = 0});
+  host::gfx::SendToGif(std::array{GifTag::Writes(static_cast<int>(fill.size()), true).Encode()});
+  host::gfx::SendToGif(fill);
+  mBuffers.draw[0].Put();
   mBuffers.Show(0);
 }
 
