@@ -38,8 +38,11 @@ constexpr size_t kUploadQuadwords = kHeadQuadwords + kMaxMacroblocks * kMacroblo
 
 uint64_t Bits(auto fields) { return host::gfx::Pack(fields); }
 
+}  // namespace
+
 /// Writes the packet into `out` and returns the quadwords used.
-size_t BuildPacket(std::span<Quadword> out, host::EeAddress picture, bool drawOnly, int width, int height) {
+size_t CutsceneBuildPicturePacket(std::span<Quadword> out, host::EeAddress picture, bool drawOnly, int width,
+                                  int height) {
   size_t at = 0;
   const auto put = [&](const Quadword& quadword) { out[at++] = quadword; };
   if (!drawOnly) {
@@ -80,8 +83,6 @@ size_t BuildPacket(std::span<Quadword> out, host::EeAddress picture, bool drawOn
   return at;
 }
 
-}  // namespace
-
 bool CutscenePictureQueue::Create() {
   for (int slot = 0; slot < kSlots; ++slot) {
     mPictures[slot] = host::EeBuffer(kPictureBytes);
@@ -107,8 +108,8 @@ bool CutscenePictureQueue::BuildPackets(int width, int height) {
   for (int slot = 0; slot < kSlots; ++slot) {
     for (int drawOnly = 0; drawOnly < 2; ++drawOnly) {
       const host::EeBuffer& packet = mPackets[slot][drawOnly];
-      BuildPacket(host::gfx::QuadwordsAt(packet.Start(), kUploadQuadwords), mPictures[slot].Start(), drawOnly, width,
-                  height);
+      CutsceneBuildPicturePacket(host::gfx::QuadwordsAt(packet.Start(), kUploadQuadwords), mPictures[slot].Start(),
+                                 drawOnly, width, height);
     }
   }
   return true;
@@ -118,13 +119,13 @@ CutsceneDisplay::CutsceneDisplay()
     : mBuffers(host::gfx::Scan::InterlacedFrame, {.width = kFieldWidth, .height = kFieldHeight}),
       mCentreY(mBuffers.draw[0].xyoffset.ofy) {}
 
-void CutsceneDisplay::Clear(uint8_t red, uint8_t green, uint8_t blue) {
+void CutsceneDisplay::ClearScreen(uint8_t red, uint8_t green, uint8_t blue, int width, int height) {
   // One fill from the start of frame memory over both field buffers and the texture area behind them, so that no
   // earlier contents reach the edge of a picture through the filter.
-  constexpr int kPageRows = 32, kRowUnit = 64, kFrameHeight = 2 * kFieldHeight;
+  constexpr int kPageRows = 32, kRowUnit = 64;
   const auto pages = [](int rows) { return (rows + kPageRows - 1) / kPageRows; };
-  host::gfx::DrawEnvironment whole = host::gfx::DrawEnvironment::Default(
-      {.width = kFieldWidth, .height = kRowUnit * (pages(kFrameHeight) + pages(kFrameHeight / 2))});
+  host::gfx::DrawEnvironment whole =
+      host::gfx::DrawEnvironment::Default({.width = width, .height = kRowUnit * (pages(height) + pages(height / 2))});
   whole.xyoffset = {};
   whole.Put();
   const std::array fill = whole.ClearWrites({.r = red, .g = green, .b = blue, .a = 0});
@@ -134,13 +135,13 @@ void CutsceneDisplay::Clear(uint8_t red, uint8_t green, uint8_t blue) {
   mBuffers.Show(0);
 }
 
-void CutsceneDisplay::Start() {
+void CutsceneDisplay::StartDisplay() {
   while (host::WaitVBlank() != 0) {
   }
   mDisplaying = true;
 }
 
-void CutsceneDisplay::OnVBlank(CutscenePictureQueue& queue) {
+void CutsceneDisplay::VBlankHandler(CutscenePictureQueue& queue) {
   const int field = host::CurrentField();
   const int slot = queue.Oldest();
   if (!mDisplaying || slot < 0) return;
@@ -161,6 +162,6 @@ void CutsceneDisplay::OnVBlank(CutscenePictureQueue& queue) {
   }
 }
 
-void CutsceneDisplay::OnGifDone(CutscenePictureQueue& queue) {
+void CutsceneDisplay::GifDmaHandler(CutscenePictureQueue& queue) {
   if (std::exchange(mReleasePending, false)) queue.Release();
 }

@@ -148,14 +148,14 @@ TEST_F(Cutscenes, DrawEvenFieldsHalfALineHigher) {
   ASSERT_TRUE(queue.BuildPackets(kWidth, kHeight));
   queue.Commit();
   CutsceneDisplay display;
-  display.Start();
+  display.StartDisplay();
   // The offset that centres a 240-line field, in sixteenths of a pixel.
   constexpr int kCentred = (2048 - 120) * 16;
   for (const auto& [field, ofy, state] :
        {std::tuple(0, kCentred + 8, SlotState::FirstFieldShown), std::tuple(1, kCentred, SlotState::Free)}) {
     while (host::WaitVBlank() != field) {
     }
-    display.OnVBlank(queue);
+    display.VBlankHandler(queue);
     EXPECT_EQ(host::gfx::Unpack<host::gfx::XyOffset>(host::gfx::PeekRegister(host::gfx::Reg::XyOffset_1)).ofy, ofy)
         << "field " << field;
     EXPECT_EQ(queue.State(0), state) << "field " << field;
@@ -180,7 +180,7 @@ TEST_F(Cutscenes, ClearingFillsBothFieldsAndTheTextureArea) {
     host::gfx::UploadImage(area, stale);
   }
   CutsceneDisplay display;
-  display.Clear(0x10, 0x20, 0x30);
+  display.ClearScreen(0x10, 0x20, 0x30, 640, 480);
   for (const auto& [what, area] : areas) {
     host::Bytes pixels(static_cast<size_t>(area.width * area.height * 4));
     host::gfx::ReadImage(area, pixels);
