@@ -310,8 +310,12 @@ void PsCam::ClipTriangle(int i0, int i1, int i2, std::span<XformedVert> records,
     int all = 0;
     for (int i = 0; i < n; ++i) all |= polygon[i].Flags();
     if (!(all & plane)) continue;
+    // A convex polygon gains at most one corner a plane, so eight corners and the closing copy always fit.
     int count = 0;
-    for (int i = 0; i < n && count + 2 < kClipPolygonSize; ++i) {
+    const auto append = [&](const XformedVert& corner) {
+      if (count < kClipPolygonSize - 1) next[count++] = corner;
+    };
+    for (int i = 0; i < n; ++i) {
       const XformedVert &from = polygon[i], &to = polygon[i + 1];
       const bool fromOut = from.Flags() & plane, toOut = to.Flags() & plane;
       if (fromOut != toOut) {
@@ -324,9 +328,9 @@ void PsCam::ClipTriangle(int i0, int i1, int i2, std::span<XformedVert> records,
           cut = WindowIntersection(from, to, field, shared.windowRect[edge]);
         }
         cut.SetFlags(WindowOutcodes(cut, shared.windowRect));
-        next[count++] = cut;
+        append(cut);
       }
-      if (!toOut) next[count++] = to;
+      if (!toOut) append(to);
     }
     n = count;
     if (n == 0) return;
