@@ -165,6 +165,19 @@ TEST_F(ImageFiles, OnlyBmpIsWritten) {
   const Bytes copy = SysLoadFile("host0:copy.bmp").value();
   EXPECT_EQ(copy.size(), 1078u + 8);
   EXPECT_EQ(Load("bmp", copy), colours);
+
+  // A picture whose rows are longer than its pixels still goes out in rows of a file's own length.
+  ImageDesc wide;
+  wide.Init(nullptr, ImageFormat::Indexed8, false, 3, 2, 12);
+  ASSERT_TRUE(wide.pixels);
+  wide.palette = mImage.palette;
+  for (int y = 0; y < 2; ++y) std::copy_n(mImage.Row(y), 3, wide.Row(y));
+  ASSERT_EQ(SaveImageFile("wide.bmp", wide), ImageError::None);
+  const Bytes written = SysLoadFile("host0:wide.bmp").value();
+  EXPECT_EQ(written.size(), 1078u + 8);
+  EXPECT_EQ(written[2] | written[3] << 8, 1078 + 8) << "the file's size";
+  EXPECT_EQ(written[34] | written[35] << 8, 8) << "the pixels' size";
+  EXPECT_EQ(Load("bmp", written), colours);
 }
 
 }  // namespace
