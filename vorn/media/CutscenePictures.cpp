@@ -1,6 +1,7 @@
 #include "vorn/media/CutscenePictures.h"
 
 #include "host/gfx/Dma.h"
+#include "host/gfx/Graphics.h"
 #include "host/gfx/Packet.h"
 #include "host/kernel/Interrupts.h"
 #include "host/movie/Macroblock.h"
@@ -37,8 +38,11 @@ constexpr size_t kUploadQuadwords = kHeadQuadwords + kMaxMacroblocks * kMacroblo
 
 uint64_t Bits(auto fields) { return host::gfx::Pack(fields); }
 
+}  // namespace
+
 /// Writes the packet into `out` and returns the quadwords used.
-size_t BuildPacket(std::span<Quadword> out, host::EeAddress picture, bool drawOnly, int width, int height) {
+size_t CutsceneBuildPicturePacket(std::span<Quadword> out, host::EeAddress picture, bool drawOnly, int width,
+                                  int height) {
   size_t at = 0;
   const auto put = [&](const Quadword& quadword) { out[at++] = quadword; };
   if (!drawOnly) {
@@ -79,8 +83,6 @@ size_t BuildPacket(std::span<Quadword> out, host::EeAddress picture, bool drawOn
   return at;
 }
 
-}  // namespace
-
 bool CutscenePictureQueue::Create() {
   for (int slot = 0; slot < kSlots; ++slot) {
     mPictures[slot] = host::EeBuffer(kPictureBytes);
@@ -106,8 +108,8 @@ bool CutscenePictureQueue::BuildPackets(int width, int height) {
   for (int slot = 0; slot < kSlots; ++slot) {
     for (int drawOnly = 0; drawOnly < 2; ++drawOnly) {
       const host::EeBuffer& packet = mPackets[slot][drawOnly];
-      BuildPacket(host::gfx::QuadwordsAt(packet.Start(), kUploadQuadwords), mPictures[slot].Start(), drawOnly, width,
-                  height);
+      CutsceneBuildPicturePacket(host::gfx::QuadwordsAt(packet.Start(), kUploadQuadwords), mPictures[slot].Start(),
+                                 drawOnly, width, height);
     }
   }
   return true;
@@ -117,20 +119,29 @@ CutsceneDisplay::CutsceneDisplay()
     : mBuffers(host::gfx::Scan::InterlacedFrame, {.width = kFieldWidth, .height = kFieldHeight}),
       mCentreY(mBuffers.draw[0].xyoffset.ofy) {}
 
-void CutsceneDisplay::Clear(uint8_t red, uint8_t green, uint8_t blue) {
-  mBuffers.clearColour = {.r = red, .g = green, .b = blue, .a = 0x80};
-  mBuffers.BeginDrawing(1);
-  mBuffers.BeginDrawing(0);
+void CutsceneDisplay::ClearScreen(uint8_t red, uint8_t green, uint8_t blue, int width, int height) {
+  // One fill from the start of frame memory over both field buffers and the texture area behind them, so that no
+  // earlier contents reach the edge of a picture through the filter.
+  constexpr int kPageRows = 32, kRowUnit = 64;
+  const auto pages = [](int rows) { return (rows + kPageRows - 1) / kPageRows; };
+  host::gfx::DrawEnvironment whole =
+      host::gfx::DrawEnvironment::Default({.width = width, .height = kRowUnit * (pages(height) + pages(height / 2))});
+  whole.xyoffset = {};
+  whole.Put();
+  const std::array fill = whole.ClearWrites({.r = red, .g = green, .b = blue, .a = 0});
+  host::gfx::SendToGif(std::array{GifTag::Writes(static_cast<int>(fill.size()), true).Encode()});
+  host::gfx::SendToGif(fill);
+  mBuffers.draw[0].Put();
   mBuffers.Show(0);
 }
 
-void CutsceneDisplay::Start() {
+void CutsceneDisplay::StartDisplay() {
   while (host::WaitVBlank() != 0) {
   }
   mDisplaying = true;
 }
 
-void CutsceneDisplay::OnVBlank(CutscenePictureQueue& queue) {
+void CutsceneDisplay::VBlankHandler(CutscenePictureQueue& queue) {
   const int field = host::CurrentField();
   const int slot = queue.Oldest();
   if (!mDisplaying || slot < 0) return;
@@ -151,6 +162,6 @@ void CutsceneDisplay::OnVBlank(CutscenePictureQueue& queue) {
   }
 }
 
-void CutsceneDisplay::OnGifDone(CutscenePictureQueue& queue) {
+void CutsceneDisplay::GifDmaHandler(CutscenePictureQueue& queue) {
   if (std::exchange(mReleasePending, false)) queue.Release();
 }

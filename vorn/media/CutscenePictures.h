@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "host/gfx/DoubleBuffer.h"
 #include "host/memory/Memory.h"
@@ -48,20 +49,27 @@ class CutscenePictureQueue {
   int mCount = 0;
 };
 
+/// Writes the packet of one field for a picture of `width` x `height` at `picture` into `out`: unless `drawOnly`, the
+/// upload of its macroblocks as a texture, then the sprite that stretches it over the field. Returns the quadwords
+/// used.
+size_t CutsceneBuildPicturePacket(std::span<host::gfx::Quadword> out, host::EeAddress picture, bool drawOnly, int width,
+                                  int height);
+
 /// The display of a cutscene, which the vertical-blank and GIF handlers drive while it is on.
 class CutsceneDisplay {
  public:
   CutsceneDisplay();
 
-  /// Fills the frame memory of both buffers and the texture area with one colour, and shows buffer 0.
-  void Clear(uint8_t red, uint8_t green, uint8_t blue);
+  /// Fills the frame memory of both buffers and the texture area with one colour, for a frame of `width` x `height`
+  /// pixels, and shows buffer 0.
+  void ClearScreen(uint8_t red, uint8_t green, uint8_t blue, int width, int height);
   /// Waits for an even field and starts showing pictures.
-  void Start();
-  void End() { mDisplaying = false; }
+  void StartDisplay();
+  void EndDisplay() { mDisplaying = false; }
 
   /// The handlers' bodies.
-  void OnVBlank(CutscenePictureQueue& queue);
-  void OnGifDone(CutscenePictureQueue& queue);
+  void VBlankHandler(CutscenePictureQueue& queue);
+  void GifDmaHandler(CutscenePictureQueue& queue);
 
  private:
   host::gfx::DoubleBuffer mBuffers;

@@ -34,6 +34,8 @@ constexpr uint32_t kReadBlock = 0x10000;
 constexpr int64_t kLeftOver = 5;
 /// Buttons act only once this many pictures have been decoded.
 constexpr int kSkippablePictures = 11;
+/// The frame that the screen is cleared over.
+constexpr int kScreenWidth = 640, kScreenHeight = 480;
 constexpr uint16_t kSkipButtons = host::pad::kCross | host::pad::kStart;
 constexpr int kOpenAttempts = 10;
 /// Passes of the read loop in which the splitter found no room, after which only showing pictures can make room.
@@ -124,7 +126,7 @@ int Decode(Player& player) {
   return 1;
 }
 
-void DecodeThread(Player& player) {
+void CutsceneDecodeThread(Player& player) {
   player.decoder.VideoRing().Reset();
   player.queue.Reset();
   Decode(player);
@@ -143,7 +145,7 @@ void ReadButtons(Player& player) {
 }
 
 void StartShowing(Player& player, bool& started) {
-  player.display.Start();
+  player.display.StartDisplay();
   if (player.withAudio) player.audio->Start();
   started = true;
 }
@@ -190,7 +192,7 @@ void ReadLoop(Player& player) {
          !(player.decoder.IsDrained() && player.queue.Count() == 0)) {
     host::Yield();
   }
-  player.display.End();
+  player.display.EndDisplay();
   if (player.withAudio) player.audio->Stop();
 }
 
@@ -215,7 +217,7 @@ bool Prepare(Player& player, bool withAudio) {
     for (;;) host::Idle();
   });
   player.decodeThread =
-      host::Thread(host::Processor::Ee, "CutsceneDecode", priority, [&player] { DecodeThread(player); });
+      host::Thread(host::Processor::Ee, "CutsceneDecode", priority, [&player] { CutsceneDecodeThread(player); });
   return true;
 }
 
@@ -230,7 +232,7 @@ bool OpenFile(Player& player, const char* name) {
 }
 
 void TearDown(Player& player) {
-  player.display.Clear(0, 0, 0);
+  player.display.ClearScreen(0, 0, 0, kScreenWidth, kScreenHeight);
   player.decodeThread.Terminate();
   player.idleThread.Terminate();
   player.decoder.gifHandler.Remove();
@@ -246,7 +248,7 @@ void PlayCutscene(const char* name, bool withAudio) {
   if (std::strchr(name, ':') && !CutsceneFileExists(name)) return;
   auto player = std::make_unique<Player>();
   host::gfx::ResetGraphics();
-  player->display.Clear(0, 0, 0);
+  player->display.ClearScreen(0, 0, 0, kScreenWidth, kScreenHeight);
   if (!Prepare(*player, withAudio)) {
     CutsceneError("no memory for the cutscene");
     TearDown(*player);
@@ -255,9 +257,9 @@ void PlayCutscene(const char* name, bool withAudio) {
   if (OpenFile(*player, name)) {
     Player& shown = *player;
     player->decoder.vblankHandler =
-        host::InterruptHandler(host::Interrupt::VBlankStart, [&shown] { shown.display.OnVBlank(shown.queue); });
+        host::InterruptHandler(host::Interrupt::VBlankStart, [&shown] { shown.display.VBlankHandler(shown.queue); });
     player->decoder.gifHandler =
-        host::InterruptHandler(host::Interrupt::DmaGif, [&shown] { shown.display.OnGifDone(shown.queue); });
+        host::InterruptHandler(host::Interrupt::DmaGif, [&shown] { shown.display.GifDmaHandler(shown.queue); });
     ReadLoop(*player);
   }
   TearDown(*player);

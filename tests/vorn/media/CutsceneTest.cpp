@@ -148,17 +148,47 @@ TEST_F(Cutscenes, DrawEvenFieldsHalfALineHigher) {
   ASSERT_TRUE(queue.BuildPackets(kWidth, kHeight));
   queue.Commit();
   CutsceneDisplay display;
-  display.Start();
+  display.StartDisplay();
   // The offset that centres a 240-line field, in sixteenths of a pixel.
   constexpr int kCentred = (2048 - 120) * 16;
   for (const auto& [field, ofy, state] :
        {std::tuple(0, kCentred + 8, SlotState::FirstFieldShown), std::tuple(1, kCentred, SlotState::Free)}) {
     while (host::WaitVBlank() != field) {
     }
-    display.OnVBlank(queue);
+    display.VBlankHandler(queue);
     EXPECT_EQ(host::gfx::Unpack<host::gfx::XyOffset>(host::gfx::PeekRegister(host::gfx::Reg::XyOffset_1)).ofy, ofy)
         << "field " << field;
     EXPECT_EQ(queue.State(0), state) << "field " << field;
+  }
+}
+
+TEST_F(Cutscenes, ClearingFillsBothFieldsAndTheTextureArea) {
+  // The texture area, 768 pixels wide behind both field buffers, where pictures are uploaded.
+  constexpr int kTextureBlock = 0x1800, kTextureWidthUnits = 12;
+  const struct {
+    const char* what;
+    host::gfx::ImageArea area;
+  } areas[] = {
+      {"field 0", {.block = 0, .bufferWidth = 10, .x = 600, .y = 200, .width = 40, .height = 40}},
+      {"field 1", {.block = 0, .bufferWidth = 10, .x = 0, .y = 300, .width = 40, .height = 40}},
+      {"texture corner", {.block = kTextureBlock, .bufferWidth = kTextureWidthUnits, .width = 32, .height = 32}},
+      {"texture far edge",
+       {.block = kTextureBlock, .bufferWidth = kTextureWidthUnits, .x = 704, .y = 448, .width = 64, .height = 32}},
+  };
+  for (const auto& [what, area] : areas) {
+    host::Bytes stale(static_cast<size_t>(area.width * area.height * 4), 0x5A);
+    host::gfx::UploadImage(area, stale);
+  }
+  CutsceneDisplay display;
+  display.ClearScreen(0x10, 0x20, 0x30, 640, 480);
+  for (const auto& [what, area] : areas) {
+    host::Bytes pixels(static_cast<size_t>(area.width * area.height * 4));
+    host::gfx::ReadImage(area, pixels);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+      ASSERT_THAT(std::vector<uint8_t>(pixels.begin() + i, pixels.begin() + i + 3),
+                  testing::ElementsAre(0x10, 0x20, 0x30))
+          << what << " at pixel " << i / 4;
+    }
   }
 }
 

@@ -18,9 +18,9 @@ void ConsoleBackEnd::Start() {
   PsMat::Init();
   PsCam::Init();
   PsEnviron::Init(*PsCam::DefaultCam(), *PsCam::DefaultCam());
-  SetCreateHook<Mesh, PsMesh>();
-  SetCreateHook<MultiMesh, PsMultiMesh>();
-  SetCreateHook<ParticleSys, PsParticleSys>();
+  PsMesh::Init();
+  PsMultiMesh::Init();
+  PsParticleSys::Init();
 }
 
 void ConsoleBackEnd::Stop() {

@@ -189,26 +189,30 @@ int PsCam::TransformParticles(std::span<XformedVert> out, int mode, const Partic
   const Vector scale = ColourScale();
   const Screen& screen = shared.guardScreen;
   int written = 0;
+  struct Projected {
+    float inverse, x, y;
+  };
   const auto project = [&](const Vector3& position, Vector colour, XformedVert& record) {
     const Vector q = ToGfx(position, 1) * shared.guardWorldClip;
     const float inverse = Divide(1, q.w);
+    const float x = q.x * inverse * screen.scale.x + screen.offset.x;
+    const float y = q.y * inverse * screen.scale.y + screen.offset.y;
     record.rgba = Colour(colour, scale);
     record.st = Quadword::OfFloats(0, 0, inverse, 0);
     record.SetFlags(ClipFlags(q));
-    record.xyzf =
-        Sixteenths(q.x * inverse * screen.scale.x + screen.offset.x, q.y * inverse * screen.scale.y + screen.offset.y,
-                   q.z * inverse * screen.scale.z + screen.offset.z, 0);
-    return inverse;
+    record.xyzf = Sixteenths(x, y, q.z * inverse * screen.scale.z + screen.offset.z, 0);
+    return Projected{inverse, x, y};
   };
   for (const Particle* particle = first; particle && written + 2 <= std::ssize(out); particle = particle->next) {
     XformedVert head;
-    const float inverse = project(particle->pos, ToGfx(particle->col), head);
+    const Projected centre = project(particle->pos, ToGfx(particle->col), head);
     if (head.Flags() & kVuClipFlags) continue;
     if (mode == static_cast<int>(ParticleSys::Mode::Sprite)) {
-      const float half = particle->size * 0.5f;
+      // The corners are placed from the unrounded centre, so a sprite stays symmetric about it.
+      const float inverse = centre.inverse, half = particle->size * 0.5f;
       const float hx = shared.spritePixelScale.x * inverse * half, hy = shared.spritePixelScale.y * inverse * half;
       const float s = gfx::kSubpixels;
-      const float x = static_cast<float>(head.xyzf.Int(0)) / s, y = static_cast<float>(head.xyzf.Int(1)) / s;
+      const float x = centre.x, y = centre.y;
       XformedVert corner = head;
       corner.st = Quadword::OfFloats(0, 0, 0, 0);
       corner.xyzf.word[0] = static_cast<uint32_t>(ToInt((x - hx) * s));
@@ -306,8 +310,12 @@ void PsCam::ClipTriangle(int i0, int i1, int i2, std::span<XformedVert> records,
     int all = 0;
     for (int i = 0; i < n; ++i) all |= polygon[i].Flags();
     if (!(all & plane)) continue;
+    // A convex polygon gains at most one corner a plane, so eight corners and the closing copy always fit.
     int count = 0;
-    for (int i = 0; i < n && count + 2 < kClipPolygonSize; ++i) {
+    const auto append = [&](const XformedVert& corner) {
+      if (count < kClipPolygonSize - 1) next[count++] = corner;
+    };
+    for (int i = 0; i < n; ++i) {
       const XformedVert &from = polygon[i], &to = polygon[i + 1];
       const bool fromOut = from.Flags() & plane, toOut = to.Flags() & plane;
       if (fromOut != toOut) {
@@ -320,9 +328,9 @@ void PsCam::ClipTriangle(int i0, int i1, int i2, std::span<XformedVert> records,
           cut = WindowIntersection(from, to, field, shared.windowRect[edge]);
         }
         cut.SetFlags(WindowOutcodes(cut, shared.windowRect));
-        next[count++] = cut;
+        append(cut);
       }
-      if (!toOut) next[count++] = to;
+      if (!toOut) append(to);
     }
     n = count;
     if (n == 0) return;

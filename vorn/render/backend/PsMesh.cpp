@@ -97,6 +97,8 @@ int PsMesh::Batch::Entry(int i) const {
   return static_cast<int>(indices[i / kEntriesPerQuadword].word[i % kEntriesPerQuadword / 2] >> (i % 2 * 16) & 0xFFFF);
 }
 
+void PsMesh::Init() { SetCreateHook<Mesh, PsMesh>(); }
+
 std::span<XformedVert, PsMesh::kTransformBufferSize> PsMesh::TransformBuffer() {
   static std::array<XformedVert, kTransformBufferSize> buffer{};
   return buffer;

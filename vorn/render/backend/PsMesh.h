@@ -41,6 +41,9 @@ class PsMesh : public Mesh {
 
   explicit PsMesh(const ZuStr& name) : Object(name), Mesh(name) {}
 
+  /// Makes every mesh created by class from now on a console mesh.
+  static void Init();
+
   static std::span<XformedVert, kTransformBufferSize> TransformBuffer();
 
   bool DrawShowing() override;

@@ -25,6 +25,8 @@ int InstancesAt(const PsMesh::Batch& batch) {
 
 }  // namespace
 
+void PsMultiMesh::Init() { SetCreateHook<MultiMesh, PsMultiMesh>(); }
+
 bool PsMultiMesh::CanSendInstances() const {
   const Mesh* mesh = GetMesh();
   if (!mesh) return false;

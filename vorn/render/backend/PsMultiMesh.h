@@ -19,6 +19,9 @@ class PsMultiMesh : public MultiMesh {
 
   explicit PsMultiMesh(const ZuStr& name) : Object(name), MultiMesh(name) {}
 
+  /// Makes every multi-mesh created by class from now on a console one.
+  static void Init();
+
   bool DrawShowing() override;
   /// Whether the mesh's first face batch fits the instanced program, with room for one instance a packet.
   bool CanSendInstances() const;

@@ -43,6 +43,8 @@ Quadword Codes(uint32_t unpack) { return {{vif::kNop, vif::kNop, vif::kNop, unpa
 
 }  // namespace
 
+void PsParticleSys::Init() { SetCreateHook<ParticleSys, PsParticleSys>(); }
+
 bool PsParticleSys::DrawShowing() {
   Ps& ps = Ps::Device();
   ++ps.FrameStats().draws;

@@ -16,6 +16,9 @@ class PsParticleSys : public ParticleSys {
 
   explicit PsParticleSys(const ZuStr& name) : Object(name), ParticleSys(name) {}
 
+  /// Makes every particle system created by class from now on a console one.
+  static void Init();
+
   bool DrawShowing() override;
 
  private:

@@ -195,5 +195,39 @@ TEST_F(ConsoleState, AFullScreenCameraSetsTheGuardBandScissorAndScreen) {
   EXPECT_EQ(fallback->WorldXfm().pos, (Vector3{0, -150, 0}));
 }
 
+TEST_F(ConsoleState, ATriangleCutByTheNearPlaneAndAllFourWindowEdgesKeepsItsEightCorners) {
+  mPs.Deinit();
+  mPs.Init(640, 448, 16, std::make_unique<Rnd::ConsoleBackEnd>());
+  auto* cam = Make<Rnd::Cam>("full");
+  cam->UpdateWorldXfm();
+  cam->DrawShowing();
+  const Rnd::PsCam::Shared& shared = Rnd::PsCam::GetShared();
+  const float nearClip = shared.nearClip;
+  // Corners by their offset from the window's centre in pixels and their depth w. Cut at the near plane, the triangle
+  // leaves a four-sided shape with one corner beyond each edge of the 640 x 448 window, so each edge adds one corner.
+  const auto record = [&](float dx, float dy, float w, int flags) {
+    Rnd::XformedVert v;
+    v.st = gfx::Quadword::OfFloats(0, 0, 1 / w, 0);
+    v.rgba = gfx::Quadword::OfInts(255, 255, 255, 128);
+    v.xyzf = gfx::Quadword::OfInts(static_cast<int>((2048 + dx) * 16), static_cast<int>((2048 + dy) * 16), 0, 0);
+    v.SetFlags(flags);
+    return v;
+  };
+  std::array<Rnd::XformedVert, 3 + 8> records{};
+  records[0] = record(1206, 696, nearClip / 2, Rnd::PsCam::kBeforeNear);
+  records[1] = record(-398, 0, 2 * nearClip, 0);
+  records[2] = record(0, -348, 2 * nearClip, 0);
+  int used = 3;
+  const int splitBefore = mPs.FrameStats().splitTris;
+  Rnd::PsCam::ClipTriangle(0, 1, 2, records, used);
+  EXPECT_EQ(mPs.FrameStats().splitTris, splitBefore + 1);
+  ASSERT_EQ(used, 11);
+  const auto& window = shared.windowRect;
+  for (int i = 3; i < used; ++i) {
+    EXPECT_THAT(records[i].xyzf.Int(0), testing::AllOf(testing::Ge(window[0] - 1), testing::Le(window[1] + 1))) << i;
+    EXPECT_THAT(records[i].xyzf.Int(1), testing::AllOf(testing::Ge(window[2] - 1), testing::Le(window[3] + 1))) << i;
+  }
+}
+
 }  // namespace
 }  // namespace test

@@ -96,6 +96,68 @@ TEST_F(ImageFiles, ATransparentIndexBecomesTheKey) {
   EXPECT_EQ(mImage.key, 1u);
 }
 
+/// Codes of `bits` bits each, packed from the lowest bit up, as one data sub-block and its terminator.
+Bytes GifCodes(std::initializer_list<int> codes, int bits) {
+  Bytes data;
+  int used = 0;
+  for (const int code : codes) {
+    for (int i = 0; i < bits; ++i, ++used) {
+      if (used % 8 == 0) data.push_back(0);
+      data.back() |= static_cast<uint8_t>((code >> i & 1) << used % 8);
+    }
+  }
+  return Bytes{static_cast<uint8_t>(data.size())} + data + Bytes{0};
+}
+
+TEST_F(ImageFiles, GifImagesFollowTheirInterlaceTheirTableAndTheirDelays) {
+  // Eight rows of one pixel each, the k-th stored row holding index k; a clear before every code keeps them at four
+  // bits.
+  constexpr int kClear = 8, kEnd = 9;
+  const Bytes rows =
+      Bytes{3} +
+      GifCodes({kClear, 0, kClear, 1, kClear, 2, kClear, 3, kClear, 4, kClear, 5, kClear, 6, kClear, 7, kEnd}, 4);
+  Bytes localTable;
+  for (uint8_t i = 0; i < 8; ++i) localTable = localTable + Bytes{static_cast<uint8_t>(10 * i), 0, 0};
+  const Bytes delay = {0x21, 0xF9, 4, 0, 7, 0, 0, 0};
+  const Bytes file = Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 8, 0, 0, 0, 0} + delay +
+                     Bytes{0x2C, 0, 0, 0, 0, 1, 0, 8, 0, 0xC2} + localTable + rows + delay +
+                     Bytes{0x2C, 0, 0, 2, 0, 1, 0, 8, 0, 0} + rows + Bytes{0x3B};
+  ASSERT_TRUE(SysSaveFile("host0:anim.gif", file.data(), file.size()));
+  ImageError error;
+  const std::unique_ptr<AGfxFile> reader = AGfxFile::Open("host0:anim.gif", error, true);
+  ASSERT_TRUE(reader);
+  ASSERT_EQ(reader->ReadHeader(), ImageError::None);
+
+  const auto column = [](const ImageDesc& image) {
+    std::vector<int> indices;
+    for (int y = 0; y < image.height; ++y) indices.push_back(image.Row(y)[0]);
+    return indices;
+  };
+  const struct {
+    std::vector<int> rows;
+    int top;
+    int64_t displayTime;
+  } images[] = {{{0, 4, 2, 5, 1, 6, 3, 7}, 0, 70}, {{0, 1, 2, 3, 4, 5, 6, 7}, 2, 140}};
+  for (const auto& expected : images) {
+    ImageDesc image;
+    bool done = true;
+    ASSERT_EQ(reader->ReadImage(image, done), ImageError::None);
+    ASSERT_FALSE(done);
+    EXPECT_EQ(column(image), expected.rows);
+    EXPECT_EQ(reader->ImageRect().top, expected.top);
+    EXPECT_EQ(reader->DisplayTime(), expected.displayTime);
+    // The local table of the first image serves the second, which brings none.
+    ASSERT_TRUE(image.palette);
+    EXPECT_EQ(image.palette->count, 8);
+    EXPECT_EQ(image.palette->colours[3], 0xFF00001Eu);
+  }
+  ImageDesc none;
+  bool done = false;
+  EXPECT_EQ(reader->ReadImage(none, done), ImageError::None);
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(none.pixels);
+}
+
 TEST_F(ImageFiles, OnlyBmpIsWritten) {
   const Colours colours = Load("bmp", Bmp(8, 0, {1, 0, 1, 0, 0, 1, 0, 0}));
   EXPECT_EQ(SaveImageFile("copy.tga", mImage), ImageError::CannotWrite);
@@ -103,6 +165,19 @@ TEST_F(ImageFiles, OnlyBmpIsWritten) {
   const Bytes copy = SysLoadFile("host0:copy.bmp").value();
   EXPECT_EQ(copy.size(), 1078u + 8);
   EXPECT_EQ(Load("bmp", copy), colours);
+
+  // A picture whose rows are longer than its pixels still goes out in rows of a file's own length.
+  ImageDesc wide;
+  wide.Init(nullptr, ImageFormat::Indexed8, false, 3, 2, 12);
+  ASSERT_TRUE(wide.pixels);
+  wide.palette = mImage.palette;
+  for (int y = 0; y < 2; ++y) std::copy_n(mImage.Row(y), 3, wide.Row(y));
+  ASSERT_EQ(SaveImageFile("wide.bmp", wide), ImageError::None);
+  const Bytes written = SysLoadFile("host0:wide.bmp").value();
+  EXPECT_EQ(written.size(), 1078u + 8);
+  EXPECT_EQ(written[2] | written[3] << 8, 1078 + 8) << "the file's size";
+  EXPECT_EQ(written[34] | written[35] << 8, 8) << "the pixels' size";
+  EXPECT_EQ(Load("bmp", written), colours);
 }
 
 }  // namespace
