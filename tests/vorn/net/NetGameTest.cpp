@@ -31,7 +31,7 @@ class Hub {
    public:
     Link(Hub& hub, int index) : mHub(hub), mIndex(index) {}
 
-    void ConnectGame(LobbyDataReceiver* receiver, const ConnectionInfo&, bool, int) override {
+    void ConnectGame(DataReceiver* receiver, const ConnectionInfo&, bool, int) override {
       this->receiver = receiver;
       mHub.mConnecting.push_back(mIndex);
     }
@@ -47,7 +47,7 @@ class Hub {
     int GetAccountId() const override { return 100 + mIndex; }
     bool HasJexError() const override { return false; }
 
-    LobbyDataReceiver* receiver = nullptr;
+    DataReceiver* receiver = nullptr;
     bool cut = false;
 
    private:
@@ -59,7 +59,7 @@ class Hub {
 
   void Deliver() {
     for (const int index : std::exchange(mConnecting, {})) {
-      if (LobbyDataReceiver* receiver = mLinks[index]->receiver) receiver->Receive(GSConnectResultMsg(0));
+      if (DataReceiver* receiver = mLinks[index]->receiver) receiver->Receive(GSConnectResultMsg(0));
     }
     for (const Datagram& datagram : std::exchange(mInFlight, {})) {
       for (const auto& link : mLinks) {
