@@ -88,13 +88,10 @@ void Packet::Load(IBStream& in) {
   to = header.TakeSigned(6);
 }
 
-PlayerRef::PlayerRef(Player* player) : mPlayer(player), mResolved(true), mId(player ? player->GetId() : -1) {}
+PlayerRef::PlayerRef(Player* player) : mPlayer(player), mId(player ? player->GetId() : -1) {}
 
 Player* PlayerRef::Get() const {
-  if (!mResolved) {
-    mPlayer = mId == -1 ? nullptr : Player::FindById(mId);
-    mResolved = true;
-  }
+  if (!mPlayer && mId != -1) mPlayer = Player::FindById(mId);
   return mPlayer;
 }
 

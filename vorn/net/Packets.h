@@ -57,14 +57,13 @@ class PlayerRef {
     return ref;
   }
 
-  /// Null for none and for an id that no player of the game holds.
+  /// Null for none and for an id that no player of the game holds yet; a null is looked up again at the next call.
   Player* Get() const;
   int Id() const { return mId; }
-  void SetId(int id) { mId = id, mPlayer = nullptr, mResolved = false; }
+  void SetId(int id) { mId = id, mPlayer = nullptr; }
 
  private:
   mutable Player* mPlayer = nullptr;
-  mutable bool mResolved = false;
   int mId = -1;
 };
 

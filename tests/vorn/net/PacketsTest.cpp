@@ -146,6 +146,16 @@ TEST(Packets, ACripplerNamesItsVictimsByIdAndFindsThemWhenAsked) {
   EXPECT_EQ(read.GetVictim(1), nullptr);
   EXPECT_EQ(read.player.Get(), nullptr);
   EXPECT_EQ(Saved(sent).size(), 2u + 4 + 4 + 2 * 4);
+
+  // A victim whose player does not exist yet is found once it does.
+  struct Late : Player {
+    Late() : Player(3, "p", "p") {}
+  };
+  CripplePacket early;
+  early.victims = {PlayerRef::ById(3)};
+  EXPECT_EQ(early.GetVictim(0), nullptr);
+  const Late late;
+  EXPECT_EQ(early.GetVictim(0), &late);
 }
 
 TEST(Packets, JoiningAndControlPacketsCarryTheirFields) {
