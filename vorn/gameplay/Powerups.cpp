@@ -100,9 +100,7 @@ class EffectPowerup : public Powerup {
   PowerupType Type() const override { return mType; }
   bool Deploy(int track, int bar, Player& deployer, const PlayContext&) override {
     deployer.Send(JamEffectMsg(bar, track, mType, &deployer));
-    JamEffectPacket packet;
-    packet.b = bar, packet.tr = track, packet.player = PlayerRef(&deployer), packet.type = static_cast<int>(mType);
-    deployer.Send(packet);
+    deployer.Send(JamEffectPacket(track, bar, static_cast<int>(mType), &deployer));
     return true;
   }
 

@@ -1,10 +1,8 @@
 #include "vorn/net/NetGame.h"
 
 #include <cstring>
-#include <iterator>
 #include <ostream>
 
-#include "host/base/Bytes.h"
 #include "vorn/core/RendererBase.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/MenuMsgs.h"
@@ -14,13 +12,12 @@
 #include "vorn/core/time/Timer.h"
 #include "vorn/game/GameManager.h"
 #include "vorn/menu/MetaGameWorld.h"
-#include "vorn/net/FixedFields.h"
 #include "vorn/net/NetManager.h"
 
 /// The filtering of one outgoing launch-room line.
-class NetGame::ChatTask : public TextFilteredTask {
+class NetGame::LaunchpadChatTask : public TextFilteredTask {
  public:
-  ChatTask(NetGame& owner, const ZuStr& name) : mOwner(owner), mName(name) {}
+  LaunchpadChatTask(NetGame& owner, const ZuStr& name) : mOwner(owner), mName(name) {}
 
   void OnFiltered(const ZuStr& text) override {
     mOwner.mFilterTasks.Done(*this);
@@ -149,7 +146,7 @@ std::unique_ptr<Packet> NetGame::Decode(int sender, const uint8_t* data, int len
   const std::unique_ptr<Message> model = MessageRegistry::Create(packet->TypeId());
   const auto* expected = model ? dynamic_cast<const Packet*>(model.get()) : nullptr;
   if (!expected || expected->recipient != packet->recipient) return nullptr;
-  packet->from = sender;
+  packet->SetFrom(sender);
   if (packet->routing == Packet::Routing::ToOne && packet->to != mClient.GetClientIndex()) return nullptr;
   message.release();
   return std::unique_ptr<Packet>(packet);
@@ -214,7 +211,7 @@ void NetGame::SetConnected(bool connected) {
 }
 
 void NetGame::SendLaunchpadChat(const ZuStr& name, const ZuStr& text) {
-  RefPtr<ChatTask> task = MakeRef<ChatTask>(*this, name);
+  RefPtr<LaunchpadChatTask> task = MakeRef<LaunchpadChatTask>(*this, name);
   mFilterTasks.Submit(*task, text);
   mChat.Add(name, mMyClient, text);
 }
@@ -229,37 +226,4 @@ void NetGame::SendToMenus(Message& message) {
 void NetGame::SenderMsgSink::OnMsg(Message& message) {
   if (message.TypeId() < kLowestPacket - 1 || message.TypeId() > kHighestPacket) return;
   if (auto* packet = dynamic_cast<Packet*>(&message)) mOwner.SendPacket(*packet);
-}
-
-namespace {
-
-void PrintAddress(std::ostream& out, const NetworkAddress& address) {
-  if (address.AddressType != 0) out << FieldText(address.Address).View() << ':' << address.Port << '/';
-  static const char* const names[] = {"none", "external", "internal", "NAT"};
-  if (address.AddressType >= 0 && address.AddressType < static_cast<int32_t>(std::size(names))) {
-    out << names[address.AddressType];
-  } else {
-    out << "UNKNOWN " << address.AddressType;
-  }
-}
-
-}  // namespace
-
-void PrintConnectInfo(std::ostream& out, const ConnectionInfo& info) {
-  static const char* const kinds[] = {"none", "tcp", "udp"};
-  out << '[';
-  if (info.Kind >= 0 && info.Kind < static_cast<int32_t>(std::size(kinds))) {
-    out << kinds[info.Kind];
-  } else {
-    out << "UNKNOWN " << info.Kind;
-  }
-  out << " {";
-  PrintAddress(out, info.Address0);
-  out << ' ';
-  PrintAddress(out, info.Address1);
-  out << "}\n world " << info.WorldId << " session '' access ''\n serverkey < ";
-  for (int word = 0; word < 16; ++word) {
-    out << host::LoadScalar<uint32_t>(info.ServerPublicKey + word * 4) << ' ';
-  }
-  out << ">]";
 }

@@ -25,9 +25,6 @@
 
 class GameManager;
 
-/// What the lobby client calls with game data and connection events.
-using DataReceiver = LobbyDataReceiver;
-
 class NetGame : public DataReceiver {
  public:
   static constexpr int kSlots = 4;
@@ -137,7 +134,7 @@ class NetGame : public DataReceiver {
    public:
     void OnMsg(Message& message) override { Send(message); }
   };
-  class ChatTask;
+  class LaunchpadChatTask;
 
   void ClearPlayers();
 
@@ -159,6 +156,3 @@ class NetGame : public DataReceiver {
   int mPendingStatus = kStatusNew;
   FilterTaskSet mFilterTasks;
 };
-
-/// The text form of a connection record, keys masked.
-void PrintConnectInfo(std::ostream& out, const ConnectionInfo& info);

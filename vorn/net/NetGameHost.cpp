@@ -45,9 +45,8 @@ void NetGameHost::OnMsg(Message& message) {
 }
 
 void NetGameHost::Deny(int client, int reason) {
-  SPJoinDenyPacket deny;
-  deny.to = client;
-  deny.reason = reason;
+  SPJoinDenyPacket deny(reason);
+  deny.SetTo(client);
   SendPacket(deny);
 }
 
@@ -67,12 +66,8 @@ void NetGameHost::OnJoinRequest(const PSJoinRequestPacket& request) {
   auto player = std::make_unique<PlayerInfo>(slot, SlotColour(slot), request.appearance, joiner);
   player->value = request.value;
 
-  SPJoinAcceptPacket accept;
-  accept.to = joiner;
-  accept.plid = slot;
-  accept.params = GetGameParams();
-  accept.clr = SlotColour(slot);
-  accept.appearance = request.appearance;
+  SPJoinAcceptPacket accept(slot, GetGameParams(), SlotColour(slot), request.appearance);
+  accept.SetTo(joiner);
   for (const auto& other : GetPlayers()) {
     if (other && other->console != joiner) accept.AddPlayerInfo(*other);
   }
@@ -96,9 +91,7 @@ void NetGameHost::OnLoadLevel(const BSLoadLevelPacket& packet) {
   // Only this console's game manager orders a level.
   if (packet.from != GetMyClientIndex()) return;
   SetGameParams(packet.params);
-  SCLoadLevelPacket load;
-  load.params = GetGameParams();
-  SendPacket(load);
+  SendPacket(SCLoadLevelPacket(GetGameParams()));
 }
 
 void NetGameHost::OnClientStatus(const CSClientStatusPacket& packet) {
@@ -124,24 +117,21 @@ void NetGameHost::Launch() {
   std::iota(tracks.begin(), tracks.end(), 0);
   for (int i = count - 1; i >= 1; --i) std::swap(tracks[i], tracks[SharedRand.Range(0, i + 1)]);
 
-  SCAllPlayersInfoPacket info;
   const GameParams* managerParams = Manager() ? Manager()->GetGameParams() : nullptr;
-  info.value = managerParams ? managerParams->powerupseed : 0;
+  SCAllPlayersInfoPacket info(managerParams ? managerParams->powerupseed : 0);
   int k = 0;
   for (const auto& player : Players()) {
     if (!player || k >= count) continue;
     player->status2 = 0;
     player->startTrack = tracks[k++];
-    info.players.emplace_back(player->id, player->startTrack);
+    info.Add(player->id, player->startTrack);
   }
   SendPacket(info);
   if (Manager()) Manager()->StartNetLaunch();
 }
 
 void NetGameHost::Boot(int accountId) {
-  SCBootPacket boot;
-  boot.player = accountId;
-  SendPacket(boot);
+  SendPacket(SCBootPacket(accountId));
   int client = -1;
   bool found = false;
   for (const auto& player : GetPlayers()) {

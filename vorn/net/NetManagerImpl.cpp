@@ -26,13 +26,6 @@ constexpr int kChatroomNameText = 1067;
 
 GameManager* Manager() { return TheApp().GetGameManager(); }
 
-/// The results that the screens wait for.
-void PostToMenus(Message& message) {
-  GameManager* manager = Manager();
-  MetaGameWorld* menus = manager ? manager->GetMetaGameWorld() : nullptr;
-  if (menus && menus->GetRenderer()) menus->GetRenderer()->Receive(message);
-}
-
 }  // namespace
 
 NetManagerImpl::NetManagerImpl(const VornAppearance& appearance, const ZuStr& endpoint)
@@ -146,7 +139,7 @@ void NetManagerImpl::OnMsg(Message& message) {
     case LobbyAnnouncementListResultMsg::kTypeId:
     case LSCreateChatroomResultMsg::kTypeId:
     case LSChangedChatroomResultMsg::kTypeId:
-      PostToMenus(message);
+      NetPostToMenus(message);
       break;
     case HostGameResultMsg::kTypeId:
       CreateHostSession(message);

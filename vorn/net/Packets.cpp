@@ -40,8 +40,15 @@ void PrintPlayer(const PlayerRef& player, std::ostream& out) {
   if (Player* who = player.Get()) {
     out << *who;
   } else {
-    out << "[no-player]";
+    out << "[no player]";
   }
+}
+
+/// A player packed into a bit group is looked up as the packet arrives; one sent as a whole number waits until it is
+/// first used.
+void TakePlayer(PlayerRef& player, int32_t id) {
+  player.SetId(id);
+  player.Get();
 }
 
 OBStream& operator<<(OBStream& out, const PlayerRef& player) { return out << int32_t{player.Id()}; }
@@ -81,13 +88,10 @@ void Packet::Load(IBStream& in) {
   to = header.TakeSigned(6);
 }
 
-PlayerRef::PlayerRef(Player* player) : mPlayer(player), mResolved(true), mId(player ? player->GetId() : -1) {}
+PlayerRef::PlayerRef(Player* player) : mPlayer(player), mId(player ? player->GetId() : -1) {}
 
 Player* PlayerRef::Get() const {
-  if (!mResolved) {
-    mPlayer = mId == -1 ? nullptr : Player::FindById(mId);
-    mResolved = true;
-  }
+  if (!mPlayer && mId != -1) mPlayer = Player::FindById(mId);
   return mPlayer;
 }
 
@@ -161,23 +165,23 @@ void SCAllPlayersInfoPacket::Load(IBStream& in) {
   for (auto& [slot, track] : players) in >> slot >> track;
 }
 
-template <class Self, int Id, MessageName ClassName>
-void ParamsPacket<Self, Id, ClassName>::Print(std::ostream& out) const {
+template <class Self, int Id, MessageName ClassName, class Base>
+void ParamsPacket<Self, Id, ClassName, Base>::Print(std::ostream& out) const {
   Packet::Print(out);
   out << params;
 }
-template <class Self, int Id, MessageName ClassName>
-void ParamsPacket<Self, Id, ClassName>::Save(OBStream& out) const {
+template <class Self, int Id, MessageName ClassName, class Base>
+void ParamsPacket<Self, Id, ClassName, Base>::Save(OBStream& out) const {
   Packet::Save(out);
   params.Save(out);
 }
-template <class Self, int Id, MessageName ClassName>
-void ParamsPacket<Self, Id, ClassName>::Load(IBStream& in) {
+template <class Self, int Id, MessageName ClassName, class Base>
+void ParamsPacket<Self, Id, ClassName, Base>::Load(IBStream& in) {
   Packet::Load(in);
   params.Load(in);
 }
-template struct ParamsPacket<BSLoadLevelPacket, 609, "BSLoadLevelPacket">;
-template struct ParamsPacket<SCLoadLevelPacket, 610, "SCLoadLevelPacket">;
+template struct ParamsPacket<BSLoadLevelPacket, 609, "BSLoadLevelPacket", ToHostPacket>;
+template struct ParamsPacket<SCLoadLevelPacket, 610, "SCLoadLevelPacket", ToAllGameControllersPacket>;
 
 void SCStartPlayingPacket::Save(OBStream& out) const {
   Packet::Save(out);
@@ -355,7 +359,7 @@ void SetOwnerPacket::Save(OBStream& out) const {
 void SetOwnerPacket::Load(IBStream& in) {
   Packet::Load(in);
   BitGroup<4> group(in);
-  owner.SetId(group.TakeSigned(kPlayerIdBits));
+  TakePlayer(owner, group.TakeSigned(kPlayerIdBits));
   tr = group.TakeSigned(kTrackBits);
   b = static_cast<int>(group.Take(16));
   pts = group.TakeSigned(9);
@@ -380,25 +384,25 @@ void NeutralizePacket::Load(IBStream& in) {
 
 CripplePacket::CripplePacket(Player* player, const std::vector<Player*>& victims) : CripplePacket() {
   this->player = PlayerRef(player);
-  for (Player* victim : victims) this->victims.push_back(victim ? victim->GetId() : -1);
+  for (Player* victim : victims) this->victims.emplace_back(victim);
 }
 void CripplePacket::Print(std::ostream& out) const {
   Packet::Print(out);
   // Players by id: an object's address means nothing on another console.
   out << player.Id() << " (";
-  for (int victim : victims) out << victim << ' ';
+  for (const PlayerRef& victim : victims) out << victim.Id() << ' ';
   out << ')';
 }
 void CripplePacket::Save(OBStream& out) const {
   Packet::Save(out);
   out << player << static_cast<int32_t>(victims.size());
-  for (int victim : victims) out << victim;
+  for (const PlayerRef& victim : victims) out << victim;
 }
 void CripplePacket::Load(IBStream& in) {
   Packet::Load(in);
   in >> player;
   victims.resize(in.ReadCount(4));
-  for (int& victim : victims) in >> victim;
+  for (PlayerRef& victim : victims) in >> victim;
 }
 
 void AutocatchPacket::Print(std::ostream& out) const {
@@ -462,7 +466,7 @@ void PlayerUpdatePacket::Save(OBStream& out) const {
 void PlayerUpdatePacket::Load(IBStream& in) {
   Packet::Load(in);
   BitGroup<4> group(in);
-  player.SetId(group.TakeSigned(kPlayerIdBits));
+  TakePlayer(player, group.TakeSigned(kPlayerIdBits));
   reg = static_cast<float>(group.Take(8)) / 255;
   btn = static_cast<int>(group.Take(2)) - 1;
   trk = group.TakeSigned(kTrackBits);
@@ -490,7 +494,7 @@ void JamEffectPacket::Load(IBStream& in) {
   BitGroup<4> group(in);
   b = static_cast<int>(group.Take(16));
   tr = group.TakeSigned(kTrackBits);
-  player.SetId(group.TakeSigned(kPlayerIdBits));
+  TakePlayer(player, group.TakeSigned(kPlayerIdBits));
   type = group.TakeSigned(5);
 }
 

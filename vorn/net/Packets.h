@@ -29,6 +29,11 @@ class Packet : public Message {
   Packet(Routing routing, Recipient recipient, GameDelivery mode)
       : routing(routing), recipient(recipient), mode(mode) {}
 
+  void SetFrom(int client) { from = client; }
+  int GetFrom() const { return from; }
+  void SetTo(int client) { to = client; }
+  int GetTo() const { return to; }
+
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
@@ -45,23 +50,46 @@ class PlayerRef {
  public:
   PlayerRef() = default;
   explicit PlayerRef(Player* player);
+  /// The player is looked up when it is first asked for.
+  static PlayerRef ById(int id) {
+    PlayerRef ref;
+    ref.SetId(id);
+    return ref;
+  }
 
-  /// Null for none and for an id that no player of the game holds.
+  /// Null for none and for an id that no player of the game holds yet; a null is looked up again at the next call.
   Player* Get() const;
   int Id() const { return mId; }
-  void SetId(int id) { mId = id, mPlayer = nullptr, mResolved = false; }
+  void SetId(int id) { mId = id, mPlayer = nullptr; }
 
  private:
   mutable Player* mPlayer = nullptr;
-  mutable bool mResolved = false;
   int mId = -1;
 };
 
-template <class Self, int Id, MessageName ClassName>
-using PacketOf = MessageOf<Self, Id, ClassName, Packet>;
+// The bases that fix where a joining or game-control packet goes and who handles it there. Their packets travel
+// reliably and in order.
+struct ToHostPacket : Packet {
+  ToHostPacket() : Packet(Routing::ToHost, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+};
+struct ToSingleNetManagerPacket : Packet {
+  ToSingleNetManagerPacket() : Packet(Routing::ToOne, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+};
+struct ToAllOtherNetManagersPacket : Packet {
+  ToAllOtherNetManagersPacket() : Packet(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+};
+struct ToAllNetManagersPacket : Packet {
+  ToAllNetManagersPacket() : Packet(Routing::ToAll, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+};
+struct ToAllGameControllersPacket : Packet {
+  ToAllGameControllersPacket() : Packet(Routing::ToAll, Recipient::GameController, GameDelivery::ReliableOrdered) {}
+};
 
-struct PSJoinRequestPacket : PacketOf<PSJoinRequestPacket, 600, "PSJoinRequestPacket"> {
-  PSJoinRequestPacket() : Super(Routing::ToHost, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+template <class Self, int Id, MessageName ClassName, class Base = Packet>
+using PacketOf = MessageOf<Self, Id, ClassName, Base>;
+
+struct PSJoinRequestPacket : PacketOf<PSJoinRequestPacket, 600, "PSJoinRequestPacket", ToHostPacket> {
+  PSJoinRequestPacket() = default;
   PSJoinRequestPacket(const VornAppearance& appearance, int value) : PSJoinRequestPacket() {
     this->appearance = appearance, this->value = value, from = 0;
   }
@@ -73,8 +101,10 @@ struct PSJoinRequestPacket : PacketOf<PSJoinRequestPacket, 600, "PSJoinRequestPa
   int value = 0;
 };
 
-struct SPJoinAcceptPacket : PacketOf<SPJoinAcceptPacket, 601, "SPJoinAcceptPacket"> {
-  SPJoinAcceptPacket() : Super(Routing::ToOne, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+struct SPJoinAcceptPacket : PacketOf<SPJoinAcceptPacket, 601, "SPJoinAcceptPacket", ToSingleNetManagerPacket> {
+  SPJoinAcceptPacket() = default;
+  SPJoinAcceptPacket(int plid, const GameParams& params, const ZuStr& clr, const VornAppearance& appearance)
+      : plid(plid), params(params), clr(clr), appearance(appearance) {}
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
@@ -88,8 +118,9 @@ struct SPJoinAcceptPacket : PacketOf<SPJoinAcceptPacket, 601, "SPJoinAcceptPacke
   void AddPlayerInfo(const PlayerInfo& info) { players.push_back(info); }
 };
 
-struct SPJoinDenyPacket : PacketOf<SPJoinDenyPacket, 602, "SPJoinDenyPacket"> {
-  SPJoinDenyPacket() : Super(Routing::ToOne, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+struct SPJoinDenyPacket : PacketOf<SPJoinDenyPacket, 602, "SPJoinDenyPacket", ToSingleNetManagerPacket> {
+  SPJoinDenyPacket() = default;
+  explicit SPJoinDenyPacket(int reason) : reason(reason) {}
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
@@ -97,8 +128,8 @@ struct SPJoinDenyPacket : PacketOf<SPJoinDenyPacket, 602, "SPJoinDenyPacket"> {
   int reason = 0;
 };
 
-struct SCPlayerJoinedPacket : PacketOf<SCPlayerJoinedPacket, 603, "SCPlayerJoinedPacket"> {
-  SCPlayerJoinedPacket() : Super(Routing::ToAll, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+struct SCPlayerJoinedPacket : PacketOf<SCPlayerJoinedPacket, 603, "SCPlayerJoinedPacket", ToAllNetManagersPacket> {
+  SCPlayerJoinedPacket() = default;
   explicit SCPlayerJoinedPacket(const PlayerInfo& info) : SCPlayerJoinedPacket() { this->info = info; }
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
@@ -107,8 +138,8 @@ struct SCPlayerJoinedPacket : PacketOf<SCPlayerJoinedPacket, 603, "SCPlayerJoine
   PlayerInfo info;
 };
 
-struct CSClientStatusPacket : PacketOf<CSClientStatusPacket, 604, "CSClientStatusPacket"> {
-  CSClientStatusPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+struct CSClientStatusPacket : PacketOf<CSClientStatusPacket, 604, "CSClientStatusPacket", ToAllOtherNetManagersPacket> {
+  CSClientStatusPacket() = default;
   explicit CSClientStatusPacket(int status) : CSClientStatusPacket() { this->status = status; }
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
@@ -117,13 +148,14 @@ struct CSClientStatusPacket : PacketOf<CSClientStatusPacket, 604, "CSClientStatu
   int status = 0;
 };
 
-struct SCAllClientsStatusPacket : PacketOf<SCAllClientsStatusPacket, 605, "SCAllClientsStatusPacket"> {
+struct SCAllClientsStatusPacket
+    : PacketOf<SCAllClientsStatusPacket, 605, "SCAllClientsStatusPacket", ToAllOtherNetManagersPacket> {
   struct Entry {
     int id = 0;  ///< the client index
     int status = 0;
   };
 
-  SCAllClientsStatusPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+  SCAllClientsStatusPacket() = default;
   void Add(int id, int status) { clients.push_back({id, status}); }
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
@@ -132,8 +164,11 @@ struct SCAllClientsStatusPacket : PacketOf<SCAllClientsStatusPacket, 605, "SCAll
   std::vector<Entry> clients;
 };
 
-struct SCAllPlayersInfoPacket : PacketOf<SCAllPlayersInfoPacket, 606, "SCAllPlayersInfoPacket"> {
-  SCAllPlayersInfoPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+struct SCAllPlayersInfoPacket
+    : PacketOf<SCAllPlayersInfoPacket, 606, "SCAllPlayersInfoPacket", ToAllOtherNetManagersPacket> {
+  SCAllPlayersInfoPacket() = default;
+  explicit SCAllPlayersInfoPacket(int value) : value(value) {}
+  void Add(int slot, int track) { players.emplace_back(slot, track); }
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
@@ -143,8 +178,9 @@ struct SCAllPlayersInfoPacket : PacketOf<SCAllPlayersInfoPacket, 606, "SCAllPlay
 };
 
 /// Announces the remix that the host streams next in `SCRemixStreamPacket` pieces.
-struct SCRemixSharingBeginPacket : PacketOf<SCRemixSharingBeginPacket, 607, "SCRemixSharingBeginPacket"> {
-  SCRemixSharingBeginPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+struct SCRemixSharingBeginPacket
+    : PacketOf<SCRemixSharingBeginPacket, 607, "SCRemixSharingBeginPacket", ToAllOtherNetManagersPacket> {
+  SCRemixSharingBeginPacket() = default;
   SCRemixSharingBeginPacket(const ZuStr& title, const ZuStr& sender, int size, bool shareOnly, const RemixInfo& remix)
       : SCRemixSharingBeginPacket() {
     this->title = title, this->sender = sender, this->size = size, this->shareOnly = shareOnly, this->remix = remix;
@@ -161,8 +197,8 @@ struct SCRemixSharingBeginPacket : PacketOf<SCRemixSharingBeginPacket, 607, "SCR
 };
 
 /// A guest's receipt for one stored remix piece.
-struct CSReceivedRemixPacket : PacketOf<CSReceivedRemixPacket, 608, "CSReceivedRemixPacket"> {
-  CSReceivedRemixPacket() : Super(Routing::ToHost, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+struct CSReceivedRemixPacket : PacketOf<CSReceivedRemixPacket, 608, "CSReceivedRemixPacket", ToHostPacket> {
+  CSReceivedRemixPacket() = default;
   explicit CSReceivedRemixPacket(bool flag) : CSReceivedRemixPacket() { this->flag = flag; }
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
@@ -171,8 +207,8 @@ struct CSReceivedRemixPacket : PacketOf<CSReceivedRemixPacket, 608, "CSReceivedR
 };
 
 /// The parameters of the next game, to the host and from it.
-template <class Self, int Id, MessageName ClassName>
-struct ParamsPacket : PacketOf<Self, Id, ClassName> {
+template <class Self, int Id, MessageName ClassName, class Base>
+struct ParamsPacket : PacketOf<Self, Id, ClassName, Base> {
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
@@ -180,21 +216,22 @@ struct ParamsPacket : PacketOf<Self, Id, ClassName> {
   GameParams params;
 };
 
-struct BSLoadLevelPacket : ParamsPacket<BSLoadLevelPacket, 609, "BSLoadLevelPacket"> {
-  BSLoadLevelPacket() { routing = Routing::ToHost, recipient = Recipient::NetManager; }
+struct BSLoadLevelPacket : ParamsPacket<BSLoadLevelPacket, 609, "BSLoadLevelPacket", ToHostPacket> {
+  BSLoadLevelPacket() = default;
   explicit BSLoadLevelPacket(const GameParams& params) : BSLoadLevelPacket() { this->params = params, from = 0; }
 };
 
-struct SCLoadLevelPacket : ParamsPacket<SCLoadLevelPacket, 610, "SCLoadLevelPacket"> {
-  SCLoadLevelPacket() { routing = Routing::ToAll, recipient = Recipient::GameController; }
+struct SCLoadLevelPacket : ParamsPacket<SCLoadLevelPacket, 610, "SCLoadLevelPacket", ToAllGameControllersPacket> {
+  SCLoadLevelPacket() = default;
+  explicit SCLoadLevelPacket(const GameParams& params) { this->params = params; }
 };
 
-struct CSInitiatePlayPacket : PacketOf<CSInitiatePlayPacket, 611, "CSInitiatePlayPacket"> {
-  CSInitiatePlayPacket() : Super(Routing::ToHost, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+struct CSInitiatePlayPacket : PacketOf<CSInitiatePlayPacket, 611, "CSInitiatePlayPacket", ToHostPacket> {
+  CSInitiatePlayPacket() = default;
 };
 
-struct SCStartPlayingPacket : PacketOf<SCStartPlayingPacket, 612, "SCStartPlayingPacket"> {
-  SCStartPlayingPacket() : Super(Routing::ToAll, Recipient::GameController, GameDelivery::ReliableOrdered) {}
+struct SCStartPlayingPacket : PacketOf<SCStartPlayingPacket, 612, "SCStartPlayingPacket", ToAllGameControllersPacket> {
+  SCStartPlayingPacket() = default;
   explicit SCStartPlayingPacket(int startTime) : SCStartPlayingPacket() { this->startTime = startTime; }
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
@@ -202,8 +239,8 @@ struct SCStartPlayingPacket : PacketOf<SCStartPlayingPacket, 612, "SCStartPlayin
   int startTime = 0;  ///< on the network game's clock
 };
 
-struct SCGameOverPacket : PacketOf<SCGameOverPacket, 613, "SCGameOverPacket"> {
-  SCGameOverPacket() : Super(Routing::ToAll, Recipient::GameController, GameDelivery::ReliableOrdered) {}
+struct SCGameOverPacket : PacketOf<SCGameOverPacket, 613, "SCGameOverPacket", ToAllGameControllersPacket> {
+  SCGameOverPacket() = default;
   explicit SCGameOverPacket(bool result) : SCGameOverPacket() { this->result = result; }
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
@@ -212,12 +249,13 @@ struct SCGameOverPacket : PacketOf<SCGameOverPacket, 613, "SCGameOverPacket"> {
   bool result = false;
 };
 
-struct SCGameAbortedPacket : PacketOf<SCGameAbortedPacket, 614, "SCGameAbortedPacket"> {
-  SCGameAbortedPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+struct SCGameAbortedPacket : PacketOf<SCGameAbortedPacket, 614, "SCGameAbortedPacket", ToAllOtherNetManagersPacket> {
+  SCGameAbortedPacket() = default;
 };
 
-struct SCBootPacket : PacketOf<SCBootPacket, 632, "SCBootPacket"> {
-  SCBootPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+struct SCBootPacket : PacketOf<SCBootPacket, 632, "SCBootPacket", ToAllOtherNetManagersPacket> {
+  SCBootPacket() = default;
+  explicit SCBootPacket(int player) : player(player) {}
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
@@ -225,8 +263,8 @@ struct SCBootPacket : PacketOf<SCBootPacket, 632, "SCBootPacket"> {
   int player = 0;  ///< the booted player's lobby value
 };
 
-struct HeartbeatPacket : PacketOf<HeartbeatPacket, 626, "HeartbeatPacket"> {
-  HeartbeatPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+struct HeartbeatPacket : PacketOf<HeartbeatPacket, 626, "HeartbeatPacket", ToAllOtherNetManagersPacket> {
+  HeartbeatPacket() = default;
   explicit HeartbeatPacket(int value) : HeartbeatPacket() { this->value = value; }
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
@@ -235,8 +273,8 @@ struct HeartbeatPacket : PacketOf<HeartbeatPacket, 626, "HeartbeatPacket"> {
 };
 
 /// A line of the launch room's chat.
-struct LaunchpadChatPacket : PacketOf<LaunchpadChatPacket, 628, "LaunchpadChatPacket"> {
-  LaunchpadChatPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+struct LaunchpadChatPacket : PacketOf<LaunchpadChatPacket, 628, "LaunchpadChatPacket", ToAllOtherNetManagersPacket> {
+  LaunchpadChatPacket() = default;
   LaunchpadChatPacket(const ZuStr& name, int value, const ZuStr& text) : LaunchpadChatPacket() {
     this->name = name, this->value = value, this->text = text;
   }
@@ -250,10 +288,10 @@ struct LaunchpadChatPacket : PacketOf<LaunchpadChatPacket, 628, "LaunchpadChatPa
 };
 
 /// One piece of the remix file being shared.
-struct SCRemixStreamPacket : PacketOf<SCRemixStreamPacket, 633, "SCRemixStreamPacket"> {
+struct SCRemixStreamPacket : PacketOf<SCRemixStreamPacket, 633, "SCRemixStreamPacket", ToAllOtherNetManagersPacket> {
   static constexpr int kMaxPiece = 256;
 
-  SCRemixStreamPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+  SCRemixStreamPacket() = default;
   /// Copies at most `kMaxPiece` bytes.
   SCRemixStreamPacket(const void* data, int size);
   void Print(std::ostream& out) const override;
@@ -266,8 +304,8 @@ struct SCRemixStreamPacket : PacketOf<SCRemixStreamPacket, 633, "SCRemixStreamPa
 };
 
 /// The client index of the console whose player the host removed.
-struct ClientDroppedPacket : PacketOf<ClientDroppedPacket, 635, "ClientDroppedPacket"> {
-  ClientDroppedPacket() : Super(Routing::ToOthers, Recipient::NetManager, GameDelivery::ReliableOrdered) {}
+struct ClientDroppedPacket : PacketOf<ClientDroppedPacket, 635, "ClientDroppedPacket", ToAllOtherNetManagersPacket> {
+  ClientDroppedPacket() = default;
   explicit ClientDroppedPacket(int player) : ClientDroppedPacket() { this->player = player; }
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
@@ -405,8 +443,12 @@ struct CripplePacket : PacketOf<CripplePacket, 623, "CripplePacket"> {
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;
 
+  int VictimCount() const { return static_cast<int>(victims.size()); }
+  /// Null for a victim that names no player of the game.
+  Player* GetVictim(int index) const { return victims[index].Get(); }
+
   PlayerRef player;
-  std::vector<int> victims;
+  std::vector<PlayerRef> victims;
 };
 
 struct AutocatchPacket : PacketOf<AutocatchPacket, 624, "AutocatchPacket"> {
@@ -495,6 +537,9 @@ struct TimePacket : PacketOf<TimePacket, 631, "TimePacket"> {
 
 struct JamEffectPacket : PacketOf<JamEffectPacket, 634, "JamEffectPacket"> {
   JamEffectPacket() : Super(Routing::ToOthers, Recipient::World, GameDelivery::Reliable) {}
+  JamEffectPacket(int track, int bar, int type, Player* player) : JamEffectPacket() {
+    tr = track, b = bar, this->type = type, this->player = PlayerRef(player);
+  }
   void Print(std::ostream& out) const override;
   void Save(OBStream& out) const override;
   void Load(IBStream& in) override;

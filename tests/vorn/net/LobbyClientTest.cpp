@@ -26,7 +26,7 @@ class Results : public LSListener, public MsgSink, public test::MessageLog {
 };
 
 /// Collects whole packets and connection events of the game channel.
-class Receiver : public LobbyDataReceiver {
+class Receiver : public DataReceiver {
  public:
   void OnMsg(Message& message) override { messages.push_back(message.Clone()); }
   void OnData(int sender, const uint8_t* data, int length) override {

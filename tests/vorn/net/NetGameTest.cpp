@@ -31,7 +31,7 @@ class Hub {
    public:
     Link(Hub& hub, int index) : mHub(hub), mIndex(index) {}
 
-    void ConnectGame(LobbyDataReceiver* receiver, const ConnectionInfo&, bool, int) override {
+    void ConnectGame(DataReceiver* receiver, const ConnectionInfo&, bool, int) override {
       this->receiver = receiver;
       mHub.mConnecting.push_back(mIndex);
     }
@@ -47,7 +47,7 @@ class Hub {
     int GetAccountId() const override { return 100 + mIndex; }
     bool HasJexError() const override { return false; }
 
-    LobbyDataReceiver* receiver = nullptr;
+    DataReceiver* receiver = nullptr;
     bool cut = false;
 
    private:
@@ -59,7 +59,7 @@ class Hub {
 
   void Deliver() {
     for (const int index : std::exchange(mConnecting, {})) {
-      if (LobbyDataReceiver* receiver = mLinks[index]->receiver) receiver->Receive(GSConnectResultMsg(0));
+      if (DataReceiver* receiver = mLinks[index]->receiver) receiver->Receive(GSConnectResultMsg(0));
     }
     for (const Datagram& datagram : std::exchange(mInFlight, {})) {
       for (const auto& link : mLinks) {
@@ -420,6 +420,60 @@ TEST_F(NetGameTest, JoinsAreRefusedWhenFullOrClosedAndAskedOnlyOnce) {
   Frame();
   ASSERT_TRUE(mHost->GetPlayers()[1]);
   EXPECT_EQ(mHost->GetPlayers()[1]->appearance.GetUsername(), ZuStr("Elm"));
+}
+
+TEST_F(NetGameTest, TheHostRoutesByTheHeaderAndSendsItsStatusOnceConnected) {
+  // The status set before the game connection is up waits for it; then it goes out and the local entry takes it.
+  mHost->SetClientStatus(2);
+  mHost->SetClientStatus(3);
+  EXPECT_TRUE(mHub.Sent<CSClientStatusPacket>().empty());
+  mHub.Deliver();
+  ASSERT_EQ(mHub.Sent<CSClientStatusPacket>().size(), 1u);
+  EXPECT_EQ(mHub.Sent<CSClientStatusPacket>()[0]->status, 3);
+  EXPECT_EQ(mHost->GetPlayers()[0]->status1, 3);
+
+  // A packet to the host, or to the host's own client index, is handled here and never sent; one to everyone is
+  // sent and handled here; one to the others is only sent.
+  mHost->GetPacketSink().Receive(BSLoadLevelPacket(mParams));
+  SPJoinDenyPacket self(NetGameHost::kDenyClosed);
+  self.SetTo(0);
+  mHost->GetPacketSink().Receive(self);
+  mHost->GetPacketSink().Receive(CSClientStatusPacket(4));
+  mHost->Update();
+  EXPECT_TRUE(mHub.Sent<BSLoadLevelPacket>().empty());
+  EXPECT_TRUE(mHub.Sent<SPJoinDenyPacket>().empty());
+  EXPECT_EQ(mHub.Sent<SCLoadLevelPacket>().size(), 1u);
+  EXPECT_EQ(Posts().Of<SCLoadLevelPacket>().size(), 1u);
+  EXPECT_EQ(mHub.Sent<CSClientStatusPacket>().size(), 2u);
+  EXPECT_EQ(mHost->GetPlayers()[0]->status1, 3);
+
+  // Booting an account that nobody has still tells the others, but drops nobody.
+  mHost->Boot(999);
+  EXPECT_EQ(mHub.Sent<SCBootPacket>().size(), 1u);
+  EXPECT_TRUE(mHub.Sent<ClientDroppedPacket>().empty());
+
+  // A player removed while nothing is forwarded is gone from the table, and no world hears of it.
+  World world;
+  mHost->GetWorldSource().AddSink(&world);
+  AddGuest("Basil");
+  Frame();
+  ASSERT_EQ(mHost->GetPlayerCount(), 2);
+  const int version = mHost->GetPlayersVersion();
+  mHost->RemovePlayer(7);
+  EXPECT_EQ(mHost->GetPlayersVersion(), version);
+  mHost->RemovePlayer(1);
+  EXPECT_EQ(mHost->GetPlayersVersion(), version + 1);
+  EXPECT_EQ(mHost->GetPlayerCount(), 1);
+  EXPECT_TRUE(world.leftSlots.empty());
+  mHost->GetWorldSource().RemoveSink(&world);
+
+  // Alone at the launch, the host plays track 0 and the seed travels along.
+  Posts().params.powerupseed = 77;
+  mHost->Launch();
+  const auto launched = mHub.Sent<SCAllPlayersInfoPacket>();
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_EQ(launched[0]->value, 77);
+  EXPECT_EQ(launched[0]->players, (std::vector<std::pair<int, int>>{{0, 0}}));
 }
 
 TEST_F(NetGameTest, AGameForMoreThanFourHasFourSlotsAndRefusesTheFifthPlayer) {

@@ -44,13 +44,118 @@ TEST(Packets, TheRoutingHeaderPacksIntoTwoBytes) {
   EXPECT_EQ(std::pair(read.from, read.to), std::pair(-32, 31));
 }
 
-TEST(Packets, EveryIdFrom600To635MakesItsOwnClass) {
+TEST(Packets, EveryIdFrom600To635MakesItsOwnClassWithItsHeader) {
+  using R = Packet::Routing;
+  using To = Packet::Recipient;
+  using M = GameDelivery;
+  const struct {
+    R routing;
+    To recipient;
+    M mode;
+  } headers[36] = {
+      {R::ToHost, To::NetManager, M::ReliableOrdered},
+      {R::ToOne, To::NetManager, M::ReliableOrdered},
+      {R::ToOne, To::NetManager, M::ReliableOrdered},
+      {R::ToAll, To::NetManager, M::ReliableOrdered},
+      {R::ToOthers, To::NetManager, M::ReliableOrdered},
+      {R::ToOthers, To::NetManager, M::ReliableOrdered},
+      {R::ToOthers, To::NetManager, M::ReliableOrdered},
+      {R::ToOthers, To::NetManager, M::ReliableOrdered},
+      {R::ToHost, To::NetManager, M::ReliableOrdered},
+      {R::ToHost, To::NetManager, M::ReliableOrdered},
+      {R::ToAll, To::GameController, M::ReliableOrdered},
+      {R::ToHost, To::NetManager, M::ReliableOrdered},
+      {R::ToAll, To::GameController, M::ReliableOrdered},
+      {R::ToAll, To::GameController, M::ReliableOrdered},
+      {R::ToOthers, To::NetManager, M::ReliableOrdered},
+      {R::ToOthers, To::World, M::Unreliable},
+      {R::ToOthers, To::World, M::ReliableOrdered},
+      {R::ToOthers, To::World, M::ReliableOrdered},
+      {R::ToOthers, To::World, M::ReliableOrdered},
+      {R::ToOthers, To::World, M::Reliable},
+      {R::ToAll, To::World, M::ReliableOrdered},
+      {R::ToHost, To::World, M::ReliableOrdered},
+      {R::ToOthers, To::World, M::ReliableOrdered},
+      {R::ToOthers, To::World, M::ReliableOrdered},
+      {R::ToOthers, To::World, M::ReliableOrdered},
+      {R::ToOthers, To::World, M::Reliable},
+      {R::ToOthers, To::NetManager, M::ReliableOrdered},
+      {R::ToOthers, To::World, M::Reliable},
+      {R::ToOthers, To::NetManager, M::ReliableOrdered},
+      {R::ToOthers, To::World, M::ReliableOrdered},
+      {R::ToOthers, To::NetManager, M::Unreliable},
+      {R::ToOne, To::NetManager, M::Unreliable},
+      {R::ToOthers, To::NetManager, M::ReliableOrdered},
+      {R::ToOthers, To::NetManager, M::ReliableOrdered},
+      {R::ToOthers, To::World, M::Reliable},
+      {R::ToOthers, To::NetManager, M::ReliableOrdered},
+  };
   for (int id = 600; id <= 635; ++id) {
     std::unique_ptr<Message> message = MessageRegistry::Create(id);
     ASSERT_TRUE(message) << id;
     EXPECT_EQ(message->TypeId(), id);
-    EXPECT_TRUE(dynamic_cast<Packet*>(message.get())) << id;
+    const auto* packet = dynamic_cast<Packet*>(message.get());
+    ASSERT_TRUE(packet) << id;
+    const auto& header = headers[id - 600];
+    EXPECT_EQ(std::tuple(packet->routing, packet->recipient, packet->mode, packet->GetFrom(), packet->GetTo()),
+              std::tuple(header.routing, header.recipient, header.mode, -1, -1))
+        << message->Name();
   }
+  // The state updates travel unreliably when their sender asks for it.
+  EXPECT_EQ(TracksUpdatePacket(true, false).mode, GameDelivery::Unreliable);
+  EXPECT_EQ(PlayerUpdatePacket(true, nullptr, 0, 0, 0, false, 0).mode, GameDelivery::Unreliable);
+}
+
+TEST(Packets, APlayerUpdatePacksItsStateIntoFourBytes) {
+  const struct {
+    float reg;
+    int btn, trk, v;
+    float regBack;
+    int btnBack, trkBack, vBack;
+  } cases[] = {
+      {1.0f, -1, -1, 16383, 1.0f, -1, -1, 16383},
+      {0.999f, 2, 7, 16384, 254 / 255.0f, 2, 7, 0},
+      {0.5f, 0, -8, 5, 127 / 255.0f, 0, -8, 5},
+  };
+  for (const auto& c : cases) {
+    const PlayerUpdatePacket sent(true, nullptr, c.btn, c.trk, c.v, true, c.reg);
+    const host::Bytes bytes = Saved(sent);
+    ASSERT_EQ(bytes.size(), 6u);
+    const uint32_t bits = bytes[2] | bytes[3] << 8 | bytes[4] << 16 | uint32_t{bytes[5]} << 24;
+    EXPECT_EQ((bits >> 3) & 0xFF, static_cast<uint32_t>(c.reg * 255)) << c.reg;
+    EXPECT_EQ((bits >> 11) & 3, static_cast<uint32_t>(c.btn + 1)) << c.btn;
+    const PlayerUpdatePacket read = RoundTrip(sent);
+    EXPECT_FLOAT_EQ(read.reg, c.regBack);
+    EXPECT_EQ(std::tuple(read.btn, read.trk, read.v, read.caught), std::tuple(c.btnBack, c.trkBack, c.vBack, true));
+    EXPECT_TRUE(read.SameState(RoundTrip(read)));
+  }
+  // The null player travels as -2 in three bits and comes back as the null player, looked up on arrival.
+  SetOwnerPacket owner(&NullPlayer::Get(), 3, -5, -1);
+  EXPECT_EQ(Saved(owner)[2] & 7, 0b110);
+  const SetOwnerPacket read = RoundTrip(owner);
+  EXPECT_EQ(read.owner.Id(), -2);
+  EXPECT_EQ(read.owner.Get(), &NullPlayer::Get());
+  EXPECT_EQ(std::tuple(read.tr, read.b, read.pts), std::tuple(-1, 3, -5));
+}
+
+TEST(Packets, ACripplerNamesItsVictimsByIdAndFindsThemWhenAsked) {
+  CripplePacket sent(nullptr, {&NullPlayer::Get(), nullptr});
+  const CripplePacket read = RoundTrip(sent);
+  ASSERT_EQ(read.VictimCount(), 2);
+  EXPECT_EQ(read.GetVictim(0), &NullPlayer::Get());
+  EXPECT_EQ(read.GetVictim(1), nullptr);
+  EXPECT_EQ(read.player.Get(), nullptr);
+  EXPECT_EQ(Saved(sent).size(), 2u + 4 + 4 + 2 * 4);
+
+  // A victim whose player does not exist yet is found once it does.
+  struct Late : Player {
+    Late() : Player(3, "p", "p") {}
+  };
+  CripplePacket early;
+  early.victims = {PlayerRef::ById(3)};
+  EXPECT_EQ(early.GetVictim(0), nullptr);
+  const Late late;
+  EXPECT_EQ(early.GetVictim(0), &late);
 }
 
 TEST(Packets, JoiningAndControlPacketsCarryTheirFields) {
@@ -154,7 +259,7 @@ TEST(Packets, PlayPacketsPrintTheirFieldsAfterTheHeader) {
   NeutralizePacket neutralize(4, 2, 3);
   neutralize.Add(nullptr, 5);
   CripplePacket cripple;
-  cripple.player.SetId(1), cripple.victims = {0, 2};
+  cripple.player.SetId(1), cripple.victims = {PlayerRef::ById(0), PlayerRef::ById(2)};
   JamEffectPacket jam;
   jam.b = 8, jam.tr = 1, jam.type = 3;
   SCAllPlayersInfoPacket info;
@@ -165,15 +270,15 @@ TEST(Packets, PlayPacketsPrintTheirFieldsAfterTheHeader) {
   const std::pair<std::string, std::string> cases[] = {
       {Printed(UpdateScorePacket(2, -40)), h + "pid:2 score-delta:-40"},
       {Printed(tracks), h + "(1 t2.0 v9)  bmp?1"},
-      {Printed(BumpPacket(nullptr, 7, 3)), h + "[no-player] tr:3 v:7"},
+      {Printed(BumpPacket(nullptr, 7, 3)), h + "[no player] tr:3 v:7"},
       {Printed(neutralize), h + " bar:4 len:2 tr:3"},
       {Printed(cripple), h + "1 (0 2 )"},
-      {Printed(AutocatchPacket(nullptr, 12, 4, 2)), h + "[no-player] tr:2 bar:12 len:4"},
+      {Printed(AutocatchPacket(nullptr, 12, 4, 2)), h + "[no player] tr:2 bar:12 len:4"},
       {Printed(AdvanceSectionPacket(16, true)), h + "16 1"},
-      {Printed(GameChatPacket(nullptr, "go")), h + "[no-player] go"},
+      {Printed(GameChatPacket(nullptr, "go")), h + "[no player] go"},
       {Printed(PlayerUpdatePacket(true, nullptr, 1, 2, 30, true, 0.5f)),
-       h + "[no-player] reg:0.5 btn:1 trk:2,v:30 catch:1"},
-      {Printed(jam), h + "[no-player] tr:1 b:8 type:3"},
+       h + "[no player] reg:0.5 btn:1 trk:2,v:30 catch:1"},
+      {Printed(jam), h + "[no player] tr:1 b:8 type:3"},
       {Printed(info), h + " (p:0 tr:2) (p:1 tr:5)"},
       {Printed(deny), h + "2"},
       {Printed(SCGameOverPacket(true)), h + "1"},

@@ -668,7 +668,7 @@ TEST_F(TunnelParts, ACapturedSectionLightsAFireThatRunsAlongTheTunnelToTheSectio
 TEST_F(TunnelParts, ACripplerFliesOutComesBackAndShakesItsVictims) {
   At(0);
   CripplePacket packet;
-  packet.victims = {mPlayer->GetId(), 12345};
+  packet.victims = {PlayerRef::ById(mPlayer->GetId()), PlayerRef::ById(12345)};
   mTunnel->OnMsg(packet);
   const TnlCripFx& crip = *mTunnel->CripFxs()[0];
   ASSERT_EQ(crip.GetState(), TnlCripFx::State::Outward);
@@ -681,7 +681,7 @@ TEST_F(TunnelParts, ACripplerFliesOutComesBackAndShakesItsVictims) {
   EXPECT_TRUE(crip.IsIdle());
 
   CripplePacket nobody;
-  nobody.victims = {4711};
+  nobody.victims = {PlayerRef::ById(4711)};
   mTunnel->OnMsg(nobody);
   EXPECT_TRUE(mTunnel->CripFxs()[0]->IsIdle()) << "ids that name no player are skipped";
 }

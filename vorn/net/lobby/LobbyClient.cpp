@@ -5,7 +5,11 @@
 
 #include "vorn/core/Debug.h"
 #include "vorn/core/Random.h"
+#include "vorn/core/RendererBase.h"
+#include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/MenuMsgs.h"
+#include "vorn/game/GameManager.h"
+#include "vorn/menu/MetaGameWorld.h"
 #include "vorn/net/FixedFields.h"
 #include "vorn/net/lobby/LobbyMsgs.h"
 #include "vorn/net/lobby/TextFilter.h"
@@ -312,6 +316,12 @@ void OnGameClientLeft(int32_t, int32_t client, int32_t) {
 }  // namespace
 
 LobbyClient* TheLobbyClient() { return gClient; }
+
+void NetPostToMenus(Message& message) {
+  GameManager* manager = TheApp().GetGameManager();
+  MetaGameWorld* menus = manager ? manager->GetMetaGameWorld() : nullptr;
+  if (menus && menus->GetRenderer()) menus->GetRenderer()->Receive(message);
+}
 
 void LobbyClient::HandleClientLeft(int32_t connection, int32_t client, int32_t reason) {
   OnGameClientLeft(connection, client, reason);
@@ -704,8 +714,7 @@ void LobbyClient::OnChat(const LobbyChatMessage& message) {
 
 // ---- The game connection
 
-void LobbyClient::ConnectGame(LobbyDataReceiver* receiver, const ConnectionInfo& info, bool asHost,
-                              int hostConnection) {
+void LobbyClient::ConnectGame(DataReceiver* receiver, const ConnectionInfo& info, bool asHost, int hostConnection) {
   for (Reassembly& reassembly : mReassembly) reassembly = {};
   mReceiver = receiver;
   if (asHost) {

@@ -17,7 +17,7 @@ class LSListener {
 };
 
 /// The game session's side of the game-data channel.
-class LobbyDataReceiver : public MsgSink {
+class DataReceiver : public MsgSink {
  public:
   /// One whole packet from the console with client index `sender`.
   virtual void OnData(int sender, const uint8_t* data, int length) = 0;
@@ -32,7 +32,7 @@ class GameLink {
 
   /// As host, `hostConnection` is the connection that hosting opened; as guest the game connection is opened from
   /// `info`. The receiver gets `GSConnectResultMsg` when it is open or has failed.
-  virtual void ConnectGame(LobbyDataReceiver* receiver, const ConnectionInfo& info, bool asHost,
+  virtual void ConnectGame(DataReceiver* receiver, const ConnectionInfo& info, bool asHost,
                            int hostConnection = -1) = 0;
   virtual void DisconnectGame() = 0;
   /// `destination` a client index, -1 every other console of the game. Data longer than one piece always travels
@@ -118,8 +118,7 @@ class LobbyClient : public GameLink {
   void SendChat(const ZuStr& text);
 
   // The game-data channel.
-  void ConnectGame(LobbyDataReceiver* receiver, const ConnectionInfo& info, bool asHost,
-                   int hostConnection = -1) override;
+  void ConnectGame(DataReceiver* receiver, const ConnectionInfo& info, bool asHost, int hostConnection = -1) override;
   void DisconnectGame() override;
   int SendGameData(const void* data, int length, GameDelivery mode, int destination) override;
   /// What hosting installs as its client-left handler.
@@ -191,7 +190,7 @@ class LobbyClient : public GameLink {
   };
   LobbyRequestHead Head(RequestTag tag) const;
 
-  LobbyDataReceiver* mReceiver = nullptr;
+  DataReceiver* mReceiver = nullptr;
   LSListener* mListener = nullptr;
   bool mInUpdate = false;
   bool mDeferredDisconnect = false;
@@ -230,3 +229,6 @@ class LobbyClient : public GameLink {
 
 /// The one lobby client, or null.
 LobbyClient* TheLobbyClient();
+
+/// Hands a result that the screens wait for to the menus' renderer; without one it goes nowhere.
+void NetPostToMenus(Message& message);

@@ -1,6 +1,10 @@
 #include "vorn/net/lobby/LobbyMsgs.h"
 
+#include <iterator>
+
+#include "host/base/Bytes.h"
 #include "vorn/core/msg/MessageRegistry.h"
+#include "vorn/net/FixedFields.h"
 
 namespace {
 
@@ -27,8 +31,8 @@ std::ostream& operator<<(std::ostream& out, const NetPlayerInfo& info) {
 
 void LSJoinGameResultMsg::Print(std::ostream& out) const {
   out << code << " "
-      << " type " << gameType << " "
-      << "[kind " << info.Kind << " world " << info.WorldId << "]";
+      << " type " << gameType << " ";
+  PrintConnectInfo(out, info);
 }
 
 void LobbyPlayerListResultMsg::Print(std::ostream& out) const {
@@ -43,4 +47,37 @@ void LobbyPlayerInfoResultMsg::Print(std::ostream& out) const {
 
 void LobbyChatroomListResultMsg::Print(std::ostream& out) const {
   out << "id:" << entry.roomId << " " << entry.name << " " << entry.memberCount << "/" << entry.sizeLimit;
+}
+
+namespace {
+
+void PrintAddress(std::ostream& out, const NetworkAddress& address) {
+  if (address.AddressType != 0) out << FieldText(address.Address).View() << ':' << address.Port << '/';
+  static const char* const names[] = {"none", "external", "internal", "NAT"};
+  if (address.AddressType >= 0 && address.AddressType < static_cast<int32_t>(std::size(names))) {
+    out << names[address.AddressType];
+  } else {
+    out << "UNKNOWN " << address.AddressType;
+  }
+}
+
+}  // namespace
+
+void PrintConnectInfo(std::ostream& out, const ConnectionInfo& info) {
+  static const char* const kinds[] = {"none", "tcp", "udp"};
+  out << '[';
+  if (info.Kind >= 0 && info.Kind < static_cast<int32_t>(std::size(kinds))) {
+    out << kinds[info.Kind];
+  } else {
+    out << "UNKNOWN " << info.Kind;
+  }
+  out << " {";
+  PrintAddress(out, info.Address0);
+  out << ' ';
+  PrintAddress(out, info.Address1);
+  out << "}\n world " << info.WorldId << " session '' access ''\n serverkey < ";
+  for (int word = 0; word < 16; ++word) {
+    out << host::LoadScalar<uint32_t>(info.ServerPublicKey + word * 4) << ' ';
+  }
+  out << ">]";
 }

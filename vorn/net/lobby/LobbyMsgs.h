@@ -18,6 +18,9 @@ struct NetPlayerInfo {
 };
 std::ostream& operator<<(std::ostream& out, const NetPlayerInfo& info);
 
+/// The text form of a connection record, keys masked.
+void PrintConnectInfo(std::ostream& out, const ConnectionInfo& info);
+
 struct LobbyPlayerEntry {
   int accountId = -1;
   ZuStr screenName;
@@ -80,25 +83,46 @@ struct LSSessionEndResultMsg : LobbyCodeMsg<LSSessionEndResultMsg, 653, "LSSessi
   using LobbyCodeMsg::LobbyCodeMsg;
 };
 struct LSCreateAccountResultMsg : LobbyCodeMsg<LSCreateAccountResultMsg, 654, "LSCreateAccountResultMsg"> {
+  LSCreateAccountResultMsg() = default;
+  LSCreateAccountResultMsg(int code, const ZuStr& text) : LobbyCodeMsg(code), text(text) {}
+
   ZuStr text;
 };
-struct LSLoginToAccountResultMsg : LobbyCodeMsg<LSLoginToAccountResultMsg, 655, "LSLoginToAccountResultMsg"> {};
+struct LSLoginToAccountResultMsg : LobbyCodeMsg<LSLoginToAccountResultMsg, 655, "LSLoginToAccountResultMsg"> {
+  using LobbyCodeMsg::LobbyCodeMsg;
+};
 /// 0 logged in; the lobby adapter gives the other codes.
 struct LSCreateUserResultMsg : LobbyCodeMsg<LSCreateUserResultMsg, 656, "LSCreateUserResultMsg"> {
   using LobbyCodeMsg::LobbyCodeMsg;
 };
-struct LSLoginToUserResultMsg : LobbyCodeMsg<LSLoginToUserResultMsg, 657, "LSLoginToUserResultMsg"> {};
-struct LSDeleteUserResultMsg : LobbyCodeMsg<LSDeleteUserResultMsg, 658, "LSDeleteUserResultMsg"> {};
+struct LSLoginToUserResultMsg : LobbyCodeMsg<LSLoginToUserResultMsg, 657, "LSLoginToUserResultMsg"> {
+  using LobbyCodeMsg::LobbyCodeMsg;
+};
+struct LSDeleteUserResultMsg : LobbyCodeMsg<LSDeleteUserResultMsg, 658, "LSDeleteUserResultMsg"> {
+  using LobbyCodeMsg::LobbyCodeMsg;
+};
 struct LSCreateScreenNameResultMsg : LobbyCodeMsg<LSCreateScreenNameResultMsg, 659, "LSCreateScreenNameResultMsg"> {
+  LSCreateScreenNameResultMsg() = default;
+  LSCreateScreenNameResultMsg(int code, int number, const ZuStr& first, const ZuStr& second)
+      : LobbyCodeMsg(code), number(number), first(first), second(second) {}
+
   int number = 0;
   ZuStr first, second;
 };
 struct LSLoginToScreenNameResultMsg : LobbyCodeMsg<LSLoginToScreenNameResultMsg, 660, "LSLoginToScreenNameResultMsg"> {
+  LSLoginToScreenNameResultMsg() = default;
+  LSLoginToScreenNameResultMsg(int code, int number, const ZuStr& first, const ZuStr& second, const ZuStr& third,
+                               int last)
+      : LobbyCodeMsg(code), number(number), first(first), second(second), third(third), last(last) {}
+
   int number = 0;
   ZuStr first, second, third;
   int last = 0;
 };
 struct LSScreenNameUpdateResultMsg : MessageOf<LSScreenNameUpdateResultMsg, 661, "LSScreenNameUpdateResultMsg"> {
+  LSScreenNameUpdateResultMsg() = default;
+  explicit LSScreenNameUpdateResultMsg(int code) : code(code) {}
+
   int code = 0;
 };
 
@@ -158,6 +182,9 @@ struct LSChangedChatroomResultMsg : LobbyCodeMsg<LSChangedChatroomResultMsg, 670
   using LobbyCodeMsg::LobbyCodeMsg;
 };
 struct LSCreateGameResultMsg : LobbyCodeMsg<LSCreateGameResultMsg, 671, "LSCreateGameResultMsg"> {
+  LSCreateGameResultMsg() = default;
+  LSCreateGameResultMsg(int result, int worldId) : LobbyCodeMsg(result), worldId(worldId) {}
+
   int worldId = -1;
 };
 /// 0 joined, 1 failed or timed out, 2 the game is full.
@@ -176,6 +203,9 @@ struct HostGameResultMsg : LobbyCodeMsg<HostGameResultMsg, 673, "HostGameResultM
   using LobbyCodeMsg::LobbyCodeMsg;
 };
 struct LSGetGameAddressResultMsg : MessageOf<LSGetGameAddressResultMsg, 674, "LSGetGameAddressResultMsg"> {
+  LSGetGameAddressResultMsg() = default;
+  explicit LSGetGameAddressResultMsg(const ConnectionInfo& info) : info(info) {}
+
   ConnectionInfo info;
 };
 struct LSChatMessage2Msg : MessageOf<LSChatMessage2Msg, 676, "LSChatMessage2Msg"> {

@@ -65,7 +65,7 @@ void OnClientJoined(int32_t, int32_t, const NetworkAddress*) {}
 
 TeskClient* TheTeskClient() { return gTesk; }
 
-void TeskLogError(int line, int code) {
+void TeskClient::LogError(int line, int code) {
   if (code != 0) ConsolePrintf(" * * * TESK Error: %d,  line: %d\n", code, line);
 }
 
@@ -80,12 +80,12 @@ TeskClient::TeskClient() {
   params.clientLimit = 8;
   params.applicationId = LobbyClient::kApplicationId;
   int32_t result = 0;
-  TeskLogError(__LINE__, TESKInitialize(&params, &result));
+  LogError(__LINE__, TESKInitialize(&params, &result));
   mState = State::Idle;
 }
 
 TeskClient::~TeskClient() {
-  TeskLogError(__LINE__, TESKClose());
+  LogError(__LINE__, TESKClose());
   if (gTesk == this) gTesk = nullptr;
 }
 
@@ -222,7 +222,7 @@ void TeskClient::StepReport() {
   report.values[2] = mReportNumbers[0];
   report.values[3] = mReportNumbers[1];
   report.ReportState = 0;
-  TeskLogError(__LINE__, TESKSendServerReport(&report));
+  LogError(__LINE__, TESKSendServerReport(&report));
   mReportCountdown = kReportInterval;
 }
 

@@ -53,6 +53,8 @@ class TeskClient {
   void CreateGame(const int leading[3], const ZuStr& name, const ZuStr& password, const int more[5]);
   void EndGame();
   void Update();
+  /// A non-zero code prints a line naming it and the source line.
+  static void LogError(int line, int code);
 
   State GetState() const { return mState; }
   /// The Jex connection that hosting opened, which carries the game's data; -1 before.
@@ -87,6 +89,3 @@ class TeskClient {
 
 /// The one hosting wrapper, or null.
 TeskClient* TheTeskClient();
-
-/// A non-zero code prints a line naming it and the source line.
-void TeskLogError(int line, int code);

@@ -51,8 +51,6 @@ constexpr float kStackTicks = 75;
 constexpr float kMultLead = 500;
 constexpr float kMultRun = 15360;
 constexpr float kCripLead = 120;
-/// The id that a crippler packet gives the null player.
-constexpr int kNullPlayerId = -2;
 
 ZuStr NameOf(const Player* player) { return TnlColourName(player); }
 
@@ -190,11 +188,10 @@ void AppTunnel::OnDeployed(const DeployedPowerupMsg& message) {
 }
 
 void AppTunnel::OnCripple(const CripplePacket& packet) {
-  const GrooveWorld* world = TheApp().GetWorld();
   std::vector<TnlPlayerView*> victims;
-  for (int id : packet.victims) {
-    // Ids come from the network; one that names no player is skipped.
-    Player* player = id == kNullPlayerId ? &NullPlayer::Get() : world ? world->GetPlayer(id) : nullptr;
+  for (int i = 0; i < packet.VictimCount(); ++i) {
+    // Ids come from the network; one that names no player of this tunnel is skipped.
+    Player* player = packet.GetVictim(i);
     if (TnlPlayerView* view = player ? FindPlayerView(player) : nullptr) victims.push_back(view);
   }
   if (!victims.empty()) StartCripFx(victims, mRenderer->GetTick() + kCripLead);
