@@ -254,6 +254,8 @@ void MetNetSortedGamesScreen::ShowGameInfo(const GameInfo* game) {
   if (!game) {
     const NetManager* net = Net();
     MetUi::Show(noMatchText, !(net && net->GetGameListPending()));
+    // The disc notice speaks of the selected game; with none it would stand over the no-match text.
+    MetUi::Show(wrongDiscText, false);
     ClearSong();
     return;
   }

@@ -29,10 +29,13 @@ void MetNetLobbyList::LoadView() {
   MetScreen::LoadView();
   Init(Rnd::Mesh::Find(layout.panelMesh), Rnd::View::Find(prefix + "_titles.view"),
        MetUi::FindText(prefix + "_refresh.txt"));
+}
+
+std::unique_ptr<ScrollingList> MetNetLobbyList::MakeRows() {
   const ZuStr rowName = prefix + "_line.view";
   Rnd::View* row = Rnd::View::Find(rowName);
   if (!row) Fatal("%s has no row %s\n", GetPanel().c_str(), rowName.c_str());
-  list = std::make_unique<ScrollingList>(this, kRowSpacing, layout.visibleRows, row,
+  return std::make_unique<ScrollingList>(this, kRowSpacing, layout.visibleRows, row,
                                          Rnd::Mesh::Find(prefix + "_hilite.mesh"), Rnd::Mesh::Find(layout.upArrow),
                                          Rnd::Mesh::Find(layout.downArrow), 0);
 }
@@ -45,7 +48,7 @@ void MetNetLobbyList::Enter() {
 
 void MetNetLobbyList::OnFocus() {
   focusState = kFocused;
-  if (list) list->SetActive(true);
+  if (ScrollingList* rows = Rows()) rows->SetActive(true);
   OnRowChanged();
   SetLit(true);
   MetHelpScreen::ShowInfo(MetUi::At(helpTexts, 0), renderer->GetClock());
@@ -55,25 +58,26 @@ void MetNetLobbyList::OnFocus() {
 void MetNetLobbyList::Update(float now) {
   MetPanelHilighter::Update(now);
   const std::optional<int> version = ListVersion();
-  if (!version || *version == seenVersion) return;
+  if (!version || *version == ShownChangeCount()) return;
   Toggle();
   RebuildList();
-  seenVersion = *version;
+  ShownChangeCount() = *version;
 }
 
 void MetNetLobbyList::GoBack() {
   focusState = kShown;
-  if (list) list->SetActive(false);
+  if (ScrollingList* rows = Rows()) rows->SetActive(false);
   FocusScreen(MetNetName::kLobby);
   SetLit(false);
 }
 
 void MetNetLobbyList::Scroll(bool up, int pad) {
+  if (!Rows()) return;
   MetScreen::OnUpDown(pad);
   if (up) {
-    list->ScrollUp();
+    Rows()->ScrollUp();
   } else {
-    list->ScrollDown();
+    Rows()->ScrollDown();
   }
   OnRowChanged();
 }
@@ -106,10 +110,11 @@ void MetNetLobbyList::HandleEvent(const MetMenuEvent& event) {
 }
 
 void MetNetLobbyList::ShowRows(int count, int selected) {
-  if (!list) return;
-  list->SetCount(count);
-  list->SetSelected(selected);
-  list->Refresh();
+  ScrollingList* rows = Rows();
+  if (!rows) return;
+  rows->SetCount(count);
+  rows->SetSelected(selected);
+  rows->Refresh();
 }
 
 int MetNetLobbyList::KeptItem() const {

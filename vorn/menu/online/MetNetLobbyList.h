@@ -27,8 +27,7 @@ class MetNetLobbyList : public MetQuietMovesScreen, public ListDataProvider, pub
   MetNetLobbyList(MetRenderer* renderer, int loadZone, const ZuStr& prefix, const ZuStr& panel, const Layout& layout);
   ~MetNetLobbyList() override;
 
-  /// The panel from "<prefix>_titles.view" and "<prefix>_refresh.txt", the list from the row "<prefix>_line.view"
-  /// and the highlight "<prefix>_hilite.mesh". A missing row is fatal.
+  /// The panel from "<prefix>_titles.view" and "<prefix>_refresh.txt". The screen then makes its list with MakeRows.
   void LoadView() override;
   /// Shows the panel steady and unlit.
   void Enter() override;
@@ -38,13 +37,17 @@ class MetNetLobbyList : public MetQuietMovesScreen, public ListDataProvider, pub
 
   virtual void GoBack();
 
-  const ScrollingList* List() const { return list.get(); }
-  int Selected() const { return list ? list->GetSelected() : 0; }
+  const ScrollingList* List() const { return Rows(); }
+  int Selected() const { return Rows() ? Rows()->GetSelected() : 0; }
   int GetFocusState() const { return focusState; }
 
  protected:
   /// The screen's own registry name.
   virtual const char* Name() const = 0;
+  /// The screen's list, null until its view has loaded.
+  virtual ScrollingList* Rows() const = 0;
+  /// The change count of the lobby's copy that the list shows.
+  virtual int& ShownChangeCount() = 0;
   virtual int ItemCount() const = 0;
   /// The change count of the lobby's copy of the list; none without a network manager.
   virtual std::optional<int> ListVersion() const = 0;
@@ -54,12 +57,13 @@ class MetNetLobbyList : public MetQuietMovesScreen, public ListDataProvider, pub
   /// An event that the list does not take.
   virtual void OnListEvent(const MetMenuEvent&) {}
 
+  /// The list over the row "<prefix>_line.view" and the highlight "<prefix>_hilite.mesh"; a missing row is fatal.
+  std::unique_ptr<ScrollingList> MakeRows();
   /// Sets the count and the selected row and fills the rows.
   void ShowRows(int count, int selected);
   /// The selected item while the list has the focus and the item exists, else -1: the item that a rebuild keeps.
   int KeptItem() const;
 
-  std::unique_ptr<ScrollingList> list;
   int focusState = kLeft;
   /// Down on an empty list still plays the cue.
   bool cueOnEmptyDown = false;
@@ -68,5 +72,4 @@ class MetNetLobbyList : public MetQuietMovesScreen, public ListDataProvider, pub
   void Scroll(bool up, int pad);
 
   Layout layout;
-  int seenVersion = 0;
 };

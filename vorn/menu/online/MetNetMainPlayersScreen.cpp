@@ -50,6 +50,7 @@ void MetNetMainPlayersScreen::LoadView() {
   MetNetLobbyList::LoadView();
   eqView = Rnd::View::Find("nmp_gizmo.view");
   MetUi::Show(eqView, false);
+  playerList = MakeRows();
   nameText = MetUi::FindText("nmp_vornname_pre.txt");
   charMat = Rnd::Mat::Find("nmp_char_01.mat");
   vornMesh = Rnd::Mesh::Find("nmp_vorn.mesh");
@@ -70,7 +71,7 @@ void MetNetMainPlayersScreen::UpdateMesh(int, int, Rnd::Mesh* mesh, int) { MetUi
 
 void MetNetMainPlayersScreen::RebuildList() {
   const NetManager* net = Net();
-  if (!net || !list) return;
+  if (!net || !playerList) return;
   const int kept = KeptItem();
   const ZuStr remembered = kept >= 0 ? players[kept].name : ZuStr();
   players.clear();
@@ -93,7 +94,7 @@ void MetNetMainPlayersScreen::ClearPlayerInfo() {
 
 void MetNetMainPlayersScreen::ShowSelectedPlayer() {
   ClearPlayerInfo();
-  const int selected = list ? list->GetSelected() : -1;
+  const int selected = playerList ? playerList->GetSelected() : -1;
   if (selected < 0 || selected >= std::ssize(players)) return;
   const Player& player = players[selected];
   MetUi::SetText(nameText, player.name);
@@ -122,7 +123,7 @@ void MetNetMainPlayersScreen::GoBack() {
 
 void MetNetMainPlayersScreen::OnEnterDone() {
   MetUi::Show(eqView, true);
-  list->SetActive(false);
+  if (playerList) playerList->SetActive(false);
   if (NetManager* net = Net()) net->SetPlayerListAutoRefresh(true);
   focusState = kShown;
 }

@@ -48,10 +48,14 @@ class MetNetMainPlayersScreen : public MetNetLobbyList {
   const char* Name() const override { return kName; }
   int ItemCount() const override { return static_cast<int>(players.size()); }
   std::optional<int> ListVersion() const override;
+  ScrollingList* Rows() const override { return playerList.get(); }
+  int& ShownChangeCount() override { return listChangeCount; }
   void OnRowChanged() override { ShowSelectedPlayer(); }
 
  private:
   std::vector<Player> players;
+  std::unique_ptr<ScrollingList> playerList;
+  int listChangeCount = 0;
   Rnd::Text* nameText = nullptr;
   Rnd::Mat* charMat = nullptr;
   Rnd::Mesh* vornMesh = nullptr;

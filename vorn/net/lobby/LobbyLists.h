@@ -35,7 +35,7 @@ class DoubleBuffered {
   int mVersion;
 };
 
-using ChatroomList = std::vector<LobbyChatroomEntry>;
+using ChatroomList = std::vector<ChatroomInfo>;
 using LobbyPlayerList = std::vector<LobbyPlayerEntry>;
 using GameList = std::vector<std::unique_ptr<GameInfo>>;
 

@@ -33,7 +33,7 @@ struct LobbyPlayerDetails {
   ZuStr stats;
 };
 
-struct LobbyChatroomEntry {
+struct ChatroomInfo {
   int roomId = -1;
   ZuStr name;
   int memberCount = 0;
@@ -232,10 +232,10 @@ struct LobbyPlayerInfoResultMsg : MessageOf<LobbyPlayerInfoResultMsg, 680, "Lobb
 };
 struct LobbyChatroomListResultMsg : MessageOf<LobbyChatroomListResultMsg, 681, "LobbyChatroomListResultMsg"> {
   LobbyChatroomListResultMsg() = default;
-  explicit LobbyChatroomListResultMsg(const LobbyChatroomEntry& entry) : entry(entry) {}
+  explicit LobbyChatroomListResultMsg(const ChatroomInfo& entry) : entry(entry) {}
   void Print(std::ostream& out) const override;
 
-  LobbyChatroomEntry entry;
+  ChatroomInfo entry;
 };
 struct LobbyChatroomListEndMsg : MessageOf<LobbyChatroomListEndMsg, 682, "LobbyChatroomListEndMsg"> {};
 struct LobbyChatroomInfoResultMsg : MessageOf<LobbyChatroomInfoResultMsg, 683, "LobbyChatroomInfoResultMsg"> {

@@ -311,6 +311,13 @@ TEST_F(Lobby, TheSearchResultsShowTheSongOrSayWhyNot) {
   // The song's pictures show once they have loaded.
   ASSERT_TRUE(FramesUntil([&] { return Rnd::Mesh::Find("nsh_label.mesh")->Showing(); }));
 
+  // A list that empties under a game from another disc leaves only the no-match text.
+  SetGames({{3, "elsewhere"}});
+  ASSERT_TRUE(Rnd::Text::Find("nsh_wrong_disc.txt")->Showing());
+  SetGames({});
+  EXPECT_FALSE(Rnd::Text::Find("nsh_wrong_disc.txt")->Showing());
+  EXPECT_TRUE(Rnd::Text::Find("nsh_no_match.txt")->Showing());
+
   ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetNetSearchingScreen"));
   EXPECT_FALSE(net.gameListOn);
 }

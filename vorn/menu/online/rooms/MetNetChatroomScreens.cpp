@@ -89,24 +89,25 @@ void MetNetMainChatroomsScreen::LoadView() {
   MetNetLobbyList::LoadView();
   MetUi::SetText(MetUi::FindText("nmcr_room_header.txt"), MetGetText(kRoomsHead));
   MetUi::SetText(MetUi::FindText("nmcr_vorns_header.txt"), MetGetText(kVornsHead));
+  roomList = MakeRows();
   helpTexts = {MetGetText(kRoomsHelp)};
 }
 
 void MetNetMainChatroomsScreen::UpdateText(int item, int column, Rnd::Text* text, int) {
   if (item < 0 || item >= static_cast<int>(rooms.size()) || !text) return;
-  const LobbyChatroomEntry& room = rooms[static_cast<size_t>(item)];
+  const ChatroomInfo& room = rooms[static_cast<size_t>(item)];
   if (column == kNameColumn) text->SetText(room.name);
   if (column == kCountColumn) text->SetText(MakeString("%d/%d", room.memberCount, room.sizeLimit));
 }
 
-void MetNetMainChatroomsScreen::RebuildList() {
+void MetNetMainChatroomsScreen::RefreshRooms() {
   NetManager* net = Net();
-  if (!net || !list) return;
+  if (!net || !roomList) return;
   const int kept = KeptItem();
   const int keptId = kept >= 0 ? rooms[static_cast<size_t>(kept)].roomId : -1;
   rooms.clear();
   const ZuStr& current = net->GetChatroomName();
-  for (const LobbyChatroomEntry& room : net->GetChatroomList()) {
+  for (const ChatroomInfo& room : net->GetChatroomList()) {
     if (room.name == current) {
       rooms.insert(rooms.begin(), room);
     } else {
@@ -127,8 +128,8 @@ void MetNetMainChatroomsScreen::RebuildList() {
 
 void MetNetMainChatroomsScreen::Enter() {
   exitDirection = kExitBack;
-  RebuildList();
-  if (list) list->SetActive(false);
+  RefreshRooms();
+  if (roomList) roomList->SetActive(false);
   if (NetManager* net = Net()) net->SetChatroomListAutoRefresh(true);
   focusState = kShown;
   MetNetLobbyList::Enter();
@@ -176,7 +177,7 @@ void MetNetMainChatroomsScreen::OnExitDone() {
   } else if (exitDirection == kExitJoin) {
     const int selected = Selected();
     if (selected < 0 || selected >= static_cast<int>(rooms.size())) return;
-    const LobbyChatroomEntry& room = rooms[static_cast<size_t>(selected)];
+    const ChatroomInfo& room = rooms[static_cast<size_t>(selected)];
     chosenRoomName = room.name;
     MetMsgScreen::OpenNotice(kSwitchKey, MetGetText(MetNetText::kVornNet),
                              MetUi::FormatText(kSwitching, chosenRoomName.c_str()), this);

@@ -33,21 +33,27 @@ class MetNetMainChatroomsScreen : public MetNetLobbyList {
   void UpdateText(int item, int column, Rnd::Text* text, int listId) override;
   void UpdateMesh(int, int, Rnd::Mesh*, int) override {}
 
-  void RebuildList() override;
+  /// Copies the lobby's rooms, the current one first, keeping the selected room while the list has the focus.
+  void RefreshRooms();
+  void RebuildList() override { RefreshRooms(); }
   void GoBack() override;
   void OnChatroomChanged(const LSChangedChatroomResultMsg& message);
 
-  const std::vector<LobbyChatroomEntry>& Rooms() const { return rooms; }
+  const std::vector<ChatroomInfo>& Rooms() const { return rooms; }
 
  protected:
   const char* Name() const override { return kName; }
   int ItemCount() const override { return static_cast<int>(rooms.size()); }
   std::optional<int> ListVersion() const override;
+  ScrollingList* Rows() const override { return roomList.get(); }
+  int& ShownChangeCount() override { return roomsChangeCount; }
   /// Select joins the highlighted room and Square goes on to create one.
   void OnListEvent(const MetMenuEvent& event) override;
 
  private:
-  std::vector<LobbyChatroomEntry> rooms;
+  int roomsChangeCount = 0;
+  std::vector<ChatroomInfo> rooms;
+  std::unique_ptr<ScrollingList> roomList;
   ZuStr chosenRoomName;
 };
 

@@ -177,10 +177,14 @@ void MetNetHostingScreen::Enter() {
       const int level = IndexOf(levels, params.level);
       songIndex = level < 0 ? kRandomSong : kFirstLevel + level;
     }
+    // The search runs over the whole table, beyond the arenas that the row offers.
     arenaIndex = kRandomArena;
     const auto& arenas = MetSessionTable::Current();
-    for (size_t i = 0; i < arenas.size(); ++i)
-      if (arenas[i].name == params.arena) arenaIndex = static_cast<int>(i) + 1;
+    for (size_t i = 0; i < arenas.size(); ++i) {
+      if (arenas[i].name != params.arena) continue;
+      arenaIndex = static_cast<int>(i) + 1;
+      break;
+    }
     playerIndex = std::clamp(params.maxplayers - kMinPlayers, 0, static_cast<int>(playerLabels.size()) - 1);
   }
   RefreshLabels();
