@@ -4,6 +4,7 @@
 #include "vorn/render/core/Button.h"
 #include "vorn/render/core/Generator.h"
 #include "vorn/render/core/anim/LightAnim.h"
+#include "vorn/render/objects/camera/Cam.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 
@@ -38,6 +39,35 @@ TEST_F(Controllers, AGeneratorSendsCopiesAlongItsPath) {
   EXPECT_EQ(birthsAt(10000), (std::vector<float>{9500}));
 }
 
+TEST_F(Controllers, AGeneratorWaitsForItsCameraAndMayRunThePathBackwards) {
+  auto* generator = Make<Generator>("gen");
+  generator->SetPath(MakePath("path", {500, 0, 0}, 500), 500, 0);
+  generator->SetMesh(Make<Mesh>("mesh"));
+  auto* cam = Make<Cam>("cam");
+  cam->UpdateWorldXfm();
+  generator->SetBirthCam(cam);
+  generator->SetBirthFrontOnly(true);
+  generator->SetLocalPos({0, -10, 0});
+  generator->UpdateWorldXfm();
+  const auto birthsAt = [&](float frame) {
+    generator->SetFrame(frame);
+    std::vector<float> births;
+    for (const auto& instance : generator->Instances()) births.push_back(instance.frameOrg);
+    return births;
+  };
+
+  EXPECT_TRUE(birthsAt(0).empty());
+  EXPECT_TRUE(birthsAt(250).empty()) << "the generator is behind the camera";
+  generator->SetLocalPos({0, 10, 0});
+  generator->UpdateWorldXfm();
+  EXPECT_EQ(birthsAt(300), (std::vector<float>{300, 200, 100, 0})) << "the births kept their frames";
+  generator->Draw();
+  EXPECT_TRUE(Near(generator->GetMesh()->WorldXfm().pos, {200, 10, 0})) << "the oldest copy, 300 frames from the end";
+
+  EXPECT_EQ(birthsAt(600), (std::vector<float>{600, 500, 400, 300, 200, 100}));
+  EXPECT_EQ(birthsAt(600.5f), (std::vector<float>{600, 500, 400, 300, 200}));
+}
+
 TEST_F(Controllers, AButtonDressesItsMeshForItsState) {
   auto* button = Make<Button>("button");
   auto* mesh = Make<Mesh>("mesh");
@@ -50,6 +80,12 @@ TEST_F(Controllers, AButtonDressesItsMeshForItsState) {
   EXPECT_EQ(mesh->GetMat(), lit);
   button->SetState(9);
   EXPECT_EQ(mesh->GetMat(), nullptr);
+
+  auto* copy = Make<Button>("copy");
+  copy->Copy(button, 0);
+  EXPECT_EQ(copy->GetMesh(), nullptr) << "a copy dresses no mesh until it is given one";
+  EXPECT_EQ(copy->GetState(), 9);
+  EXPECT_EQ(copy->GetStateMat(Button::kHighlighted), lit);
 
   const host::Bytes file = SaveAll();
   delete lit;
