@@ -7,6 +7,8 @@
 #include "vorn/render/objects/camera/Cam.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/mesh/Mesh.h"
+#include "vorn/render/objects/mesh/MultiMesh.h"
+#include "vorn/render/objects/particles/ParticleSys.h"
 
 namespace test {
 namespace {
@@ -66,6 +68,36 @@ TEST_F(Controllers, AGeneratorWaitsForItsCameraAndMayRunThePathBackwards) {
 
   EXPECT_EQ(birthsAt(600), (std::vector<float>{600, 500, 400, 300, 200, 100}));
   EXPECT_EQ(birthsAt(600.5f), (std::vector<float>{600, 500, 400, 300, 200}));
+}
+
+TEST_F(Controllers, AGeneratorGivesEachCopyAMultimeshEntryOrAParticle) {
+  auto* generator = Make<Generator>("gen");
+  generator->SetPath(MakePath("path", {500, 0, 0}, 500));
+  auto* multiMesh = Make<MultiMesh>("multi");
+  generator->SetMultiMesh(multiMesh);
+  generator->SetFrame(0);
+  generator->SetFrame(250);
+  ASSERT_EQ(generator->NumInstances(), 3);
+  multiMesh->Transforms().resize(5);
+  generator->Draw();
+  std::vector<float> placed;
+  for (const Transform& xfm : multiMesh->Transforms()) placed.push_back(xfm.pos.x);
+  EXPECT_EQ(placed, (std::vector<float>{50, 150, 250})) << "newest first, one entry a copy";
+
+  // A pool of two leaves the oldest copy without a particle.
+  auto* particles = Make<ParticleSys>("particles");
+  particles->SetNumParticles(2);
+  generator->SetParticleSys(particles);
+  EXPECT_EQ(generator->GetMultiMesh(), nullptr);
+  EXPECT_EQ(particles->NumActiveParticles(), 2);
+  generator->Draw();
+  const Particle* first = particles->FirstParticle();
+  ASSERT_TRUE(first && first->next);
+  EXPECT_TRUE(Near(first->pos, {50, 0, 0}));
+  EXPECT_TRUE(Near(first->next->pos, {150, 0, 0}));
+  generator->SetFrame(600.5f);
+  EXPECT_EQ(generator->NumInstances(), 5) << "the copies of 0 and 100 died, four were born from 300 on";
+  EXPECT_EQ(particles->NumActiveParticles(), 2) << "a death gave its particle back for a birth";
 }
 
 TEST_F(Controllers, AButtonDressesItsMeshForItsState) {
