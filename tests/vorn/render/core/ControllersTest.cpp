@@ -4,6 +4,7 @@
 #include "vorn/render/core/Button.h"
 #include "vorn/render/core/Generator.h"
 #include "vorn/render/core/anim/LightAnim.h"
+#include "vorn/render/core/files/Streams.h"
 #include "vorn/render/objects/camera/Cam.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/mesh/Mesh.h"
@@ -138,6 +139,37 @@ TEST_F(Controllers, ALightAnimationKeepsSharedKeysWhenTheirOwnerGoes) {
   LightAnim::Find("user")->SetFrame(5);
   EXPECT_EQ(Light::Find("lamp")->Ambient(), (Vector4{0.5f, 0.5f, 0, 1}));
   EXPECT_EQ(Light::Find("lamp")->Diffuse(), (Vector4{1, 1, 1, 1}));
+}
+
+TEST_F(Controllers, ALightAnimationHitsItsKeysExactlyAndLeavesEmptyListsAlone) {
+  auto* lamp = Make<Light>("lamp");
+  lamp->SetColors({0, 0, 0, 1}, {1, 1, 1, 1}, {0.3f, 0.3f, 0.3f, 1});
+  auto* anim = Make<LightAnim>("anim");
+  anim->SetLight(lamp);
+  anim->DiffuseKeys() = {{{0, 0, 0, 1}, 0}, {{1, 0, 0, 1}, 10}, {{1, 1, 1, 1}, 20}};
+  anim->AmbientKeys() = {{{0.2f, 0.2f, 0.2f, 1}, 5}};
+  const struct {
+    float frame;
+    Vector4 diffuse;
+  } cases[] = {{-5, {0, 0, 0, 1}}, {10, {1, 0, 0, 1}}, {15, {1, 0.5f, 0.5f, 1}}, {25, {1, 1, 1, 1}}};
+  for (const auto& c : cases) {
+    anim->UpdateFrame(c.frame);
+    EXPECT_EQ(lamp->Diffuse(), c.diffuse) << c.frame;
+    EXPECT_EQ(lamp->Ambient(), (Vector4{0.2f, 0.2f, 0.2f, 1})) << c.frame;
+    EXPECT_EQ(lamp->Specular(), (Vector4{0.3f, 0.3f, 0.3f, 1})) << c.frame;
+  }
+  EXPECT_EQ(anim->EndFrame(), 20);
+
+  // The first light records had no type.
+  MemStream out;
+  lamp->Save(out);
+  host::Bytes record(out.Bytes().begin(), out.Bytes().end() - 4);
+  record[0] = 0;
+  lamp->SetType(Light::Type::Spot);
+  BufStream in(record);
+  lamp->Load(in);
+  EXPECT_EQ(lamp->GetType(), Light::Type::Spot);
+  EXPECT_EQ(in.Remaining(), 0);
 }
 
 }  // namespace

@@ -247,6 +247,70 @@ TEST_F(SceneGraph, APathRepeatsFollowsAndOutlivesItsOwner) {
   EXPECT_TRUE(Near(path->MakeTransform(-5).pos, {1, 2, 3}));
 }
 
+TEST_F(SceneGraph, RotationKeysTurnAndAPathHeadsAlongItsTravel) {
+  View* target = Make("target");
+  target->SetLocalRot(Matrix3::FromEuler({0, 0, kHalfPi}));
+  TransAnim* anim = MakePath("anim", {10, 0, 0}, 10);
+  for (TcbKey& key : anim->TransKeys()) key.frame += 10;
+  EXPECT_EQ(anim->StartFrame(), 0) << "the empty rotation list counts as frame 0";
+  EXPECT_EQ(anim->EndFrame(), 20);
+  anim->SetTrans(target);
+  anim->UpdateFrame(15);
+  EXPECT_TRUE(Near(target->LocalXfm().pos, {5, 0, 0}));
+  EXPECT_TRUE(Near(target->LocalXfm().rot.row0, {0, 1, 0})) << "no rotation keys leave the target's own";
+
+  anim->RotKeys() = {{{}, 0}, {Quat::FromAxisAngle({0, 0, 1}, kHalfPi), 10}};
+  anim->SortRotKeys();
+  EXPECT_TRUE(Near(anim->MakeTransform(5).rot.row0, {std::sqrt(0.5f), std::sqrt(0.5f), 0}));
+
+  anim->SetFollowPath(true);
+  const Transform inside = anim->MakeTransform(15);
+  EXPECT_TRUE(Near(inside.rot.row1, {1, 0, 0}));
+  EXPECT_TRUE(Near(inside.rot.row2, {0, 0, 1}));
+  for (float end : {10.0f, 5.0f, 20.0f, 30.0f}) {
+    EXPECT_EQ(anim->MakeTransform(end).rot, Matrix3{}) << "at or beyond an end, frame " << end;
+  }
+}
+
+TEST_F(SceneGraph, ArenaSectionsDrawFurthestAheadFirstAndTeleportBackAndForth) {
+  auto* arena = Make<Arena>("arena");
+  arena->SetLoopFrames(100);
+  arena->SetLoopDist({0, 7, 0});
+  arena->SetNumSections(3);
+  const struct {
+    const char* name;
+    float start, end;
+    bool sortStart;
+  } sections[] = {{"a", -20, 80, true}, {"b", -10, 90, false}, {"c", -110, -10, false}};
+  for (int index = 0; index < 3; ++index) {
+    arena->SetSectionFrames(index, sections[index].start, sections[index].end);
+    arena->SetSortStart(index, sections[index].sortStart);
+    arena->SetSectionView(index, Make(sections[index].name));
+    Watch(arena->SectionView(index));
+  }
+  arena->SetFrame(50);
+  arena->Draw();
+  EXPECT_EQ(Names(mDrawn), "b c a ") << "b and c are both at 90, and keep their order";
+
+  View* c = arena->SectionView(2);
+  EXPECT_EQ(c->LocalXfm().pos.y, 7) << "one loop";
+  arena->SetTeleport(2, false);
+  EXPECT_EQ(c->LocalXfm().pos.y, 0);
+  arena->SetTeleport(2, true);
+  EXPECT_EQ(c->LocalXfm().pos.y, 7);
+  arena->SetLoopDist({0, 7, 0});
+  EXPECT_EQ(c->LocalXfm().pos, (Vector3{0, 7, 0}));
+  arena->SetLoopDist({0, 0, 3});
+  EXPECT_EQ(c->LocalXfm().pos, (Vector3{0, 0, 3})) << "taken back to loop 0, then on with the new distance";
+  EXPECT_EQ(arena->SectionView(0)->LocalXfm().pos, (Vector3{}));
+
+  delete c;
+  EXPECT_EQ(arena->SectionView(2), nullptr);
+  mDrawn.clear();
+  arena->Draw();
+  EXPECT_EQ(Names(mDrawn), "b a ");
+}
+
 TEST_F(SceneGraph, ScaleKeysWithoutRotationKeysMultiplyOnEveryUpdate) {
   View* target = Make("target");
   auto* anim = Make<TransAnim>("anim");
