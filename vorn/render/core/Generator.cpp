@@ -75,13 +75,15 @@ void Generator::UpdateFrame(float frame) {
 }
 
 void Generator::RemoveDead(float frame) {
-  Particle* particle = mParticleSys ? mParticleSys->FirstParticle() : nullptr;
+  mParticleCursor = mParticleSys ? mParticleSys->FirstParticle() : nullptr;
   for (auto instance = mInstances.begin(); instance != mInstances.end();) {
     const float age = frame - instance->frameOrg;
     if (age < 0) mNextGenFrame = instance->frameOrg;
     const bool alive = age >= 0 && age <= Life();
     instance = alive ? instance + 1 : mInstances.erase(instance);
-    if (particle) particle = alive ? particle->next : mParticleSys->FreeParticle(particle);
+    if (mParticleCursor) {
+      mParticleCursor = alive ? mParticleCursor->next : mParticleSys->FreeParticle(mParticleCursor);
+    }
   }
 }
 
@@ -107,14 +109,21 @@ bool Generator::DrawShowing() {
   if (reentry.Nested()) return false;
   if (!mPath) return true;
 
+  void (Generator::*drawInstance)(const Instance&) = nullptr;
   if (mView) {
-    for (const Instance& instance : mInstances) DrawInstanceView(instance);
+    drawInstance = &Generator::DrawInstanceView;
   } else if (mMesh) {
-    for (const Instance& instance : mInstances) DrawInstanceMesh(instance);
+    drawInstance = &Generator::DrawInstanceMesh;
   } else if (mMultiMesh) {
-    FillMultiMesh();
+    mMultiMesh->Transforms().resize(mInstances.size());
+    mMultiMeshCursor = mMultiMesh->Transforms().begin();
+    drawInstance = &Generator::DrawInstanceMultiMesh;
   } else if (mParticleSys) {
-    PlaceParticles();
+    mParticleCursor = mParticleSys->FirstParticle();
+    drawInstance = &Generator::DrawInstanceParticle;
+  }
+  if (drawInstance) {
+    for (const Instance& instance : mInstances) (this->*drawInstance)(instance);
   }
 
   if (mMultiMesh) {
@@ -145,18 +154,13 @@ void Generator::DrawInstanceMesh(const Instance& instance) {
   mMesh->Draw();
 }
 
-void Generator::FillMultiMesh() {
-  auto& transforms = mMultiMesh->Transforms();
-  transforms.resize(mInstances.size());
-  std::ranges::transform(mInstances, transforms.begin(), [this](const Instance& instance) { return Place(instance); });
-}
+void Generator::DrawInstanceMultiMesh(const Instance& instance) { *mMultiMeshCursor++ = Place(instance); }
 
-void Generator::PlaceParticles() {
-  Particle* particle = mParticleSys->FirstParticle();
-  for (auto instance = mInstances.begin(); particle && instance != mInstances.end(); ++instance) {
-    particle->pos = Place(*instance).pos;
-    particle = particle->next;
-  }
+void Generator::DrawInstanceParticle(const Instance& instance) {
+  // A copy born while the pool was empty has no particle, and shows nothing.
+  if (!mParticleCursor) return;
+  mParticleCursor->pos = Place(instance).pos;
+  mParticleCursor = mParticleCursor->next;
 }
 
 void Generator::Print(Debug& out) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <list>
 
 #include "vorn/render/core/View.h"
 
@@ -11,6 +12,7 @@ class Mesh;
 class MultiMesh;
 class ParticleSys;
 class TransAnim;
+struct Particle;
 
 /// Emits copies of one thing: a view, a mesh, the entries of a multimesh or the particles of a system. Each copy runs
 /// once along the path, placed where the generator stood at its birth, with a random turn and size.
@@ -106,10 +108,11 @@ class Generator : public Composite<Transformable, Drawable, Animatable> {
 
   float Age(const Instance& instance) const { return FilteredFrame() - instance.frameOrg; }
   Transform Place(const Instance& instance) const;
+  /// Each draws one copy; the last two move their cursor on.
   void DrawInstanceView(const Instance& instance);
   void DrawInstanceMesh(const Instance& instance);
-  void FillMultiMesh();
-  void PlaceParticles();
+  void DrawInstanceMultiMesh(const Instance& instance);
+  void DrawInstanceParticle(const Instance& instance);
 
   void LoadBirthRules(Stream& in, int revision);
 
@@ -123,6 +126,9 @@ class Generator : public Composite<Transformable, Drawable, Animatable> {
   Settings mSettings;
   float mNextGenFrame = kNotStarted;
   bool mBirthDistTest = false;
+  /// Walk the particles paired with the instances, or the multimesh's transforms, beside the instances.
+  Particle* mParticleCursor = nullptr;
+  std::list<Transform>::iterator mMultiMeshCursor;
   bool mInSubject = false;
 };
 

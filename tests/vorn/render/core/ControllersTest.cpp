@@ -4,8 +4,12 @@
 #include "vorn/render/core/Button.h"
 #include "vorn/render/core/Generator.h"
 #include "vorn/render/core/anim/LightAnim.h"
+#include "vorn/render/core/files/Streams.h"
+#include "vorn/render/objects/camera/Cam.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/mesh/Mesh.h"
+#include "vorn/render/objects/mesh/MultiMesh.h"
+#include "vorn/render/objects/particles/ParticleSys.h"
 
 namespace test {
 namespace {
@@ -38,6 +42,65 @@ TEST_F(Controllers, AGeneratorSendsCopiesAlongItsPath) {
   EXPECT_EQ(birthsAt(10000), (std::vector<float>{9500}));
 }
 
+TEST_F(Controllers, AGeneratorWaitsForItsCameraAndMayRunThePathBackwards) {
+  auto* generator = Make<Generator>("gen");
+  generator->SetPath(MakePath("path", {500, 0, 0}, 500), 500, 0);
+  generator->SetMesh(Make<Mesh>("mesh"));
+  auto* cam = Make<Cam>("cam");
+  cam->UpdateWorldXfm();
+  generator->SetBirthCam(cam);
+  generator->SetBirthFrontOnly(true);
+  generator->SetLocalPos({0, -10, 0});
+  generator->UpdateWorldXfm();
+  const auto birthsAt = [&](float frame) {
+    generator->SetFrame(frame);
+    std::vector<float> births;
+    for (const auto& instance : generator->Instances()) births.push_back(instance.frameOrg);
+    return births;
+  };
+
+  EXPECT_TRUE(birthsAt(0).empty());
+  EXPECT_TRUE(birthsAt(250).empty()) << "the generator is behind the camera";
+  generator->SetLocalPos({0, 10, 0});
+  generator->UpdateWorldXfm();
+  EXPECT_EQ(birthsAt(300), (std::vector<float>{300, 200, 100, 0})) << "the births kept their frames";
+  generator->Draw();
+  EXPECT_TRUE(Near(generator->GetMesh()->WorldXfm().pos, {200, 10, 0})) << "the oldest copy, 300 frames from the end";
+
+  EXPECT_EQ(birthsAt(600), (std::vector<float>{600, 500, 400, 300, 200, 100}));
+  EXPECT_EQ(birthsAt(600.5f), (std::vector<float>{600, 500, 400, 300, 200}));
+}
+
+TEST_F(Controllers, AGeneratorGivesEachCopyAMultimeshEntryOrAParticle) {
+  auto* generator = Make<Generator>("gen");
+  generator->SetPath(MakePath("path", {500, 0, 0}, 500));
+  auto* multiMesh = Make<MultiMesh>("multi");
+  generator->SetMultiMesh(multiMesh);
+  generator->SetFrame(0);
+  generator->SetFrame(250);
+  ASSERT_EQ(generator->NumInstances(), 3);
+  multiMesh->Transforms().resize(5);
+  generator->Draw();
+  std::vector<float> placed;
+  for (const Transform& xfm : multiMesh->Transforms()) placed.push_back(xfm.pos.x);
+  EXPECT_EQ(placed, (std::vector<float>{50, 150, 250})) << "newest first, one entry a copy";
+
+  // A pool of two leaves the oldest copy without a particle.
+  auto* particles = Make<ParticleSys>("particles");
+  particles->SetNumParticles(2);
+  generator->SetParticleSys(particles);
+  EXPECT_EQ(generator->GetMultiMesh(), nullptr);
+  EXPECT_EQ(particles->NumActiveParticles(), 2);
+  generator->Draw();
+  const Particle* first = particles->FirstParticle();
+  ASSERT_TRUE(first && first->next);
+  EXPECT_TRUE(Near(first->pos, {50, 0, 0}));
+  EXPECT_TRUE(Near(first->next->pos, {150, 0, 0}));
+  generator->SetFrame(600.5f);
+  EXPECT_EQ(generator->NumInstances(), 5) << "the copies of 0 and 100 died, four were born from 300 on";
+  EXPECT_EQ(particles->NumActiveParticles(), 2) << "a death gave its particle back for a birth";
+}
+
 TEST_F(Controllers, AButtonDressesItsMeshForItsState) {
   auto* button = Make<Button>("button");
   auto* mesh = Make<Mesh>("mesh");
@@ -50,6 +113,12 @@ TEST_F(Controllers, AButtonDressesItsMeshForItsState) {
   EXPECT_EQ(mesh->GetMat(), lit);
   button->SetState(9);
   EXPECT_EQ(mesh->GetMat(), nullptr);
+
+  auto* copy = Make<Button>("copy");
+  copy->Copy(button, 0);
+  EXPECT_EQ(copy->GetMesh(), nullptr) << "a copy dresses no mesh until it is given one";
+  EXPECT_EQ(copy->GetState(), 9);
+  EXPECT_EQ(copy->GetStateMat(Button::kHighlighted), lit);
 
   const host::Bytes file = SaveAll();
   delete lit;
@@ -70,6 +139,37 @@ TEST_F(Controllers, ALightAnimationKeepsSharedKeysWhenTheirOwnerGoes) {
   LightAnim::Find("user")->SetFrame(5);
   EXPECT_EQ(Light::Find("lamp")->Ambient(), (Vector4{0.5f, 0.5f, 0, 1}));
   EXPECT_EQ(Light::Find("lamp")->Diffuse(), (Vector4{1, 1, 1, 1}));
+}
+
+TEST_F(Controllers, ALightAnimationHitsItsKeysExactlyAndLeavesEmptyListsAlone) {
+  auto* lamp = Make<Light>("lamp");
+  lamp->SetColors({0, 0, 0, 1}, {1, 1, 1, 1}, {0.3f, 0.3f, 0.3f, 1});
+  auto* anim = Make<LightAnim>("anim");
+  anim->SetLight(lamp);
+  anim->DiffuseKeys() = {{{0, 0, 0, 1}, 0}, {{1, 0, 0, 1}, 10}, {{1, 1, 1, 1}, 20}};
+  anim->AmbientKeys() = {{{0.2f, 0.2f, 0.2f, 1}, 5}};
+  const struct {
+    float frame;
+    Vector4 diffuse;
+  } cases[] = {{-5, {0, 0, 0, 1}}, {10, {1, 0, 0, 1}}, {15, {1, 0.5f, 0.5f, 1}}, {25, {1, 1, 1, 1}}};
+  for (const auto& c : cases) {
+    anim->UpdateFrame(c.frame);
+    EXPECT_EQ(lamp->Diffuse(), c.diffuse) << c.frame;
+    EXPECT_EQ(lamp->Ambient(), (Vector4{0.2f, 0.2f, 0.2f, 1})) << c.frame;
+    EXPECT_EQ(lamp->Specular(), (Vector4{0.3f, 0.3f, 0.3f, 1})) << c.frame;
+  }
+  EXPECT_EQ(anim->EndFrame(), 20);
+
+  // The first light records had no type.
+  MemStream out;
+  lamp->Save(out);
+  host::Bytes record(out.Bytes().begin(), out.Bytes().end() - 4);
+  record[0] = 0;
+  lamp->SetType(Light::Type::Spot);
+  BufStream in(record);
+  lamp->Load(in);
+  EXPECT_EQ(lamp->GetType(), Light::Type::Spot);
+  EXPECT_EQ(in.Remaining(), 0);
 }
 
 }  // namespace

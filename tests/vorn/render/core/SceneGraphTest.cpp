@@ -135,6 +135,100 @@ TEST_F(SceneGraph, ConstraintsFaceTheCameraAndMayKeepScale) {
   }
 }
 
+TEST_F(SceneGraph, ChildrenTakeTheirParentsWholeTransformOrOnlyItsPosition) {
+  View *parent = Make("parent"), *child = Make("child");
+  parent->SetLocalXfm({Matrix3::FromEuler({0, 0, kHalfPi}), {1, 0, 0}});
+  child->SetLocalPos({1, 0, 0});
+  parent->AddTrans(child);
+  EXPECT_TRUE(parent->UpdateWorldXfm());
+  EXPECT_TRUE(Near(child->WorldXfm().pos, {1, 1, 0}));
+  EXPECT_TRUE(Near(child->WorldXfm().rot.row0, {0, 1, 0}));
+  EXPECT_FALSE(parent->UpdateWorldXfm()) << "nothing changed";
+  EXPECT_FALSE(child->NeedUpdate());
+
+  child->SetTransConstraint(Transformable::Constraint::LocalRotate);
+  parent->UpdateWorldXfm();
+  EXPECT_TRUE(Near(child->WorldXfm().pos, {1, 1, 0}));
+  EXPECT_TRUE(Near(child->WorldXfm().rot.row0, {1, 0, 0})) << "the child keeps its own rotation";
+
+  // Without a constraint the origin is in the world transform; with one it waits for a camera.
+  View* lone = Make("lone");
+  lone->SetOrigin({0, 0, 1});
+  lone->UpdateWorldXfm();
+  EXPECT_TRUE(Near(lone->WorldXfm().pos, {0, 0, -1}));
+  lone->SetTransConstraint(Transformable::Constraint::LocalRotate);
+  lone->UpdateWorldXfm();
+  EXPECT_TRUE(Near(lone->WorldXfm().pos, {0, 0, 0}));
+  EXPECT_TRUE(Near(lone->ConstrainedXfm().pos, {0, 0, 0})) << "no camera has been selected";
+  EXPECT_TRUE(Near(lone->ConstrainedXfm(Transform{}).pos, {0, 0, -1}));
+}
+
+/// The bytes that `write` puts out, followed by a marker that tells where the reading stopped.
+template <class Write>
+host::Bytes RecordOf(Write write) {
+  MemStream out;
+  write(out);
+  out << int32_t{0x4B52414D};
+  return {out.Bytes().begin(), out.Bytes().end()};
+}
+
+TEST_F(SceneGraph, OlderTransformRecordsConvertOrKeepTheirConstraint) {
+  using enum Transformable::Constraint;
+  const struct {
+    int revision;
+    int32_t constraint;
+    Transformable::Constraint expected;
+    Vector3 origin;
+  } cases[] = {{0, 0, XZ, {4, 5, 6}},  {1, 3, Z, {1, 2, 3}},           {1, 9, None, {1, 2, 3}},
+               {2, 5, XYZ, {1, 2, 3}}, {4, 0x90, ScaleXYZ, {1, 2, 3}}, {5, 0x40, LocalRotate, {1, 2, 3}}};
+  for (const auto& c : cases) {
+    const host::Bytes record = RecordOf([&](Stream& out) {
+      out << c.revision << Transform{} << Transform{{}, {7, 0, 0}} << int32_t{0};
+      if (c.revision >= 1) out << c.constraint << Vector3{1, 2, 3};
+      if (c.revision >= 2 && c.revision <= 4) out << true;
+    });
+    View view("view", View::Record::TransformableOnly);
+    view.SetTransConstraint(XZ);
+    view.SetOrigin({4, 5, 6});
+    BufStream in(record);
+    view.Load(in);
+    EXPECT_EQ(view.TransConstraint(), c.expected) << c.revision << " " << c.constraint;
+    EXPECT_EQ(view.Origin(), c.origin) << c.revision;
+    EXPECT_EQ(view.WorldXfm().pos, (Vector3{7, 0, 0}));
+    EXPECT_EQ(ReadValue<int32_t>(in), 0x4B52414D) << "revision " << c.revision << " read too much or too little";
+  }
+}
+
+TEST_F(SceneGraph, ViewsReadOldCameraNamesAndStandInsSaveWholeViews) {
+  View* source = Make("source");
+  source->SetLocalPos({0, 3, 0});
+  source->SetShowing(false);
+  host::Bytes old = RecordOf([&](Stream& out) { source->Save(out); });
+  old.resize(old.size() - 4);
+  old[0] = 2;
+  const std::string camera = "camera.cam";
+  old.insert(old.end(), camera.c_str(), camera.c_str() + camera.size() + 1);
+  for (uint8_t byte : RecordOf([](Stream&) {})) old.push_back(byte);
+  View* oldView = Make("old");
+  BufStream in(old);
+  oldView->Load(in);
+  EXPECT_EQ(oldView->LocalXfm().pos, (Vector3{0, 3, 0}));
+  EXPECT_FALSE(oldView->Showing());
+  EXPECT_EQ(ReadValue<int32_t>(in), 0x4B52414D) << "the camera name was not read past";
+
+  // A stand-in for one interface reads that record alone, and saves itself as a whole view.
+  const host::Bytes drawable = RecordOf([&](Stream& out) { source->Drawable::Save(out); });
+  View standIn("drawable", View::Record::DrawableOnly);
+  BufStream drawableIn(drawable);
+  standIn.Load(drawableIn);
+  EXPECT_FALSE(standIn.Showing());
+  EXPECT_EQ(ReadValue<int32_t>(drawableIn), 0x4B52414D);
+  EXPECT_EQ(standIn.ClassName(), ZuStr("View"));
+  const host::Bytes saved = RecordOf([&](Stream& out) { standIn.Save(out); });
+  EXPECT_EQ(saved[0], 3);
+  EXPECT_EQ(saved.size(), RecordOf([](Stream& out) { View("whole").Save(out); }).size());
+}
+
 TEST_F(SceneGraph, APathRepeatsFollowsAndOutlivesItsOwner) {
   TransAnim *owner = MakePath("owner", {10, 0, 0}, 10), *path = Make<TransAnim>("path");
   path->Copy(owner, kCopyShareTransKeys);
@@ -151,6 +245,70 @@ TEST_F(SceneGraph, APathRepeatsFollowsAndOutlivesItsOwner) {
   }
   path->TransKeys() = {{{1, 2, 3}, 0}};
   EXPECT_TRUE(Near(path->MakeTransform(-5).pos, {1, 2, 3}));
+}
+
+TEST_F(SceneGraph, RotationKeysTurnAndAPathHeadsAlongItsTravel) {
+  View* target = Make("target");
+  target->SetLocalRot(Matrix3::FromEuler({0, 0, kHalfPi}));
+  TransAnim* anim = MakePath("anim", {10, 0, 0}, 10);
+  for (TcbKey& key : anim->TransKeys()) key.frame += 10;
+  EXPECT_EQ(anim->StartFrame(), 0) << "the empty rotation list counts as frame 0";
+  EXPECT_EQ(anim->EndFrame(), 20);
+  anim->SetTrans(target);
+  anim->UpdateFrame(15);
+  EXPECT_TRUE(Near(target->LocalXfm().pos, {5, 0, 0}));
+  EXPECT_TRUE(Near(target->LocalXfm().rot.row0, {0, 1, 0})) << "no rotation keys leave the target's own";
+
+  anim->RotKeys() = {{{}, 0}, {Quat::FromAxisAngle({0, 0, 1}, kHalfPi), 10}};
+  anim->SortRotKeys();
+  EXPECT_TRUE(Near(anim->MakeTransform(5).rot.row0, {std::sqrt(0.5f), std::sqrt(0.5f), 0}));
+
+  anim->SetFollowPath(true);
+  const Transform inside = anim->MakeTransform(15);
+  EXPECT_TRUE(Near(inside.rot.row1, {1, 0, 0}));
+  EXPECT_TRUE(Near(inside.rot.row2, {0, 0, 1}));
+  for (float end : {10.0f, 5.0f, 20.0f, 30.0f}) {
+    EXPECT_EQ(anim->MakeTransform(end).rot, Matrix3{}) << "at or beyond an end, frame " << end;
+  }
+}
+
+TEST_F(SceneGraph, ArenaSectionsDrawFurthestAheadFirstAndTeleportBackAndForth) {
+  auto* arena = Make<Arena>("arena");
+  arena->SetLoopFrames(100);
+  arena->SetLoopDist({0, 7, 0});
+  arena->SetNumSections(3);
+  const struct {
+    const char* name;
+    float start, end;
+    bool sortStart;
+  } sections[] = {{"a", -20, 80, true}, {"b", -10, 90, false}, {"c", -110, -10, false}};
+  for (int index = 0; index < 3; ++index) {
+    arena->SetSectionFrames(index, sections[index].start, sections[index].end);
+    arena->SetSortStart(index, sections[index].sortStart);
+    arena->SetSectionView(index, Make(sections[index].name));
+    Watch(arena->SectionView(index));
+  }
+  arena->SetFrame(50);
+  arena->Draw();
+  EXPECT_EQ(Names(mDrawn), "b c a ") << "b and c are both at 90, and keep their order";
+
+  View* c = arena->SectionView(2);
+  EXPECT_EQ(c->LocalXfm().pos.y, 7) << "one loop";
+  arena->SetTeleport(2, false);
+  EXPECT_EQ(c->LocalXfm().pos.y, 0);
+  arena->SetTeleport(2, true);
+  EXPECT_EQ(c->LocalXfm().pos.y, 7);
+  arena->SetLoopDist({0, 7, 0});
+  EXPECT_EQ(c->LocalXfm().pos, (Vector3{0, 7, 0}));
+  arena->SetLoopDist({0, 0, 3});
+  EXPECT_EQ(c->LocalXfm().pos, (Vector3{0, 0, 3})) << "taken back to loop 0, then on with the new distance";
+  EXPECT_EQ(arena->SectionView(0)->LocalXfm().pos, (Vector3{}));
+
+  delete c;
+  EXPECT_EQ(arena->SectionView(2), nullptr);
+  mDrawn.clear();
+  arena->Draw();
+  EXPECT_EQ(Names(mDrawn), "b a ");
 }
 
 TEST_F(SceneGraph, ScaleKeysWithoutRotationKeysMultiplyOnEveryUpdate) {

@@ -21,6 +21,8 @@ class LightAnim : public Animatable {
   LightAnim* KeysOwner() const { return mKeys.Owner(); }
   /// Any owner but this animation itself costs it its own keys.
   void SetKeysOwner(LightAnim* owner) { mKeys.SetOwner(owner); }
+  /// Empties this animation's own lists unless it owns its keys.
+  void ClearUnownedKeys() { mKeys.ClearUnowned(); }
 
   /// The owner's lists.
   Keys<Vector4>& AmbientKeys() const { return mKeys.Played().ambient; }

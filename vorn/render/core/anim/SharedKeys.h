@@ -26,6 +26,11 @@ class SharedKeys {
     if (!mOwner.IsSelf()) mOwn = {};
   }
 
+  /// Empties the holder's own lists while another owns the keys.
+  void ClearUnowned() {
+    if (!OwnsKeys()) mOwn = {};
+  }
+
   /// The owner's lists, which play and are edited.
   Lists& Played() const { return (mOwner.Get()->*mMember).mOwn; }
   /// The holder's own lists, which its file stores.
