@@ -139,6 +139,15 @@ TEST(Rand, KeepsTheSequenceThatRecordingsDependOn) {
   for (int i = 1; i < 999; ++i) rand.Next();
   EXPECT_EQ(rand.Next(), 243397853);
   EXPECT_EQ(rand.Range(5, 5), 5);
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(rand.Range(5, 6), 5);
+    const float unit = rand.Unit();
+    EXPECT_TRUE(unit >= 0.0f && unit < 1.0f);
+  }
+
+  QuickRandSeed(1);
+  EXPECT_EQ(QuickRand(), 65539);
+  EXPECT_EQ(QuickRand(), static_cast<int32_t>(65539u * 65539u & 0x7FFFFFFF));
 }
 
 TEST(GenFile, NamesLieInTheGenFolder) {
