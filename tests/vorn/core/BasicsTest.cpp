@@ -77,6 +77,17 @@ TEST_F(Core, TheDateShowsTwoDigitsAField) {
   ZuStr date;
   ASSERT_TRUE(DateTimeString(date));
   EXPECT_THAT(date.c_str(), testing::MatchesRegex("06/15/02  [0-9][0-9]:00"));
+
+  ZuStr text = "kept";
+  EXPECT_TRUE(
+      DateTimeText({.second = 0x30, .minute = 0x55, .hour = 0x10, .day = 0x21, .month = 0x12, .year = 0x02}, text));
+  EXPECT_EQ(text, "12/21/02  10:55");
+  // A digit that is not decimal prints as its number.
+  EXPECT_TRUE(DateTimeText({.minute = 0x0C, .hour = 0x01, .day = 0x01, .month = 0x01, .year = 0x03}, text));
+  EXPECT_EQ(text, "01/01/03  01:012");
+  text = "kept";
+  EXPECT_FALSE(DateTimeText({.status = 1, .minute = 0x55, .hour = 0x10, .day = 0x21, .month = 0x12}, text));
+  EXPECT_EQ(text, "kept");
 }
 
 TEST_F(Core, ZonesHandOutAlignedBlocksUntilTheyAreFull) {
