@@ -42,7 +42,9 @@ std::optional<ClockReading> ReadRealTimeClock() {
 }
 
 ClockReading ToLocalTime(const ClockReading& universal) {
-  return ToReading(FromReading(universal) + minutes(GetSettings().timeZoneMinutes), universal.status);
+  const Settings& settings = GetSettings();
+  const minutes offset = minutes(settings.timeZoneMinutes) + (settings.summerTime ? 1h : 0h);
+  return ToReading(FromReading(universal) + offset, universal.status);
 }
 
 }  // namespace host

@@ -20,7 +20,7 @@ constexpr uint8_t ToBcd(int value) { return static_cast<uint8_t>(value / 10 << 4
 /// Universal time, or nothing when the clock fails. A reproducible console is switched on at noon on 15 June 2002.
 std::optional<ClockReading> ReadRealTimeClock();
 
-/// The reading moved into the configured time zone.
+/// The reading moved into the configured time zone, an hour further on in summer time.
 ClockReading ToLocalTime(const ClockReading& universal);
 
 }  // namespace host
