@@ -34,11 +34,13 @@ void CheckDiscAndData(const Options& options) {
   if (error) throw std::runtime_error(options.data + ": cannot make the data folder: " + error.message());
 }
 
-int LocalTimeZoneMinutes() {
+/// The host's standard offset from Greenwich, and whether its clocks are on summer time now.
+void UseLocalTimeZone(Settings& settings) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return static_cast<int>(local.tm_gmtoff / 60);
+  settings.summerTime = local.tm_isdst > 0;
+  settings.timeZoneMinutes = static_cast<int>(local.tm_gmtoff / 60) - (settings.summerTime ? 60 : 0);
 }
 
 Settings SettingsFor(const Options& options) {
@@ -52,7 +54,7 @@ Settings SettingsFor(const Options& options) {
   for (const std::string& map : options.portMaps) {
     if (const auto ports = Options::ParsePortMap(map)) settings.connectPorts[ports->first] = ports->second;
   }
-  if (!settings.reproducible) settings.timeZoneMinutes = LocalTimeZoneMinutes();
+  if (!settings.reproducible) UseLocalTimeZone(settings);
   return settings;
 }
 

@@ -14,12 +14,17 @@ using namespace std::chrono;
 constexpr int kFirstYear = 2000;
 constexpr sys_seconds kReproducibleStart = sys_days(2002y / June / 15) + 12h;
 
-ClockReading ToReading(sys_seconds time) {
+ClockReading ToReading(sys_seconds time, uint8_t status = 0) {
   const sys_days midnight = floor<days>(time);
   const year_month_day date(midnight);
   const hh_mm_ss clock(time - midnight);
-  return {ToBcd(clock.seconds().count()), ToBcd(clock.minutes().count()), ToBcd(clock.hours().count()),
-          ToBcd(unsigned(date.day())),    ToBcd(unsigned(date.month())),  ToBcd(int(date.year()) % 100)};
+  return {.status = status,
+          .second = ToBcd(clock.seconds().count()),
+          .minute = ToBcd(clock.minutes().count()),
+          .hour = ToBcd(clock.hours().count()),
+          .day = ToBcd(unsigned(date.day())),
+          .month = ToBcd(unsigned(date.month())),
+          .year = ToBcd(int(date.year()) % 100)};
 }
 
 sys_seconds FromReading(const ClockReading& reading) {
@@ -37,7 +42,9 @@ std::optional<ClockReading> ReadRealTimeClock() {
 }
 
 ClockReading ToLocalTime(const ClockReading& universal) {
-  return ToReading(FromReading(universal) + minutes(GetSettings().timeZoneMinutes));
+  const Settings& settings = GetSettings();
+  const minutes offset = minutes(settings.timeZoneMinutes) + (settings.summerTime ? 1h : 0h);
+  return ToReading(FromReading(universal) + offset, universal.status);
 }
 
 }  // namespace host

@@ -34,7 +34,8 @@ struct Settings {
 
   Language language = Language::English;
   Aspect aspect = Aspect::Standard;
-  int timeZoneMinutes = 0;  ///< east of Greenwich
+  int timeZoneMinutes = 0;  ///< east of Greenwich, in standard time
+  bool summerTime = false;  ///< clocks are an hour ahead of standard time
 };
 
 Settings& GetSettings();

@@ -1,6 +1,5 @@
 #include "vorn/core/DateText.h"
 
-#include "host/kernel/RealTimeClock.h"
 #include "vorn/core/Console.h"
 
 namespace {
@@ -10,7 +9,11 @@ ZuStr Digits(uint8_t bcd) { return FormatZuStr("%d%d", bcd >> 4, bcd & 0xF); }
 bool DateTimeString(ZuStr& result) {
   const std::optional<host::ClockReading> reading = host::ReadRealTimeClock();
   if (!reading) return false;
-  const host::ClockReading now = host::ToLocalTime(*reading);
+  return DateTimeText(host::ToLocalTime(*reading), result);
+}
+
+bool DateTimeText(const host::ClockReading& now, ZuStr& result) {
+  if (now.status != 0) return false;
   result = Digits(now.month) + '/' + Digits(now.day) + '/' + Digits(now.year) + "  " + Digits(now.hour) + ':' +
            Digits(now.minute);
   return true;

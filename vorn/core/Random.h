@@ -26,12 +26,14 @@ class Rand {
   float Unit();
 
  private:
+  /// Draws use the first 249 words; the last seven are filled and never drawn.
+  static constexpr int kTableWords = 256;
   static constexpr int kPositions = 249;
   static constexpr int kLag = 103;
 
   int mFirst = 0;
   int mSecond = kLag;
-  std::array<uint32_t, kPositions> mTable{};
+  std::array<uint32_t, kTableWords> mTable{};
 };
 
 inline constinit Rand SharedRand;

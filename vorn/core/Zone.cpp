@@ -15,6 +15,7 @@ constexpr int kZoneCount = 12;
 constexpr size_t kZoneAlignment = 64;
 constexpr int64_t kBlockAlignment = 16;
 
+// The interpreter that runs the scripts here needs far more room than the console's did, so "python" is larger.
 constexpr struct {
   const char* name;
   int kilobytes;

@@ -208,6 +208,9 @@ TEST_F(Kernel, RealTimeClockConvertsAndCanFail) {
   GetSettings().timeZoneMinutes = -90;
   const ClockReading local = ToLocalTime({.minute = 0x10, .hour = 0x01, .day = 0x01, .month = 0x03, .year = 0x04});
   EXPECT_EQ(std::tuple(local.month, local.day, local.hour, local.minute), std::tuple(0x02, 0x29, 0x23, 0x40));
+  GetSettings().summerTime = true;
+  const ClockReading summer = ToLocalTime({.minute = 0x10, .hour = 0x01, .day = 0x01, .month = 0x03, .year = 0x04});
+  EXPECT_EQ(std::tuple(summer.month, summer.day, summer.hour, summer.minute), std::tuple(0x03, 0x01, 0x00, 0x40));
 }
 
 }  // namespace

@@ -77,6 +77,17 @@ TEST_F(Core, TheDateShowsTwoDigitsAField) {
   ZuStr date;
   ASSERT_TRUE(DateTimeString(date));
   EXPECT_THAT(date.c_str(), testing::MatchesRegex("06/15/02  [0-9][0-9]:00"));
+
+  ZuStr text = "kept";
+  EXPECT_TRUE(
+      DateTimeText({.second = 0x30, .minute = 0x55, .hour = 0x10, .day = 0x21, .month = 0x12, .year = 0x02}, text));
+  EXPECT_EQ(text, "12/21/02  10:55");
+  // A digit that is not decimal prints as its number.
+  EXPECT_TRUE(DateTimeText({.minute = 0x0C, .hour = 0x01, .day = 0x01, .month = 0x01, .year = 0x03}, text));
+  EXPECT_EQ(text, "01/01/03  01:012");
+  text = "kept";
+  EXPECT_FALSE(DateTimeText({.status = 1, .minute = 0x55, .hour = 0x10, .day = 0x21, .month = 0x12}, text));
+  EXPECT_EQ(text, "kept");
 }
 
 TEST_F(Core, ZonesHandOutAlignedBlocksUntilTheyAreFull) {
@@ -139,6 +150,15 @@ TEST(Rand, KeepsTheSequenceThatRecordingsDependOn) {
   for (int i = 1; i < 999; ++i) rand.Next();
   EXPECT_EQ(rand.Next(), 243397853);
   EXPECT_EQ(rand.Range(5, 5), 5);
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(rand.Range(5, 6), 5);
+    const float unit = rand.Unit();
+    EXPECT_TRUE(unit >= 0.0f && unit < 1.0f);
+  }
+
+  QuickRandSeed(1);
+  EXPECT_EQ(QuickRand(), 65539);
+  EXPECT_EQ(QuickRand(), static_cast<int32_t>(65539u * 65539u & 0x7FFFFFFF));
 }
 
 TEST(GenFile, NamesLieInTheGenFolder) {

@@ -71,6 +71,7 @@ TEST_F(Messages, PrintTheirFields) {
   EXPECT_EQ(Printed(InvalidateTrackMsg(3)), "{InvalidateTrackMsg tr#3 song-bars 0-100000}");
   EXPECT_EQ(Printed(SeekerMsg(nullptr, 4, 2, 1, 3840)), "{SeekerMsg  bars[4 - 6] tr#1 when: 2}");
   EXPECT_EQ(Printed(NowBarMsg()), "{NowBarMsg [no-player]}");
+  EXPECT_EQ(Printed(SustainNoteMsg(0, 65)), "{SustainNoteMsg 1:1:0tk A}");
   EXPECT_EQ(Printed(InternetConnectAttemptMsg(true, InternetMsg::kSuccess)), "{InternetConnectAttemptMsg 1}");
 }
 

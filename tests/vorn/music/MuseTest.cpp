@@ -62,7 +62,7 @@ TEST_F(Muse, ARiffPrintsItsEventsInTheOrderTheyAreAddedAtOneTick) {
   std::ostringstream printed;
   riff.Print(printed);
   EXPECT_EQ(printed.str(),
-            "riff[id=1][[1:1:0tk: {SustainNoteMsg [inf]tk 60}]\n[1:1:0tk: {NoteMsg [inf]tk 60 90 1:1:10tk n3}]\n"
+            "riff[id=1][[1:1:0tk: {SustainNoteMsg [inf]tk <}]\n[1:1:0tk: {NoteMsg [inf]tk 60 90 1:1:10tk n3}]\n"
             "[1:1:0tk: {StdMidiMsg [inf]tk ctl 7 100 n3}]]");
   std::ostringstream empty;
   RiffSet{{nullptr, MakeRef<Riff>(2)}}.Print(empty);

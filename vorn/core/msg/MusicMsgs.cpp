@@ -42,7 +42,7 @@ void NoteMsg::Load(IBStream& in) {
   duration = in.Get<uint16_t>();
 }
 
-void SustainNoteMsg::Print(std::ostream& out) const { out << time << ' ' << int{note}; }
+void SustainNoteMsg::Print(std::ostream& out) const { out << time << ' ' << static_cast<char>(note); }
 
 void SustainNoteMsg::Save(OBStream& out) const { out << note; }
 

@@ -19,6 +19,17 @@ inline constexpr ChunkId kListChunk = "LIST";
 inline constexpr ChunkId kRiffChunk = "RIFF";
 inline constexpr ChunkId kMidiHeaderChunk = "MThd";
 inline constexpr ChunkId kMidiTrackChunk = "MTrk";
+// The other ids of the files that the music tools read; the reader itself tells only lists and MIDI tracks apart.
+inline constexpr ChunkId kMidiChunk = "MIDI";
+inline constexpr ChunkId kWaveChunk = "WAVE";
+inline constexpr ChunkId kFormatChunk = "fmt ";
+inline constexpr ChunkId kDataChunk = "data";
+inline constexpr ChunkId kInstrumentChunk = "inst";
+inline constexpr ChunkId kFactChunk = "fact";
+inline constexpr ChunkId kSamplerChunk = "smpl";
+inline constexpr ChunkId kLabelledTextChunk = "ltxt";
+inline constexpr ChunkId kCueChunk = "cue ";
+inline constexpr ChunkId kLabelChunk = "labl";
 
 struct ChunkHeader {
   ChunkId id = "????";  ///< of a list, its type

@@ -90,14 +90,15 @@ RefPtr<Command> Command::Read(IBStream& in) {
   if (in.Eof()) return nullptr;
 
   RefPtr<Command> command = NewCommand(id);
-  if (!command) Fatal("Cannot find ID %d in Command Factory List", id);
+  if (!command) Fatal("Cannot find ID %ld in Command Factory List", long{id});
   command->Load(in);
   return command;
 }
 
 void Command::ReadInto(IBStream& in, Command& command) {
   const int id = ReadClassId(in, in.Get<char>());
-  if (id != command.GetId()) Fatal("Streamed Command ID %d does not match expected id %d.", id, command.GetId());
+  if (id != command.GetId())
+    Fatal("Streamed Command ID %ld does not match expected id %ld.", long{id}, long{command.GetId()});
   command.Load(in);
 }
 
