@@ -1,6 +1,8 @@
 #include "konfigo/shell/menu/Menu.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -28,8 +30,9 @@ constexpr int kFirstSlidePage = 246, kLastSlidePage = 254;
 constexpr int kCaptionY = 365;
 /// The frame's rule above the legend stands within this many rows of the legend's top.
 constexpr int kLegendRuleClearance = 16;
-/// The page's content stands below the rule under its title, and this far above the keyboard when it moves for it.
-constexpr int kContentTop = 84, kContentGap = 6;
+/// Content that moves for the keyboard stands below the background cubes in the top right corner, and this far above
+/// the keyboard.
+constexpr int kContentTop = 116, kContentGap = 6;
 /// The content moves a quarter of the remaining way a frame.
 constexpr int kLiftEase = 4;
 constexpr int kLegalWarningPage = 103;
@@ -168,8 +171,9 @@ struct PageItem {
   ScreenRows rows;
 };
 
-/// How far the content of a page moves up so that the edited field and as many of the page's other texts and fields
-/// as possible stand whole within `view`; the least such lift. An item that does not fit is left out.
+/// How far the content of a page moves up (or down, when negative) so that the edited field and as many of the page's
+/// other texts and fields as possible stand whole within `view`; the smallest such move. An item that does not fit is
+/// left out.
 int ContentLift(std::span<const PageItem> items, ScreenRows field, ScreenRows view) {
   const auto fits = [&view](ScreenRows rows, int lift) {
     return rows.top - lift >= view.top && rows.bottom - lift <= view.bottom;
@@ -177,14 +181,14 @@ int ContentLift(std::span<const PageItem> items, ScreenRows field, ScreenRows vi
   std::vector<int> lifts = {0, field.bottom - view.bottom, field.top - view.top};
   for (const PageItem& item : items)
     lifts.insert(lifts.end(), {item.rows.bottom - view.bottom, item.rows.top - view.top});
-  int best = -1;
+  std::optional<int> best;
   std::ptrdiff_t bestShown = -1;
   for (const int lift : lifts) {
-    if (lift < 0 || !fits(field, lift)) continue;
+    if (!fits(field, lift)) continue;
     const auto shown = std::ranges::count_if(items, [&](const PageItem& item) { return fits(item.rows, lift); });
-    if (shown > bestShown || (shown == bestShown && lift < best)) best = lift, bestShown = shown;
+    if (shown > bestShown || (shown == bestShown && std::abs(lift) < std::abs(*best))) best = lift, bestShown = shown;
   }
-  return best >= 0 ? best : std::max(0, field.bottom - view.bottom);
+  return best ? *best : field.bottom - view.bottom;
 }
 
 void SetLift(const PageItem& item, int lift, ScreenRows view) {

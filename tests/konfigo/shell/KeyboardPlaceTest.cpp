@@ -67,10 +67,10 @@ ScreenRows TextRows(const TString& text) {
   return {static_cast<int>(text.y) - line, static_cast<int>(text.y) + breaks * line};
 }
 
-// Pages with more fields than fit above the keyboard move their content up instead: the keyboard then covers no text
-// and no field that is drawn, and what moves stays below the rule under the title.
+// Pages with more fields than fit above the keyboard move their content instead: the keyboard then covers no text
+// and no field that is drawn, and what moves stays below the background cubes in the top right corner.
 TEST_F(KeyboardPlace, LeavesTheEditedFieldAndTheLegendInViewOnEveryPage) {
-  constexpr int kTitleRuleBottom = 80;
+  constexpr int kBelowCubes = 116;
   Boot();
   ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
   int fields = 0, lifted = 0;
@@ -106,16 +106,16 @@ TEST_F(KeyboardPlace, LeavesTheEditedFieldAndTheLegendInViewOnEveryPage) {
       for (const ScreenRows& rows : shown) {
         if (rows.Empty()) continue;
         EXPECT_FALSE(keys.Crosses(rows)) << where << ", something drawn at " << rows.top << " to " << rows.bottom;
-        if (edit->lift > 0) {
-          EXPECT_GE(rows.top, kTitleRuleBottom) << where << ", moved up to " << rows.top;
+        if (edit->lift != 0) {
+          EXPECT_GE(rows.top, kBelowCubes) << where << ", moved to " << rows.top;
         }
       }
-      lifted += edit->lift > 0;
+      lifted += edit->lift != 0;
       ++fields;
     }
   }
   EXPECT_GE(fields, 20) << "the set-up and registration fields";
-  EXPECT_GT(lifted, 0) << "some pages lift their content";
+  EXPECT_GT(lifted, 0) << "some pages move their content";
 }
 
 // The ISP name, the caller's numbers, the age and the area code: pages with room for the keyboard below their
