@@ -135,7 +135,8 @@ Canvas Pill(std::string_view text, int width, int height, int textSize) {
 Canvas FrameArt() {
   Canvas c(640, 448);
   c.VerticalGradient(0, 0, 640, 10, {40, 120, 200}, {20, 50, 120});
-  c.Line(24, 78, 616, 78, 2, {60, 170, 190});
+  // The upper rule stops short of the top right corner, where the background cubes rest.
+  c.Line(24, 78, 440, 78, 2, {60, 170, 190});
   c.Line(24, 352, 616, 352, 2, {60, 170, 190});
   c.VerticalGradient(0, 436, 640, 12, {20, 50, 120}, {40, 120, 200});
   for (int i = 0; i < 6; ++i) c.Disc(28.0f + 10 * i, 40, 3, i % 2 ? kTeal : kBlue);
@@ -232,9 +233,11 @@ Canvas LoadingIcon(int index) {
 }  // namespace
 
 Canvas Banner(std::string_view text, Colour colour) {
-  constexpr int kWidth = 200, kRight = 198, kSize = 17;
+  // The status picture ends at x 529 of the screen and the background cubes rest in the corner right of x 460, so
+  // the title is drawn at the picture's left end, just right of the frame's dots at the top left.
+  constexpr int kWidth = 529 - 96, kLeft = 2, kSize = 17;
   Canvas c(kWidth, 24);
-  c.Text(text, kRight - Canvas::TextWidth(text, kSize), 19, kSize, colour);
+  c.Text(text, kLeft, 19, kSize, colour);
   return c;
 }
 

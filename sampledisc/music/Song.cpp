@@ -108,8 +108,10 @@ BankBuilder BankOf(std::vector<Instrument> instruments, float brightness, BankMi
   BankBuilder bank;
   for (const Instrument instrument : instruments) {
     for (Patch patch : PatchesOf(instrument, brightness)) {
-      const bool kick = instrument == Instrument::Kit && patch.zone.rootKey == DrumKey('k');
-      const float volume = patch.zone.volume * (kick ? mix.kickGain : mix.gain);
+      const bool kit = instrument == Instrument::Kit, kick = kit && patch.zone.rootKey == DrumKey('k');
+      const bool backing = instrument == Instrument::Pad ||
+                           (kit && (patch.zone.rootKey == DrumKey('z') || patch.zone.rootKey == DrumKey('r')));
+      const float volume = patch.zone.volume * (kick ? mix.kickGain : mix.gain) * (backing ? mix.backingGain : 1);
       patch.zone.volume = static_cast<uint8_t>(std::min(kFullVolume, std::round(volume)));
       bank.Add(static_cast<uint8_t>(instrument), patch);
     }

@@ -66,9 +66,10 @@ struct SongNote {
 /// A part's notes over the whole song, in order of time. None lasts beyond the next one's start.
 std::vector<SongNote> NotesOf(const Song& song, const SongPart& part);
 
-/// How loud the patches of a bank play: every patch's volume times `gain`, the kick's times `kickGain`, at most full.
+/// How loud the patches of a bank play: every patch's volume times `gain`, the kick's times `kickGain` instead, and
+/// the backing's sounds (the pad, and the shaker and rim of its pulse) times `backingGain` as well; at most full.
 struct BankMix {
-  float gain = 1, kickGain = 1;
+  float gain = 1, kickGain = 1, backingGain = 1;
 };
 
 /// A bank with these instruments, each under its own program number.

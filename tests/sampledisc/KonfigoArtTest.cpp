@@ -5,7 +5,10 @@
 namespace sampledisc {
 namespace {
 
-TEST(KonfigoArt, BannersEndAtTheRightOfTheirStripUncut) {
+// A banner ends at x 529 of the screen; its title stands at its left end, uncut, and clear of the top right corner
+// where the background cubes rest (from x 460).
+TEST(KonfigoArt, BannersLeaveTheTopRightCornerFreeUncut) {
+  constexpr int kBannerRight = 529, kCubesLeft = 460;
   for (const char* title : {"WELCOME", "CONNECTION", "NETWORK SETUP", "MWMWMWMW"}) {
     const Canvas banner = Banner(title, {255, 255, 255});
     int left = banner.Width(), right = -1;
@@ -16,9 +19,9 @@ TEST(KonfigoArt, BannersEndAtTheRightOfTheirStripUncut) {
         right = std::max(right, x);
       }
     }
-    EXPECT_GT(left, 0) << title;
-    EXPECT_GE(right, banner.Width() - 8) << title;
-    EXPECT_LT(right, banner.Width() - 1) << title << ": the last letter is cut off";
+    EXPECT_GT(left, 0) << title << ": the first letter is cut off";
+    EXPECT_LT(left, 8) << title;
+    EXPECT_LT(kBannerRight - banner.Width() + right, kCubesLeft) << title;
   }
 }
 

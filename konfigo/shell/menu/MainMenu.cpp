@@ -81,6 +81,9 @@ void RegisterTokens(const MenuArtTextures& art) {
 }  // namespace
 
 void MenuBuildCubes() {
+  // A little nearer than the plane where a unit is a pixel, so that the resting cubes stand in the top right corner,
+  // above the page's texts and fields, and leave and enter the screen beyond its edges.
+  constexpr float kCubeDepth = -32;
   MenuState& menu = Menu();
   struct CubeRow {
     float x, y;
@@ -95,7 +98,7 @@ void MenuBuildCubes() {
       {310, 270, 1, 2100, {51, 0, 153}, 20, 0.2f}};
   menu.cubes = &Make<TScreen>(kScreenWidth, kScreenHeight);
   for (auto row = std::rbegin(kCubes); row != std::rend(kCubes); ++row) {
-    auto& cube = Make<TCube>(std::array<float, 4>{row->x, row->y, 0, 1}, row->axis, row->period, row->colour.r,
+    auto& cube = Make<TCube>(std::array<float, 4>{row->x, row->y, kCubeDepth, 1}, row->axis, row->period, row->colour.r,
                              row->colour.g, row->colour.b, 32, row->size, row->speed, 0.25f);
     AddChild(*menu.cubes, cube);
   }

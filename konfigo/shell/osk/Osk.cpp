@@ -383,11 +383,19 @@ ScreenRows OskExtent() {
   return {top / 16 - kOffsetY, (bottom + 15) / 16 - kOffsetY + 1};
 }
 
-void OskKeepClear(ScreenRows field, int legendTop, std::span<const ScreenRows> others) {
+ScreenRows OskRestingRows() {
+  const OskState& osk = Osk();
+  const ScreenRows rest = OskExtent();
+  if (rest.Empty()) return rest;
+  const auto [low, high] = RestingLifts(osk.offset, osk.target);
+  return {rest.top - high, rest.bottom - low};
+}
+
+bool OskKeepClear(ScreenRows field, int legendTop, std::span<const ScreenRows> others) {
   OskState& osk = Osk();
   const ScreenRows rest = OskExtent();
   osk.target = osk.lowest;
-  if (rest.Empty()) return;
+  if (rest.Empty()) return true;
   const int offset = osk.offset;
   const auto widened = [](ScreenRows rows) {
     return rows.Empty() ? rows : ScreenRows{rows.top - kGap, rows.bottom + kGap};
@@ -409,7 +417,7 @@ void OskKeepClear(ScreenRows field, int legendTop, std::span<const ScreenRows> o
     for (int target = osk.lowest; rest.top - target >= 0; ++target) {
       if (clearOfAll(target)) {
         osk.target = target;
-        return;
+        return true;
       }
     }
   }
@@ -418,11 +426,12 @@ void OskKeepClear(ScreenRows field, int legendTop, std::span<const ScreenRows> o
   for (const int target : candidates) {
     if (clear(target)) {
       osk.target = target;
-      return;
+      return others.empty();
     }
   }
   // Nowhere keeps both in view: the field stays, with the keyboard just under it.
   if (!field.Empty()) osk.target = std::max(osk.lowest, TargetAtMost(offset, rest.top - around.bottom));
+  return false;
 }
 
 void OskLinkKeys() {

@@ -120,8 +120,12 @@ ScreenRows OskExtent();
 /// Chooses where the keyboard comes to rest so that `field` and every row from `legendTop` down stay in view: as low
 /// as the page's slide target allows, and clear of the `others` too (the page's texts and other fields) when some
 /// place above the legend keeps them all in view. Otherwise it rests below the field when it fits between the field
-/// and the legend, else above the field. When no place keeps both clear, the field wins.
-void OskKeepClear(ScreenRows field, int legendTop, std::span<const ScreenRows> others = {});
+/// and the legend, else above the field. When no place keeps both clear, the field wins. True when the field, the
+/// legend and all the `others` stay in view.
+bool OskKeepClear(ScreenRows field, int legendTop, std::span<const ScreenRows> others = {});
+/// The rows that the current keyboard's keys may cover once its slide toward the chosen rest has stopped; empty
+/// without keys.
+ScreenRows OskRestingRows();
 /// Links the current keyboard's keys to their neighbours and finds its special keys.
 void OskLinkKeys();
 void OskPageEnter();

@@ -1,9 +1,13 @@
 // The panels of local play: the number of players, the character choice for two to four players and the five pages
 // of multiplayer tips.
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "sampledisc/kioska/RgbaCanvas.h"
 #include "sampledisc/vorn/VornFiles.h"
 #include "sampledisc/vorn/menu/Panel.h"
 #include "sampledisc/vorn/menu/PanelRegistry.h"
@@ -15,6 +19,34 @@ namespace {
 using namespace menu;
 
 constexpr const char* kFolder = "metagame/_Local";
+
+/// A game pad in white, with its direction pad and face buttons in grey, for the controller materials to colour.
+ImageDesc PadIcon(std::vector<uint8_t>& storage) {
+  constexpr int kWidth = 64, kHeight = 32;
+  const Rgba white{1, 1, 1, 1}, detail{0.3f, 0.3f, 0.35f, 1};
+  RgbaCanvas canvas(kWidth, kHeight);
+  canvas.Disc(15, 21, 9, white);
+  canvas.Disc(49, 21, 9, white);
+  canvas.RoundRect(7, 5, 57, 24, 8, white);
+  canvas.RoundRect(12, 12, 22, 15, 1, detail);
+  canvas.RoundRect(15.5f, 8.5f, 18.5f, 18.5f, 1, detail);
+  for (const auto& [x, y] : {std::pair{48.0f, 9.5f}, {48.0f, 17.5f}, {44.0f, 13.5f}, {52.0f, 13.5f}}) {
+    canvas.Disc(x, y, 2.2f, detail);
+  }
+  ImageDesc image;
+  image.InitEmpty(ImageFormat::Rgba32, kWidth, kHeight);
+  storage.assign(image.size, 0);
+  const auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const Rgba& p = canvas.At(x, y);
+      uint8_t* pixel = &storage[(static_cast<size_t>(y) * kWidth + x) * 4];
+      pixel[0] = byte(p.r), pixel[1] = byte(p.g), pixel[2] = byte(p.b), pixel[3] = byte(p.a);
+    }
+  }
+  image.pixels = storage.data();
+  return image;
+}
 
 void AddPlayerCount(VornFiles& files) {
   constexpr float kX = 40, kTop = 60, kStep = 40;
@@ -92,8 +124,11 @@ void AddCharacterChoice(VornFiles& files) {
                     .parent = readyName});
     slots.push_back(slot);
   }
-  scene.Material("default_controller_icon.mat", Colour(Tone::Dim));
-  scene.Material("custom_controller_icon.mat", Colour(Tone::Yellow));
+  // The icon under each name shows whether that player plays with the default controls or with their own.
+  std::vector<uint8_t> pixels;
+  Rnd::Tex* pad = scene.ImageTexture("mpc_controller.tex", "mpc_controller.bmp", PadIcon(pixels));
+  scene.Material("default_controller_icon.mat", Colour(Tone::Dim), pad);
+  scene.Material("custom_controller_icon.mat", Colour(Tone::Yellow), pad);
   for (int players = 2; players <= 4; ++players) {
     Rnd::View* layout = scene.View(("character_loc_" + std::to_string(players) + "p.view").c_str());
     layout->AddTrans(columns);

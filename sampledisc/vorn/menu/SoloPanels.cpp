@@ -2,6 +2,7 @@
 // results, the tutorials, the pauses and the last screen of a run.
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,9 @@ void AddSkillMenu(VornFiles& files) {
   AddButtonMenu(files, "metagame/_Solo", "gameskill", "smgs", "smgs_0%d.but", 3, 50);
 }
 
+/// The arena screen shows the layout view "arena_<count>_buts.view" for the number of arenas on offer. Each layout
+/// draws a face of that many rows and the first that many buttons, so that no empty rows stand below the last arena;
+/// the buttons and faces stay in the panel's own view for their place, but only the layouts draw them.
 void AddArenaChoice(VornFiles& files) {
   constexpr int kArenas = 9;
   constexpr float kRowTop = 76, kStep = 24, kX = -40, kWidth = 200, kPictureX = 190;
@@ -98,13 +102,37 @@ void AddArenaChoice(VornFiles& files) {
                     .prefix = "as",
                     .enter = Enter::FromRight,
                     .views = {{.name = "arena_butts.view"}},
-                    .boxes = {ColumnFace(kArenas, kX, kRowTop, kStep, kWidth),
-                              {.x = kPictureX, .y = 0, .w = 196, .h = 150, .framed = true}},
+                    .boxes = {{.x = kPictureX, .y = 0, .w = 196, .h = 150, .framed = true}},
                     .buttons = Column("as_0%d.but", kArenas, kX, kRowTop, kStep, kWidth, 22)};
   PanelWriter writer(panel);
   writer.AddAll(panel);
   Scene& scene = writer.GetScene();
-  for (int count = 1; count <= kArenas; ++count) scene.View(("arena_" + std::to_string(count) + "_buts.view").c_str());
+  Rnd::View* root = writer.Root();
+  const auto moveToLayout = [root](Rnd::View* layout, const std::string& name) {
+    auto* drawable = Rnd::Manager::Find<Rnd::Drawable>(name.c_str());
+    if (!drawable) throw std::logic_error("arena_sel has no " + name);
+    root->RemoveDraw(drawable);
+    layout->AddDraw(drawable);
+  };
+  std::vector<Rnd::View*> layouts;
+  for (int count = 1; count <= kArenas; ++count) {
+    Rnd::View* layout = layouts.emplace_back(scene.View(("arena_" + std::to_string(count) + "_buts.view").c_str()));
+    Box face = ColumnFace(count, kX, kRowTop, kStep, kWidth);
+    face.name = "as_face" + std::to_string(count) + ".mesh";
+    writer.AddBox(face);
+    moveToLayout(layout, face.name + ".frame");
+    moveToLayout(layout, face.name);
+  }
+  for (int button = 1; button <= kArenas; ++button) {
+    const std::string name = "as_0" + std::to_string(button) + ".but";
+    for (int count = button; count <= kArenas; ++count) {
+      for (const char* part : {".mesh", ".txt"}) {
+        layouts[static_cast<size_t>(count - 1)]->AddDraw(Rnd::Manager::Find<Rnd::Drawable>((name + part).c_str()));
+      }
+    }
+    for (const char* part : {".mesh", ".txt"})
+      root->RemoveDraw(Rnd::Manager::Find<Rnd::Drawable>((name + part).c_str()));
+  }
   Rnd::Tex* first = scene.Texture("gArena1.tex", "", 8, 8, 32);
   scene.Texture("gArena2.tex", "", 8, 8, 32);
   Rnd::Mat* screenshot = scene.Material("as_screenshot.mat", Colour(Tone::White), first);

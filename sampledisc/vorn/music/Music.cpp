@@ -16,8 +16,10 @@ namespace {
 constexpr size_t kEffectsRoom = 100'000;
 constexpr size_t kLevelRoom = 873'600;
 constexpr size_t kMenuRoom = 1'800'000;
-/// The songs' mix: loud enough to stand beside other music, with the kick, which makes the peaks, held back.
-constexpr BankMix kLevelMix{.gain = 1.3f, .kickGain = 0.62f};
+/// The songs' mix: loud enough to stand beside other music, with the kick, which makes the peaks, held back. The
+/// backing is all that plays of a song before anything is caught, so it is mixed to carry the song alone; the levels'
+/// attenuation list lowers it again as the tracks are captured.
+constexpr BankMix kLevelMix{.gain = 1.02f, .kickGain = 0.48f, .backingGain = 2.4f};
 
 void AddBank(VornFiles& files, const std::string& path, const BankBuilder& bank, size_t room) {
   if (bank.Body().size() > room) throw std::runtime_error("The bank " + path + " does not fit into sound memory");

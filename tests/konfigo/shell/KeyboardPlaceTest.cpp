@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "konfigo/shell/gfx/Font.h"
 #include "konfigo/shell/gfx/Gfx.h"
@@ -16,10 +18,12 @@ namespace {
 
 class KeyboardPlace : public Konfigo {
  protected:
-  /// Runs until the slide stops.
+  /// Runs until the keyboard's slide and the page's lift stop.
   void Settle() {
-    for (int i = 0, last = INT_MIN; i < 300 && Osk().offset != last; ++i) {
+    for (int i = 0, last = INT_MIN, lastLift = INT_MIN;
+         i < 300 && (Osk().offset != last || Menu().lift.now != lastLift); ++i) {
       last = Osk().offset;
+      lastLift = Menu().lift.now;
       Frames(1);
     }
   }
@@ -51,10 +55,25 @@ ScreenRows LegendRows(const MenuPage& page) {
   return legend;
 }
 
+/// The rows of a page's text or field as they are drawn, moved up by the page's lift; empty when it is left out.
+ScreenRows AsDrawn(const TComponent& widget, ScreenRows rows) {
+  if (widget.liftedOut) return {};
+  return {rows.top - widget.lift, rows.bottom - widget.lift};
+}
+
+ScreenRows TextRows(const TString& text) {
+  const int line = FontGetHeight(text.fontStyle, text.fontSize);
+  const int breaks = static_cast<int>(std::ranges::count(text.text, '\n'));
+  return {static_cast<int>(text.y) - line, static_cast<int>(text.y) + breaks * line};
+}
+
+// Pages with more fields than fit above the keyboard move their content instead: the keyboard then covers no text
+// and no field that is drawn, and what moves stays below the background cubes in the top right corner.
 TEST_F(KeyboardPlace, LeavesTheEditedFieldAndTheLegendInViewOnEveryPage) {
+  constexpr int kBelowCubes = 116;
   Boot();
   ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
-  int fields = 0;
+  int fields = 0, lifted = 0;
   for (int number = 1; number < kPageCount; ++number) {
     MenuPage& page = MenuPageNumber(number);
     if (!page.screen || !page.screen->keyboardLayout || page.edits.empty()) continue;
@@ -68,17 +87,35 @@ TEST_F(KeyboardPlace, LeavesTheEditedFieldAndTheLegendInViewOnEveryPage) {
       RestoreFocus(*page.panel, edit);
       Settle();
       const ScreenRows keys = DrawnRows();
-      const ScreenRows field = edit->Rows(static_cast<int>(edit->y));
+      const ScreenRows field = AsDrawn(*edit, edit->Rows(static_cast<int>(edit->y)));
       const std::string where = "page " + std::to_string(number) + ", field " + edit->key + ": keys " +
                                 std::to_string(keys.top) + " to " + std::to_string(keys.bottom);
       ASSERT_FALSE(keys.Empty()) << where;
+      ASSERT_FALSE(field.Empty()) << where << ": the edited field is drawn";
       EXPECT_GE(keys.top, 0) << where;
       EXPECT_FALSE(keys.Crosses(field)) << where << ", field " << field.top << " to " << field.bottom;
       EXPECT_FALSE(keys.Crosses(legend)) << where << ", legend from " << legend.top;
+      std::vector<ScreenRows> shown;
+      for (const TString* text : page.strings) {
+        if (text->visible && !text->text.empty()) shown.push_back(AsDrawn(*text, TextRows(*text)));
+      }
+      for (const TEdit* other : page.edits) {
+        if (other != edit && other->visible == 1)
+          shown.push_back(AsDrawn(*other, other->Rows(static_cast<int>(other->y))));
+      }
+      for (const ScreenRows& rows : shown) {
+        if (rows.Empty()) continue;
+        EXPECT_FALSE(keys.Crosses(rows)) << where << ", something drawn at " << rows.top << " to " << rows.bottom;
+        if (edit->lift != 0) {
+          EXPECT_GE(rows.top, kBelowCubes) << where << ", moved to " << rows.top;
+        }
+      }
+      lifted += edit->lift != 0;
       ++fields;
     }
   }
   EXPECT_GE(fields, 20) << "the set-up and registration fields";
+  EXPECT_GT(lifted, 0) << "some pages move their content";
 }
 
 // The ISP name, the caller's numbers, the age and the area code: pages with room for the keyboard below their
@@ -93,10 +130,7 @@ TEST_F(KeyboardPlace, CoversNoPromptFieldOrRuleWhereThereIsRoom) {
     ASSERT_TRUE(FramesUntilPage(number, 400)) << number;
     std::vector<ScreenRows> kept;
     for (const TString* text : page.strings) {
-      if (!text->visible || text->text.empty()) continue;
-      const int line = FontGetHeight(text->fontStyle, text->fontSize);
-      const int breaks = static_cast<int>(std::ranges::count(text->text, '\n'));
-      kept.push_back({static_cast<int>(text->y) - line, static_cast<int>(text->y) + breaks * line});
+      if (text->visible && !text->text.empty()) kept.push_back(TextRows(*text));
     }
     for (const TEdit* edit : page.edits) kept.push_back(edit->Rows(static_cast<int>(edit->y)));
     ASSERT_FALSE(kept.empty()) << number;

@@ -40,7 +40,7 @@ class Level:
     stage = 1
 
     # How much quieter the unattended tracks get, by the number of captured ones.
-    track_attenuations = [0, 0, 4, 8, 12, 16, 20, 22, 24]
+    track_attenuations = [0, 4, 10, 16, 22, 28, 34, 38, 42]
 
     fx_volume = 60
     fx_stt = [240, 20]  # period in ticks, and the volume between the pulses
