@@ -93,6 +93,47 @@ TEST_F(Cards, ACancelledOperationEndsUnheardAndARefusedOneFails) {
   EXPECT_THAT(RunFrames(), ElementsAre(Failed));
 }
 
+template <typename Op>
+Op Finished(int result) {
+  static MemcardCBHandler quiet;
+  Op op;
+  op.mpHandler = &quiet;
+  op.mResult = result;
+  op.Finish();
+  return op;
+}
+
+template <typename Op>
+MemcardStatus StatusOf(int result) {
+  return Finished<Op>(result).mStatus;
+}
+
+TEST(CardResults, MapToTheStatusesThatTheOperationTellsApart) {
+  const struct {
+    MemcardStatus (*parse)(int);
+    int result;
+    MemcardStatus status;
+  } cases[] = {
+      {StatusOf<CheckInfoOp>, -1, Ok},          {StatusOf<CheckInfoOp>, -2, Unformatted},
+      {StatusOf<CheckInfoOp>, -10, Failed},     {StatusOf<FormatOp>, -2, Failed},
+      {StatusOf<CloseOp>, 3, Failed},           {StatusOf<EntSpaceOp>, 3, Ok},
+      {StatusOf<ReadOp>, -5, Refused},          {StatusOf<WriteOp>, -5, WriteDenied},
+      {StatusOf<WriteOp>, -8, NotReplaced},     {StatusOf<OpenReadOp>, -3, Failed},
+      {StatusOf<OpenWriteOp>, -7, TooManyOpen}, {StatusOf<DeleteFileOp>, -6, NotReplaced},
+      {StatusOf<RenameFileOp>, -3, Full},       {StatusOf<ListDirOp>, -4, NothingToList},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].parse(cases[i].result), cases[i].status) << i;
+
+  EXPECT_EQ(Finished<OpenReadOp>(-5).Descriptor(), -5);
+  EXPECT_EQ(Finished<OpenWriteOp>(-5).Descriptor(), -1) << "a failed open leaves the descriptor unset";
+  EXPECT_EQ(Finished<OpenWriteOp>(7).Descriptor(), 7);
+  EXPECT_TRUE(Finished<ListDirOp>(20).HasMore());
+  EXPECT_FALSE(Finished<ListDirOp>(19).HasMore());
+  const SeekOp seek = Finished<SeekOp>(12);
+  EXPECT_EQ(seek.mStatus, Ok);
+  EXPECT_EQ(seek.Position(), 12);
+}
+
 class Pads : public test::ConsoleTest {
  protected:
   /// The kinds that the pad passes through in half a second.
