@@ -181,6 +181,37 @@ TEST_F(Pads, HaveADeadZoneAndKeepTheirButtonsWhenPulledOut) {
   EXPECT_EQ(mInput.sticks.rightY, 0);
 }
 
+TEST_F(Pads, ToggleAtEachNewPressAndTrackStickDeltasInsideTheDeadZone) {
+  const auto press = [&](bool held) {
+    pad::SetButtons(0, pad::kCross, held);
+    mPad.PadRead(mInput);
+  };
+  pad::SetStick(0, pad::Axis::LeftX, 130);
+  Settle();
+  TolmaPad& record = mPad.Record();
+  record.ClearToggled();
+  for (const bool held : {true, true, false, true}) press(held);
+  EXPECT_EQ(record.GetToggled(), 0u) << "two presses, one of them held over two reads";
+  EXPECT_EQ(record.GetPressed() & pad::kCross, pad::kCross);
+  press(false);
+  press(true);
+  EXPECT_EQ(record.GetToggled(), pad::kCross);
+
+  pad::SetStick(0, pad::Axis::LeftX, 126);
+  mPad.PadRead(mInput);
+  EXPECT_EQ(mInput.sticks.leftX, 0);
+  EXPECT_EQ(record.GetStickDeltas().leftX, -4);
+  EXPECT_EQ(record.ReadCount(), 37u) << "thirty to settle, seven since";
+}
+
+TEST(KeyMap, GivesCharactersAndTheListedSpecialKeys) {
+  constexpr uint16_t kSpecial = host::keyboard::kSpecial;
+  const std::pair<uint16_t, int> cases[] = {
+      {97, 97},          {kSpecial | 62, 405}, {kSpecial | 69, 412}, {kSpecial | 41, 302}, {kSpecial | 83, 291},
+      {kSpecial | 84, 0}};
+  for (const auto& [code, game] : cases) EXPECT_EQ(UsbKeyboard::MapKey(code), game) << code;
+}
+
 using Devices = test::ConsoleTest;
 
 TEST_F(Devices, AKeyboardPluggedInLaterDeliversMappedKeys) {
