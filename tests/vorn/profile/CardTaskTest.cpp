@@ -320,6 +320,39 @@ TEST_F(CardTasks, FormattingLeavesAFormattedCardAlone) {
   EXPECT_EQ(states.back().formatted, 0);
 }
 
+TEST(CardFrontEnd, NumbersRequestsInOrderAndSkipsThePollOfTheFrameThatEmptiesIt) {
+  // Fails every operation in the poll that sees it, and notes whose it was.
+  struct FailingCard : Memcard {
+    void Poll() override {
+      ++polls;
+      if (mOps.empty()) return;
+      const std::unique_ptr<MemcardOp> op = std::move(mOps.front());
+      mOps.pop_front();
+      owners.push_back(op->mOwnerId);
+      op->mResult = host::card::kNoCard;
+      op->Finish();
+    }
+    int polls = 0;
+    std::vector<int> owners;
+  };
+  auto owned = std::make_unique<FailingCard>();
+  FailingCard& card = *owned;
+  MemcardUser user;
+  MemcardFrontEnd cards(std::move(owned));
+  cards.SetUser(&user);
+  cards.GetConnectState(kSlot1);
+  cards.FormatCard(kSlot2);
+  cards.GetConnectState(kSlot2);
+  for (int frame = 0; frame < 3; ++frame) cards.Update();
+  EXPECT_THAT(card.owners, ElementsAre(1, 2, 3));
+  EXPECT_EQ(card.polls, 3);
+  cards.Update();
+  EXPECT_EQ(cards.Pending(), 0);
+  EXPECT_EQ(card.polls, 3) << "the frame that deletes the last task leaves the device alone";
+  cards.Update();
+  EXPECT_EQ(card.polls, 4);
+}
+
 TEST_F(CardTasks, TheDeviceAdvancesWithNoTaskQueued) {
   struct : MemcardCBHandler {
     void OnCheckInfo(const CheckInfoOp& op) override { status = op.mStatus; }
