@@ -93,6 +93,47 @@ TEST_F(Cards, ACancelledOperationEndsUnheardAndARefusedOneFails) {
   EXPECT_THAT(RunFrames(), ElementsAre(Failed));
 }
 
+template <typename Op>
+Op Finished(int result) {
+  static MemcardCBHandler quiet;
+  Op op;
+  op.mpHandler = &quiet;
+  op.mResult = result;
+  op.Finish();
+  return op;
+}
+
+template <typename Op>
+MemcardStatus StatusOf(int result) {
+  return Finished<Op>(result).mStatus;
+}
+
+TEST(CardResults, MapToTheStatusesThatTheOperationTellsApart) {
+  const struct {
+    MemcardStatus (*parse)(int);
+    int result;
+    MemcardStatus status;
+  } cases[] = {
+      {StatusOf<CheckInfoOp>, -1, Ok},          {StatusOf<CheckInfoOp>, -2, Unformatted},
+      {StatusOf<CheckInfoOp>, -10, Failed},     {StatusOf<FormatOp>, -2, Failed},
+      {StatusOf<CloseOp>, 3, Failed},           {StatusOf<EntSpaceOp>, 3, Ok},
+      {StatusOf<ReadOp>, -5, Refused},          {StatusOf<WriteOp>, -5, WriteDenied},
+      {StatusOf<WriteOp>, -8, NotReplaced},     {StatusOf<OpenReadOp>, -3, Failed},
+      {StatusOf<OpenWriteOp>, -7, TooManyOpen}, {StatusOf<DeleteFileOp>, -6, NotReplaced},
+      {StatusOf<RenameFileOp>, -3, Full},       {StatusOf<ListDirOp>, -4, NothingToList},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].parse(cases[i].result), cases[i].status) << i;
+
+  EXPECT_EQ(Finished<OpenReadOp>(-5).Descriptor(), -5);
+  EXPECT_EQ(Finished<OpenWriteOp>(-5).Descriptor(), -1) << "a failed open leaves the descriptor unset";
+  EXPECT_EQ(Finished<OpenWriteOp>(7).Descriptor(), 7);
+  EXPECT_TRUE(Finished<ListDirOp>(20).HasMore());
+  EXPECT_FALSE(Finished<ListDirOp>(19).HasMore());
+  const SeekOp seek = Finished<SeekOp>(12);
+  EXPECT_EQ(seek.mStatus, Ok);
+  EXPECT_EQ(seek.Position(), 12);
+}
+
 class Pads : public test::ConsoleTest {
  protected:
   /// The kinds that the pad passes through in half a second.
@@ -138,6 +179,37 @@ TEST_F(Pads, HaveADeadZoneAndKeepTheirButtonsWhenPulledOut) {
   EXPECT_FALSE(mPad.PadIsConnected());
   EXPECT_EQ(mInput.buttons, pad::kCross);
   EXPECT_EQ(mInput.sticks.rightY, 0);
+}
+
+TEST_F(Pads, ToggleAtEachNewPressAndTrackStickDeltasInsideTheDeadZone) {
+  const auto press = [&](bool held) {
+    pad::SetButtons(0, pad::kCross, held);
+    mPad.PadRead(mInput);
+  };
+  pad::SetStick(0, pad::Axis::LeftX, 130);
+  Settle();
+  TolmaPad& record = mPad.Record();
+  record.ClearToggled();
+  for (const bool held : {true, true, false, true}) press(held);
+  EXPECT_EQ(record.GetToggled(), 0u) << "two presses, one of them held over two reads";
+  EXPECT_EQ(record.GetPressed() & pad::kCross, pad::kCross);
+  press(false);
+  press(true);
+  EXPECT_EQ(record.GetToggled(), pad::kCross);
+
+  pad::SetStick(0, pad::Axis::LeftX, 126);
+  mPad.PadRead(mInput);
+  EXPECT_EQ(mInput.sticks.leftX, 0);
+  EXPECT_EQ(record.GetStickDeltas().leftX, -4);
+  EXPECT_EQ(record.ReadCount(), 37u) << "thirty to settle, seven since";
+}
+
+TEST(KeyMap, GivesCharactersAndTheListedSpecialKeys) {
+  constexpr uint16_t kSpecial = host::keyboard::kSpecial;
+  const std::pair<uint16_t, int> cases[] = {
+      {97, 97},          {kSpecial | 62, 405}, {kSpecial | 69, 412}, {kSpecial | 41, 302}, {kSpecial | 83, 291},
+      {kSpecial | 84, 0}};
+  for (const auto& [code, game] : cases) EXPECT_EQ(UsbKeyboard::MapKey(code), game) << code;
 }
 
 using Devices = test::ConsoleTest;

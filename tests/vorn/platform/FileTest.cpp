@@ -187,6 +187,20 @@ TEST_F(Files, TheCacheEvictsTheOldestUnlockedBlock) {
   SectorCacheFind(9, 1);
   EXPECT_EQ(SectorCacheIndexOf(SectorCacheGetLRU(9, 3)), 2);
   EXPECT_EQ(SectorCacheIndexOf(SectorCacheGetLRU(9, 4)), 1);
+  EXPECT_TRUE(SectorCacheFind(9, 0)->IsLocked()) << "a hit keeps the lock";
+  SectorCacheUnlock(9, 0);
+  for (const int expected : {2, 1, 0})
+    EXPECT_EQ(SectorCacheIndexOf(SectorCacheGetLRU(9, 5 + expected)), expected) << "unlocking counts as the latest use";
+
+  SectorCacheInit(3);
+  EXPECT_EQ(SectorCacheIndexOf(SectorCacheGetLRU(4, 0)), 0) << "free records go first, in table order";
+  SectorCacheGetLRU(5, 0);
+  SectorCacheInvalidate(4);
+  EXPECT_EQ(SectorCacheFind(4, 0), nullptr);
+  EXPECT_NE(SectorCacheFind(5, 0), nullptr) << "another archive's block stays";
+  for (const int block : {1, 2}) SectorCacheLockRecord(*SectorCacheGetLRU(5, block));
+  SectorCacheLock(5, 0);
+  EXPECT_EQ(SectorCacheGetLRU(5, 3), nullptr) << "every record locked";
 }
 
 TEST_F(Files, ReadsAHandWrittenArchiveAndSurvivesDamagedOnes) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "host/card/Card.h"
@@ -83,6 +84,7 @@ class CardTasks : public test::VornTest, public MemcardUser {
   void OnAllConnectStates() override { heard.push_back({"all", -1, 0}); }
   void OnMinimumSaveSpace(int port, int kb) override { heard.push_back({"space", port, kb}); }
   void OnFormatCard(int port, int result) override { heard.push_back({"format", port, result}); }
+  void OnUnformatCard(int port, int result) override { heard.push_back({"unformat", port, result}); }
   void OnSavePersonas(int port, int result) override { heard.push_back({"save", port, result}); }
   void OnLoadPersonas(int port, int result) override { heard.push_back({"load", port, result}); }
   void OnSaveJukeboxPlayList(int port, int result) override { heard.push_back({"save playlist", port, result}); }
@@ -311,6 +313,54 @@ TEST_F(CardTasks, FormattingLeavesAFormattedCardAlone) {
   cards.GetConnectState(kSlot1);
   Run();
   EXPECT_EQ(states.back().formatted, 1);
+
+  cards.UnformatCard(kSlot1);
+  cards.GetConnectState(kSlot1);
+  EXPECT_THAT(Run(), ElementsAre(Report{"unformat", kSlot1, 0}, Report{"state", kSlot1, 1}));
+  EXPECT_EQ(states.back().formatted, 0);
+}
+
+TEST(CardFrontEnd, NumbersRequestsInOrderAndSkipsThePollOfTheFrameThatEmptiesIt) {
+  // Fails every operation in the poll that sees it, and notes whose it was.
+  struct FailingCard : Memcard {
+    void Poll() override {
+      ++polls;
+      if (mOps.empty()) return;
+      const std::unique_ptr<MemcardOp> op = std::move(mOps.front());
+      mOps.pop_front();
+      owners.push_back(op->mOwnerId);
+      op->mResult = host::card::kNoCard;
+      op->Finish();
+    }
+    int polls = 0;
+    std::vector<int> owners;
+  };
+  auto owned = std::make_unique<FailingCard>();
+  FailingCard& card = *owned;
+  MemcardUser user;
+  MemcardFrontEnd cards(std::move(owned));
+  cards.SetUser(&user);
+  cards.GetConnectState(kSlot1);
+  cards.FormatCard(kSlot2);
+  cards.GetConnectState(kSlot2);
+  for (int frame = 0; frame < 3; ++frame) cards.Update();
+  EXPECT_THAT(card.owners, ElementsAre(1, 2, 3));
+  EXPECT_EQ(card.polls, 3);
+  cards.Update();
+  EXPECT_EQ(cards.Pending(), 0);
+  EXPECT_EQ(card.polls, 3) << "the frame that deletes the last task leaves the device alone";
+  cards.Update();
+  EXPECT_EQ(card.polls, 4);
+}
+
+TEST_F(CardTasks, TheDeviceAdvancesWithNoTaskQueued) {
+  struct : MemcardCBHandler {
+    void OnCheckInfo(const CheckInfoOp& op) override { status = op.mStatus; }
+    std::optional<MemcardStatus> status;
+  } direct;
+  cards.Device().CheckInfo(&direct, kSlot1, 0);
+  Run();
+  EXPECT_EQ(direct.status, MemcardStatus::Ok);
 }
 
 TEST(SaveIcon, TheIconRecordHoldsTheTitleInFullWidth) {

@@ -88,6 +88,7 @@ void ShutDown() {
   CloseArk();
   LoadingScene().reset();
   Ps::Device().Deinit();
+  CloseBootConsole();
 }
 
 }  // namespace

@@ -48,8 +48,11 @@ struct MemcardOp {
     MemcardStatus status;
   };
 
+  /// Whether a positive result is a count, a descriptor or a position, or a result no request gives.
+  enum class Success { OnZero, OnCount };
+
   /// `meanings` lists the failures that the operation tells apart, beside the unformatted card.
-  void ParseResult(std::initializer_list<Meaning> meanings);
+  void ParseResult(Success success, std::initializer_list<Meaning> meanings);
   host::card::Slot CardSlot() const { return host::card::Slot::FromAddress(mCardAddr); }
   int Count() const { return std::max(mResult, 0); }
 };
@@ -135,22 +138,26 @@ struct SeekOp final : MemcardOp {
   host::SeekOrigin mOrigin{};
 };
 
+/// The descriptor is set only when the file opened.
 struct OpenWriteOp final : MemcardOp {
   bool Start() override;
   void Finish() override;
 
-  int Descriptor() const { return mResult; }
+  int Descriptor() const { return mDescriptor; }
 
   ZuStr mName;
+  int mDescriptor = -1;
 };
 
+/// The descriptor is the result, whatever its sign.
 struct OpenReadOp final : MemcardOp {
   bool Start() override;
   void Finish() override;
 
-  int Descriptor() const { return mResult; }
+  int Descriptor() const { return mDescriptor; }
 
   ZuStr mName;
+  int mDescriptor = -1;
 };
 
 struct CloseOp final : MemcardOp {

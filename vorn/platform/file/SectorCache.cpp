@@ -11,6 +11,10 @@
 namespace {
 
 constexpr uint32_t kStampReduction = 0x40000000;
+// Only records stamped below this take part in eviction.
+constexpr uint32_t kHighestEvictableStamp = 0x7FFFFFFF;
+// What the zone query answers when zones are off: the size of zone "seccache".
+constexpr int kCacheBytesWithoutZones = 524288;
 
 struct Cache {
   std::vector<SectorCacheRecord> records;
@@ -22,6 +26,13 @@ Cache& TheCache() { return host::Device<Cache>(); }
 
 void Stamp(SectorCacheRecord& record) { record.timeStamp = TheCache().clock++; }
 
+// A lookup that leaves the time stamps alone.
+SectorCacheRecord* Lookup(int arkId, int block) {
+  for (SectorCacheRecord& record : TheCache().records)
+    if (record.arkId == arkId && record.block == block) return &record;
+  return nullptr;
+}
+
 }  // namespace
 
 void SectorCacheInit(int count) {
@@ -30,7 +41,7 @@ void SectorCacheInit(int count) {
   const ZoneScope scope(zone);
   if (zone != kNoZone) {
     ZoneResetCurrent();
-    count = ZoneAvail(0) / kArkBlockSize;
+    count = ZoneAvail(kCacheBytesWithoutZones) / kArkBlockSize;
   }
   for (int i = 0; i < count; ++i) {
     void* data = ZoneAlloc(kArkBlockSize);
@@ -42,29 +53,29 @@ void SectorCacheInit(int count) {
 void SectorCacheShutdown() { TheCache() = {}; }
 
 SectorCacheRecord* SectorCacheFind(int arkId, int block) {
-  for (SectorCacheRecord& record : TheCache().records) {
-    if (record.arkId != arkId || record.block != block) continue;
-    if (!record.IsLocked()) Stamp(record);
-    return &record;
-  }
-  return nullptr;
+  SectorCacheRecord* record = Lookup(arkId, block);
+  if (record && !record->IsLocked()) Stamp(*record);
+  return record;
 }
 
 SectorCacheRecord* SectorCacheGetLRU(int arkId, int block) {
   SectorCacheRecord* oldest = nullptr;
-  for (SectorCacheRecord& record : TheCache().records)
-    if (!record.IsLocked() && (!oldest || record.timeStamp < oldest->timeStamp)) oldest = &record;
+  for (SectorCacheRecord& record : TheCache().records) {
+    if (record.IsLocked() || record.timeStamp >= kHighestEvictableStamp) continue;
+    if (!oldest || record.timeStamp < oldest->timeStamp) oldest = &record;
+  }
   if (!oldest) return nullptr;
 
   if (oldest->timeStamp >= kStampReduction) SectorCacheRenormalize();
   oldest->arkId = arkId;
   oldest->block = block;
+  if (oldest->IsLocked()) ConsolePrintf("ARRGHGHGHGH - SECTORCACHEGETLRU GOT LOCKED SECTOR\n");
   Stamp(*oldest);
   return oldest;
 }
 
 void SectorCacheLock(int arkId, int block) {
-  if (SectorCacheRecord* record = SectorCacheFind(arkId, block))
+  if (SectorCacheRecord* record = Lookup(arkId, block))
     SectorCacheLockRecord(*record);
   else
     ConsolePrintf("UNABLE TO LOCK SECTOR %d\n", block);
@@ -73,7 +84,7 @@ void SectorCacheLock(int arkId, int block) {
 void SectorCacheLockRecord(SectorCacheRecord& record) { record.timeStamp = SectorCacheRecord::kLockStamp; }
 
 void SectorCacheUnlock(int arkId, int block) {
-  if (SectorCacheRecord* record = SectorCacheFind(arkId, block))
+  if (SectorCacheRecord* record = Lookup(arkId, block))
     SectorCacheUnlockRecord(*record);
   else
     ConsolePrintf("CAN'T FIND SECTOR IN CACHE TO UNLOCK!!!!\n");

@@ -79,7 +79,7 @@ void Ps::ResetDevice() {
   mBuffers = gfx::DoubleBuffer(gfx::Scan::InterlacedField, mFormat);
   SetClearColor(mClearColour);
   mVblankTarget = mVblankCount + 1;
-  mVblankHandler = {host::Interrupt::VBlankStart, [this] { ++mVblankCount; }};
+  mVblankHandler = {host::Interrupt::VBlankStart, [this] { PsVSyncCallback(); }};
   ResetDisplay();
   RestorePacket();
   StartMicroprogram();

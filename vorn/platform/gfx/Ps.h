@@ -149,6 +149,8 @@ class Ps {
 
   static host::gfx::Rgbaq ToRgbaq(const Vector4& colour);
 
+  /// The vertical-blank handler: it only counts, and all waiting is done on the count.
+  void PsVSyncCallback() { ++mVblankCount; }
   void ChooseFormats();
   void StartMicroprogram();
   void UseHalf(host::EeAddress half);

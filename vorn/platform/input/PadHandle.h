@@ -16,6 +16,7 @@ class PadHandle {
   void PadSetVibration(int small, int big) { mPad->SetVibration(small, big); }
   bool PadIsConnected() const { return mPad->IsConnected(); }
   int PadGetPort() const { return mPad->Port(); }
+  TolmaPad& Record() { return *mPad; }
 
   /// The number under which the poller reports this controller.
   int mController = 0;

@@ -32,6 +32,7 @@ bool TolmaPad::IsConnected() const {
 }
 
 PadKind TolmaPad::Read(PadInput& input) {
+  ++mReadCount;
   const pad::State state = pad::GetState(mSocket);
   const bool ready = state == pad::State::Stable || state == pad::State::Found;
   if (state == pad::State::Disconnected) Restart();
@@ -50,6 +51,7 @@ PadKind TolmaPad::Read(PadInput& input) {
   input.sticks = {};
   if (mKind >= PadKind::Analog) ReadSticks(*report, input.sticks);
   if (mKind == PadKind::Pressure && report->Valid()) ReadPressures(*report, input);
+  mModeByte = report->Mode();
   return mKind;
 }
 

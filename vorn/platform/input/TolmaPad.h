@@ -38,6 +38,10 @@ class TolmaPad {
   void SetVibration(int small, int big);
 
   bool IsConnected() const;
+  /// The reads since the controller was opened.
+  uint32_t ReadCount() const { return mReadCount; }
+  /// The controller's type and report length, as its last report gave them.
+  uint32_t ModeByte() const { return mModeByte; }
   int Port() const { return mSocket.port; }
   /// How far the sticks moved in the last read, dead zone or not.
   PadSticks<int16_t> GetStickDeltas() const { return mStickDeltas; }
@@ -75,6 +79,8 @@ class TolmaPad {
   host::pad::Socket mSocket;
   int mDeadZone = 0;
   Phase mPhase = Phase::Identify;
+  uint32_t mReadCount = 0;
+  uint32_t mModeByte = 0;
   PadKind mKind = PadKind::None;
   uint32_t mButtons = 0;
   uint32_t mPressed = 0;

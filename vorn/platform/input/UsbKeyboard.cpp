@@ -49,17 +49,37 @@ void UsbKeyboard::Open() {
 }
 
 void UsbKeyboard::Read(RawController& receiver) {
-  if (!mConnected) {
-    if (mWait-- > 0) return;
-    mConnected = keyboard::IsConnected(kKeyboard);
+  if (mPending == Pending::Nothing) {
+    if (mWait == kConnected) {
+      mKeyData = keyboard::Read(kKeyboard);
+      mPending = Pending::Read;
+    } else if (mWait == 0) {
+      mKeyboardFound = keyboard::IsConnected(kKeyboard);
+      mPending = Pending::Info;
+    } else {
+      --mWait;
+    }
+    if (mPending == Pending::Nothing) return;
+  }
+  // The host's keyboard answers each request as it is made, so it is complete by now.
+  if (mPending == Pending::Read)
+    OnRead(receiver, mKeyData.has_value());
+  else
+    OnInfo();
+  mPending = Pending::Nothing;
+}
+
+void UsbKeyboard::OnRead(RawController& receiver, bool success) {
+  if (!success) {
     mWait = kReadsBetweenSearches;
     return;
   }
-  const std::optional<keyboard::Packet> packet = keyboard::Read(kKeyboard);
-  mConnected = packet.has_value();
-  if (const int key = packet && !packet->keys.empty() ? MapKey(packet->keys.front()) : 0)
+  if (mKeyData->keys.empty() || mKeyData->keys.front() == 0) return;
+  if (const int key = MapKey(mKeyData->keys.front()))
     receiver.OnControllerEvent(InputDevice::Key, kKeyboard, key, kPressedValue);
 }
+
+void UsbKeyboard::OnInfo() { mWait = mKeyboardFound ? kConnected : kReadsBetweenSearches; }
 
 int UsbKeyboard::MapKey(uint16_t code) {
   const int value = code & kCodeMask;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "host/input/Keyboard.h"
 
 class RawController;
 
@@ -15,6 +18,16 @@ class UsbKeyboard {
   static int MapKey(uint16_t code);
 
  private:
-  bool mConnected = false;
+  enum class Pending { Nothing = 0, Read = 1, Info = 2 };
+  static constexpr int kConnected = -1;
+
+  /// Passes on the first key of a report, or waits before looking for a keyboard again.
+  void OnRead(RawController& receiver, bool success);
+  void OnInfo();
+
+  Pending mPending = Pending::Nothing;
+  /// Polls until the next search for a keyboard, or `kConnected` while one is read every poll.
   int mWait = 0;
+  std::optional<host::keyboard::Packet> mKeyData;
+  bool mKeyboardFound = false;
 };

@@ -173,6 +173,7 @@ void MinimumSaveSpaceMCT::Finish() {
 void FormatCardMCT::OnCheckInfo(const CheckInfoOp& op) {
   mResult = Code(op);
   if (mResult == kMcFailed) return End(mResult);
+  if (mUnformat) return mDevice->Unformat(this, mPortCode, mTaskId);
   if (op.mInfo.formatted) return End(kMcAlreadyFormatted);
   mDevice->Format(this, mPortCode, mTaskId);
 }
@@ -183,7 +184,16 @@ void FormatCardMCT::OnFormat(const FormatOp& op) {
   Finish();
 }
 
+void FormatCardMCT::OnUnformat(const UnformatOp& op) {
+  mResult = Code(op);
+  if (mResult != kMcOk) return End(mResult);
+  Finish();
+}
+
 void FormatCardMCT::Finish() {
   Done();
-  mUser->OnFormatCard(mPortCode, mResult);
+  if (mUnformat)
+    mUser->OnUnformatCard(mPortCode, mResult);
+  else
+    mUser->OnFormatCard(mPortCode, mResult);
 }

@@ -62,11 +62,17 @@ class MinimumSaveSpaceMCT final : public MemcardTask {
 };
 
 /// Formats an unformatted card; one that is formatted already is left alone and gives `kMcAlreadyFormatted`.
+/// With `unformat` it wipes a card back to the unformatted state instead and reports through `OnUnformatCard`.
 class FormatCardMCT final : public MemcardTask {
  public:
-  using MemcardTask::MemcardTask;
+  FormatCardMCT(MemcardUser* user, Memcard* device, int portCode, int taskId, bool unformat = false)
+      : MemcardTask(user, device, portCode, taskId), mUnformat(unformat) {}
 
   void Finish() override;
   void OnCheckInfo(const CheckInfoOp& op) override;
   void OnFormat(const FormatOp& op) override;
+  void OnUnformat(const UnformatOp& op) override;
+
+ private:
+  bool mUnformat;
 };

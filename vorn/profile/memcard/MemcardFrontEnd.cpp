@@ -15,11 +15,11 @@ MemcardFrontEnd& MemcardFrontEnd::Get() {
 
 void MemcardFrontEnd::Destroy() { gFrontEnd.reset(); }
 
-MemcardFrontEnd::MemcardFrontEnd(std::unique_ptr<Memcard> device) : mDevice(std::move(device)) {}
+MemcardFrontEnd::MemcardFrontEnd(std::unique_ptr<Memcard> device) : mpDevice(std::move(device)) {}
 
 MemcardFrontEnd::~MemcardFrontEnd() {
   // The device goes first: an operation it has begun still refers to its task.
-  mDevice.reset();
+  mpDevice.reset();
   mTasks.clear();
 }
 
@@ -31,62 +31,64 @@ void MemcardFrontEnd::Update() {
     }
     if (mTasks.front()->GetState() == MemcardTask::State::Queued) mTasks.front()->Start();
   }
-  mDevice->Poll();
+  mpDevice->Poll();
 }
 
 template <class T, class... Args>
 void MemcardFrontEnd::Queue(Args&&... args) {
-  ++mRequests;
-  mTasks.push_back(std::make_unique<T>(mUser, mDevice.get(), std::forward<Args>(args)...));
+  ++mRequestCount;
+  mTasks.push_back(std::make_unique<T>(mpUser, mpDevice.get(), std::forward<Args>(args)...));
 }
 
-void MemcardFrontEnd::GetConnectState(int portCode) { Queue<GetConnectStateMCT>(portCode, mRequests + 1); }
+void MemcardFrontEnd::GetConnectState(int portCode) { Queue<GetConnectStateMCT>(portCode, mRequestCount + 1); }
 
 void MemcardFrontEnd::GetAllConnectStates(std::vector<MemcardState>& states) {
-  Queue<GetAllConnectStatesMCT>(mRequests + 1, states);
+  Queue<GetAllConnectStatesMCT>(mRequestCount + 1, states);
 }
 
-void MemcardFrontEnd::MinimumSaveSpace(int portCode) { Queue<MinimumSaveSpaceMCT>(portCode, mRequests + 1); }
+void MemcardFrontEnd::MinimumSaveSpace(int portCode) { Queue<MinimumSaveSpaceMCT>(portCode, mRequestCount + 1); }
 
-void MemcardFrontEnd::FormatCard(int portCode) { Queue<FormatCardMCT>(portCode, mRequests + 1); }
+void MemcardFrontEnd::FormatCard(int portCode) { Queue<FormatCardMCT>(portCode, mRequestCount + 1); }
+
+void MemcardFrontEnd::UnformatCard(int portCode) { Queue<FormatCardMCT>(portCode, mRequestCount + 1, true); }
 
 void MemcardFrontEnd::SavePersonas(int portCode, const std::vector<std::unique_ptr<MetPersonaData>>& personas) {
-  Queue<SavePersonasMCT>(portCode, mRequests + 1, personas);
+  Queue<SavePersonasMCT>(portCode, mRequestCount + 1, personas);
 }
 
 void MemcardFrontEnd::SaveGlobalSettings(int portCode, const GlobalSettings& settings) {
-  Queue<SaveGlobalSettingsMCT>(portCode, mRequests + 1, settings);
+  Queue<SaveGlobalSettingsMCT>(portCode, mRequestCount + 1, settings);
 }
 
 void MemcardFrontEnd::SaveJukeboxPlayList(int portCode, const JukeboxPlayList& playlist, int number) {
-  Queue<SaveJukeboxPlayListMCT>(portCode, mRequests + 1, playlist, number);
+  Queue<SaveJukeboxPlayListMCT>(portCode, mRequestCount + 1, playlist, number);
 }
 
 void MemcardFrontEnd::LoadPersonas(int portCode, std::vector<std::unique_ptr<MetPersonaData>>& personas) {
-  Queue<LoadPersonasMCT>(portCode, mRequests + 1, personas);
+  Queue<LoadPersonasMCT>(portCode, mRequestCount + 1, personas);
 }
 
 void MemcardFrontEnd::LoadGlobalSettings(int portCode, GlobalSettings& settings) {
-  Queue<LoadGlobalSettingsMCT>(portCode, mRequests + 1, settings);
+  Queue<LoadGlobalSettingsMCT>(portCode, mRequestCount + 1, settings);
 }
 
 void MemcardFrontEnd::LoadJukeboxPlayList(int portCode, JukeboxPlayList& playlist, int number) {
-  Queue<LoadJukeboxPlayListMCT>(portCode, mRequests + 1, playlist, number);
+  Queue<LoadJukeboxPlayListMCT>(portCode, mRequestCount + 1, playlist, number);
 }
 
 void MemcardFrontEnd::SaveRemix(int portCode, const ZuStr& remixName, const std::vector<VornAppearance>& creators,
                                 const ZuStr& levelName, int albumNumber) {
-  Queue<SaveRemixMCT>(portCode, mRequests + 1, remixName, creators, levelName, albumNumber);
+  Queue<SaveRemixMCT>(portCode, mRequestCount + 1, remixName, creators, levelName, albumNumber);
 }
 
 void MemcardFrontEnd::LoadRemix(int portCode, const ZuStr& remixName, const ZuStr& levelName) {
-  Queue<LoadRemixMCT>(portCode, mRequests + 1, remixName, levelName);
+  Queue<LoadRemixMCT>(portCode, mRequestCount + 1, remixName, levelName);
 }
 
 void MemcardFrontEnd::DeleteRemix(int portCode, const ZuStr& remixName) {
-  Queue<DeleteRemixMCT>(portCode, mRequests + 1, remixName);
+  Queue<DeleteRemixMCT>(portCode, mRequestCount + 1, remixName);
 }
 
 void MemcardFrontEnd::ListRemixes(int portCode, std::vector<RemixInfo>& remixes) {
-  Queue<ListRemixesMCT>(portCode, mRequests + 1, remixes);
+  Queue<ListRemixesMCT>(portCode, mRequestCount + 1, remixes);
 }

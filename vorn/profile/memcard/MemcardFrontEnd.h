@@ -35,19 +35,21 @@ class MemcardFrontEnd {
 
   /// Deletes a finished head task, starts the next one, and lets the card device work.
   void Update();
-  bool IsIdle() const { return mTasks.empty() && mDevice->IsIdle(); }
+  bool IsIdle() const { return mTasks.empty() && mpDevice->IsIdle(); }
   /// The queued and running tasks.
   int Pending() const { return static_cast<int>(mTasks.size()); }
 
-  void SetUser(MemcardUser* user) { mUser = user; }
-  MemcardUser* GetUser() const { return mUser; }
-  Memcard& Device() { return *mDevice; }
+  void SetUser(MemcardUser* user) { mpUser = user; }
+  MemcardUser* GetUser() const { return mpUser; }
+  Memcard& Device() { return *mpDevice; }
 
   void GetConnectState(int portCode);
   /// `states` is emptied by the caller and filled as the cards answer.
   void GetAllConnectStates(std::vector<MemcardState>& states);
   void MinimumSaveSpace(int portCode);
   void FormatCard(int portCode);
+  /// Returns a card to the unformatted state, whatever it holds.
+  void UnformatCard(int portCode);
   void SavePersonas(int portCode, const std::vector<std::unique_ptr<MetPersonaData>>& personas);
   void SaveGlobalSettings(int portCode, const GlobalSettings& settings);
   void SaveJukeboxPlayList(int portCode, const JukeboxPlayList& playlist, int number);
@@ -68,8 +70,9 @@ class MemcardFrontEnd {
   template <class T, class... Args>
   void Queue(Args&&... args);
 
-  MemcardUser* mUser = nullptr;
-  int mRequests = 0;
+  MemcardUser* mpUser = nullptr;
+  /// The last request id handed out; ids start at 1.
+  int mRequestCount = 0;
   std::list<std::unique_ptr<MemcardTask>> mTasks;
-  std::unique_ptr<Memcard> mDevice;
+  std::unique_ptr<Memcard> mpDevice;
 };

@@ -130,6 +130,9 @@ TEST_F(PsTest, APacketAndTheDisplayOutlastACutscene) {
   std::ranges::fill(gfx::QuadwordsAt(host::kScratchpad, 2 * Ps::kHalfSize), gfx::Quadword{});
   StartBootDisplay();
   EXPECT_EQ(gfx::CaptureScreen().At(639, 447), 0x804040u);
+  EXPECT_EQ(TheBootConsole().characters, std::string(BootConsole::kColumns * BootConsole::kRows, ' '));
+  CloseBootConsole();
+  EXPECT_FALSE(TheBootConsole().open);
 
   mPs.ResetDevice();
   mPs.SwapBuffers();

@@ -26,6 +26,16 @@ class VramMgrTest : public test::ConsoleTest {
   VramMgr mVram{kGeneralBase - 768};
 };
 
+TEST(VramBlockSize, CountsWholePagesOfTheFormat) {
+  const struct {
+    int width, height;
+    Psm psm;
+    int blocks;
+  } cases[] = {{64, 64, Psm::Ct16, 32}, {65, 64, Psm::Ct16, 64}, {128, 64, Psm::T8, 32},
+               {129, 128, Psm::T4, 64}, {64, 33, Psm::Ct32, 64}, {1, 1, Psm::Ct24, 32}};
+  for (const auto& c : cases) EXPECT_EQ(VramMgr::BlockSize(c.width, c.height, c.psm), c.blocks) << c.width;
+}
+
 TEST_F(VramMgrTest, FreedNeighboursBecomeOneRegion) {
   VramBlock &a = Draw(1), &b = Draw(1), &c = Draw(1), &d = Draw(1);
   for (VramBlock* block : {&a, &c, &b}) mVram.FreeBlock(*block);
