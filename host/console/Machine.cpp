@@ -14,6 +14,7 @@
 #include "host/gfx/Graphics.h"
 #include "host/input/Pad.h"
 #include "host/kernel/Device.h"
+#include "host/kernel/Priority.h"
 #include "host/kernel/Settings.h"
 #include "host/sound/Sound.h"
 
@@ -91,6 +92,9 @@ void Machine::Check(const Options& options) {
 
 Machine::Machine(Options options) : mOptions(std::move(options)), mInput(mOptions.input) {
   CheckDiscAndData(mOptions);
+  // In a window the console keeps time with the world, and goes first on a busy machine where the system allows it;
+  // before the console starts its helper threads, so that they go first too. Headless runs take their time.
+  if (!mOptions.headless) RunBeforeOrdinaryWork();
   ResumeConsole(Time(mOptions.resumeNanoseconds));
   GetSettings() = SettingsFor(mOptions);
   ConnectOutputs();
