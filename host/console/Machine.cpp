@@ -162,7 +162,12 @@ Pacer::Watch Machine::PacerWatch() {
                 ReportError(Format("the sound device ran dry; the console now keeps up to %d ms of sound ahead",
                                    static_cast<int>(std::chrono::round<std::chrono::milliseconds>(lead).count())));
               },
-          .underrun = [this](int total) { LogTiming("underrun", Now(), std::to_string(total)); },
+          .underrun =
+              [this](int total, Time away, Time lead) {
+                LogTiming("underrun", Now(),
+                          Format("%d %lld %lld", total, static_cast<long long>(away.count()),
+                                 static_cast<long long>(lead.count())));
+              },
           .lostDevice = [] { ReportError("the sound device has stopped: the console plays silent, at real time"); }};
 }
 

@@ -101,10 +101,18 @@ void Pacer::CheckDevice(Steady::time_point now) {
   }
   mUnderruns = underruns;
   mCalmSince = now;
-  if (mWatch.underrun) mWatch.underrun(underruns);
-  // A device that ran dry while the console kept coming back needs more sound queued; after a stall that no lead
-  // would have covered, it does not.
-  if (now - mLastCheck > kMaxLead || mLead >= kMaxLead) return;
+  if (mWatch.underrun) mWatch.underrun(underruns, std::chrono::duration_cast<Time>(now - mLastCheck), mLead);
+  // A device that ran dry while the console kept coming back before its lead ran out needs more sound queued. After a
+  // stall that outlasted the lead, such as a short load, it does not: the console stopped, and the device with it.
+  // Stalls that come again before a calm stretch has passed are a machine that cannot keep to its lead, which then
+  // grows. A stall that no lead would have covered never grows it.
+  const auto away = now - mLastCheck;
+  if (away > kMaxLead || mLead >= kMaxLead) return;
+  if (away > mLead) {
+    const bool again = mLastStall && now - *mLastStall < kCalmTime;
+    mLastStall = now;
+    if (!again) return;
+  }
   mLead = std::min(mLead + kLeadStep, kMaxLead);
   if (mWatch.grewLead) mWatch.grewLead(mLead);
 }
