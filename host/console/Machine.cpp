@@ -175,6 +175,7 @@ Pacer::Watch Machine::PacerWatch() {
 void Machine::OpenTimingLog() {
   mTimingLog.open(mOptions.timingLog, std::ios::app);
   if (!mTimingLog) throw std::runtime_error(mOptions.timingLog + ": cannot write the timing log");
+  if (mWindow) mWindow->SetPressWatch([this](Time when) { LogTiming("key", Now(), std::to_string(when.count())); });
   pad::SetReadWatch([this](int player, uint16_t, Time pressedAt) {
     const Time played = mPacer ? mPacer->PlayedTime() : Now();
     LogTiming("press", Now(),
@@ -239,6 +240,7 @@ void Machine::End(const Stop& stop, LeakCheck check) {
 void Machine::SwitchOff() {
   SetChores({});
   pad::SetReadWatch({});
+  if (mWindow) mWindow->SetPressWatch({});
   if (mRecording) SetSoundOutput({});
   ShutDownConsole();
   mPacer.reset();

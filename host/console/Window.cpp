@@ -194,6 +194,7 @@ struct Window::Parts {
   Controls controls;
   StampClock stamps;
   std::deque<Timed> pending;
+  std::function<void(Time)> pressWatch;
   Time last{};
   Event delivery;
 };
@@ -243,9 +244,13 @@ void Window::ReadEvents(const ConsoleClock& consoleTimeAt) {
     // Never before an event that came earlier.
     parts.last = std::max(parts.last, consoleTimeAt(parts.stamps.At(event.common.timestamp, now)));
     parts.pending.push_back({parts.last, event});
+    const bool press = (event.type == SDL_KEYDOWN && !event.key.repeat) || event.type == SDL_CONTROLLERBUTTONDOWN;
+    if (press && parts.pressWatch) parts.pressWatch(parts.last);
   }
   if (!waiting && !parts.pending.empty()) parts.delivery.At(parts.pending.front().when, [&parts] { parts.Deliver(); });
 }
+
+void Window::SetPressWatch(std::function<void(Time)> watch) { mParts->pressWatch = std::move(watch); }
 
 void Window::Parts::Deliver() {
   while (!pending.empty() && pending.front().when <= Now()) {
