@@ -32,7 +32,7 @@ class Pacer {
   struct Watch {
     std::function<void()> waiting;  ///< about every millisecond of wall time while the pacer waits
     std::function<void(Time lead)> grewLead;
-    /// `away` is how long the console had been away from the pacer when it saw that the device had run dry.
+    /// `away` is how long ago the console was last on time, when the pacer saw that the device had run dry.
     std::function<void(int total, Time away, Time lead)> underrun;
     std::function<void()> lostDevice;  ///< the device has gone or stopped playing; the steady clock takes over
   };
@@ -73,6 +73,7 @@ class Pacer {
   Time mLead = kFirstLead;
   int mUnderruns = 0;
   Steady::time_point mLastCheck;
+  Steady::time_point mOnTime;  ///< when the console last had to wait for the device
   Steady::time_point mCalmSince;
   std::optional<Steady::time_point> mLastStall;  ///< when the device last ran dry after the console outstayed its lead
   int64_t mPlayed = 0;

@@ -141,6 +141,15 @@ TEST_F(PacerTest, ADeviceThatRunsDryGetsMoreSoundAheadStepByStep) {
   const Time lead = mPacer->Lead();
   stall();
   EXPECT_EQ(mGrowths, (std::vector<Time>{15ms, lead + Pacer::kLeadStep}));
+  // So is a console that falls behind bit by bit, as under a heavy load, though it keeps coming back to the pacer.
+  RunAndMeasure(Pacer::kCalmTime + 100ms);
+  for (int i = 0; i < 40; ++i) {
+    mWall += 2ms;
+    test::RunFor(1ms);
+  }
+  ++counts.underruns;
+  RunAndMeasure(100ms);
+  EXPECT_EQ(mGrowths.size(), 2u);
 
   // Growing stops at the most.
   for (int i = 0; i < 40; ++i) {
