@@ -9,10 +9,14 @@
 //   drift                      ms over the song between console time and the sound played: how much further ahead
 //                              the console stood at the last ten presses than at the first ten
 //   device-speed               the sound played over the steady clock's time, in percent: 100 for real time
+//   window-read-max            ms from sending the key to the window's reading it, at the most
+//   judged-after-moment-max    console ms from the moment that the key was given to its judgement, at the most: the
+//                              rest of the latency is the console catching up with the wall clock
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +51,8 @@ constexpr auto kPressEvery = 250ms;
 constexpr auto kHoldFor = 60ms;
 constexpr int kMenuTapMs = 100;
 constexpr int kFirstDisplay = 90;
+/// Above the launcher's own threads, which wait for the servers.
+constexpr int kServerPriority = 20;
 /// The presses at each end of the song that the drift compares.
 constexpr size_t kEnds = 10;
 
@@ -80,6 +86,7 @@ class Child {
     }
   }
 
+  pid_t Pid() const { return mPid; }
   /// The exit status once it has ended.
   std::optional<int> Ended() {
     int status = 0;
@@ -91,6 +98,16 @@ class Child {
   pid_t mPid = -1;
   std::optional<int> mStatus;
 };
+
+/// Runs every thread of a server before ordinary work, where the system allows it, as a console's display and sound
+/// would be: on a busy machine a server that waits its turn leaves the console's keys and sound waiting too. The sound
+/// server keeps its own thread for the device at real time, but not the one that takes the sound from its clients.
+void GoFirst(pid_t process) {
+  const sched_param parameter{.sched_priority = kServerPriority};
+  for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(process) + "/task")) {
+    sched_setscheduler(std::stoi(task.path().filename().string()), SCHED_FIFO, &parameter);
+  }
+}
 
 template <class Ready>
 void WaitFor(const char* what, Ready ready, std::chrono::seconds limit = 20s) {
@@ -114,6 +131,7 @@ struct Line {
   std::string kind;
   int64_t wall = 0, console = 0;
   int64_t pressedAt = 0, played = 0;
+  int64_t moment = 0;  ///< of a key: the console time that it is handed over at
 };
 
 std::vector<Line> ReadLog(const fs::path& file) {
@@ -125,6 +143,7 @@ std::vector<Line> ReadLog(const fs::path& file) {
     int player = 0;
     words >> line.kind >> line.wall >> line.console;
     if (line.kind == "press") words >> player >> line.pressedAt >> line.played;
+    if (line.kind == "key") words >> line.moment;
     if (words) lines.push_back(line);
   }
   return lines;
@@ -136,6 +155,7 @@ void Run(const fs::path& folder) {
   Child screen({"Xvfb", displayName, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, folder / "xvfb.txt");
   Display* x = nullptr;
   WaitFor("the virtual display", [&] { return (x = XOpenDisplay(displayName.c_str())) != nullptr; });
+  GoFirst(screen.Pid());
 
   const fs::path sound = folder / "sound";
   fs::create_directories(sound);
@@ -145,6 +165,7 @@ void Run(const fs::path& folder) {
        "module-null-sink sink_name=bench", "--load", "module-native-protocol-unix auth-anonymous=1 socket=" + socket},
       {"HOME=" + sound.string(), "XDG_RUNTIME_DIR=" + sound.string()}, folder / "server.txt");
   WaitFor("the sound server", [&] { return fs::exists(socket); });
+  GoFirst(server.Pid());
 
   std::string input;
   test::walk::ToRemix([&](int time, const char* button, int pad) {
@@ -183,13 +204,16 @@ void Run(const fs::path& folder) {
   const Clock::time_point jamStart =
       Clock::time_point(std::chrono::nanoseconds(walkPress->wall + (int64_t{kJam} * 1'000'000 - walkPress->console)));
 
+  // The keys go at their moments however busy the machine.
+  GoFirst(getpid());
   std::vector<Clock::time_point> sent;
   for (Clock::time_point next = jamStart; next < jamStart + std::chrono::milliseconds(kJamLength);
        next += kPressEvery) {
     std::this_thread::sleep_until(next);
+    // Taken before the key goes, so that the time that the display server takes counts too.
+    sent.push_back(Clock::now());
     XTestFakeKeyEvent(x, square, True, CurrentTime);
     XFlush(x);
-    sent.push_back(Clock::now());
     std::this_thread::sleep_until(next + kHoldFor);
     XTestFakeKeyEvent(x, square, False, CurrentTime);
     XFlush(x);
@@ -200,22 +224,25 @@ void Run(const fs::path& folder) {
     throw std::runtime_error("the launcher failed:\n" + test::ReadTextFile(folder / "console.txt"));
   XCloseDisplay(x);
 
-  std::vector<Line> reads;
+  std::vector<Line> reads, keys;
   int underruns = 0;
   for (const Line& line : ReadLog(log)) {
     if (line.wall < Nanoseconds(sent.front())) continue;
     if (line.kind == "press") reads.push_back(line);
+    if (line.kind == "key") keys.push_back(line);
     if (line.kind == "underrun" && line.wall <= Nanoseconds(sent.back() + kPressEvery)) ++underruns;
   }
-  if (reads.size() != sent.size()) {
-    throw std::runtime_error("sent " + std::to_string(sent.size()) + " presses, and the program read " +
-                             std::to_string(reads.size()));
+  if (reads.size() != sent.size() || keys.size() != sent.size()) {
+    throw std::runtime_error("sent " + std::to_string(sent.size()) + " presses; the window read " +
+                             std::to_string(keys.size()) + " and the program " + std::to_string(reads.size()));
   }
-  double sum = 0, largest = 0, behind = 0;
+  double sum = 0, largest = 0, behind = 0, windowLargest = 0, consoleLargest = 0;
   for (size_t i = 0; i < sent.size(); ++i) {
     const double latency = (reads[i].wall - Nanoseconds(sent[i])) / 1e6;
     sum += latency;
     largest = std::max(largest, latency);
+    windowLargest = std::max(windowLargest, (keys[i].wall - Nanoseconds(sent[i])) / 1e6);
+    consoleLargest = std::max(consoleLargest, (reads[i].console - keys[i].moment) / 1e6);
     behind = std::max(behind, (reads[i].console - reads[i].played) / 1e6);
   }
   const auto ahead = [&](size_t from) {
@@ -232,6 +259,8 @@ void Run(const fs::path& folder) {
   std::printf("drift %.2f ms\n", drift);
   std::printf("device-speed %.2f %%\n", speed);
   std::printf("presses %zu count\n", sent.size());
+  std::printf("window-read-max %.2f ms\n", windowLargest);
+  std::printf("judged-after-moment-max %.2f ms\n", consoleLargest);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "host/gfx/Graphics.h"
 #include "host/input/Pad.h"
 #include "host/kernel/Device.h"
+#include "host/kernel/Priority.h"
 #include "host/kernel/Settings.h"
 #include "host/sound/Sound.h"
 
@@ -93,6 +94,9 @@ void Machine::Check(const Options& options) {
 
 Machine::Machine(Options options) : mOptions(std::move(options)), mInput(mOptions.input) {
   CheckDiscAndData(mOptions);
+  // In a window the console keeps time with the world, and goes first on a busy machine where the system allows it;
+  // before the console starts its helper threads, so that they go first too. Headless runs take their time.
+  if (!mOptions.headless) RunBeforeOrdinaryWork();
   ResumeConsole(Time(mOptions.resumeNanoseconds));
   GetSettings() = SettingsFor(mOptions);
   ConnectOutputs();
@@ -160,7 +164,12 @@ Pacer::Watch Machine::PacerWatch() {
                 ReportError(Format("the sound device ran dry; the console now keeps up to %d ms of sound ahead",
                                    static_cast<int>(std::chrono::round<std::chrono::milliseconds>(lead).count())));
               },
-          .underrun = [this](int total) { LogTiming("underrun", Now(), std::to_string(total)); },
+          .underrun =
+              [this](int total, Time away, Time lead) {
+                LogTiming("underrun", Now(),
+                          Format("%d %lld %lld", total, static_cast<long long>(away.count()),
+                                 static_cast<long long>(lead.count())));
+              },
           .lostDevice = [] { ReportError("the sound device has stopped: the console plays silent, at real time"); }};
 }
 
@@ -168,6 +177,7 @@ Pacer::Watch Machine::PacerWatch() {
 void Machine::OpenTimingLog() {
   mTimingLog.open(mOptions.timingLog, std::ios::app);
   if (!mTimingLog) throw std::runtime_error(mOptions.timingLog + ": cannot write the timing log");
+  if (mWindow) mWindow->SetPressWatch([this](Time when) { LogTiming("key", Now(), std::to_string(when.count())); });
   pad::SetReadWatch([this](int player, uint16_t, Time pressedAt) {
     const Time played = mPacer ? mPacer->PlayedTime() : Now();
     LogTiming("press", Now(),
@@ -232,6 +242,7 @@ void Machine::End(const Stop& stop, LeakCheck check) {
 void Machine::SwitchOff() {
   SetChores({});
   pad::SetReadWatch({});
+  if (mWindow) mWindow->SetPressWatch({});
   if (mRecording) SetSoundOutput({});
   ShutDownConsole();
   mPacer.reset();

@@ -60,8 +60,10 @@ void Describe(CLI::App& app, Options& options) {
       ->check(CLI::Range(0, 60000))
       ->option_text("MS");
   app.add_flag("--every-picture", options.everyPicture, "Headless, draw every picture all the same");
-  app.add_option("--timing-log", options.timingLog,
-                 "Write when each press is first read and when the sound device runs dry, for measuring latency")
+  app.add_option(
+         "--timing-log", options.timingLog,
+         "Write when the window reads each key, when each press is first read and when the sound device runs dry, "
+         "for measuring latency")
       ->option_text("FILE");
   app.add_option("--resume-time", options.resumeNanoseconds)->group(kHidden);
   app.add_option("--resume-input", options.resumeInput)->group(kHidden);

@@ -28,6 +28,7 @@ Pacer::Pacer(std::unique_ptr<SoundOut> device, Watch watch, std::unique_ptr<Wall
       mOrigin(mWall->Now() - host::Now()),
       mQueuedUntil(host::Now()),
       mLastCheck(mWall->Now()),
+      mOnTime(mLastCheck),
       mCalmSince(mLastCheck),
       mPlayedMoved(mLastCheck) {
   mTick.Every(kTickTime, [this] { Follow(); });
@@ -65,15 +66,19 @@ void Pacer::Follow() {
   if (mDevice) CheckDevice(now);
   if (!mDevice && -Ahead(now) > kMaxLag) mOrigin = now - host::Now();
   // Until the next tick the console runs unchecked, so it waits for room for that too.
+  bool onTime = false;
   for (Time ahead; (ahead = Ahead(now) + (mDevice ? kTickTime : Time::zero())) > Time::zero(); now = mWall->Now()) {
     if (mDevice && !Playing(now)) {
       LoseDevice(now);
       continue;
     }
+    onTime = true;
     mWall->SleepUntil(now + std::min(ahead, kWaitStep));
     if (mWatch.waiting) mWatch.waiting();
   }
   mLastCheck = mWall->Now();
+  // A console that had to wait was on time; unless the device ran dry meanwhile, which holds what it has played back.
+  if (onTime && mDevice && mDevice->Underruns() == mUnderruns) mOnTime = mLastCheck;
 }
 
 bool Pacer::Playing(Steady::time_point now) {
@@ -101,10 +106,18 @@ void Pacer::CheckDevice(Steady::time_point now) {
   }
   mUnderruns = underruns;
   mCalmSince = now;
-  if (mWatch.underrun) mWatch.underrun(underruns);
-  // A device that ran dry while the console kept coming back needs more sound queued; after a stall that no lead
-  // would have covered, it does not.
-  if (now - mLastCheck > kMaxLead || mLead >= kMaxLead) return;
+  const auto away = now - mOnTime;
+  if (mWatch.underrun) mWatch.underrun(underruns, std::chrono::duration_cast<Time>(away), mLead);
+  // A device that ran dry while the console was on time no longer than its lead ago needs more sound queued. After a
+  // stall that outlasted the lead, such as a short load, whether the console stopped or only fell behind, it does not:
+  // the device ran dry with the console. Stalls that come again before a calm stretch has passed are a machine that
+  // cannot keep to its lead, which then grows. A stall that no lead would have covered never grows it.
+  if (away > kMaxLead || mLead >= kMaxLead) return;
+  if (away > mLead) {
+    const bool again = mLastStall && now - *mLastStall < kCalmTime;
+    mLastStall = now;
+    if (!again) return;
+  }
   mLead = std::min(mLead + kLeadStep, kMaxLead);
   if (mWatch.grewLead) mWatch.grewLead(mLead);
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "host/kernel/Clock.h"
 #include "host/sound/Speaker.h"
@@ -12,9 +13,9 @@ namespace host {
 /// Holds console time back to real time: to the sound device's clock while there is one, else to the steady clock.
 ///
 /// With a device the console runs a lead ahead of what the device has played, counting its own buffer as unplayed:
-/// 10 ms, or a step more each time the device runs dry while the console keeps coming back to it, and a millisecond
-/// less again after each calm stretch. A longer stall, such as a load, is not made up for by racing and does not grow
-/// the lead.
+/// 10 ms, or a step more each time the device runs dry while the console keeps coming back to it within its lead, or
+/// after stalls longer than the lead that come again within a calm stretch; and a millisecond less again after each
+/// calm stretch. A lone stall, such as a load, does not grow the lead, and a longer one is not made up for by racing.
 class Pacer {
  public:
   using Steady = std::chrono::steady_clock;
@@ -31,7 +32,8 @@ class Pacer {
   struct Watch {
     std::function<void()> waiting;  ///< about every millisecond of wall time while the pacer waits
     std::function<void(Time lead)> grewLead;
-    std::function<void(int total)> underrun;
+    /// `away` is how long ago the console was last on time, when the pacer saw that the device had run dry.
+    std::function<void(int total, Time away, Time lead)> underrun;
     std::function<void()> lostDevice;  ///< the device has gone or stopped playing; the steady clock takes over
   };
 
@@ -71,7 +73,9 @@ class Pacer {
   Time mLead = kFirstLead;
   int mUnderruns = 0;
   Steady::time_point mLastCheck;
+  Steady::time_point mOnTime;  ///< when the console last had to wait for the device
   Steady::time_point mCalmSince;
+  std::optional<Steady::time_point> mLastStall;  ///< when the device last ran dry after the console outstayed its lead
   int64_t mPlayed = 0;
   Steady::time_point mPlayedMoved;
   Event mTick;

@@ -94,7 +94,8 @@ class StampClock {
 };
 
 /// Shows pictures on a thread of its own, which owns the renderer, so that the console does not wait while the desktop
-/// scales and shows one. A picture that comes while the one before is still being shown replaces any that waits.
+/// scales and shows one, nor while the picture is read out of the copy of video memory. A picture that comes while the
+/// one before is still being shown replaces any that waits.
 class Presenter {
  public:
   /// Throws std::runtime_error when the window cannot be drawn in.
@@ -111,9 +112,9 @@ class Presenter {
     mWake.notify_all();
   }
 
-  void Show(gfx::Picture picture) {
+  void Show(gfx::ScreenSnapshot snapshot) {
     const std::scoped_lock hold(mLock);
-    mNext = std::move(picture);
+    mNext = std::move(snapshot);
     mWake.notify_all();
   }
 
@@ -140,16 +141,17 @@ class Presenter {
     std::unique_lock lock(mLock);
     while (mWake.wait(lock, stop, [this] { return mNext || mVSync; })) {
       const std::optional<bool> vsync = std::exchange(mVSync, std::nullopt);
-      std::optional<gfx::Picture> picture = std::exchange(mNext, std::nullopt);
+      std::optional<gfx::ScreenSnapshot> snapshot = std::exchange(mNext, std::nullopt);
       lock.unlock();
       if (vsync) SDL_RenderSetVSync(renderer.get(), *vsync);
-      if (picture) {
-        if (picture->width != size.x || picture->height != size.y) {
-          size = {picture->width, picture->height};
+      if (snapshot) {
+        const gfx::Picture picture = snapshot->ToPicture();
+        if (picture.width != size.x || picture.height != size.y) {
+          size = {picture.width, picture.height};
           texture.reset(
               SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STREAMING, size.x, size.y));
         }
-        SDL_UpdateTexture(texture.get(), nullptr, picture->pixels.data(), size.x * sizeof(uint32_t));
+        SDL_UpdateTexture(texture.get(), nullptr, picture.pixels.data(), size.x * sizeof(uint32_t));
         SDL_RenderClear(renderer.get());
         SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
         SDL_RenderPresent(renderer.get());
@@ -166,7 +168,7 @@ class Presenter {
   std::condition_variable_any mWake;
   bool mStarted = false;
   std::string mError;
-  std::optional<gfx::Picture> mNext;
+  std::optional<gfx::ScreenSnapshot> mNext;
   std::optional<bool> mVSync;
   std::jthread mThread;  ///< last, so that it ends first
 };
@@ -192,6 +194,7 @@ struct Window::Parts {
   Controls controls;
   StampClock stamps;
   std::deque<Timed> pending;
+  std::function<void(Time)> pressWatch;
   Time last{};
   Event delivery;
 };
@@ -241,9 +244,13 @@ void Window::ReadEvents(const ConsoleClock& consoleTimeAt) {
     // Never before an event that came earlier.
     parts.last = std::max(parts.last, consoleTimeAt(parts.stamps.At(event.common.timestamp, now)));
     parts.pending.push_back({parts.last, event});
+    const bool press = (event.type == SDL_KEYDOWN && !event.key.repeat) || event.type == SDL_CONTROLLERBUTTONDOWN;
+    if (press && parts.pressWatch) parts.pressWatch(parts.last);
   }
   if (!waiting && !parts.pending.empty()) parts.delivery.At(parts.pending.front().when, [&parts] { parts.Deliver(); });
 }
+
+void Window::SetPressWatch(std::function<void(Time)> watch) { mParts->pressWatch = std::move(watch); }
 
 void Window::Parts::Deliver() {
   while (!pending.empty() && pending.front().when <= Now()) {
@@ -264,7 +271,7 @@ void Window::UpdateRumble() { mParts->controls.UpdateRumble(); }
 
 void Window::Present() {
   if (SDL_GetWindowFlags(mParts->window.get()) & SDL_WINDOW_MINIMIZED) return;
-  mParts->presenter->Show(gfx::CaptureScreen());
+  mParts->presenter->Show(gfx::SnapshotScreen());
 }
 
 void Window::ShowError(const std::string& message) {

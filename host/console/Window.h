@@ -25,6 +25,9 @@ class Window {
   /// in the order in which they came. A closed window switches the console off in the same way. Best called about
   /// every millisecond of wall time.
   void ReadEvents(const ConsoleClock& consoleTimeAt);
+  /// Hears of each key or controller button pressed as it is read, with the console time that it will be handed over
+  /// at.
+  void SetPressWatch(std::function<void(Time when)> watch);
   /// Sends the pads' rumble to the controllers.
   void UpdateRumble();
   /// Shows what is on the console's screen. The desktop is given the picture on a thread of its own, which in full

@@ -1,6 +1,9 @@
 #include "host/gfx/Display.h"
 
+#include <algorithm>
 #include <climits>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -30,7 +33,9 @@ struct Origin {
 /// A read circuit that is switched on.
 class Circuit {
  public:
-  Circuit(const DispFb& source, const DisplayArea& area, const SMode2& mode)
+  /// `memoryFor` gives the video memory that holds the pages that it is given, with their drawing done.
+  template <class MemoryFor>
+  Circuit(const DispFb& source, const DisplayArea& area, const SMode2& mode, const MemoryFor& memoryFor)
       : mSource(source),
         mArea(area),
         mLayout(source.fbp * kBlocksPerPage, source.fbw, source.psm),
@@ -45,7 +50,7 @@ class Circuit {
     }
     if (mLayout.Bits() < 16) ReportOnce("cannot show pixel format 0x%02X", static_cast<int>(source.psm));
     const int lines = (mHeight + mRepeat - 1) / mRepeat;
-    mMemory = &GetGs().MemoryFor(mLayout.PagesTouched(source.dbx, source.dby, source.dbx + mWidth, source.dby + lines));
+    mMemory = &memoryFor(mLayout.PagesTouched(source.dbx, source.dby, source.dbx + mWidth, source.dby + lines));
     mPixels.resize(mWidth);
   }
 
@@ -142,6 +147,62 @@ void Merge(const PMode& mode, std::span<const uint32_t> over, std::span<const ui
   }
 }
 
+/// Video memory for snapshots, which goes back to the spares when its snapshot goes: a new one would cost more to clear
+/// than a screen costs to copy. Snapshots go on other threads.
+std::shared_ptr<VideoMemory> SpareMemory() {
+  static std::mutex lock;
+  static std::vector<std::unique_ptr<VideoMemory>> spares;
+  std::unique_ptr<VideoMemory> memory;
+  {
+    const std::scoped_lock hold(lock);
+    if (!spares.empty()) {
+      memory = std::move(spares.back());
+      spares.pop_back();
+    }
+  }
+  if (!memory) memory = std::make_unique<VideoMemory>();
+  return std::shared_ptr<VideoMemory>(memory.release(), [](VideoMemory* spare) {
+    const std::scoped_lock hold(lock);
+    spares.emplace_back(spare);
+  });
+}
+
+/// The picture that `display` makes of video memory, which `memoryFor` gives as a circuit needs it.
+template <class MemoryFor>
+Picture Compose(const DisplayEnvironment& display, const MemoryFor& memoryFor) {
+  std::optional<Circuit> over, under;
+  if (display.pmode.en1) over.emplace(display.dispfb1, display.display1, display.smode2, memoryFor);
+  if (display.pmode.en2 && !display.pmode.slbg)
+    under.emplace(display.dispfb2, display.display2, display.smode2, memoryFor);
+
+  Picture picture{std::max(over ? over->Width() : 0, under ? under->Width() : 0),
+                  std::max(over ? over->Height() : 0, under ? under->Height() : 0)};
+  if (picture.width == 0) return {kBlankWidth, kBlankHeight, std::vector<uint32_t>(kBlankWidth * kBlankHeight)};
+  picture.pixels.assign(picture.width * picture.height, display.bgcolor);
+
+  Origin origin{INT_MAX, INT_MAX};
+  for (const std::optional<Circuit>* circuit : {&over, &under}) {
+    if (*circuit) origin = {std::min(origin.clock, (*circuit)->Clock()), std::min(origin.line, (*circuit)->Line())};
+  }
+  if (over) over->Place(origin);
+  if (under) under->Place(origin);
+
+  std::vector<uint32_t> read(picture.width), cover(picture.width);
+  for (int y = 0; y < picture.height; ++y) {
+    const std::span line = std::span(picture.pixels).subspan(y * picture.width, picture.width);
+    if (under) {
+      under->Read(y, read, cover);
+      Underlay(read, cover, line);
+    }
+    if (over) {
+      over->Read(y, read, cover);
+      Merge(display.pmode, read, cover, line);
+    }
+    for (uint32_t& pixel : line) pixel &= kRgb;
+  }
+  return picture;
+}
+
 }  // namespace
 
 DisplayEnvironment DisplayEnvironment::Default(Scan scan, Psm psm, int width, int height) {
@@ -173,37 +234,36 @@ void PutDisplay(const DisplayEnvironment& environment) {
 const DisplayEnvironment& CurrentDisplay() { return Device<DisplayEnvironment>(); }
 
 Picture CaptureScreen() {
-  const DisplayEnvironment& display = CurrentDisplay();
-  std::optional<Circuit> over, under;
-  if (display.pmode.en1) over.emplace(display.dispfb1, display.display1, display.smode2);
-  if (display.pmode.en2 && !display.pmode.slbg) under.emplace(display.dispfb2, display.display2, display.smode2);
+  return Compose(CurrentDisplay(), [](const PageSet& pages) -> const VideoMemory& { return GetGs().MemoryFor(pages); });
+}
 
-  Picture picture{std::max(over ? over->Width() : 0, under ? under->Width() : 0),
-                  std::max(over ? over->Height() : 0, under ? under->Height() : 0)};
-  if (picture.width == 0) return {kBlankWidth, kBlankHeight, std::vector<uint32_t>(kBlankWidth * kBlankHeight)};
-  picture.pixels.assign(picture.width * picture.height, display.bgcolor);
-
-  Origin origin{INT_MAX, INT_MAX};
-  for (const std::optional<Circuit>* circuit : {&over, &under}) {
-    if (*circuit) origin = {std::min(origin.clock, (*circuit)->Clock()), std::min(origin.line, (*circuit)->Line())};
+ScreenSnapshot SnapshotScreen() {
+  ScreenSnapshot snapshot;
+  const DisplayEnvironment& display = snapshot.mDisplay = CurrentDisplay();
+  // The drawing that the circuits show is finished first; then the pages that they show are copied, which takes far
+  // less time than reading them through the circuits.
+  const VideoMemory* memory = nullptr;
+  PageSet shown;
+  const auto finish = [&](const PageSet& pages) -> const VideoMemory& {
+    shown |= pages;
+    return *(memory = &GetGs().MemoryFor(pages));
+  };
+  if (display.pmode.en1) Circuit(display.dispfb1, display.display1, display.smode2, finish);
+  if (display.pmode.en2 && !display.pmode.slbg) Circuit(display.dispfb2, display.display2, display.smode2, finish);
+  if (!memory) return snapshot;
+  std::shared_ptr<VideoMemory> copy = SpareMemory();
+  const uint32_t* from = memory->Words();
+  for (uint32_t page = 0; page < kPageCount; ++page) {
+    if (!shown[2 * page] && !shown[2 * page + 1]) continue;
+    std::copy_n(from + page * kWordsPerPage, kWordsPerPage, copy->Words() + page * kWordsPerPage);
   }
-  if (over) over->Place(origin);
-  if (under) under->Place(origin);
+  snapshot.mMemory = std::move(copy);
+  return snapshot;
+}
 
-  std::vector<uint32_t> read(picture.width), cover(picture.width);
-  for (int y = 0; y < picture.height; ++y) {
-    const std::span line = std::span(picture.pixels).subspan(y * picture.width, picture.width);
-    if (under) {
-      under->Read(y, read, cover);
-      Underlay(read, cover, line);
-    }
-    if (over) {
-      over->Read(y, read, cover);
-      Merge(display.pmode, read, cover, line);
-    }
-    for (uint32_t& pixel : line) pixel &= kRgb;
-  }
-  return picture;
+// A circuit that is on asked for the memory when the snapshot was taken, so the copy is there.
+Picture ScreenSnapshot::ToPicture() const {
+  return Compose(mDisplay, [this](const PageSet&) -> const VideoMemory& { return *mMemory; });
 }
 
 }  // namespace host::gfx

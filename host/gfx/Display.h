@@ -3,6 +3,8 @@
 // What the screen shows: two circuits read video memory, and their pictures are merged.
 // Vertical blanks and the field come from host/kernel/Interrupts.h.
 
+#include <memory>
+
 #include "host/gfx/Picture.h"
 #include "host/gfx/Registers.h"
 
@@ -34,5 +36,23 @@ const DisplayEnvironment& CurrentDisplay();
 
 /// The picture on the screen now, with the lines of a half-height buffer doubled; black while the display is off.
 Picture CaptureScreen();
+
+class VideoMemory;
+
+/// What the screen shows at a moment, kept so that its picture can be made later, on any thread: the same picture that
+/// CaptureScreen would have given then.
+class ScreenSnapshot {
+ public:
+  Picture ToPicture() const;
+
+ private:
+  friend ScreenSnapshot SnapshotScreen();
+
+  DisplayEnvironment mDisplay;
+  std::shared_ptr<const VideoMemory> mMemory;  ///< a copy, with the drawing that the screen shows done
+};
+
+/// Takes the screen now: it finishes the drawing shown and copies video memory, but leaves out reading the circuits.
+ScreenSnapshot SnapshotScreen();
 
 }  // namespace host::gfx

@@ -11,7 +11,10 @@
 namespace host {
 namespace {
 
-constexpr uint16_t kDeviceFrames = 256;
+/// A fill of the device's buffer. The console keeps only 10 ms of sound ahead, and hands it over 2 ms at a time; a
+/// buffer of 256 frames left it about 2 ms to spare at each fill, which a short stall used up. It is the sound server's
+/// whole buffer for the stream too.
+constexpr uint16_t kDeviceFrames = 128;
 /// Drivers that take the sound at whatever pace they are fed, and play nothing.
 constexpr std::string_view kPretendingDrivers[] = {"dummy", "disk"};
 

@@ -11,6 +11,7 @@ namespace host::gfx {
 class VideoMemory {
  public:
   uint32_t* Words() { return mWords.data(); }
+  const uint32_t* Words() const { return mWords.data(); }
 
   /// A run of pixels from (x, y) to the right, each in the low bits of a word.
   void ReadRun(const Layout& layout, uint32_t x, uint32_t y, std::span<uint32_t> pixels) const;

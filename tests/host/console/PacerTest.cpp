@@ -125,6 +125,32 @@ TEST_F(PacerTest, ADeviceThatRunsDryGetsMoreSoundAheadStepByStep) {
   EXPECT_LE(RunAndMeasure(1s), 15ms);
   EXPECT_GT(Now() - before, 1s);
 
+  // A stall longer than the lead that a longer lead would cover grows it only when another comes before a calm
+  // stretch has passed: a lone one, such as a short load, is the console stopping, not the margin falling short.
+  const auto stall = [&] {
+    mWall += 30ms;
+    ++counts.underruns;
+    RunAndMeasure(100ms);
+  };
+  stall();
+  EXPECT_EQ(mGrowths.size(), 1u);
+  RunAndMeasure(Pacer::kCalmTime);
+  stall();
+  EXPECT_EQ(mGrowths.size(), 1u);
+  RunAndMeasure(500ms);
+  const Time lead = mPacer->Lead();
+  stall();
+  EXPECT_EQ(mGrowths, (std::vector<Time>{15ms, lead + Pacer::kLeadStep}));
+  // So is a console that falls behind bit by bit, as under a heavy load, though it keeps coming back to the pacer.
+  RunAndMeasure(Pacer::kCalmTime + 100ms);
+  for (int i = 0; i < 40; ++i) {
+    mWall += 2ms;
+    test::RunFor(1ms);
+  }
+  ++counts.underruns;
+  RunAndMeasure(100ms);
+  EXPECT_EQ(mGrowths.size(), 2u);
+
   // Growing stops at the most.
   for (int i = 0; i < 40; ++i) {
     ++counts.underruns;

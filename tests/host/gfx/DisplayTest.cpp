@@ -83,5 +83,27 @@ TEST_F(Screen, PlacesEachCircuitWhereItsDisplayAreaLies) {
   EXPECT_EQ(CaptureScreen().At(10, 5), 200u);
 }
 
+TEST_F(Screen, ASnapshotGivesThePictureOfItsMomentLater) {
+  DisplayEnvironment display = DisplayEnvironment::Default(Scan::InterlacedFrame, Psm::Ct32, 256, kHeight);
+  display.dispfb1.fbw = display.dispfb2.fbw = 2;
+  display.pmode = Unpack<PMode>(0x8067);  // both circuits, the second a line lower
+  display.dispfb2.dby = 1;
+  PutDisplay(display);
+  // Each snapshot is taken into the memory that the one before it has given back, so what it copies must be its own.
+  for (const uint32_t red : {200u, 60u}) {
+    Fill(0, 0, kWidth, kHeight, 0);
+    Fill(3, 5, kWidth, 6, red);
+    const Picture then = CaptureScreen();
+    const ScreenSnapshot snapshot = SnapshotScreen();
+    Fill(0, 0, kWidth, kHeight, 90);
+    PutDisplay(DisplayEnvironment::Default(Scan::InterlacedField, Psm::Ct32, 128, 64));
+    EXPECT_TRUE(snapshot.ToPicture() == then) << red;
+    EXPECT_FALSE(CaptureScreen() == then);
+    PutDisplay(display);
+  }
+  PutDisplay({});
+  EXPECT_TRUE(SnapshotScreen().ToPicture() == CaptureScreen());
+}
+
 }  // namespace
 }  // namespace host::gfx
