@@ -135,6 +135,17 @@ TEST_F(SocketLayer, CarriesDatagramsThroughTheRingsInOrder) {
   host::Bytes big(kLimit + 1, 1);
   EXPECT_EQ(PsSockSendTo(a, Own().c_str(), kB, big.data(), kLimit + 1, &sent), kPsSockFailed);
   EXPECT_EQ(PsSockSendTo(a, "127.0.0", kB, big.data(), 1, &sent), kPsSockFailed);
+  // Each number of an address text is kept modulo 256.
+  const std::string wrapped = std::to_string(256 + std::stoi(Own())) + Own().substr(Own().find('.'));
+  ASSERT_EQ(PsSockSendTo(a, wrapped.c_str(), kB, big.data(), 3, &sent), kPsSockOk);
+  ASSERT_EQ(sent, 3);
+  ASSERT_TRUE(test::RunUntil([&] {
+    char from[kPsSockAddressText];
+    uint16_t port = 0, got = 0;
+    uint8_t buffer[8];
+    EXPECT_EQ(PsSockRecvFrom(b, from, &port, buffer, sizeof buffer, &got), kPsSockOk);
+    return got == 3;
+  }));
 
   // Sizes that wrap both rings several times, with skip markers.
   std::vector<host::Bytes> sentOut, received;
