@@ -29,6 +29,7 @@ constexpr int kOpenWaitMs = 10000;
 constexpr int kCloseWaitMs = 500;
 constexpr uint32_t kBlock = ring::kBlockHeaderSize;
 constexpr uint32_t kEchoLimit = 4;
+constexpr int32_t kFlagRunning = 2;
 constexpr uint32_t kFlagsBoth = 3;
 /// The stack's errors in a ring's state that mean its stream is over.
 constexpr int32_t kNotConnected = -508;
@@ -375,8 +376,11 @@ bool AddressText(int32_t interface, int code, char* text, size_t capacity) {
 bool FindLocalAddress(Layer& layer) {
   std::array<int32_t, kMaxInterfaces> ids{};
   const int count = host::inet::GetInterfaceList(ids);
+  if (count < 0) return false;
   for (int i = 0; i < count; ++i) {
-    if (const auto flags = FlagsOf(ids[i]); flags && (*flags & 2)) {
+    const auto flags = FlagsOf(ids[i]);
+    if (!flags) return false;
+    if (*flags & kFlagRunning) {
       return AddressText(ids[i], ring::kInterfaceAddress, layer.localAddress, sizeof layer.localAddress);
     }
   }
