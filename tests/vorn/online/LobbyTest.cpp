@@ -10,6 +10,7 @@
 
 #include "tests/servers/LobbyStandIn.h"
 #include "tests/vorn/online/OnlineFixture.h"
+#include "vorn/online/lobby/LobbyCatalogue.h"
 #include "vorn/online/lobby/Lobrin.h"
 #include "vorn/online/tesk/Tesk.h"
 
@@ -527,4 +528,23 @@ TEST_F(Lobby, TeskStartsOnceAndShapesItsRecordsBeforeItSends) {
   EXPECT_EQ(TESKUpdate(), kTeskOk);
   EXPECT_EQ(TESKClose(), kTeskOk);
   EXPECT_EQ(TESKClose(), kTeskNotStarted);
+}
+
+TEST(LobbyCatalogue, EveryTypesFieldsSpanExactlyItsRecord) {
+  // The message library refuses a message shorter than its described fields, so a layout that ends early or runs
+  // past its record would let short records through or refuse whole ones.
+  for (int type = 0; type < kLobbyTypes; ++type) {
+    uint32_t extent = 0, alignment = 1;
+    for (const lobby::Field& field : lobby::Fields(type)) {
+      uint32_t element = 1;
+      if (field.kind == lobby::FieldKind::Int) element = 4;
+      if (field.kind == lobby::FieldKind::Short) element = 2;
+      extent = std::max<uint32_t>(extent, field.offset + element * field.count);
+      alignment = std::max(alignment, element);
+    }
+    // Two answers end in four bytes that no field names.
+    const uint32_t unnamed = type == 58 || type == 83 ? 4 : 0;
+    EXPECT_EQ((extent + alignment - 1) / alignment * alignment + unnamed, static_cast<uint32_t>(LobbyRecordSize(type)))
+        << "type " << type;
+  }
 }
