@@ -298,8 +298,10 @@ struct Taken {
   std::array<uint8_t, ring::kAddressSize> address{};
 };
 
-/// The next datagram, cut to the buffer; nothing waits when its length is 0 and no datagram was taken.
-std::optional<Taken> PsRingDgramRead(PsSockRing& ring, host::ByteSpan buffer) {
+/// The next datagram, cut to the buffer, or none when nothing waits. `failed` is set when a freed block could not
+/// be handed back to the service.
+std::optional<Taken> PsRingDgramRead(PsSockRing& ring, host::ByteSpan buffer, bool* failed) {
+  *failed = false;
   const uint32_t size = ring.Word(ring::kRingSize);
   for (uint32_t steps = 0; steps <= size / kBlock; ++steps) {
     host::FlushDataCache();
@@ -322,10 +324,11 @@ std::optional<Taken> PsRingDgramRead(PsSockRing& ring, host::ByteSpan buffer) {
     ring.SetBlockWord(offset, ring::kBlockSkip, 0);
     ring.SetBlockWord(offset, ring::kBlockValid, 0);
     ring.SetBlockWord(offset, ring::kBlockLength, ring.BlockWord(offset, ring::kBlockCapacity));
-    // A writer address outside the service's memory is not followed.
-    if (host::IopMemory().TryAt(writer, kBlock)) PsDmaToIop(ring.Block(offset), writer);
+    // A writer address outside the service's memory is not followed, and counts as a transfer that failed.
+    if (!host::IopMemory().TryAt(writer, kBlock) || PsDmaToIop(ring.Block(offset), writer) != 0) *failed = true;
     offset += capacity + kBlock;
     ring.SetWord(ring::kRingBlockOffset, offset >= size ? 0 : offset);
+    if (*failed) return std::nullopt;
     if (!skip) return taken;
   }
   return std::nullopt;
@@ -569,7 +572,9 @@ int32_t PsSockRecvFrom(PsSockHandle handle, char* address, uint16_t* port, uint8
   *received = 0;
   PsSockRecord* record = Find(handle);
   if (!record) return kPsSockBadArgument;
-  const auto taken = PsRingDgramRead(record->receive, {buffer, capacity});
+  bool failed = false;
+  const auto taken = PsRingDgramRead(record->receive, {buffer, capacity}, &failed);
+  if (failed) return kPsSockFailed;
   if (!taken) return kPsSockOk;
   PsAddrToText(taken->address, address);
   *port = static_cast<uint16_t>(taken->port);
@@ -584,7 +589,9 @@ int32_t PsSockEchoRecv(PsSockHandle handle, uint8_t* got, char* address, uint16_
   PsSockRecord* record = Find(handle);
   if (!record) return kPsSockBadArgument;
   std::array<uint8_t, 2> payload{};
-  const auto taken = PsRingDgramRead(record->receive, payload);
+  bool failed = false;
+  const auto taken = PsRingDgramRead(record->receive, payload, &failed);
+  if (failed) return kPsSockFailed;
   if (!taken || taken->datagram != payload.size()) return kPsSockOk;
   *got = 1;
   *value = host::LoadScalar<uint16_t>(payload.data());

@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "host/kernel/Faults.h"
 #include "host/kernel/Settings.h"
 #include "host/modules/Loader.h"
 #include "host/net/Network.h"
@@ -255,6 +256,36 @@ TEST_F(SocketLayer, TakesAnEchoReplyOnlyWhenItIsExactlyTwoBytes) {
     EXPECT_EQ(PsSockPoll(to, &waiting), kPsSockOk);
     EXPECT_EQ(waiting, 0) << c.reply.size();
   }
+}
+
+TEST_F(SocketLayer, ReportsATransferThatTheKernelDoesNotQueue) {
+  constexpr uint16_t kA = 47140, kB = 47141, kStreamPort = 47142;
+  const PsSockHandle a = Create(PsSockKind::Datagram, kA, nullptr, 64);
+  const PsSockHandle b = Create(PsSockKind::Datagram, kB, nullptr, 64);
+  const uint8_t bytes[4] = {1, 2, 3, 4};
+  uint16_t sent = 0, waiting = 0;
+  ASSERT_EQ(PsSockSendTo(a, Own().c_str(), kB, bytes, 4, &sent), kPsSockOk);
+  ASSERT_TRUE(test::RunUntil([&] { return PsSockPoll(b, &waiting) == kPsSockOk && waiting > 0; }));
+  // The freed block cannot go back to the service: the datagram is not reported as taken.
+  host::InjectFault(host::FaultSite::SifDma);
+  char from[kPsSockAddressText];
+  uint16_t port = 0, got = 9;
+  uint8_t buffer[8];
+  EXPECT_EQ(PsSockRecvFrom(b, from, &port, buffer, sizeof buffer, &got), kPsSockFailed);
+  EXPECT_EQ(got, 0);
+  host::InjectFault(host::FaultSite::SifDma);
+  EXPECT_EQ(PsSockSendTo(a, Own().c_str(), kB, bytes, 4, &sent), kPsSockFailed);
+  EXPECT_EQ(sent, 0);
+
+  // A stream says so and carries on.
+  const PsSockHandle listener = Create(PsSockKind::Listener, kStreamPort);
+  const PsSockHandle client = Create(PsSockKind::Stream, kStreamPort, Own().c_str());
+  ASSERT_NE(listener, 0u);
+  TakeText();
+  host::InjectFault(host::FaultSite::SifDma);
+  EXPECT_EQ(PsSockSend(client, bytes, 4, &sent), kPsSockOk);
+  EXPECT_EQ(sent, 4);
+  EXPECT_THAT(TakeText(), testing::HasSubstr("Error DMAing data to IOP memory!!!\n"));
 }
 
 }  // namespace
