@@ -1,9 +1,11 @@
 #include "vorn/online/PsSocketLayer.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <span>
 
 #include "host/kernel/Clock.h"
 #include "host/kernel/Sync.h"
@@ -27,6 +29,7 @@ constexpr int kOpenWaitMs = 10000;
 constexpr int kCloseWaitMs = 500;
 constexpr uint32_t kBlock = ring::kBlockHeaderSize;
 constexpr uint32_t kEchoLimit = 4;
+constexpr int32_t kFlagRunning = 2;
 constexpr uint32_t kFlagsBoth = 3;
 /// The stack's errors in a ring's state that mean its stream is over.
 constexpr int32_t kNotConnected = -508;
@@ -34,7 +37,7 @@ constexpr int32_t kWrongKind = -509;
 constexpr int32_t kStackFailed = -510;
 
 /// One direction of a socket, in main memory where the service reaches it.
-class Ring {
+class PsSockRing {
  public:
   bool Allocate() {
     mArea = host::Buffer<host::Processor::Ee>(ring::kRingAreaSize);
@@ -68,8 +71,8 @@ struct PsSockRecord {
   int32_t remotePort = 0;
   int32_t connection = 0;
   uint32_t datagramLimit = 0;
-  Ring receive;
-  Ring send;
+  PsSockRing receive;
+  PsSockRing send;
 };
 
 struct Layer {
@@ -101,7 +104,7 @@ void CopyText(char* target, const std::string& text, size_t capacity) {
 }
 
 /// Waits for the transfer; 4 when it could not be queued.
-int DmaToIop(host::ByteView source, host::IopAddress target) {
+int PsDmaToIop(host::ByteView source, host::IopAddress target) {
   const host::DmaId id = host::SendToIop(target, source);
   if (id == host::DmaId::None) return 4;
   host::WaitDma(id);
@@ -109,26 +112,85 @@ int DmaToIop(host::ByteView source, host::IopAddress target) {
 }
 
 void StreamDma(host::ByteView source, host::IopAddress target) {
-  if (DmaToIop(source, target) != 0) host::Print("Error DMAing data to IOP memory!!!\n");
+  if (PsDmaToIop(source, target) != 0) host::Print("Error DMAing data to IOP memory!!!\n");
+}
+
+// ---- Streams: one batch at a time in each direction
+
+/// Hands up to one ring of data to the service; 0 while the previous batch is still with it, the socket's error
+/// when it has one.
+int32_t PsRingStreamWrite(PsSockRing& ring, host::ByteView data) {
+  host::FlushDataCache();
+  const int32_t state = ring.Signed(ring::kRingState);
+  if (state != 0) return state < 0 ? state : 0;
+  const auto n = static_cast<uint32_t>(std::min<size_t>(data.size(), ring.Word(ring::kRingSize)));
+  std::copy_n(data.begin(), n, ring.Data().begin());
+  // The data first: the service sends once it sees the state word.
+  host::FlushDataCache();
+  StreamDma(ring.Data().first(n), ring.IopData());
+  ring.SetWord(ring::kRingState, n);
+  host::FlushDataCache();
+  StreamDma(ring.Area().first(4), ring.IopHeader());
+  return static_cast<int32_t>(n);
+}
+
+/// Copies unread data; with nothing unread, 0 and the receive flags. The service may fill the area again only once
+/// everything has been read.
+int32_t PsRingStreamRead(PsSockRing& ring, host::ByteSpan buffer, uint32_t* flags) {
+  host::FlushDataCache();
+  const int32_t state = ring.Signed(ring::kRingState);
+  if (state < 0) return state;
+  if (state == 0) {
+    *flags = ring.Word(ring::kRingFlags);
+    return 0;
+  }
+  const uint32_t offset = std::min(ring.Word(ring::kRingReadOffset), kPsSockRingData);
+  const auto n = std::min<uint32_t>(
+      {static_cast<uint32_t>(state), static_cast<uint32_t>(buffer.size()), kPsSockRingData - offset});
+  std::copy_n(ring.Data().begin() + offset, n, buffer.begin());
+  ring.SetWord(ring::kRingState, static_cast<uint32_t>(state) - n);
+  if (static_cast<uint32_t>(state) > n) {
+    ring.SetWord(ring::kRingReadOffset, offset + n);
+  } else {
+    ring.SetWord(ring::kRingReadOffset, 0);
+    host::FlushDataCache();
+    StreamDma(ring.Area().first(4), ring.IopHeader());
+  }
+  return static_cast<int32_t>(n);
+}
+
+// ---- Address texts
+
+/// "%u.%u.%u.%u" into an address record, each number kept modulo 256; false for any other text.
+bool PsAddrFromText(const char* text, std::span<uint8_t, ring::kAddressSize> address) {
+  unsigned parts[4];
+  if (std::sscanf(text, "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]) != 4) return false;
+  std::fill(address.begin(), address.end(), 0);
+  for (int i = 0; i < 4; ++i) address[7 - i] = static_cast<uint8_t>(parts[i]);
+  return true;
+}
+
+void PsAddrToText(std::span<const uint8_t, ring::kAddressSize> address, char* text) {
+  std::snprintf(text, kPsSockAddressText, "%u.%u.%u.%u", address[7], address[6], address[5], address[4]);
 }
 
 // ---- Blocks
 
-void FormatFree(Ring& ring, uint32_t offset, uint32_t capacity) {
+void PsRingFormatFree(PsSockRing& ring, uint32_t offset, uint32_t capacity) {
   host::ByteSpan block = ring.Block(offset);
   std::fill(block.begin(), block.end(), 0);
   ring.SetBlockWord(offset, ring::kBlockCapacity, capacity);
   ring.SetBlockWord(offset, ring::kBlockLength, capacity);
 }
 
-bool Format(Ring& ring) {
+bool PsRingFormat(PsSockRing& ring) {
   const uint32_t size = ring.Word(ring::kRingSize);
   if (size < 2 * kBlock || size > kPsSockRingData) return false;
-  FormatFree(ring, 0, size - kBlock);
+  PsRingFormatFree(ring, 0, size - kBlock);
   return true;
 }
 
-uint32_t FreeSpan(Ring& ring, uint32_t offset) {
+uint32_t PsRingFreeSpan(PsSockRing& ring, uint32_t offset) {
   const uint32_t size = ring.Word(ring::kRingSize);
   uint32_t span = 0;
   while (size - offset >= kBlock) {
@@ -143,39 +205,39 @@ uint32_t FreeSpan(Ring& ring, uint32_t offset) {
 
 enum class Room { Yes, No, Failed };
 
-Room Reserve(Ring& ring, uint32_t length) {
+Room PsRingReserve(PsSockRing& ring, uint32_t length) {
   const uint32_t size = ring.Word(ring::kRingSize);
   const uint32_t blockSize = host::RoundUp(length + kBlock, kBlock);
   for (int attempt = 0; attempt < 2; ++attempt) {
     const uint32_t offset = ring.Word(ring::kRingBlockOffset);
     if (offset >= size) return Room::Failed;
     if (ring.BlockWord(offset, ring::kBlockFull) || ring.BlockWord(offset, ring::kBlockValid)) return Room::No;
-    const uint32_t span = FreeSpan(ring, offset);
+    const uint32_t span = PsRingFreeSpan(ring, offset);
     if (span < blockSize) {
       if (size - (offset + span) >= kBlock || offset == 0) return Room::No;
-      FormatFree(ring, offset, size - offset - kBlock);
+      PsRingFormatFree(ring, offset, size - offset - kBlock);
       ring.SetBlockWord(offset, ring::kBlockFull, 1);
       ring.SetBlockWord(offset, ring::kBlockSkip, 1);
       ring.SetBlockWord(offset, ring::kBlockValid, 1);
       ring.SetBlockWord(offset, ring::kBlockWriterAddress, ring.BlockAddress(offset).value);
-      if (DmaToIop(ring.Block(offset), ring.IopData() + offset) != 0) return Room::Failed;
+      if (PsDmaToIop(ring.Block(offset), ring.IopData() + offset) != 0) return Room::Failed;
       ring.SetWord(ring::kRingBlockOffset, 0);
       continue;
     }
     if (span > blockSize) {
-      FormatFree(ring, offset + blockSize, span - blockSize - kBlock);
-      if (DmaToIop(ring.Block(offset + blockSize), ring.IopData() + offset + blockSize) != 0) return Room::Failed;
+      PsRingFormatFree(ring, offset + blockSize, span - blockSize - kBlock);
+      if (PsDmaToIop(ring.Block(offset + blockSize), ring.IopData() + offset + blockSize) != 0) return Room::Failed;
     }
-    FormatFree(ring, offset, blockSize - kBlock);
-    if (DmaToIop(ring.Block(offset), ring.IopData() + offset) != 0) return Room::Failed;
+    PsRingFormatFree(ring, offset, blockSize - kBlock);
+    if (PsDmaToIop(ring.Block(offset), ring.IopData() + offset) != 0) return Room::Failed;
     return Room::Yes;
   }
   return Room::No;
 }
 
 /// Queues one datagram; the count sent is 0 when there is no room now. kPsSockFailed on a socket error.
-int32_t DatagramWrite(Ring& ring, host::ByteView address, uint16_t port, host::ByteView payload, uint32_t flags,
-                      uint16_t* sent) {
+int32_t PsRingDgramWrite(PsSockRing& ring, host::ByteView address, uint16_t port, host::ByteView payload,
+                         uint32_t flags, uint16_t* sent) {
   *sent = 0;
   const uint32_t size = ring.Word(ring::kRingSize);
   if (payload.empty() || payload.size() > ring.Word(ring::kRingLimit) || payload.size() >= size - kBlock) {
@@ -183,7 +245,7 @@ int32_t DatagramWrite(Ring& ring, host::ByteView address, uint16_t port, host::B
   }
   host::FlushDataCache();
   if (ring.Signed(ring::kRingState) < 0) return kPsSockFailed;
-  switch (Reserve(ring, static_cast<uint32_t>(payload.size()))) {
+  switch (PsRingReserve(ring, static_cast<uint32_t>(payload.size()))) {
     case Room::Failed:
       return kPsSockFailed;
     case Room::No:
@@ -203,14 +265,29 @@ int32_t DatagramWrite(Ring& ring, host::ByteView address, uint16_t port, host::B
   ring.SetBlockWord(offset, ring::kBlockWriterAddress, ring.BlockAddress(offset).value);
   std::ranges::copy(payload, ring.Data().begin() + offset + kBlock);
   // The payload first: the service takes the block once it sees the header.
-  if (DmaToIop(ring.Data().subspan(offset + kBlock, capacity), ring.IopData() + offset + kBlock) != 0 ||
-      DmaToIop(ring.Block(offset), ring.IopData() + offset) != 0) {
+  if (PsDmaToIop(ring.Data().subspan(offset + kBlock, capacity), ring.IopData() + offset + kBlock) != 0 ||
+      PsDmaToIop(ring.Block(offset), ring.IopData() + offset) != 0) {
     return kPsSockFailed;
   }
   const uint32_t next = offset + capacity + kBlock;
   ring.SetWord(ring::kRingBlockOffset, next >= size ? 0 : next);
   *sent = static_cast<uint16_t>(payload.size());
   return kPsSockOk;
+}
+
+/// Where the next datagram waits, past the skip markers before it, without taking anything.
+std::optional<uint32_t> PsRingHasData(PsSockRing& ring) {
+  const uint32_t size = ring.Word(ring::kRingSize);
+  const uint32_t start = ring.Word(ring::kRingBlockOffset);
+  uint32_t offset = start;
+  for (uint32_t steps = 0; steps <= size / kBlock && offset + kBlock <= size; ++steps) {
+    if (!ring.BlockWord(offset, ring::kBlockFull) || !ring.BlockWord(offset, ring::kBlockValid)) return std::nullopt;
+    if (ring.BlockWord(offset, ring::kBlockSkip) != 1) return offset;
+    offset += std::min(ring.BlockWord(offset, ring::kBlockCapacity), size - offset - kBlock) + kBlock;
+    if (offset >= size) offset = 0;
+    if (offset == start) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 struct Taken {
@@ -221,15 +298,16 @@ struct Taken {
   std::array<uint8_t, ring::kAddressSize> address{};
 };
 
-/// The next datagram, cut to the buffer; nothing waits when its length is 0 and no datagram was taken.
-std::optional<Taken> DatagramRead(Ring& ring, host::ByteSpan buffer) {
+/// The next datagram, cut to the buffer, or none when nothing waits. `failed` is set when a freed block could not
+/// be handed back to the service.
+std::optional<Taken> PsRingDgramRead(PsSockRing& ring, host::ByteSpan buffer, bool* failed) {
+  *failed = false;
   const uint32_t size = ring.Word(ring::kRingSize);
   for (uint32_t steps = 0; steps <= size / kBlock; ++steps) {
     host::FlushDataCache();
-    // Step over skip markers to the first block that holds a datagram.
+    // Skip markers are freed one by one, but only once a datagram waits behind them.
+    if (!PsRingHasData(ring)) return std::nullopt;
     uint32_t offset = ring.Word(ring::kRingBlockOffset);
-    if (offset >= size) return std::nullopt;
-    if (!ring.BlockWord(offset, ring::kBlockFull) || !ring.BlockWord(offset, ring::kBlockValid)) return std::nullopt;
     const uint32_t capacity = std::min(ring.BlockWord(offset, ring::kBlockCapacity), size - offset - kBlock);
     const bool skip = ring.BlockWord(offset, ring::kBlockSkip) == 1;
     Taken taken;
@@ -246,31 +324,17 @@ std::optional<Taken> DatagramRead(Ring& ring, host::ByteSpan buffer) {
     ring.SetBlockWord(offset, ring::kBlockSkip, 0);
     ring.SetBlockWord(offset, ring::kBlockValid, 0);
     ring.SetBlockWord(offset, ring::kBlockLength, ring.BlockWord(offset, ring::kBlockCapacity));
-    // A writer address outside the service's memory is not followed.
-    if (host::IopMemory().TryAt(writer, kBlock)) DmaToIop(ring.Block(offset), writer);
+    // A writer address outside the service's memory is not followed, and counts as a transfer that failed.
+    if (!host::IopMemory().TryAt(writer, kBlock) || PsDmaToIop(ring.Block(offset), writer) != 0) *failed = true;
     offset += capacity + kBlock;
     ring.SetWord(ring::kRingBlockOffset, offset >= size ? 0 : offset);
+    if (*failed) return std::nullopt;
     if (!skip) return taken;
   }
   return std::nullopt;
 }
 
-/// Where the next datagram waits, past the skip markers before it, without taking anything.
-std::optional<uint32_t> NextDatagram(Ring& ring) {
-  const uint32_t size = ring.Word(ring::kRingSize);
-  const uint32_t start = ring.Word(ring::kRingBlockOffset);
-  uint32_t offset = start;
-  for (uint32_t steps = 0; steps <= size / kBlock && offset + kBlock <= size; ++steps) {
-    if (!ring.BlockWord(offset, ring::kBlockFull) || !ring.BlockWord(offset, ring::kBlockValid)) return std::nullopt;
-    if (ring.BlockWord(offset, ring::kBlockSkip) != 1) return offset;
-    offset += std::min(ring.BlockWord(offset, ring::kBlockCapacity), size - offset - kBlock) + kBlock;
-    if (offset >= size) offset = 0;
-    if (offset == start) return std::nullopt;
-  }
-  return std::nullopt;
-}
-
-bool Attach(PsSockRecord& record, Ring& ring, bool receive) {
+bool PsRingAttach(PsSockRecord& record, PsSockRing& ring, bool receive) {
   host::ByteSpan area = ring.Area();
   std::fill_n(area.begin(), ring::kAttachSize, 0);
   ring.SetWord(ring::kRingType, static_cast<uint32_t>(record.type));
@@ -289,7 +353,7 @@ bool Attach(PsSockRecord& record, Ring& ring, bool receive) {
   const int32_t type = ring.Signed(ring::kRingType);
   if (type == ring::kStream || type == ring::kListener) return true;
   if (ring.Word(ring::kRingSize) < ring.Word(ring::kRingLimit) + kBlock) return false;
-  return Format(ring);
+  return PsRingFormat(ring);
 }
 
 int32_t CloseRecord(PsSockRecord& record) {
@@ -315,8 +379,11 @@ bool AddressText(int32_t interface, int code, char* text, size_t capacity) {
 bool FindLocalAddress(Layer& layer) {
   std::array<int32_t, kMaxInterfaces> ids{};
   const int count = host::inet::GetInterfaceList(ids);
+  if (count < 0) return false;
   for (int i = 0; i < count; ++i) {
-    if (const auto flags = FlagsOf(ids[i]); flags && (*flags & 2)) {
+    const auto flags = FlagsOf(ids[i]);
+    if (!flags) return false;
+    if (*flags & kFlagRunning) {
       return AddressText(ids[i], ring::kInterfaceAddress, layer.localAddress, sizeof layer.localAddress);
     }
   }
@@ -408,7 +475,7 @@ int32_t PsSockCreate(PsSockHandle* handle, const char* hostName, uint16_t port, 
   record->connection = host::inet::Create(creation);
   if (record->connection < 0) return kPsSockFailed;
   int opened = ring::kFailure;
-  if (Attach(*record, record->receive, true) && Attach(*record, record->send, false)) {
+  if (PsRingAttach(*record, record->receive, true) && PsRingAttach(*record, record->send, false)) {
     opened = host::inet::Open(record->connection, sockKind == PsSockKind::Listener ? 0 : kOpenWaitMs);
     if (sockKind == PsSockKind::Listener && opened == ring::kTimedOut) opened = 0;
   }
@@ -446,18 +513,8 @@ int32_t PsSockSend(PsSockHandle handle, const uint8_t* data, uint16_t length, ui
   *sent = 0;
   PsSockRecord* record = Find(handle);
   if (!record) return kPsSockBadArgument;
-  Ring& ring = record->send;
-  host::FlushDataCache();
-  const int32_t state = ring.Signed(ring::kRingState);
-  if (state < 0) return kPsSockFailed;
-  if (state > 0) return kPsSockOk;
-  const uint32_t n = std::min<uint32_t>(length, ring.Word(ring::kRingSize));
-  std::copy_n(data, n, ring.Data().begin());
-  host::FlushDataCache();
-  StreamDma(ring.Data().first(n), ring.IopData());
-  ring.SetWord(ring::kRingState, n);
-  host::FlushDataCache();
-  StreamDma(ring.Area().first(4), ring.IopHeader());
+  const int32_t n = PsRingStreamWrite(record->send, {data, length});
+  if (n < 0) return kPsSockFailed;
   *sent = static_cast<uint16_t>(n);
   return kPsSockOk;
 }
@@ -471,9 +528,9 @@ int32_t PsSockSendTo(PsSockHandle handle, const char* address, uint16_t port, co
   if (!record) return kPsSockBadArgument;
   if (length == 0) return kPsSockOk;
   std::array<uint8_t, ring::kAddressSize> target{};
-  if (!host::inet::String2Address(address, target)) return kPsSockFailed;
+  if (!PsAddrFromText(address, target)) return kPsSockFailed;
   if (length > record->datagramLimit) return kPsSockFailed;
-  return DatagramWrite(record->send, target, port, {data, length}, 0, sent);
+  return PsRingDgramWrite(record->send, target, port, {data, length}, 0, sent);
 }
 
 int32_t PsSockEchoSend(PsSockHandle handle, uint8_t* queued, const char* address, uint16_t value) {
@@ -483,11 +540,11 @@ int32_t PsSockEchoSend(PsSockHandle handle, uint8_t* queued, const char* address
   PsSockRecord* record = Find(handle);
   if (!record) return kPsSockBadArgument;
   std::array<uint8_t, ring::kAddressSize> target{};
-  if (!host::inet::String2Address(address, target)) return kPsSockFailed;
+  if (!PsAddrFromText(address, target)) return kPsSockFailed;
   std::array<uint8_t, 2> payload{};
   host::StoreScalar<uint16_t>(payload.data(), value);
   uint16_t sent = 0;
-  const int32_t result = DatagramWrite(record->send, target, 0, payload, ring::kBlockEcho, &sent);
+  const int32_t result = PsRingDgramWrite(record->send, target, 0, payload, ring::kBlockEcho, &sent);
   *queued = sent == payload.size();
   return result;
 }
@@ -498,22 +555,10 @@ int32_t PsSockRecv(PsSockHandle handle, uint8_t* buffer, uint16_t capacity, uint
   *received = 0;
   PsSockRecord* record = Find(handle);
   if (!record) return kPsSockBadArgument;
-  Ring& ring = record->receive;
-  host::FlushDataCache();
-  const int32_t state = ring.Signed(ring::kRingState);
-  if (state < 0) return kPsSockFailed;
-  if (state == 0) return ring.Word(ring::kRingFlags) & ring::kPeerClosed ? kPsSockClosed : kPsSockOk;
-  const uint32_t offset = std::min(ring.Word(ring::kRingReadOffset), kPsSockRingData);
-  const uint32_t n = std::min<uint32_t>({static_cast<uint32_t>(state), capacity, kPsSockRingData - offset});
-  std::copy_n(ring.Data().begin() + offset, n, buffer);
-  ring.SetWord(ring::kRingState, static_cast<uint32_t>(state) - n);
-  if (static_cast<uint32_t>(state) > n) {
-    ring.SetWord(ring::kRingReadOffset, offset + n);
-  } else {
-    ring.SetWord(ring::kRingReadOffset, 0);
-    host::FlushDataCache();
-    StreamDma(ring.Area().first(4), ring.IopHeader());
-  }
+  uint32_t flags = 0;
+  const int32_t n = PsRingStreamRead(record->receive, {buffer, capacity}, &flags);
+  if (n < 0) return kPsSockFailed;
+  if (n == 0) return flags & ring::kPeerClosed ? kPsSockClosed : kPsSockOk;
   *received = static_cast<uint16_t>(n);
   return kPsSockOk;
 }
@@ -527,9 +572,11 @@ int32_t PsSockRecvFrom(PsSockHandle handle, char* address, uint16_t* port, uint8
   *received = 0;
   PsSockRecord* record = Find(handle);
   if (!record) return kPsSockBadArgument;
-  const auto taken = DatagramRead(record->receive, {buffer, capacity});
+  bool failed = false;
+  const auto taken = PsRingDgramRead(record->receive, {buffer, capacity}, &failed);
+  if (failed) return kPsSockFailed;
   if (!taken) return kPsSockOk;
-  CopyText(address, host::inet::Address2String(taken->address), kPsSockAddressText);
+  PsAddrToText(taken->address, address);
   *port = static_cast<uint16_t>(taken->port);
   *received = static_cast<uint16_t>(taken->length);
   return kPsSockOk;
@@ -542,11 +589,13 @@ int32_t PsSockEchoRecv(PsSockHandle handle, uint8_t* got, char* address, uint16_
   PsSockRecord* record = Find(handle);
   if (!record) return kPsSockBadArgument;
   std::array<uint8_t, 2> payload{};
-  const auto taken = DatagramRead(record->receive, payload);
+  bool failed = false;
+  const auto taken = PsRingDgramRead(record->receive, payload, &failed);
+  if (failed) return kPsSockFailed;
   if (!taken || taken->datagram != payload.size()) return kPsSockOk;
   *got = 1;
   *value = host::LoadScalar<uint16_t>(payload.data());
-  CopyText(address, host::inet::Address2String(taken->address), kPsSockAddressText);
+  PsAddrToText(taken->address, address);
   return kPsSockOk;
 }
 
@@ -556,13 +605,13 @@ int32_t PsSockPoll(PsSockHandle handle, uint16_t* count) {
   *count = 0;
   PsSockRecord* record = Find(handle);
   if (!record) return kPsSockBadArgument;
-  Ring& ring = record->receive;
+  PsSockRing& ring = record->receive;
   host::FlushDataCache();
   const int32_t state = ring.Signed(ring::kRingState);
   uint32_t flags = ring.Word(ring::kRingFlags);
   if (record->type == ring::kDatagram) {
     flags = 0;
-    if (const auto offset = NextDatagram(ring)) {
+    if (const auto offset = PsRingHasData(ring)) {
       *count = static_cast<uint16_t>(ring.BlockWord(*offset, ring::kBlockLength));
       flags = ring.BlockWord(*offset, ring::kBlockFlags);
     }
@@ -618,8 +667,16 @@ int32_t PsSockNotifyService() {
 int32_t PsSockBuildStamp(char* text, int maximum) {
   if (!text) return -512;
   if (maximum <= 0) return kPsSockOk;
-  // The build passes the stamp in, from the sources' date where it is given, so that equal sources build equal code.
-  std::snprintf(text, static_cast<size_t>(maximum), "%s", VORN_BUILD_STAMP);
+  // The build passes its date ("Mmm dd yyyy") and time ("hh:mm:ss") in, from the sources' date where it is given, so
+  // that equal sources build equal code.
+  static constexpr char kDate[] = VORN_BUILD_DATE;
+  static constexpr char kTime[] = VORN_BUILD_TIME;
+  static_assert(sizeof kDate == 12 && sizeof kTime == 9);
+  const char month[4] = {kDate[0], kDate[1], kDate[2], 0};
+  const char* found = std::strstr("JanFebMarAprMayJunJulAugSepOctNovDec", month);
+  const int monthNumber = found ? static_cast<int>(found - "JanFebMarAprMayJunJulAugSepOctNovDec") / 3 + 1 : 0;
+  std::snprintf(text, static_cast<size_t>(maximum), "%.2d.%.2d.%.4s.%.2s.%.2s.%.2s", monthNumber, std::atoi(kDate + 4),
+                kDate + 7, kTime, kTime + 3, kTime + 6);
   return kPsSockOk;
 }
 
@@ -665,6 +722,10 @@ int32_t RtOsSockEchoRecv(PsSockHandle handle, uint8_t* got, char* address, uint1
 int32_t RtOsSockLocalAddress(char* text) { return PsSockLocalAddress(text); }
 int32_t RtOsSockInterfaceAddress(char* text) { return PsSockInterfaceAddress(text); }
 int32_t RtOsSockResolve(const char* hostName, char* text) { return PsSockResolve(hostName, text); }
+int32_t RtOsSockPoll(PsSockHandle handle, uint16_t* count) { return PsSockPoll(handle, count); }
+int32_t RtOsSockPeerAddress(PsSockHandle handle, char* text) { return PsSockPeerAddress(handle, text); }
+int32_t RtOsSockNotifyService() { return PsSockNotifyService(); }
+int32_t RtOsSockBuildStamp(char* text, int maximum) { return PsSockBuildStamp(text, maximum); }
 
 namespace {
 

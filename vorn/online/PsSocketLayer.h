@@ -80,6 +80,10 @@ int32_t RtOsSockEchoRecv(PsSockHandle handle, uint8_t* got, char* address, uint1
 int32_t RtOsSockLocalAddress(char* text);
 int32_t RtOsSockInterfaceAddress(char* text);
 int32_t RtOsSockResolve(const char* hostName, char* text);
+int32_t RtOsSockPoll(PsSockHandle handle, uint16_t* count);
+int32_t RtOsSockPeerAddress(PsSockHandle handle, char* text);
+int32_t RtOsSockNotifyService();
+int32_t RtOsSockBuildStamp(char* text, int maximum);
 
 /// The library lock's record, of which the semaphore calls use the created flag and the semaphore.
 struct RtOsLockRecord {

@@ -10,6 +10,7 @@
 
 #include "tests/servers/LobbyStandIn.h"
 #include "tests/vorn/online/OnlineFixture.h"
+#include "vorn/online/lobby/LobbyCatalogue.h"
 #include "vorn/online/lobby/Lobrin.h"
 #include "vorn/online/tesk/Tesk.h"
 
@@ -479,3 +480,71 @@ TEST_F(Lobby, MakesAndJoinsChatRoomsAndHandsOutTheNoticeAndTheAnnouncements) {
 }
 
 }  // namespace
+
+TEST_F(Lobby, TeskStartsOnceAndShapesItsRecordsBeforeItSends) {
+  // Before start-up: a report is checked in its own order, and TESKSend8 and TESKSend12 do not ask for the start.
+  const struct {
+    int16_t values[4];
+    int32_t state, result, stateAfter;
+  } reports[] = {
+      {{1, 2, 3, 4}, 4, kTeskNotStarted, 0},   // out of range goes out as 0
+      {{1, 2, 3, 4}, -1, kTeskNotStarted, 0},  // compared unsigned
+      {{1, 2, -3, 4}, 4, kTeskNotStarted, 4},  // a negative number is refused before the state is looked at
+      {{1, 2, 3, 4}, 3, kTeskNotStarted, 3},
+  };
+  for (const auto& c : reports) {
+    TeskServerReport report;
+    std::copy(std::begin(c.values), std::end(c.values), report.values);
+    report.ReportState = c.state;
+    EXPECT_EQ(TESKSendServerReport(&report), c.result);
+    EXPECT_EQ(report.ReportState, c.stateAfter) << c.state << " " << c.values[2];
+  }
+  TeskRecord28 eight;
+  EXPECT_EQ(TESKSend8(&eight), kTeskSend);  // refused by Jex for want of a connection, not by the start check
+  char field[4] = {'a', 'b', 'c', 'd'};
+  EXPECT_EQ(TESKTerminate(field, 4), 0);
+  EXPECT_STREQ(field, "abc");
+  EXPECT_EQ(TESKTerminate(nullptr, 4), -1);
+  uint8_t bytes[4];
+  EXPECT_EQ(TESKParseAddress(bytes, "10.1.22.255"), 0);
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 4), (std::vector<uint8_t>{10, 1, 22, 255}));
+  EXPECT_EQ(TESKParseAddress(bytes, nullptr), kTeskStartup);
+
+  TeskInitializeParams tesk;
+  int32_t result = 1;
+  ASSERT_EQ(TESKInitialize(&tesk, &result), kTeskOk);
+  EXPECT_EQ(TESKInitialize(&tesk, &result), kTeskStartup);
+  EXPECT_EQ(result, kTeskStartup);
+  // The first start stays in force; a session asked for in a discovering mode sends no port of its own.
+  TeskSessionRequest begin;
+  begin.AddressMode = 2;
+  begin.DirectPort = 5000;
+  EXPECT_EQ(TESKBeginSession(&begin, nullptr), kTeskSend);  // no connection yet
+  EXPECT_EQ(begin.DirectPort, 0);
+  EXPECT_STREQ(begin.VersionText, "1.38.1000");
+  TeskGameServerRequest ask;
+  // Without a session reply no address server is known, so the discovery cannot start.
+  EXPECT_EQ(TESKRequestGameServer(&ask, nullptr), kTeskSend);
+  EXPECT_EQ(TESKUpdate(), kTeskOk);
+  EXPECT_EQ(TESKClose(), kTeskOk);
+  EXPECT_EQ(TESKClose(), kTeskNotStarted);
+}
+
+TEST(LobbyCatalogue, EveryTypesFieldsSpanExactlyItsRecord) {
+  // The message library refuses a message shorter than its described fields, so a layout that ends early or runs
+  // past its record would let short records through or refuse whole ones.
+  for (int type = 0; type < kLobbyTypes; ++type) {
+    uint32_t extent = 0, alignment = 1;
+    for (const lobby::Field& field : lobby::Fields(type)) {
+      uint32_t element = 1;
+      if (field.kind == lobby::FieldKind::Int) element = 4;
+      if (field.kind == lobby::FieldKind::Short) element = 2;
+      extent = std::max<uint32_t>(extent, field.offset + element * field.count);
+      alignment = std::max(alignment, element);
+    }
+    // Two answers end in four bytes that no field names.
+    const uint32_t unnamed = type == 58 || type == 83 ? 4 : 0;
+    EXPECT_EQ((extent + alignment - 1) / alignment * alignment + unnamed, static_cast<uint32_t>(LobbyRecordSize(type)))
+        << "type " << type;
+  }
+}

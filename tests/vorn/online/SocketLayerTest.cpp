@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "host/kernel/Faults.h"
 #include "host/kernel/Settings.h"
 #include "host/modules/Loader.h"
 #include "host/net/Network.h"
@@ -135,6 +136,17 @@ TEST_F(SocketLayer, CarriesDatagramsThroughTheRingsInOrder) {
   host::Bytes big(kLimit + 1, 1);
   EXPECT_EQ(PsSockSendTo(a, Own().c_str(), kB, big.data(), kLimit + 1, &sent), kPsSockFailed);
   EXPECT_EQ(PsSockSendTo(a, "127.0.0", kB, big.data(), 1, &sent), kPsSockFailed);
+  // Each number of an address text is kept modulo 256.
+  const std::string wrapped = std::to_string(256 + std::stoi(Own())) + Own().substr(Own().find('.'));
+  ASSERT_EQ(PsSockSendTo(a, wrapped.c_str(), kB, big.data(), 3, &sent), kPsSockOk);
+  ASSERT_EQ(sent, 3);
+  ASSERT_TRUE(test::RunUntil([&] {
+    char from[kPsSockAddressText];
+    uint16_t port = 0, got = 0;
+    uint8_t buffer[8];
+    EXPECT_EQ(PsSockRecvFrom(b, from, &port, buffer, sizeof buffer, &got), kPsSockOk);
+    return got == 3;
+  }));
 
   // Sizes that wrap both rings several times, with skip markers.
   std::vector<host::Bytes> sentOut, received;
@@ -244,6 +256,36 @@ TEST_F(SocketLayer, TakesAnEchoReplyOnlyWhenItIsExactlyTwoBytes) {
     EXPECT_EQ(PsSockPoll(to, &waiting), kPsSockOk);
     EXPECT_EQ(waiting, 0) << c.reply.size();
   }
+}
+
+TEST_F(SocketLayer, ReportsATransferThatTheKernelDoesNotQueue) {
+  constexpr uint16_t kA = 47140, kB = 47141, kStreamPort = 47142;
+  const PsSockHandle a = Create(PsSockKind::Datagram, kA, nullptr, 64);
+  const PsSockHandle b = Create(PsSockKind::Datagram, kB, nullptr, 64);
+  const uint8_t bytes[4] = {1, 2, 3, 4};
+  uint16_t sent = 0, waiting = 0;
+  ASSERT_EQ(PsSockSendTo(a, Own().c_str(), kB, bytes, 4, &sent), kPsSockOk);
+  ASSERT_TRUE(test::RunUntil([&] { return PsSockPoll(b, &waiting) == kPsSockOk && waiting > 0; }));
+  // The freed block cannot go back to the service: the datagram is not reported as taken.
+  host::InjectFault(host::FaultSite::SifDma);
+  char from[kPsSockAddressText];
+  uint16_t port = 0, got = 9;
+  uint8_t buffer[8];
+  EXPECT_EQ(PsSockRecvFrom(b, from, &port, buffer, sizeof buffer, &got), kPsSockFailed);
+  EXPECT_EQ(got, 0);
+  host::InjectFault(host::FaultSite::SifDma);
+  EXPECT_EQ(PsSockSendTo(a, Own().c_str(), kB, bytes, 4, &sent), kPsSockFailed);
+  EXPECT_EQ(sent, 0);
+
+  // A stream says so and carries on.
+  const PsSockHandle listener = Create(PsSockKind::Listener, kStreamPort);
+  const PsSockHandle client = Create(PsSockKind::Stream, kStreamPort, Own().c_str());
+  ASSERT_NE(listener, 0u);
+  TakeText();
+  host::InjectFault(host::FaultSite::SifDma);
+  EXPECT_EQ(PsSockSend(client, bytes, 4, &sent), kPsSockOk);
+  EXPECT_EQ(sent, 4);
+  EXPECT_THAT(TakeText(), testing::HasSubstr("Error DMAing data to IOP memory!!!\n"));
 }
 
 }  // namespace

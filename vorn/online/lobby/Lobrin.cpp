@@ -35,23 +35,23 @@ constexpr int32_t kPendingCreate = 17;
 enum class Pending : int32_t { Idle = 0, Ready = 1, Failed = 2, Waiting = 3 };
 
 struct State {
-  uint16_t initialised = 0;
-  int32_t connection = -1;
-  uint32_t keepAliveInterval = 0;
-  uint32_t lastKeepAlive = 0;
-  char sessionKey[17] = {};
-  int32_t lastJexError = 0;
+  uint16_t Initialised = 0;
+  int32_t ConnectionIndex = -1;
+  uint32_t KeepAliveInterval = 0;
+  uint32_t LastKeepAlive = 0;
+  char SessionKey[17] = {};
+  int32_t LastJexError = 0;
   /// By the type of the answer, or of the pushed message.
-  LobrinCallback callbacks[kLobbyTypes] = {};
-  LobrinConnectCallback connectCallback = nullptr;
-  int32_t counter = 0;
-  Pending pending = Pending::Idle;
-  int32_t pendingKind = 0;
-  NetworkAddress lobbyAddressForQuery;
-  NetworkAddress discovered[2];
-  uint8_t pendingJoin[sizeof(LobbyJoinGameRequest)] = {};
-  uint8_t pendingCreate[kCreateWithAddressesSize] = {};
-  uint32_t typeNumbers[kLobbyTypes] = {};
+  LobrinCallback Callbacks[kLobbyTypes] = {};
+  LobrinConnectCallback ConnectCallback = nullptr;
+  int32_t MessageIdCounter = 0;
+  Pending PendingState = Pending::Idle;
+  int32_t PendingKind = 0;
+  NetworkAddress LobbyAddressForQuery;
+  NetworkAddress DiscoveredAddresses[2];
+  uint8_t PendingJoin[sizeof(LobbyJoinGameRequest)] = {};
+  uint8_t PendingCreate[kCreateWithAddressesSize] = {};
+  uint32_t TypeNumbers[kLobbyTypes] = {};
 };
 
 State gState;
@@ -77,8 +77,9 @@ void TerminateFields(int type, void* record) {
 }
 
 int32_t Send(int type, const void* record) {
-  const int32_t error = JexSend(kRequestFlags, gState.connection, kJexServer, static_cast<int32_t>(JexClass::Lobby),
-                                static_cast<int32_t>(gState.typeNumbers[type]), lobby::Entry(type).size, record);
+  const int32_t error =
+      JexSend(kRequestFlags, gState.ConnectionIndex, kJexServer, static_cast<int32_t>(JexClass::Lobby),
+              static_cast<int32_t>(gState.TypeNumbers[type]), lobby::Entry(type).size, record);
   return error == 0 ? 0 : kLobrinSendingMessage;
 }
 
@@ -86,19 +87,19 @@ template <int Type>
 int32_t Handle(int32_t connection, int32_t world, int32_t sender, const uint8_t* record) {
   if constexpr (Type == static_cast<int>(LobbyType::SessionBeginResponse)) {
     if (host::LoadScalar<int32_t>(record + kStatusAt) == 0) {
-      std::memcpy(gState.sessionKey, record + kSessionKeyAt, sizeof gState.sessionKey);
-      gState.sessionKey[sizeof gState.sessionKey - 1] = 0;
+      std::memcpy(gState.SessionKey, record + kSessionKeyAt, sizeof gState.SessionKey);
+      gState.SessionKey[sizeof gState.SessionKey - 1] = 0;
     }
   } else if constexpr (Type == static_cast<int>(LobbyType::SessionEndResponse)) {
-    if (host::LoadScalar<int32_t>(record + kStatusAt) == 0) gState.sessionKey[0] = 0;
+    if (host::LoadScalar<int32_t>(record + kStatusAt) == 0) gState.SessionKey[0] = 0;
   } else if constexpr (Type == static_cast<int>(LobbyType::AccountLoginResponse)) {
     if (host::LoadScalar<int32_t>(record + kStatusAt) == 0) {
-      std::memcpy(&gState.lobbyAddressForQuery, record + kAddressServerAt, sizeof(NetworkAddress));
-      gState.lobbyAddressForQuery.Address[sizeof gState.lobbyAddressForQuery.Address - 1] = 0;
+      std::memcpy(&gState.LobbyAddressForQuery, record + kAddressServerAt, sizeof(NetworkAddress));
+      gState.LobbyAddressForQuery.Address[sizeof gState.LobbyAddressForQuery.Address - 1] = 0;
     }
   }
-  if (lobby::Entry(Type).role != lobby::Role::Request && gState.callbacks[Type]) {
-    gState.callbacks[Type](connection, world, sender, record);
+  if (lobby::Entry(Type).role != lobby::Role::Request && gState.Callbacks[Type]) {
+    gState.Callbacks[Type](connection, world, sender, record);
   }
   return lobby::Entry(Type).size;
 }
@@ -109,20 +110,21 @@ constexpr auto MakeHandlers(std::index_sequence<Types...>) {
 }
 constexpr auto kHandlers = MakeHandlers(std::make_index_sequence<kLobbyTypes>{});
 
-void AddressQueryDone(const JexDiscoveryEvent* event) {
-  gState.pending = JexQueryFound(event, gState.discovered) ? Pending::Ready : Pending::Failed;
+void LobrinAddressQueryDone(const JexDiscoveryEvent* event) {
+  gState.PendingState = JexQueryFound(event, gState.DiscoveredAddresses) ? Pending::Ready : Pending::Failed;
 }
 
 int32_t DeferredSend() {
-  if (gState.pending == Pending::Failed) {
-    gState.pending = Pending::Idle;
+  if (gState.PendingState == Pending::Failed) {
+    gState.PendingState = Pending::Idle;
     return kLobrinGeneral;
   }
-  if (gState.pending != Pending::Ready) return 0;
-  gState.pending = Pending::Idle;
-  const bool join = gState.pendingKind == kPendingJoin;
-  uint8_t* record = join ? gState.pendingJoin : gState.pendingCreate;
-  std::memcpy(record + (join ? kJoinAddresses : kCreateAddresses), gState.discovered, sizeof gState.discovered);
+  if (gState.PendingState != Pending::Ready) return 0;
+  gState.PendingState = Pending::Idle;
+  const bool join = gState.PendingKind == kPendingJoin;
+  uint8_t* record = join ? gState.PendingJoin : gState.PendingCreate;
+  std::memcpy(record + (join ? kJoinAddresses : kCreateAddresses), gState.DiscoveredAddresses,
+              sizeof gState.DiscoveredAddresses);
   const int type = join ? static_cast<int>(LobbyType::JoinGame) : static_cast<int>(LobbyType::CreateGameWithAddresses);
   return Send(type, record) == 0 ? 0 : kLobrinGeneral;
 }
@@ -131,8 +133,8 @@ int32_t DeferredSend() {
 int32_t CompleteAddresses(int type, const void* record) {
   JexAddressQuery query;
   if (JexInitAddressQuery(&query) != 0) return kLobrinConnecting;
-  query.callback = AddressQueryDone;
-  const NetworkAddress& server = gState.lobbyAddressForQuery;
+  query.callback = LobrinAddressQueryDone;
+  const NetworkAddress& server = gState.LobbyAddressForQuery;
   if (server.AddressType != 0) {
     query.server = JexAddressServerOf(server);
   } else {
@@ -140,12 +142,12 @@ int32_t CompleteAddresses(int type, const void* record) {
     JexGetAddressServer(&query.server);
   }
   const bool join = type == static_cast<int>(LobbyType::JoinGame);
-  gState.pending = Pending::Waiting;
-  gState.pendingKind = join ? kPendingJoin : kPendingCreate;
-  std::memcpy(join ? gState.pendingJoin : gState.pendingCreate, record, lobby::Entry(type).size);
+  gState.PendingState = Pending::Waiting;
+  gState.PendingKind = join ? kPendingJoin : kPendingCreate;
+  std::memcpy(join ? gState.PendingJoin : gState.PendingCreate, record, lobby::Entry(type).size);
   JexResult result;
   if (JexStartAddressQuery(&query, &result) != 0) {
-    gState.pending = Pending::Idle;
+    gState.PendingState = Pending::Idle;
     return kLobrinConnecting;
   }
   return 0;
@@ -154,10 +156,10 @@ int32_t CompleteAddresses(int type, const void* record) {
 int32_t Request(int type, void* record, LobrinCallback callback) {
   if (!record || type < 0 || type >= kLobbyTypes) return kLobrinGeneral;
   TerminateFields(type, record);
-  if (gState.initialised != 1) return kLobrinNotInitialized;
-  if (gState.connection < 0) return kLobrinNotConnected;
+  if (gState.Initialised != 1) return kLobrinNotInitialized;
+  if (gState.ConnectionIndex < 0) return kLobrinNotConnected;
   const lobby::TypeEntry& entry = lobby::Entry(type);
-  if (entry.response >= 0) gState.callbacks[entry.response] = callback;
+  if (entry.response >= 0) gState.Callbacks[entry.response] = callback;
   const bool completes =
       type == static_cast<int>(LobbyType::JoinGame) || type == static_cast<int>(LobbyType::CreateGameWithAddresses);
   if (completes) {
@@ -169,34 +171,34 @@ int32_t Request(int type, void* record, LobrinCallback callback) {
   return Send(type, record);
 }
 
-void ConnectHandler(int32_t connection, int32_t state, int32_t, int32_t) {
+void LobrinConnectHandler(int32_t connection, int32_t state, int32_t, int32_t) {
   if (state == static_cast<int32_t>(JexState::Connected)) {
-    gState.connection = connection;
+    gState.ConnectionIndex = connection;
     JexSetConnectionMode(connection, kJexThroughServer);
   } else {
-    gState.connection = -1;
+    gState.ConnectionIndex = -1;
     if (connection >= 0) JexDisconnect(connection);
   }
-  if (gState.connectCallback) gState.connectCallback(gState.connection);
+  if (gState.ConnectCallback) gState.ConnectCallback(gState.ConnectionIndex);
 }
 
 int32_t Start(const LobrinStartupParams& params) {
-  gState.pending = Pending::Idle;
-  gState.counter = 0;
-  for (LobrinCallback& callback : gState.callbacks) callback = nullptr;
-  gState.callbacks[static_cast<int>(LobbyType::ChatMessage)] = params.onChat;
-  gState.callbacks[static_cast<int>(LobbyType::Pushed69)] = params.onPushed69;
-  gState.callbacks[static_cast<int>(LobbyType::ServerError)] = params.onServerError;
-  gState.callbacks[static_cast<int>(LobbyType::Pushed154)] = params.onPushed154;
-  gState.keepAliveInterval = params.keepAliveInterval;
-  gState.lastKeepAlive = Now();
-  gState.sessionKey[0] = 0;
-  gState.lobbyAddressForQuery = {};
+  gState.PendingState = Pending::Idle;
+  gState.MessageIdCounter = 0;
+  for (LobrinCallback& callback : gState.Callbacks) callback = nullptr;
+  gState.Callbacks[static_cast<int>(LobbyType::ChatMessage)] = params.onChat;
+  gState.Callbacks[static_cast<int>(LobbyType::Pushed69)] = params.onPushed69;
+  gState.Callbacks[static_cast<int>(LobbyType::ServerError)] = params.onServerError;
+  gState.Callbacks[static_cast<int>(LobbyType::Pushed154)] = params.onPushed154;
+  gState.KeepAliveInterval = params.keepAliveInterval;
+  gState.LastKeepAlive = Now();
+  gState.SessionKey[0] = 0;
+  gState.LobbyAddressForQuery = {};
   if (const int32_t error = LobrinRegisterMessageTypes(); error != 0) {
     host::Printf("Error Registering Message Types in Jex %d\n", error);
     return kLobrinInitializing;
   }
-  gState.initialised = 1;
+  gState.Initialised = 1;
   return 0;
 }
 
@@ -212,13 +214,13 @@ int32_t LobbyResponseType(int type) { return type >= 0 && type < kLobbyTypes ? l
 
 int32_t LobrinStartup(const LobrinStartupParams* params, int32_t* result) {
   int32_t error = kLobrinInitializing;
-  if (params && gState.initialised != 1) error = Start(*params);
+  if (params && gState.Initialised != 1) error = Start(*params);
   if (result) *result = error == 0 ? 0 : -1;
   return error;
 }
 
 int32_t LobrinInitialize(const LobrinInitializeParams* params, int32_t* result) {
-  if (!params || gState.initialised == 1) {
+  if (!params || gState.Initialised == 1) {
     if (result) *result = -1;
     return kLobrinInitializing;
   }
@@ -236,25 +238,25 @@ int32_t LobrinInitialize(const LobrinInitializeParams* params, int32_t* result) 
 }
 
 int32_t LobrinShutdown() {
-  if (gState.initialised != 1) return kLobrinNotInitialized;
-  if (gState.connection >= 0) LobrinDisconnect();
+  if (gState.Initialised != 1) return kLobrinNotInitialized;
+  if (gState.ConnectionIndex >= 0) LobrinDisconnect();
   if (JexClose() != 0) return kLobrinClosing;
-  gState.initialised = 0;
+  gState.Initialised = 0;
   return 0;
 }
 
 int32_t LobrinClose() {
-  if (gState.initialised != 1) return kLobrinNotInitialized;
-  gState.initialised = 0;
+  if (gState.Initialised != 1) return kLobrinNotInitialized;
+  gState.Initialised = 0;
   return 0;
 }
 
 int32_t LobrinConnect(const LobrinConnectDescription* description, LobrinConnectResult* result) {
   LobrinConnectResult outcome{-1, 0};
   int32_t error = 0;
-  if (gState.initialised != 1) {
+  if (gState.Initialised != 1) {
     error = kLobrinNotInitialized;
-  } else if (gState.connection >= 0) {
+  } else if (gState.ConnectionIndex >= 0) {
     error = kLobrinAlreadyConnected;
   } else if (!description) {
     error = kLobrinConnecting;
@@ -267,20 +269,20 @@ int32_t LobrinConnect(const LobrinConnectDescription* description, LobrinConnect
   JexConnectParams params;
   JexInitConnectParams(&params);
   params.info = description->info;
-  gState.connectCallback = description->callback;
-  if (description->callback) params.onConnect = ConnectHandler;
+  gState.ConnectCallback = description->callback;
+  if (description->callback) params.onConnect = LobrinConnectHandler;
   params.onClientJoined = description->onClientJoined;
   params.onClientLeft = description->onClientLeft;
   JexResult connected;
   if (JexConnect(&params, &connected) != 0) {
     LobrinDisconnect();
-    gState.connectCallback = nullptr;
+    gState.ConnectCallback = nullptr;
     outcome.ErrorCode = kLobrinConnecting;
     if (result) *result = outcome;
     return kLobrinConnecting;
   }
   if (!description->callback) {
-    gState.connection = connected.connection;
+    gState.ConnectionIndex = connected.connection;
     outcome.ConnectionIndex = connected.connection;
     JexSetConnectionMode(connected.connection, kJexThroughServer);
   }
@@ -289,10 +291,10 @@ int32_t LobrinConnect(const LobrinConnectDescription* description, LobrinConnect
 }
 
 int32_t LobrinDisconnect() {
-  if (gState.initialised != 1) return kLobrinNotInitialized;
-  if (gState.connection < 0) return kLobrinNotConnected;
-  const int32_t error = JexDisconnect(gState.connection);
-  gState.connection = -1;
+  if (gState.Initialised != 1) return kLobrinNotInitialized;
+  if (gState.ConnectionIndex < 0) return kLobrinNotConnected;
+  const int32_t error = JexDisconnect(gState.ConnectionIndex);
+  gState.ConnectionIndex = -1;
   return error == 0 ? 0 : kLobrinDisconnecting;
 }
 
@@ -300,25 +302,26 @@ namespace {
 
 int32_t KeepAlive() {
   const uint32_t now = Now();
-  if (now - gState.lastKeepAlive <= gState.keepAliveInterval || gState.sessionKey[0] == 0 || gState.connection < 0) {
+  if (now - gState.LastKeepAlive <= gState.KeepAliveInterval || gState.SessionKey[0] == 0 ||
+      gState.ConnectionIndex < 0) {
     return 0;
   }
   LobbyUserActionRecord action;
-  std::memcpy(action.SessionKey, gState.sessionKey, 17);
+  std::memcpy(action.SessionKey, gState.SessionKey, 17);
   action.Action = static_cast<int32_t>(LobbyUserAction::KeepAlive);
   if (LobrinSendUserAction(&action) != 0) return kLobrinSendingMessage;
-  gState.lastKeepAlive = now;
+  gState.LastKeepAlive = now;
   return 0;
 }
 
 }  // namespace
 
 int32_t LobrinUpdate() {
-  if (gState.initialised != 1) return kLobrinNotInitialized;
+  if (gState.Initialised != 1) return kLobrinNotInitialized;
   if (const int32_t error = DeferredSend(); error != 0) return error;
   if (const int32_t error = KeepAlive(); error != 0) return error;
   if (const int32_t error = JexUpdate(); error != 0) {
-    gState.lastJexError = error;
+    gState.LastJexError = error;
     host::Printf("Jex Net Error %d\n", error);
     return kLobrinGeneral;
   }
@@ -326,14 +329,14 @@ int32_t LobrinUpdate() {
 }
 
 int32_t LobrinUpdateKeepAlive() {
-  if (gState.initialised != 1) return kLobrinNotInitialized;
+  if (gState.Initialised != 1) return kLobrinNotInitialized;
   if (const int32_t error = DeferredSend(); error != 0) return error;
   return KeepAlive();
 }
 
 int32_t LobrinSendUserAction(LobbyUserActionRecord* record) {
-  if (gState.initialised != 1) return kLobrinNotInitialized;
-  if (gState.connection < 0) return kLobrinNotConnected;
+  if (gState.Initialised != 1) return kLobrinNotInitialized;
+  if (gState.ConnectionIndex < 0) return kLobrinNotConnected;
   if (!record) return kLobrinGeneral;
   record->SessionKey[16] = 0;
   return Send(static_cast<int>(LobbyType::UserAction), record);
@@ -344,8 +347,8 @@ int32_t LobrinMakeMessageID(const char* sessionKey, int32_t tag, char* id) {
   char key[17] = {};
   if (sessionKey) std::strncpy(key, sessionKey, 16);
   // An id of more than 20 characters is cut: the field holds 21 bytes with its terminator.
-  std::snprintf(id, 21, "%s.%d", key, tag | (gState.counter << 7));
-  gState.counter = gState.counter < kCounterLast ? gState.counter + 1 : 0;
+  std::snprintf(id, 21, "%s.%d", key, tag | (gState.MessageIdCounter << 7));
+  gState.MessageIdCounter = gState.MessageIdCounter < kCounterLast ? gState.MessageIdCounter + 1 : 0;
   return 0;
 }
 
@@ -366,8 +369,8 @@ void LobrinMakeConnectInfo(ConnectionInfo* info, const char* sessionKey, const c
 }
 
 int32_t LobrinGetSessionKey(char* key) {
-  if (gState.sessionKey[0] == 0) return kLobrinSessionInactive;
-  if (key) std::memcpy(key, gState.sessionKey, 17);
+  if (gState.SessionKey[0] == 0) return kLobrinSessionInactive;
+  if (key) std::memcpy(key, gState.SessionKey, 17);
   return 0;
 }
 
@@ -452,8 +455,8 @@ const char* LobrinErrorName(int32_t error) {
 namespace {
 
 int32_t SetPushed(LobbyType type, LobrinCallback callback) {
-  if (gState.initialised != 1) return kLobrinNotInitialized;
-  gState.callbacks[static_cast<int>(type)] = callback;
+  if (gState.Initialised != 1) return kLobrinNotInitialized;
+  gState.Callbacks[static_cast<int>(type)] = callback;
   return 0;
 }
 
@@ -462,7 +465,7 @@ int32_t SetPushed(LobbyType type, LobrinCallback callback) {
 int32_t LobrinSetChatMessageCallback(LobrinCallback callback) { return SetPushed(LobbyType::ChatMessage, callback); }
 int32_t LobrinSetPushed69Callback(LobrinCallback callback) { return SetPushed(LobbyType::Pushed69, callback); }
 int32_t LobrinSetServerErrorCallback(LobrinCallback callback) { return SetPushed(LobbyType::ServerError, callback); }
-int32_t LobrinLastJexError() { return gState.lastJexError; }
+int32_t LobrinLastJexError() { return gState.LastJexError; }
 
 int32_t LobrinRegisterMessageTypes() {
   static uint8_t shape[1036];
@@ -486,12 +489,12 @@ int32_t LobrinRegisterMessageTypes() {
       }
       JexMsgDescField(shape, shape + field.offset, size, count);
     }
-    JexMsgDescRegister(&gState.typeNumbers[type], static_cast<int32_t>(JexClass::Lobby), kHandlers[type]);
+    JexMsgDescRegister(&gState.TypeNumbers[type], static_cast<int32_t>(JexClass::Lobby), kHandlers[type]);
   }
   return 0;
 }
 
-uint32_t LobrinTypeNumber(LobbyType type) { return gState.typeNumbers[static_cast<int>(type)]; }
+uint32_t LobrinTypeNumber(LobbyType type) { return gState.TypeNumbers[static_cast<int>(type)]; }
 
 int32_t LobrinSendRequest(int type, void* record, LobrinCallback callback) { return Request(type, record, callback); }
 

@@ -61,21 +61,20 @@ const TypeEntry kTypes[kTeskTypes] = {
 };
 
 struct State {
-  uint16_t initialised = 0;
-  bool ownsMessageClient = false;
-  int32_t connection = -1;
-  char sessionKey[17] = {};
-  int32_t addressMode = 0;
-  int32_t directPort = 0;
-  NetworkAddress serverAddress;
-  Pending pending = Pending::Idle;
-  NetworkAddress discovered[2];
-  TeskGameServerRequest pendingRequest;
-  TeskConnectCallback connectCallback = nullptr;
-  TeskCallback callbacks[kTeskTypes] = {};
-  TeskSessionCallback sessionCallback = nullptr;
-  uint32_t typeNumbers[kTeskTypes] = {};
-  ConnectionInfo lastConnect;
+  uint16_t TeskInitialised = 0;
+  bool TeskOwnsMessageClient = false;
+  int32_t TeskConnectionIndex = -1;
+  char TeskSessionKey[17] = {};
+  int32_t TeskAddressMode = 0;
+  int32_t TeskDirectPort = 0;
+  NetworkAddress TeskServerAddress;
+  Pending TeskPendingState = Pending::Idle;
+  NetworkAddress TeskDiscoveredAddresses[2];
+  TeskGameServerRequest TeskPendingRequest;
+  TeskConnectCallback ConnectCallback = nullptr;
+  TeskCallback TeskCallbacks[kTeskTypes] = {};
+  TeskSessionCallback SessionCallback = nullptr;
+  uint32_t TeskTypeNumbers[kTeskTypes] = {};
 };
 
 State gState;
@@ -83,21 +82,16 @@ State gState;
 /// Ends a text field of a record to send at its last byte, whatever the caller left in it.
 template <size_t Size>
 void Terminate(char (&field)[Size]) {
-  field[Size - 1] = 0;
+  TESKTerminate(field, static_cast<int32_t>(Size));
 }
 
 int32_t Send(TeskType type, const void* record) {
   const int index = static_cast<int>(type);
-  return JexSend(kSendFlags, gState.connection, kJexServer, static_cast<int32_t>(JexClass::Tesk),
-                 static_cast<int32_t>(gState.typeNumbers[index]), kTypes[index].size, record);
+  return JexSend(kSendFlags, gState.TeskConnectionIndex, kJexServer, static_cast<int32_t>(JexClass::Tesk),
+                 static_cast<int32_t>(gState.TeskTypeNumbers[index]), kTypes[index].size, record);
 }
 
-int32_t SendOrFail(TeskType type, const void* record, const char* what = nullptr) {
-  const int32_t error = Send(type, record);
-  if (error == 0) return 0;
-  if (what) host::Printf("Error sending %s --- Jex Error %d.\n", what, error);
-  return kTeskSend;
-}
+int32_t SendOrFail(TeskType type, const void* record) { return Send(type, record) == 0 ? 0 : kTeskSend; }
 
 void AdmitPeer(const uint8_t* record) {
   if (host::LoadScalar<int32_t>(record + 24) != static_cast<int32_t>(JexConnectKind::Join)) return;
@@ -115,17 +109,18 @@ int32_t Handle(int32_t connection, int32_t world, int32_t sender, const uint8_t*
   constexpr auto type = static_cast<TeskType>(Type);
   if constexpr (type == TeskType::SessionReply) {
     if (record[21] == 0) {
-      std::memcpy(gState.sessionKey, record + 24 + 120, 17);
-      gState.sessionKey[16] = 0;
-      std::memcpy(&gState.serverAddress, record + 28, sizeof(NetworkAddress));
-      gState.serverAddress.Address[15] = 0;
+      std::memcpy(gState.TeskSessionKey, record + 24 + 120, 17);
+      gState.TeskSessionKey[16] = 0;
+      std::memcpy(&gState.TeskServerAddress, record + 28, sizeof(NetworkAddress));
+      gState.TeskServerAddress.Address[15] = 0;
     }
-    if (gState.sessionCallback) gState.sessionCallback(connection, world, sender, record, 0);
+    if (gState.SessionCallback) gState.SessionCallback(connection, world, sender, record, 0);
   } else if constexpr (type == TeskType::ServerRequest) {
-    const bool refused = gState.callbacks[Type] && gState.callbacks[Type](connection, world, sender, record) != 0;
+    const bool refused =
+        gState.TeskCallbacks[Type] && gState.TeskCallbacks[Type](connection, world, sender, record) != 0;
     if (!refused) AdmitPeer(record);
   } else {
-    if (gState.callbacks[Type]) gState.callbacks[Type](connection, world, sender, record);
+    if (gState.TeskCallbacks[Type]) gState.TeskCallbacks[Type](connection, world, sender, record);
   }
   return kTypes[Type].size;
 }
@@ -143,36 +138,37 @@ int32_t RegisterTypes() {
     JexMsgDescBegin();
     for (const Field& field : kTypes[type].fields)
       JexMsgDescField(shape, shape + field.offset, field.size, field.count);
-    error = JexMsgDescRegister(&gState.typeNumbers[type], static_cast<int32_t>(JexClass::Tesk),
+    error = JexMsgDescRegister(&gState.TeskTypeNumbers[type], static_cast<int32_t>(JexClass::Tesk),
                                kTypes[type].role == Role::Request ? nullptr : kHandlers[type]);
   }
   return error;
 }
 
-void DiscoveryDone(const JexDiscoveryEvent* event) {
-  gState.pending = JexQueryFound(event, gState.discovered) ? Pending::Ready : Pending::Failed;
+void TESKDiscoveryDone(const JexDiscoveryEvent* event) {
+  gState.TeskPendingState = JexQueryFound(event, gState.TeskDiscoveredAddresses) ? Pending::Ready : Pending::Failed;
 }
 
-void ConnectHandler(int32_t connection, int32_t state, int32_t, int32_t code) {
+void TESKConnectHandler(int32_t connection, int32_t state, int32_t, int32_t code) {
   if (state == static_cast<int32_t>(JexState::Connected)) {
-    gState.connection = connection;
+    gState.TeskConnectionIndex = connection;
     JexSetConnectionMode(connection, kJexThroughServer);
   } else {
-    gState.connection = -1;
+    gState.TeskConnectionIndex = -1;
     if (connection >= 0) JexDisconnect(connection);
     host::Print("Disconnected from Lobrin Server.\n");
     host::Printf("TESKConnect Failed. NetErrorCode = %d\n", code);
   }
-  if (gState.connectCallback) gState.connectCallback(gState.connection, gState.connection >= 0 ? 0 : kTeskConnect);
+  if (gState.ConnectCallback)
+    gState.ConnectCallback(gState.TeskConnectionIndex, gState.TeskConnectionIndex >= 0 ? 0 : kTeskConnect);
 }
 
 /// Fills the two addresses of a creation or type-20 record from the session's address mode.
 int32_t FillAddresses(uint8_t* addresses) {
-  if (gState.addressMode == 1 || gState.addressMode == 2) {
-    std::memcpy(addresses, gState.discovered, sizeof gState.discovered);
+  if (gState.TeskAddressMode == 1 || gState.TeskAddressMode == 2) {
+    std::memcpy(addresses, gState.TeskDiscoveredAddresses, sizeof gState.TeskDiscoveredAddresses);
     return 0;
   }
-  if (gState.addressMode == 0) {
+  if (gState.TeskAddressMode == 0) {
     host::StoreScalar<int32_t>(addresses, 0);
     host::StoreScalar<int32_t>(addresses + 24, 0);
     return 0;
@@ -182,10 +178,16 @@ int32_t FillAddresses(uint8_t* addresses) {
 
 }  // namespace
 
+int32_t TESKTerminate(char* text, int32_t size) {
+  if (!text) return -1;
+  text[size > 0 ? size - 1 : 0] = 0;
+  return 0;
+}
+
 int32_t TeskRecordSize(int type) { return type >= 0 && type < kTeskTypes ? kTypes[type].size : 0; }
 
 int32_t TESKInitialize(const TeskInitializeParams* params, int32_t* result) {
-  if (!params || gState.initialised == 1) {
+  if (!params || gState.TeskInitialised == 1) {
     if (result) *result = kTeskStartup;
     return kTeskStartup;
   }
@@ -199,14 +201,14 @@ int32_t TESKInitialize(const TeskInitializeParams* params, int32_t* result) {
   if (params->startMessageClient == 1) {
     JexResult started;
     error = JexStartMessageClient(&startup, &started);
-    gState.ownsMessageClient = error == 0;
+    gState.TeskOwnsMessageClient = error == 0;
   }
-  gState.pending = Pending::Idle;
+  gState.TeskPendingState = Pending::Idle;
   if (error == 0) error = RegisterTypes();
-  gState.callbacks[static_cast<int>(TeskType::Pushed7)] = params->onPushed7;
-  gState.callbacks[static_cast<int>(TeskType::ServerRequest)] = params->onServerRequest;
-  gState.callbacks[static_cast<int>(TeskType::Pushed11)] = params->onPushed11;
-  gState.callbacks[static_cast<int>(TeskType::Pushed13)] = params->onPushed13;
+  gState.TeskCallbacks[static_cast<int>(TeskType::Pushed7)] = params->onPushed7;
+  gState.TeskCallbacks[static_cast<int>(TeskType::ServerRequest)] = params->onServerRequest;
+  gState.TeskCallbacks[static_cast<int>(TeskType::Pushed11)] = params->onPushed11;
+  gState.TeskCallbacks[static_cast<int>(TeskType::Pushed13)] = params->onPushed13;
   if (error != 0) {
     host::Printf("Error Initializing Lobrin Communication Library --- Jex Error %d.\n", error);
     if (result) *result = kTeskStartup;
@@ -214,19 +216,19 @@ int32_t TESKInitialize(const TeskInitializeParams* params, int32_t* result) {
   }
   host::Print("Lobrin Communication Library Initialized\n");
   if (result) *result = 0;
-  gState.initialised = 1;
+  gState.TeskInitialised = 1;
   return 0;
 }
 
 int32_t TESKClose() {
-  if (gState.initialised != 1) return kTeskNotStarted;
-  if (gState.ownsMessageClient) {
+  if (gState.TeskInitialised != 1) return kTeskNotStarted;
+  if (gState.TeskOwnsMessageClient) {
     if (const int32_t error = JexClose(); error != 0) {
       host::Printf("Error closing Report Library --- Jex Error %d.\n", error);
       return kTeskClose;
     }
   }
-  gState.initialised = 0;
+  gState.TeskInitialised = 0;
   return 0;
 }
 
@@ -246,35 +248,37 @@ void TESKMakeConnectInfo(TeskConnectDescription* description, const char* addres
 }
 
 int32_t TESKConnect(const TeskConnectDescription* description, int32_t* result) {
-  if (gState.initialised != 1) return kTeskNotStarted;
+  if (gState.TeskInitialised != 1) return kTeskNotStarted;
   if (!description) return kTeskBadRecord;
   JexConnectParams params;
   JexInitConnectParams(&params);
   params.info = description->info;
-  gState.connectCallback = description->callback;
-  if (description->callback) params.onConnect = ConnectHandler;
+  gState.ConnectCallback = description->callback;
+  if (description->callback) params.onConnect = TESKConnectHandler;
   JexResult connected;
   const ConnectionInfo& info = description->info;
+  char address[sizeof info.Address0.Address + 1] = {};
+  std::memcpy(address, info.Address0.Address, sizeof info.Address0.Address);
   if (const int32_t error = JexConnect(&params, &connected); error != 0) {
-    host::Printf("Error connecting to Lobrin Server at IP= %.15s Port= %d World= %d --- Jex Error %d.\n",
-                 info.Address0.Address, info.Address0.Port, info.WorldId, error);
+    host::Printf("Error connecting to Lobrin Server at IP= %s Port= %d World= %d --- Jex Error %d.\n", address,
+                 info.Address0.Port, info.WorldId, error);
     if (result) *result = kTeskConnect;
     return kTeskConnect;
   }
   if (!description->callback) {
-    gState.connection = connected.connection;
+    gState.TeskConnectionIndex = connected.connection;
     JexSetConnectionMode(connected.connection, kJexThroughServer);
-    host::Printf("Connected to Lobrin Server at IP= %.15s Port= %d World= %d.\n", info.Address0.Address,
-                 info.Address0.Port, info.WorldId);
+    host::Printf("Connected to Lobrin Server at IP= %s Port= %d World= %d.\n", address, info.Address0.Port,
+                 info.WorldId);
   }
   if (result) *result = 0;
   return 0;
 }
 
 int32_t TESKDisconnect() {
-  if (gState.initialised != 1) return kTeskNotStarted;
-  const int32_t error = JexDisconnect(gState.connection);
-  gState.connection = -1;
+  if (gState.TeskInitialised != 1) return kTeskNotStarted;
+  const int32_t error = JexDisconnect(gState.TeskConnectionIndex);
+  gState.TeskConnectionIndex = -1;
   if (error != 0) {
     host::Printf("Error Disconnecting from Lobrin Server --- Jex Error %d.\n", error);
     return kTeskDisconnect;
@@ -284,14 +288,14 @@ int32_t TESKDisconnect() {
 }
 
 int32_t TESKUpdate() {
-  if (gState.initialised != 1) return kTeskNotStarted;
-  if (gState.pending == Pending::Ready) {
-    gState.pending = Pending::Idle;
-    TeskGameServerRequest record = gState.pendingRequest;
-    record.Address0 = gState.discovered[0];
-    record.Address1 = gState.discovered[1];
+  if (gState.TeskInitialised != 1) return kTeskNotStarted;
+  if (gState.TeskPendingState == Pending::Ready) {
+    gState.TeskPendingState = Pending::Idle;
+    TeskGameServerRequest record = gState.TeskPendingRequest;
+    record.Address0 = gState.TeskDiscoveredAddresses[0];
+    record.Address1 = gState.TeskDiscoveredAddresses[1];
     if (SendOrFail(TeskType::GameServerRequest, &record) != 0) return kTeskSend;
-  } else if (gState.pending == Pending::Failed) {
+  } else if (gState.TeskPendingState == Pending::Failed) {
     return kTeskDiscovery;
   }
   if (const int32_t error = JexUpdate(); error != 0) {
@@ -308,19 +312,23 @@ int32_t TESKSendServerReport(TeskServerReport* record) {
     if (record->values[index] < 0) return kTeskNotStarted;
   }
   if (static_cast<uint32_t>(record->ReportState) > 3) record->ReportState = 0;
-  if (gState.initialised != 1) return kTeskNotStarted;
-  std::memcpy(record->SessionKey, gState.sessionKey, 17);
-  return SendOrFail(TeskType::ServerReport, record, "Server Report");
+  if (gState.TeskInitialised != 1) return kTeskNotStarted;
+  std::memcpy(record->SessionKey, gState.TeskSessionKey, 17);
+  if (const int32_t error = Send(TeskType::ServerReport, record); error != 0) {
+    host::Printf("Error sending Server Report --- Jex Error %d.\n", error);
+    return kTeskSend;
+  }
+  return 0;
 }
 
 int32_t TESKBeginSession(TeskSessionRequest* record, TeskSessionCallback callback) {
   if (!record) return kTeskBadRecord;
   Terminate(record->MessageID);
-  if (gState.initialised != 1) return kTeskNotStarted;
-  gState.sessionCallback = callback;
-  gState.addressMode = record->AddressMode;
+  if (gState.TeskInitialised != 1) return kTeskNotStarted;
+  gState.SessionCallback = callback;
+  gState.TeskAddressMode = record->AddressMode;
   if (record->AddressMode == 0) {
-    gState.directPort = record->DirectPort;
+    gState.TeskDirectPort = record->DirectPort;
   } else {
     record->DirectPort = 0;
   }
@@ -332,26 +340,26 @@ int32_t TESKBeginSession(TeskSessionRequest* record, TeskSessionCallback callbac
 int32_t TESKRequestGameServer(TeskGameServerRequest* record, TeskCallback callback) {
   if (!record) return kTeskBadRecord;
   Terminate(record->MessageID);
-  if (gState.initialised != 1) return kTeskNotStarted;
-  gState.callbacks[static_cast<int>(TeskType::GameServerReply)] = callback;
-  if (gState.addressMode == 0) {
+  if (gState.TeskInitialised != 1) return kTeskNotStarted;
+  gState.TeskCallbacks[static_cast<int>(TeskType::GameServerReply)] = callback;
+  if (gState.TeskAddressMode == 0) {
     record->Address0 = {};
     record->Address0.AddressType = static_cast<int32_t>(JexAddressKind::Public);
     JexGetLocalAddress(record->Address0.Address);
-    record->Address0.Port = gState.directPort;
+    record->Address0.Port = gState.TeskDirectPort;
     record->Address1.AddressType = 0;
     return SendOrFail(TeskType::GameServerRequest, record);
   }
-  if (gState.addressMode != 1 && gState.addressMode != 2) return kTeskBadRecord;
+  if (gState.TeskAddressMode != 1 && gState.TeskAddressMode != 2) return kTeskBadRecord;
   JexAddressQuery query;
   if (JexInitAddressQuery(&query) != 0) return kTeskSend;
-  query.callback = DiscoveryDone;
-  query.server = JexAddressServerOf(gState.serverAddress);
-  gState.pending = Pending::Waiting;
-  gState.pendingRequest = *record;
+  query.callback = TESKDiscoveryDone;
+  query.server = JexAddressServerOf(gState.TeskServerAddress);
+  gState.TeskPendingState = Pending::Waiting;
+  gState.TeskPendingRequest = *record;
   JexResult result;
   if (JexStartAddressQuery(&query, &result) != 0) {
-    gState.pending = Pending::Idle;
+    gState.TeskPendingState = Pending::Idle;
     return kTeskSend;
   }
   return 0;
@@ -360,8 +368,8 @@ int32_t TESKRequestGameServer(TeskGameServerRequest* record, TeskCallback callba
 int32_t TESKEndSession(TeskIdRecord* record, TeskCallback callback) {
   if (!record) return kTeskBadRecord;
   Terminate(record->MessageID);
-  if (gState.initialised != 1) return kTeskNotStarted;
-  gState.callbacks[static_cast<int>(TeskType::EndReply)] = callback;
+  if (gState.TeskInitialised != 1) return kTeskNotStarted;
+  gState.TeskCallbacks[static_cast<int>(TeskType::EndReply)] = callback;
   return SendOrFail(TeskType::EndRequest, record);
 }
 
@@ -371,11 +379,11 @@ int32_t TESKCreateGameWorld(TeskCreateWorld* record, TeskCallback callback) {
   Terminate(record->GameName);
   Terminate(record->Password);
   Terminate(record->Description);
-  record->AddressMode = gState.addressMode;
-  if (gState.initialised != 1) return kTeskNotStarted;
+  record->AddressMode = gState.TeskAddressMode;
+  if (gState.TeskInitialised != 1) return kTeskNotStarted;
   if (FillAddresses(reinterpret_cast<uint8_t*>(&record->Address0)) != 0) return kTeskBadRecord;
   const int32_t error = SendOrFail(TeskType::CreateWorld, record);
-  gState.callbacks[static_cast<int>(TeskType::CreateWorldReply)] = callback;
+  gState.TeskCallbacks[static_cast<int>(TeskType::CreateWorldReply)] = callback;
   return error;
 }
 
@@ -385,7 +393,7 @@ int32_t TESKUpdateGameWorld(TeskUpdateWorld* record) {
   Terminate(record->GameName);
   Terminate(record->Password);
   Terminate(record->Description);
-  if (gState.initialised != 1) return kTeskNotStarted;
+  if (gState.TeskInitialised != 1) return kTeskNotStarted;
   return SendOrFail(TeskType::UpdateWorld, record);
 }
 
@@ -393,7 +401,7 @@ int32_t TESKAnswerServer(TeskAnswer* record) {
   if (!record) return kTeskBadRecord;
   Terminate(record->MessageID);
   Terminate(record->text22);
-  if (gState.initialised != 1) return kTeskNotStarted;
+  if (gState.TeskInitialised != 1) return kTeskNotStarted;
   return SendOrFail(TeskType::Answer, record);
 }
 
@@ -411,25 +419,25 @@ int32_t TESKSend12(TeskStatusReply* record) {
 
 int32_t TESKSend14(TeskRecord40* record) {
   if (!record) return kTeskBadRecord;
-  if (record->values[2] < 0 || gState.initialised != 1) return kTeskNotStarted;
+  if (record->values[2] < 0 || gState.TeskInitialised != 1) return kTeskNotStarted;
   return SendOrFail(TeskType::Send14, record);
 }
 
 int32_t TESKSend17(TeskRecord28* record, TeskCallback callback) {
   if (!record) return kTeskBadRecord;
-  if (gState.initialised != 1) return kTeskNotStarted;
+  if (gState.TeskInitialised != 1) return kTeskNotStarted;
   const int32_t error = SendOrFail(TeskType::Send17, record);
-  gState.callbacks[static_cast<int>(TeskType::Reply18)] = callback;
+  gState.TeskCallbacks[static_cast<int>(TeskType::Reply18)] = callback;
   return error;
 }
 
 int32_t TESKSend20(TeskRecord80* record, TeskCallback callback) {
   if (!record) return kTeskBadRecord;
   if (record->value28 < 0) return kTeskBadRecord;
-  if (gState.initialised != 1) return kTeskNotStarted;
+  if (gState.TeskInitialised != 1) return kTeskNotStarted;
   if (FillAddresses(reinterpret_cast<uint8_t*>(&record->Address0)) != 0) return kTeskBadRecord;
   const int32_t error = SendOrFail(TeskType::Send20, record);
-  gState.callbacks[static_cast<int>(TeskType::Reply21)] = callback;
+  gState.TeskCallbacks[static_cast<int>(TeskType::Reply21)] = callback;
   return error;
 }
 
@@ -457,4 +465,4 @@ int32_t TESKParseAddress(uint8_t* bytes, const char* text) {
   return 0;
 }
 
-int32_t TESKConnectionIndex() { return gState.connection; }
+int32_t TESKConnectionIndex() { return gState.TeskConnectionIndex; }

@@ -48,6 +48,8 @@ enum class TeskType : uint8_t {
 };
 inline constexpr int kTeskTypes = 22;
 int32_t TeskRecordSize(int type);
+/// Ends a text field at its last byte (the first for a size of 0 or less); -1 for a null field.
+int32_t TESKTerminate(char* text, int32_t size);
 
 using TeskCallback = JexHandler;
 /// The session reply's callback gets a fifth argument, 0.
