@@ -156,7 +156,7 @@ TnlArena::~TnlArena() {
 void TnlArena::Update(float tick) { mScreenAnim->Update(tick); }
 
 void TnlArena::LockLevel() {
-  mLocked = true;
+  mLock = true;
   mScreenAnim->SetLevel(1);
 }
 
@@ -172,7 +172,7 @@ void TnlArena::OnMsg(Message& message) {
   if (message.Is<PointAmountMsg>()) {
     mScreenAnim->OnPoints();
   } else if (const auto* juice = message.As<JuiceAmountMsg>()) {
-    if (mLocked || !solo || TheApp().GetGameKind() != static_cast<int>(GameKind::Game)) return;
+    if (mLock || !solo || TheApp().GetGameKind() != static_cast<int>(GameKind::Game)) return;
     const float f = juice->GetFraction();
     mLevel = f > kHighJuice ? 2 : static_cast<double>(f) < kLowJuice ? 0 : 1;
     mScreenAnim->SetLevel(mLevel);

@@ -111,6 +111,7 @@ class TnlArena : public MsgSink {
   std::vector<ArenaScreen> mScreens;
   std::unique_ptr<ScreenAnim> mScreenAnim;
   int mPlayMode = 0;
-  bool mLocked = false;
+  /// "test_arena" has fixed the level: the juice no longer moves it.
+  bool mLock = false;
   int mLevel = 1;
 };

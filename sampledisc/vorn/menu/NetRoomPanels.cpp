@@ -8,7 +8,9 @@
 #include "sampledisc/vorn/menu/Panel.h"
 #include "sampledisc/vorn/menu/PanelRegistry.h"
 #include "vorn/render/core/View.h"
+#include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/material/Tex.h"
+#include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/text/Text.h"
 
 namespace sampledisc {
@@ -274,7 +276,7 @@ void AddLaunchRooms(VornFiles& files) {
 /// The song with its pictures, the arena, mode, skill and ping on the left; four players on the right.
 void AddSessionPanel(VornFiles& files) {
   constexpr float kTop = kSideY + kSideH / 2;
-  constexpr float kLabelX = -150, kValueX = -60, kPlayersX = 160;
+  constexpr float kLabelX = -150, kValueX = -46, kPlayersX = 160;
   Panel panel{
       .folder = kFolder,
       .panel = "net_chat_host_games",
@@ -322,56 +324,70 @@ void AddSessionPanel(VornFiles& files) {
   writer.AddTo(files);
 }
 
-/// Four rows of players on the left; the highlighted one's avatar, name and rank on the right.
+/// Four rows of players on the left; the highlighted one's avatar, name and rank on the right. The avatar stands on
+/// a plate that the screen paints in the player's colour, which shows round it as a frame.
 void AddPlayerPanel(VornFiles& files) {
   constexpr float kTop = kSideY + kSideH / 2;
   constexpr float kRowY = kTop - 14, kListX = -160;
-  AddPanel(
-      files,
-      {.folder = kFolder,
-       .panel = "net_chat_host_players",
-       .prefix = "nchp",
-       .enter = Enter::FromRight,
-       .views = {{.name = "nchp_line.view"}},
-       .boxes = {{.x = 0, .y = kSideY, .w = kWide, .h = kSideH, .framed = true},
-                 {.name = "nchp_hilite.mesh",
-                  .x = kListX,
-                  .y = kRowY,
-                  .w = 240,
-                  .h = 24,
-                  .tone = Tone::Pink,
-                  .alpha = 0.45f},
-                 {.x = kListX,
-                  .y = kRowY,
-                  .w = 240,
-                  .h = 24,
-                  .tone = kNamePlate,
-                  .alpha = kNamePlateAlpha,
-                  .parent = "nchp_line.view"}},
-       .pictures =
-           {{.name = "nchp_Vorn.mesh", .x = 90, .y = kSideY + 10, .w = 72, .h = 72, .material = "nchp_vorn.mat"},
-            {.name = "nchp_rank.mesh",
-             .x = 170,
-             .y = kSideY + 10,
-             .w = 28,
-             .h = 28,
-             .tone = Tone::Yellow,
-             .material = "nchp_rank.mat",
-             .oneStage = true}},
-       .texts = {
-           {.name = "nchp_line.txt", .x = kListX - 100, .y = kRowY, .type = Type::Tinted, .parent = "nchp_line.view"},
-           {.name = "nchp_host_label.txt",
-            .x = kListX + 110,
+  constexpr float kAvatarX = 90, kAvatarY = kSideY + 10, kAvatarSize = 72, kFrame = 3;
+  const Panel panel{
+      .folder = kFolder,
+      .panel = "net_chat_host_players",
+      .prefix = "nchp",
+      .enter = Enter::FromRight,
+      .views = {{.name = "nchp_line.view"}},
+      .boxes =
+          {{.x = 0, .y = kSideY, .w = kWide, .h = kSideH, .framed = true},
+           {.name = "nchp_hilite.mesh", .x = kListX, .y = kRowY, .w = 240, .h = 24, .tone = Tone::Pink, .alpha = 0.45f},
+           {.x = kListX,
             .y = kRowY,
-            .type = Type::Small,
-            .align = kRight | kMiddle},
-           {.name = "nchp_button_help.txt",
-            .text = "a",
-            .x = 60,
-            .y = kSideY - 46,
-            .type = Type::Controller,
-            .align = kCenter | kMiddle},
-           {.name = "nchp_button_text.txt", .x = 76, .y = kSideY - 46, .type = Type::Small}}});
+            .w = 240,
+            .h = 24,
+            .tone = kNamePlate,
+            .alpha = kNamePlateAlpha,
+            .parent = "nchp_line.view"},
+           {.name = "nchp_Vorn.mesh",
+            .x = kAvatarX,
+            .y = kAvatarY,
+            .w = kAvatarSize + 2 * kFrame,
+            .h = kAvatarSize + 2 * kFrame}},
+      .pictures = {{.name = "nchp_avatar.mesh",
+                    .x = kAvatarX,
+                    .y = kAvatarY,
+                    .w = kAvatarSize,
+                    .h = kAvatarSize,
+                    .material = "nchp_vorn.mat"},
+                   {.name = "nchp_rank.mesh",
+                    .x = 170,
+                    .y = kSideY + 10,
+                    .w = 28,
+                    .h = 28,
+                    .tone = Tone::Yellow,
+                    .material = "nchp_rank.mat",
+                    .oneStage = true}},
+      .texts = {
+          {.name = "nchp_line.txt", .x = kListX - 100, .y = kRowY, .type = Type::Tinted, .parent = "nchp_line.view"},
+          {.name = "nchp_host_label.txt",
+           .x = kListX + 110,
+           .y = kRowY,
+           .type = Type::Small,
+           .align = kRight | kMiddle},
+          {.name = "nchp_button_help.txt",
+           .text = "a",
+           .x = 60,
+           .y = kSideY - 46,
+           .type = Type::Controller,
+           .align = kCenter | kMiddle},
+          {.name = "nchp_button_text.txt", .x = 76, .y = kSideY - 46, .type = Type::Small}}};
+  PanelWriter writer(panel);
+  writer.AddAll(panel);
+  // The plate's own material takes its colour from the vertices, which the screen paints.
+  Rnd::Mat* painted = writer.GetScene().Material("nchp_colour.mat", Colour(Tone::White));
+  Rnd::Mat::Lighting lighting;
+  lighting.vertEmissive = true;
+  painted->SetLighting(lighting);
+  if (auto* plate = Rnd::Manager::Find<Rnd::Mesh>("nchp_Vorn.mesh")) plate->SetMat(painted);
+  writer.AddTo(files);
 }
 
 /// The online game-over screen's one button, on its own face right of the statistics, where the local results

@@ -72,6 +72,19 @@ TEST_F(Overlay, ANewInfoWaitsForTheOneComingIn) {
   EXPECT_EQ(Line("sl_pan_opt_info_0%d.txt", 1)->PreWrapText(), "");
 }
 
+TEST_F(Overlay, AnInfoAskedForAsTheOverlayReturnsComesInAfterOneCutShortByItsLeaving) {
+  // The overlay leaves while "first" comes in, and a screen shows it again with its own info at once.
+  MetHelpScreen::ShowInfo("first", renderer->GetClock());
+  help->HideScreen(MetHelpScreen::kName);
+  ASSERT_TRUE(FramesUntil([&] { return !renderer->IsVisible(help); }));
+  EXPECT_EQ(help->GetInfo(), "");
+  help->ShowScreen(MetHelpScreen::kName);
+  MetHelpScreen::ShowInfo("second", renderer->GetClock());
+  ASSERT_TRUE(FramesUntil([&] { return Up(help) && !help->IsAnimatingInfo(); }));
+  EXPECT_EQ(help->GetInfo(), "second");
+  EXPECT_EQ(Line("sl_pan_opt_info_0%d.txt", 1)->PreWrapText(), "second");
+}
+
 TEST_F(Overlay, TheRightPanelHidesItsEqualiserAsSoonAsItLeaves) {
   auto* panel = Screen<MetGizmoPanel>("MetRightGizmoScreen");
   auto* equaliser = Rnd::View::Find("rpl_gizmo_eq.view");

@@ -13,6 +13,7 @@
 #include "vorn/net/Packets.h"
 #include "vorn/playview/AnimFilters.h"
 #include "vorn/playview/tunnel/TnlEffects.h"
+#include "vorn/playview/tunnel/TnlPanelAnim.h"
 #include "vorn/playview/tunnel/TnlPlayerView.h"
 #include "vorn/playview/tunnel/TnlShared.h"
 #include "vorn/playview/tunnel/TnlStrings.h"
@@ -546,6 +547,49 @@ TEST_F(TunnelParts, ACapturedBarShowsItsOwnerAQuarterOfTheWayToItsBar) {
   At(8161);
   mTunnel->ShowPanel(capture, 3, true, mPlayer, -1, 1);
   EXPECT_FALSE(TheTunnel()->GridCell(capture, 3)->Showing());
+}
+
+TEST_F(TunnelParts, APanelTakesItsMaterialFromItsKindPowerupAndSection) {
+  using Kind = TnlPanelAnim::Kind;
+  const struct {
+    Kind kind;
+    int powerup;
+    int slot;
+    const char* mat;
+    float alpha;
+  } cases[] = {{Kind::Ordinary, -1, 5, "tunnel mat1", 1},
+               {Kind::Ordinary, 2, 6, "powerbar mat2", 1},
+               {Kind::Axe, 2, 1, "panel axe mat", 0.75f},
+               {Kind::Scratch, -1, 0, "panel scratch mat", 0.75f},
+               {Kind::Vocal, -1, 3, "panel vox mat", 0.5f}};
+  for (const auto& c : cases) {
+    const TnlPanelAnim panel(0, 0, mPlayer, c.powerup, c.kind, true, c.slot);
+    ASSERT_NE(panel.Mat(), nullptr) << c.mat;
+    EXPECT_EQ(std::string(panel.Mat()->Name().c_str()), c.mat) << c.slot;
+    EXPECT_EQ(panel.Colour(), (Vector4{1, 1, 1, c.alpha})) << c.mat;
+  }
+}
+
+TEST_F(TunnelParts, AnInstrumentPanelAnimatesOnlyWhenItAppears) {
+  Rnd::Mesh* cell = TheTunnel()->GridCell(1, 4);
+  const struct {
+    bool shownBefore;
+    bool enabled;
+    bool animates;
+  } cases[] = {{false, true, true}, {true, true, false}, {false, false, false}, {true, false, false}};
+  for (const auto& c : cases) {
+    cell->SetShowing(c.shownBefore);
+    TnlPanelAnim panel(1, 4, mPlayer, -1, TnlPanelAnim::Kind::Axe, c.enabled, 0);
+    panel.SetStart(100);
+    EXPECT_TRUE(panel.Step(99, *mTunnel)) << "not due yet";
+    EXPECT_EQ(cell->Showing(), c.shownBefore) << "nothing changes before the start";
+    EXPECT_EQ(panel.Step(100, *mTunnel), c.animates) << c.shownBefore << c.enabled;
+    EXPECT_EQ(cell->Showing(), c.enabled) << "an instrument panel shows its state before any animation";
+    if (!c.animates) continue;
+    EXPECT_EQ(cell->GetMat(), Rnd::Mat::Find("panel axe mat"));
+    EXPECT_TRUE(panel.Step(580, *mTunnel)) << "the animation runs 480 ticks";
+    EXPECT_FALSE(panel.Step(581, *mTunnel));
+  }
 }
 
 TEST_F(TunnelParts, AFlareOnTheWallLightsAtTheMusicsPosition) {

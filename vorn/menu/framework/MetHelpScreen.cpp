@@ -128,6 +128,9 @@ void MetHelpScreen::OnExitDone() {
   ClearInfo();
   info.Clear();
   nextInfo.Clear();
+  // An info still coming in is gone too: the overlay's animations stop while it leaves, and one left running would
+  // keep the next info from being laid out when the overlay comes back.
+  inStart = 0.0f;
   outStart = 0.0f;
   outWaiting = false;
 }
