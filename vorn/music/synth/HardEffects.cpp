@@ -67,7 +67,7 @@ void HardEffects::SetReverb(int core, bool levelEffects) {
 void HardEffects::OpenLog(const ZuStr& name) {
   if (name == mLogName) return;
   if (mLog.emplace(name)) {
-    *mLog << "HSyn Error Gather Log " << name << "\n\n";
+    *mLog << FormatZuStr("HSyn Error Gather Log %s\n\n", name.c_str());
     mLogName = name;
   } else {
     ConsolePrintf("Couldn't open runtime hsyn error file %s\n", name.c_str());
