@@ -100,18 +100,20 @@ void BankLoader::OnPieceRead(AsyncStatus status) {
 void BankLoader::ForwardPiece() {
   SendPiece(mBody->piece, mBody->open.soundAddress + mBody->sent);
   mBody->sent += mBody->piece.size();
-  if (mBody->sent < mBody->open.size) {
-    ReadPiece();
-  } else {
-    // What an earlier bank left in the header's slot would play this body as noise.
-    if (!mHeaderFailed) mService.Call(sreq::SREQ_BANK_OPEN, mBody->open);
-    mBody.reset();
-    CallHook();
-  }
+  // The hook runs while no read of ours is pending, and may itself start or end a load.
+  const unsigned loads = mLoads;
+  CallHook();
+  if (loads != mLoads || !mBody) return;
+  if (mBody->sent < mBody->open.size) return ReadPiece();
+
+  // What an earlier bank left in the header's slot would play this body as noise.
+  if (!mHeaderFailed) mService.Call(sreq::SREQ_BANK_OPEN, mBody->open);
+  mBody.reset();
   CallHook();
 }
 
 void BankLoader::CancelLoad() {
+  ++mLoads;
   if (mHeaderRead != 0) AsyncCancel(std::exchange(mHeaderRead, 0));
   if (mBody && mBody->read != 0) AsyncCancel(mBody->read);
   mBody.reset();

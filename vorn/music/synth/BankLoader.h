@@ -96,4 +96,5 @@ class BankLoader {
   bool mHeaderFailed = false;
   CallbackXferHdToIop mHeaderXfer{*this};
   std::optional<CallbackXferBdToIop> mBody;
+  unsigned mLoads = 0;  ///< Counts the loads begun or ended, so that a hook's own load is noticed.
 };
