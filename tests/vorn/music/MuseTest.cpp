@@ -6,6 +6,7 @@
 #include "vorn/music/level/Riff.h"
 #include "vorn/music/muse/ActiveFilter.h"
 #include "vorn/music/muse/MidiFilters.h"
+#include "vorn/music/muse/MusePlayers.h"
 #include "vorn/music/muse/MuseSynth.h"
 #include "vorn/music/muse/Periodical.h"
 #include "vorn/music/muse/Source.h"
@@ -52,6 +53,15 @@ TEST_F(Muse, APhraseCutsOffTheOneBeforeAndCleansUpAfterItself) {
   muse.Receive(AllNotesOffMsg());
   EXPECT_EQ(mSynth.heard.size(), 2u);
   EXPECT_EQ(mScheduler.Count(), 0);
+}
+
+TEST_F(Muse, PlayersAreNumberedInTheOrderTheyAreMade) {
+  const NotePlayer note(NoteMsg(60, 100, 480, 0), nullptr, &mClock);
+  const MultiMusePlayer phrase(TwoNotes(60), nullptr, &mClock);
+  const NotePlayer last(NoteMsg(61, 100, 480, 0), nullptr, &mClock);
+  EXPECT_GT(note.Id(), 0);
+  EXPECT_EQ(phrase.Id(), note.Id() + 1);
+  EXPECT_EQ(last.Id(), note.Id() + 2);
 }
 
 TEST_F(Muse, ARiffPrintsItsEventsInTheOrderTheyAreAddedAtOneTick) {
@@ -201,10 +211,19 @@ TEST_F(Muse, SomeSoundEffectsAreEndedDuringAGame) {
   At(1000, [] { PlaySound("SND_WIN"); });
   At(1000, [] { PlaySound("SND_ERASE"); });
   RunTo(2000);
+  EXPECT_THAT(mSynth.Take(),
+              ElementsAre(Heard{1000, 0x9F, 35, 127}, Heard{1000, 0x9F, 23, 127}, Heard{1560, 0x8F, 35, 0}));
+
+  // Three ending at one step: each ended note's place goes to the last one pending.
+  At(2000, [] {
+    for (const char* name : {"SND_ERASE_SECTION", "SND_CAUGHT_POWERUP", "SND_DEPLOY_BUMPER"}) PlaySound(name);
+  });
+  RunTo(3000);
   NoteDestroyer::Destroy();
   SetSoundSynth(nullptr);
-  EXPECT_THAT(mSynth.heard,
-              ElementsAre(Heard{1000, 0x9F, 35, 127}, Heard{1000, 0x9F, 23, 127}, Heard{1560, 0x8F, 35, 0}));
+  EXPECT_THAT(mSynth.Take(),
+              ElementsAre(Heard{2000, 0x9F, 22, 127}, Heard{2000, 0x9F, 31, 127}, Heard{2000, 0x9F, 76, 127},
+                          Heard{2520, 0x8F, 22, 0}, Heard{2520, 0x8F, 76, 0}, Heard{2520, 0x8F, 31, 0}));
 }
 
 TEST_F(Muse, ScriptsPlayNotes) {

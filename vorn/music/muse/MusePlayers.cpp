@@ -28,10 +28,12 @@ void NotePlayer::SendNoteOff(Sch::Tick tick) {
 
 void MultiMusePlayer::Play(MsgSink* output) {
   AddSink(output);
+  mRunning = true;
   mSequencer.Start(GetClock(), this);
 }
 
 void MultiMusePlayer::Stop() {
+  if (!std::exchange(mRunning, false)) return;
   StopPlayers();
   mSequencer.Cancel();
 }
@@ -43,5 +45,8 @@ void MultiMusePlayer::PlayerStarted(MusePlayer* player) {
 
 void MultiMusePlayer::PlayerFinished(MusePlayer* player) {
   MuseSynth::PlayerFinished(player);
-  if (mSequencer.IsFinished() && !HasPlayers()) mParent->PlayerFinished(this);
+  if (mRunning && mSequencer.IsFinished() && !HasPlayers()) {
+    mRunning = false;
+    mParent->PlayerFinished(this);
+  }
 }

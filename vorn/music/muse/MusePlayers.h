@@ -43,4 +43,5 @@ class MultiMusePlayer final : public MuseSynth, public MusePlayer {
   MuseParent* mParent;
   Sequencer mSequencer;
   bool mStarted = false;
+  bool mRunning = false;  ///< From `Play` until it ends or is stopped.
 };

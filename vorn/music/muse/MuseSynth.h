@@ -17,12 +17,22 @@ class MsgSplitter : public MsgSink, public MsgSource {
 /// Plays a note or a phrase over time. Destroying it stops it.
 class MusePlayer {
  public:
+  MusePlayer() : mId(++sLastId) {}
   virtual ~MusePlayer() = default;
+  MusePlayer(const MusePlayer&) = delete;
+  MusePlayer& operator=(const MusePlayer&) = delete;
+
+  /// Counts the players made in this run, from 1.
+  int Id() const { return mId; }
 
   virtual void Play(MsgSink* output) = 0;
   virtual void Stop() = 0;
   /// Whether its first sound cuts off the parent's other players.
   virtual bool IsExclusive() const = 0;
+
+ private:
+  inline static int sLastId = 0;
+  int mId;
 };
 
 class MuseParent {

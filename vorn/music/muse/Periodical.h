@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "vorn/core/time/Clock.h"
 
 class PeriodicalOwner {
@@ -17,16 +19,19 @@ class PeriodicalOwner {
 class Periodical {
  public:
   Periodical(Sch::TickClock* clock, PeriodicalOwner* owner, Sch::Tick period)
-      : mClock(clock), mOwner(owner), mStart(owner->StartTick()), mPeriod(period) {}
+      : mClock(clock), mOwner(owner), mStart(owner->StartTick()), mPeriod(std::max<int>(period, 1)) {}
   ~Periodical() { Stop(); }
   Periodical(const Periodical&) = delete;
   Periodical& operator=(const Periodical&) = delete;
 
-  void Start() { Post(1); }
+  void Start();
   void Stop() { mClock->Cancel(mId); }
 
  private:
-  void Post(int periods);
+  friend class PeriodicalCmd;
+
+  void Step(Sch::Tick tick);
+  void Post(Sch::Tick tick);
 
   Sch::TickClock* mClock;
   PeriodicalOwner* mOwner;

@@ -1,5 +1,23 @@
 #include "vorn/music/muse/Sequencer.h"
 
+#include <ostream>
+
+namespace {
+
+/// Fires its sequencer. It is never recorded.
+class SequencerCmd : public Sch::Command {
+ public:
+  explicit SequencerCmd(GenericSequencer* sequencer) : mSequencer(sequencer) {}
+
+  void Execute() override { mSequencer->Fire(); }
+  void Print(std::ostream& out) const override { out << "{Sequencer}"; }
+
+ private:
+  GenericSequencer* mSequencer;
+};
+
+}  // namespace
+
 void Sequencer::Start(Sch::TickClock* clock, MsgSink* sink) {
   Cancel();
   mClock = clock;
@@ -21,11 +39,11 @@ void Sequencer::SendNext() {
 void Sequencer::ScheduleNext() {
   while (!IsFinished() && DueTick() == mStartTick) SendNext();
   if (IsFinished()) return;
-  if (!mCommand) {
-    mCommand = Sch::MakeCommand("Sequencer", [this] {
-      SendNext();
-      ScheduleNext();
-    });
-  }
+  if (!mCommand) mCommand = MakeRef<SequencerCmd>(this);
   mClock->PostAtTickWithId(mCommand, DueTick(), mId);
+}
+
+void Sequencer::Fire() {
+  SendNext();
+  ScheduleNext();
 }

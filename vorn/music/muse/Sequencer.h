@@ -6,11 +6,18 @@
 #include "vorn/core/time/Clock.h"
 #include "vorn/music/muse/MultiMuse.h"
 
+/// What a sequencer's scheduled command fires.
+class GenericSequencer {
+ public:
+  virtual void Fire() = 0;
+  virtual ~GenericSequencer() = default;
+};
+
 /// Sends copies of borrowed events to a sink, each at its tick counted from the start and stamped with when it is due.
-class Sequencer {
+class Sequencer final : public GenericSequencer {
  public:
   explicit Sequencer(const MuseEvents& events) : mEvents(events) {}
-  ~Sequencer() { Cancel(); }
+  ~Sequencer() override { Cancel(); }
   Sequencer(const Sequencer&) = delete;
   Sequencer& operator=(const Sequencer&) = delete;
 
@@ -18,6 +25,9 @@ class Sequencer {
   void Start(Sch::TickClock* clock, MsgSink* sink);
   void Cancel();
   bool IsFinished() const { return mCursor == mEvents.size(); }
+
+  /// Sends the event that is due and schedules the next.
+  void Fire() override;
 
  private:
   Sch::Tick DueTick() const { return AddTicks(mStartTick, mEvents[mCursor].tick); }

@@ -49,7 +49,7 @@ bool BankLoader::StartHeader(const ZuStr& path, BankKind kind) {
 
   mHeaderSlot = kind == BankKind::Menu || kind == BankKind::Effects ? mHeaderSlots[0].Start() : NextSwappableSlot();
   mHeader.resize(size);
-  mHeaderRead = AsyncRead(name.c_str(), mHeader.data(), size, this);
+  mHeaderRead = AsyncRead(name.c_str(), mHeader.data(), size, &mHeaderXfer);
   return true;
 }
 
@@ -64,49 +64,56 @@ bool BankLoader::StartBody(const ZuStr& path, const Bank& bank) {
   open.size = SizeOfBankFile(name);
   if (open.size == 0) return false;
 
-  mBody.emplace(name.c_str()).open = open;
+  mBody.emplace(*this, name.c_str()).open = open;
   ReadPiece();
   return true;
 }
 
 void BankLoader::ReadPiece() {
   mBody->piece.resize(std::min<uint32_t>(mBody->open.size - mBody->sent, kPieceBytes));
-  mBody->read = AsyncReadCallback(mBody->file.Descriptor(), mBody->piece.data(), mBody->piece.size(), false, this);
+  mBody->read = AsyncReadCallback(mBody->file.Descriptor(), mBody->piece.data(), mBody->piece.size(), false, &*mBody);
 }
 
-void BankLoader::OnComplete(int id, int, void*, int, AsyncStatus status) {
-  const bool failed = status != AsyncStatus::Ok;
-  const bool isHeader = id == mHeaderRead;
-  if (failed) {
-    ConsolePrintf("%s bank loading returned async error %d\n", isHeader ? "HD" : "BD", static_cast<int>(status));
+void BankLoader::OnHeaderRead(AsyncStatus status) {
+  mHeaderRead = 0;
+  mHeaderFailed = status != AsyncStatus::Ok;
+  if (mHeaderFailed) {
+    ConsolePrintf("HD bank loading returned async error %d\n", static_cast<int>(status));
+    ForgetPaths();
+  } else {
+    SoundRpc::DmaToIop(mHeaderSlot, mHeader);
+  }
+  // A piece that came first has waited for its header.
+  if (mBody && mBody->read == 0) ForwardPiece();
+}
+
+void BankLoader::OnPieceRead(AsyncStatus status) {
+  if (status != AsyncStatus::Ok) {
+    ConsolePrintf("BD bank loading returned async error %d\n", static_cast<int>(status));
     ForgetPaths();
   }
-  if (isHeader) {
-    mHeaderRead = 0;
-    mHeaderFailed = failed;
-    if (!failed) SoundRpc::DmaToIop(mHeaderSlot, mHeader);
-  } else {
-    mBody->read = 0;
-  }
+  mBody->read = 0;
   // No piece is sent before its header.
-  if (mHeaderRead == 0 && mBody && mBody->read == 0) ForwardPiece();
+  if (mHeaderRead == 0) ForwardPiece();
 }
 
 void BankLoader::ForwardPiece() {
   SendPiece(mBody->piece, mBody->open.soundAddress + mBody->sent);
   mBody->sent += mBody->piece.size();
-  if (mBody->sent < mBody->open.size) {
-    ReadPiece();
-  } else {
-    // What an earlier bank left in the header's slot would play this body as noise.
-    if (!mHeaderFailed) mService.Call(sreq::SREQ_BANK_OPEN, mBody->open);
-    mBody.reset();
-    CallHook();
-  }
+  // The hook runs while no read of ours is pending, and may itself start or end a load.
+  const unsigned loads = mLoads;
+  CallHook();
+  if (loads != mLoads || !mBody) return;
+  if (mBody->sent < mBody->open.size) return ReadPiece();
+
+  // What an earlier bank left in the header's slot would play this body as noise.
+  if (!mHeaderFailed) mService.Call(sreq::SREQ_BANK_OPEN, mBody->open);
+  mBody.reset();
   CallHook();
 }
 
 void BankLoader::CancelLoad() {
+  ++mLoads;
   if (mHeaderRead != 0) AsyncCancel(std::exchange(mHeaderRead, 0));
   if (mBody && mBody->read != 0) AsyncCancel(mBody->read);
   mBody.reset();

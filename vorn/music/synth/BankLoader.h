@@ -13,10 +13,10 @@
 
 /// Brings sound banks to the sound service, from pairs of files or from the chunks of a movie, and knows which bank
 /// lies where. A header goes into a slot of the I/O processor's memory, and a body in pieces into sound memory.
-class BankLoader : private AsyncCallback {
+class BankLoader {
  public:
   explicit BankLoader(SoundRpc& service);
-  ~BankLoader() override { CancelLoad(); }
+  ~BankLoader() { CancelLoad(); }
 
   /// Starts the reads, in place of any that are under way.
   void Load(const ZuStr& bodyPath, const ZuStr& headerPath, int port, BankKind kind);
@@ -36,9 +36,22 @@ class BankLoader : private AsyncCallback {
     uint32_t soundAddress;
   };
 
-  struct BodyTransfer {
-    explicit BodyTransfer(const char* name) : file(name) {}
+  /// Hears that the header has been read.
+  class CallbackXferHdToIop final : public AsyncCallback {
+   public:
+    explicit CallbackXferHdToIop(BankLoader& loader) : mLoader(loader) {}
+    void OnComplete(int, int, void*, int, AsyncStatus status) override { mLoader.OnHeaderRead(status); }
 
+   private:
+    BankLoader& mLoader;
+  };
+
+  /// A body on its way, one piece at a time, and what hears that a piece has been read.
+  struct CallbackXferBdToIop final : AsyncCallback {
+    CallbackXferBdToIop(BankLoader& loader, const char* name) : loader(loader), file(name) {}
+    void OnComplete(int, int, void*, int, AsyncStatus status) override { loader.OnPieceRead(status); }
+
+    BankLoader& loader;
     SysFile file;
     sreq::BankBlock open;
     uint32_t sent = 0;
@@ -49,7 +62,8 @@ class BankLoader : private AsyncCallback {
   bool StartHeader(const ZuStr& path, BankKind kind);
   bool StartBody(const ZuStr& path, const Bank& bank);
   void ReadPiece();
-  void OnComplete(int id, int fd, void* buffer, int size, AsyncStatus status) override;
+  void OnHeaderRead(AsyncStatus status);
+  void OnPieceRead(AsyncStatus status);
   void ForwardPiece();
   void CancelLoad();
   void ForgetPaths();
@@ -80,5 +94,7 @@ class BankLoader : private AsyncCallback {
   host::Bytes mHeader;
   int mHeaderRead = 0;
   bool mHeaderFailed = false;
-  std::optional<BodyTransfer> mBody;
+  CallbackXferHdToIop mHeaderXfer{*this};
+  std::optional<CallbackXferBdToIop> mBody;
+  unsigned mLoads = 0;  ///< Counts the loads begun or ended, so that a hook's own load is noticed.
 };

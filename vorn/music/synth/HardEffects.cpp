@@ -1,5 +1,7 @@
 #include "vorn/music/synth/HardEffects.h"
 
+#include <algorithm>
+
 #include "host/base/ByteReader.h"
 #include "host/sound/Sound.h"
 #include "vorn/core/Console.h"
@@ -65,7 +67,7 @@ void HardEffects::SetReverb(int core, bool levelEffects) {
 void HardEffects::OpenLog(const ZuStr& name) {
   if (name == mLogName) return;
   if (mLog.emplace(name)) {
-    *mLog << "HSyn Error Gather Log " << name << "\n\n";
+    *mLog << FormatZuStr("HSyn Error Gather Log %s\n\n", name.c_str());
     mLogName = name;
   } else {
     ConsolePrintf("Couldn't open runtime hsyn error file %s\n", name.c_str());
@@ -77,8 +79,10 @@ void HardEffects::OpenLog(const ZuStr& name) {
 void HardEffects::DrainLog() {
   for (const host::EeBuffer& queue : mLogQueues) {
     host::ByteReader in(queue.Span());
-    if (in.I32() <= 0) continue;
-    if (mLog) *mLog << in.FixedText(in.Remaining());
+    const int32_t count = in.I32();
+    if (count <= 0) continue;
+    // The count says how much text the service wrote; what lies beyond it is left over from before.
+    if (mLog) *mLog << in.FixedText(std::min<size_t>(count, in.Remaining()));
     host::StoreScalar<int32_t>(queue.Span().data(), 0);
   }
 }

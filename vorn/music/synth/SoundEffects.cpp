@@ -98,10 +98,17 @@ class DestroyerTask : public TickTask {
   }
 
  private:
+  /// An ended note's place goes to the last one pending, which is looked at next.
   bool OnTick(Sch::Tick tick) override {
-    const auto notDue = FirstAfter(mPending, tick);
-    std::for_each(mPending.begin(), notDue, [](const TickObj<uint8_t>& due) { NoteOff(due.value); });
-    mPending.erase(mPending.begin(), notDue);
+    for (size_t i = 0; i < mPending.size();) {
+      if (mPending[i].tick > tick) {
+        ++i;
+        continue;
+      }
+      NoteOff(mPending[i].value);
+      mPending[i] = mPending.back();
+      mPending.pop_back();
+    }
     return true;
   }
 
