@@ -2,11 +2,13 @@
 
 #include "tests/vorn/render/core/Scenery.h"
 #include "vorn/render/objects/camera/Cam.h"
+#include "vorn/render/objects/effects/Blur.h"
 #include "vorn/render/objects/effects/String.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/material/Tex.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/mesh/MeshAnim.h"
+#include "vorn/render/objects/mesh/MultiMesh.h"
 
 namespace test {
 namespace {
@@ -40,6 +42,120 @@ class Meshes : public SceneryTest {
     return mesh;
   }
 };
+
+/// Notes, at each draw of a mesh, where it stands, the alpha of its material, its depth mode and its minScreen.
+class DrawLog : public Callback {
+ public:
+  struct Entry {
+    float x;
+    float alpha;
+    Mesh::ZMode zMode;
+    float minScreen;
+  };
+
+  bool Draw(Drawable* drawable) override {
+    const auto* mesh = dynamic_cast<Mesh*>(drawable);
+    if (mesh)
+      entries.push_back(
+          {mesh->WorldXfm().pos.x, mesh->GetMat() ? mesh->GetMat()->Alpha() : -1, mesh->GetZMode(), mesh->MinScreen()});
+    return Callback::Draw(drawable);
+  }
+
+  std::vector<Entry> entries;
+};
+
+TEST_F(Meshes, CountAtMostTheirVertexLimit) {
+  auto* mesh = Make<Mesh>("mesh");
+  mesh->Verts().resize(10);
+  const struct { int maxVerts, drawn; } cases[] = {{-1, 10}, {4, 4}, {12, 10}, {0, 0}};
+  for (const auto& c : cases) {
+    mesh->SetMaxVerts(c.maxVerts);
+    EXPECT_EQ(mesh->NumVerts(), c.drawn) << c.maxVerts;
+  }
+  auto* sharer = Make<Mesh>("sharer");
+  sharer->SetVertsOwner(mesh);
+  sharer->SetMaxVerts(4);
+  EXPECT_EQ(sharer->NumVerts(), 4) << "the limit is the sharer's own, the vertices its owner's";
+}
+
+TEST_F(Meshes, BlursDrawFadingCopiesWhereTheSourceStoodAndPutEverythingBack) {
+  auto* mesh = Make<Mesh>("mesh");
+  mesh->SetMat(Make<Mat>("mat"));
+  mesh->SetZMode(Mesh::ZMode::ZReadWrite, Mesh::ZFunc::LessEqual);
+  DrawLog log;
+  mesh->SetCallback(&log);
+  auto* blur = Make<Blur>("blur");
+  blur->SetMesh(mesh);
+  blur->SetLength(2);
+  blur->SetFalloff(0.5f);
+
+  const auto drawAt = [&](float x) {
+    log.entries.clear();
+    mesh->SetLocalPos({x, 0, 0});
+    mesh->UpdateWorldXfm();
+    blur->Draw();
+    EXPECT_EQ(mesh->WorldXfm().pos.x, x) << "the source is put back";
+    EXPECT_EQ(mesh->LocalXfm().pos.x, x);
+    EXPECT_EQ(mesh->GetMat()->Alpha(), 1) << "and so is its alpha";
+    EXPECT_EQ(mesh->GetZMode(), Mesh::ZMode::ZReadWrite);
+    EXPECT_EQ(mesh->GetZFunc(), Mesh::ZFunc::LessEqual);
+    return log.entries;
+  };
+  const auto expectDraws = [](const std::vector<DrawLog::Entry>& drawn,
+                              std::initializer_list<std::pair<float, float>> expected, const char* when) {
+    ASSERT_EQ(drawn.size(), expected.size()) << when;
+    size_t index = 0;
+    for (const auto& [x, alpha] : expected) {
+      EXPECT_EQ(drawn[index].x, x) << when << " " << index;
+      EXPECT_FLOAT_EQ(drawn[index].alpha, alpha) << when << " " << index;
+      const Mesh::ZMode zMode = index == 0 ? Mesh::ZMode::ZReadWrite : Mesh::ZMode::ZReadOnly;
+      EXPECT_EQ(drawn[index].zMode, zMode) << when << " " << index << ": copies test depth without writing it";
+      ++index;
+    }
+  };
+
+  expectDraws(drawAt(0), {{0, 1}}, "the first draw has no trail yet");
+  expectDraws(drawAt(1), {{1, 1}, {0, 0.25f}}, "one sample");
+  expectDraws(drawAt(2), {{2, 1}, {1, 0.25f}, {0, 0}}, "a full trail");
+  expectDraws(drawAt(2), {{2, 1}, {1, 0}}, "a copy where the source stands is left out, the oldest gave way");
+  expectDraws(drawAt(3), {{3, 1}, {2, 0.25f}, {2, 0}}, "a source that stood still was sampled twice");
+
+  // At two draws a sample the trail grows every second draw, up to its length.
+  blur->SetRate(2);
+  blur->SetLength(3);
+  size_t longest = 0;
+  for (int draw = 0; draw < 12; ++draw) longest = std::max(longest, drawAt(static_cast<float>(10 + draw)).size() - 1);
+  EXPECT_EQ(longest, 3u);
+  blur->SetLength(0);
+  EXPECT_EQ(drawAt(30).size(), 1u) << "without a length only the source is drawn";
+}
+
+TEST_F(Meshes, MultiMeshesDrawTheirMeshAtEachPlaceAtFullDetail) {
+  auto* mesh = Make<Mesh>("mesh");
+  auto* coarse = Make<Mesh>("coarse");
+  mesh->SetNext(coarse, 5);
+  mesh->SetLocalPos({7, 0, 0});
+  mesh->UpdateWorldXfm();
+  DrawLog log;
+  mesh->SetCallback(&log);
+  auto* multi = Make<MultiMesh>("multi");
+  EXPECT_TRUE(multi->DrawShowing()) << "without a mesh there is nothing to draw";
+  multi->SetMesh(mesh);
+  EXPECT_TRUE(multi->DrawShowing());
+  EXPECT_TRUE(log.entries.empty()) << "an empty list draws nothing";
+
+  for (const float x : {1.0f, 2.0f, 3.0f}) multi->Transforms().push_back({{}, {x, 0, 0}});
+  multi->Draw();
+  ASSERT_EQ(log.entries.size(), 3u);
+  for (size_t index = 0; index < 3; ++index) {
+    EXPECT_EQ(log.entries[index].x, static_cast<float>(index + 1)) << index;
+    EXPECT_EQ(log.entries[index].minScreen, 0) << "no coarser mesh stands in";
+  }
+  EXPECT_EQ(mesh->MinScreen(), 5);
+  EXPECT_EQ(mesh->Next(), coarse);
+  EXPECT_EQ(mesh->WorldXfm().pos.x, 7);
+  EXPECT_EQ(mesh->LocalXfm().pos.x, 7);
+}
 
 TEST_F(Meshes, ShareVerticesUntilTheirOwnerGoes) {
   auto* owner = Make<Mesh>("a");

@@ -50,6 +50,57 @@ TEST_F(Particles, LiveTheirLifeAndFadeToTheirEndColour) {
   EXPECT_EQ(system->NumActiveParticles(), 0);
 }
 
+TEST_F(Particles, TakeAndGiveBackTheRecordsOfOnePoolAmongItsSharers) {
+  auto* owner = Make<ParticleSys>("owner");
+  std::vector<Particle*> taken;
+  while (Particle* particle = owner->AllocParticle()) taken.push_back(particle);
+  EXPECT_EQ(taken.size(), 10u) << "a new system has ten records";
+  EXPECT_EQ(owner->NumActiveParticles(), 10);
+  EXPECT_EQ(owner->FirstParticle(), taken.back()) << "the newest stands first";
+
+  EXPECT_EQ(owner->FreeParticle(nullptr), nullptr);
+  EXPECT_EQ(owner->FreeParticle(taken[9]), taken[8]) << "freeing answers the one that followed";
+  EXPECT_EQ(owner->FreeParticle(taken[5]), taken[4]);
+  EXPECT_EQ(owner->FirstParticle(), taken[8]);
+  EXPECT_EQ(owner->NumActiveParticles(), 8);
+  EXPECT_EQ(owner->FreeParticle(taken[5]), nullptr);
+  EXPECT_EQ(owner->NumActiveParticles(), 8) << "a record freed twice changes nothing";
+  EXPECT_EQ(owner->AllocParticle(), taken[5]) << "the last record freed is the first taken again";
+  owner->FreeAllParticles();
+  EXPECT_EQ(owner->NumActiveParticles(), 0);
+
+  auto* left = Make<ParticleSys>("left");
+  auto* right = Make<ParticleSys>("right");
+  left->SetParticlesOwner(owner);
+  right->SetParticlesOwner(owner);
+  EXPECT_EQ(left->NumParticles(), 10) << "a sharer counts its owner's records";
+  for (int count = 0; count < 4; ++count) ASSERT_TRUE(left->AllocParticle());
+  for (int count = 0; count < 6; ++count) ASSERT_TRUE(right->AllocParticle());
+  EXPECT_EQ(owner->AllocParticle(), nullptr) << "the sharers have taken the whole pool";
+  EXPECT_EQ(owner->NumActiveParticles(), 0);
+
+  right->SetNumParticles(3);
+  EXPECT_EQ(owner->NumParticles(), 3) << "a sharer resizes its owner's pool";
+  for (const ParticleSys* system : {owner, left, right}) EXPECT_EQ(system->NumActiveParticles(), 0);
+  for (int count = 0; count < 3; ++count) ASSERT_TRUE(left->AllocParticle());
+  EXPECT_EQ(right->AllocParticle(), nullptr);
+
+  // A copy owns records like its source's unless it is told to share them, and keeps its own line length.
+  auto* shared = Make<ParticleSys>("shared");
+  shared->SetLineLength(0);
+  shared->Copy(owner, ParticleSys::kCopySharePool);
+  EXPECT_EQ(shared->ParticlesOwner(), owner);
+  EXPECT_EQ(shared->LineLength(), 0);
+  auto* own = Make<ParticleSys>("own");
+  own->Copy(owner, 0);
+  EXPECT_EQ(own->ParticlesOwner(), own);
+  EXPECT_EQ(own->NumParticles(), 3);
+  for (const auto& [length, stored] : {std::pair{5, 1}, {1, 1}, {0, 0}}) {
+    own->SetLineLength(length);
+    EXPECT_EQ(own->LineLength(), stored) << length;
+  }
+}
+
 TEST_F(Particles, NewPoolsKeepOrCopyTheRecordsAndFreeThemAll) {
   const auto takeAll = [](ParticleSys* system) {
     std::vector<float> xs;
