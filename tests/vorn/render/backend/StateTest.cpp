@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <bit>
+
+#include "host/gfx/Packet.h"
 #include "host/gfx/StandardProgram.h"
 #include "tests/vorn/render/backend/ConsoleScene.h"
 #include "vorn/render/backend/PsCam.h"
@@ -158,6 +161,54 @@ TEST_F(ConsoleState, FogFactorsAndLightsComeFromTheEnvironmentDrawnLast) {
   Rnd::PsMat::Reset();
   Rnd::PsMat::Select(*mat);
   EXPECT_EQ(Rnd::PsEnviron::SelectLight(light, ambient, diffuse, {}, nullptr), gfx::program::kUnlit);
+}
+
+TEST_F(ConsoleState, MeshAndLineBlocksCarryThePassInTheirTagsAndScales) {
+  const struct {
+    bool textured, flat, alphaBlend, fog;
+    uint64_t trianglePrim, fanPrim;
+    int triangleRegisters;
+    uint64_t triangleRegs, fanRegs;
+    float colourScale;
+    uint64_t linePrim;
+  } cases[] = {{false, false, false, false, 0x0B, 0x0D, 6, 0x414141, 0x41F, 254, 0x81},
+               {true, true, true, true, 0x73, 0x75, 9, 0x412412412, 0x412, 127, 0xA1}};
+  auto* environ = Make<Rnd::Environ>("env");
+  for (const auto& c : cases) {
+    // A frame starts with the default camera, environment and material state.
+    mPs.SwapBuffers();
+    mPs.BeginFrame();
+    environ->SetFog(
+        {.start = 10, .end = 110, .mode = c.fog ? Rnd::Environ::FogMode::PixelExp2 : Rnd::Environ::FogMode::None});
+    environ->DrawShowing();
+    Rnd::PsMat::Reset();
+    Rnd::PsMat::State& state = Rnd::PsMat::GetState();
+    state.textured = c.textured;
+    state.flat = c.flat;
+    state.alphaBlend = c.alphaBlend;
+
+    const gfx::Quadword* mesh = mPs.Append(0).data();
+    EXPECT_EQ(Rnd::PsCam::WriteMeshBlock({}, {{}, 1}), gfx::program::kUnlit);
+    const gfx::Quadword* line = mPs.Append(0).data();
+    Rnd::PsCam::WriteLineBlock({}, {1, 0.5f, 0, 1});
+    EXPECT_EQ(mesh[0].word[3], 0x6C128000u) << "UNPACK V4-32 of 18 quadwords at 0, relative";
+    const gfx::GifTag triangles = gfx::GifTag::Decode(mesh[1 + 11]), fan = gfx::GifTag::Decode(mesh[1 + 12]);
+    EXPECT_EQ(triangles.prim, c.trianglePrim);
+    EXPECT_EQ(triangles.nreg, c.triangleRegisters);
+    EXPECT_EQ(triangles.regs, c.triangleRegs);
+    EXPECT_TRUE(triangles.eop && triangles.pre);
+    EXPECT_EQ(fan.prim, c.fanPrim);
+    EXPECT_EQ(fan.nreg, 3);
+    EXPECT_EQ(fan.regs, c.fanRegs);
+    EXPECT_THAT(mesh[1 + 5].word,
+                testing::ElementsAre(std::bit_cast<uint32_t>(c.colourScale), std::bit_cast<uint32_t>(c.colourScale),
+                                     std::bit_cast<uint32_t>(c.colourScale), std::bit_cast<uint32_t>(128.0f)));
+    EXPECT_EQ(line[0].word[3], 0x6C088000u);
+    EXPECT_EQ(gfx::GifTag::Decode(line[1 + 4]).prim, c.linePrim);
+    EXPECT_THAT(line[1 + 7].word, testing::ElementsAre(255, 127, 0, 128));
+    mPs.CloseTags();
+    mPs.EndFrame(false);
+  }
 }
 
 TEST_F(ConsoleState, AFullScreenCameraSetsTheGuardBandScissorAndScreen) {

@@ -199,6 +199,56 @@ TEST_F(SceneGraph, OlderTransformRecordsConvertOrKeepTheirConstraint) {
   }
 }
 
+/// A view that enters itself, with the query's x, before it hands the query on.
+class HitView : public View {
+ public:
+  explicit HitView(const char* name) : Object(ZuStr(name)), View(ZuStr(name)) {}
+
+  void Collide(const Segment& segment, HitList& hits) override {
+    hits.push_back({this, segment.end.x});
+    View::Collide(segment, hits);
+  }
+  void CollideScreen(const Vector2& point, HitList& hits) override {
+    hits.push_back({this, point.x});
+    View::CollideScreen(point, hits);
+  }
+};
+
+TEST_F(SceneGraph, QueriesReachTheCollidesListInOrderAndACopyKeepsItsOwnList) {
+  View *root = Make("root"), *copy = Make("copy");
+  auto *a = new HitView("a"), *b = new HitView("b"), *inner = new HitView("inner");
+  root->AddCollide(a);
+  root->AddCollide(b);
+  a->AddCollide(inner);
+  root->AddCollide(a);
+  EXPECT_EQ(TakeNotices(), "a already in root\n");
+  EXPECT_EQ(inner->CollideParent(), a);
+
+  HitList hits;
+  root->Collide({{0, 0, 0}, {7, 0, 0}}, hits);
+  root->CollideScreen({0.25f, 0.5f}, hits);
+  std::vector<Collideable*> found;
+  std::vector<float> values;
+  for (const Hit& hit : hits) {
+    found.push_back(hit.collideable);
+    values.push_back(hit.value);
+  }
+  EXPECT_EQ(Names(found), "a inner b a inner b ");
+  EXPECT_EQ(values, (std::vector<float>{7, 7, 7, 0.25f, 0.25f, 0.25f}));
+  HitList none;
+  copy->Collide({{0, 0, 0}, {7, 0, 0}}, none);
+  EXPECT_TRUE(none.empty());
+
+  copy->AddCollide(b);
+  copy->Copy(root, 0);
+  EXPECT_EQ(Names(copy->Collides()) + "/ " + Names(b->References()), "b / root copy ");
+  copy->Copy(root, kCopyChildren);
+  EXPECT_EQ(Names(copy->Collides()) + "/ " + Names(b->References()), "a b / root copy ");
+
+  delete a;
+  EXPECT_EQ(Names(root->Collides()) + "/ " + Names(copy->Collides()), "b / b ");
+}
+
 TEST_F(SceneGraph, ViewsReadOldCameraNamesAndStandInsSaveWholeViews) {
   View* source = Make("source");
   source->SetLocalPos({0, 3, 0});
