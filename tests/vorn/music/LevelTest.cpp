@@ -4,6 +4,7 @@
 #include "vorn/core/BootConfig.h"
 #include "vorn/core/ExprId.h"
 #include "vorn/core/ExprTable.h"
+#include "vorn/music/level/BarSequencer.h"
 #include "vorn/music/level/LevelConverter.h"
 #include "vorn/music/level/Quantizer.h"
 #include "vorn/platform/file/SysFile.h"
@@ -229,6 +230,44 @@ TEST_F(Levels, TracksKeepTheOrderOfOneTickAndReplaceChordsAndRiffSetsSetThere) {
   EXPECT_EQ(track.RiffAt(300, 0), nullptr);
   EXPECT_EQ(track.RiffAt(3 * 1920, 2)->GetId(), 2);
   EXPECT_FALSE(track.RiffAt(99, 0) || track.RiffAt(300, 4));
+}
+
+TEST_F(Levels, ABarSequencerPlaysEachBarOnTimeAndStoppingEndsTheBarsToCome) {
+  TrackData& track = *mLevel.emplace(1).GetTrack(0);
+  ASSERT_GE(mLevel->GetSongLength(), 3);
+  track.AddMidi(1920, 0x90, 60, 90);
+  track.AddMidi(1920, 0xB0, 7, 100);
+  track.AddMidi(1920 + 480, 0x80, 60, 0);
+  track.AddMidi(2 * 1920, 0x90, 62, 90);
+
+  // The clock's tick when a message arrives, its stamp and its status.
+  struct Stamps : MsgSink {
+    explicit Stamps(const Sch::TickClock& clock) : clock(clock) {}
+    void OnMsg(Message& message) override {
+      const auto& midi = *message.As<StdMidiMsg>();
+      heard.push_back({clock.GetTick(), midi.time, midi.status, midi.data1});
+    }
+    const Sch::TickClock& clock;
+    std::vector<std::array<int, 4>> heard;
+  } running(mClock), stopped(mClock);
+  const auto bars = MakeRef<BarSequencer>(&mClock, &track, &running, true);
+  const auto stops = MakeRef<BarSequencer>(&mClock, &track, &stopped, true);
+  At(1920, [&] {
+    bars->Start();
+    stops->Start();
+    EXPECT_EQ(running.heard.size(), 2u) << "the events at the bar's first tick are sent at once";
+  });
+  At(2000, [&] { stops->Stop(); });
+  RunTo(4000);
+  bars->Stop();
+
+  using Heard = std::array<int, 4>;
+  const std::vector<Heard> firstBar = {{1920, 1920, 0x90, 60}, {1920, 1920, 0xB0, 7}, {2400, 2400, 0x80, 60}};
+  EXPECT_EQ(stopped.heard, firstBar) << "the bar that has begun plays on";
+  std::vector<Heard> bothBars = firstBar;
+  bothBars.push_back({3840, 3840, 0x90, 62});
+  EXPECT_EQ(running.heard, bothBars);
+  EXPECT_EQ(mScheduler.Count(), 0);
 }
 
 TEST_F(Levels, OnlyANormalGameSingsVocalTracksAsCatchTracks) {

@@ -78,6 +78,33 @@ TEST_F(BankLoading, ABankThatCannotBeLoadedIsReportedEachTimeAndNeverOpened) {
   }
 }
 
+TEST_F(BankLoading, RepeatedProgramsAndBankSelectsStayOutOfTheMidiStream) {
+  for (int i = 0; i < 2; ++i) {
+    SoundSendMidi(0xC3, 5, 0);
+    SoundSendMidi(0xB3, 0x20, 2);
+  }
+  SoundSendMidi(0xC4, 5, 0);
+  SoundSendMidi(0xB3, 0x20, 3);
+  SoundSendMidi(0x93, 60, 100);
+  SoundDriverUpdate();
+  SoundSendMidi(0xC3, 5, 0);
+  SoundSendMidi(0xC3, 6, 0);
+  SoundDriverUpdate();
+  SoundDriverUpdate();
+  test::RunFor(1ms);
+
+  // Each shipment goes into the next of the area's two blocks: a count after the capacity, then the bytes.
+  const auto shipped = [&](size_t block) {
+    host::ByteReader in(mArea.Span().subspan(block * sreq::MidiBlock::kSize, sreq::MidiBlock::kSize));
+    EXPECT_EQ(in.U32(), sreq::MidiBlock::kSize);
+    const uint32_t count = in.U32();
+    const host::ByteView bytes = in.Take(count);
+    return std::vector<int>(bytes.begin(), bytes.end());
+  };
+  EXPECT_THAT(shipped(0), ElementsAre(0xC0, 0, 0xC3, 5, 0xB3, 0x20, 2, 0xC4, 5, 0xB3, 0x20, 3, 0x93, 60, 100));
+  EXPECT_THAT(shipped(1), ElementsAre(0xC3, 6)) << "an unchanged program is dropped, and an empty stream not shipped";
+}
+
 TEST_F(BankLoading, UnloadingCancelsTheReads) {
   SoundLoadBank("a.body", "a.head", 15, BankKind::Menu);
   SoundUnloadBanks();

@@ -52,6 +52,9 @@ class MemcardTask : public MemcardCBHandler {
   int TaskId() const { return mTaskId; }
   int PortCode() const { return mPortCode; }
   MemcardUser* User() const { return mUser; }
+  /// Where the task stands, in a code of its own kind; 0 until it records one.
+  void SetStep(int step) { mStepCode = step; }
+  int StepCode() const { return mStepCode; }
 
  protected:
   /// Withdraws the task's waiting operations and finishes with `result`.
@@ -64,6 +67,7 @@ class MemcardTask : public MemcardCBHandler {
   int mPortCode;
   State mState = State::Queued;
   int mResult = kMcOk;
+  int mStepCode = 0;
 };
 
 /// A task that opens one file at a time and moves its data with one transfer that is queued with the file's close.
