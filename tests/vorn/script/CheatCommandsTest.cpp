@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <functional>
 
 #include "host/modules/Loader.h"
 #include "tests/support/vorn/VornTest.h"
@@ -9,6 +10,7 @@
 #include "vorn/game/GameParams.h"
 #include "vorn/game/GlobalSettings.h"
 #include "vorn/menu/MetaGameWorld.h"
+#include "vorn/menu/framework/MetMenuInput.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreen.h"
 #include "vorn/music/synth/SoundEffects.h"
@@ -73,6 +75,12 @@ class TitleCheats : public test::VornTest {
     MemcardFrontEnd::Get().Update();
   }
 
+  /// Frames until `done` holds; false after a minute of them.
+  bool Until(const std::function<bool()>& done) {
+    for (int frame = 0; frame < 3600 && !done(); ++frame) Frame();
+    return done();
+  }
+
   MetRenderer* menus = nullptr;
   GlobalSettings* settings = nullptr;
   CheatEars ears;
@@ -88,8 +96,7 @@ TEST_F(TitleCheats, TheTitleCodesAnswerOnlyAtTheTitleScreen) {
   EXPECT_EQ(settings->options.expansionPack, 0);
   EXPECT_EQ(Eval("powerup_switches"), "0");
 
-  for (int frame = 0; frame < 6000 && !menus->IsAtLogoScreen(); ++frame) Frame();
-  ASSERT_TRUE(menus->IsAtLogoScreen());
+  ASSERT_TRUE(Until([&] { return menus->IsAtLogoScreen(); }));
   ScriptExecString("zu.enable_team_vorns(); zu.enable_team_vorns(1, 2)");
   EXPECT_TRUE(settings->teamVornsEnabled) << "set, not toggled";
   ScriptExecString("zu.do_expansion_pack_toggle_cheat()");
@@ -105,6 +112,20 @@ TEST_F(TitleCheats, TheTitleCodesAnswerOnlyAtTheTitleScreen) {
   ScriptExecString("zu.do_arena_state_cycle_cheat(); zu.do_powerup_cheat('any', 3)");
   EXPECT_EQ(ears.Take(), 2);
   SetPlayWinSequence(0);
+
+  // Away from the title screen the expansion code unlocks the stages instead, which the main menu acts on.
+  MetScreen* title = MetScreen::FindScreen("MetLogoScreen");
+  ASSERT_TRUE(Until([&] { return title->IsActive() && menus->GetInputEnabled() && !menus->IsFading(); }));
+  for (const float value : {1.0f, 0.0f}) {
+    TheApp().GetMetaGameWorld()->OnControllerEvent(InputDevice::Joy, 1, MetJoy::kStart, value);
+    Frame();
+  }
+  MetScreen* main = MetScreen::FindScreen("MetMainScreen");
+  ASSERT_TRUE(Until([&] { return menus->GetFocusScreen() == main && main->IsActive() && menus->GetInputEnabled(); }));
+  ears.Take();
+  ScriptExecString("zu.do_expansion_pack_toggle_cheat()");
+  EXPECT_EQ(settings->options.expansionPack, 0);
+  EXPECT_EQ(ears.Take(), 1) << "the main menu's own sound for the unlock; the code adds none";
 }
 
 }  // namespace
