@@ -520,6 +520,36 @@ TEST_F(GameFlow, ScriptsFreezeAndGiveJuiceAndOpenTracks) {
   for (const auto& [call, answer] : outside) EXPECT_EQ(Eval(call), answer) << call;
 }
 
+TEST_F(GameFlow, ScriptsHandOutPowerupsOpenEveryTrackAndStopTheGameWhenItPlays) {
+  StartSolo();
+  ASSERT_FALSE(World()->IsPlaying()) << "the count-in comes first";
+  Player& player = *World()->GetPlayers().front();
+  const auto& held = dynamic_cast<const SinglePowerupCollection&>(*World()->GetLocalPlayers().front()->GetPowerups());
+  const std::string controller = std::to_string(player.GetController());
+  EXPECT_EQ(Eval("zu.add_powerup(" + controller + ", 4)"), "None");
+  EXPECT_EQ(held.GetType(), static_cast<int>(PowerupType::Bumper));
+  EXPECT_EQ(Eval("zu.add_powerup(7, 1)"), "None");
+  EXPECT_EQ(held.GetType(), static_cast<int>(PowerupType::Bumper)) << "no player answers 7";
+
+  EnableMgr& enables = *World()->GetGamer()->GetTrackEnableMgr();
+  const int tracks = World()->GetLevelData()->GetNumTracks();
+  const auto enabled = [&] {
+    int count = 0;
+    for (int t = 0; t < tracks; ++t) count += enables.IsTrackEnabled(t, 5);
+    return count;
+  };
+  ASSERT_LT(enabled(), tracks);
+  EXPECT_EQ(Eval("zu.do_enable_all_tracks_cheat()"), "None");
+  EXPECT_EQ(enabled(), tracks);
+  EXPECT_TRUE(World()->GetGamer()->IsAssisted());
+
+  EXPECT_EQ(Eval("zu.stop_game()"), "None");
+  while (World() && !World()->IsPlaying()) Step();
+  ASSERT_NE(World(), nullptr);
+  for (int step = 0; step < 4 && World() && World()->IsPlaying(); ++step) Step();
+  EXPECT_TRUE(!World() || World()->GetState() >= GrooveWorld::State::Ending) << "the request waits for play, no longer";
+}
+
 TEST_F(GameFlow, AGameWonWithHelpIsWonButAssisted) {
   const std::pair<const char*, bool> cases[] = {
       {"zu.cheat_win()", false},

@@ -236,6 +236,16 @@ TEST_F(Muse, ScriptsPlayNotes) {
   EXPECT_EQ(mSynth.heard.back(), (Heard{0, 0x8F, 60, 0}));
   EXPECT_EQ(Eval("zu.midi('play', 'fx', 60, 100, 0)"), "TypeError: requires 6 args");
   EXPECT_EQ(Eval("zu.synth_cmd()"), "TypeError: wrong # args for synth_cmd");
+  mSynth.Take();
+  EXPECT_EQ(Eval("zu.midi('bank_swap', 'voice', 3, 0, 0, 0)"), "None");
+  EXPECT_THAT(mSynth.Take(), IsEmpty()) << "a bank swap moves the bank movie only";
+  TakeText();
+  EXPECT_EQ(Eval("zu.synth_cmd(7, 'ignored')"), "None");
+  EXPECT_EQ(TakeText(), "Unrecognized synth cmd 7\n");
+  EXPECT_EQ(Eval("zu.stop_all_midi(1, 2, 3)"), "None");
+  const std::vector<Heard> reset = mSynth.Take();
+  ASSERT_EQ(reset.size(), 16u);
+  for (int channel = 0; channel < 16; ++channel) EXPECT_EQ(reset[channel], (Heard{0, 0xB0 + channel, 123, 0}));
   SetSoundSynth(nullptr);
 }
 

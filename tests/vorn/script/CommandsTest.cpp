@@ -1,8 +1,13 @@
+#include <gmock/gmock.h>
+
 #include "host/disc/FileService.h"
 #include "host/modules/Loader.h"
+#include "tests/support/vorn/QuietGameManager.h"
 #include "tests/support/vorn/VornTest.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/time/Clock.h"
+#include "vorn/core/time/Scheduler.h"
+#include "vorn/core/time/Timer.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/platform/gfx/Ps.h"
 #include "vorn/render/image/ACanvas.h"
@@ -11,6 +16,8 @@
 #include "vorn/script/ScriptSong.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 /// A song of two bars that repeat.
 struct TwoBars : ScriptSong {
@@ -45,6 +52,21 @@ TEST_F(Commands, PostedScriptsRunAtTheirTicksUnlessCancelled) {
   EXPECT_EQ(Eval("log, zu.clock('song_bar'), zu.killsch()"), "([480, 960], 1, None)");
   Step(2000);
   EXPECT_EQ(Eval("log, zu.clock('song_bar')"), "([480, 960], 0)");
+}
+
+TEST_F(Commands, PausedMusicTimeMovesOnlyByItsSteps) {
+  const Timer& timer = TheApp().GetScheduler()->GetTimer();
+  ScriptExecString("zu.clock('pause', 'and more')");
+  const Sch::Time paused = timer.Now();
+  test::RunFor(50ms);
+  EXPECT_EQ(timer.Now(), paused);
+  ScriptExecString("zu.clock('step', 100)");
+  test::RunFor(50ms);
+  EXPECT_EQ(timer.Now(), paused + 100 * Sch::kMillisecond);
+  EXPECT_FALSE(timer.IsRunning());
+  ScriptExecString("zu.clock('start')");
+  test::RunFor(30ms);
+  EXPECT_EQ(timer.Now(), paused + 130 * Sch::kMillisecond);
 }
 
 TEST_F(Commands, TheClockAnswersAndRefusesWhatItCannotDo) {
@@ -95,6 +117,43 @@ TEST_F(Commands, GameCommandsCheckTheirArgumentsAndNeedAGame) {
   EXPECT_EQ(Eval("zu.do_win_sequence_cheat()"), "None");
   EXPECT_EQ(GetPlayWinSequence(), 1);
   SetPlayWinSequence(0);
+}
+
+/// Notes down what the scripts ask of the game manager.
+struct Recorder : test::QuietGameManager {
+  static std::unique_ptr<GameManager> Create() { return std::make_unique<Recorder>(); }
+  void StartRecording() override { asked.push_back("record"); }
+  void StartPlayback(const ZuStr& file, bool ignoreAutoexec) override {
+    asked.push_back(std::string("play ") + file.c_str() + (ignoreAutoexec ? " without autoexec" : ""));
+  }
+  static inline std::vector<std::string> asked;
+};
+
+class Replays : public test::VornTest {
+ protected:
+  Replays() {
+    StartPython("");
+    host::LoadModule("ezmidi.irx");
+    TheApp().Create(Recorder::Create);
+    Recorder::asked.clear();
+  }
+  ~Replays() override { TheApp().Destroy(); }
+};
+
+TEST_F(Replays, TheSecondArgumentAloneSkipsTheStartUpFunction) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"zu.capture(1, 'x')", "None"},
+      {"zu.recreate('rec.bin')", "None"},
+      {"zu.recreate('rec.bin', 0)", "None"},
+      {"zu.recreate('rec.bin', 1, 2)", "None"},
+      {"zu.recreate()", "TypeError: requres arg: filename [ignore-autoexec]"},
+      {"zu.recreate(5)", "TypeError: CXX: type error."},
+      {"zu.stop_game(1)", "TypeError: requires 0 args"},
+      {"zu.stop_game()", "None"},
+  };
+  for (const auto& [call, answer] : cases) EXPECT_EQ(Eval(call), answer) << call;
+  EXPECT_THAT(Recorder::asked,
+              testing::ElementsAre("record", "play rec.bin", "play rec.bin without autoexec", "play rec.bin"));
 }
 
 TEST_F(Commands, ScreenDumpsAreNumberedAndShowTheFrame) {

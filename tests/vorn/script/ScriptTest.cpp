@@ -7,6 +7,7 @@
 #include "vorn/script/AlbumCache.h"
 #include "vorn/script/PyShell.h"
 #include "vorn/script/ScriptEval.h"
+#include "vorn/script/ScriptObject.h"
 #include "vorn/script/ZuModule.h"
 
 namespace {
@@ -86,9 +87,26 @@ TEST_F(Script, ConvertsResultsAndStopsOnTheWrongKind) {
   ScriptEvalIntList(numbers, Expr("[1, 2.5, True]"));
   EXPECT_THAT(numbers, ElementsAre(1, 2, 1));
 
+  EXPECT_TRUE(ScriptEvalBool(Expr("7.9")));
+  EXPECT_FALSE(ScriptEvalBool(Expr("0.5")));
+  ScriptEvalStringList(texts, Expr("'xy'"));
+  EXPECT_THAT(texts, ElementsAre("x", "y")) << "a string is a sequence of its characters";
+  ScriptEvalIntList(numbers, Expr("[]"));
+  EXPECT_THAT(numbers, testing::IsEmpty());
+
   EXPECT_EQ(HaltMessage([] { ScriptEvalString(Expr("None")); }), "None does not evaluate to a ZuStr");
   EXPECT_EQ(HaltMessage([] { ScriptEvalInt(Expr("[]")); }), "[] does not evaluate to an int");
   EXPECT_EQ(HaltMessage([&] { ScriptEvalIntList(numbers, Expr("5")); }), "5 does not evaluate to a sequence");
+}
+
+TEST_F(Script, TheShellStartsOnceAndAnswersByMode) {
+  StartPython("runs = globals().get('runs', 0) + 1\ndef triple(n): return 3 * n");
+  PyShell::Create();
+  EXPECT_EQ(Eval("runs"), "1");
+  EXPECT_EQ(PyToInt(PyShell::Get().Run("triple(1)", PyShell::Mode::Expression)), 3);
+  EXPECT_TRUE(PyShell::Get().Run("triple(1)", PyShell::Mode::Statements).isNone());
+  EXPECT_TRUE(PyShell::Get().Run("", PyShell::Mode::Statements).isNone());
+  EXPECT_THAT(HaltMessage([] { PyShell::Get().Run("", PyShell::Mode::Expression); }), HasSubstr("SyntaxError"));
 }
 
 TEST_F(Script, NoArgumentCanRunCode) {
