@@ -11,10 +11,11 @@ int32_t Rand::Next() {
   return static_cast<int32_t>(draw);
 }
 
+// In 32-bit arithmetic that wraps, as recorded games expect: a span wider than 2^31 turns negative.
 int32_t Rand::Range(int32_t low, int32_t high) {
-  const int64_t span = int64_t{high} - low;
+  const auto span = static_cast<int32_t>(static_cast<uint32_t>(high) - static_cast<uint32_t>(low));
   const int32_t draw = Next();
-  return span == 0 ? low : static_cast<int32_t>(low + draw % span);
+  return span == 0 ? low : static_cast<int32_t>(static_cast<uint32_t>(low) + static_cast<uint32_t>(draw % span));
 }
 
 float Rand::Unit() { return static_cast<float>(Next() & 0xFFFF) / 65536.0f; }

@@ -41,7 +41,10 @@ char ZuStr::operator[](int i) const {
   return c_str()[i];
 }
 
-int ZuStr::Find(char character, int pos) const { return ToIndex(mText.find(character, ToCount(pos))); }
+// The terminator is never found, and neither is a zero byte that a caller left inside the text.
+int ZuStr::Find(char character, int pos) const {
+  return character == '\0' ? kNotFound : ToIndex(mText.find(character, ToCount(pos)));
+}
 
 int ZuStr::Find(const char* text) const { return text ? ToIndex(mText.find(text)) : kNotFound; }
 

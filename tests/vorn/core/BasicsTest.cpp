@@ -33,6 +33,10 @@ TEST_F(Core, StringsEditThemselvesAndRefuseBadPositions) {
   EXPECT_LT(text, ZuStr("\xE9"));
   EXPECT_THAT(HaltMessage([&] { text[5]; }), HasSubstr("\"i <= mLen\""));
   EXPECT_THAT(HaltMessage([&] { ZuStr(text, -1); }), HasSubstr("\"pos <= mLen\""));
+  // Zero bytes that the caller has yet to fill are not found either.
+  ZuStr blank;
+  blank.Allocate(3);
+  EXPECT_EQ(blank.Find('\0'), -1);
 }
 
 TEST_F(Core, PrintersEndTheirLinesAndFormattingIsBounded) {
@@ -154,6 +158,15 @@ TEST(Rand, KeepsTheSequenceThatRecordingsDependOn) {
     EXPECT_EQ(rand.Range(5, 6), 5);
     const float unit = rand.Unit();
     EXPECT_TRUE(unit >= 0.0f && unit < 1.0f);
+  }
+
+  // A span beyond 32 bits wraps, as the games that were recorded with it expect.
+  constexpr int32_t kLow = -2'000'000'000;
+  constexpr int32_t kWrappedSpan = 294'967'296;
+  for (int i = 0; i < 20; ++i) {
+    Rand copy = rand;
+    const int32_t draw = copy.Next();
+    EXPECT_EQ(rand.Range(kLow, 2'000'000'000), kLow + draw % kWrappedSpan);
   }
 
   QuickRandSeed(1);

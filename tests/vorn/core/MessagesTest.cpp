@@ -5,6 +5,7 @@
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/core/msg/MessageRegistry.h"
 #include "vorn/core/msg/MusicMsgs.h"
+#include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/core/msg/TrackMsgs.h"
 #include "vorn/core/stream/MemStream.h"
 
@@ -73,6 +74,55 @@ TEST_F(Messages, PrintTheirFields) {
   EXPECT_EQ(Printed(NowBarMsg()), "{NowBarMsg [no-player]}");
   EXPECT_EQ(Printed(SustainNoteMsg(0, 65)), "{SustainNoteMsg 1:1:0tk A}");
   EXPECT_EQ(Printed(InternetConnectAttemptMsg(true, InternetMsg::kSuccess)), "{InternetConnectAttemptMsg 1}");
+  EXPECT_EQ(Printed(SeekerMsg(nullptr, false)), "{SeekerMsg  (off)}");
+  EXPECT_EQ(Printed(DisplayPointerMsg(3, nullptr)), "{DisplayPointerMsg remove}");
+  EXPECT_EQ(Printed(StdMidiMsg(0x45, 60, 100)), "{StdMidiMsg [inf]tk  60 100 n5}");
+  EXPECT_EQ(Printed(MetNetBootedMsg(12)), "{MetNetBootedMsg Booted World ID: 12}");
+  EXPECT_EQ(Printed(*MessageRegistry::Create(MetNetReceiveShareMsg::kTypeId)), "{MetNetReceiveShareMsg sender:}");
+}
+
+TEST_F(Messages, ACloneOwnsItsText) {
+  TextMsg text("shown");
+  const auto copy = text.Clone();
+  copy->As<TextMsg>()->text += '!';
+  EXPECT_EQ(text.text, "shown");
+  InternetCombinationLoadMsg failed(false, InternetMsg::kConnectionError, "no carrier");
+  EXPECT_EQ(failed.Clone()->As<InternetCombinationLoadMsg>()->text, "no carrier");
+  EXPECT_TRUE(GSConnectResultMsg(0).Succeeded());
+  EXPECT_FALSE(GSConnectResultMsg(3).Succeeded());
+}
+
+/// Changes the list of the source that is sending to it.
+struct Rewirer : MsgSink {
+  Rewirer(char name, std::string& heard, MsgSource& source, MsgSink* add = nullptr, bool leave = false)
+      : name(name), heard(heard), source(source), add(add), leave(leave) {}
+
+  void OnMsg(Message&) override {
+    heard += name;
+    if (add) source.AddSink(add);
+    if (leave) source.RemoveSink(this);
+  }
+
+  char name;
+  std::string& heard;
+  MsgSource& source;
+  MsgSink* add;
+  bool leave;
+};
+
+TEST_F(Messages, ASendFollowsTheListAsHandlersChangeIt) {
+  MsgSource source;
+  std::string heard;
+  Rewirer late('d', heard, source);
+  Rewirer adder('a', heard, source, &late);
+  Rewirer leaver('b', heard, source, nullptr, /*leave=*/true);
+  Rewirer skipped('c', heard, source);
+  for (Rewirer* sink : {&adder, &leaver, &skipped}) source.AddSink(sink);
+  source.Send(GameOverMsg());
+  // The added sink is called at the end; the one behind the sink that left moves up and misses this send.
+  EXPECT_EQ(heard, "abd");
+  source.Send(GameOverMsg());
+  EXPECT_EQ(heard, "abdacd");
 }
 
 struct Listener : MsgSink {

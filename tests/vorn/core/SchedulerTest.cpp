@@ -143,9 +143,22 @@ TEST(TempoMap, RoundsUpAndKeepsTheTickOfAChange) {
   EXPECT_EQ(map.TimeToTick(1), 1);
   EXPECT_EQ(map.TimeToTick(1'041'666), 1);
   EXPECT_EQ(map.TimeToTick(1'041'667), 2);
+  // Before tick 0 the division truncates toward zero.
+  EXPECT_EQ(map.TimeToTick(-1), 0);
+  EXPECT_EQ(map.TimeToTick(-2 * 1'041'666), -1);
   EXPECT_TRUE(map.SetTempo(250'000, 480));
   EXPECT_FALSE(map.SetTempo(0, 0));
   EXPECT_EQ(map.TickToTime(960), 480 * 1'041'666 + 480 * 520'833);
+}
+
+TEST(Timer, CountsWholeMilliseconds) {
+  Timer timer;
+  timer.Stop();
+  timer.Set(2 * kMillisecond - 1);
+  EXPECT_EQ(timer.Now(), kMillisecond);
+  timer.Step(5);
+  EXPECT_EQ(timer.Now(), 6 * kMillisecond);
+  EXPECT_FALSE(timer.IsRunning());
 }
 
 TEST(Tick, PrintsAsBarBeatAndTick) {

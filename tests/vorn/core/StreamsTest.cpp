@@ -89,6 +89,12 @@ TEST_F(Streams, BitsArePackedLowestFirst) {
   EXPECT_EQ(in.Read(4), 14u);
   EXPECT_EQ(in.ReadSigned(6), -1);
   EXPECT_EQ(in.ReadSigned(6), 5);
+
+  // The sign is the highest of the field's bits.
+  uint8_t field[] = {0xE0, 0x07};  // 32, then 31
+  BitStream signedFields(field);
+  EXPECT_EQ(signedFields.ReadSigned(6), -32);
+  EXPECT_EQ(signedFields.ReadSigned(6), 31);
 }
 
 std::string Listing(ZuChunkReader& reader) {

@@ -188,6 +188,55 @@ TEST_F(GameFlow, ScriptsShowTextsInThePlayViewAndSwitchTheInputOfTheRunningGame)
   EXPECT_EQ(Eval("zu.input('jump', 0, 'rotR')"), "TypeError: bad first arg to input");
 }
 
+TEST_F(GameFlow, TheInputMapSendsAxesAlwaysButtonsOnPressAndMarksQuickErases) {
+  StartSolo("neon", 1, GameKind::Jam);
+  RunToTick(0);
+  InputMap& map = *World()->GetInputMap();
+  Listener input;
+  map.AddSink(&input);
+  constexpr int kFirstButton = 90;
+  const struct {
+    InputAction action;
+    int messageAtZero;  ///< 0 for none
+  } bindings[] = {{InputAction::Register, AxisRegisterMsg::kTypeId},
+                  {InputAction::AxisEffect, AxisFXMsg::kTypeId},
+                  {InputAction::PowerupX, AxisXPowMsg::kTypeId},
+                  {InputAction::PowerupY, AxisYPowMsg::kTypeId},
+                  {InputAction::Riff, StopRiffMsg::kTypeId},
+                  {InputAction::RotateLeft, 0},
+                  {InputAction::Loop, 0},
+                  {InputAction::Erase, 0}};
+  const auto event = [&](int binding, float value) {
+    map.Receive(RawControllerMsg(World()->GetClock().GetTick(),
+                                 ControllerEvent{InputDevice::Joy, 1, kFirstButton + binding, value}));
+  };
+  for (int i = 0; i < std::ssize(bindings); ++i) {
+    map.AddBinding(InputDevice::Joy, 1, kFirstButton + i, 0, bindings[i].action, 0);
+    input.heard.clear();
+    event(i, 0);
+    const std::vector<int> expected =
+        bindings[i].messageAtZero ? std::vector{bindings[i].messageAtZero} : std::vector<int>{};
+    std::vector<int> sent;
+    for (const Heard& heard : input.heard) sent.push_back(heard.type);
+    EXPECT_EQ(sent, expected) << i;
+  }
+
+  const int erase = std::ssize(bindings) - 1;
+  const auto repeats = [&] {
+    const auto erases = input.All(EraseMsg::kTypeId);
+    std::vector<bool> marks;
+    for (const Heard* heard : erases) marks.push_back(heard->message->As<EraseMsg>()->repeat);
+    return marks;
+  };
+  input.heard.clear();
+  event(erase, 1);
+  RunFor(300ms);
+  event(erase, 1);
+  RunFor(500ms);
+  event(erase, 1);
+  EXPECT_EQ(repeats(), (std::vector<bool>{false, true, false}));
+}
+
 TEST_F(GameFlow, TheEndSequenceFollowsTheFadeAndAnotherGameCanStart) {
   StartSolo();
   RunToTick(4000);

@@ -84,11 +84,14 @@ void StartUp() {
   RegisterSoundExprs();
 }
 
+/// The host's card and controller services need no closing, so what is left to end is the boot console.
+void ShutdownIopServices() { CloseBootConsole(); }
+
 void ShutDown() {
+  ShutdownIopServices();
   CloseArk();
   LoadingScene().reset();
   Ps::Device().Deinit();
-  CloseBootConsole();
 }
 
 }  // namespace
