@@ -10,6 +10,7 @@
 #include "host/net/Network.h"
 #include "tests/support/TestConsole.h"
 #include "vorn/online/RtComm.h"
+#include "vorn/online/RtKeyStore.h"
 #include "vorn/online/RtMemory.h"
 #include "vorn/online/RtRuntime.h"
 
@@ -233,7 +234,7 @@ TEST(Memory, GoesThroughTheHooksAndAlignsInsideTheRawBlock) {
   EXPECT_EQ(rt_memory_allocate_aligned(&none, 0, 16), 1);
   EXPECT_EQ(rt_memory_allocate_aligned(nullptr, 8, 16), 1);
   void* cell = nullptr;
-  rt_memory_free(&cell);
+  EXPECT_EQ(rt_memory_free(&cell), 0);
   EXPECT_EQ(gFreed, 4);
 
   JexSetMemoryHooks(nullptr, nullptr);
@@ -243,6 +244,38 @@ TEST(Memory, GoesThroughTheHooksAndAlignsInsideTheRawBlock) {
   EXPECT_EQ(cell, nullptr);
   EXPECT_EQ(gAsked.size(), 4u);
   EXPECT_EQ(gFreed, 4);
+}
+
+TEST(Memory, KeyContextsRingsAndHandlesComeFromTheHooks) {
+  test::TestConsole console;
+  gAsked.clear();
+  gFreed = 0;
+  JexSetMemoryHooks(
+      [](size_t size) -> void* {
+        gAsked.push_back(size);
+        return std::malloc(size);
+      },
+      [](void* block) {
+        ++gFreed;
+        std::free(block);
+      });
+  RtKeyContextCreate(7, 3, nullptr);
+  const size_t afterContext = gAsked.size();
+  EXPECT_GT(afterContext, 0u);
+  RtKeyContextDestroy(7);
+  EXPECT_EQ(gFreed, static_cast<int>(afterContext));
+
+  RtByteRing ring;
+  ASSERT_EQ(RtByteRingCreate(&ring, 300, nullptr), 0);
+  EXPECT_EQ(gAsked.back(), 300u);
+  RtByteRingFree(&ring);
+  EXPECT_EQ(gFreed, static_cast<int>(gAsked.size()));
+
+  JexSetMemoryHooks([](size_t) -> void* { return nullptr; }, nullptr);
+  RtCommHandle handle = 5;
+  EXPECT_EQ(RtCommOpen(&handle, nullptr, 0, nullptr), kRtCommNoMemory);
+  EXPECT_EQ(handle, 0u);
+  JexSetMemoryHooks(nullptr, nullptr);
 }
 
 }  // namespace
