@@ -187,6 +187,16 @@ TEST_F(Runtime, CountsTrafficWithItsHeadersAndChecksKinds) {
   }));
   ASSERT_EQ(RtCommGetStats(&stats), 0);
   EXPECT_EQ(stats.bytesReceived.count, 128u);
+
+  // The socket layer's record comes from the library's allocator as well: with room for the handle's record alone,
+  // no socket is made.
+  static int allowed;
+  allowed = 1;
+  JexSetMemoryHooks([](size_t size) -> void* { return allowed-- > 0 ? std::calloc(1, size) : nullptr; }, std::free);
+  RtCommHandle refused = 0;
+  EXPECT_EQ(RtCommOpen(&refused, nullptr, 47133, &datagram), kPsSockFailed);
+  EXPECT_EQ(refused, 0u);
+  JexSetMemoryHooks(nullptr, nullptr);
   for (const RtCommHandle handle : {a, b, stream, listener}) EXPECT_EQ(RtCommClose(handle), 0);
   EXPECT_EQ(RtCommTerm(), 0);
   EXPECT_EQ(RtCommTerm(), 0);
