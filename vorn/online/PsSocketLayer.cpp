@@ -15,6 +15,7 @@
 #include "host/modules/netring/NetRingProtocol.h"
 #include "host/net/Inet.h"
 #include "host/sif/Dma.h"
+#include "vorn/online/RtMemory.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ struct Layer {
   char interfaceAddress[kPsSockInterfaceAddressText] = {};
   int32_t chosenInterface = -1;
   std::array<int32_t, kListedInterfaces> interfaces{};
-  std::map<PsSockHandle, std::unique_ptr<PsSockRecord>> sockets;
+  RtMap<PsSockHandle, RtUnique<PsSockRecord>> sockets;
   PsSockHandle lastHandle = 0;
 };
 
@@ -465,7 +466,8 @@ int32_t PsSockCreate(PsSockHandle* handle, const char* hostName, uint16_t port, 
   }
   host::StoreScalar<int32_t>(creation.data() + ring::kCreationRemotePort, sockKind == PsSockKind::Stream ? port : 0);
 
-  auto record = std::make_unique<PsSockRecord>();
+  RtUnique<PsSockRecord> record = RtMake<PsSockRecord>();
+  if (!record) return kPsSockFailed;
   record->type = kStackType[kind];
   record->remotePort = port;
   record->datagramLimit = sockKind == PsSockKind::Datagram ? static_cast<uint32_t>(params->datagramLimit)

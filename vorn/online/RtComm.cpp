@@ -1,7 +1,6 @@
 #include "vorn/online/RtComm.h"
 
 #include <cstring>
-#include <map>
 
 #include "host/kernel/System.h"
 
@@ -21,7 +20,7 @@ struct HandleRecord {
 struct Comm {
   int users = 0;
   RtCommStats stats;
-  std::map<RtCommHandle, std::unique_ptr<HandleRecord>> handles;
+  RtMap<RtCommHandle, RtUnique<HandleRecord>> handles;
   RtCommHandle lastHandle = 0;
 };
 
@@ -88,7 +87,8 @@ int32_t RtCommTerm() {
 int32_t RtCommOpen(RtCommHandle* handle, const char* address, uint16_t port, const RtCommOptions* options) {
   if (!handle) return kRtCommBadArgument;
   *handle = 0;
-  auto record = std::make_unique<HandleRecord>();
+  RtUnique<HandleRecord> record = RtMake<HandleRecord>();
+  if (!record) return kRtCommNoMemory;
   record->valid = true;
   record->kind = options ? options->kind : 0;
   record->kindOption = options ? options->kindOption : 0;
@@ -221,7 +221,7 @@ int32_t RtCommBuildTime(char* text, int size) { return PsSockBuildStamp(text, si
 int32_t RtByteRingCreate(RtByteRing* ring, uint32_t capacity, uint8_t* scratch) {
   if (!ring) return kRtCommBadArgument;
   *ring = {};
-  ring->data.reset(new (std::nothrow) uint8_t[capacity]());
+  ring->data = RtMakeBytes(capacity);
   if (!ring->data) return kRtCommNoData;
   ring->capacity = capacity;
   ring->scratch = scratch;

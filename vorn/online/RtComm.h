@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "vorn/online/PsSocketLayer.h"
+#include "vorn/online/RtMemory.h"
 #include "vorn/online/RtRuntime.h"
 
 enum RtCommResult : int32_t {
@@ -72,7 +73,7 @@ struct RtByteRing {
   uint32_t write = 0;
   uint32_t capacity = 0;
   uint32_t used = 0;
-  std::unique_ptr<uint8_t[]> data;
+  std::unique_ptr<uint8_t[], RtBlockDeleter> data;
   uint8_t* scratch = nullptr;
 };
 

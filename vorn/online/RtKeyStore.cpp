@@ -2,35 +2,35 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <optional>
 
 #include "host/base/Bytes.h"
 #include "vorn/online/LargeInt.h"
 #include "vorn/online/RtCrypt.h"
+#include "vorn/online/RtMemory.h"
 #include "vorn/online/RtRandom.h"
 
 namespace {
 
 constexpr uint32_t kStoreSeed = 0x4B455953;
 
-struct PeerKey {
+struct RtPeerKey {
   std::optional<RtKey> publicKey;
   std::optional<RtKey> streamKey;
   std::optional<RtCryptState> send, receive;
 };
 
-struct KeyContext {
+struct RtKeyContext {
   uint32_t ownIndex = 0;
   RtKey modulus{}, privateExponent{};
   std::optional<RtKey> sessionKey;
   std::optional<RtCryptState> sessionSend, sessionReceive;
-  std::map<uint32_t, PeerKey> peers;
+  RtMap<uint32_t, RtPeerKey> peers;
 };
 
 struct Store {
   std::array<std::array<uint8_t, 2 * kRtKeySize>, 2> blocks{};
-  std::map<int32_t, KeyContext> contexts;
+  RtMap<int32_t, RtKeyContext> contexts;
   RtKey storedModulus{}, storedExponent{};
   uint32_t storedId = 0;
   bool seeded = false;
@@ -51,7 +51,7 @@ RtKey Copy(const uint8_t* key) {
   return copy;
 }
 
-KeyContext* Find(int32_t id) {
+RtKeyContext* Find(int32_t id) {
   const auto found = TheStore().contexts.find(id);
   return found == TheStore().contexts.end() ? nullptr : &found->second;
 }
@@ -93,10 +93,10 @@ RtKey ProofHash(const RtKey& streamKey) {
 uint32_t RtSealMessage(int32_t context, uint32_t peer, uint8_t* data, uint32_t length) {
   if (!data) length = 0;
   const uint32_t check = length ? Check(data, length) : 0;
-  KeyContext* keys = Find(context);
+  RtKeyContext* keys = Find(context);
   if (!keys) return 0;
   peer = Index(peer);
-  PeerKey* entry = nullptr;
+  RtPeerKey* entry = nullptr;
   if (!(peer == kRtServerIndex && keys->ownIndex == kRtServerIndex)) {
     const auto found = keys->peers.find(peer);
     if (found != keys->peers.end()) entry = &found->second;
@@ -128,7 +128,7 @@ uint32_t RtSealMessage(int32_t context, uint32_t peer, uint8_t* data, uint32_t l
 }
 
 int32_t RtOpenMessage(int32_t context, uint32_t peer, uint32_t word, uint8_t* data, uint32_t length) {
-  KeyContext* keys = Find(context);
+  RtKeyContext* keys = Find(context);
   if (!keys) return -1;
   if (!data) length = 0;
   peer = Index(peer);
@@ -174,7 +174,7 @@ int32_t RtOpenMessage(int32_t context, uint32_t peer, uint32_t word, uint8_t* da
 
 void RtKeyContextCreate(int32_t id, uint32_t ownIndex, const uint8_t* serverPublicKey) {
   if (Find(id)) return;
-  KeyContext& keys = TheStore().contexts[id];
+  RtKeyContext& keys = TheStore().contexts[id];
   keys.ownIndex = ownIndex & kRtCheckMask;
   const auto& block = BlockOf(id);
   std::memcpy(keys.modulus.data(), block.data(), kRtKeySize);
@@ -195,14 +195,14 @@ void RtKeyContextDestroyAll(int32_t selector) {
 }
 
 int32_t RtKeySetOwnIndex(int32_t id, uint32_t index) {
-  KeyContext* keys = Find(id);
+  RtKeyContext* keys = Find(id);
   if (!keys) return -1;
   keys->ownIndex = index & kRtCheckMask;
   return 0;
 }
 
 int32_t RtKeySetPeerPublic(int32_t id, uint32_t peer, const uint8_t* key) {
-  KeyContext* keys = Find(id);
+  RtKeyContext* keys = Find(id);
   if (!keys) return -1;
   peer = Index(peer);
   if (!Present(key)) {
@@ -216,7 +216,7 @@ int32_t RtKeySetPeerPublic(int32_t id, uint32_t peer, const uint8_t* key) {
 int32_t RtKeyGetPeerPublic(int32_t id, uint32_t peer, uint8_t* key) {
   if (!key) return -1;
   std::memset(key, 0, kRtKeySize);
-  KeyContext* keys = Find(id);
+  RtKeyContext* keys = Find(id);
   if (!keys) return -1;
   const auto found = keys->peers.find(Index(peer));
   if (found == keys->peers.end() || !found->second.publicKey) return -1;
@@ -225,9 +225,9 @@ int32_t RtKeyGetPeerPublic(int32_t id, uint32_t peer, uint8_t* key) {
 }
 
 int32_t RtKeySetPeerStream(int32_t id, uint32_t peer, const uint8_t* key) {
-  KeyContext* keys = Find(id);
+  RtKeyContext* keys = Find(id);
   if (!keys || !Present(key)) return -1;
-  PeerKey& entry = keys->peers[Index(peer)];
+  RtPeerKey& entry = keys->peers[Index(peer)];
   entry.streamKey = Copy(key);
   entry.send.emplace();
   entry.receive.emplace();
@@ -237,7 +237,7 @@ int32_t RtKeySetPeerStream(int32_t id, uint32_t peer, const uint8_t* key) {
 }
 
 int32_t RtKeySetSession(int32_t id, const uint8_t* key) {
-  KeyContext* keys = Find(id);
+  RtKeyContext* keys = Find(id);
   if (!keys) return -1;
   if (!Present(key)) {
     keys->sessionKey.reset();
@@ -257,25 +257,25 @@ int32_t RtKeySetSession(int32_t id, const uint8_t* key) {
 int32_t RtKeyGetSession(int32_t id, uint8_t* key) {
   if (!key) return -1;
   std::memset(key, 0, kRtKeySize);
-  KeyContext* keys = Find(id);
+  RtKeyContext* keys = Find(id);
   if (!keys || !keys->sessionKey) return -1;
   std::memcpy(key, keys->sessionKey->data(), kRtKeySize);
   return 0;
 }
 
 int32_t RtKeyCopyPeer(int32_t fromId, uint32_t fromPeer, int32_t toId, uint32_t toPeer) {
-  KeyContext* from = Find(fromId);
-  KeyContext* to = Find(toId);
+  RtKeyContext* from = Find(fromId);
+  RtKeyContext* to = Find(toId);
   if (!from || !to) return -1;
   const auto found = from->peers.find(Index(fromPeer));
   if (found == from->peers.end()) return -1;
-  const PeerKey copy = found->second;
+  const RtPeerKey copy = found->second;
   to->peers[Index(toPeer)] = copy;
   return 0;
 }
 
 int32_t RtKeyDropPeer(int32_t id, uint32_t peer) {
-  KeyContext* keys = Find(id);
+  RtKeyContext* keys = Find(id);
   if (!keys) return -1;
   keys->peers.erase(Index(peer));
   return 0;
@@ -307,7 +307,7 @@ void RtKeyStoredRecordSet(const uint8_t* modulus, const uint8_t* exponent, uint3
 uint32_t RtKeyStoredRecordId() { return TheStore().storedId; }
 
 int32_t RtKeyProof(int32_t id, uint32_t peer, const uint8_t* modulus, const uint8_t* exponent, uint8_t* proof) {
-  KeyContext* keys = Find(id);
+  RtKeyContext* keys = Find(id);
   if (!keys || !proof || !Present(modulus) || !Present(exponent)) return -1;
   const auto found = keys->peers.find(Index(peer));
   if (found == keys->peers.end() || !found->second.streamKey) return -1;
@@ -322,7 +322,7 @@ int32_t RtKeyStoredProof(int32_t id, uint32_t peer, uint8_t* proof) {
 }
 
 int32_t RtKeyProofCheck(int32_t id, uint32_t peer, const uint8_t* modulus, const uint8_t* proof) {
-  KeyContext* keys = Find(id);
+  RtKeyContext* keys = Find(id);
   if (!keys || !proof || !Present(modulus)) return -1;
   const auto found = keys->peers.find(Index(peer));
   if (found == keys->peers.end() || !found->second.streamKey) return -1;
@@ -337,5 +337,14 @@ void RtKeyRandom(uint8_t* key) {
   for (int word = 0; word < kRtKeySize / 4; ++word) {
     const uint32_t value = RtMtNext();
     std::memcpy(key + 4 * word, &value, 4);
+  }
+}
+
+void RtKeyGeneratePair(bool fast, uint8_t* modulus, uint8_t* privateExponent) {
+  Seed();
+  if (fast) {
+    RtRsaGenerateKeyFast(modulus, privateExponent);
+  } else {
+    RtRsaGenerateKey(modulus, privateExponent);
   }
 }

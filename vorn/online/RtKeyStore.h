@@ -52,3 +52,5 @@ int32_t RtKeyProof(int32_t id, uint32_t peer, const uint8_t* modulus, const uint
 int32_t RtKeyStoredProof(int32_t id, uint32_t peer, uint8_t* proof);
 int32_t RtKeyProofCheck(int32_t id, uint32_t peer, const uint8_t* modulus, const uint8_t* proof);
 void RtKeyRandom(uint8_t* key);
+/// A new key pair from the store's random generator; `fast` takes the quicker prime search.
+void RtKeyGeneratePair(bool fast, uint8_t* modulus, uint8_t* privateExponent);

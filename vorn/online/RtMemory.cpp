@@ -28,14 +28,15 @@ void* rt_memory_allocate(size_t size) {
   return block;
 }
 
-void rt_memory_free(void** cell) {
-  if (!cell || !*cell) return;
+int32_t rt_memory_free(void** cell) {
+  if (!cell || !*cell) return 0;
   if (gFree) {
     gFree(*cell);
   } else {
     std::free(*cell);
   }
   *cell = nullptr;
+  return 0;
 }
 
 int32_t rt_memory_allocate_aligned(RtAlignedBlock* block, size_t size, uint16_t alignment) {

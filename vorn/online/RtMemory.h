@@ -14,8 +14,8 @@ int32_t JexSetMemoryHooks(RtAllocateHook allocate, RtFreeHook release);
 
 /// A zero-filled block, or null (with a console line).
 void* rt_memory_allocate(size_t size);
-/// Frees the block the cell points at, if any, and clears the cell.
-void rt_memory_free(void** cell);
+/// Frees the block the cell points at, if any, and clears the cell. Returns 0.
+int32_t rt_memory_free(void** cell);
 
 struct RtAlignedBlock {
   void* raw = nullptr;
@@ -32,6 +32,7 @@ constexpr size_t RtAlignedRequest(size_t size, uint16_t alignment) {
   return alignment < 2 ? size : (size + alignment - 1) / alignment * alignment + alignment;
 }
 
+#include <map>
 #include <memory>
 #include <new>
 #include <utility>
@@ -55,6 +56,41 @@ RtUnique<T> RtMake(Arguments&&... arguments) {
   if (!block) return nullptr;
   return RtUnique<T>(new (block) T(std::forward<Arguments>(arguments)...));
 }
+
+/// Frees a block of the library's allocator.
+struct RtBlockDeleter {
+  void operator()(void* block) const { rt_memory_free(&block); }
+};
+/// Bytes of the library's allocator; null when there is no memory.
+inline std::unique_ptr<uint8_t[], RtBlockDeleter> RtMakeBytes(size_t count) {
+  return std::unique_ptr<uint8_t[], RtBlockDeleter>(static_cast<uint8_t*>(rt_memory_allocate(count)));
+}
+
+/// A standard-library allocator over the library's allocator, for the library's containers.
+template <class T>
+struct RtAllocator {
+  using value_type = T;
+  RtAllocator() = default;
+  template <class U>
+  RtAllocator(const RtAllocator<U>&) {}
+  T* allocate(size_t count) {
+    void* block = rt_memory_allocate(count * sizeof(T));
+    if (!block) throw std::bad_alloc();
+    return static_cast<T*>(block);
+  }
+  void deallocate(T* block, size_t) {
+    void* cell = block;
+    rt_memory_free(&cell);
+  }
+  template <class U>
+  bool operator==(const RtAllocator<U>&) const {
+    return true;
+  }
+};
+
+/// An ordered map whose nodes come from the library's allocator.
+template <class Key, class Value>
+using RtMap = std::map<Key, Value, std::less<Key>, RtAllocator<std::pair<const Key, Value>>>;
 
 /// A zero-filled byte buffer of the library's allocator.
 struct RtBuffer {

@@ -5,6 +5,7 @@
 
 #include "host/base/Bytes.h"
 #include "host/kernel/Clock.h"
+#include "host/kernel/Interrupts.h"
 #include "host/kernel/RealTimeClock.h"
 #include "host/kernel/Thread.h"
 
@@ -187,9 +188,13 @@ int32_t RtTimeWaitMs(uint32_t ms) {
   return 0;
 }
 
+void rt_sleep_alarm(host::ThreadId thread) { host::WakeUp(thread); }
+
 int32_t rt_sleep_ms(uint32_t ms) {
   // Milliseconds times ticks per millisecond.
   float ticks = static_cast<float>(ms) * kTicksPerMs;
+  const host::ThreadId self = host::CurrentThread();
+  host::Alarm alarm;
   while (ticks > 0) {
     uint32_t chunk = 0;
     if (ticks > kMaxAlarmTicks) {
@@ -199,7 +204,9 @@ int32_t rt_sleep_ms(uint32_t ms) {
       chunk = static_cast<uint32_t>(ticks);
       ticks = 0;
     }
-    host::Delay(std::chrono::nanoseconds(uint64_t{chunk} * 1000000000 / kTicksPerSecond));
+    alarm.After(std::chrono::nanoseconds(uint64_t{chunk} * 1000000000 / kTicksPerSecond),
+                [self] { rt_sleep_alarm(self); });
+    host::Sleep();
   }
   return 0;
 }

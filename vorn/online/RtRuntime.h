@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/kernel/Thread.h"
 #include "vorn/online/PsSocketLayer.h"
 
 struct RtTimeValue {
@@ -36,6 +37,8 @@ int32_t RtTimeToUs(const RtTimeValue* value, uint32_t* us);
 int32_t RtTimeWaitMs(uint32_t ms);
 /// Sleeps the calling thread on alarms counted in horizontal blanks.
 int32_t rt_sleep_ms(uint32_t ms);
+/// The alarm handler of rt_sleep_ms: wakes the sleeping thread.
+void rt_sleep_alarm(host::ThreadId thread);
 /// "hh:mm:ss" of the local time; 1 when a clock fails.
 int32_t RtTimeOfDayText(char* text);
 /// The text of the last RtTimeOfDayText, or "00:00:00" when it failed.

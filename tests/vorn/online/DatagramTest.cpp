@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/kernel/Clock.h"
 #include "host/kernel/Settings.h"
 #include "tests/vorn/online/OnlineFixture.h"
 #include "vorn/online/transport/RtMsg.h"
@@ -278,8 +279,11 @@ TEST_F(Datagrams, StartAgainOnlyAsTheyRunAndQueriesCheckTheClientFirst) {
   EXPECT_EQ(RtMsgResolve("localhost", nullptr), kRtMsgBadArgument);
   EXPECT_EQ(RtMsgResolve("localhost", text), kRtMsgOk);
   EXPECT_STREQ(text, "127.0.0.1");
-  // Once the client is gone every query fails on its lock first, whatever it was given.
+  // The datagram layer keeps running for its full half second on the way down, so that resends can still leave.
+  const host::Time before = host::Now();
   RtMsgShutdown();
+  EXPECT_GE(host::Now() - before, std::chrono::milliseconds(500));
+  // Once the client is gone every query fails on its lock first, whatever it was given.
   EXPECT_EQ(RtMsgResolve(nullptr, text), kRtMsgLock);
   EXPECT_EQ(RtMsgLocalAddress(nullptr), kRtMsgLock);
 }

@@ -7,6 +7,7 @@
 #include "tests/servers/LobbyStandIn.h"
 #include "tests/vorn/online/OnlineFixture.h"
 #include "vorn/online/jex/Jex.h"
+#include "vorn/online/jex/JexObjects.h"
 
 namespace {
 
@@ -50,10 +51,11 @@ class JexMessages : public test::OnlineTest {
   }
   void TearDown() override { JexClose(); }
 
-  void Connect() {
+  void Connect(uint32_t world = 1) {
     ASSERT_TRUE(mServer.Ready());
     JexConnectParams params;
     ASSERT_EQ(JexInitConnectParams(&params), kJexOk);
+    params.world = world;
     params.serverAddress = mServer.Address().c_str();
     params.serverPort = mServer.Port();
     params.onConnect = OnConnect;
@@ -165,6 +167,33 @@ TEST_F(JexMessages, CutsLongMessagesIntoFragmentsAndReassemblesThemInAnyOrder) {
   ASSERT_EQ(gDelivered.size(), 1u);
   EXPECT_EQ(gDelivered[0], record);
   EXPECT_EQ(gSenders[0], 7);
+}
+
+std::vector<int32_t> gWorlds;
+
+TEST_F(JexMessages, HandlersGetTheWorldOfTheObjectSpacesConnection) {
+  gWorlds.clear();
+  static uint8_t word[4];
+  uint32_t type = 0;
+  ASSERT_EQ(JexMsgDescBegin(), kJexOk);
+  ASSERT_EQ(JexMsgDescField(word, word, 4, 1), kJexOk);
+  ASSERT_EQ(JexMsgDescRegisterApp(&type,
+                                  [](int32_t, int32_t world, int32_t, const uint8_t*) {
+                                    gWorlds.push_back(world);
+                                    return 4;
+                                  }),
+            kJexOk);
+  Connect(4);
+  const Bytes message = {2, static_cast<uint8_t>(type), 1, 2, 3, 4};
+  mServer.PushToAll(message, 7);
+  ASSERT_TRUE(Pump([] { return gWorlds.size() == 1; }));
+  EXPECT_EQ(gWorlds[0], -1);  // no object space yet
+
+  ASSERT_EQ(JexJoinObjectSpace(gConnected, "stage", 8, 0, JexSpaceMode::Master, nullptr, nullptr, nullptr), kJexOk);
+  mServer.PushToAll(message, 7);
+  ASSERT_TRUE(Pump([] { return gWorlds.size() == 2; }));
+  EXPECT_EQ(gWorlds[1], 4);
+  JexLeaveObjectSpace(gConnected);
 }
 
 TEST_F(JexMessages, DamagedFramesFromTheServerEndNothing) {

@@ -10,6 +10,7 @@
 #include "host/net/Network.h"
 #include "tests/support/TestConsole.h"
 #include "vorn/online/RtComm.h"
+#include "vorn/online/RtKeyStore.h"
 #include "vorn/online/RtMemory.h"
 #include "vorn/online/RtRuntime.h"
 
@@ -186,6 +187,16 @@ TEST_F(Runtime, CountsTrafficWithItsHeadersAndChecksKinds) {
   }));
   ASSERT_EQ(RtCommGetStats(&stats), 0);
   EXPECT_EQ(stats.bytesReceived.count, 128u);
+
+  // The socket layer's record comes from the library's allocator as well: with room for the handle's record alone,
+  // no socket is made.
+  static int allowed;
+  allowed = 1;
+  JexSetMemoryHooks([](size_t size) -> void* { return allowed-- > 0 ? std::calloc(1, size) : nullptr; }, std::free);
+  RtCommHandle refused = 0;
+  EXPECT_EQ(RtCommOpen(&refused, nullptr, 47133, &datagram), kPsSockFailed);
+  EXPECT_EQ(refused, 0u);
+  JexSetMemoryHooks(nullptr, nullptr);
   for (const RtCommHandle handle : {a, b, stream, listener}) EXPECT_EQ(RtCommClose(handle), 0);
   EXPECT_EQ(RtCommTerm(), 0);
   EXPECT_EQ(RtCommTerm(), 0);
@@ -233,7 +244,7 @@ TEST(Memory, GoesThroughTheHooksAndAlignsInsideTheRawBlock) {
   EXPECT_EQ(rt_memory_allocate_aligned(&none, 0, 16), 1);
   EXPECT_EQ(rt_memory_allocate_aligned(nullptr, 8, 16), 1);
   void* cell = nullptr;
-  rt_memory_free(&cell);
+  EXPECT_EQ(rt_memory_free(&cell), 0);
   EXPECT_EQ(gFreed, 4);
 
   JexSetMemoryHooks(nullptr, nullptr);
@@ -243,6 +254,38 @@ TEST(Memory, GoesThroughTheHooksAndAlignsInsideTheRawBlock) {
   EXPECT_EQ(cell, nullptr);
   EXPECT_EQ(gAsked.size(), 4u);
   EXPECT_EQ(gFreed, 4);
+}
+
+TEST(Memory, KeyContextsRingsAndHandlesComeFromTheHooks) {
+  test::TestConsole console;
+  gAsked.clear();
+  gFreed = 0;
+  JexSetMemoryHooks(
+      [](size_t size) -> void* {
+        gAsked.push_back(size);
+        return std::malloc(size);
+      },
+      [](void* block) {
+        ++gFreed;
+        std::free(block);
+      });
+  RtKeyContextCreate(7, 3, nullptr);
+  const size_t afterContext = gAsked.size();
+  EXPECT_GT(afterContext, 0u);
+  RtKeyContextDestroy(7);
+  EXPECT_EQ(gFreed, static_cast<int>(afterContext));
+
+  RtByteRing ring;
+  ASSERT_EQ(RtByteRingCreate(&ring, 300, nullptr), 0);
+  EXPECT_EQ(gAsked.back(), 300u);
+  RtByteRingFree(&ring);
+  EXPECT_EQ(gFreed, static_cast<int>(gAsked.size()));
+
+  JexSetMemoryHooks([](size_t) -> void* { return nullptr; }, nullptr);
+  RtCommHandle handle = 5;
+  EXPECT_EQ(RtCommOpen(&handle, nullptr, 0, nullptr), kRtCommNoMemory);
+  EXPECT_EQ(handle, 0u);
+  JexSetMemoryHooks(nullptr, nullptr);
 }
 
 }  // namespace

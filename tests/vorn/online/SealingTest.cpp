@@ -15,7 +15,7 @@ constexpr uint32_t kClientIndex = 3;
 TEST(Sealing, GoesFromClearToRsaToTheStreamKeyAndRefusesDamage) {
   test::TestConsole console;
   uint8_t block[2 * kRtKeySize];
-  RtRsaGenerateKeyFast(block, block + kRtKeySize);
+  RtKeyGeneratePair(true, block, block + kRtKeySize);
   ASSERT_EQ(RtKeyBlockGet(0, nullptr), -3);
   RtKeyBlockSet(0, block);
   uint8_t got[2 * kRtKeySize];

@@ -532,10 +532,12 @@ int32_t JexUpdate() {
   const uint32_t now = NowMs();
   lib.netClock += now - lib.lastUpdateMs;
   lib.lastUpdateMs = now;
-  SessionUpdate();
+  SessionProbing();
   ObjectUpdate();
   PingUpkeep();
+  SessionLiveness();
   ProbeUpdate();
+  SessionJoins();
   return 0;
 }
 

@@ -57,6 +57,7 @@ inline constexpr uint16_t kJexDefaultPort = 10075;
 inline constexpr uint32_t kJexApplicationId = 10010;
 inline constexpr int kJexClasses = 6;
 inline constexpr const char* kJexVersionText = "1.21.0014";
+inline constexpr const char* kJexVersionLine = "jex version: 1.21.0014";
 /// The version of every parameter and result record; a record of another version is refused.
 inline constexpr uint32_t kJexRecordVersion = 1;
 

@@ -40,6 +40,12 @@ bool ServerClass(uint8_t messageClass) {
   return messageClass == static_cast<uint8_t>(JexClass::Lobby) || messageClass == static_cast<uint8_t>(JexClass::Tesk);
 }
 
+/// What handlers get as the world: that of the object space's connection, -1 without one.
+int32_t World() {
+  const ConnectionRecord* c = Connection(ObjectSpaceConnection());
+  return c ? static_cast<int32_t>(c->world) : -1;
+}
+
 /// Walks a run of messages. Returns false when the run was malformed.
 bool Walk(int32_t connection, uint32_t sender, bool fromDatagram, const char* address, uint16_t port,
           const uint8_t* data, uint32_t length) {
@@ -62,12 +68,14 @@ bool Walk(int32_t connection, uint32_t sender, bool fromDatagram, const char* ad
     std::memset(lib.dispatch.data + remaining, 0, kDispatchBuffer - remaining);
     lib.dispatchLength = remaining;
     const uint32_t hostBefore = lib.sessionHost;
-    const int32_t consumed = descriptor->handler(connection, -1, static_cast<int32_t>(sender), lib.dispatch.data);
+    const int32_t consumed = descriptor->handler(connection, World(), static_cast<int32_t>(sender), lib.dispatch.data);
     if (consumed == -1) return true;
     if (consumed < 0 || static_cast<uint32_t>(consumed) > remaining) return false;
     at += 2 + static_cast<uint32_t>(consumed);
     if (fromDatagram && (sender == kJexNoClient || lib.sessionHost != hostBefore)) {
-      sender = FindSender(kJexPeerConnection, address, port);
+      int32_t found = kJexUnknownConnection;
+      sender = LookUpSender(address, port, &found);
+      if (sender != kJexNoClient) connection = found;
     }
   }
   return at == length;
@@ -95,7 +103,7 @@ void Complete(int32_t connection, uint32_t sender, Reassembly& slot) {
   if (descriptor && descriptor->handler && slot.type < lib.typeCount[slot.messageClass] &&
       descriptor->size <= slot.total) {
     lib.dispatchLength = slot.total;
-    descriptor->handler(connection, -1, static_cast<int32_t>(sender), slot.buffer.data);
+    descriptor->handler(connection, World(), static_cast<int32_t>(sender), slot.buffer.data);
   }
   slot.state = 0;
   slot.buffer = {};
@@ -231,6 +239,25 @@ uint32_t FindSender(int32_t connection, const char* address, uint16_t port) {
   return kJexNoClient;
 }
 
+uint32_t LookUpSender(const char* address, uint16_t port, int32_t* connection) {
+  *connection = kJexUnknownConnection;
+  const int32_t space = ObjectSpaceConnection();
+  if (space >= 0) {
+    if (const uint32_t client = FindSender(space, address, port); client != kJexNoClient) {
+      *connection = space;
+      return client;
+    }
+  }
+  for (int32_t index = 0; index < kJexConnections; ++index) {
+    if (index == space) continue;
+    if (const uint32_t client = FindSender(index, address, port); client != kJexNoClient) {
+      *connection = index;
+      return client;
+    }
+  }
+  return kJexNoClient;
+}
+
 void ClearFragments(uint32_t client) {
   Library& lib = Lib();
   if (!lib.clientTables || client >= kJexMaxClients) return;
@@ -245,15 +272,9 @@ void DispatchDatagram(const char* address, uint16_t port, const uint8_t* data, u
   std::memset(lib.lastSender, 0, sizeof lib.lastSender);
   std::strncpy(lib.lastSender, address, 15);
   lib.lastSenderPort = port;
-  int32_t connection = kJexPeerConnection;
-  uint32_t sender = FindSender(kJexPeerConnection, address, port);
-  for (int32_t other = 1; sender == kJexNoClient && other < kJexConnections; ++other) {
-    const ConnectionRecord* c = Connection(other);
-    if (c && c->datagramMode) {
-      sender = FindSender(other, address, port);
-      if (sender != kJexNoClient) connection = other;
-    }
-  }
+  int32_t connection = kJexUnknownConnection;
+  uint32_t sender = LookUpSender(address, port, &connection);
+  if (sender == kJexNoClient) connection = kJexPeerConnection;
   if (sender != kJexNoClient) {
     ClientRecord& record = Connection(connection)->clients[sender];
     if (record.active) RtClockRead(&record.lastHeard);

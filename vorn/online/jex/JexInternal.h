@@ -215,6 +215,11 @@ void DispatchDatagram(const char* address, uint16_t port, const uint8_t* data, u
 void DispatchTransport(int32_t connection, uint16_t sender, const uint8_t* data, uint32_t length);
 /// The client of a connection whose entry matches; 256 for none.
 uint32_t FindSender(int32_t connection, const char* address, uint16_t port);
+/// The connection of a sender that no connection knows.
+inline constexpr int32_t kJexUnknownConnection = 65535;
+/// The client with that address and port: in the object space's connection first, then in connections 0 to 3.
+/// `connection` becomes the client's connection, or 65535 when nobody matches.
+uint32_t LookUpSender(const char* address, uint16_t port, int32_t* connection);
 void ClearFragments(uint32_t client);
 
 // The peer session
@@ -225,6 +230,13 @@ int32_t JoinSession(const JexConnectParams& params, const ConnectionInfo& info, 
 int32_t OpenPeerPortWithSizes(uint32_t sendSize, uint32_t receiveSize);
 int32_t AddPeer(const NetworkAddress entries[2], uint32_t* slot);
 void DropTransportPeers(int32_t connection, uint32_t client);
+/// The probes of clients whose addresses are not settled.
+void SessionProbing();
+/// The silent neighbour and the pings of the other members.
+void SessionLiveness();
+/// A hosted session's start, a pending join and the activation of settled clients.
+void SessionJoins();
+/// Both, as a blocking join pumps them.
 void SessionUpdate();
 void JoinFails(int32_t reason);
 void HandleProbe(int32_t connection, uint32_t sender, const uint8_t* record);
@@ -246,6 +258,8 @@ void ClearFieldAttributes();
 void ObjectUpdate();
 /// True while some connection is the current object-space connection.
 bool ObjectSpaceCurrent();
+/// The connection of the current object space, or -1.
+int32_t ObjectSpaceConnection();
 /// Whether a client of the connection has told the object space who it is.
 bool HasMemberInfo(int32_t connection, uint32_t client);
 /// Sends this console's member information to one client, when the object space on that connection is ready.

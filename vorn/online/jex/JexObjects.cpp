@@ -28,6 +28,7 @@ constexpr uint32_t kObjectName = 16;
 constexpr uint32_t kFieldHeader = 4;
 constexpr uint32_t kRequestPeriodMs = 500;
 constexpr uint32_t kGrantLimitMs = 30000;
+constexpr uint32_t kMemberPingMs = 3000;
 constexpr uint16_t kNobody = 65535;
 constexpr int kScopes = 16;
 
@@ -120,6 +121,7 @@ struct Space {
   Stream streams[kJexStreams];
   uint32_t requestStart = 0;
   uint32_t lastRequest = 0;
+  uint32_t lastPing = 0;  ///< network time
   char name[12] = {};
 };
 
@@ -415,8 +417,24 @@ void ResetObjects() {
   gScopeCount = 0;
 }
 
+namespace {
+
+/// Every few seconds of network time the members' latencies are measured, which keeps the network clock in step.
+void PingMembers() {
+  const uint32_t now = NetTime();
+  if (now >= gSpace->lastPing && now - gSpace->lastPing < kMemberPingMs) return;
+  gSpace->lastPing = now;
+  const ConnectionRecord& c = *Current();
+  for (uint32_t client = 0; client < Lib().clientLimit; ++client) {
+    if (client != c.ownIndex && c.clients[client].active) InternalPing(gSpace->connection, client);
+  }
+}
+
+}  // namespace
+
 void ObjectUpdate() {
-  if (!gSpace || !Current() || Own() >= kJexMaxClients) return;
+  if (!gSpace || !Current() || Current()->state != JexState::Connected || Own() >= kJexMaxClients) return;
+  PingMembers();
   if (gSpace->waiting) {
     const uint32_t now = NowMs();
     if (now - gSpace->requestStart >= kGrantLimitMs) {
@@ -442,6 +460,8 @@ void ObjectUpdate() {
 }
 
 bool ObjectSpaceCurrent() { return Current() != nullptr; }
+
+int32_t ObjectSpaceConnection() { return Current() ? gSpace->connection : -1; }
 
 bool HasMemberInfo(int32_t connection, uint32_t client) { return FromCurrent(connection) && IsMember(client); }
 

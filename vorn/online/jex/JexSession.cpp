@@ -365,7 +365,15 @@ void JoinFails(int32_t reason) {
   if (callback) callback(kJexPeerConnection, static_cast<int32_t>(JexState::Failed), reason, kJexConnectFailed);
 }
 
-void SessionUpdate() {
+void SessionProbing() {
+  if (Lib().peerPortOpen) ProbeClients();
+}
+
+void SessionLiveness() {
+  if (Lib().peerPortOpen) Liveness();
+}
+
+void SessionJoins() {
   Library& lib = Lib();
   ConnectionRecord& c = Peer();
   if (!lib.peerPortOpen) return;
@@ -383,10 +391,14 @@ void SessionUpdate() {
       callback(kJexPeerConnection, static_cast<int32_t>(JexState::Connected), 0, 0);
     }
   }
-  ProbeClients();
-  Liveness();
   FinishJoin();
   Rescan();
+}
+
+void SessionUpdate() {
+  SessionProbing();
+  SessionLiveness();
+  SessionJoins();
 }
 
 void DatagramTimeout(const char* address, uint16_t port) {

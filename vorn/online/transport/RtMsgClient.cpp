@@ -30,7 +30,7 @@ struct Batch {
   uint8_t data[kRtMsgLargest] = {};
 };
 
-struct Connection {
+struct RtMsgConnection {
   uint16_t slot = 0;
   RtMsgState state = RtMsgState::SettingUp;
   RtMsgConnectParams params;
@@ -57,7 +57,7 @@ struct Client {
   uint16_t users = 0;
   bool started = false;
   RtLock lock;
-  std::vector<RtUnique<Connection>> slots;
+  std::vector<RtUnique<RtMsgConnection>> slots;
   std::vector<uint8_t> scratch;
 };
 
@@ -66,9 +66,9 @@ Client& TheClient() {
   return client;
 }
 
-bool InUse(const Connection& c) { return c.state >= RtMsgState::Connecting; }
+bool InUse(const RtMsgConnection& c) { return c.state >= RtMsgState::Connecting; }
 
-Connection* Find(uint16_t slot) {
+RtMsgConnection* Find(uint16_t slot) {
   Client& client = TheClient();
   if (slot >= client.slots.size()) return nullptr;
   return client.slots[slot].get();
@@ -80,7 +80,7 @@ void GrowScratch(uint32_t size) {
   if (scratch.size() >= std::max<uint32_t>(size, kRtMsgLargest)) return;
   scratch.resize(std::max<uint32_t>(size, kRtMsgLargest));
   // The rings tidy through the scratch buffer, which has just moved.
-  for (const RtUnique<Connection>& c : client.slots) {
+  for (const RtUnique<RtMsgConnection>& c : client.slots) {
     if (c) c->send.scratch = c->receive.scratch = scratch.data();
   }
 }
@@ -88,7 +88,7 @@ void GrowScratch(uint32_t size) {
 bool Elapsed(const RtTimeValue& since, uint32_t* ms) { return RtTimeElapsedMs(&since, ms) == 0; }
 
 /// Sends what the ring holds to the socket until the socket takes less. Errors of the socket are returned.
-int32_t PushRing(Connection& c) {
+int32_t PushRing(RtMsgConnection& c) {
   for (;;) {
     uint32_t contiguous = 0;
     RtByteRingContiguousReadable(&c.send, &contiguous);
@@ -108,7 +108,7 @@ int32_t PushRing(Connection& c) {
 }
 
 /// Writes the pending batch as one frame. 8 when the ring has no room even after pushing.
-int32_t WriteBatch(Connection& c) {
+int32_t WriteBatch(RtMsgConnection& c) {
   if (c.batch.length == 0) {
     c.batch.count = 0;
     return 0;
@@ -155,7 +155,7 @@ bool Sendable(RtFrameKind kind) {
   }
 }
 
-int32_t Queue(Connection& c, RtFrameKind kind, uint16_t destination, const uint8_t* data, uint32_t length) {
+int32_t Queue(RtMsgConnection& c, RtFrameKind kind, uint16_t destination, const uint8_t* data, uint32_t length) {
   if (!InUse(c)) return kRtMsgNotInUse;
   if (length > kRtMsgLargest || !Sendable(kind) || (length && !data)) return kRtMsgBadArgument;
   const auto k = static_cast<uint32_t>(kind);
@@ -180,7 +180,7 @@ int32_t Queue(Connection& c, RtFrameKind kind, uint16_t destination, const uint8
   return 0;
 }
 
-void MarkUrgent(Connection& c, uint16_t destination) {
+void MarkUrgent(RtMsgConnection& c, uint16_t destination) {
   if (!c.urgent) {
     c.urgent = true;
     c.urgentDestination = destination;
@@ -189,7 +189,7 @@ void MarkUrgent(Connection& c, uint16_t destination) {
   }
 }
 
-int32_t SendConnectRequest(Connection& c) {
+int32_t SendConnectRequest(RtMsgConnection& c) {
   std::vector<uint8_t> request(3 + 2 + 4 + kProofSize);
   std::memcpy(request.data(), kClientVersion, 3);
   host::StoreScalar<uint16_t>(request.data() + 3, c.params.world);
@@ -209,7 +209,7 @@ int32_t SendConnectRequest(Connection& c) {
   return result;
 }
 
-void Fail(Connection& c) {
+void Fail(RtMsgConnection& c) {
   c.state = RtMsgState::Failed;
   if (c.params.onConnect) c.params.onConnect(c.slot, 0, 0, 0, 1);
 }
@@ -219,7 +219,7 @@ int32_t RefusalReason(uint8_t code) {
   return code < std::size(kReasons) ? kReasons[code] : -1;
 }
 
-int32_t HandleReply(Connection& c, const RtFrame& frame) {
+int32_t HandleReply(RtMsgConnection& c, const RtFrame& frame) {
   const bool accepted = frame.kind == static_cast<uint8_t>(RtFrameKind::Accepted);
   const uint8_t* p = frame.payload;
   // A reply that cannot be read ends a connect in progress as malformed; a connected slot only reports it.
@@ -254,7 +254,7 @@ int32_t HandleReply(Connection& c, const RtFrame& frame) {
   return 0;
 }
 
-int32_t HandleFrame(Connection& c, const RtFrame& frame) {
+int32_t HandleFrame(RtMsgConnection& c, const RtFrame& frame) {
   const uint8_t* p = frame.payload;
   switch (static_cast<RtFrameKind>(frame.kind)) {
     case RtFrameKind::Broadcast:
@@ -305,7 +305,7 @@ int32_t HandleFrame(Connection& c, const RtFrame& frame) {
 
 /// Reads and handles whole frames. A frame that cannot be handled is consumed and reported once; one that can
 /// never fit the ring fails the connection.
-int32_t ReadFrames(Connection& c) {
+int32_t ReadFrames(RtMsgConnection& c) {
   int32_t error = 0;
   for (;;) {
     const RtMsgState before = c.state;
@@ -333,7 +333,7 @@ int32_t ReadFrames(Connection& c) {
   return error;
 }
 
-int32_t Pull(Connection& c) {
+int32_t Pull(RtMsgConnection& c) {
   for (;;) {
     uint32_t space = 0;
     RtByteRingContiguousWritable(&c.receive, &space);
@@ -355,7 +355,7 @@ int32_t Pull(Connection& c) {
   return 0;
 }
 
-int32_t Step(Connection& c, bool process) {
+int32_t Step(RtMsgConnection& c, bool process) {
   if (c.state == RtMsgState::ConnectRequest && c.connectPending) {
     if (const int32_t result = SendConnectRequest(c); result != 0) return result;
   }
@@ -408,7 +408,7 @@ bool Connecting(RtMsgState state) {
 
 void CloseConnection(uint16_t slot);
 
-int32_t UpdateConnection(Connection& c, bool process) {
+int32_t UpdateConnection(RtMsgConnection& c, bool process) {
   if (!InUse(c)) return kRtMsgNotInUse;
   const RtMsgState before = c.state;
   c.stepping = true;
@@ -420,7 +420,7 @@ int32_t UpdateConnection(Connection& c, bool process) {
 }
 
 /// Writes bytes straight to the socket until they are gone or the time is up.
-void SendDirect(Connection& c, const uint8_t* data, uint32_t length) {
+void SendDirect(RtMsgConnection& c, const uint8_t* data, uint32_t length) {
   RtTimeValue start;
   RtClockRead(&start);
   while (length > 0) {
@@ -436,7 +436,7 @@ void SendDirect(Connection& c, const uint8_t* data, uint32_t length) {
 
 void CloseConnection(uint16_t slot) {
   Client& client = TheClient();
-  Connection& c = *client.slots[slot];
+  RtMsgConnection& c = *client.slots[slot];
   if (c.state != RtMsgState::Free && InUse(c)) {
     if (c.state == RtMsgState::Accepted) {
       WriteBatch(c);
@@ -470,7 +470,7 @@ int32_t AllocateSlot(uint32_t sendSize, uint32_t receiveSize, uint16_t* slot) {
   while (index < client.slots.size() && client.slots[index]) ++index;
   if (index == client.slots.size()) client.slots.resize(client.slots.size() + 10);
   if (index > 0xFFFF) return kRtMsgNoRoom;
-  RtUnique<Connection> record = RtMake<Connection>();
+  RtUnique<RtMsgConnection> record = RtMake<RtMsgConnection>();
   if (!record) return kRtMsgNoRoom;
   record->slot = static_cast<uint16_t>(index);
   GrowScratch(std::max(sendSize, receiveSize));
@@ -487,7 +487,7 @@ int32_t AllocateSlot(uint32_t sendSize, uint32_t receiveSize, uint16_t* slot) {
 int32_t SetUp(uint16_t slot, uint16_t* slotOut, const RtMsgConnectParams* params) {
   RtKeyContextDestroy(slot);
   RtKeyContextCreate(slot, 0, params->serverPublicKey);
-  Connection& c = *TheClient().slots[slot];
+  RtMsgConnection& c = *TheClient().slots[slot];
   c.state = RtMsgState::SettingUp;
   c.params = *params;
   c.params.address[15] = 0;
@@ -613,7 +613,7 @@ int32_t RtMsgClose(uint16_t slot) {
   rtmsg::LockScope lock;
   if (!lock.Held()) return kRtMsgLock;
   if (TheClient().slots.empty()) return kRtMsgMalformed;
-  Connection* c = Find(slot);
+  RtMsgConnection* c = Find(slot);
   if (!c) return kRtMsgBadArgument;
   if (c->stepping) {
     c->closeRequested = true;
@@ -636,7 +636,7 @@ int32_t RtMsgCloseAll() {
 int32_t RtMsgUpdateConnection(uint16_t slot, bool process) {
   rtmsg::LockScope lock;
   if (!lock.Held()) return kRtMsgLock;
-  Connection* c = Find(slot);
+  RtMsgConnection* c = Find(slot);
   if (!c) return kRtMsgNotInUse;
   return UpdateConnection(*c, process);
 }
@@ -655,7 +655,7 @@ int32_t RtMsgUpdate(bool process) {
 int32_t RtMsgSend(uint16_t slot, uint16_t destination, uint8_t flags, const uint8_t* data, uint32_t length) {
   rtmsg::LockScope lock;
   if (!lock.Held()) return kRtMsgLock;
-  Connection* c = Find(slot);
+  RtMsgConnection* c = Find(slot);
   if (!c || !InUse(*c)) return kRtMsgNotInUse;
   if (c->state != RtMsgState::Accepted) return kRtMsgState;
   if (!data || length == 0 || length > kRtMsgLargest) return kRtMsgBadArgument;
@@ -670,7 +670,7 @@ int32_t RtMsgSend(uint16_t slot, uint16_t destination, uint8_t flags, const uint
 int32_t RtMsgSendSwitch(uint16_t slot, bool on) {
   rtmsg::LockScope lock;
   if (!lock.Held()) return kRtMsgLock;
-  Connection* c = Find(slot);
+  RtMsgConnection* c = Find(slot);
   if (!c) return kRtMsgNotInUse;
   const uint8_t notice[2] = {2, static_cast<uint8_t>(on ? 1 : 0)};
   return Queue(*c, RtFrameKind::Switch, kRtMsgServer, notice, 2);
@@ -679,7 +679,7 @@ int32_t RtMsgSendSwitch(uint16_t slot, bool on) {
 int32_t RtMsgSendSetting(uint16_t slot, uint16_t value) {
   rtmsg::LockScope lock;
   if (!lock.Held()) return kRtMsgLock;
-  Connection* c = Find(slot);
+  RtMsgConnection* c = Find(slot);
   if (!c) return kRtMsgNotInUse;
   uint8_t notice[2];
   host::StoreScalar<uint16_t>(notice, value);
@@ -689,7 +689,7 @@ int32_t RtMsgSendSetting(uint16_t slot, uint16_t value) {
 int32_t RtMsgSetBatchDelay(uint16_t slot, uint32_t ms) {
   rtmsg::LockScope lock;
   if (!lock.Held()) return kRtMsgLock;
-  Connection* c = Find(slot);
+  RtMsgConnection* c = Find(slot);
   if (!c || !InUse(*c)) return kRtMsgNotInUse;
   c->batchDelay = ms;
   return 0;
@@ -699,7 +699,7 @@ int32_t RtMsgConnectionUsage(uint16_t slot, uint32_t* sendBytes, uint32_t* recei
                              uint32_t* receivePercent) {
   rtmsg::LockScope lock;
   if (!lock.Held()) return kRtMsgLock;
-  Connection* c = Find(slot);
+  RtMsgConnection* c = Find(slot);
   if (!c || !InUse(*c)) return kRtMsgNotInUse;
   uint32_t sent = 0, received = 0;
   RtByteRingUsed(&c->send, &sent);
@@ -714,7 +714,7 @@ int32_t RtMsgConnectionUsage(uint16_t slot, uint32_t* sendBytes, uint32_t* recei
 int32_t RtMsgReplyText(uint16_t slot, char* text) {
   rtmsg::LockScope lock;
   if (!lock.Held()) return kRtMsgLock;
-  Connection* c = Find(slot);
+  RtMsgConnection* c = Find(slot);
   if (!text) return kRtMsgBadArgument;
   if (!c || c->state != RtMsgState::Accepted) return kRtMsgState;
   std::memcpy(text, c->text, 16);
@@ -730,6 +730,6 @@ int32_t RtMsgUnsupported(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, i
 int32_t RtMsgBuildTime(char* text, int size) { return PsSockBuildStamp(text, size); }
 
 RtMsgState RtMsgSlotState(uint16_t slot) {
-  const Connection* c = Find(slot);
+  const RtMsgConnection* c = Find(slot);
   return c ? c->state : RtMsgState::Free;
 }

@@ -26,26 +26,28 @@ constexpr uint8_t kProbeRequestMark = 0xE4;
 constexpr uint8_t kProbeKeepAliveMark = 0xD4;
 constexpr uint32_t kProbeReply = 6;
 constexpr int kClasses = 6;
+/// How long the shutdown keeps the layer running so that queued datagrams and resends leave.
+constexpr uint32_t kShutdownMs = 500;
 
-struct Activity {
+struct RtNetActivityEntry {
   char address[16] = {};
   uint16_t port = 0;
   RtTimeValue clock;
   bool Free() const { return address[0] == 0 && port == 0; }
 };
 
-struct SeqEntry {
+struct RtNetSeqEntry {
   uint8_t address[4] = {};
   uint16_t port = 0;
   uint16_t last = 0;
 };
 
 struct SeqTable {
-  SeqEntry entries[kRtNetPeers];
+  RtNetSeqEntry entries[kRtNetPeers];
   uint32_t count = 0;
 };
 
-struct Probe {
+struct RtNetProbeState {
   char server[16] = {};
   uint16_t serverPort = 0;
   char own[16] = {};
@@ -71,10 +73,10 @@ struct Layer {
   uint32_t sendFill = 0;
   RtBuffer receiveQueue;
   uint32_t receiveFill = 0;
-  Activity activity[kRtNetPeers];
+  RtNetActivityEntry activity[kRtNetPeers];
   SeqTable sendSeq, receiveSeq;
   rtnet::Side sendSide, receiveSide;
-  Probe probe;
+  RtNetProbeState probe;
   RtCommStats stats[kClasses];
   RtTimeValue lastTick;
 };
@@ -109,8 +111,8 @@ int32_t Tick() {
 }
 
 void AddActivity(const char* address, uint16_t port) {
-  Activity* free = nullptr;
-  for (Activity& entry : gLayer.activity) {
+  RtNetActivityEntry* free = nullptr;
+  for (RtNetActivityEntry& entry : gLayer.activity) {
     if (!entry.Free() && entry.port == port && SameText(entry.address, address)) return;
     if (!free && entry.Free()) free = &entry;
   }
@@ -120,21 +122,21 @@ void AddActivity(const char* address, uint16_t port) {
   RtClockRead(&free->clock);
 }
 
-Activity* FindActivity(const char* address, uint16_t port) {
-  for (Activity& entry : gLayer.activity) {
+RtNetActivityEntry* FindActivity(const char* address, uint16_t port) {
+  for (RtNetActivityEntry& entry : gLayer.activity) {
     if (!entry.Free() && entry.port == port && SameText(entry.address, address)) return &entry;
   }
   return nullptr;
 }
 
-SeqEntry* FindSeq(SeqTable& table, const uint8_t* address, uint16_t port, bool add) {
+RtNetSeqEntry* FindSeq(SeqTable& table, const uint8_t* address, uint16_t port, bool add) {
   for (uint32_t i = 0; i < table.count; ++i) {
     if (std::memcmp(table.entries[i].address, address, 4) == 0 && table.entries[i].port == port) {
       return &table.entries[i];
     }
   }
   if (!add || table.count >= kRtNetPeers) return nullptr;
-  SeqEntry& entry = table.entries[table.count++];
+  RtNetSeqEntry& entry = table.entries[table.count++];
   entry = {};
   std::memcpy(entry.address, address, 4);
   entry.port = port;
@@ -199,7 +201,7 @@ void ProbeSend(uint8_t mark, int position) {
 }
 
 void ProbeTick() {
-  Probe& probe = gLayer.probe;
+  RtNetProbeState& probe = gLayer.probe;
   if (probe.server[0] == 0) return;
   if (probe.state == RtNetProbeStatus::Resolved && probe.keepAlive && ElapsedMs(probe.clock) >= kProbeKeepAliveMs) {
     ProbeSend(kProbeKeepAliveMark, 3);
@@ -217,7 +219,7 @@ void ProbeTick() {
 }
 
 void ProbeReply(const uint8_t* reply) {
-  Probe& probe = gLayer.probe;
+  RtNetProbeState& probe = gLayer.probe;
   if (probe.state != RtNetProbeStatus::Waiting) return;
   RtNetAddrToText(probe.own, reply);
   probe.ownPort = host::LoadScalar<uint16_t>(reply + 4, std::endian::big);
@@ -230,7 +232,7 @@ void ProbeReply(const uint8_t* reply) {
 }
 
 void SilenceCheck() {
-  for (Activity& entry : gLayer.activity) {
+  for (RtNetActivityEntry& entry : gLayer.activity) {
     if (entry.Free() || ElapsedMs(entry.clock) <= gLayer.timeout) continue;
     RtClockRead(&entry.clock);
     char address[17] = {};
@@ -252,7 +254,7 @@ void ReceiveFromSocket() {
     host::StoreScalar<uint16_t>(entry + 18, got);
     std::memcpy(entry + kReceiveEntryHeader, datagram, got);
     gLayer.receiveFill += kReceiveEntryHeader + got;
-    if (Activity* activity = FindActivity(address, port)) RtClockRead(&activity->clock);
+    if (RtNetActivityEntry* activity = FindActivity(address, port)) RtClockRead(&activity->clock);
   }
 }
 
@@ -271,19 +273,19 @@ int32_t WalkPackets(const char* address, uint16_t port, const uint8_t* data, uin
         const bool sequenced = packet[0] == static_cast<uint8_t>(PacketKind::Data);
         if (sequenced) AddActivity(address, port);
         if (left < rtnet::kHeader + 1) return 0;
-        const uint32_t n = host::LoadScalar<uint32_t>(packet + 4);
+        const RtNetPacketHeader header = RtNetPacketHeader::Read(packet);
+        const uint32_t n = header.length;
         if (n > left - rtnet::kHeader || n > output.space || n > kRtNetPayloadLimit) return 0;
         const uint8_t* payload = packet + rtnet::kHeader;
         if (!sequenced) {
           output.Append(payload, n);
-        } else if (packet[1] & kRtNetReliable) {
+        } else if (header.flags & kRtNetReliable) {
           bool inOrder = false;
-          rtnet::ReliableReceive(from, port, host::LoadScalar<uint16_t>(packet + 2), packet[1], payload, n, output,
-                                 &inOrder);
+          rtnet::ReliableReceive(from, port, header.sequence, header.flags, payload, n, output, &inOrder);
           if (inOrder) *deliverHeld = true;
         } else {
-          const uint16_t number = host::LoadScalar<uint16_t>(packet + 2);
-          SeqEntry* entry = FindSeq(gLayer.receiveSeq, from, port, true);
+          const uint16_t number = header.sequence;
+          RtNetSeqEntry* entry = FindSeq(gLayer.receiveSeq, from, port, true);
           if (entry && RtNetSeqNewer(number, entry->last)) {
             output.Append(payload, n);
             entry->last = number;
@@ -342,6 +344,18 @@ void DropQueued(const char* address, uint16_t port, bool all) {
 }
 
 }  // namespace
+
+void RtNetPacketHeader::Write(uint8_t* at) const {
+  at[0] = static_cast<uint8_t>(kind);
+  at[1] = kind == PacketKind::Data ? flags : 0;
+  host::StoreScalar<uint16_t>(at + 2, kind == PacketKind::Data ? sequence : 0);
+  host::StoreScalar<uint32_t>(at + 4, length);
+}
+
+RtNetPacketHeader RtNetPacketHeader::Read(const uint8_t* at) {
+  return {static_cast<PacketKind>(at[0]), at[1], host::LoadScalar<uint16_t>(at + 2),
+          host::LoadScalar<uint32_t>(at + 4)};
+}
 
 namespace rtnet {
 
@@ -430,7 +444,7 @@ int32_t RtNetStartup(uint32_t* handle, uint16_t port, uint32_t timeout, uint32_t
   gLayer.sendQueue = RtBuffer(std::max(sendSize, kMinimumSendQueue));
   gLayer.receiveQueue = RtBuffer(std::max(receiveSize, kMinimumReceiveQueue));
   for (rtnet::Side* side : {&gLayer.sendSide, &gLayer.receiveSide}) {
-    side->records = RtBuffer(sizeof(rtnet::PeerRecord) * kRtNetPeers);
+    side->records = RtBuffer(sizeof(rtnet::RtNetPeerRecord) * kRtNetPeers);
     side->count = 0;
     side->store.fill = 0;
   }
@@ -445,7 +459,7 @@ int32_t RtNetStartup(uint32_t* handle, uint16_t port, uint32_t timeout, uint32_t
   gLayer.sendFill = gLayer.receiveFill = 0;
   gLayer.sendSeq = {};
   gLayer.receiveSeq = {};
-  for (Activity& entry : gLayer.activity) entry = {};
+  for (RtNetActivityEntry& entry : gLayer.activity) entry = {};
   RtClockRead(&gLayer.lastFlush);
   gLayer.initialised = true;
   *handle = 0;
@@ -456,9 +470,8 @@ int32_t RtNetShutdown(uint32_t handle) {
   if (!gLayer.initialised) return kRtNetNotStarted;
   RtTimeValue start;
   RtClockRead(&start);
-  while (ElapsedMs(start) < 500) {
+  while (ElapsedMs(start) < kShutdownMs) {
     RtNetUpdate(handle);
-    if (gLayer.sendFill == 0) break;
     RtTimeWaitMs(1);
   }
   RtCommClose(gLayer.socket);
@@ -507,18 +520,17 @@ int32_t RtNetSend(uint32_t, uint8_t flags, const char* address, uint16_t port, c
   }
   if (length > kRtNetPayloadLimit) return kRtNetTooLong;
   uint8_t packet[kRtNetDatagramLimit] = {};
+  RtNetPacketHeader header{PacketKind::Plain, 0, 0, static_cast<uint32_t>(length)};
   if (flags & kRtNetOrdered) {
     AddActivity(address, port);
     uint8_t bytes[4];
     RtNetAddrFromText(bytes, address);
-    SeqEntry* entry = FindSeq(gLayer.sendSeq, bytes, port, true);
+    RtNetSeqEntry* entry = FindSeq(gLayer.sendSeq, bytes, port, true);
     if (!entry) return kRtNetNoPeer;
     entry->last = RtNetSeqNext(entry->last);
-    packet[0] = static_cast<uint8_t>(PacketKind::Data);
-    packet[1] = flags;
-    host::StoreScalar<uint16_t>(packet + 2, entry->last);
+    header = {PacketKind::Data, flags, entry->last, static_cast<uint32_t>(length)};
   }
-  host::StoreScalar<uint32_t>(packet + 4, length);
+  header.Write(packet);
   std::memcpy(packet + rtnet::kHeader, payload, length);
   if (!rtnet::QueuePacket(flags, address, port, packet, rtnet::kHeader + length)) return kRtNetNotQueued;
   *sent = static_cast<uint16_t>(length);
@@ -583,7 +595,7 @@ int32_t RtNetDropPeer(uint32_t, const char* address, uint16_t port) {
   RemoveSeq(gLayer.sendSeq, bytes, port);
   RemoveSeq(gLayer.receiveSeq, bytes, port);
   DropQueued(address, port, gLayer.sendSide.count == 0 && gLayer.receiveSide.count == 0);
-  if (Activity* entry = FindActivity(address, port)) *entry = {};
+  if (RtNetActivityEntry* entry = FindActivity(address, port)) *entry = {};
   return 0;
 }
 
@@ -603,7 +615,7 @@ int32_t RtNetRecvQueueUsage(uint32_t, uint32_t* bytes, uint32_t* percent) {
   return 0;
 }
 
-int32_t RtNetGetStats(uint32_t deliveryClass, RtCommStats* stats) {
+int32_t RtNetGetStats(uint32_t deliveryClass, RtNetClassStats* stats) {
   if (!stats || deliveryClass >= kClasses) return kRtNetBadArgument;
   *stats = gLayer.stats[deliveryClass];
   return 0;
@@ -612,7 +624,7 @@ int32_t RtNetGetStats(uint32_t deliveryClass, RtCommStats* stats) {
 int32_t RtNetProbeStart(uint32_t, const char* address, uint16_t port, RtNetProbeCallback callback) {
   if (!address || port < 1 || !callback) return kRtNetBadArgument;
   if (!gLayer.initialised) return kRtNetNotStarted;
-  Probe& probe = gLayer.probe;
+  RtNetProbeState& probe = gLayer.probe;
   probe = {};
   RtCopyField(probe.server, address, kPsSockAddressText);
   probe.serverPort = port;

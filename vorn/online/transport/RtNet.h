@@ -31,6 +31,11 @@ inline constexpr int kRtNetPeers = 18;
 
 enum class RtNetProbeStatus : int32_t { Waiting = -1, Resolved = 0, Failed = 1, SendError = 2 };
 
+/// One class's traffic: sends, bytes sent, receives, bytes received, each a count since the last tick, a rate per
+/// second over that tick and the highest rate seen.
+using RtNetRateCounter = RtRate;
+using RtNetClassStats = RtCommStats;
+
 using RtNetTimeoutCallback = void (*)(const char* address, uint16_t port);
 using RtNetProbeCallback = void (*)(uint32_t handle, const char* address, uint16_t port, int32_t status);
 
@@ -57,7 +62,7 @@ int32_t RtNetDropPeer(uint32_t handle, const char* address, uint16_t port);
 int32_t RtNetSendQueueUsage(uint32_t handle, uint32_t* bytes, uint32_t* percent);
 int32_t RtNetRecvQueueUsage(uint32_t handle, uint32_t* bytes, uint32_t* percent);
 /// Delivery class 1 plain, 2 sequenced, 4 reliable, 5 reliable in order.
-int32_t RtNetGetStats(uint32_t deliveryClass, RtCommStats* stats);
+int32_t RtNetGetStats(uint32_t deliveryClass, RtNetClassStats* stats);
 int32_t RtNetProbeStart(uint32_t handle, const char* address, uint16_t port, RtNetProbeCallback callback);
 int32_t RtNetProbeResult(char* address, uint16_t* port);
 int32_t RtNetProbeStopKeepAlive();

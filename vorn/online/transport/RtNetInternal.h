@@ -16,8 +16,23 @@ inline constexpr uint32_t kHeader = 8;
 
 enum class PacketKind : uint8_t { Plain = 0, Data = 1, Poll = 2, Ack = 3, Resend = 4 };
 
+}  // namespace rtnet
+
+/// The header of a plain or a data packet: kind, delivery flags and sequence number (data packets only), length.
+struct RtNetPacketHeader {
+  rtnet::PacketKind kind = rtnet::PacketKind::Plain;
+  uint8_t flags = 0;
+  uint16_t sequence = 0;
+  uint32_t length = 0;
+
+  void Write(uint8_t* at) const;
+  static RtNetPacketHeader Read(const uint8_t* at);
+};
+
+namespace rtnet {
+
 /// One peer on one side of reliable delivery.
-struct PeerRecord {
+struct RtNetPeerRecord {
   uint8_t address[4] = {};
   uint16_t port = 0;
   /// Send side: the last number used. Receive side: the last number delivered in order.
@@ -40,10 +55,10 @@ struct Store {
 };
 
 struct Side {
-  RtBuffer records;  ///< kRtNetPeers PeerRecord
+  RtBuffer records;  ///< kRtNetPeers RtNetPeerRecord
   uint32_t count = 0;
   Store store;
-  PeerRecord* At(uint32_t index) { return reinterpret_cast<PeerRecord*>(records.data) + index; }
+  RtNetPeerRecord* At(uint32_t index) { return reinterpret_cast<RtNetPeerRecord*>(records.data) + index; }
 };
 
 Side& SendSide();

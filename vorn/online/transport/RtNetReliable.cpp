@@ -10,18 +10,18 @@ namespace {
 
 constexpr uint32_t kPollMs = 501;
 
-PeerRecord* FindRecord(Side& side, const uint8_t* address, uint16_t port) {
+RtNetPeerRecord* FindRecord(Side& side, const uint8_t* address, uint16_t port) {
   for (uint32_t i = 0; i < side.count; ++i) {
-    PeerRecord* record = side.At(i);
+    RtNetPeerRecord* record = side.At(i);
     if (std::memcmp(record->address, address, 4) == 0 && record->port == port) return record;
   }
   return nullptr;
 }
 
-PeerRecord* FindOrCreate(Side& side, const uint8_t* address, uint16_t port) {
-  if (PeerRecord* record = FindRecord(side, address, port)) return record;
+RtNetPeerRecord* FindOrCreate(Side& side, const uint8_t* address, uint16_t port) {
+  if (RtNetPeerRecord* record = FindRecord(side, address, port)) return record;
   if (side.count >= kRtNetPeers) return nullptr;
-  PeerRecord* record = side.At(side.count++);
+  RtNetPeerRecord* record = side.At(side.count++);
   *record = {};
   std::memcpy(record->address, address, 4);
   record->port = port;
@@ -46,14 +46,14 @@ void StoreRemove(Side& side, uint32_t reference, uint32_t length) {
   std::memmove(store.bytes.data + at, store.bytes.data + at + length, store.fill - at - length);
   store.fill -= length;
   for (uint32_t i = 0; i < side.count; ++i) {
-    PeerRecord* record = side.At(i);
+    RtNetPeerRecord* record = side.At(i);
     for (uint32_t& r : record->reference) {
       if (r > reference) r -= length;
     }
   }
 }
 
-void RemoveSendEntry(PeerRecord& record, uint32_t slot) {
+void RemoveSendEntry(RtNetPeerRecord& record, uint32_t slot) {
   StoreRemove(SendSide(), record.reference[slot], record.length[slot]);
   const auto close = [&](auto& array) { std::move(array + slot + 1, array + record.count, array + slot); };
   close(record.numbers);
@@ -65,7 +65,7 @@ void RemoveSendEntry(PeerRecord& record, uint32_t slot) {
   record.reference[record.count] = 0;
 }
 
-uint32_t OldestSlot(const PeerRecord& record) {
+uint32_t OldestSlot(const RtNetPeerRecord& record) {
   uint32_t oldest = 0;
   for (uint32_t i = 1; i < record.count; ++i) {
     if (record.stored[i] < record.stored[oldest]) oldest = i;
@@ -76,10 +76,10 @@ uint32_t OldestSlot(const PeerRecord& record) {
 /// Removes the oldest stored entry of all send-side records; false when none is left.
 bool EvictOldest() {
   Side& side = SendSide();
-  PeerRecord* best = nullptr;
+  RtNetPeerRecord* best = nullptr;
   uint32_t bestSlot = 0;
   for (uint32_t i = 0; i < side.count; ++i) {
-    PeerRecord* record = side.At(i);
+    RtNetPeerRecord* record = side.At(i);
     for (uint32_t slot = 0; slot < record->count; ++slot) {
       if (record->reference[slot] && (!best || record->stored[slot] < best->stored[bestSlot])) {
         best = record;
@@ -92,14 +92,14 @@ bool EvictOldest() {
   return true;
 }
 
-void ReleaseHeld(PeerRecord& record, uint32_t slot) {
+void ReleaseHeld(RtNetPeerRecord& record, uint32_t slot) {
   StoreRemove(ReceiveSide(), record.reference[slot], record.length[slot]);
   record.reference[slot] = 0;
   record.length[slot] = 0;
 }
 
 /// The held slot with the lowest number, counted from the record's number; -1 when nothing is held.
-int LowestHeld(const PeerRecord& record) {
+int LowestHeld(const RtNetPeerRecord& record) {
   int best = -1;
   uint16_t bestDistance = 0;
   for (int slot = 0; slot < kWindow; ++slot) {
@@ -115,7 +115,7 @@ int LowestHeld(const PeerRecord& record) {
 
 void AddressText(char* text, const uint8_t* address) { RtNetAddrToText(text, address); }
 
-bool Deliver(PeerRecord& record, Output& output) {
+bool Deliver(RtNetPeerRecord& record, Output& output) {
   bool delivered = false;
   for (;;) {
     const uint16_t next = RtNetSeqNext(record.sequence);
@@ -146,12 +146,11 @@ int32_t ReliableSend(const char* address, uint16_t port, uint8_t flags, const ui
   if (length > kRtNetPayloadLimit) return kRtNetTooLong;
   uint8_t peer[4];
   RtNetAddrFromText(peer, address);
-  PeerRecord* record = FindOrCreate(SendSide(), peer, port);
+  RtNetPeerRecord* record = FindOrCreate(SendSide(), peer, port);
   if (!record) return kRtNetNoPeer;
   const uint16_t number = RtNetSeqNext(record->sequence);
-  uint8_t packet[kRtNetDatagramLimit] = {static_cast<uint8_t>(PacketKind::Data), flags};
-  host::StoreScalar<uint16_t>(packet + 2, number);
-  host::StoreScalar<uint32_t>(packet + 4, length);
+  uint8_t packet[kRtNetDatagramLimit] = {};
+  RtNetPacketHeader{PacketKind::Data, flags, number, length}.Write(packet);
   std::memcpy(packet + kHeader, payload, length);
   if (!QueuePacket(flags, address, port, packet, kHeader + length)) {
     *sent = 0;
@@ -181,7 +180,7 @@ void PollStep() {
   Side& side = SendSide();
   const uint32_t now = NowMs();
   for (uint32_t i = 0; i < side.count; ++i) {
-    PeerRecord* record = side.At(i);
+    RtNetPeerRecord* record = side.At(i);
     if (record->count == 0 || now - record->lastPoll < kPollMs) continue;
     uint8_t poll[4 + 2 * kWindow] = {static_cast<uint8_t>(PacketKind::Poll), 0};
     host::StoreScalar<uint16_t>(poll + 2, static_cast<uint16_t>(record->count));
@@ -196,7 +195,7 @@ void PollStep() {
 }
 
 void AnswerPoll(const char* address, const uint8_t* from, uint16_t port, const uint8_t* numbers, uint32_t count) {
-  PeerRecord* record = FindOrCreate(ReceiveSide(), from, port);
+  RtNetPeerRecord* record = FindOrCreate(ReceiveSide(), from, port);
   if (!record) return;
   uint8_t ack[kRtNetDatagramLimit] = {static_cast<uint8_t>(PacketKind::Ack), 0};
   uint32_t found = 0;
@@ -225,7 +224,7 @@ void AnswerPoll(const char* address, const uint8_t* from, uint16_t port, const u
 }
 
 void TakeAck(const uint8_t* from, uint16_t port, const uint8_t* numbers, uint32_t count) {
-  PeerRecord* record = FindRecord(SendSide(), from, port);
+  RtNetPeerRecord* record = FindRecord(SendSide(), from, port);
   if (!record) return;
   for (uint32_t i = 0; i < count; ++i) {
     const uint16_t number = host::LoadScalar<uint16_t>(numbers + 2 * i);
@@ -239,16 +238,15 @@ void TakeAck(const uint8_t* from, uint16_t port, const uint8_t* numbers, uint32_
 }
 
 void AnswerResend(const char* address, const uint8_t* from, uint16_t port, uint16_t number) {
-  PeerRecord* record = FindRecord(SendSide(), from, port);
+  RtNetPeerRecord* record = FindRecord(SendSide(), from, port);
   if (!record) return;
   for (uint32_t slot = 0; slot < record->count; ++slot) {
     if (record->numbers[slot] != number) continue;
     const uint32_t length = record->length[slot];
     // A full 512-byte payload is resent too: otherwise it would never arrive once lost.
     if (length < 1 || length > kRtNetPayloadLimit || !record->reference[slot]) return;
-    uint8_t packet[kRtNetDatagramLimit] = {static_cast<uint8_t>(PacketKind::Data), record->flags[slot]};
-    host::StoreScalar<uint16_t>(packet + 2, number);
-    host::StoreScalar<uint32_t>(packet + 4, length);
+    uint8_t packet[kRtNetDatagramLimit] = {};
+    RtNetPacketHeader{PacketKind::Data, record->flags[slot], number, length}.Write(packet);
     std::memcpy(packet + kHeader, SendSide().store.bytes.data + record->reference[slot] - 1, length);
     QueuePacket(0, address, port, packet, kHeader + length);
     return;
@@ -258,7 +256,7 @@ void AnswerResend(const char* address, const uint8_t* from, uint16_t port, uint1
 int32_t ReliableReceive(const uint8_t* from, uint16_t port, uint16_t number, uint8_t flags, const uint8_t* payload,
                         uint32_t length, Output& output, bool* inOrder) {
   *inOrder = false;
-  PeerRecord* record = FindOrCreate(ReceiveSide(), from, port);
+  RtNetPeerRecord* record = FindOrCreate(ReceiveSide(), from, port);
   if (!record) return kRtNetNoPeer;
   if (std::find(record->numbers, record->numbers + kWindow, number) != record->numbers + kWindow) return 0;
   if (number == RtNetSeqNext(record->sequence)) {
@@ -302,11 +300,11 @@ int32_t ReliableReceive(const uint8_t* from, uint16_t port, uint16_t number, uin
 bool DeliverHeld(const uint8_t* from, uint16_t port, Output& output, uint8_t* fromOut, uint16_t* portOut) {
   Side& side = ReceiveSide();
   if (from) {
-    PeerRecord* record = FindRecord(side, from, port);
+    RtNetPeerRecord* record = FindRecord(side, from, port);
     return record && Deliver(*record, output);
   }
   for (uint32_t i = 0; i < side.count; ++i) {
-    PeerRecord* record = side.At(i);
+    RtNetPeerRecord* record = side.At(i);
     if (Deliver(*record, output)) {
       std::memcpy(fromOut, record->address, 4);
       *portOut = record->port;
@@ -318,17 +316,17 @@ bool DeliverHeld(const uint8_t* from, uint16_t port, Output& output, uint8_t* fr
 
 void RemovePeer(const uint8_t* from, uint16_t port) {
   Side& send = SendSide();
-  if (PeerRecord* record = FindRecord(send, from, port)) {
+  if (RtNetPeerRecord* record = FindRecord(send, from, port)) {
     while (record->count) RemoveSendEntry(*record, 0);
     const auto index = static_cast<uint32_t>(record - send.At(0));
-    std::memmove(send.At(index), send.At(index + 1), sizeof(PeerRecord) * (send.count - index - 1));
+    std::memmove(send.At(index), send.At(index + 1), sizeof(RtNetPeerRecord) * (send.count - index - 1));
     --send.count;
   }
   Side& receive = ReceiveSide();
-  if (PeerRecord* record = FindRecord(receive, from, port)) {
+  if (RtNetPeerRecord* record = FindRecord(receive, from, port)) {
     for (uint32_t slot = 0; slot < kWindow; ++slot) ReleaseHeld(*record, slot);
     const auto index = static_cast<uint32_t>(record - receive.At(0));
-    std::memmove(receive.At(index), receive.At(index + 1), sizeof(PeerRecord) * (receive.count - index - 1));
+    std::memmove(receive.At(index), receive.At(index + 1), sizeof(RtNetPeerRecord) * (receive.count - index - 1));
     --receive.count;
   }
 }
