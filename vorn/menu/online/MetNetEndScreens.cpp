@@ -200,12 +200,14 @@ void MetNetEndRemixScreen::Enter() {
   const MemcardState record =
       !cards.empty() && cards.front().portCode == 0 ? cards.front() : MemcardState{0, "1", -1, -1, 0};
   MetScreen::Enter();
-  renderer->SetScreenEntered(0);
   if (MetPersonaData* player = MetGetFirstPlayer()) {
     MetBeginRemixSave(*player, 1, this, record, creators, gameParams, 1);
   } else {
     OnSaveDone(-1);
   }
+  // The save screen has entered by now, which lets network events take the menus away again: they wait until the
+  // save has ended. A flow that ended at once has entered the launch room, which keeps them on.
+  if (!saveEnded) renderer->SetScreenEntered(0);
 }
 
 void MetNetEndRemixScreen::ShowCreators() {

@@ -1,6 +1,7 @@
 // The screens after an online game: the game-over button and the remix data beside the remix save.
 
 #include "tests/vorn/menu/online/NetRoomMenus.h"
+#include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/menu/online/MetNetEndScreens.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/remix/MetRemixManager.h"
@@ -90,6 +91,29 @@ TEST_F(EndScreens, AnOnlineRemixNamesThePlayersOfTheGameAndSkipsEmptyPlaces) {
   ASSERT_TRUE(Open("MetNetEndRemixScreen"));
   EXPECT_EQ(TextOf("erm_genre.txt"), "");
   EXPECT_EQ(TextOf("erm_bpm.txt"), "");
+}
+
+TEST_F(EndScreens, ANetworkEventDuringTheRemixSaveWaitsUntilTheSaveHasEnded) {
+  // The save screen enters as the panel starts it, as the real one does.
+  MetSetRemixSaveStarter([](MetPersonaData&, int, MetRemixSaver* saver, const MemcardState&,
+                            const std::vector<VornAppearance>&, const GameParams&, int) {
+    Saves().push_back({saver, {}});
+    MetScreen::FindScreen("MetLogoScreen")->ShowScreen("MetLoadGameScreen");
+  });
+  Net().host = false;
+  MetNetEndRemixScreen::Refresh();
+  ASSERT_TRUE(Open("MetNetEndRemixScreen"));
+  ASSERT_EQ(Saves().size(), 1u);
+
+  renderer->Receive(KillGameConnectionMsg());
+  Frames(200);
+  EXPECT_TRUE(renderer->HasNetEvent());
+  EXPECT_TRUE(renderer->IsVisible(Screen("MetNetEndRemixScreen"))) << "the player may still save the remix";
+
+  // Once the save has ended the event takes the menus away instead of the launch room.
+  Saves().back().saver->OnSaveDone(1);
+  ASSERT_TRUE(FramesUntil([&] { return !renderer->IsVisible(Screen("MetNetEndRemixScreen")); }));
+  EXPECT_FALSE(Focused("MetNetLaunchClientScreen"));
 }
 
 }  // namespace
