@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "tests/support/vorn/VornTest.h"
 #include "tests/vorn/render/objects/CanvasTex.h"
 #include "vorn/platform/file/Ark.h"
@@ -66,6 +68,29 @@ TEST_F(Loader, OwnsWhatItsFileCreated) {
   delete Manager::Find("b");
   first.Clear();
   EXPECT_TRUE(Manager::Objects().empty());
+}
+
+TEST_F(Loader, ListsTheDrawablesItsFileCreated) {
+  // Views, meshes, texts and transform animations are drawables; textures and materials are not. A drawable that was
+  // deleted drops out.
+  const std::string file = FileOf(
+      {{"View", "v"}, {"Tex", "b"}, {"Mesh", "m"}, {"Mat", "c"}, {"Text", "t"}, {"TransAnim", "e"}, {"Mesh", "gone"}});
+  Mount({{"metagame/gen/x.rnd.gz", file}});
+  RndAsyncLoader loader("metagame/", "x.rnd", kNoZone);
+  loader.Queue();
+  loader.Wait();
+  std::string expected;
+  for (const Rnd::Object* object : Manager::NewObjects()) {
+    if (dynamic_cast<const Rnd::Drawable*>(object) && object->Name().View() != "gone") {
+      expected += object->Name().View();
+    }
+  }
+  delete Manager::Find("gone");
+  std::string listed;
+  for (const Rnd::Drawable* drawable : loader.Drawables()) listed += drawable->Name().View();
+  EXPECT_EQ(listed, expected);
+  std::ranges::sort(listed);
+  EXPECT_EQ(listed, "emtv");
 }
 
 TEST_F(Loader, CountsTheTexturesThatAreIn) {

@@ -8,6 +8,7 @@
 #include "vorn/core/BootConfig.h"
 #include "vorn/core/Console.h"
 #include "vorn/platform/file/Async.h"
+#include "vorn/render/core/Drawable.h"
 #include "vorn/render/core/Reentry.h"
 #include "vorn/render/core/files/Streams.h"
 #include "vorn/render/objects/material/Tex.h"
@@ -122,6 +123,9 @@ void RndAsyncLoader::Adopt(bool damaged) {
       if (auto* text = dynamic_cast<Rnd::Text*>(object)) mTexts.emplace_back(text);
     }
   }
+  for (Rnd::Object* object : created) {
+    if (auto* drawable = dynamic_cast<Rnd::Drawable*>(object)) mDrawables.emplace_back(drawable);
+  }
   mState = damaged ? State::Failed : State::Parsed;
 }
 
@@ -157,6 +161,7 @@ bool RndAsyncLoader::Clear() {
   for (Rnd::Object* object : std::exchange(mLoadedObjects, {})) delete object;
   mTextures.clear();
   mTexts.clear();
+  mDrawables.clear();
   mState = State::Idle;
   return true;
 }
@@ -165,6 +170,12 @@ std::vector<Rnd::Text*> RndAsyncLoader::Texts() const {
   std::vector<Rnd::Text*> texts(mTexts.begin(), mTexts.end());
   std::erase(texts, nullptr);
   return texts;
+}
+
+std::vector<Rnd::Drawable*> RndAsyncLoader::Drawables() const {
+  std::vector<Rnd::Drawable*> drawables(mDrawables.begin(), mDrawables.end());
+  std::erase(drawables, nullptr);
+  return drawables;
 }
 
 std::vector<Rnd::Tex*> RndAsyncLoader::Textures() const {

@@ -6,6 +6,7 @@
 #include "vorn/render/core/Object.h"
 
 namespace Rnd {
+class Drawable;
 class Tex;
 class Text;
 }  // namespace Rnd
@@ -42,6 +43,8 @@ class RndAsyncLoader {
   std::vector<Rnd::Text*> Texts() const;
   /// The same for its textures, in file order.
   std::vector<Rnd::Tex*> Textures() const;
+  /// Every object that the file created and that draws (views, meshes, texts), in file order, that still exists.
+  std::vector<Rnd::Drawable*> Drawables() const;
 
  private:
   enum class State { Idle, Loading, Failed, Parsed, Complete };
@@ -57,4 +60,5 @@ class RndAsyncLoader {
   std::vector<Rnd::WeakRef<Rnd::Object>> mLoadedObjects;
   std::vector<Rnd::WeakRef<Rnd::Tex>> mTextures;
   std::vector<Rnd::WeakRef<Rnd::Text>> mTexts;
+  std::vector<Rnd::WeakRef<Rnd::Drawable>> mDrawables;
 };
