@@ -26,8 +26,8 @@ struct Commands::Words {
             .pan = High(3),
             .group = (*this)[4],
             .queueBehind = Unsigned(5),
-            .paused = (Unsigned(6) & 1) != 0,
-            .reverb = (Unsigned(6) & 2) != 0};
+            .paused = (Unsigned(6) & kStreamStartPaused) != 0,
+            .reverb = (Unsigned(6) & kStreamReverbSend) != 0};
   }
 
   ByteView bytes;

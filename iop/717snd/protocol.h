@@ -118,6 +118,8 @@ inline constexpr int kDefaultVolume = INT32_MAX;
 inline constexpr int kFadeAndStop = -4;
 /// Pans are degrees clockwise from the front, or one of these.
 inline constexpr int kOwnPan = -1, kKeepPan = -2;
+/// The flags word of SND_CMD_PLAY_STREAM.
+inline constexpr uint32_t kStreamStartPaused = 1, kStreamReverbSend = 2;
 
 /// The `SndStatusBlock`, in the main processor's memory, tells how a sector read ended. The code arrives first.
 struct SndStatusBlock {

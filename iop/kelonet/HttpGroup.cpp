@@ -36,6 +36,8 @@ class HttpClient {
   ~HttpClient() { CloseSocket(); }
 
   int Get(std::string_view url, int mode);
+  /// `Get` looks the host up itself, so there is nothing to resolve ahead of it.
+  int Resolve() const { return 0; }
   void Update();
   int Info(uint32_t selector) const;
   int Data(host::ByteSpan* target, int minimum, int maximum);
@@ -48,7 +50,7 @@ class HttpClient {
   }
   bool HeaderRead() const { return mState == ReadingBody || mState == Done; }
   bool BodyComplete() const { return mContentLength >= 0 && mBody >= mContentLength; }
-  void Resolve();
+  void ResolveAndConnect();
   void ReadHeader();
   void ReadBody();
 
@@ -144,7 +146,7 @@ int HttpClient::Get(std::string_view url, int mode) {
   return 0;
 }
 
-void HttpClient::Resolve() {
+void HttpClient::ResolveAndConnect() {
   if (mLookup) {
     const int done = mLookup->Done();
     if (done == Lookup::Pending) return;
@@ -172,7 +174,7 @@ void HttpClient::Resolve() {
 }
 
 void HttpClient::Update() {
-  if (mState == Resolving) Resolve();
+  if (mState == Resolving) ResolveAndConnect();
   if (mState == Connecting) {
     if (mSockets.Info(*mSocket, kInfoState, nullptr) == 1) {
       mState = Sending;

@@ -82,6 +82,12 @@ int SoundManager::WavStreamOpen(int stream, std::string_view path) {
   return static_cast<int>(SndCall(tv::kStreamOpen, payload));
 }
 
+void SoundManager::SndReserved112(std::string_view text) {
+  host::Bytes payload(text.begin(), text.end());
+  payload.push_back(0);
+  SndCall(tv::kReserved112, payload);
+}
+
 void SoundManager::WavStreamStop(int stream) {
   SndCall(tv::kStreamMode, {uint32_t(stream), tv::kStop});
   host::Delay(kStopWait);

@@ -55,6 +55,20 @@ class SoundManager {
     SndCall(host::tonvark::kStreamMode, {uint32_t(stream), host::tonvark::kFourth});
   }
   void SndSetting(uint32_t a, uint32_t b) { SndCall(host::tonvark::kMasterSetting, {a, b}); }
+  /// Sent as {1, bank} once the bank has loaded.
+  void SndBankSetting(uint32_t a, uint32_t b) { SndCall(host::tonvark::kBankSetting, {a, b}); }
+
+  // The server's other requests, which the menu does not send.
+  void SndReserved64(uint32_t a, uint32_t b, uint32_t c) { SndCall(host::tonvark::kReserved64, {a, b, c}); }
+  void SndReserved80(uint32_t a, uint32_t b) { SndCall(host::tonvark::kReserved80, {a, b}); }
+  void SndReserved112(std::string_view text);
+  void SndReserved128(uint32_t a, uint32_t b) { SndCall(host::tonvark::kReserved128, {a, b}); }
+  void SndReserved144Kind1(uint32_t a) { SndCall(host::tonvark::kReserved144, {a, 1}); }
+  void SndReserved144Kind2(uint32_t a) { SndCall(host::tonvark::kReserved144, {a, 2}); }
+  void SndReserved144Kind0(uint32_t a) { SndCall(host::tonvark::kReserved144, {a, 0}); }
+  void SndReserved144Kind3(uint32_t a) { SndCall(host::tonvark::kReserved144, {a, 3}); }
+  void SndReserved160(uint32_t a) { SndCall(host::tonvark::kReserved160, {a}); }
+  void SndReserved513(uint32_t a) { SndCall(host::tonvark::kReserved513, {a}); }
   void SndWideSetting(const std::array<uint32_t, 6>& words) {
     SndCall(host::tonvark::kWideSetting, {words[0], words[1], words[2], words[3], words[4], words[5]});
   }

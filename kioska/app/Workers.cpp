@@ -118,7 +118,7 @@ void MenuLoadThread() {
     gLoadedOnce = true;
     if (SoundManager* sound = Sound()) {
       const uint32_t bank = sound->SndLoadBank("data/nsetup");
-      sound->SndCall(host::tonvark::kBankSetting, {1, bank});
+      sound->SndBankSetting(1, bank);
       sound->SndSetting(kFullMusicVolume, 0);
     }
     LoadAppInfo();

@@ -52,7 +52,7 @@ void Play(host::ByteView input) {
     image.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   }
   int32_t stream = 0;
-  SndPlayStream(gSector, 1024, 0, 1, [&](int32_t handle) { stream = handle; });
+  SndPlayStream({.sector = gSector, .group = 1}, [&](int32_t handle) { stream = handle; });
   while (snd_FlushSoundCommands()) {
   }
   for (int poll = 0; poll < kPlayPolls; ++poll) {

@@ -155,7 +155,7 @@ void MainInitMusic() {
 void MainStartMusic() {
   if (!System().discMode) return;
   Shell().musicHandle = -1;
-  SndPlayStream(Shell().musicLocation, kMusicVolume, 0, kMusicGroup,
+  SndPlayStream({.sector = Shell().musicLocation, .volume = kMusicVolume, .group = kMusicGroup},
                 [](int32_t handle) { StoreMusicHandle(-1, handle); });
   host::Print("MainStartMusic()\n");
 }
@@ -189,7 +189,7 @@ void MainUpdateMusic() {
 
 void MainShutdownSound() {
   host::Print("1\n");
-  snd_SendIOPCommand(SND_CMD_STOP_ALL_STREAMS);
+  SndStopAllStreams();
   host::Print("2\n3\n");
 }
 

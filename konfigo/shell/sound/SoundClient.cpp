@@ -247,10 +247,21 @@ void SndInitStreams(int channels, int bufferBytes, int discSpeed, bool readBuffe
   TheClient().streamsStarted = true;
 }
 
-void SndPlayStream(uint32_t sector, int volume, int pan, int group, SndCallback onHandle) {
-  snd_SendIOPCommandNoWait(SND_CMD_PLAY_STREAM, {static_cast<int32_t>(sector), 0, volume << 16, pan << 16, group},
+void SndPlayStream(const SndStream& stream, SndCallback onHandle) {
+  // The third and fourth words carry a header offset in their low half and the volume or the pan in the high one.
+  const auto pack = [](int high, uint16_t low) {
+    return static_cast<int32_t>((static_cast<uint32_t>(high) << 16) | low);
+  };
+  const auto flags =
+      static_cast<int32_t>((stream.paused ? kStreamStartPaused : 0) | (stream.reverb ? kStreamReverbSend : 0));
+  snd_SendIOPCommandNoWait(SND_CMD_PLAY_STREAM,
+                           {static_cast<int32_t>(stream.sector), static_cast<int32_t>(stream.secondSector),
+                            pack(stream.volume, stream.headerOffset), pack(stream.pan, stream.secondHeaderOffset),
+                            stream.group, stream.queueBehind, flags},
                            std::move(onHandle));
 }
+
+void SndStopAllStreams() { snd_SendIOPCommandNoWait(SND_CMD_STOP_ALL_STREAMS); }
 
 bool snd_ReadSectors(uint32_t sector, uint32_t count, host::EeAddress target, std::function<void()> done) {
   Client& client = TheClient();

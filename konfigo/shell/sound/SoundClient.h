@@ -49,7 +49,22 @@ void SndCheckPlaying();
 
 /// Once; from then on the module reads the disc.
 void SndInitStreams(int channels, int bufferBytes, int discSpeed, bool readBuffer);
-void SndPlayStream(uint32_t sector, int volume, int pan, int group, SndCallback onHandle);
+
+/// A stream to play: one file, or two played side by side as its two channels.
+struct SndStream {
+  uint32_t sector = 0;
+  uint32_t secondSector = 0;  ///< 0 is none
+  uint16_t headerOffset = 0, secondHeaderOffset = 0;
+  int volume = snd717::kFullScale;
+  int pan = 0;
+  int group = 0;
+  int32_t queueBehind = 0;  ///< a stream's handle, to play after it; 0 plays at once
+  bool paused = false, reverb = false;
+};
+/// `onHandle` gets the stream's handle, 1 when it was queued behind another, or 0.
+void SndPlayStream(const SndStream& stream, SndCallback onHandle);
+/// Queues the stop of every stream.
+void SndStopAllStreams();
 
 /// Starts a read; false while another is busy. `done` runs in the service, when the module has done the reading.
 bool snd_ReadSectors(uint32_t sector, uint32_t count, host::EeAddress target, std::function<void()> done = {});

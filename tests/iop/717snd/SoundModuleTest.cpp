@@ -569,7 +569,7 @@ TEST_F(SoundModule, StereoStreamPlaysToItsEndBesideSectorReads) {
 
   SndInitStreams(2, 32768, 1, true);
   int32_t stream = 0;
-  SndPlayStream(sector, 1024, 0, 1, [&](int32_t handle) { stream = handle; });
+  SndPlayStream({.sector = sector, .group = 1}, [&](int32_t handle) { stream = handle; });
   while (snd_FlushSoundCommands()) {
   }
   ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }));
@@ -691,6 +691,54 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
   EXPECT_THAT(Text(), HasSubstr("cause 69"));
   EXPECT_LT(play(sector("BIG.VAG")), 0);
   Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
+TEST_F(SoundModule, ClientPlaysPairedQueuedAndPausedStreamsAndQueuesTheirStop) {
+  sampledisc::DiscBuilder disc;
+  disc.Add("LOW.VAG", MonoStream(400, 72000, true));
+  disc.Add("HIGH.VAG", MonoStream(600, 72000, true));
+  disc.WriteImage(Directory() / "disc.iso");
+  UseDisc(Directory() / "disc.iso");
+  const auto sector = [](std::string_view name) {
+    return host::disc::Search("\\" + std::string(name) + ";1").value().sector;
+  };
+  const auto play = [](const SndStream& stream) {
+    int32_t handle = -1;
+    SndPlayStream(stream, [&](int32_t answer) { handle = answer; });
+    while (snd_FlushSoundCommands()) {
+    }
+    return handle;
+  };
+  SndInitStreams(2, 16384, 1, false);
+
+  // Both files arrive, each on its own side.
+  const int32_t pair =
+      play({.sector = sector("LOW.VAG"), .secondSector = sector("HIGH.VAG"), .volume = 512, .group = 1});
+  ASSERT_NE(pair, 0);
+  ASSERT_NE(pair, 1);
+  ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {pair}) == 1; }));
+  const auto sides = Listen(300ms);
+  EXPECT_NEAR(sides.left.Frequency(), 400, 2);
+  EXPECT_NEAR(sides.right.Frequency(), 600, 2);
+  EXPECT_EQ(play({.sector = sector("LOW.VAG"), .secondSector = sector("LOW.VAG"), .group = 1, .queueBehind = pair}), 1);
+  EXPECT_GE(Send(SND_CMD_STREAM_QUEUE_LENGTH, {pair}), 1);
+  const auto stopAll = [] {
+    SndStopAllStreams();
+    while (snd_FlushSoundCommands()) {
+    }
+  };
+  stopAll();
+  EXPECT_TRUE(test::RunUntil([&] { return !Active(pair); }, 1s));
+
+  // A stream that starts paused stays where it began.
+  const int32_t paused = play({.sector = sector("HIGH.VAG"), .group = 1, .paused = true});
+  ASSERT_NE(paused, 0);
+  ASSERT_NE(paused, 1);
+  RunFor(300ms);
+  EXPECT_EQ(Send(SND_CMD_GET_STREAM_POSITION, {paused}), 0);
+  stopAll();
+  EXPECT_TRUE(test::RunUntil([&] { return !Active(paused); }, 1s));
+  SndTerm();
 }
 
 TEST_F(SoundModule, PausedStreamWaitsInStepAndAVoiceThatLeavesItsBufferEndsIt) {

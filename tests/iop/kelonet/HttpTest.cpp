@@ -173,6 +173,23 @@ TEST_F(Http, KeepsTheHeaderInTheDataWhenAsked) {
   EXPECT_EQ(Info(kHttpHeaderLength), static_cast<int32_t>(reply.size() - 4));
 }
 
+TEST_F(Http, GivesUpAfterThreeConnectionAttemptsOfThirtySecondsEach) {
+  uint16_t port = 0;
+  {
+    const Server gone;
+    port = gone.Port();
+  }
+  ASSERT_EQ(Get("http://127.0.0.1:" + std::to_string(port) + "/none"), 0);
+  ::test::RunFor(89s);
+  EXPECT_EQ(Info(kHttpDone), 0);
+  EXPECT_TRUE(::test::RunUntil([&] { return Info(kHttpDone) == -1; }, 5s));
+  const std::string text = TakeText();
+  size_t attempts = 0;
+  for (size_t at = 0; (at = text.find("http attempting to connect", at)) != std::string::npos; ++at) ++attempts;
+  EXPECT_EQ(attempts, 3u) << text;
+  EXPECT_THAT(text, HasSubstr("addr countdown failed!"));
+}
+
 TEST_F(Http, AHeaderThatFillsTheBufferFails) {
   Server server;
   ASSERT_EQ(Get("http://127.0.0.1:" + std::to_string(server.Port()) + "/long"), 0);

@@ -111,6 +111,17 @@ TEST_F(MenuSoundClient, SendsEachStreamAndSettingWrapperAsItsCommandAndWords) {
          sound.SndWideSetting({1, 2, 3, 4, 5, 6});
        },
        tv::kWideSetting, words({1, 2, 3, 4, 5, 6})},
+      {[&] { sound.SndBankSetting(1, 7); }, tv::kBankSetting, words({1, 7})},
+      {[&] { sound.SndReserved64(1, 2, 3); }, tv::kReserved64, words({1, 2, 3})},
+      {[&] { sound.SndReserved80(4, 5); }, tv::kReserved80, words({4, 5})},
+      {[&] { sound.SndReserved112("ab"); }, tv::kReserved112, host::Bytes{'a', 'b', 0}},
+      {[&] { sound.SndReserved128(6, 7); }, tv::kReserved128, words({6, 7})},
+      {[&] { sound.SndReserved144Kind1(9); }, tv::kReserved144, words({9, 1})},
+      {[&] { sound.SndReserved144Kind2(9); }, tv::kReserved144, words({9, 2})},
+      {[&] { sound.SndReserved144Kind0(9); }, tv::kReserved144, words({9, 0})},
+      {[&] { sound.SndReserved144Kind3(9); }, tv::kReserved144, words({9, 3})},
+      {[&] { sound.SndReserved160(8); }, tv::kReserved160, words({8})},
+      {[&] { sound.SndReserved513(8); }, tv::kReserved513, words({8})},
       {[&] { sound.WavStreamOpen(1, "x"); }, tv::kStreamOpen,
        [&] {
          host::Bytes open = words({1});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/servers/LobbyStandIn.h"
+#include "tests/support/TestConsole.h"
 #include "tests/support/vorn/MessageLog.h"
 #include "tests/support/vorn/StubNetManager.h"
 #include "tests/vorn/online/OnlineFixture.h"
@@ -273,6 +274,55 @@ TEST_F(LobbyListTest, EveryHostingAndJoiningOutcomeReachesTheOwner) {
     }
     EXPECT_FALSE(mOwner.Last<HostGameResultMsg>()) << c.code;
   }
+}
+
+TEST_F(LobbyListTest, ResultsWaitForTheUpdateAndAreHandledInTheOrderTheyCame) {
+  Deliver(LobbyAnnouncementListResultMsg(ZuStr("first")));
+  Deliver(LobbyAnnouncementListResultMsg(ZuStr("second")));
+  Deliver(LobbyAnnouncementListEndMsg());
+  Deliver(LobbyPlayerInfoResultMsg(LobbyPlayerDetails{}));
+  EXPECT_TRUE(mOwner.all.empty());
+  mLobby->Update();
+  ASSERT_EQ(mOwner.all.size(), 1u);
+  ASSERT_TRUE(mOwner.Last<LobbyAnnouncementListResultMsg>());
+  EXPECT_EQ(mOwner.Last<LobbyAnnouncementListResultMsg>()->text, ZuStr("first\nsecond\n"));
+
+  EXPECT_THAT(::test::HaltMessage([&] {
+                Deliver(LSCreateAccountResultMsg(0, ZuStr()));
+                mLobby->Update();
+              }),
+              testing::HasSubstr("DISPATCH_CHECK: Unhandled Message LSCreateAccountResultMsg in NetLobbyRT"));
+}
+
+TEST_F(LobbyListTest, AConnectResultCountsOnlyInTheStateThatAwaitsIt) {
+  // Nothing awaits a connection yet.
+  Deliver(LSConnectResultMsg(1, 0));
+  mLobby->Update();
+  EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::Created);
+  EXPECT_TRUE(mOwner.all.empty());
+
+  // A refused first connection reaches the owner as it came, and the adapter has failed.
+  mLobby->Connect(ZuStr("lobby"), ZuStr(mServer.Address()), mServer.Port());
+  Deliver(LSConnectResultMsg(0, 1));
+  mLobby->Update();
+  EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::Failed);
+  ASSERT_TRUE(mOwner.Last<LSConnectResultMsg>());
+  EXPECT_EQ(std::pair(mOwner.Last<LSConnectResultMsg>()->result, mOwner.Last<LSConnectResultMsg>()->detail),
+            std::pair(0, 1));
+}
+
+TEST_F(LobbyListTest, ARoomMoveToTheSameRoomKeepsTheChatAndARefusedOneIsReported) {
+  mLobby->SendChat(ZuStr("Amber"), ZuStr("hello"));
+  Deliver(LSJoinChatroomResultMsg(0, 3, ConnectionInfo{}));
+  mLobby->Update();
+  ASSERT_TRUE(mOwner.Last<LSChangedChatroomResultMsg>());
+  EXPECT_EQ(mOwner.Last<LSChangedChatroomResultMsg>()->code, 0);
+  EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::InRoom);
+
+  Deliver(LSJoinChatroomResultMsg(1, mLobby->GetChatroomId(), ConnectionInfo{}));
+  mLobby->Update();
+  EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::MovingRoom);
+  EXPECT_EQ(mLobby->GetChatLog().Lines().size(), 1u);
 }
 
 TEST(GameNameText, DecodesWhatTheHostWroteAndSkipsUnsafeNames) {
