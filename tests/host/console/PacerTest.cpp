@@ -184,6 +184,8 @@ TEST_F(PacerTest, ALoneStallThatTakesMostOfTheLeadLeavesItAsItIs) {
   // Another before a calm stretch has passed is a machine that cannot keep to the lead.
   stall();
   EXPECT_EQ(mGrowths, std::vector<Time>{15ms});
+  SetSoundOutput({});
+  EXPECT_EQ(counts.queued, TicksIn(Now(), kSampleRate)) << "no sound lost";
 }
 
 TEST_F(PacerTest, ADeviceThatStopsPlayingGivesWayToTheSteadyClock) {
