@@ -1,9 +1,13 @@
-// A remix of the first song, played in a real window on a virtual display, with a sound server's null sink as the
-// sound device, which plays at real time: keys go in through the X test extension at known moments of the steady
-// clock, and the launcher's timing log tells when each press was first read, at what console time, and what sound the
-// device had played by then. The menus are walked by an input file, so that only the song's presses are measured.
+// The first song played as a solo game on EASY, whole, in a real window on a virtual display, with a sound server's
+// null sink as the sound device, which plays at real time. A headless run of the same menu walk tells when the song
+// starts; then every gem is pressed, and every turn from track to track made, through the X test extension at its
+// moment of the steady clock, and the launcher's timing log tells when each press was first read, at what console
+// time, and what sound the device had played by then. The menus are walked by an input file, so that only the song's
+// presses are measured; a key that the console ignores, sent in the count-in, ties the song's console time to the
+// steady clock. The window's own recording of the sound shows that its song started where the headless one did.
 //
-//   latency-mean, latency-max  ms from sending the key to the program's first read of it, which judges it
+//   latency-mean, latency-max  ms from sending the key to the program's first read of it, which judges it; keys sent
+//                              together count once, when the last of them is read
 //   sound-behind               ms, the most that the console time of a read stood ahead of the sound played
 //   underruns                  times the device ran dry during the song
 //   drift                      ms over the song between console time and the sound played: how much further ahead
@@ -28,6 +32,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -35,6 +40,8 @@
 #include <thread>
 #include <vector>
 
+#include "host/sound/WavWriter.h"
+#include "tests/playthroughs/SoloGame.h"
 #include "tests/support/Files.h"
 #include "tests/support/MenuWalks.h"
 
@@ -44,11 +51,16 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-/// When the remix's jam is under way, and how long it is played: the whole song.
-constexpr int kJam = test::walk::kTitle + 26000;
-constexpr int kJamLength = 62000;
-constexpr auto kPressEvery = 250ms;
-constexpr auto kHoldFor = 60ms;
+/// How long a key is held, at most: less when the same key comes again sooner.
+constexpr int kHoldMs = 60;
+constexpr int kRepeatGapMs = 20;
+/// The headless run goes this far past the game's start, to hear the count-in; the window runs this far past the song.
+constexpr int kListenMs = 3000;
+constexpr int kAfterSongMs = 2000;
+/// The window's song must start within this of the headless one's, for the presses to fall on the gems.
+constexpr int kSongStartSlackMs = 5;
+/// How far into the count-in the clock key goes.
+constexpr int kProbeMs = 500;
 constexpr int kMenuTapMs = 100;
 constexpr int kFirstDisplay = 90;
 /// Above the launcher's own threads, which wait for the servers.
@@ -149,7 +161,112 @@ std::vector<Line> ReadLog(const fs::path& file) {
   return lines;
 }
 
+/// A recording of the console's sound, as the playthroughs read theirs.
+class Recording {
+ public:
+  explicit Recording(const fs::path& file) : mBytes(test::ReadFile(file)) {}
+
+  /// Interleaved stereo samples from one console millisecond to another.
+  std::vector<int16_t> Sound(int from, int to) const {
+    constexpr size_t kBytesPerMs = 48 * 2 * sizeof(int16_t);
+    const size_t begin = host::WavWriter::kHeaderBytes + from * kBytesPerMs;
+    const size_t end = host::WavWriter::kHeaderBytes + to * kBytesPerMs;
+    if (to < from || end > mBytes.size()) throw std::runtime_error("the recording ends too soon");
+    std::vector<int16_t> samples((end - begin) / sizeof(int16_t));
+    std::memcpy(samples.data(), mBytes.data() + begin, end - begin);
+    return samples;
+  }
+
+ private:
+  host::Bytes mBytes;
+};
+
+/// The keys of the song, at console milliseconds.
+struct Plan {
+  struct Key {
+    int time;
+    std::string button;
+  };
+  std::vector<Key> keys;
+
+  void Tap(int time, const std::string& button, int = 1) { keys.push_back({time, button}); }
+};
+
+KeySym KeyOf(const std::string& button) {
+  static const std::map<std::string, KeySym> kKeys = {
+      {"square", XK_j}, {"triangle", XK_k}, {"circle", XK_l}, {"left", XK_Left}, {"right", XK_Right}};
+  const auto found = kKeys.find(button);
+  if (found == kKeys.end()) throw std::runtime_error("no key for " + button);
+  return found->second;
+}
+
+/// Presses sent together, and when each of their keys goes up.
+struct Group {
+  int time = 0;
+  std::vector<std::pair<KeyCode, int>> keys;  ///< with the console millisecond of the release
+};
+
+std::vector<Group> GroupsOf(Display* x, const Plan& plan) {
+  std::map<int, Group> groups;
+  for (size_t i = 0; i < plan.keys.size(); ++i) {
+    const Plan::Key& key = plan.keys[i];
+    int release = key.time + kHoldMs;
+    for (size_t j = i + 1; j < plan.keys.size(); ++j) {
+      if (plan.keys[j].button == key.button && plan.keys[j].time > key.time)
+        release = std::min(release, plan.keys[j].time - kRepeatGapMs);
+    }
+    Group& group = groups[key.time];
+    group.time = key.time;
+    group.keys.emplace_back(XKeysymToKeycode(x, KeyOf(key.button)), release);
+  }
+  std::vector<Group> ordered;
+  for (auto& [time, group] : groups) ordered.push_back(std::move(group));
+  return ordered;
+}
+
+std::string Walk(int& taps) {
+  std::string input;
+  taps = 0;
+  test::walk::ToSoloGame(
+      [&](int time, const char* button, int pad) {
+        const std::string which = std::to_string(pad) + " " + button + "\n";
+        input += std::to_string(time) + " press " + which + std::to_string(time + kMenuTapMs) + " release " + which;
+        ++taps;
+      },
+      test::walk::Skill::Easy);
+  return input;
+}
+
+/// A headless run of the menu walk, whose recording tells when the song starts.
+test::solo::SongClock HearSong(const fs::path& folder, const std::string& input) {
+  fs::create_directories(folder);
+  std::ofstream(folder / "input.txt") << input;
+  constexpr int kEnd = test::walk::kSoloGameStart + kListenMs;
+  Child run({(BuildFolder() / "console").string(), "--headless", "--disc",
+             (BuildFolder().parent_path() / "sample-disc.iso").string(), "--boot", "vorn", "--data",
+             (folder / "data").string(), "--input", (folder / "input.txt").string(), "--wav",
+             (folder / "sound.wav").string(), "--seconds", std::to_string(kEnd / 1000.0)},
+            {}, folder / "console.txt");
+  WaitFor(
+      "the headless run", [&] { return run.Ended().has_value(); }, 300s);
+  if (*run.Ended() != 0)
+    throw std::runtime_error("the headless run failed:\n" + test::ReadTextFile(folder / "console.txt"));
+  const std::optional<test::solo::SongClock> clock =
+      test::solo::HearSong(Recording(folder / "sound.wav"), test::solo::FirstSong(), test::walk::kTitle + 15000, kEnd);
+  if (!clock) throw std::runtime_error("the headless run played no count-in");
+  return *clock;
+}
+
 void Run(const fs::path& folder) {
+  int walkTaps = 0;
+  const std::string input = Walk(walkTaps);
+  const test::solo::SongClock song = HearSong(folder / "headless", input);
+  Plan plan;
+  test::solo::PlayPlan(plan, song, test::solo::GemsOf(test::solo::FirstSong(), test::solo::kEasy),
+                       test::solo::kWinningPlan);
+  const int songEnd = song.At(static_cast<int>(test::solo::kWinningPlan.size()) * 2 * test::solo::kBar);
+  const int countIn = static_cast<int>(std::lround(song.tickZero - test::solo::kCountInTicks * song.msPerTick));
+
   const int display = FreeDisplay();
   const std::string displayName = ":" + std::to_string(display);
   Child screen({"Xvfb", displayName, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, folder / "xvfb.txt");
@@ -167,74 +284,121 @@ void Run(const fs::path& folder) {
   WaitFor("the sound server", [&] { return fs::exists(socket); });
   GoFirst(server.Pid());
 
-  std::string input;
-  test::walk::ToRemix([&](int time, const char* button, int pad) {
-    const std::string which = std::to_string(pad) + " " + button + "\n";
-    input += std::to_string(time) + " press " + which + std::to_string(time + kMenuTapMs) + " release " + which;
-  });
   std::ofstream(folder / "input.txt") << input;
   const fs::path log = folder / "timing.txt";
-  const std::string seconds = std::to_string((kJam + kJamLength + 2000) / 1000.0);
+  const std::string seconds = std::to_string((songEnd + kAfterSongMs) / 1000.0);
   Child console(
       {(BuildFolder() / "console").string(), "--disc", (BuildFolder().parent_path() / "sample-disc.iso").string(),
        "--boot", "vorn", "--data", (folder / "data").string(), "--input", (folder / "input.txt").string(),
-       "--timing-log", log.string(), "--seconds", seconds},
+       "--timing-log", log.string(), "--wav", (folder / "sound.wav").string(), "--seconds", seconds},
       {"DISPLAY=" + displayName, "PULSE_SERVER=unix:" + socket, "SDL_AUDIODRIVER=pulseaudio", "SDL_VIDEODRIVER=x11"},
       folder / "console.txt");
 
   // Keys go to the window under the pointer; the window stands in the middle of the screen.
   XTestFakeMotionEvent(x, -1, 640, 512, CurrentTime);
   XFlush(x);
-  const KeyCode square = XKeysymToKeycode(x, XK_j);
+  const std::vector<Group> groups = GroupsOf(x, plan);
+  const KeyCode probe = XKeysymToKeycode(x, XK_F5);
 
-  // The console's clock against the steady clock, from the last press of the walk that it has read.
+  const auto ended = [&] {
+    if (console.Ended())
+      throw std::runtime_error("the launcher ended early:\n" + test::ReadTextFile(folder / "console.txt"));
+  };
+  // The console's clock against the steady clock, roughly, from the last press of the walk that it has read.
   std::optional<Line> walkPress;
   WaitFor(
       "the menus",
       [&] {
-        if (console.Ended())
-          throw std::runtime_error("the launcher ended early:\n" + test::ReadTextFile(folder / "console.txt"));
+        ended();
         const std::vector<Line> lines = ReadLog(log);
         int presses = 0;
         for (const Line& line : lines) presses += line.kind == "press";
-        if (presses >= 10) walkPress = lines.back();
+        if (presses >= walkTaps) walkPress = lines.back();
         return walkPress.has_value();
       },
       120s);
-  const Clock::time_point jamStart =
-      Clock::time_point(std::chrono::nanoseconds(walkPress->wall + (int64_t{kJam} * 1'000'000 - walkPress->console)));
+  const auto wallAt = [](const Line& line, int ms) {
+    return Clock::time_point(std::chrono::nanoseconds(line.wall + (int64_t{ms} * 1'000'000 - line.console)));
+  };
+
+  // Then exactly, after the song's load, from a key that the console reads and ignores: its moment is the console time
+  // of the steady clock's moment that it was read at.
+  GoFirst(getpid());
+  std::this_thread::sleep_until(wallAt(*walkPress, countIn + kProbeMs));
+  const int64_t probeSent = Nanoseconds(Clock::now());
+  XTestFakeKeyEvent(x, probe, True, CurrentTime);
+  XTestFakeKeyEvent(x, probe, False, CurrentTime);
+  XFlush(x);
+  std::optional<Line> probeRead;
+  WaitFor("the clock key", [&] {
+    ended();
+    for (const Line& line : ReadLog(log)) {
+      if (line.kind == "key" && line.wall >= probeSent) probeRead = Line{.wall = line.wall, .console = line.moment};
+    }
+    return probeRead.has_value();
+  });
 
   // The keys go at their moments however busy the machine.
-  GoFirst(getpid());
   std::vector<Clock::time_point> sent;
-  for (Clock::time_point next = jamStart; next < jamStart + std::chrono::milliseconds(kJamLength);
-       next += kPressEvery) {
-    std::this_thread::sleep_until(next);
-    // Taken before the key goes, so that the time that the display server takes counts too.
+  std::multimap<Clock::time_point, KeyCode> releases;
+  const auto release = [&](Clock::time_point until) {
+    for (auto next = releases.begin(); next != releases.end() && next->first <= until; next = releases.erase(next)) {
+      std::this_thread::sleep_until(next->first);
+      XTestFakeKeyEvent(x, next->second, False, CurrentTime);
+      XFlush(x);
+    }
+  };
+  for (const Group& group : groups) {
+    const Clock::time_point when = wallAt(*probeRead, group.time);
+    release(when);
+    std::this_thread::sleep_until(when);
+    // Taken before the keys go, so that the time that the display server takes counts too.
     sent.push_back(Clock::now());
-    XTestFakeKeyEvent(x, square, True, CurrentTime);
-    XFlush(x);
-    std::this_thread::sleep_until(next + kHoldFor);
-    XTestFakeKeyEvent(x, square, False, CurrentTime);
+    for (const auto& [key, up] : group.keys) {
+      XTestFakeKeyEvent(x, key, True, CurrentTime);
+      releases.emplace(wallAt(*probeRead, up), key);
+    }
     XFlush(x);
   }
+  release(Clock::time_point::max());
   WaitFor(
       "the launcher to switch off", [&] { return console.Ended().has_value(); }, 30s);
   if (*console.Ended() != 0)
     throw std::runtime_error("the launcher failed:\n" + test::ReadTextFile(folder / "console.txt"));
   XCloseDisplay(x);
 
-  std::vector<Line> reads, keys;
+  const std::optional<test::solo::SongClock> windowSong = test::solo::HearSong(
+      Recording(folder / "sound.wav"), test::solo::FirstSong(), test::walk::kTitle + 15000, songEnd);
+  if (!windowSong || std::abs(windowSong->tickZero - song.tickZero) > kSongStartSlackMs) {
+    throw std::runtime_error("the song started at " + std::to_string(song.tickZero) + " ms headless, and at " +
+                             (windowSong ? std::to_string(windowSong->tickZero) + " ms" : "no time") +
+                             " in the window");
+  }
+
+  // Each group's reads fall before the next group is sent: the last read of its keys is when the group was seen.
+  std::vector<Line> reads(sent.size()), keys(sent.size());
+  std::vector<size_t> keyCount(sent.size());
   int underruns = 0;
   for (const Line& line : ReadLog(log)) {
     if (line.wall < Nanoseconds(sent.front())) continue;
-    if (line.kind == "press") reads.push_back(line);
-    if (line.kind == "key") keys.push_back(line);
-    if (line.kind == "underrun" && line.wall <= Nanoseconds(sent.back() + kPressEvery)) ++underruns;
+    if (line.kind == "underrun" && line.wall <= Nanoseconds(sent.back()) + 1'000'000'000) ++underruns;
+    const size_t group =
+        std::upper_bound(sent.begin(), sent.end(), Clock::time_point(std::chrono::nanoseconds(line.wall))) -
+        sent.begin() - 1;
+    if (line.kind == "press") reads[group] = line;
+    if (line.kind == "key") {
+      keys[group] = line;
+      ++keyCount[group];
+    }
   }
-  if (reads.size() != sent.size() || keys.size() != sent.size()) {
-    throw std::runtime_error("sent " + std::to_string(sent.size()) + " presses; the window read " +
-                             std::to_string(keys.size()) + " and the program " + std::to_string(reads.size()));
+  size_t keysSent = 0;
+  for (size_t i = 0; i < sent.size(); ++i) {
+    keysSent += groups[i].keys.size();
+    if (reads[i].wall == 0 || keyCount[i] != groups[i].keys.size()) {
+      throw std::runtime_error("of the presses sent at " + std::to_string(groups[i].time) + " ms, the window read " +
+                               std::to_string(keyCount[i]) + " of " + std::to_string(groups[i].keys.size()) +
+                               (reads[i].wall == 0 ? " and the program none" : ""));
+    }
   }
   double sum = 0, largest = 0, behind = 0, windowLargest = 0, consoleLargest = 0;
   for (size_t i = 0; i < sent.size(); ++i) {
@@ -259,6 +423,7 @@ void Run(const fs::path& folder) {
   std::printf("drift %.2f ms\n", drift);
   std::printf("device-speed %.2f %%\n", speed);
   std::printf("presses %zu count\n", sent.size());
+  std::printf("keys %zu count\n", keysSent);
   std::printf("window-read-max %.2f ms\n", windowLargest);
   std::printf("judged-after-moment-max %.2f ms\n", consoleLargest);
 }

@@ -1,5 +1,6 @@
 #include "host/console/Machine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -27,6 +28,23 @@ namespace {
 
 /// However slow the machine, the picture still moves.
 constexpr int kMaxDroppedPictures = 5;
+/// How often the window is looked at for what the desktop has sent, so that a key waits for no more than about this,
+/// and how often it is read all the same: a read also finds controllers plugged in, and events that the picture's
+/// thread took off the connection.
+constexpr auto kLookEvery = std::chrono::microseconds(200);
+constexpr auto kReadEvery = std::chrono::microseconds(500);
+
+/// While the console waits for the sound device, a key from the desktop wakes it at once, and so does a read that falls
+/// due.
+class WindowClock : public Pacer::WallClock {
+ public:
+  WindowClock(const Window& window, const Pacer::Steady::time_point& nextRead) : mWindow(window), mNextRead(nextRead) {}
+  void SleepUntil(Pacer::Steady::time_point when) override { mWindow.WaitForEvents(std::min(when, mNextRead)); }
+
+ private:
+  const Window& mWindow;
+  const Pacer::Steady::time_point& mNextRead;
+};
 
 void CheckDiscAndData(const Options& options) {
   disc::IsoImage{options.disc};
@@ -133,9 +151,9 @@ void Machine::ConnectOutputs() {
     std::unique_ptr<Speaker> speaker = Speaker::Open();
     // Said once a session, not again at each hand-over from program to program.
     if (!speaker && !mOptions.Resumed()) ReportError("no sound device: the console plays silent, at real time");
-    mPacer.emplace(std::move(speaker), PacerWatch());
+    mPacer.emplace(std::move(speaker), PacerWatch(), std::make_unique<WindowClock>(*mWindow, mNextRead));
     mFieldHandler = InterruptHandler(Interrupt::VBlankEnd, [this] { OnField(); });
-    SetChores([this] { ReadWindow(); });
+    SetChores([this] { LookAtWindow(); }, kLookEvery);
   } else if (!mOptions.address.empty()) {
     mPacer.emplace(nullptr);
   }
@@ -197,7 +215,13 @@ void Machine::LogTiming(const char* what, Time consoleTime, std::string_view mor
 }
 
 void Machine::ReadWindow() {
+  mNextRead = std::chrono::steady_clock::now() + kReadEvery;
   mWindow->ReadEvents([this](std::chrono::steady_clock::time_point when) { return mPacer->ConsoleTimeAt(when); });
+}
+
+void Machine::LookAtWindow() {
+  if (std::chrono::steady_clock::now() < mNextRead && !mWindow->EventsArrived()) return;
+  ReadWindow();
 }
 
 void Machine::OnField() {

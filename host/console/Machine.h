@@ -39,6 +39,8 @@ class Machine {
   void ConnectOutputs();
   void OnSound(std::span<const StereoSample> frames);
   void OnField();
+  /// Reads the window when the desktop has sent something, or when a read is due.
+  void LookAtWindow();
   void ReadWindow();
   Pacer::Watch PacerWatch();
   void OpenTimingLog();
@@ -61,6 +63,7 @@ class Machine {
   std::ofstream mTimingLog;
   bool mSaidLeadGrew = false;
   int mDroppedPictures = 0;
+  std::chrono::steady_clock::time_point mNextRead{};
   Phase mPhase = Phase::Running;
   std::optional<Stop> mPending;
 };

@@ -108,12 +108,14 @@ void Pacer::CheckDevice(Steady::time_point now) {
   mCalmSince = now;
   const auto away = now - mOnTime;
   if (mWatch.underrun) mWatch.underrun(underruns, std::chrono::duration_cast<Time>(away), mLead);
-  // A device that ran dry while the console was on time no longer than its lead ago needs more sound queued. After a
-  // stall that outlasted the lead, such as a short load, whether the console stopped or only fell behind, it does not:
-  // the device ran dry with the console. Stalls that come again before a calm stretch has passed are a machine that
-  // cannot keep to its lead, which then grows. A stall that no lead would have covered never grows it.
+  // A device that ran dry while the console was on time no more than half its lead ago needs more sound queued: what
+  // the console had queued did not last. After a stall that took most of the lead or more, such as a short load,
+  // whether the console stopped or only fell behind, it does not: the device ran dry with the console, whose lead
+  // counts the device's own buffer and the sound not yet handed over. Stalls that come again before a calm stretch has
+  // passed are a machine that cannot keep to its lead, which then grows. A stall that no lead would have covered never
+  // grows it.
   if (away > kMaxLead || mLead >= kMaxLead) return;
-  if (away > mLead) {
+  if (away > mLead / 2) {
     const bool again = mLastStall && now - *mLastStall < kCalmTime;
     mLastStall = now;
     if (!again) return;

@@ -13,8 +13,8 @@ namespace host {
 /// Holds console time back to real time: to the sound device's clock while there is one, else to the steady clock.
 ///
 /// With a device the console runs a lead ahead of what the device has played, counting its own buffer as unplayed:
-/// 10 ms, or a step more each time the device runs dry while the console keeps coming back to it within its lead, or
-/// after stalls longer than the lead that come again within a calm stretch; and a millisecond less again after each
+/// 10 ms, or a step more each time the device runs dry while the console keeps coming back to it within half its lead,
+/// or after stalls longer than that which come again within a calm stretch; and a millisecond less again after each
 /// calm stretch. A lone stall, such as a load, does not grow the lead, and a longer one is not made up for by racing.
 class Pacer {
  public:

@@ -1,6 +1,7 @@
 #include "host/console/Window.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -16,6 +17,10 @@
 #include "host/kernel/System.h"
 
 namespace host {
+
+/// The file descriptor of the window's connection to the desktop, which can be waited on; -1 where there is none.
+int DesktopConnection(SDL_Window* window);
+
 namespace {
 
 constexpr char kTitle[] = "vorn";
@@ -195,6 +200,8 @@ struct Window::Parts {
   StampClock stamps;
   std::deque<Timed> pending;
   std::function<void(Time)> pressWatch;
+  /// The desktop's connection, where it can be watched; else -1.
+  int connection = -1;
   Time last{};
   Event delivery;
 };
@@ -208,6 +215,7 @@ Window::Window() : mParts(std::make_unique<Parts>()) {
   mParts->presenter.emplace(mParts->window.get());
   SDL_StopTextInput();
   mParts->FollowMonitor();
+  mParts->connection = DesktopConnection(mParts->window.get());
 }
 
 Window::~Window() = default;
@@ -248,6 +256,26 @@ void Window::ReadEvents(const ConsoleClock& consoleTimeAt) {
     if (press && parts.pressWatch) parts.pressWatch(parts.last);
   }
   if (!waiting && !parts.pending.empty()) parts.delivery.At(parts.pending.front().when, [&parts] { parts.Deliver(); });
+}
+
+bool Window::EventsArrived() const {
+  if (mParts->connection < 0) return false;
+  pollfd watched{.fd = mParts->connection, .events = POLLIN, .revents = 0};
+  return poll(&watched, 1, 0) > 0;
+}
+
+void Window::WaitForEvents(std::chrono::steady_clock::time_point until) const {
+  const auto left = until - std::chrono::steady_clock::now();
+  if (left <= std::chrono::steady_clock::duration::zero()) return;
+  if (mParts->connection < 0) {
+    std::this_thread::sleep_for(left);
+    return;
+  }
+  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+  const timespec timeout{.tv_sec = static_cast<time_t>(nanoseconds / 1'000'000'000),
+                         .tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000)};
+  pollfd watched{.fd = mParts->connection, .events = POLLIN, .revents = 0};
+  ppoll(&watched, 1, &timeout, nullptr);
 }
 
 void Window::SetPressWatch(std::function<void(Time)> watch) { mParts->pressWatch = std::move(watch); }

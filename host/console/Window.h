@@ -25,6 +25,11 @@ class Window {
   /// in the order in which they came. A closed window switches the console off in the same way. Best called about
   /// every millisecond of wall time.
   void ReadEvents(const ConsoleClock& consoleTimeAt);
+  /// Whether the desktop has sent something since the last read: a look that costs far less than a read, so that it
+  /// can be taken much more often. Always false where the desktop's connection cannot be watched.
+  bool EventsArrived() const;
+  /// Waits until `until`, or until the desktop sends something, whichever comes first.
+  void WaitForEvents(std::chrono::steady_clock::time_point until) const;
   /// Hears of each key or controller button pressed as it is read, with the console time that it will be handed over
   /// at.
   void SetPressWatch(std::function<void(Time when)> watch);

@@ -74,6 +74,11 @@ inline int WalkToSoloGame(test::Playthrough& run, walk::Skill skill = walk::Skil
   return walk::ToSoloGame(run, skill);
 }
 
+/// The plan that wins the first song: two clean bars on a track capture its section there, and the player turns on to
+/// a track whose section is still open. The verse has 8 bars, the chorus 16 and the outro 8; once the chorus is
+/// captured on all six tracks, the player waits.
+inline const std::vector<int> kWinningPlan = {1, 2, 3, 4, 4, 5, 6, 3, 2, 1, 1, 1, 1, 2, 3, 4};
+
 /// Console milliseconds of a song's ticks.
 struct SongClock {
   double tickZero = 0;
@@ -83,8 +88,9 @@ struct SongClock {
 };
 
 /// The song of a recorded game: its count-in is the first sound after the loading screen's silence, which falls
-/// between `from` and `to`. Nothing when it is not heard there.
-inline std::optional<SongClock> HearSong(const Playthrough& run, const sampledisc::Level& level, int from, int to) {
+/// between `from` and `to`. Nothing when it is not heard there. `run` is anything with the playthrough's `Sound`.
+template <class Recording>
+std::optional<SongClock> HearSong(const Recording& run, const sampledisc::Level& level, int from, int to) {
   constexpr int kStep = 5, kSilence = 300, kSamplesPerMs = 2 * 48, kQuiet = 64;
   const std::vector<int16_t> samples = run.Sound(from, to);
   const double msPerTick = 60000.0 / (level.song.tempo * 480);
@@ -126,9 +132,10 @@ inline std::optional<SongClock> HearSoloGame(Playthrough& run, walk::Skill skill
 
 /// Two bars a track from the song's start: the pad catches the gems of each pair of bars on the plan's track,
 /// counted from 1 as the file names them, turning to it a moment before. The player starts on track 1. Each press
-/// comes the next of `offsets` milliseconds after its gem, in turn.
-inline void PlayPlan(Playthrough& run, const SongClock& clock, const std::map<int, std::vector<Gem>>& gems,
-                     const std::vector<int>& plan, const std::vector<int>& offsets = {0}) {
+/// comes the next of `offsets` milliseconds after its gem, in turn. `run` is anything with the playthrough's `Tap`.
+template <class Input>
+void PlayPlan(Input& run, const SongClock& clock, const std::map<int, std::vector<Gem>>& gems,
+              const std::vector<int>& plan, const std::vector<int>& offsets = {0}) {
   size_t pressed = 0;
   constexpr int kTurnLead = 300, kTurnGap = 110;
   int track = 1;

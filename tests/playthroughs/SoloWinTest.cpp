@@ -20,10 +20,7 @@ void WinSoloGame(const char* name, test::walk::Skill skill, int difficulty, cons
   const std::optional<SongClock> clock = HearSoloGame(calibration, skill);
   ASSERT_TRUE(clock) << "no count-in";
 
-  // Two clean bars on a track capture its section there, and the player turns on to a track whose section is still
-  // open. The verse has 8 bars, the chorus 16 and the outro 8; once the chorus is captured on all six tracks, the
-  // player waits.
-  const std::vector<int> plan = {1, 2, 3, 4, 4, 5, 6, 3, 2, 1, 1, 1, 1, 2, 3, 4};
+  const std::vector<int>& plan = kWinningPlan;
   test::Playthrough game("vorn", name);
   WalkToSoloGame(game, skill);
   PlayPlan(game, *clock, GemsOf(level, difficulty), plan, offsets);

@@ -5,7 +5,8 @@
 namespace host::gfx {
 namespace {
 
-constexpr auto kChoresTime = std::chrono::milliseconds(1);
+/// How often the console's chores get a turn while the workers draw, such as looking at the window.
+constexpr auto kChoresTime = std::chrono::microseconds(200);
 
 }  // namespace
 

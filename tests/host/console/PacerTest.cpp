@@ -167,6 +167,27 @@ TEST_F(PacerTest, ADeviceThatRunsDryGetsMoreSoundAheadStepByStep) {
   EXPECT_EQ(counts.queued, TicksIn(Now(), kSampleRate));
 }
 
+TEST_F(PacerTest, ALoneStallThatTakesMostOfTheLeadLeavesItAsItIs) {
+  FakeDevice::Counts counts;
+  Start(std::make_unique<FakeDevice>(mWall, counts));
+  RunAndMeasure(200ms);
+  // Such as a load of a few milliseconds: the device runs dry with the console, and a longer lead would only stand
+  // further ahead of the sound for a while after.
+  const auto stall = [&] {
+    mWall += 8ms;
+    ++counts.underruns;
+    RunAndMeasure(100ms);
+  };
+  stall();
+  EXPECT_TRUE(mGrowths.empty());
+  EXPECT_LE(RunAndMeasure(1s), 10ms);
+  // Another before a calm stretch has passed is a machine that cannot keep to the lead.
+  stall();
+  EXPECT_EQ(mGrowths, std::vector<Time>{15ms});
+  SetSoundOutput({});
+  EXPECT_EQ(counts.queued, TicksIn(Now(), kSampleRate)) << "no sound lost";
+}
+
 TEST_F(PacerTest, ADeviceThatStopsPlayingGivesWayToTheSteadyClock) {
   // It takes all that it is given and plays none of it.
   class Stopped : public SoundOut {
