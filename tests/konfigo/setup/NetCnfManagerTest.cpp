@@ -135,6 +135,37 @@ TEST_F(NetManagerTasks, LoadsACombinationForEditingAndChecksTheCard) {
   EXPECT_EQ(NetManager().card_check_result, 1);
 }
 
+TEST(NetModules, OnlyTheAdaptorDriversMayFailToLoad) {
+  constexpr int kSmapLoad = 12;
+  const struct {
+    int failingLoad;  // 0: none
+    bool halts;
+    std::vector<std::string> logged, absent;
+  } cases[] = {
+      {0,
+       false,
+       {"Loaded IRX --------------------------------------- smap.irx",
+        "Loaded IRX --------------------------------------- spduart.irx",
+        "Loaded IRX --------------------------------------- poweroff.irx"},
+       {"FAILED"}},
+      {kSmapLoad,
+       false,
+       {"FAILED IRX --------------------------------------- smap.irx",
+        "Loaded IRX --------------------------------------- poweroff.irx"},
+       {"spduart"}},
+      {2, true, {"QivLoadModule(): Can't load"}, {"ppp.irx"}},
+  };
+  for (const auto& c : cases) {
+    test::TestConsole console;
+    if (c.failingLoad > 0) host::InjectFault(host::FaultSite::ModuleLoad, c.failingLoad);
+    const std::string halt = test::HaltMessage([] { NetModulesStart(); });
+    EXPECT_EQ(!halt.empty(), c.halts) << halt;
+    const std::string text = console.TakeText();
+    for (const std::string& line : c.logged) EXPECT_THAT(text, testing::HasSubstr(line)) << c.failingLoad;
+    for (const std::string& line : c.absent) EXPECT_THAT(text, testing::Not(testing::HasSubstr(line))) << c.failingLoad;
+  }
+}
+
 TEST_F(NetManagerTasks, TurnsInterfaceEventsIntoTheConnectionState) {
   NetCnfManager& m = NetManager();
   m.connect_state = ConnectState::kConnecting;

@@ -72,5 +72,5 @@ struct HostedGameRecord {
 /// name (letters, digits, blank, underscore, hyphen): such a game is not listed.
 std::unique_ptr<GameInfo> DecodeGameName(const LobbyGameEntry& entry);
 
-/// Letters, digits, blank, underscore and hyphen only, and not empty: safe inside a script expression.
+/// Letters, digits, blank, underscore and hyphen only (an empty name passes): safe inside a script expression.
 bool IsPlainName(const ZuStr& name);

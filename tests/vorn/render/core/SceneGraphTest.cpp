@@ -110,6 +110,22 @@ TEST_F(SceneGraph, DrawsInListOrderAndRefusesRepeatsAndCycles) {
   EXPECT_NE(HaltMessage([] { View twin("a"); }).find("a already exists"), std::string::npos);
 }
 
+TEST_F(SceneGraph, ALaterRegistrationReplacesTheFactoryAndAnUnknownClassMakesNothing) {
+  Manager::RegisterClass("Probe", [](const ZuStr& name) -> Object* { return new Holder(name.c_str()); });
+  Manager::RegisterClass("Probe", [](const ZuStr& name) -> Object* { return Create<View>(name).release(); });
+  Object* made = Manager::CreateObject("Probe", "probe");
+  EXPECT_NE(dynamic_cast<View*>(made), nullptr);
+  EXPECT_EQ(Manager::Find("probe"), made);
+  delete made;
+  EXPECT_EQ(Manager::Find("probe"), nullptr);
+
+  TakeNotices();
+  const size_t before = Manager::Objects().size();
+  EXPECT_EQ(Manager::CreateObject("Nowhere", "ghost"), nullptr);
+  EXPECT_EQ(TakeNotices(), "Class Nowhere is unregistered\n");
+  EXPECT_EQ(Manager::Objects().size(), before);
+}
+
 TEST_F(SceneGraph, ClonesASharedChildOnceAndJoinsTheParent) {
   View *parent = Make("parent"), *top = Make("top"), *leaf = Make("leaf");
   parent->AddDraw(top);

@@ -6,7 +6,7 @@ class Text;
 class View;
 }  // namespace Rnd
 
-/// The marker at the next section boundary along the tunnel, which moves on half a bar after the music passes it. In
+/// The marker at the next section boundary along the tunnel, which moves on a beat after the music passes it. In
 /// a game it reads "START" at the first boundary, "FINAL SECTION" at the start of the last section and "FINISH" at
 /// the end of the play, where it stays.
 class TnlBoundary {
