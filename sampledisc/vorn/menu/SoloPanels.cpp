@@ -212,7 +212,7 @@ void AddResultPanels(VornFiles& files) {
 
 void AddStatsPanel(VornFiles& files) {
   // The rows stay inside the panel's frame, which stands between the title bar (its foot at 109) and the bottom
-  // gizmo (which the win screen shows below it, its top at -130), clear of both. The heads of two lines ("% of song"
+  // gizmo (which the win screen shows below it, its top at -128), clear of both. The heads of two lines ("% of song"
   // over "complete:") are set in the same type as the others, their lines closer than the rows, with the value
   // beside their middle.
   constexpr float kX = -110, kHeadX = -250, kValueX = 30, kTop = 104, kBottom = -116;

@@ -311,15 +311,18 @@ void AddSidePanels(VornFiles& files) {
     writer.AddTo(files);
   }
   {
+    // Midway between the results' statistics panel (its foot at -116) and the help strip (its top at -172), clear of
+    // both; the equaliser's bars rise and fall within the frame.
+    constexpr float kGizmoY = -144, kGizmoHeight = 32;
     const Panel panel{.folder = "metagame/shared",
                       .panel = "end_game_gizmo",
                       .prefix = "egg",
                       .enter = Enter::FromBelow,
                       .views = {{.name = "egg_eq.view"}},
-                      .boxes = {{.x = 0, .y = -150, .w = 220, .h = 40, .framed = true}}};
+                      .boxes = {{.x = 0, .y = kGizmoY, .w = 220, .h = kGizmoHeight, .framed = true}}};
     PanelWriter writer(panel);
     AddBoxesThenViews(writer, panel);
-    writer.Find("egg_eq.view")->SetLocalPos({0, 0, -160});
+    writer.Find("egg_eq.view")->SetLocalPos({0, 0, kGizmoY - 10});
     AddEqualiser(writer, writer.Find("egg_eq.view"), "egg_eq", 21, Tone::Blue);
     writer.AddTo(files);
   }
