@@ -98,8 +98,8 @@ TEST(playthrough, menus_solo) {
   }
   // The arena list is as long as the four choices of a solo game: its frame ends under NO ARENA, with no empty rows.
   constexpr uint32_t kFrameBlue = 0xF8B838;
-  EXPECT_GT(ColourShare(run.Shot("arenas"), kFrameBlue, {170, 240, 220, 14}), 0.003) << "the list's lower edge";
-  EXPECT_LT(ColourShare(run.Shot("arenas"), kFrameBlue, {170, 260, 220, 110}), 0.003) << "nothing below it";
+  EXPECT_GT(ColourShare(run.Shot("arenas"), kFrameBlue, {130, 250, 190, 14}), 0.003) << "the list's lower edge";
+  EXPECT_LT(ColourShare(run.Shot("arenas"), kFrameBlue, {130, 270, 190, 100}), 0.003) << "nothing below it";
   // The code changes nothing on the pause screen; the game then runs in freestyle, and the win screen has a third
   // button, PLAY AGAIN, below CONTINUE and QUIT.
   EXPECT_LT(ChangedShare(run.Shot("paused"), run.Shot("code entered")), 0.01);

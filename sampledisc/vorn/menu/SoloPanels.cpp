@@ -93,10 +93,11 @@ void AddSkillMenu(VornFiles& files) {
 
 /// The arena screen shows the layout view "arena_<count>_buts.view" for the number of arenas on offer. Each layout
 /// draws a face of that many rows and the first that many buttons, so that no empty rows stand below the last arena;
-/// the buttons and faces stay in the panel's own view for their place, but only the layouts draw them.
+/// the buttons and faces stay in the panel's own view for their place, but only the layouts draw them. The list and
+/// the arena's picture stand as one pair about the middle of the screen.
 void AddArenaChoice(VornFiles& files) {
   constexpr int kArenas = 9;
-  constexpr float kRowTop = 76, kStep = 24, kX = -40, kWidth = 200, kPictureX = 190;
+  constexpr float kRowTop = 66, kStep = 24, kX = -100, kWidth = 200, kPictureX = 130;
   const Panel panel{.folder = "metagame/_Solo",
                     .panel = "arena_sel",
                     .prefix = "as",
