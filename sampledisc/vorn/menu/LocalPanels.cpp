@@ -20,23 +20,6 @@ using namespace menu;
 
 constexpr const char* kFolder = "metagame/_Local";
 
-/// The canvas as a 32-bit image whose pixels live in `storage`.
-ImageDesc ImageOf(const RgbaCanvas& canvas, std::vector<uint8_t>& storage) {
-  ImageDesc image;
-  image.InitEmpty(ImageFormat::Rgba32, canvas.Width(), canvas.Height());
-  storage.assign(image.size, 0);
-  const auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-  for (int y = 0; y < canvas.Height(); ++y) {
-    for (int x = 0; x < canvas.Width(); ++x) {
-      const Rgba& p = canvas.At(x, y);
-      uint8_t* pixel = &storage[(static_cast<size_t>(y) * canvas.Width() + x) * 4];
-      pixel[0] = byte(p.r), pixel[1] = byte(p.g), pixel[2] = byte(p.b), pixel[3] = byte(p.a);
-    }
-  }
-  image.pixels = storage.data();
-  return image;
-}
-
 /// A game pad in white, with its direction pad and face buttons in grey, for the controller materials to colour.
 ImageDesc PadIcon(std::vector<uint8_t>& storage) {
   const Rgba white{1, 1, 1, 1}, detail{0.3f, 0.3f, 0.35f, 1};
@@ -49,18 +32,7 @@ ImageDesc PadIcon(std::vector<uint8_t>& storage) {
   for (const auto& [x, y] : {std::pair{48.0f, 9.5f}, {48.0f, 17.5f}, {44.0f, 13.5f}, {52.0f, 13.5f}}) {
     canvas.Disc(x, y, 2.2f, detail);
   }
-  return ImageOf(canvas, storage);
-}
-
-/// The stage behind a character's picture, in grey for each player's colour to tint: light falling from above onto
-/// a floor, where a pool of light stands under the character's feet.
-ImageDesc PortraitStage(std::vector<uint8_t>& storage) {
-  constexpr int kSide = 64;
-  RgbaCanvas canvas(kSide, kSide);
-  canvas.VerticalGradient({0.42f, 0.42f, 0.42f, 1}, {0.10f, 0.10f, 0.10f, 1});
-  canvas.Glow(kSide / 2.0f, 8, 40, 22, {0.62f, 0.62f, 0.62f, 0.55f});
-  canvas.Glow(kSide / 2.0f, 55, 26, 7, {0.85f, 0.85f, 0.85f, 0.8f});
-  return ImageOf(canvas, storage);
+  return CanvasImage(canvas, storage);
 }
 
 void AddPlayerCount(VornFiles& files) {
@@ -85,13 +57,6 @@ void AddCharacterChoice(VornFiles& files) {
   const Panel spec{.folder = kFolder, .panel = "character_loc", .prefix = "mpc", .enter = Enter::None};
   PanelWriter writer(spec);
   Scene& scene = writer.GetScene();
-  // Each character stands on a stage in its player's colour, which shows where the picture leaves it clear.
-  std::vector<uint8_t> stagePixels;
-  Rnd::Tex* stage = scene.ImageTexture("mpc_stage.tex", "mpc_stage.bmp", PortraitStage(stagePixels));
-  for (int n = 1; n <= 4; ++n) {
-    Rnd::Mat* mat = scene.Material(("char_0" + std::to_string(n) + ".mat").c_str(), Colour(tones[n - 1]), stage);
-    mat->AddStage().blend = Rnd::Mat::Blend::SrcAlpha;
-  }
   Rnd::View* columns = scene.View("mpc_columns.view");
   std::vector<Rnd::View*> slots;
   for (int n = 1; n <= 4; ++n) {
@@ -116,7 +81,8 @@ void AddCharacterChoice(VornFiles& files) {
                        .h = 80,
                        .tone = tones[n - 1],
                        .parent = slotName,
-                       .material = "char_" + id + ".mat"});
+                       .material = "char_" + id + ".mat",
+                       .lit = true});
     writer.AddButton({.name = "mpc_Name" + id + ".but", .x = 0, .y = -24, .w = 84, .h = 26, .parent = slotName});
     for (const auto& [side, glyph] : {std::pair{"left", "m"}, std::pair{"right", "n"}}) {
       writer.AddText({.name = "mpc_" + std::string(side) + "_" + id + ".txt",
