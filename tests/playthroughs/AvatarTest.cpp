@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "tests/playthroughs/AvatarWalk.h"
@@ -23,6 +24,20 @@ constexpr Area kInstructions{424, 252, 196, 124};
 constexpr Area kPicture{114, 146, 148, 138};
 /// The picture's bottom, below the avatar.
 constexpr Area kPictureFoot{114, 250, 148, 34};
+
+/// The share of the pixels in `area` that the picture's stage, lit in blue, cannot show: redder or greener than blue.
+double OffStageShare(const host::gfx::Picture& picture, Area area) {
+  constexpr int kMargin = 8;
+  int off = 0, all = 0;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    for (int x = area.x; x < area.x + area.width; ++x, ++all) {
+      const uint32_t pixel = picture.At(x, y);
+      const int red = pixel & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel >> 16 & 0xFF;
+      off += red > blue + kMargin || green > blue + kMargin;
+    }
+  }
+  return all ? static_cast<double>(off) / all : 0;
+}
 
 TEST(playthrough, avatar) {
   test::Playthrough run("vorn", "avatar");
@@ -51,7 +66,8 @@ TEST(playthrough, avatar) {
   EXPECT_GT(ChangedShare(run.Shot("new"), run.Shot("reloaded")), 0.005) << "another title and other labels";
   EXPECT_GT(ChangedShare(run.Shot("new"), run.Shot("reloaded"), kPicture), 0.05)
       << "the saved avatar's picture, not the pre-made one's";
-  EXPECT_LT(LitShare(run.Shot("reloaded"), kPictureFoot), 0.01) << "nothing but the avatar in its picture";
+  EXPECT_LT(OffStageShare(run.Shot("reloaded"), kPictureFoot), 0.01) << "nothing but the avatar on its stage";
+  EXPECT_GT(OffStageShare(run.Shot("new"), kPicture), 0.05) << "the pre-made avatar, which the stage cannot show";
 }
 
 }  // namespace

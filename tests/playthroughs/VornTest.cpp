@@ -98,16 +98,19 @@ TEST(playthrough, menus_solo) {
   }
   // The arena list is as long as the four choices of a solo game: its frame ends under NO ARENA, with no empty rows.
   constexpr uint32_t kFrameBlue = 0xF8B838;
-  EXPECT_GT(ColourShare(run.Shot("arenas"), kFrameBlue, {170, 240, 220, 14}), 0.003) << "the list's lower edge";
-  EXPECT_LT(ColourShare(run.Shot("arenas"), kFrameBlue, {170, 260, 220, 110}), 0.003) << "nothing below it";
+  EXPECT_GT(ColourShare(run.Shot("arenas"), kFrameBlue, {130, 250, 190, 14}), 0.003) << "the list's lower edge";
+  EXPECT_LT(ColourShare(run.Shot("arenas"), kFrameBlue, {130, 270, 190, 100}), 0.003) << "nothing below it";
   // The code changes nothing on the pause screen; the game then runs in freestyle, and the win screen has a third
   // button, PLAY AGAIN, below CONTINUE and QUIT.
   EXPECT_LT(ChangedShare(run.Shot("paused"), run.Shot("code entered")), 0.01);
   EXPECT_GT(test::LitShare(run.Shot("freestyle"), {160, 80, 320, 280}), 0.2);
   EXPECT_GT(test::LitShare(run.Shot("results"), {400, 250, 180, 12}), 0.3) << "the win screen's PLAY AGAIN";
-  // The last row of the statistics, the hottest streak, stands inside their panel, clear of the gizmo below it.
+  // The last row of the statistics, the hottest streak, stands inside their panel, clear of the gizmo below it; the
+  // gizmo stands clear of the help strip below it in turn.
   EXPECT_GT(test::LitShare(run.Shot("results"), {330, 318, 22, 9}), 0.05) << "the streak's value";
-  EXPECT_LT(test::LitShare(run.Shot("results"), {300, 337, 60, 6}), 0.01) << "between the panel and the gizmo";
+  EXPECT_LT(test::LitShare(run.Shot("results"), {300, 335, 60, 7}), 0.01) << "between the panel and the gizmo";
+  EXPECT_GT(ColourShare(run.Shot("results"), kFrameBlue, {300, 370, 60, 10}), 0.1) << "the gizmo's lower edge";
+  EXPECT_LT(test::LitShare(run.Shot("results"), {300, 376, 60, 7}), 0.01) << "between the gizmo and the help strip";
   // The song list again, with the first song's pictures on the television and its best score raised from 0.
   EXPECT_LT(ChangedShare(run.Shot("songs"), run.Shot("back to songs")), 0.1);
   EXPECT_GT(ChangedShare(run.Shot("songs"), run.Shot("back to songs"), {150, 302, 60, 20}), 0.05) << "High Score: 500";

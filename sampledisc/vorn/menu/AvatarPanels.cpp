@@ -29,9 +29,9 @@ void AddPicture(std::vector<Box>& boxes, std::vector<Picture>& pictures, std::ve
                       .y = kPictureY,
                       .w = kPictureSize,
                       .h = kPictureSize,
-                      .tone = Tone::Ground,
+                      .tone = Tone::Blue,
                       .material = prefix + "_char.mat",
-                      .overTone = true});
+                      .lit = true});
   const float arrowY = kPictureY;
   const float arrowX = kPictureSize / 2 + 22;
   buttons.push_back({.name = prefix + "_left.but", .label = "<", .x = kPictureX - arrowX, .y = arrowY, .w = 28});

@@ -22,9 +22,8 @@ constexpr const char* kFolder = "metagame/_Local";
 
 /// A game pad in white, with its direction pad and face buttons in grey, for the controller materials to colour.
 ImageDesc PadIcon(std::vector<uint8_t>& storage) {
-  constexpr int kWidth = 64, kHeight = 32;
   const Rgba white{1, 1, 1, 1}, detail{0.3f, 0.3f, 0.35f, 1};
-  RgbaCanvas canvas(kWidth, kHeight);
+  RgbaCanvas canvas(64, 32);
   canvas.Disc(15, 21, 9, white);
   canvas.Disc(49, 21, 9, white);
   canvas.RoundRect(7, 5, 57, 24, 8, white);
@@ -33,19 +32,7 @@ ImageDesc PadIcon(std::vector<uint8_t>& storage) {
   for (const auto& [x, y] : {std::pair{48.0f, 9.5f}, {48.0f, 17.5f}, {44.0f, 13.5f}, {52.0f, 13.5f}}) {
     canvas.Disc(x, y, 2.2f, detail);
   }
-  ImageDesc image;
-  image.InitEmpty(ImageFormat::Rgba32, kWidth, kHeight);
-  storage.assign(image.size, 0);
-  const auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const Rgba& p = canvas.At(x, y);
-      uint8_t* pixel = &storage[(static_cast<size_t>(y) * kWidth + x) * 4];
-      pixel[0] = byte(p.r), pixel[1] = byte(p.g), pixel[2] = byte(p.b), pixel[3] = byte(p.a);
-    }
-  }
-  image.pixels = storage.data();
-  return image;
+  return CanvasImage(canvas, storage);
 }
 
 void AddPlayerCount(VornFiles& files) {
@@ -94,7 +81,8 @@ void AddCharacterChoice(VornFiles& files) {
                        .h = 80,
                        .tone = tones[n - 1],
                        .parent = slotName,
-                       .material = "char_" + id + ".mat"});
+                       .material = "char_" + id + ".mat",
+                       .lit = true});
     writer.AddButton({.name = "mpc_Name" + id + ".but", .x = 0, .y = -24, .w = 84, .h = 26, .parent = slotName});
     for (const auto& [side, glyph] : {std::pair{"left", "m"}, std::pair{"right", "n"}}) {
       writer.AddText({.name = "mpc_" + std::string(side) + "_" + id + ".txt",

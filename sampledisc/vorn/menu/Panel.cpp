@@ -1,8 +1,12 @@
 #include "sampledisc/vorn/menu/Panel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
+#include <vector>
 
+#include "sampledisc/kioska/RgbaCanvas.h"
 #include "sampledisc/vorn/VornFiles.h"
 #include "vorn/render/core/Manager.h"
 
@@ -171,10 +175,41 @@ Rnd::Mesh* PanelWriter::AddBox(const Box& box) {
   return mesh;
 }
 
+ImageDesc CanvasImage(const RgbaCanvas& canvas, std::vector<uint8_t>& storage) {
+  ImageDesc image;
+  image.InitEmpty(ImageFormat::Rgba32, canvas.Width(), canvas.Height());
+  storage.assign(image.size, 0);
+  const auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  for (int y = 0; y < canvas.Height(); ++y) {
+    for (int x = 0; x < canvas.Width(); ++x) {
+      const Rgba& p = canvas.At(x, y);
+      uint8_t* pixel = &storage[(static_cast<size_t>(y) * canvas.Width() + x) * 4];
+      pixel[0] = byte(p.r), pixel[1] = byte(p.g), pixel[2] = byte(p.b), pixel[3] = byte(p.a);
+    }
+  }
+  image.pixels = storage.data();
+  return image;
+}
+
+Rnd::Tex* PanelWriter::StageTexture() {
+  if (mStage) return mStage;
+  constexpr int kSide = 64;
+  RgbaCanvas canvas(kSide, kSide);
+  canvas.VerticalGradient({0.42f, 0.42f, 0.42f, 1}, {0.10f, 0.10f, 0.10f, 1});
+  canvas.Glow(kSide / 2.0f, 8, 40, 22, {0.62f, 0.62f, 0.62f, 0.55f});
+  canvas.Glow(kSide / 2.0f, 55, 26, 7, {0.85f, 0.85f, 0.85f, 0.8f});
+  std::vector<uint8_t> pixels;
+  mStage = mScene.ImageTexture((mPanel + "_stage.tex").c_str(), mPanel + "_stage.bmp", CanvasImage(canvas, pixels));
+  return mStage;
+}
+
 Rnd::Mesh* PanelWriter::AddPicture(const Picture& picture) {
   const std::string matName = picture.material.empty() ? picture.name + ".mat" : picture.material;
   Rnd::Mat* mat = Rnd::Manager::Find<Rnd::Mat>(matName.c_str());
-  if (!mat) {
+  if (!mat && picture.lit) {
+    mat = mScene.Material(matName.c_str(), Colour(picture.tone), StageTexture());
+    mat->AddStage().blend = Rnd::Mat::Blend::SrcAlpha;
+  } else if (!mat) {
     mat = mScene.Material(matName.c_str(), Colour(picture.tone));
     // The first stage holds the frame's look, the second the picture that the screen puts in.
     mat->AddStage();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 namespace sampledisc {
 
 class VornFiles;
+class RgbaCanvas;
 
 /// vorn's menu panels: one render file per panel, "<folder>/gen/<panel>.rnd.gz", holding the view "<panel>.view", an
 /// optional enter animation "<prefix>_EE.anim" and the texts, buttons and meshes that the screen finds by name.
@@ -124,6 +126,9 @@ struct Picture {
   /// The picture is laid over the tone by its alpha, so that what it leaves transparent shows the tone; otherwise it
   /// multiplies the tone.
   bool overTone = false;
+  /// Laid over the tone likewise, where the tone is a lit stage: light falling from above onto a floor, with a pool
+  /// of light where a character stands.
+  bool lit = false;
 };
 
 /// A view inside the panel: a variant or a part that the screen shows and hides.
@@ -153,6 +158,9 @@ void AddPanel(VornFiles& files, const Panel& panel);
 
 /// For panels that a table does not describe well: the same pieces, made one at a time, then `AddTo`. One writer
 /// exists at a time (render object names are global).
+/// The canvas as a 32-bit image whose pixels live in `storage`.
+ImageDesc CanvasImage(const RgbaCanvas& canvas, std::vector<uint8_t>& storage);
+
 class PanelWriter {
  public:
   /// Makes the panel's view "<panel>.view" (or `viewName`) and, with a prefix, its enter animation. The table's
@@ -198,6 +206,11 @@ class PanelWriter {
   Rnd::View* mRoot = nullptr;
   int mBoxes = 0;
   std::vector<Rnd::Object*> mExternals;
+
+ private:
+  /// The stage of lit pictures, in grey for their tones to colour: "<panel>_stage.tex", made once.
+  Rnd::Tex* StageTexture();
+  Rnd::Tex* mStage = nullptr;
 };
 
 /// A palette colour.

@@ -93,10 +93,11 @@ void AddSkillMenu(VornFiles& files) {
 
 /// The arena screen shows the layout view "arena_<count>_buts.view" for the number of arenas on offer. Each layout
 /// draws a face of that many rows and the first that many buttons, so that no empty rows stand below the last arena;
-/// the buttons and faces stay in the panel's own view for their place, but only the layouts draw them.
+/// the buttons and faces stay in the panel's own view for their place, but only the layouts draw them. The list and
+/// the arena's picture stand as one pair about the middle of the screen.
 void AddArenaChoice(VornFiles& files) {
   constexpr int kArenas = 9;
-  constexpr float kRowTop = 76, kStep = 24, kX = -40, kWidth = 200, kPictureX = 190;
+  constexpr float kRowTop = 66, kStep = 24, kX = -100, kWidth = 200, kPictureX = 130;
   const Panel panel{.folder = "metagame/_Solo",
                     .panel = "arena_sel",
                     .prefix = "as",
@@ -212,7 +213,7 @@ void AddResultPanels(VornFiles& files) {
 
 void AddStatsPanel(VornFiles& files) {
   // The rows stay inside the panel's frame, which stands between the title bar (its foot at 109) and the bottom
-  // gizmo (which the win screen shows below it, its top at -130), clear of both. The heads of two lines ("% of song"
+  // gizmo (which the win screen shows below it, its top at -128), clear of both. The heads of two lines ("% of song"
   // over "complete:") are set in the same type as the others, their lines closer than the rows, with the value
   // beside their middle.
   constexpr float kX = -110, kHeadX = -250, kValueX = 30, kTop = 104, kBottom = -116;
@@ -227,9 +228,9 @@ void AddStatsPanel(VornFiles& files) {
                             .y = kTop - 27,
                             .w = 48,
                             .h = 48,
-                            .tone = Tone::Ground,
+                            .tone = Tone::Blue,
                             .material = "vorn.mat",
-                            .overTone = true},
+                            .lit = true},
                            {.name = "egs_rank.mesh",
                             .x = kX,
                             .y = kTop - 52,

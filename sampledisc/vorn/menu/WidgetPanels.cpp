@@ -28,7 +28,8 @@ void AlsoDraw(Rnd::View* view, const std::string& button) {
 }
 
 // The dialogue box. Every size has the same top, so the heading and the message stay put while the box grows
-// downwards; the button row sits at the foot of whichever size is laid out.
+// downwards; the button row sits at the foot of whichever size is laid out. Each size holds the most lines of its
+// range above the row: small two, medium five.
 
 constexpr float kDialogTop = 96;
 constexpr float kDialogWidth = 480;
@@ -41,7 +42,7 @@ struct DialogSize {
 };
 constexpr DialogSize kDialogSizes[] = {
     {"dlg_small.view", "dlg_cancel_sm.view", 150},
-    {"dlg_medium.view", "dlg_cancel_med.view", 220},
+    {"dlg_medium.view", "dlg_cancel_med.view", 210},
     {"dlg_large.view", "dlg_cancel_lg.view", 292},
 };
 
@@ -311,15 +312,18 @@ void AddSidePanels(VornFiles& files) {
     writer.AddTo(files);
   }
   {
+    // Midway between the results' statistics panel (its foot at -116) and the help strip (its top at -172), clear of
+    // both; the equaliser's bars rise and fall within the frame.
+    constexpr float kGizmoY = -144, kGizmoHeight = 32;
     const Panel panel{.folder = "metagame/shared",
                       .panel = "end_game_gizmo",
                       .prefix = "egg",
                       .enter = Enter::FromBelow,
                       .views = {{.name = "egg_eq.view"}},
-                      .boxes = {{.x = 0, .y = -150, .w = 220, .h = 40, .framed = true}}};
+                      .boxes = {{.x = 0, .y = kGizmoY, .w = 220, .h = kGizmoHeight, .framed = true}}};
     PanelWriter writer(panel);
     AddBoxesThenViews(writer, panel);
-    writer.Find("egg_eq.view")->SetLocalPos({0, 0, -160});
+    writer.Find("egg_eq.view")->SetLocalPos({0, 0, kGizmoY - 10});
     AddEqualiser(writer, writer.Find("egg_eq.view"), "egg_eq", 21, Tone::Blue);
     writer.AddTo(files);
   }

@@ -93,6 +93,20 @@ TEST_F(Dialogue, TheMessageChoosesTheSizeOfTheBox) {
   }
 }
 
+TEST_F(Dialogue, ABoxOfAnotherSizeStandsUnderItsHeadingFromTheFirstPicture) {
+  const Rnd::Text* heading = Rnd::Text::Find("dlg_warning.txt");
+  const auto headingAbove = [&] { return heading->WorldXfm().pos.z - box->GetSizeView()->WorldXfm().pos.z; };
+  OpenUp("first", 1, {"OK"}, "1\n2\n3");
+  const float resting = headingAbove();
+  Send(MetMenuEventType::Select);
+  ASSERT_TRUE(FramesUntil([&] { return !renderer->IsVisible(box); }));
+  // The medium box last stood where the exit left it; a small box comes in between.
+  OpenUp("second", 1, {"OK"}, "one");
+  MetMsgScreen::OpenOrUpdate("third", "WARNING", "1\n2\n3", 1, {"OK"}, listener);
+  EXPECT_EQ(box->GetSizeView(), Rnd::View::Find("dlg_medium.view"));
+  EXPECT_NEAR(headingAbove(), resting, 0.5f);
+}
+
 TEST_F(Dialogue, ANoticeClosesWithBackFromAnyPadAndNothingElse) {
   MetMsgScreen::OpenNotice("mem_autosave", "VORNATICA", "Saved as you go.", listener);
   ASSERT_TRUE(FramesUntil([&] { return box->IsShown(); }));

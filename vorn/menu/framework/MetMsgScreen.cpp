@@ -220,6 +220,9 @@ void MetMsgScreen::Layout() {
         group->AddDraw(cancel);
       }
     }
+    // The texts take their place at once as they are set; the size view, which last stood wherever an earlier box
+    // left it, must join them before the next picture is drawn.
+    group->UpdateWorldXfm(group->TransParent(), true);
   }
 
   activeList = buttonCount == 1 ? oneButtonList.get() : buttonCount == 2 ? twoButtonList.get() : nullptr;
