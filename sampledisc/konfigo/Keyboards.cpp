@@ -17,6 +17,9 @@ struct KeySpec {
   float width = 1.3f;
 };
 
+/// Wide enough for the longest function label, "ENTER", with room to spare.
+constexpr float kWordKey = 2.4f;
+
 constexpr float kPitch = 1.4f, kRowPitch = 1.35f, kKeyHeight = 1.2f, kGap = kPitch - 1.3f;
 /// How far behind the screen plane the keyboards stand: small enough that a keyboard fits between a page's field and
 /// the rule above its legend.
@@ -117,20 +120,22 @@ Bytes WriteQwertyLayout() {
   std::vector<KeySpec> bottom{{KeyCode::kKeyShiftLeft, 2.0f}};
   for (const KeySpec& key : Characters("zxcvbnm,/")) bottom.push_back(key);
   bottom.push_back({KeyCode::kKeyEnterCode, 2.6f});
-  const std::vector<KeySpec> last{
-      {KeyCode::kKeyCaps, 2.0f}, {KeyCode::kKeySpaceCode, 6.0f}, {KeyCode::kKeyUp, 2.0f}, {KeyCode::kKeyDown, 2.0f}};
+  const std::vector<KeySpec> last{{KeyCode::kKeyCaps, 2.0f},
+                                  {KeyCode::kKeySpaceCode, 6.0f},
+                                  {KeyCode::kKeyUp, kWordKey},
+                                  {KeyCode::kKeyDown, kWordKey}};
   return Write(Place({digits, top, middle, bottom, last}), 4.6f, "qwerty");
 }
 
 Bytes WriteNumpadLayout() {
   auto first = Characters("789");
-  first.push_back({KeyCode::kKeyBack, 2.0f});
+  first.push_back({KeyCode::kKeyBack, kWordKey});
   auto second = Characters("456");
-  second.push_back({KeyCode::kKeyCursorLeft, 2.0f});
+  second.push_back({KeyCode::kKeyCursorLeft, kWordKey});
   auto third = Characters("123");
-  third.push_back({KeyCode::kKeyCursorRight, 2.0f});
+  third.push_back({KeyCode::kKeyCursorRight, kWordKey});
   auto fourth = Characters("0.-");
-  fourth.push_back({KeyCode::kKeyEnterCode, 2.0f});
+  fourth.push_back({KeyCode::kKeyEnterCode, kWordKey});
   const std::vector<KeySpec> last{{KeyCode::kKeyUp, 2.8f}, {KeyCode::kKeyDown, 2.8f}};
   return Write(Place({first, second, third, fourth, last}), 4.6f, "numpad");
 }

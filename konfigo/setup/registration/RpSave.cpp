@@ -77,7 +77,7 @@ bool NoUsableCard(int result, const card::Info& info) {
 }
 
 int NeededKb() {
-  if (!MCFileExists(kNetConfigPath)) return kRpNeededKb;
+  if (!MCNetConfigExists()) return kRpNeededKb;
   host::Print("net config exists\n");
   return kRpNeededWithConfigKb;
 }

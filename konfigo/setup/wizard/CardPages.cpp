@@ -45,7 +45,7 @@ CardCheck RunCardCheck(MenuPage& page, int first, ReturnPages pages, const char*
     w.SpCardReturnPage = pages.card, w.SpCardNoFormatPage = pages.noFormat, w.SpCardFormattedPage = pages.formatted;
     Card().port = 0;
     w.cardNeededKb = kSpaceNeededKb;
-    if (MCFileExists(kNetConfigPath)) {
+    if (MCNetConfigExists()) {
       host::Print("net config exists\n");
       w.cardNeededKb -= kConfigKb;
     }

@@ -108,6 +108,8 @@ bool MCFileExists(std::string_view path, size_t* size) {
   return true;
 }
 
+bool MCNetConfigExists() { return MCFileExists(kNetConfigPath) || MCFileExists(std::string(kNetConfigPath) + ".NEW"); }
+
 bool MCLoad(std::string_view path, host::ByteSpan buffer) {
   const std::string text(path);
   if (!card::Open(Current(), path, card::kRead)) return false;
@@ -139,7 +141,7 @@ bool MCCheckSpace() {
   host::Print("Started Checking Memory Card....\n");
   Card().port = 0;
   int needed = kSpaceNeededKb;
-  if (MCFileExists(kNetConfigPath)) {
+  if (MCNetConfigExists()) {
     needed = kSpaceWithConfigKb;
     host::Print("net config exists\n");
   }
@@ -171,7 +173,7 @@ bool MCCheckSpace() {
 
 void MCCheckAndContinue() {
   if (MCCheckSpace()) return;
-  if (MCFileExists(kNetConfigPath)) NetManager().cnf_on_card = 1;
+  if (MCNetConfigExists()) NetManager().cnf_on_card = 1;
   const bool registered = MCFileExists(kRegistrationPath);
   if (registered) {
     RpLoad();
@@ -183,7 +185,7 @@ void MCCheckAndContinue() {
 
 void MCStartupCheck() {
   Card().slot = 0;
-  const bool configured = MCFileExists(kNetConfigPath);
+  const bool configured = MCNetConfigExists();
   if (configured) NetManager().cnf_on_card = 1;
   const bool failed = MCCheckSpace();
   const bool registered = MCFileExists(kRegistrationPath);

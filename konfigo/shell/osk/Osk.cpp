@@ -13,6 +13,7 @@
 #include "konfigo/setup/OskKeyInput.h"
 #include "konfigo/shell/app/System.h"
 #include "konfigo/shell/gfx/Font.h"
+#include "konfigo/shell/gfx/FontMetrics.h"
 #include "konfigo/shell/gfx/Gfx.h"
 #include "konfigo/shell/gfx/Textures.h"
 #include "konfigo/shell/input/Pad.h"
@@ -34,14 +35,16 @@ constexpr int kTarget = 10, kRaisedTarget = 60;
 constexpr int kStopShort = 9;
 /// What the keyboard leaves between itself and the field or the legend.
 constexpr int kGap = 3;
-constexpr int kLabelSize = 18, kSmallestLabel = 12;
+/// Labels are laid out at this font size, 32 pixels to a key unit.
+constexpr int kLabelSize = 24;
+constexpr float kPixelsPerKeyUnit = 32, kLabelRaise = 4;
 constexpr std::array<uint16_t, 4> kDirections = {pad::kUp, pad::kDown, pad::kLeft, pad::kRight};
 
 struct Colour {
   int r, g, b, a;
 };
 constexpr Colour kFocusColour{128, 128, 0, 96}, kKeyColour{0, 0, 64, 96}, kCapsColour{128, 64, 0, 96},
-    kOutlineColour{64, 128, 128, 136};
+    kOutlineColour{64, 128, 128, 136}, kLabelColour{255, 255, 255, 128};
 
 /// Lines of a layout file: empty ones are skipped, and the last needs its line end.
 std::vector<std::string_view> Lines(std::string_view text) {
@@ -229,13 +232,61 @@ std::string LabelOf(const OskState& osk, const OskKey& key) {
   return label;
 }
 
-void DrawKey(const OskState& osk, const OskLayout& layout, const Matrix4& view, const OskKey& key, Colour colour) {
-  std::array<std::array<int, 2>, 4> corners = Corners(KeyTransform(layout, view, key), key);
+/// A glyph of a label: its corners on the key in key units, and its rectangle in the font's picture.
+struct LabelGlyph {
+  float left, right, top, bottom;
+  const Glyph* glyph;
+};
+
+int ScaleToLabel(int value) { return value * kLabelSize / kDorwintMetrics.nominalSize; }
+
+/// Lays the label out centred on its key at the label size: spaces only advance, a line feed returns the pen.
+template <class Visit>
+void ForEachLabelGlyph(std::string_view label, Visit visit) {
+  const FontMetrics& metrics = kDorwintMetrics;
+  int width = 0;
+  for (size_t i = label.rfind('\n') == std::string_view::npos ? 0 : label.rfind('\n') + 1; i < label.size(); ++i) {
+    const auto code = static_cast<unsigned char>(label[i]);
+    if (code >= kFirstGlyph) width += ScaleToLabel(metrics.glyphs[code - kFirstGlyph].advance) / 64;
+  }
+  const int start = -(width / 2);
+  const float cell = static_cast<float>(ScaleToLabel(metrics.cellHeight));
+  const float top = (kLabelRaise - cell) / (2 * kPixelsPerKeyUnit),
+              bottom = (kLabelRaise + cell) / (2 * kPixelsPerKeyUnit);
+  int pen = start;
+  for (const char c : label) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code == '\n') {
+      pen = start;
+      continue;
+    }
+    if (code < kFirstGlyph) continue;
+    const Glyph& glyph = metrics.glyphs[code - kFirstGlyph];
+    if (code != ' ') {
+      const int left = pen + ScaleToLabel(glyph.bearing) / 64;
+      const int right = left + ScaleToLabel(glyph.bitmapWidth);
+      visit(LabelGlyph{static_cast<float>(left) / kPixelsPerKeyUnit, static_cast<float>(right) / kPixelsPerKeyUnit, top,
+                       bottom, &glyph});
+    }
+    pen += ScaleToLabel(glyph.advance) / 64;
+  }
+}
+
+/// A projected vertex of a key, after the vertex hook.
+std::array<int, 2> KeyVertex(const OskState& osk, const OskKey& key, const Matrix4& transform, float x, float y) {
+  std::array<int, 2> vertex = ProjectPoint(transform, x, y);
+  if (osk.vertexHook) osk.vertexHook(&key, vertex);
+  return vertex;
+}
+
+void DrawKey(PacketWriter& packet, const OskState& osk, const OskLayout& layout, const Matrix4& view, const OskKey& key,
+             Colour colour) {
+  const Matrix4 transform = KeyTransform(layout, view, key);
+  std::array<std::array<int, 2>, 4> corners = Corners(transform, key);
   if (osk.vertexHook) {
     for (auto& corner : corners) osk.vertexHook(&key, corner);
   }
   const auto xyz = [](const std::array<int, 2>& v) { return Xyz{v[0], v[1]}; };
-  PacketWriter packet = GfxAlloc(40);
   packet.OpenGif(GifTag::Of(GifMode::RegList, {Reg::Prim, Reg::Rgbaq, Reg::Xyz2, Reg::Xyz2, Reg::Xyz2, Reg::Xyz2}, 1))
       .List(Prim{.type = PrimType::TriangleStrip, .abe = true})
       .List(Rgbaq{colour.r, colour.g, colour.b, colour.a});
@@ -243,28 +294,29 @@ void DrawKey(const OskState& osk, const OskLayout& layout, const Matrix4& view, 
   packet.CloseGif(false);
   constexpr int kOutline[4][2] = {{0, 1}, {1, 3}, {3, 2}, {2, 0}};
   for (int i = 0; i < 4; ++i) {
-    packet.OpenGif(GifTag::Of(GifMode::RegList, {Reg::Prim, Reg::Rgbaq, Reg::Xyz2, Reg::Xyz2}, 1, i == 3))
+    packet.OpenGif(GifTag::Of(GifMode::RegList, {Reg::Prim, Reg::Rgbaq, Reg::Xyz2, Reg::Xyz2}, 1))
         .List(Prim{.type = PrimType::Line, .abe = true, .aa1 = true})
         .List(Rgbaq{kOutlineColour.r, kOutlineColour.g, kOutlineColour.b, kOutlineColour.a})
         .List(xyz(corners[static_cast<size_t>(kOutline[i][0])]))
         .List(xyz(corners[static_cast<size_t>(kOutline[i][1])]))
-        .CloseGif(i == 3);
+        .CloseGif(false);
   }
-  GfxCommit(packet);
 
-  const std::string label = LabelOf(osk, key);
-  if (label.empty()) return;
-  const int centreX = (corners[0][0] + corners[3][0]) / 32 - kOffsetX;
-  const int centreY = (corners[0][1] + corners[3][1]) / 32 - kOffsetY;
-  FontSetRGBA(0, 255, 255, 255, 128);
-  // Long labels shrink until they fit their key.
-  const int keyWidth = (corners[3][0] - corners[0][0]) / 16;
-  int size = kLabelSize;
-  for (FontSetSize(0, size); size > kSmallestLabel && FontGetWidth(label, 0) > keyWidth - 4; FontSetSize(0, size)) {
-    size -= 2;
-  }
-  const int line = FontGetHeight(0);
-  FontDrawStr(label, centreX - FontGetWidth(label, 0) / 2, centreY + line / 2 - 1, 0, kOwnMargin, false, false);
+  // The label's glyphs lie on the key's face and turn and slide with it.
+  ForEachLabelGlyph(LabelOf(osk, key), [&](const LabelGlyph& g) {
+    const Glyph& glyph = *g.glyph;
+    packet
+        .OpenGif(GifTag::Of(
+            GifMode::RegList,
+            {Reg::Prim, Reg::Rgbaq, Reg::St, Reg::Xyz2, Reg::St, Reg::Xyz2, Reg::St, Reg::Xyz2, Reg::St, Reg::Xyz2}, 1))
+        .List(Prim{.type = PrimType::TriangleStrip, .tme = true, .abe = true})
+        .List(Rgbaq{kLabelColour.r, kLabelColour.g, kLabelColour.b, kLabelColour.a, 1.0f});
+    const float s0 = glyph.s, s1 = glyph.s + glyph.width, t0 = glyph.t, t1 = glyph.t + glyph.height;
+    const std::array<std::array<float, 4>, 4> strip = {
+        {{g.left, g.top, s0, t0}, {g.right, g.top, s1, t0}, {g.left, g.bottom, s0, t1}, {g.right, g.bottom, s1, t1}}};
+    for (const auto& [x, y, s, t] : strip) packet.List(St{s, t}).List(xyz(KeyVertex(osk, key, transform, x, y)));
+    packet.CloseGif(false);
+  });
 }
 
 void DrawKeys(OskState& osk) {
@@ -273,15 +325,21 @@ void DrawKeys(OskState& osk) {
   const Matrix4 view = ViewTransform(osk);
   const OskKey* capsKey = KeyWithCode(layout, kKeyCaps);
   TexUse(FontTexture(0), 0, 0);
+  FontSetRGBA(0, kLabelColour.r, kLabelColour.g, kLabelColour.b, kLabelColour.a);
+  FontSetSize(0, kLabelSize);
+  // One packet for the whole keyboard: each key's face and outline, and room for 64 glyphs beyond one a key.
+  const size_t count = layout.keys.size();
+  PacketWriter packet = GfxAlloc((count + 1) * 32 + (count + 64) * 12 + 2);
   for (const OskKey& key : layout.keys) {
-    if (&key != osk.focus && key.z != key.restZ) DrawKey(osk, layout, view, key, kKeyColour);
+    if (&key != osk.focus && key.z != key.restZ) DrawKey(packet, osk, layout, view, key, kKeyColour);
   }
-  if (osk.focus) DrawKey(osk, layout, view, *osk.focus, kFocusColour);
+  if (osk.focus) DrawKey(packet, osk, layout, view, *osk.focus, kFocusColour);
   for (const OskKey& key : layout.keys) {
     if (&key == osk.focus || key.z != key.restZ) continue;
-    DrawKey(osk, layout, view, key, &key == capsKey && osk.caps ? kCapsColour : kKeyColour);
+    DrawKey(packet, osk, layout, view, key, &key == capsKey && osk.caps ? kCapsColour : kKeyColour);
   }
-  FontSetSize(0, 24);
+  packet.OpenGif(GifTag::Writes()).CloseGif(true);
+  GfxCommit(packet);
 }
 
 }  // namespace
@@ -508,6 +566,18 @@ void OskShiftChar(std::string& text) {
       }
     }
   }
+}
+
+OskLabelBounds OskLabelExtent(std::string_view label) {
+  OskLabelBounds bounds;
+  bool any = false;
+  ForEachLabelGlyph(label, [&](const LabelGlyph& g) {
+    bounds = any ? OskLabelBounds{std::min(bounds.left, g.left), std::max(bounds.right, g.right),
+                                  std::min(bounds.top, g.top), std::max(bounds.bottom, g.bottom)}
+                 : OskLabelBounds{g.left, g.right, g.top, g.bottom};
+    any = true;
+  });
+  return bounds;
 }
 
 std::string_view OskLabel(int code) {

@@ -142,4 +142,11 @@ void OskShiftChar(std::string& text);
 /// The label a key shows for a function code; empty for unnamed codes.
 std::string_view OskLabel(int code);
 
+/// Where a label's glyphs lie on its key, in key units about the key's centre (y grows downward).
+struct OskLabelBounds {
+  float left = 0, right = 0, top = 0, bottom = 0;
+};
+/// Empty bounds for a label without a visible glyph.
+OskLabelBounds OskLabelExtent(std::string_view label);
+
 }  // namespace konfigo

@@ -181,5 +181,41 @@ TEST_F(DataFiles, DamagedPicturesAndLayoutsAreRefusedWithoutHarm) {
   });
 }
 
+// The labels are laid out at font size 24, 32 pixels to a key unit, so the keys must be made wide enough for them;
+// every label a key can show, plain and shifted, lies within its face.
+TEST_F(DataFiles, EveryKeyOfTheSampleKeyboardsHoldsItsLabels) {
+  const OskLabelBounds enter = OskLabelExtent("ENTER");
+  EXPECT_FLOAT_EQ(enter.top, (4.0f - 29) / 64);
+  EXPECT_FLOAT_EQ(enter.bottom, (4.0f + 29) / 64);
+  EXPECT_NEAR(enter.left, -enter.right, 0.1f) << "centred";
+  EXPECT_GT(enter.right - enter.left, OskLabelExtent("UP").right - OskLabelExtent("UP").left);
+  const OskLabelBounds none = OskLabelExtent(" ");
+  EXPECT_EQ(none.left, none.right);
+
+  for (const Bytes& file : {sampledisc::WriteQwertyLayout(), sampledisc::WriteNumpadLayout()}) {
+    OskLayout layout;
+    ASSERT_TRUE(OskParseLayout(host::AsText(file), layout));
+    for (const OskKey& key : layout.keys) {
+      std::vector<std::string> labels;
+      if (key.code >= kKeyEnterCode) {
+        labels.emplace_back(OskLabel(key.code));
+      } else {
+        std::string shifted(1, static_cast<char>(key.code));
+        labels.push_back(shifted);
+        OskShiftChar(shifted);
+        labels.push_back(shifted);
+      }
+      const float halfWidth = key.width / 2 - 0.02f, halfHeight = key.height / 2;
+      for (const std::string& label : labels) {
+        const OskLabelBounds box = OskLabelExtent(label);
+        EXPECT_GE(box.left, -halfWidth) << layout.name1 << " " << label;
+        EXPECT_LE(box.right, halfWidth) << layout.name1 << " " << label;
+        EXPECT_GE(box.top, -halfHeight) << layout.name1 << " " << label;
+        EXPECT_LE(box.bottom, halfHeight) << layout.name1 << " " << label;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace konfigo

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,46 @@ TEST_F(KeyboardPlace, RisesNoHigherThanItsPageAsksWhenNothingIsInTheWay) {
     Settle();
     EXPECT_EQ(Osk().target, c.target) << c.page;
     EXPECT_LE(std::abs(c.target - Osk().offset), 9) << c.page << " stops within 9 pixels, from either side";
+  }
+}
+
+// Each key's label is drawn as glyphs on its face: their corners pass the vertex hook after the face's four and lie
+// within the face as drawn, four a glyph.
+TEST_F(KeyboardPlace, LabelsAreDrawnOnTheirKeysThroughTheVertexHook) {
+  Boot();
+  ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
+  MenuCreate(kTestPage, "Place", "", "", "", "");
+  MenuAddEdit("Name", 200, 80, 200, "name");
+  MenuBuildingPage().screen->keyboardLayout = 1;
+  Menu().building = 0;
+  MenuGoto(kTestPage, false, true);
+  ASSERT_TRUE(FramesUntilPage(kTestPage));
+  Settle();
+
+  std::map<const OskKey*, std::vector<std::array<int, 2>>> drawn;
+  const OskVertexHook slide = Osk().vertexHook;
+  OskSetVertexHook([&drawn, &slide](const OskKey* key, std::array<int, 2>& vertex) {
+    const int result = slide(key, vertex);
+    drawn[key].push_back(vertex);
+    return result;
+  });
+  Frames(1);
+  OskSetVertexHook(slide);
+
+  ASSERT_EQ(drawn.size(), OskCurrentLayout().keys.size());
+  for (const auto& [key, vertices] : drawn) {
+    const std::string label =
+        key->code >= kKeyEnterCode ? std::string(OskLabel(key->code)) : std::string(1, static_cast<char>(key->code));
+    const auto glyphs = static_cast<size_t>(std::ranges::count_if(label, [](char c) { return c != ' '; }));
+    ASSERT_EQ(vertices.size(), 4 + 4 * glyphs) << label;
+    const auto [left, right] = std::minmax({vertices[0][0], vertices[1][0], vertices[2][0], vertices[3][0]});
+    const auto [top, bottom] = std::minmax({vertices[0][1], vertices[1][1], vertices[2][1], vertices[3][1]});
+    for (size_t i = 4; i < vertices.size(); ++i) {
+      EXPECT_GE(vertices[i][0], left) << label;
+      EXPECT_LE(vertices[i][0], right) << label;
+      EXPECT_GE(vertices[i][1], top) << label;
+      EXPECT_LE(vertices[i][1], bottom) << label;
+    }
   }
 }
 

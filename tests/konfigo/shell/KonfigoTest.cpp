@@ -67,6 +67,7 @@ TEST_F(Konfigo, SavedFilesChooseThePageAndTheSpaceNeeded) {
   } cases[] = {{{registration}, 53, kPageSetupSplash, false},
                {{registration}, 52, kPageCardFull, false},
                {{config}, 85, kPageRegistrationSplash, true},
+               {{config + ".NEW"}, 85, kPageRegistrationSplash, true},
                {{config, registration}, 1, kPageSetupSplash, true}};
   for (const auto& c : cases) {
     host::ResetConsole();
