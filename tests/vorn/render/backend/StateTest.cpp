@@ -18,7 +18,18 @@ namespace gfx = host::gfx;
 using gfx::Reg;
 using Blend = Rnd::Mat::Blend;
 
-using ConsoleState = ConsoleScene;
+/// A scene on a whole 640 x 448 screen, drawn from a camera that is current.
+class ConsoleState : public ConsoleScene {
+ protected:
+  Rnd::Cam* FullScreenCamera() {
+    mPs.Deinit();
+    mPs.Init(640, 448, 16, std::make_unique<Rnd::ConsoleBackEnd>());
+    auto* cam = Make<Rnd::Cam>("full");
+    cam->UpdateWorldXfm();
+    cam->DrawShowing();
+    return cam;
+  }
+};
 
 TEST_F(ConsoleState, MaterialPassesWriteTheirBlendAndAreCached) {
   const struct {
@@ -212,11 +223,7 @@ TEST_F(ConsoleState, MeshAndLineBlocksCarryThePassInTheirTagsAndScales) {
 }
 
 TEST_F(ConsoleState, AFullScreenCameraSetsTheGuardBandScissorAndScreen) {
-  mPs.Deinit();
-  mPs.Init(640, 448, 16, std::make_unique<Rnd::ConsoleBackEnd>());
-  auto* cam = Make<Rnd::Cam>("full");
-  cam->UpdateWorldXfm();
-  cam->DrawShowing();
+  Rnd::Cam* cam = FullScreenCamera();
   const Rnd::PsCam::Shared& shared = Rnd::PsCam::GetShared();
   EXPECT_NEAR(shared.guardScale.x, 6.2745f, 1e-4);
   EXPECT_NEAR(shared.guardScale.y, 8.9636f, 1e-4);
@@ -247,11 +254,7 @@ TEST_F(ConsoleState, AFullScreenCameraSetsTheGuardBandScissorAndScreen) {
 }
 
 TEST_F(ConsoleState, ATriangleCutByTheNearPlaneAndAllFourWindowEdgesKeepsItsEightCorners) {
-  mPs.Deinit();
-  mPs.Init(640, 448, 16, std::make_unique<Rnd::ConsoleBackEnd>());
-  auto* cam = Make<Rnd::Cam>("full");
-  cam->UpdateWorldXfm();
-  cam->DrawShowing();
+  FullScreenCamera();
   const Rnd::PsCam::Shared& shared = Rnd::PsCam::GetShared();
   const float nearClip = shared.nearClip;
   // Corners by their offset from the window's centre in pixels and their depth w. Cut at the near plane, the triangle

@@ -17,6 +17,14 @@ namespace {
 using namespace Rnd;
 using Controllers = SceneryTest;
 
+/// Moves the generator to the frame and gives the frames at which its live copies were born, newest first.
+std::vector<float> BirthsAt(Generator& generator, float frame) {
+  generator.SetFrame(frame);
+  std::vector<float> births;
+  for (const auto& instance : generator.Instances()) births.push_back(instance.frameOrg);
+  return births;
+}
+
 TEST_F(Controllers, AGeneratorSendsCopiesAlongItsPath) {
   Make<Generator>("gen")->SetPath(MakePath("path", {500, 0, 0}, 500));
   Generator::Find("gen")->SetMesh(Make<Mesh>("mesh"));
@@ -24,12 +32,7 @@ TEST_F(Controllers, AGeneratorSendsCopiesAlongItsPath) {
   Manager::DeleteAll();
   ASSERT_TRUE(Load(file));
   Generator* generator = Generator::Find("gen");
-  const auto birthsAt = [&](float frame) {
-    generator->SetFrame(frame);
-    std::vector<float> births;
-    for (const auto& instance : generator->Instances()) births.push_back(instance.frameOrg);
-    return births;
-  };
+  const auto birthsAt = [&](float frame) { return BirthsAt(*generator, frame); };
 
   EXPECT_TRUE(birthsAt(0).empty());
   EXPECT_EQ(birthsAt(250), (std::vector<float>{200, 100, 0}));
@@ -52,12 +55,7 @@ TEST_F(Controllers, AGeneratorWaitsForItsCameraAndMayRunThePathBackwards) {
   generator->SetBirthFrontOnly(true);
   generator->SetLocalPos({0, -10, 0});
   generator->UpdateWorldXfm();
-  const auto birthsAt = [&](float frame) {
-    generator->SetFrame(frame);
-    std::vector<float> births;
-    for (const auto& instance : generator->Instances()) births.push_back(instance.frameOrg);
-    return births;
-  };
+  const auto birthsAt = [&](float frame) { return BirthsAt(*generator, frame); };
 
   EXPECT_TRUE(birthsAt(0).empty());
   EXPECT_TRUE(birthsAt(250).empty()) << "the generator is behind the camera";
