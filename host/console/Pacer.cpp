@@ -6,7 +6,9 @@
 namespace host {
 namespace {
 
-constexpr Time kTickTime = std::chrono::milliseconds(1);
+/// How often the console's clock is held to the device's. Console time runs in steps of this between two looks, so a
+/// moment of console time may come up to this late on the wall clock: a read of the pads too.
+constexpr Time kTickTime = std::chrono::microseconds(250);
 /// The longest wait between two looks at the window, and at the device.
 constexpr Time kWaitStep = std::chrono::milliseconds(1);
 /// A longer stall, such as a load or a stopped process, is not made up for by racing.

@@ -98,8 +98,17 @@ TEST_F(PacerTest, TheConsoleStaysJustAheadOfWhatTheDevicePlayed) {
   // It is not held back so far that the device would starve: its own buffer holds more than 5 ms.
   EXPECT_GE(Now() - mPacer->PlayedTime(), 7ms);
   EXPECT_LE(abs((mWall - wallStart) - (Now() - consoleStart)), 1ms);
-  // A key's moment is where the console stands.
-  EXPECT_LE(abs(mPacer->ConsoleTimeAt(mWall) - Now()), 1ms);
+  // A key's moment is where the console stands: the console is never past it, nor more than a step of a quarter of a
+  // millisecond short of it, so that no read of the pads comes later than that after its moment of the wall clock.
+  Time earliest = Time::max(), latest = Time::min();
+  for (int step = 0; step < 2000; ++step) {
+    test::RunFor(37us);
+    const Time moment = mPacer->ConsoleTimeAt(mWall);
+    earliest = std::min(earliest, moment - Now());
+    latest = std::max(latest, moment - Now());
+  }
+  EXPECT_GE(earliest, 0ms);
+  EXPECT_LE(latest, 250us + TimeOf(1, kSampleRate));
   SetSoundOutput({});
   EXPECT_EQ(counts.queued, TicksIn(Now(), kSampleRate)) << "every frame mixed is queued";
   EXPECT_TRUE(mGrowths.empty());
