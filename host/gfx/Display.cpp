@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/gfx/device/Gs.h"
@@ -240,29 +241,30 @@ Picture CaptureScreen() {
 ScreenSnapshot SnapshotScreen() {
   ScreenSnapshot snapshot;
   const DisplayEnvironment& display = snapshot.mDisplay = CurrentDisplay();
-  // The drawing that the circuits show is finished first; then the pages that they show are copied, which takes far
-  // less time than reading them through the circuits.
-  const VideoMemory* memory = nullptr;
-  PageSet shown;
-  const auto finish = [&](const PageSet& pages) -> const VideoMemory& {
-    shown |= pages;
-    return *(memory = &GetGs().MemoryFor(pages));
-  };
-  if (display.pmode.en1) Circuit(display.dispfb1, display.display1, display.smode2, finish);
-  if (display.pmode.en2 && !display.pmode.slbg) Circuit(display.dispfb2, display.display2, display.smode2, finish);
-  if (!memory) return snapshot;
+  // The pages that the circuits show are copied as they stand, which takes far less time than reading them through the
+  // circuits, with those that the drawing which they still wait for touches; and that drawing is copied, to be done
+  // into the copy where the picture is made. So the console goes on at once, and draws none of it unless it reads
+  // those pages itself.
   std::shared_ptr<VideoMemory> copy = SpareMemory();
-  const uint32_t* from = memory->Words();
-  for (uint32_t page = 0; page < kPageCount; ++page) {
-    if (!shown[2 * page] && !shown[2 * page + 1]) continue;
-    std::copy_n(from + page * kWordsPerPage, kWordsPerPage, copy->Words() + page * kWordsPerPage);
-  }
+  bool on = false;
+  PageSet shown;
+  const auto note = [&](const PageSet& pages) -> const VideoMemory& {
+    on = true;
+    shown |= pages;
+    return *copy;
+  };
+  if (display.pmode.en1) Circuit(display.dispfb1, display.display1, display.smode2, note);
+  if (display.pmode.en2 && !display.pmode.slbg) Circuit(display.dispfb2, display.display2, display.smode2, note);
+  if (!on) return snapshot;
+  auto drawing = std::make_shared<DrawQueue::Copy>(GetGs().Queue().CopyFor(shown, *copy));
+  if (!drawing->Empty()) snapshot.mDrawing = [drawing](VideoMemory& memory) { drawing->DrawInto(memory); };
   snapshot.mMemory = std::move(copy);
   return snapshot;
 }
 
 // A circuit that is on asked for the memory when the snapshot was taken, so the copy is there.
-Picture ScreenSnapshot::ToPicture() const {
+Picture ScreenSnapshot::ToPicture() {
+  if (mDrawing) std::exchange(mDrawing, nullptr)(*mMemory);
   return Compose(mDisplay, [this](const PageSet&) -> const VideoMemory& { return *mMemory; });
 }
 

@@ -3,6 +3,7 @@
 // What the screen shows: two circuits read video memory, and their pictures are merged.
 // Vertical blanks and the field come from host/kernel/Interrupts.h.
 
+#include <functional>
 #include <memory>
 
 #include "host/gfx/Picture.h"
@@ -43,16 +44,19 @@ class VideoMemory;
 /// CaptureScreen would have given then.
 class ScreenSnapshot {
  public:
-  Picture ToPicture() const;
+  /// The first time, it does the drawing that the picture still waits for.
+  Picture ToPicture();
 
  private:
   friend ScreenSnapshot SnapshotScreen();
 
   DisplayEnvironment mDisplay;
-  std::shared_ptr<const VideoMemory> mMemory;  ///< a copy, with the drawing that the screen shows done
+  std::shared_ptr<VideoMemory> mMemory;  ///< a copy of the pages that the drawing below touches, and those shown
+  std::function<void(VideoMemory&)> mDrawing;  ///< what is still to be drawn into the copy
 };
 
-/// Takes the screen now: it finishes the drawing shown and copies video memory, but leaves out reading the circuits.
+/// Takes the screen now: it copies the video memory shown as it stands, and the drawing that the screen still waits
+/// for, which the picture does later; it leaves out reading the circuits. So the console does not wait for drawing.
 ScreenSnapshot SnapshotScreen();
 
 }  // namespace host::gfx

@@ -1,5 +1,8 @@
 #include "host/gfx/raster/DrawQueue.h"
 
+#include <algorithm>
+#include <mutex>
+
 namespace host::gfx {
 namespace {
 
@@ -135,6 +138,44 @@ void DrawQueue::DropHiddenPasses() {
   }
 }
 
+DrawQueue::Copy DrawQueue::CopyFor(const PageSet& pages, VideoMemory& into) const {
+  PageSet needed = pages;
+  std::vector<const Pass*> due;
+  for (auto pass = mPasses.rbegin(); pass != mPasses.rend(); ++pass) {
+    const PageSet touched = pass->Touched();
+    if ((touched & needed).none()) continue;
+    needed |= touched;
+    due.push_back(&*pass);
+  }
+  for (uint32_t page = 0; page < kPageCount; ++page) {
+    if (!needed[2 * page] && !needed[2 * page + 1]) continue;
+    std::copy_n(mMemory.Words() + page * kWordsPerPage, kWordsPerPage, into.Words() + page * kWordsPerPage);
+  }
+
+  // Each primitive points to its state, in its own pass; those of a pass come in the order of their states.
+  Copy copy;
+  copy.mRasteriser = mRasteriser;
+  copy.mPasses.reserve(due.size());
+  for (auto pass = due.rbegin(); pass != due.rend(); ++pass) {
+    const Pass& original = **pass;
+    Pass& taken = copy.mPasses.emplace_back(original);
+    size_t state = 0;
+    for (Primitive& primitive : taken.primitives) {
+      while (&original.states[state] != primitive.state) ++state;
+      primitive.state = &taken.states[state];
+    }
+  }
+  return copy;
+}
+
+void DrawQueue::Copy::DrawInto(VideoMemory& memory) const {
+  static std::mutex lock;
+  static Workers workers(std::clamp<int>(std::thread::hardware_concurrency(), 1, kMaxThreads), false);
+  const std::scoped_lock hold(lock);
+  for (const Pass& pass : mPasses)
+    DrawPass(pass, mRasteriser, memory.Words(), pass.area < kParallelArea ? nullptr : &workers);
+}
+
 void DrawQueue::Finish(const PageSet& pages) {
   // Passes that share a page keep their order, so each one that is needed brings in the earlier ones that it meets.
   PageSet needed = pages;
@@ -152,11 +193,15 @@ void DrawQueue::Finish(const PageSet& pages) {
 }
 
 void DrawQueue::Draw(const Pass& pass) {
+  if (pass.area >= kParallelArea && !mWorkers) mWorkers.emplace(mThreadCount);
+  DrawPass(pass, mRasteriser, mMemory.Words(), pass.area < kParallelArea ? nullptr : &*mWorkers);
+}
+
+void DrawQueue::DrawPass(const Pass& pass, Rasteriser* rasteriser, uint32_t* words, Workers* workers) {
   // Where colour and depth share memory, one band's words may be another's, and a primitive may read what a later one
   // wrote in another band. So each primitive is drawn whole, in turn, as if it had been drawn at once.
   if ((WholePages(pass.framePages) & pass.depthPages).any()) {
-    for (size_t i = 0; i < pass.primitives.size(); ++i)
-      mRasteriser(pass.primitives[i], pass.bounds[i], mMemory.Words());
+    for (size_t i = 0; i < pass.primitives.size(); ++i) rasteriser(pass.primitives[i], pass.bounds[i], words);
     return;
   }
 
@@ -168,15 +213,14 @@ void DrawQueue::Draw(const Pass& pass) {
     const Box rows{0, band * kBandHeight, INT32_MAX, (band + 1) * kBandHeight};
     for (const Box& bounds : pass.bounds) {
       if (bounds.top >= rows.bottom || bounds.bottom <= rows.top) continue;
-      mRasteriser(pass.primitives[&bounds - pass.bounds.data()], bounds.Within(rows), mMemory.Words());
+      rasteriser(pass.primitives[&bounds - pass.bounds.data()], bounds.Within(rows), words);
     }
   };
 
-  if (pass.area < kParallelArea) {
+  if (!workers) {
     for (int band = 0; band < bandCount; ++band) drawBand(band);
   } else {
-    if (!mWorkers) mWorkers.emplace(mThreadCount);
-    mWorkers->Run(bandCount, drawBand);
+    workers->Run(bandCount, drawBand);
   }
 }
 

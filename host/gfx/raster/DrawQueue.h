@@ -27,6 +27,11 @@ class DrawQueue {
   void Finish(const PageSet& pages);
   void FinishAll() { Finish(PageSet().set()); }
 
+  class Copy;
+  /// Copies into `into` these pages, and every page that the drawing which their reading waits for touches, as they
+  /// are now; and answers a copy of that drawing, to be drawn there later on any thread. The queue keeps its own.
+  Copy CopyFor(const PageSet& pages, VideoMemory& into) const;
+
   void SetThreads(int count);
   void SetRasteriser(Rasteriser* rasteriser) { mRasteriser = rasteriser; }
   size_t Waiting() const { return mWaiting; }
@@ -52,6 +57,8 @@ class DrawQueue {
   void StorePoint(const Box& at, uint32_t colour);
   void DropHiddenPasses();
   void Draw(const Pass& pass);
+  /// With `workers` null, on the caller's thread alone.
+  static void DrawPass(const Pass& pass, Rasteriser* rasteriser, uint32_t* words, Workers* workers);
   /// Returns the pass after it.
   std::list<Pass>::iterator Retire(std::list<Pass>::iterator pass);
 
@@ -69,6 +76,20 @@ class DrawQueue {
   std::list<Pass> mPasses;
   std::list<Pass> mSpare;  ///< kept for their memory
   size_t mWaiting = 0;
+
+ public:
+  /// Drawing taken out of the queue's order, with the states that it is drawn in.
+  class Copy {
+   public:
+    bool Empty() const { return mPasses.empty(); }
+    /// Into the memory that was copied with it, with threads of its own; one caller at a time.
+    void DrawInto(VideoMemory& memory) const;
+
+   private:
+    friend DrawQueue;
+    std::vector<Pass> mPasses;
+    Rasteriser* mRasteriser = nullptr;
+  };
 };
 
 }  // namespace host::gfx

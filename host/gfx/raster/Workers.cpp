@@ -10,7 +10,7 @@ constexpr auto kChoresTime = std::chrono::microseconds(200);
 
 }  // namespace
 
-Workers::Workers(int count) {
+Workers::Workers(int count, bool chores) : mChores(chores) {
   for (int i = 1; i < count; ++i) mThreads.emplace_back([this](std::stop_token stop) { Serve(stop); });
 }
 
@@ -24,14 +24,14 @@ void Workers::Run(int jobCount, const std::function<void(int)>& job) {
   // The caller's share of the work leaves room for the console's chores, such as reading the window.
   for (int index = mNextJob++; index < mJobCount; index = mNextJob++) {
     job(index);
-    DoChores();
+    if (mChores) DoChores();
   }
 
   // Only those that joined in are waited for: on a busy machine the others may not wake for a long time.
   lock.lock();
   while (!mFinished.wait_for(lock, kChoresTime, [this] { return mBusy == 0; })) {
     lock.unlock();
-    DoChores();
+    if (mChores) DoChores();
     lock.lock();
   }
 }

@@ -12,8 +12,8 @@ namespace host::gfx {
 /// Operating-system threads that help the caller through a numbered list of jobs, and sleep otherwise.
 class Workers {
  public:
-  /// `count` includes the caller.
-  explicit Workers(int count);
+  /// `count` includes the caller. A caller that is the console's gives its chores a turn between jobs.
+  explicit Workers(int count, bool chores = true);
 
   /// Returns when `job` has run for every number below `jobCount`.
   void Run(int jobCount, const std::function<void(int)>& job);
@@ -29,6 +29,7 @@ class Workers {
   int mJobCount = 0;
   std::atomic<int> mNextJob = 0;
   int mBusy = 0;
+  bool mChores;
   std::vector<std::jthread> mThreads;
 };
 

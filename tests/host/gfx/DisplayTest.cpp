@@ -1,5 +1,7 @@
 #include "tests/host/gfx/Canvas.h"
 
+#include "host/gfx/device/Gs.h"
+
 namespace host::gfx {
 namespace {
 
@@ -94,7 +96,7 @@ TEST_F(Screen, ASnapshotGivesThePictureOfItsMomentLater) {
     Fill(0, 0, kWidth, kHeight, 0);
     Fill(3, 5, kWidth, 6, red);
     const Picture then = CaptureScreen();
-    const ScreenSnapshot snapshot = SnapshotScreen();
+    ScreenSnapshot snapshot = SnapshotScreen();
     Fill(0, 0, kWidth, kHeight, 90);
     PutDisplay(DisplayEnvironment::Default(Scan::InterlacedField, Psm::Ct32, 128, 64));
     EXPECT_TRUE(snapshot.ToPicture() == then) << red;
@@ -103,6 +105,24 @@ TEST_F(Screen, ASnapshotGivesThePictureOfItsMomentLater) {
   }
   PutDisplay({});
   EXPECT_TRUE(SnapshotScreen().ToPicture() == CaptureScreen());
+}
+
+TEST_F(Screen, ASnapshotLeavesTheDrawingThatItWaitsForToItsPicture) {
+  PutDisplay(DisplayEnvironment::Default(Scan::InterlacedFrame, Psm::Ct32, kWidth, kHeight));
+  const auto scene = [] {
+    Fill(0, 0, kWidth, kHeight, 0);
+    Fill(3, 5, kWidth, 6, 200);
+  };
+  scene();
+  const Picture expected = CaptureScreen();
+  scene();
+  ScreenSnapshot snapshot = SnapshotScreen();
+  EXPECT_GT(GetGs().Queue().Waiting(), 0u) << "the console has drawn none of it";
+  // Cleared away before the picture is made, and so never drawn by the console.
+  Fill(0, 0, kWidth, kHeight, 90);
+  EXPECT_TRUE(snapshot.ToPicture() == expected);
+  EXPECT_FALSE(CaptureScreen() == expected);
+  PutDisplay({});
 }
 
 }  // namespace
