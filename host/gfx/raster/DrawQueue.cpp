@@ -138,9 +138,15 @@ void DrawQueue::DropHiddenPasses() {
   }
 }
 
-DrawQueue::Copy DrawQueue::CopyFor(const PageSet& pages, VideoMemory& into) const {
+DrawQueue::Copy DrawQueue::CopyFor(const PageSet& pages, VideoMemory& into) {
+  PageSet built;
+  for (const Pass& pass : mPasses) {
+    if (pass.copied) built |= pass.Touched();
+  }
+  if (built.any()) Finish(built);
+
   PageSet needed = pages;
-  std::vector<const Pass*> due;
+  std::vector<Pass*> due;
   for (auto pass = mPasses.rbegin(); pass != mPasses.rend(); ++pass) {
     const PageSet touched = pass->Touched();
     if ((touched & needed).none()) continue;
@@ -157,7 +163,8 @@ DrawQueue::Copy DrawQueue::CopyFor(const PageSet& pages, VideoMemory& into) cons
   copy.mRasteriser = mRasteriser;
   copy.mPasses.reserve(due.size());
   for (auto pass = due.rbegin(); pass != due.rend(); ++pass) {
-    const Pass& original = **pass;
+    Pass& original = **pass;
+    original.copied = true;
     Pass& taken = copy.mPasses.emplace_back(original);
     size_t state = 0;
     for (Primitive& primitive : taken.primitives) {

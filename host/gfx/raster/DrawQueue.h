@@ -29,8 +29,10 @@ class DrawQueue {
 
   class Copy;
   /// Copies into `into` these pages, and every page that the drawing which their reading waits for touches, as they
-  /// are now; and answers a copy of that drawing, to be drawn there later on any thread. The queue keeps its own.
-  Copy CopyFor(const PageSet& pages, VideoMemory& into) const;
+  /// are now; and answers a copy of that drawing, to be drawn there later on any thread. The queue keeps its own, but
+  /// draws first what an earlier copy took and is still waiting: what a program draws on instead of clearing it away,
+  /// which would otherwise pile up, to be copied again and again.
+  Copy CopyFor(const PageSet& pages, VideoMemory& into);
 
   void SetThreads(int count);
   void SetRasteriser(Rasteriser* rasteriser) { mRasteriser = rasteriser; }
@@ -47,6 +49,7 @@ class DrawQueue {
     bool onlyClears = true;
     PageSet cleared;  ///< overwritten in full before anything else
     PageSet framePages, depthPages;
+    bool copied = false;  ///< by CopyFor
 
     PageSet Touched() const { return framePages | depthPages; }
   };

@@ -122,6 +122,15 @@ TEST_F(Screen, ASnapshotLeavesTheDrawingThatItWaitsForToItsPicture) {
   Fill(0, 0, kWidth, kHeight, 90);
   EXPECT_TRUE(snapshot.ToPicture() == expected);
   EXPECT_FALSE(CaptureScreen() == expected);
+
+  // A picture that the next frame draws on rather than clears is drawn by the next snapshot, once, and not copied again.
+  Fill(3, 5, kWidth, 6, 200);
+  SnapshotScreen();
+  Fill(3, 9, kWidth, 10, 100);
+  EXPECT_EQ(GetGs().Queue().Waiting(), 2u);
+  ScreenSnapshot next = SnapshotScreen();
+  EXPECT_EQ(GetGs().Queue().Waiting(), 0u);
+  EXPECT_TRUE(next.ToPicture() == CaptureScreen());
   PutDisplay({});
 }
 
