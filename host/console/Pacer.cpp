@@ -101,7 +101,7 @@ void Pacer::LoseDevice(Steady::time_point now) {
 void Pacer::CheckDevice(Steady::time_point now) {
   const int underruns = mDevice->Underruns();
   if (underruns == mUnderruns) {
-    if (now - mCalmSince < kCalmTime) return;
+    if (now - mCalmSince < (mStallsGrewLead ? kCalmTime / 4 : kCalmTime)) return;
     mCalmSince = now;
     mLead = std::max(mLead - std::chrono::milliseconds(1), kFirstLead);
     return;
@@ -117,11 +117,13 @@ void Pacer::CheckDevice(Steady::time_point now) {
   // passed are a machine that cannot keep to its lead, which then grows. A stall that no lead would have covered never
   // grows it.
   if (away > kMaxLead || mLead >= kMaxLead) return;
-  if (away > mLead / 2) {
+  const bool stall = away > mLead / 2;
+  if (stall) {
     const bool again = mLastStall && now - *mLastStall < kCalmTime;
     mLastStall = now;
     if (!again) return;
   }
+  mStallsGrewLead = stall;
   mLead = std::min(mLead + kLeadStep, kMaxLead);
   if (mWatch.grewLead) mWatch.grewLead(mLead);
 }

@@ -51,7 +51,7 @@ class ScreenSnapshot {
   friend ScreenSnapshot SnapshotScreen();
 
   DisplayEnvironment mDisplay;
-  std::shared_ptr<VideoMemory> mMemory;  ///< a copy of the pages that the drawing below touches, and those shown
+  std::shared_ptr<VideoMemory> mMemory;        ///< a copy of the pages that the drawing below touches, and those shown
   std::function<void(VideoMemory&)> mDrawing;  ///< what is still to be drawn into the copy
 };
 

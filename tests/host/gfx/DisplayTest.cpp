@@ -1,6 +1,5 @@
-#include "tests/host/gfx/Canvas.h"
-
 #include "host/gfx/device/Gs.h"
+#include "tests/host/gfx/Canvas.h"
 
 namespace host::gfx {
 namespace {
@@ -123,7 +122,7 @@ TEST_F(Screen, ASnapshotLeavesTheDrawingThatItWaitsForToItsPicture) {
   EXPECT_TRUE(snapshot.ToPicture() == expected);
   EXPECT_FALSE(CaptureScreen() == expected);
 
-  // A picture that the next frame draws on rather than clears is drawn by the next snapshot, once, and not copied again.
+  // What the next frame draws on instead of clearing is drawn by the next snapshot, once, and not copied again.
   Fill(3, 5, kWidth, 6, 200);
   SnapshotScreen();
   Fill(3, 9, kWidth, 10, 100);
