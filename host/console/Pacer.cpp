@@ -101,7 +101,7 @@ void Pacer::LoseDevice(Steady::time_point now) {
 void Pacer::CheckDevice(Steady::time_point now) {
   const int underruns = mDevice->Underruns();
   if (underruns == mUnderruns) {
-    if (now - mCalmSince < (mStallsGrewLead ? kCalmTime / 4 : kCalmTime)) return;
+    if (now - mCalmSince < (mStallsGrewLead ? kCalmTime / 8 : kCalmTime)) return;
     mCalmSince = now;
     mLead = std::max(mLead - std::chrono::milliseconds(1), kFirstLead);
     return;

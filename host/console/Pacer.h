@@ -15,8 +15,8 @@ namespace host {
 /// With a device the console runs a lead ahead of what the device has played, counting its own buffer as unplayed:
 /// 10 ms, or a step more each time the device runs dry while the console keeps coming back to it within half its lead,
 /// or after stalls longer than that which come again within a calm stretch; and a millisecond less again after each
-/// calm stretch, or each quarter of one where stalls grew it last: they are over once the console keeps up again. A
-/// lone stall, such as a load, does not grow the lead, and a longer one is not made up for by racing.
+/// calm stretch, or each eighth of one where stalls grew it last: they are over once the console keeps up again. A lone
+/// stall, such as a load, does not grow the lead, and a longer one is not made up for by racing.
 class Pacer {
  public:
   using Steady = std::chrono::steady_clock;

@@ -193,10 +193,10 @@ TEST_F(PacerTest, ALoneStallThatTakesMostOfTheLeadLeavesItAsItIs) {
   // Another before a calm stretch has passed is a machine that cannot keep to the lead.
   stall();
   EXPECT_EQ(mGrowths, std::vector<Time>{15ms});
-  // Once the console keeps up again the stalls are over, and the lead comes back a millisecond every half second.
-  RunAndMeasure(2s);
+  // Once the console keeps up again the stalls are over, and the lead comes back a millisecond every quarter second.
+  RunAndMeasure(1s);
   EXPECT_EQ(mPacer->Lead(), 11ms);
-  RunAndMeasure(600ms);
+  RunAndMeasure(300ms);
   EXPECT_EQ(mPacer->Lead(), Pacer::kFirstLead);
   SetSoundOutput({});
   EXPECT_EQ(counts.queued, TicksIn(Now(), kSampleRate)) << "no sound lost";
