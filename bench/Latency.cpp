@@ -361,6 +361,10 @@ void Run(const fs::path& folder) {
     XFlush(x);
   }
   release(Clock::time_point::max());
+  {
+    std::ofstream file(folder / "sent.txt");
+    for (const Clock::time_point when : sent) file << Nanoseconds(when) << '\n';
+  }
   WaitFor(
       "the launcher to switch off", [&] { return console.Ended().has_value(); }, 30s);
   if (*console.Ended() != 0)
@@ -430,7 +434,8 @@ void Run(const fs::path& folder) {
 
 }  // namespace
 
-/// With a folder named, the run's files stay there to be looked at.
+/// With a folder named, the run's files stay there to be looked at, sent.txt among them: the steady clock's nanoseconds
+/// at which each group of keys was sent, beside the launcher's timing log.
 int main(int argc, char** argv) {
   std::string failure;
   {

@@ -31,7 +31,7 @@ constexpr int kMaxDroppedPictures = 5;
 /// How often the window is looked at for what the desktop has sent, so that a key waits for no more than about this,
 /// and how often it is read all the same: a read also finds controllers plugged in, and events that the picture's
 /// thread took off the connection.
-constexpr auto kLookEvery = std::chrono::microseconds(200);
+constexpr auto kLookEvery = std::chrono::microseconds(100);
 constexpr auto kReadEvery = std::chrono::microseconds(500);
 
 /// While the console waits for the sound device, a key from the desktop wakes it at once, and so does a read that falls
@@ -216,7 +216,7 @@ void Machine::LogTiming(const char* what, Time consoleTime, std::string_view mor
 
 void Machine::ReadWindow() {
   mNextRead = std::chrono::steady_clock::now() + kReadEvery;
-  mWindow->ReadEvents([this](std::chrono::steady_clock::time_point when) { return mPacer->ConsoleTimeAt(when); });
+  mWindow->ReadEvents([this](std::chrono::steady_clock::time_point when) { return mPacer->KeyTimeAt(when); });
 }
 
 void Machine::LookAtWindow() {

@@ -56,6 +56,10 @@ Time Pacer::ConsoleTimeAt(Steady::time_point when) const {
   return mQueuedUntil - Frames(mQueued - std::min(mQueued, mDevice->Played(when))) + mLead;
 }
 
+Time Pacer::KeyTimeAt(Steady::time_point when) const {
+  return ConsoleTimeAt(when) - (mDevice ? kTickTime : Time::zero());
+}
+
 Time Pacer::Ahead(Steady::time_point now) const { return host::Now() - ConsoleTimeAt(now); }
 
 bool Pacer::Behind() const {

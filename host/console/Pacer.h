@@ -52,6 +52,10 @@ class Pacer {
   bool Behind() const;
   /// The console time that a moment of the wall clock stands for: what the device plays then, plus the lead.
   Time ConsoleTimeAt(Steady::time_point when) const;
+  /// The console time of a key pressed at a moment of the wall clock: where a console that keeps up stood then. With a
+  /// device it runs a tick at a time, from a tick behind the lead up to the lead, so that is a tick behind the lead: a
+  /// key that comes in the tick that the console is running counts for that tick, and waits for no later one.
+  Time KeyTimeAt(Steady::time_point when) const;
   /// The console time of the sound that the device has played by now; console time itself without a device.
   Time PlayedTime() const;
   Time Lead() const { return mLead; }

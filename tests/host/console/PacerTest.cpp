@@ -86,6 +86,7 @@ TEST_F(PacerTest, WithoutADeviceTheConsoleFollowsTheSteadyClockExactly) {
   }
   // A wall moment stands for the console time of that moment.
   EXPECT_EQ(mPacer->ConsoleTimeAt(mWall + 3ms) - mPacer->ConsoleTimeAt(mWall), 3ms);
+  EXPECT_EQ(mPacer->KeyTimeAt(mWall), mPacer->ConsoleTimeAt(mWall));
 }
 
 TEST_F(PacerTest, TheConsoleStaysJustAheadOfWhatTheDevicePlayed) {
@@ -98,17 +99,23 @@ TEST_F(PacerTest, TheConsoleStaysJustAheadOfWhatTheDevicePlayed) {
   // It is not held back so far that the device would starve: its own buffer holds more than 5 ms.
   EXPECT_GE(Now() - mPacer->PlayedTime(), 7ms);
   EXPECT_LE(abs((mWall - wallStart) - (Now() - consoleStart)), 1ms);
-  // A key's moment is where the console stands: the console is never past it, nor more than a step of a quarter of a
-  // millisecond short of it, so that no read of the pads comes later than that after its moment of the wall clock.
-  Time earliest = Time::max(), latest = Time::min();
+  // The console is never past the lead, nor more than a step of a quarter of a millisecond short of it, so that no read
+  // of the pads comes later than that after its moment of the wall clock. A key's moment is where the console stands:
+  // never ahead of it by more than the frame that the device's clock is counted in, so that it waits for no read.
+  Time earliest = Time::max(), latest = Time::min(), keyEarliest = Time::max(), keyLatest = Time::min();
   for (int step = 0; step < 2000; ++step) {
     test::RunFor(37us);
     const Time moment = mPacer->ConsoleTimeAt(mWall);
     earliest = std::min(earliest, moment - Now());
     latest = std::max(latest, moment - Now());
+    const Time key = mPacer->KeyTimeAt(mWall);
+    keyEarliest = std::min(keyEarliest, key - Now());
+    keyLatest = std::max(keyLatest, key - Now());
   }
   EXPECT_GE(earliest, 0ms);
   EXPECT_LE(latest, 250us + TimeOf(1, kSampleRate));
+  EXPECT_GE(keyEarliest, -250us);
+  EXPECT_LE(keyLatest, TimeOf(1, kSampleRate));
   SetSoundOutput({});
   EXPECT_EQ(counts.queued, TicksIn(Now(), kSampleRate)) << "every frame mixed is queued";
   EXPECT_TRUE(mGrowths.empty());
