@@ -13,6 +13,7 @@
 #include "host/console/Executables.h"
 #include "host/disc/IsoImage.h"
 #include "host/gfx/Graphics.h"
+#include "host/gfx/device/PathsThread.h"
 #include "host/input/Pad.h"
 #include "host/kernel/Device.h"
 #include "host/kernel/Priority.h"
@@ -154,6 +155,7 @@ void Machine::ConnectOutputs() {
     mPacer.emplace(std::move(speaker), PacerWatch(), std::make_unique<WindowClock>(*mWindow, mNextRead));
     mFieldHandler = InterruptHandler(Interrupt::VBlankEnd, [this] { OnField(); });
     SetChores([this] { LookAtWindow(); }, kLookEvery);
+    gfx::UsePathsThread(true);
   } else if (!mOptions.address.empty()) {
     mPacer.emplace(nullptr);
   }

@@ -1,6 +1,7 @@
 #include "host/gfx/Dma.h"
 
 #include "host/gfx/device/Gs.h"
+#include "host/gfx/device/PathsThread.h"
 #include "host/gfx/device/Report.h"
 #include "host/gfx/device/Vif.h"
 #include "host/kernel/Device.h"
@@ -41,7 +42,12 @@ void Run(Channel channel, DmaChannel start) {
     ReportOnce("a DMA chain goes round in a circle");
     registers.control &= ~DmaChannel::kRunning;
   }
-  for (ByteView data; !(data = registers.Pull()).empty();) Deliver(channel, data);
+  const auto pull = [&registers](auto take) {
+    for (ByteView data; !(data = registers.Pull()).empty();) take(data);
+  };
+  const bool handed = (channel == Channel::Vif1 && HandToPaths(PathTarget::Vif, pull)) ||
+                      (channel == Channel::Gif && HandToPaths(PathTarget::Gif, pull));
+  if (!handed) pull([channel](ByteView data) { Deliver(channel, data); });
 
   const auto index = static_cast<size_t>(channel);
   Event& completion = Device<Controller>().completions[index];

@@ -2,6 +2,7 @@
 
 #include "host/gfx/Display.h"
 #include "host/gfx/device/Gs.h"
+#include "host/gfx/device/PathsThread.h"
 #include "host/gfx/device/Vif.h"
 
 namespace host::gfx {
@@ -14,7 +15,9 @@ void ResetGraphics() {
   PutDisplay({});
 }
 
-void SendToGif(std::span<const Quadword> packet) { GetPaths().gif.Feed(BytesOf(packet)); }
+void SendToGif(std::span<const Quadword> packet) {
+  if (!HandToPaths(PathTarget::Gif, BytesOf(packet))) GetPaths().gif.Feed(BytesOf(packet));
+}
 
 void UploadImage(const ImageArea& area, ByteView pixels) {
   ImageTransfer transfer(area);

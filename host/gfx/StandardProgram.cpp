@@ -494,7 +494,7 @@ VectorUnit::Routine StandardRoutine(int entry) {
 void LoadStandardProgram(VectorUnit& unit) {
   for (const int entry : {program::kInit, program::kTextured, program::kUntextured, program::kLines, program::kSprites,
                           program::kInstances}) {
-    unit.Load(entry, StandardRoutine(entry));
+    unit.Load(entry, StandardRoutine(entry), VectorUnit::Reach::Unit);
   }
 }
 

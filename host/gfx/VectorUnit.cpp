@@ -3,13 +3,17 @@
 #include <algorithm>
 
 #include "host/gfx/device/GifPath.h"
+#include "host/gfx/device/PathsThread.h"
 #include "host/gfx/device/Report.h"
 #include "host/kernel/Device.h"
 #include "host/kernel/Interrupts.h"
 
 namespace host::gfx {
 
-VectorUnit& GetVectorUnit() { return Device<VectorUnit>(); }
+VectorUnit& GetVectorUnit() {
+  WaitForPaths();
+  return Device<VectorUnit>();
+}
 
 Matrix MatrixAt(VectorUnit& unit, int address) {
   Matrix m;
@@ -17,9 +21,12 @@ Matrix MatrixAt(VectorUnit& unit, int address) {
   return m;
 }
 
-void VectorUnit::Load(int entry, Routine routine) { StoreInstruction(entry, Define(std::move(routine))); }
+void VectorUnit::Load(int entry, Routine routine, Reach reach) {
+  StoreInstruction(entry, Define(std::move(routine), reach));
+}
 
-uint64_t VectorUnit::Define(Routine routine) {
+uint64_t VectorUnit::Define(Routine routine, Reach reach) {
+  mReachesOut |= reach == Reach::Anything;
   mRoutines.push_back(std::move(routine));
   return mRoutines.size();
 }

@@ -26,11 +26,16 @@ class VectorUnit {
 
   /// Keeps in its own captures whatever it needs from one start to the next.
   using Routine = std::function<void(VectorUnit&)>;
+  /// What a routine touches: the unit alone, and what it draws, or anything, such as a program's own state. Only a
+  /// unit whose routines all keep to themselves runs on the paths' own thread.
+  enum class Reach : bool { Unit, Anything };
 
   /// Makes `routine` what a start at `entry` runs.
-  void Load(int entry, Routine routine);
+  void Load(int entry, Routine routine, Reach reach = Reach::Anything);
   /// For programs that travel in packets: the instruction word that stands for `routine` wherever an MPG code puts it.
-  uint64_t Define(Routine routine);
+  uint64_t Define(Routine routine, Reach reach = Reach::Anything);
+  /// Whether a routine that may touch more than the unit has been loaded or defined since the unit was made.
+  bool RoutinesReachOut() const { return mReachesOut; }
 
   /// The value of register `index`; all zero outside the map. VF00 always holds (0, 0, 0, 1), VI00 0, an integer
   /// register its 16 bits in the first word, TPC the entry at which the last routine started.
@@ -60,6 +65,7 @@ class VectorUnit {
 
   /// The T-bit interrupt, off at reset.
   void EnableTBitInterrupt(bool enabled) { mTBitInterrupt = enabled; }
+  bool TBitInterruptEnabled() const { return mTBitInterrupt; }
 
   // For the VIF.
 
@@ -78,6 +84,7 @@ class VectorUnit {
   int mTop = 0;
   bool mContinued = false;
   bool mTBitInterrupt = false;
+  bool mReachesOut = false;
 };
 
 VectorUnit& GetVectorUnit();

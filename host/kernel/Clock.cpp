@@ -1,6 +1,7 @@
 #include "host/kernel/Clock.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "host/kernel/Scheduler.h"
@@ -15,6 +16,7 @@ constexpr int64_t kDividedBusRate = kEeClockRate / 2 / 256;
 
 struct Chores {
   std::function<void()> work;
+  std::thread::id thread;  ///< the console's, which alone does them
   Time period{};
   std::chrono::steady_clock::time_point due{};
   bool running = false;
@@ -58,12 +60,12 @@ void Event::Cancel() { Scheduler::Get().Events().Remove(std::exchange(mId, 0)); 
 bool Event::Pending() const { return Scheduler::Get().Events().Contains(mId); }
 
 void SetChores(std::function<void()> chores, Time period) {
-  TheChores() = {.work = std::move(chores), .period = period};
+  TheChores() = {.work = std::move(chores), .thread = std::this_thread::get_id(), .period = period};
 }
 
 void DoChores() {
   Chores& chores = TheChores();
-  if (!chores.work || chores.running) return;
+  if (!chores.work || chores.running || std::this_thread::get_id() != chores.thread) return;
   const auto now = std::chrono::steady_clock::now();
   if (now < chores.due) return;
   chores.due = now + chores.period;

@@ -69,8 +69,9 @@ class Event {
 };
 
 /// Work for the world outside that must not wait long in wall-clock time, such as reading the window's events. It runs
-/// from polling calls and from long work of the host, such as drawing, about once a `period` of wall time, and never
-/// inside itself. It must not wait, but may start events. A headless console has none; an empty function ends them.
+/// from polling calls and from long work of the host, such as drawing, about once a `period` of wall time, on the
+/// thread that set them alone, and never inside itself. It must not wait, but may start events. A headless console has
+/// none; an empty function ends them.
 void SetChores(std::function<void()> chores, Time period = std::chrono::milliseconds(1));
 /// Runs the chores when they are due. Cheap when they are not, or when there are none.
 void DoChores();

@@ -1,5 +1,6 @@
 #include "host/gfx/device/Gs.h"
 
+#include "host/gfx/device/PathsThread.h"
 #include "host/gfx/device/Report.h"
 #include "host/kernel/Device.h"
 #include "host/kernel/Interrupts.h"
@@ -42,7 +43,10 @@ int SideNeeded(float a, float b, int size, Wrap wrap) {
 
 }  // namespace
 
-Gs& GetGs() { return Device<Gs>(); }
+Gs& GetGs() {
+  WaitForPaths();
+  return Device<Gs>();
+}
 
 void Gs::Reset() {
   mRegisters = {};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/base/Format.h"
+#include "host/gfx/device/PathsThread.h"
 #include "host/kernel/Device.h"
 #include "host/kernel/System.h"
 
@@ -19,12 +20,13 @@ struct Reports {
 }  // namespace
 
 void ReportOnce(const char* format, ...) {
-  std::set<std::string>& printed = Device<Reports>().printed;
-  if (printed.size() == kMaxReports) return;
   va_list arguments;
   va_start(arguments, format);
-  const std::string line = FormatList(format, arguments);
+  std::string line = FormatList(format, arguments);
   va_end(arguments);
+  if (OnPathsThread()) return DeferReport(std::move(line));
+  std::set<std::string>& printed = Device<Reports>().printed;
+  if (printed.size() == kMaxReports) return;
   if (printed.insert(line).second) Printf("graphics: %s\n", line.c_str());
 }
 

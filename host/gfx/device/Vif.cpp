@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/gfx/VectorUnit.h"
+#include "host/gfx/device/PathsThread.h"
 #include "host/gfx/device/Report.h"
 #include "host/kernel/Device.h"
 
@@ -32,7 +33,10 @@ uint32_t ReadField(const uint8_t* field, int size, bool isUnsigned) {
 
 }  // namespace
 
-Paths& GetPaths() { return Device<Paths>(); }
+Paths& GetPaths() {
+  WaitForPaths();
+  return Device<Paths>();
+}
 
 void Vif::Feed(ByteView data) {
   while (data.size() >= kWordSize) {

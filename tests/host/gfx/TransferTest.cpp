@@ -2,9 +2,14 @@
 
 #include <functional>
 #include <random>
+#include <set>
+#include <sstream>
+#include <string>
 
 #include "host/gfx/Dma.h"
+#include "host/gfx/StandardProgram.h"
 #include "host/gfx/VectorUnit.h"
+#include "host/gfx/device/PathsThread.h"
 #include "host/kernel/Interrupts.h"
 #include "tests/host/gfx/Canvas.h"
 
@@ -261,6 +266,59 @@ TEST_F(Transfer, RandomPacketsLeaveAWorkingDevice) {
   Begin(Psm::Ct32, Psm::Z24);
   Fill(0, 0, 4095, 4095, 7);
   EXPECT_THAT(Pixels(), testing::Each(7));
+}
+
+// Each line is reported once in a console's life, so the thread goes first, and its reports must reach the text.
+TEST_F(Transfer, ThePathsThreadDrawsWhatTheConsoleWouldHaveDrawn) {
+  // What random packets over both channels and through the standard microprogram, between rectangles, leave in the
+  // whole of video memory, and the lines reported, from a device made new.
+  const auto draw = [this] {
+    const ImageArea everything{.bufferWidth = 16, .width = 1024, .height = 1024};
+    ResetGraphics();
+    GetVectorUnit() = VectorUnit();
+    LoadStandardProgram(GetVectorUnit());
+    UploadImage(everything, Bytes(size_t{4} << 20));
+    std::mt19937_64 random;
+    for (int i = 0; i < 300; ++i) {
+      Begin(Psm::Ct32, Psm::Z24);
+      Fill(i % 100, i % 50, i % 100 + 20, i % 50 + 10, 0x8000'0000 | static_cast<uint32_t>(random() & 0xFF'FFFF));
+      for (Quadword& quadword : QuadwordsAt(kScratchpad, 1024))
+        quadword = Quadword::OfHalves(random() & random() & random(), random());
+      SendNormal(i % 2 ? Channel::Gif : Channel::Vif1, kScratchpad, 1024);
+      SendChain(Channel::Vif1, kScratchpad, TagTransfer::On);
+    }
+    std::vector<uint32_t> memory(size_t{1} << 20);
+    ReadImage(everything, {reinterpret_cast<uint8_t*>(memory.data()), memory.size() * sizeof(uint32_t)});
+    std::multiset<std::string> lines;
+    std::istringstream text(TakeText());
+    for (std::string line; std::getline(text, line);) lines.insert(line);
+    return std::pair{memory, lines};
+  };
+  UsePathsThread(true);
+  const auto handed = draw();
+  UsePathsThread(false);
+  const auto alone = draw();
+  EXPECT_TRUE(handed.first == alone.first);
+  EXPECT_GT(std::ranges::count_if(alone.first, [](uint32_t pixel) { return pixel != 0; }), 10'000);
+  EXPECT_THAT(handed.second, testing::Contains(HasSubstr("unknown VIF code")));
+  EXPECT_THAT(handed.second, testing::Contains(HasSubstr("unknown register")));
+}
+
+TEST_F(Transfer, RoutinesThatReachOutRunOnTheConsolesThreadAndTheRestBehindIt) {
+  using namespace vif;
+  UsePathsThread(true);
+  std::vector<bool> onPathsThread;
+  auto& unit = GetVectorUnit();
+  const uint64_t own =
+      unit.Define([&](VectorUnit& u) { u[0] = Quadword::OfInts(OnPathsThread(), 0, 0, 0); }, VectorUnit::Reach::Unit);
+  SendToVif({Mpg(1, 10), uint32_t(own), 0, MsCal(10)});
+  // The console waits for the paths before it looks at the unit.
+  onPathsThread.push_back(GetVectorUnit()[0].Int(0));
+  const uint64_t reaching = GetVectorUnit().Define([&](VectorUnit&) { onPathsThread.push_back(OnPathsThread()); });
+  SendToVif({Mpg(1, 20), uint32_t(reaching), 0, MsCal(20), MsCal(10)});
+  onPathsThread.push_back(GetVectorUnit()[0].Int(0));
+  UsePathsThread(false);
+  EXPECT_THAT(onPathsThread, ElementsAre(true, false, false));
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ bool IsStripOrFan(gfx::PrimType type) {
 }  // namespace
 
 void PsBackEnd::LoadMicroprogram() {
-  gfx::GetVectorUnit().Load(kInitEntry, [](gfx::VectorUnit&) {});
+  gfx::GetVectorUnit().Load(
+      kInitEntry, [](gfx::VectorUnit&) {}, gfx::VectorUnit::Reach::Unit);
 }
 
 Ps& Ps::Device() { return host::Device<Ps>(); }
