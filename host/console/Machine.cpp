@@ -155,6 +155,8 @@ void Machine::ConnectOutputs() {
     mPacer.emplace(std::move(speaker), PacerWatch(), std::make_unique<WindowClock>(*mWindow, mNextRead));
     mFieldHandler = InterruptHandler(Interrupt::VBlankEnd, [this] { OnField(); });
     SetChores([this] { LookAtWindow(); }, kLookEvery);
+    // A program that computes is charged, at its next poll, up to where a console that keeps up stands now.
+    SetComputingTime([this] { return mPacer->KeyTimeAt(std::chrono::steady_clock::now()); });
     gfx::UsePathsThread(true);
   } else if (!mOptions.address.empty()) {
     mPacer.emplace(nullptr);
@@ -267,6 +269,7 @@ void Machine::End(const Stop& stop, LeakCheck check) {
 
 void Machine::SwitchOff() {
   SetChores({});
+  SetComputingTime({});
   pad::SetReadWatch({});
   if (mWindow) mWindow->SetPressWatch({});
   if (mRecording) SetSoundOutput({});

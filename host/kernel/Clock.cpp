@@ -38,6 +38,8 @@ Time Now() { return Scheduler::Get().Now(); }
 
 void Poll(Time cost) { Scheduler::Get().Spend(cost); }
 
+void SetComputingTime(std::function<Time()> due) { Scheduler::Get().SetComputingTime(std::move(due)); }
+
 void Idle() { Delay(kIdleTime); }
 
 uint32_t CycleCount() { return static_cast<uint32_t>(ReadCounter(kEeClockRate)); }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Console time is virtual. It moves when every thread waits, and by a small step in each polling call; computing
-// takes none. Everything that happens "by itself" is an event on this clock.
+// takes none, headless. Everything that happens "by itself" is an event on this clock.
 
 #include <chrono>
 #include <cstdint>
@@ -35,6 +35,11 @@ Time Now();
 /// What a device calls first in each status query, so that a program spinning on it gets somewhere. Events, the other
 /// processor and more urgent threads run meanwhile. Takes no time in an event or a handler.
 void Poll(Time cost = kPollStep);
+
+/// In a window computing takes the time that it takes: a polling call moves console time on to at least `due()`, the
+/// console time that the wall clock stands for, so that what falls due while a program computes, such as its own read
+/// of the pads in the middle of drawing, comes when it should. `due` must not itself poll. An empty function ends it.
+void SetComputingTime(std::function<Time()> due);
 
 /// One round of a loop that spins on a plain variable: a moment passes in which every other thread may run.
 void Idle();

@@ -13,6 +13,8 @@ constexpr int kMainPriority = 1;
 /// Repeating events may wake a thread, so they get this long to do it before we speak of a deadlock.
 constexpr Time kDeadlockTime = std::chrono::seconds(5);
 constexpr int kMaxPollsInInterrupt = 1'000'000;
+/// What a polling call may catch up with the wall clock at the most: a longer lag is the pacer's to forgive.
+constexpr Time kMaxCatchUp = std::chrono::milliseconds(20);
 
 }  // namespace
 
@@ -110,6 +112,8 @@ void Scheduler::Spend(Time cost) {
     return;
   }
   mCurrent->busyUntil = mNow + cost;
+  if (mComputingTime)
+    mCurrent->busyUntil = std::max(mCurrent->busyUntil, std::min(mComputingTime(), mNow + kMaxCatchUp));
   Reschedule();
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <vector>
 
 #include "host/kernel/EventQueue.h"
@@ -60,6 +61,7 @@ class Scheduler {
   void Wake(ThreadRecord& thread, WaitResult result);
   void MoveToBack(ThreadRecord& thread) { thread.turn = ++mLastTurn; }
   void Spend(Time cost);
+  void SetComputingTime(std::function<Time()> due) { mComputingTime = std::move(due); }
   /// Returns when it is the current thread's turn again; at once in an interrupt.
   void Reschedule();
 
@@ -104,6 +106,7 @@ class Scheduler {
   int mInterruptDepth = 0;
   Processor mInterruptProcessor = Processor::Ee;
   int mPollsInInterrupt = 0;
+  std::function<Time()> mComputingTime;
   /// What escaped from another thread or an event, on its way to the main thread.
   std::exception_ptr mEscaped;
 };

@@ -140,6 +140,42 @@ TEST_F(Kernel, VerticalBlanksAndCountersKeepTheirRates) {
   EXPECT_EQ(blanks, 5994);
 }
 
+// In a window a program that computes is charged the wall clock's time at its next poll, so that what falls due
+// meanwhile runs then, on either processor; never less than the poll's own cost, and never a long lag at once.
+TEST_F(Kernel, APollCatchesUpWithTheTimeThatComputingTook) {
+  Time wall = Now();
+  SetComputingTime([&] { return wall; });
+  struct Off {
+    ~Off() { SetComputingTime({}); }
+  } off;
+  const Time start = Now();
+  Time eventRan{}, threadRan{};
+  Event due;
+  due.At(start + 1ms, [&] { eventRan = Now(); });
+  const Thread reader(Processor::Iop, "reader", 9, [&] {
+    Delay(2ms);
+    threadRan = Now();
+  });
+  Poll();
+  EXPECT_EQ(Now(), start + kPollStep) << "a wall clock behind costs the poll's own step";
+
+  wall = Now() + 3ms;
+  Poll();
+  EXPECT_EQ(Now(), wall);
+  EXPECT_EQ(eventRan, start + 1ms);
+  EXPECT_EQ(threadRan, start + 2ms) << "the other processor's thread ran in the poll";
+
+  wall = Now() + 1s;
+  const Time before = Now();
+  Poll();
+  EXPECT_EQ(Now(), before + 20ms) << "a long lag is not made up at once";
+
+  SetComputingTime({});
+  const Time after = Now();
+  Poll();
+  EXPECT_EQ(Now(), after + kPollStep);
+}
+
 TEST_F(Kernel, DeadlockHaltsAndNamesTheWaits) {
   const InterruptHandler useless(Interrupt::VBlankStart, [] {});
   const Thread sleeper(Processor::Iop, "tick", 9, [] { Sleep(); });
