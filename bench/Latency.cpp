@@ -4,7 +4,9 @@
 // moment of the steady clock, and the launcher's timing log tells when each press was first read, at what console
 // time, and what sound the device had played by then. The menus are walked by an input file, so that only the song's
 // presses are measured; a key that the console ignores, sent in the count-in, ties the song's console time to the
-// steady clock. The window's own recording of the sound shows that its song started where the headless one did.
+// steady clock. In a window computing takes the wall clock's time, so the song need not start at the console time that
+// it does headless: the window's own recording, as it stands at that key, places the song's count-in, and the presses
+// follow it; the whole recording shows afterwards that it was heard right.
 //
 //   latency-mean, latency-max  ms from sending the key to the program's first read of it, which judges it; keys sent
 //                              together count once, when the last of them is read
@@ -57,8 +59,10 @@ constexpr int kRepeatGapMs = 20;
 /// The headless run goes this far past the game's start, to hear the count-in; the window runs this far past the song.
 constexpr int kListenMs = 3000;
 constexpr int kAfterSongMs = 2000;
-/// The window's song must start within this of the headless one's, for the presses to fall on the gems.
+/// The window's song, heard from its whole recording, must start within this of where the presses placed it.
 constexpr int kSongStartSlackMs = 5;
+/// The window's song may start so far from the headless one's at most, for the console to play it whole.
+constexpr int kSongShiftLimitMs = 1000;
 /// How far into the count-in the clock key goes.
 constexpr int kProbeMs = 500;
 constexpr int kMenuTapMs = 100;
@@ -166,9 +170,14 @@ class Recording {
  public:
   explicit Recording(const fs::path& file) : mBytes(test::ReadFile(file)) {}
 
+  /// How much it holds, so far.
+  int Milliseconds() const {
+    return static_cast<int>((std::max(mBytes.size(), host::WavWriter::kHeaderBytes) - host::WavWriter::kHeaderBytes) /
+                            kBytesPerMs);
+  }
+
   /// Interleaved stereo samples from one console millisecond to another.
   std::vector<int16_t> Sound(int from, int to) const {
-    constexpr size_t kBytesPerMs = 48 * 2 * sizeof(int16_t);
     const size_t begin = host::WavWriter::kHeaderBytes + from * kBytesPerMs;
     const size_t end = host::WavWriter::kHeaderBytes + to * kBytesPerMs;
     if (to < from || end > mBytes.size()) throw std::runtime_error("the recording ends too soon");
@@ -178,6 +187,7 @@ class Recording {
   }
 
  private:
+  static constexpr size_t kBytesPerMs = 48 * 2 * sizeof(int16_t);
   host::Bytes mBytes;
 };
 
@@ -337,6 +347,15 @@ void Run(const fs::path& folder) {
     }
     return probeRead.has_value();
   });
+  // The count-in has sounded for about half a second by now, in the window's recording too.
+  const Recording soFar(folder / "sound.wav");
+  const std::optional<test::solo::SongClock> heard =
+      test::solo::HearSong(soFar, test::solo::FirstSong(), test::walk::kTitle + 15000, soFar.Milliseconds());
+  if (!heard || std::abs(heard->tickZero - song.tickZero) > kSongShiftLimitMs) {
+    throw std::runtime_error("the window's count-in was not heard near the headless one's, at " +
+                             std::to_string(song.tickZero - test::solo::kCountInTicks * song.msPerTick) + " ms");
+  }
+  const int shift = static_cast<int>(std::lround(heard->tickZero - song.tickZero));
 
   // The keys go at their moments however busy the machine.
   std::vector<Clock::time_point> sent;
@@ -349,14 +368,14 @@ void Run(const fs::path& folder) {
     }
   };
   for (const Group& group : groups) {
-    const Clock::time_point when = wallAt(*probeRead, group.time);
+    const Clock::time_point when = wallAt(*probeRead, group.time + shift);
     release(when);
     std::this_thread::sleep_until(when);
     // Taken before the keys go, so that the time that the display server takes counts too.
     sent.push_back(Clock::now());
     for (const auto& [key, up] : group.keys) {
       XTestFakeKeyEvent(x, key, True, CurrentTime);
-      releases.emplace(wallAt(*probeRead, up), key);
+      releases.emplace(wallAt(*probeRead, up + shift), key);
     }
     XFlush(x);
   }
@@ -372,11 +391,11 @@ void Run(const fs::path& folder) {
   XCloseDisplay(x);
 
   const std::optional<test::solo::SongClock> windowSong = test::solo::HearSong(
-      Recording(folder / "sound.wav"), test::solo::FirstSong(), test::walk::kTitle + 15000, songEnd);
-  if (!windowSong || std::abs(windowSong->tickZero - song.tickZero) > kSongStartSlackMs) {
-    throw std::runtime_error("the song started at " + std::to_string(song.tickZero) + " ms headless, and at " +
+      Recording(folder / "sound.wav"), test::solo::FirstSong(), test::walk::kTitle + 15000, songEnd + shift);
+  if (!windowSong || std::abs(windowSong->tickZero - heard->tickZero) > kSongStartSlackMs) {
+    throw std::runtime_error("the song was heard to start at " + std::to_string(heard->tickZero) + " ms, and at " +
                              (windowSong ? std::to_string(windowSong->tickZero) + " ms" : "no time") +
-                             " in the window");
+                             " in the window's whole recording");
   }
 
   // Each group's reads fall before the next group is sent: the last read of its keys is when the group was seen.
