@@ -8,6 +8,7 @@
 #include "host/kernel/Thread.h"
 #include "host/modules/Loader.h"
 #include "host/net/Network.h"
+#include "tests/support/Ports.h"
 #include "tests/support/TestConsole.h"
 #include "vorn/online/RtComm.h"
 #include "vorn/online/RtKeyStore.h"
@@ -155,19 +156,20 @@ TEST_F(Runtime, CountsTrafficWithItsHeadersAndChecksKinds) {
   ASSERT_EQ(RtCommInit(), 0);  // counted
   const RtCommOptions datagram{1, 512};
   RtCommHandle a = 0, b = 0, listener = 0, stream = 0;
-  ASSERT_EQ(RtCommOpen(&a, nullptr, 47130, &datagram), 0);
-  ASSERT_EQ(RtCommOpen(&b, nullptr, 47131, &datagram), 0);
+  const std::vector<uint16_t> ports = test::FreePorts(4);
+  ASSERT_EQ(RtCommOpen(&a, nullptr, ports[0], &datagram), 0);
+  ASSERT_EQ(RtCommOpen(&b, nullptr, ports[1], &datagram), 0);
   const RtCommOptions listening{2, 0};
-  ASSERT_EQ(RtCommOpen(&listener, nullptr, 47132, &listening), 0);
+  ASSERT_EQ(RtCommOpen(&listener, nullptr, ports[2], &listening), 0);
   char own[kPsSockLocalAddressText];
   ASSERT_EQ(RtCommLocalAddress(own), 0);
-  ASSERT_EQ(RtCommOpen(&stream, own, 47132, nullptr), 0);
+  ASSERT_EQ(RtCommOpen(&stream, own, ports[2], nullptr), 0);
 
   const uint8_t data[100] = {};
   uint16_t sent = 0;
   EXPECT_EQ(RtCommSend(a, data, 100, &sent), kRtCommWrongKind);
   EXPECT_EQ(RtCommSend(0, data, 100, &sent), kRtCommNullHandle);
-  ASSERT_EQ(RtCommSendTo(a, own, 47131, data, 100, &sent), 0);
+  ASSERT_EQ(RtCommSendTo(a, own, ports[1], data, 100, &sent), 0);
   EXPECT_EQ(sent, 100) << own;
   ASSERT_EQ(RtCommSend(stream, data, 100, &sent), 0);
   RtCommStats stats;
@@ -194,7 +196,7 @@ TEST_F(Runtime, CountsTrafficWithItsHeadersAndChecksKinds) {
   allowed = 1;
   JexSetMemoryHooks([](size_t size) -> void* { return allowed-- > 0 ? std::calloc(1, size) : nullptr; }, std::free);
   RtCommHandle refused = 0;
-  EXPECT_EQ(RtCommOpen(&refused, nullptr, 47133, &datagram), kPsSockFailed);
+  EXPECT_EQ(RtCommOpen(&refused, nullptr, ports[3], &datagram), kPsSockFailed);
   EXPECT_EQ(refused, 0u);
   JexSetMemoryHooks(nullptr, nullptr);
   for (const RtCommHandle handle : {a, b, stream, listener}) EXPECT_EQ(RtCommClose(handle), 0);

@@ -6,6 +6,7 @@
 #include "host/kernel/Settings.h"
 #include "host/modules/Loader.h"
 #include "host/net/Network.h"
+#include "tests/support/Ports.h"
 #include "tests/support/TestConsole.h"
 #include "vorn/online/PsSocketLayer.h"
 
@@ -93,9 +94,9 @@ TEST_F(SocketLayer, RefusesBadArguments) {
 }
 
 TEST_F(SocketLayer, CarriesAStreamBothWaysAndReportsTheClose) {
-  constexpr uint16_t kPort = 47110;
-  const PsSockHandle listener = Create(PsSockKind::Listener, kPort);
-  const PsSockHandle client = Create(PsSockKind::Stream, kPort, Own().c_str());
+  const uint16_t streamPort = test::FreePorts(1)[0];
+  const PsSockHandle listener = Create(PsSockKind::Listener, streamPort);
+  const PsSockHandle client = Create(PsSockKind::Stream, streamPort, Own().c_str());
   ASSERT_NE(client, 0u);
 
   host::Bytes out(6000);
@@ -128,17 +129,18 @@ TEST_F(SocketLayer, CarriesAStreamBothWaysAndReportsTheClose) {
 }
 
 TEST_F(SocketLayer, CarriesDatagramsThroughTheRingsInOrder) {
-  constexpr uint16_t kA = 47120, kB = 47121;
+  const std::vector<uint16_t> ports = test::FreePorts(2);
+  const uint16_t portA = ports[0], portB = ports[1];
   constexpr int kLimit = 1200;
-  const PsSockHandle a = Create(PsSockKind::Datagram, kA, nullptr, kLimit);
-  const PsSockHandle b = Create(PsSockKind::Datagram, kB, nullptr, kLimit);
+  const PsSockHandle a = Create(PsSockKind::Datagram, portA, nullptr, kLimit);
+  const PsSockHandle b = Create(PsSockKind::Datagram, portB, nullptr, kLimit);
   uint16_t sent = 0;
   host::Bytes big(kLimit + 1, 1);
-  EXPECT_EQ(PsSockSendTo(a, Own().c_str(), kB, big.data(), kLimit + 1, &sent), kPsSockFailed);
-  EXPECT_EQ(PsSockSendTo(a, "127.0.0", kB, big.data(), 1, &sent), kPsSockFailed);
+  EXPECT_EQ(PsSockSendTo(a, Own().c_str(), portB, big.data(), kLimit + 1, &sent), kPsSockFailed);
+  EXPECT_EQ(PsSockSendTo(a, "127.0.0", portB, big.data(), 1, &sent), kPsSockFailed);
   // Each number of an address text is kept modulo 256.
   const std::string wrapped = std::to_string(256 + std::stoi(Own())) + Own().substr(Own().find('.'));
-  ASSERT_EQ(PsSockSendTo(a, wrapped.c_str(), kB, big.data(), 3, &sent), kPsSockOk);
+  ASSERT_EQ(PsSockSendTo(a, wrapped.c_str(), portB, big.data(), 3, &sent), kPsSockOk);
   ASSERT_EQ(sent, 3);
   ASSERT_TRUE(test::RunUntil([&] {
     char from[kPsSockAddressText];
@@ -153,7 +155,7 @@ TEST_F(SocketLayer, CarriesDatagramsThroughTheRingsInOrder) {
   for (int i = 0; i < 60; ++i) {
     host::Bytes datagram(1 + (i * 397) % kLimit, static_cast<uint8_t>(i));
     ASSERT_TRUE(test::RunUntil([&] {
-      EXPECT_EQ(PsSockSendTo(a, Own().c_str(), kB, datagram.data(), static_cast<uint16_t>(datagram.size()), &sent),
+      EXPECT_EQ(PsSockSendTo(a, Own().c_str(), portB, datagram.data(), static_cast<uint16_t>(datagram.size()), &sent),
                 kPsSockOk);
       return sent == datagram.size();
     }));
@@ -165,7 +167,7 @@ TEST_F(SocketLayer, CarriesDatagramsThroughTheRingsInOrder) {
       EXPECT_EQ(PsSockRecvFrom(b, from, &port, buffer.data(), 4096, &got), kPsSockOk);
       if (got == 0) return false;
       EXPECT_EQ(from, Own());
-      EXPECT_EQ(port, kA);
+      EXPECT_EQ(port, portA);
       received.emplace_back(buffer.begin(), buffer.begin() + got);
       return true;
     }));
@@ -173,7 +175,7 @@ TEST_F(SocketLayer, CarriesDatagramsThroughTheRingsInOrder) {
   EXPECT_EQ(received, sentOut);
 
   // A small buffer takes the front of a datagram and loses the rest.
-  ASSERT_EQ(PsSockSendTo(b, Own().c_str(), kA, big.data(), 100, &sent), kPsSockOk);
+  ASSERT_EQ(PsSockSendTo(b, Own().c_str(), portA, big.data(), 100, &sent), kPsSockOk);
   ASSERT_TRUE(test::RunUntil([&] {
     char from[kPsSockAddressText];
     uint16_t port = 0, got = 0, waiting = 0;
@@ -188,15 +190,16 @@ TEST_F(SocketLayer, CarriesDatagramsThroughTheRingsInOrder) {
 }
 
 TEST_F(SocketLayer, PollsTheNextDatagramBehindASkipMarker) {
-  constexpr uint16_t kA = 47125, kB = 47126;
+  const std::vector<uint16_t> ports = test::FreePorts(2);
+  const uint16_t portA = ports[0], portB = ports[1];
   constexpr int kLimit = 3500;
-  const PsSockHandle a = Create(PsSockKind::Datagram, kA, nullptr, kLimit);
-  const PsSockHandle b = Create(PsSockKind::Datagram, kB, nullptr, kLimit);
+  const PsSockHandle a = Create(PsSockKind::Datagram, portA, nullptr, kLimit);
+  const PsSockHandle b = Create(PsSockKind::Datagram, portB, nullptr, kLimit);
   // The first fills most of b's ring; the second no longer fits behind it and goes to the start, behind a marker.
   for (const uint16_t size : {3000, 1200}) {
     const host::Bytes datagram(size, static_cast<uint8_t>(size));
     uint16_t sent = 0, waiting = 0;
-    ASSERT_EQ(PsSockSendTo(a, Own().c_str(), kB, datagram.data(), size, &sent), kPsSockOk);
+    ASSERT_EQ(PsSockSendTo(a, Own().c_str(), portB, datagram.data(), size, &sent), kPsSockOk);
     ASSERT_EQ(sent, size);
     ASSERT_TRUE(test::RunUntil([&] { return PsSockPoll(b, &waiting) == kPsSockOk && waiting > 0; }));
     EXPECT_EQ(waiting, size);
@@ -229,16 +232,17 @@ TEST_F(SocketLayer, EchoesTheTwoByteValue) {
 }
 
 TEST_F(SocketLayer, TakesAnEchoReplyOnlyWhenItIsExactlyTwoBytes) {
-  constexpr uint16_t kFrom = 47130, kTo = 47131;
-  const PsSockHandle from = Create(PsSockKind::Datagram, kFrom, nullptr, 16);
-  const PsSockHandle to = Create(PsSockKind::Datagram, kTo, nullptr, 16);
+  const std::vector<uint16_t> ports = test::FreePorts(2);
+  const uint16_t fromPort = ports[0], toPort = ports[1];
+  const PsSockHandle from = Create(PsSockKind::Datagram, fromPort, nullptr, 16);
+  const PsSockHandle to = Create(PsSockKind::Datagram, toPort, nullptr, 16);
   const struct {
     host::Bytes reply;
     uint8_t got;
   } cases[] = {{{0x34, 0x12, 0x56}, 0}, {{0x01}, 0}, {{0x34, 0x12}, 1}};
   for (const auto& c : cases) {
     uint16_t sent = 0;
-    ASSERT_EQ(PsSockSendTo(from, Own().c_str(), kTo, c.reply.data(), static_cast<uint16_t>(c.reply.size()), &sent),
+    ASSERT_EQ(PsSockSendTo(from, Own().c_str(), toPort, c.reply.data(), static_cast<uint16_t>(c.reply.size()), &sent),
               kPsSockOk);
     ASSERT_EQ(sent, c.reply.size());
     uint16_t waiting = 0;
@@ -259,12 +263,13 @@ TEST_F(SocketLayer, TakesAnEchoReplyOnlyWhenItIsExactlyTwoBytes) {
 }
 
 TEST_F(SocketLayer, ReportsATransferThatTheKernelDoesNotQueue) {
-  constexpr uint16_t kA = 47140, kB = 47141, kStreamPort = 47142;
-  const PsSockHandle a = Create(PsSockKind::Datagram, kA, nullptr, 64);
-  const PsSockHandle b = Create(PsSockKind::Datagram, kB, nullptr, 64);
+  const std::vector<uint16_t> ports = test::FreePorts(3);
+  const uint16_t portA = ports[0], portB = ports[1], streamPort = ports[2];
+  const PsSockHandle a = Create(PsSockKind::Datagram, portA, nullptr, 64);
+  const PsSockHandle b = Create(PsSockKind::Datagram, portB, nullptr, 64);
   const uint8_t bytes[4] = {1, 2, 3, 4};
   uint16_t sent = 0, waiting = 0;
-  ASSERT_EQ(PsSockSendTo(a, Own().c_str(), kB, bytes, 4, &sent), kPsSockOk);
+  ASSERT_EQ(PsSockSendTo(a, Own().c_str(), portB, bytes, 4, &sent), kPsSockOk);
   ASSERT_TRUE(test::RunUntil([&] { return PsSockPoll(b, &waiting) == kPsSockOk && waiting > 0; }));
   // The freed block cannot go back to the service: the datagram is not reported as taken.
   host::InjectFault(host::FaultSite::SifDma);
@@ -274,12 +279,12 @@ TEST_F(SocketLayer, ReportsATransferThatTheKernelDoesNotQueue) {
   EXPECT_EQ(PsSockRecvFrom(b, from, &port, buffer, sizeof buffer, &got), kPsSockFailed);
   EXPECT_EQ(got, 0);
   host::InjectFault(host::FaultSite::SifDma);
-  EXPECT_EQ(PsSockSendTo(a, Own().c_str(), kB, bytes, 4, &sent), kPsSockFailed);
+  EXPECT_EQ(PsSockSendTo(a, Own().c_str(), portB, bytes, 4, &sent), kPsSockFailed);
   EXPECT_EQ(sent, 0);
 
   // A stream says so and carries on.
-  const PsSockHandle listener = Create(PsSockKind::Listener, kStreamPort);
-  const PsSockHandle client = Create(PsSockKind::Stream, kStreamPort, Own().c_str());
+  const PsSockHandle listener = Create(PsSockKind::Listener, streamPort);
+  const PsSockHandle client = Create(PsSockKind::Stream, streamPort, Own().c_str());
   ASSERT_NE(listener, 0u);
   TakeText();
   host::InjectFault(host::FaultSite::SifDma);
