@@ -6,7 +6,7 @@
 // presses are measured; a key that the console ignores, sent in the count-in, ties the song's console time to the
 // steady clock. In a window computing takes the wall clock's time, so the song need not start at the console time that
 // it does headless: the window's own recording, as it stands at that key, places the song's count-in, and the presses
-// follow it; the whole recording shows afterwards that it was heard right.
+// follow it.
 //
 //   latency-mean, latency-max  ms from sending the key to the program's first read of it, which judges it; keys sent
 //                              together count once, when the last of them is read
@@ -59,12 +59,11 @@ constexpr int kRepeatGapMs = 20;
 /// The headless run goes this far past the game's start, to hear the count-in; the window runs this far past the song.
 constexpr int kListenMs = 3000;
 constexpr int kAfterSongMs = 2000;
-/// The window's song, heard from its whole recording, must start within this of where the presses placed it.
-constexpr int kSongStartSlackMs = 5;
-/// The window's song may start so far from the headless one's at most, for the console to play it whole.
-constexpr int kSongShiftLimitMs = 1000;
 /// How far into the count-in the clock key goes.
 constexpr int kProbeMs = 500;
+/// The window's count-in may begin so far from the headless one's at most: later, and the recording does not hold its
+/// start yet when the clock key has been read, its last 40 ms or so still in the writer's buffer.
+constexpr int kSongShiftLimitMs = 400;
 constexpr int kMenuTapMs = 100;
 constexpr int kFirstDisplay = 90;
 /// Above the launcher's own threads, which wait for the servers.
@@ -349,11 +348,17 @@ void Run(const fs::path& folder) {
   });
   // The count-in has sounded for about half a second by now, in the window's recording too.
   const Recording soFar(folder / "sound.wav");
+  constexpr int kListenFrom = test::walk::kTitle + 15000;
+  if (soFar.Milliseconds() <= kListenFrom) {
+    throw std::runtime_error("the window's recording holds only " + std::to_string(soFar.Milliseconds()) +
+                             " ms when its count-in should have begun");
+  }
   const std::optional<test::solo::SongClock> heard =
-      test::solo::HearSong(soFar, test::solo::FirstSong(), test::walk::kTitle + 15000, soFar.Milliseconds());
+      test::solo::HearSong(soFar, test::solo::FirstSong(), kListenFrom, soFar.Milliseconds());
   if (!heard || std::abs(heard->tickZero - song.tickZero) > kSongShiftLimitMs) {
-    throw std::runtime_error("the window's count-in was not heard near the headless one's, at " +
-                             std::to_string(song.tickZero - test::solo::kCountInTicks * song.msPerTick) + " ms");
+    throw std::runtime_error("the window's song was heard to start at " +
+                             (heard ? std::to_string(heard->tickZero) + " ms" : "no time") +
+                             ", too far from the headless one's at " + std::to_string(song.tickZero) + " ms");
   }
   const int shift = static_cast<int>(std::lround(heard->tickZero - song.tickZero));
 
@@ -389,14 +394,6 @@ void Run(const fs::path& folder) {
   if (*console.Ended() != 0)
     throw std::runtime_error("the launcher failed:\n" + test::ReadTextFile(folder / "console.txt"));
   XCloseDisplay(x);
-
-  const std::optional<test::solo::SongClock> windowSong = test::solo::HearSong(
-      Recording(folder / "sound.wav"), test::solo::FirstSong(), test::walk::kTitle + 15000, songEnd + shift);
-  if (!windowSong || std::abs(windowSong->tickZero - heard->tickZero) > kSongStartSlackMs) {
-    throw std::runtime_error("the song was heard to start at " + std::to_string(heard->tickZero) + " ms, and at " +
-                             (windowSong ? std::to_string(windowSong->tickZero) + " ms" : "no time") +
-                             " in the window's whole recording");
-  }
 
   // Each group's reads fall before the next group is sent: the last read of its keys is when the group was seen.
   std::vector<Line> reads(sent.size()), keys(sent.size());

@@ -28,7 +28,9 @@ int Bound(int type, uint16_t port) {
 uint16_t PortOf(int socket) {
   sockaddr_in where{};
   socklen_t size = sizeof where;
-  getsockname(socket, reinterpret_cast<sockaddr*>(&where), &size);
+  if (getsockname(socket, reinterpret_cast<sockaddr*>(&where), &size) != 0) {
+    throw std::runtime_error("cannot tell the port of a socket");
+  }
   return ntohs(where.sin_port);
 }
 
@@ -37,18 +39,22 @@ uint16_t PortOf(int socket) {
 // Every port found is held until all are, so that none is found twice.
 std::vector<uint16_t> FreePorts(int count) {
   constexpr int kTries = 100;
-  std::vector<int> held;
+  struct Held {
+    std::vector<int> sockets;
+    ~Held() {
+      for (const int socket : sockets) close(socket);
+    }
+  } held;
   std::vector<uint16_t> ports;
   for (int tried = 0; std::ssize(ports) < count && tried < kTries; ++tried) {
     const int stream = Bound(SOCK_STREAM, 0);
     if (stream < 0) continue;
-    held.push_back(stream);
+    held.sockets.push_back(stream);
     const int datagram = Bound(SOCK_DGRAM, PortOf(stream));
     if (datagram < 0) continue;
-    held.push_back(datagram);
+    held.sockets.push_back(datagram);
     ports.push_back(PortOf(stream));
   }
-  for (const int socket : held) close(socket);
   if (std::ssize(ports) < count) throw std::runtime_error("cannot find free ports on the loopback address");
   return ports;
 }

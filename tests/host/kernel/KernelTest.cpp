@@ -143,7 +143,7 @@ TEST_F(Kernel, VerticalBlanksAndCountersKeepTheirRates) {
 // In a window a program that computes is charged the wall clock's time at its next poll, so that what falls due
 // meanwhile runs then, on either processor; never less than the poll's own cost, and never a long lag at once.
 TEST_F(Kernel, APollCatchesUpWithTheTimeThatComputingTook) {
-  Time wall = Now();
+  Time wall = Now() - 1ms;
   SetComputingTime([&] { return wall; });
   struct Off {
     ~Off() { SetComputingTime({}); }
