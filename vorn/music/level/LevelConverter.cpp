@@ -186,8 +186,9 @@ void LevelConverter::OnTrackEnd() {
 
 // Channel events
 
+/// A track of no known type is reported, and still has its channel checked.
 void LevelConverter::CheckChannel(Sch::Tick tick, uint8_t channel) {
-  if (mTrack.type == Type::None) return mReport.Error(tick, "Track Type not recognized for this track.");
+  if (mTrack.type == Type::None) mReport.Error(tick, "Track Type not recognized for this track.");
   if (IsGemTrack()) return;
   if (!mTrack.channel) {
     mTrack.channel = channel;
