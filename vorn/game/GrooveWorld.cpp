@@ -151,7 +151,7 @@ void GrooveWorld::ConvertLevel(host::ByteView data) {
   auto level = std::make_unique<LevelBuilder>(ScriptEvalInt(ExprId::NumTracks));
   LevelConverter::Setup setup;
   setup.jam = GameKindNow() == static_cast<int>(GameKind::Jam);
-  setup.noGame = GameKindNow() == static_cast<int>(GameKind::None);
+  setup.noGame = GameKindNow() != static_cast<int>(GameKind::Game) && !setup.jam;
   setup.soloPlay = PlayModeNow() == static_cast<int>(PlayMode::Solo);
   setup.jam16ths = ScriptEvalBool(ExprId::JamSixteenths);
   LevelConverter converter(*level, setup);
