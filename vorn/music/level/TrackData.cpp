@@ -34,6 +34,12 @@ class BarScorer {
   std::vector<int> mWeights, mThresholds;
 };
 
+/// The tables are read on first use and kept for the rest of the run.
+const BarScorer& Scorer() {
+  static const BarScorer scorer;
+  return scorer;
+}
+
 const char* NameOf(TrackMode mode) {
   switch (mode) {
     case TrackMode::Axe:
@@ -138,7 +144,7 @@ void TrackData::Finish(bool soloPlay) {
   const int freestylePoints = ScriptEvalInt(ExprId::FreestylePoints);
   const int catchPoints = ScriptEvalInt(ExprId::CatchPoints);
   const bool freestyle = mMode == TrackMode::Axe || mMode == TrackMode::Pitch || mMode == TrackMode::Scratch;
-  const BarScorer scorer;
+  const BarScorer& scorer = Scorer();
   for (BarRecord& bar : mBars) {
     bar.catchPoints = catchPoints;
     if (freestyle) {
@@ -151,7 +157,7 @@ void TrackData::Finish(bool soloPlay) {
 
 void TrackData::ImportPhrases(const std::function<std::optional<std::vector<TrackGem>>(int songBar)>& gemsOf) {
   const int catchPoints = ScriptEvalInt(ExprId::CatchPoints);
-  const BarScorer scorer;
+  const BarScorer& scorer = Scorer();
   for (int songBar = 0; songBar < std::ssize(mBars); ++songBar) {
     const auto gems = gemsOf(songBar);
     if (!gems) continue;
