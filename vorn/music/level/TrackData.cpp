@@ -109,6 +109,7 @@ void TrackData::AddRiff(Sch::Tick tick, RefPtr<Riff> riff) {
 
 void TrackData::AddHarmony(Sch::Tick tick, Harmony harmony) {
   if (!Locate(tick)) return;
+  // The pitch pickers snap notes to a chord by searching it in ascending order.
   std::ranges::sort(harmony);
   SetFromThereOn<const Harmony*>(&BarRecord::harmonies, tick, &mHarmonies.emplace_back(std::move(harmony)));
 }

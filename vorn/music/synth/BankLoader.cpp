@@ -119,6 +119,8 @@ void BankLoader::CancelLoad() {
   mBody.reset();
 }
 
+/// A bank that did not arrive whole, or whose sound memory a streamed bank has taken, is loaded again when it is next
+/// asked for, rather than taken as loaded.
 void BankLoader::ForgetPaths() {
   mBodyPath.Clear();
   mHeaderPath.Clear();
