@@ -47,6 +47,7 @@ void TickTask::Post() { mClock->PostAtTickWithId(MakeRef<TaskCommand<TickTask>>(
 void TickTask::Print(std::ostream& out) const { out << "{TickTask}"; }
 
 void TimeTask::Start(Sch::Time elapsed) {
+  // As for a tick task: one chain at a time.
   Stop();
   mNextTime = mClock->Now();
   mStartTime = elapsed == kFromClockZero ? 0 : mNextTime - elapsed;
@@ -59,6 +60,7 @@ void TimeTask::Stop() {
 }
 
 void TimeTask::Fire() {
+  // A task stopped by its own step must not be posted again.
   const unsigned stops = mStops;
   if (!OnTime(mNextTime - mStartTime, mNextTime) || stops != mStops) return;
   mNextTime += mPeriod;
