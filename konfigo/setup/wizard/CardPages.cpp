@@ -606,7 +606,7 @@ void SpHandlerSave(MenuPage& page) {
         MenuGoto(sp::kWelcome, true, true);
       } else {
         host::Print("Writing config files was unsuccessful\n");
-        if (state == kTaskFailed) host::Printf("Net error = %d", m.save_error);
+        if (state == kTaskFailed) host::Printf("Net error = %d\n", m.save_error);
         // A card pulled while saving is told as no card, and one that filled up as full.
         page.entryState = kSaveFailedCardCheck;
       }

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -913,6 +914,12 @@ TEST_P(CardFaults, AtAnyStepOfTheSaveKeepTheOldSettingsOrGiveTheWholeNewOneAndTr
     EXPECT_EQ(CardSettings(), newSettings) << what;
   }
   host::card::SetFault(host::card::Fault::Failed);
+  // The log line of a failed save is a line of its own.
+  const std::string log = Text();
+  for (size_t at = log.find("Net error = "); at != std::string::npos; at = log.find("Net error = ", at + 1)) {
+    const size_t end = log.find_first_not_of("-0123456789", at + std::strlen("Net error = "));
+    EXPECT_TRUE(end < log.size() && log[end] == '\n') << log.substr(at, 40);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, CardFaults,
