@@ -143,10 +143,11 @@ TEST_F(Files, ReadsAtOnceWaitForAnOpenTrayToClose) {
   }
   // Opened in the middle of a read.
   SectorCacheInvalidate(ArkfileFind("levels.ark")->Id());
-  host::Schedule(1ms, [] { host::disc::OpenTray(); });
+  const host::Time start = host::Now();
+  host::Schedule(100us, [] { host::disc::OpenTray(); });
   host::Schedule(1s, [] { host::disc::CloseTray(); });
   EXPECT_EQ(SysLoadFile(kSong), mSong);
-  EXPECT_FALSE(host::disc::TrayIsOpen());
+  EXPECT_GE(host::Now() - start, 1s) << "the read waited for the tray";
 }
 
 TEST_F(Files, AFailedReadIsReportedAndCachesNothing) {
