@@ -144,9 +144,12 @@ void MetSaveRemix::OnFormatCard(int, int result) {
 }
 
 void MetSaveRemix::OnListRemixes(int, int result) {
-  // A listing that failed may have missed a remix of this name, which the save would then overwrite unasked.
+  // A listing that failed may have missed a remix of this name, which the save would then overwrite unasked. A card
+  // that answered with a damaged index is there: the save failed, and no card is missing.
   if (result != kMcOk && result != static_cast<int>(MemcardStatus::NothingToList)) {
-    MetMsgScreen::Ask(kKeyCheck, MetGetText(MetText::kError), WithSlot(copyMode ? kTextCopyNoCard : kTextNoCard),
+    const ZuStr body =
+        result == kMcDamaged ? MetGetText(kTextSaveFailed) : WithSlot(copyMode ? kTextCopyNoCard : kTextNoCard);
+    MetMsgScreen::Ask(kKeyCheck, MetGetText(MetText::kError), body,
                       {MetText::kRetry, copyMode ? MetText::kCancel : MetText::kContinue}, this);
     RestrictToOwner();
     return;

@@ -163,7 +163,7 @@ TEST_F(RemixTasks, AFolderWithoutAnIndexIsEmptyAndADamagedOneIsNeverRewritten) {
   EXPECT_FALSE(fs::exists(Folder(1) / "2"));
   cards.ListRemixes(kSlot1, listed);
   cards.LoadRemix(kSlot1, "first", "lvl");
-  EXPECT_THAT(Run(), ElementsAre(15, 15));
+  EXPECT_THAT(Run(), ElementsAre(kMcDamaged, kMcDamaged));
 }
 
 TEST_F(RemixTasks, AFailureAtAnyStepReportsOnceAndLosesNoOtherRemix) {

@@ -141,13 +141,15 @@ TEST_F(SaveRemix, AFullCardRefusesANewNameButStillOffersToOverwrite) {
   ASSERT_TRUE(BoxShows("mem_remix_dupe"));
 }
 
-TEST_F(SaveRemix, ADamagedIndexIsACardFailureAndNothingIsOverwritten) {
+TEST_F(SaveRemix, ADamagedIndexFailsTheSaveAndNothingIsOverwritten) {
   PutIndexes(1);
   const fs::path index = Folder(1) / "index";
   const std::string damaged = "\x01\0\0\0\x05\0\0\0";
   WriteFile(index, damaged);
   Begin("R1");
   ASSERT_TRUE(BoxShows("mem_check"));
+  // The card is there: the box says that the save failed, not that no card was found.
+  EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), ZuStr("Save failed."));
   Answer(1);
   ASSERT_TRUE(FramesUntil([&] { return !saver->ends.empty(); }));
   EXPECT_THAT(std::exchange(saver->ends, {}), ElementsAre("cancelled"));
