@@ -106,7 +106,8 @@ void MetRemixDelScreen::Enter() {
     mScrollList->SetSelected(0);
   } else {
     MetRemixManager* manager = MetRemixManager::Instance();
-    if (manager && manager->GetListResult(mCard.portCode) == kMcFailed) {
+    const int listed = manager ? manager->GetListResult(mCard.portCode) : kMcOk;
+    if (listed == kMcFailed || listed == kMcDamaged) {
       NoRemixes(kLoadNoCard);
       return;
     }
