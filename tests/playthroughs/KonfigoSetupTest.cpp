@@ -188,12 +188,20 @@ TEST(playthrough, konfigo_register) {
   steps.Then("triangle").Then("cross").Shoot("p121-form");
   for (const char* text : {"Ann", "Lee", "", "F"}) steps.Type(text);
   steps.Shoot("p122-form", 1000);
-  for (const char* text : {"1 Main St", "Springfield", "", "12345", "Freedonia", "", "ann@example.test"}) {
+  // Every entry must be filled in; the date of birth may stay blank.
+  for (const char* text : {"1 Main St", "Springfield", "IL", "12345", "Freedonia", "5550100123", "ann@example.test"}) {
     steps.Type(text);
   }
+  // Square ticks an answer; cross takes the ticked ones and goes on.
   steps.Shoot("p123-form").Then("cross").Shoot("p124-form").Then("cross").Shoot("p125-form").Then("square");
-  for (int i = 0; i < 5; ++i) steps.Then("down", 200);
-  steps.Then("cross", 300).Shoot("p108-save").Then("cross").Shoot("p110-thanks", 3500).Then("cross", 4000);
+  steps.Then("down", 200)
+      .Then("down", 200)
+      .Then("square", 200)
+      .Then("cross", 300)
+      .Shoot("p108-save")
+      .Then("cross")
+      .Shoot("p110-thanks", 3500)
+      .Then("cross", 4000);
   steps.Shoot("p001-splash");
   ASSERT_EQ(run.Run(steps.Time() + 2500), 0) << run.Errors();
   const std::string text = run.Text();
