@@ -695,9 +695,8 @@ class Registration : public WizardFlow {
   void FillForm(std::string_view email) {
     ASSERT_TRUE(TapOn(kRpLegal, pad::kCross));
     for (const char* text : {"Ann", "Lee", "", "F"}) ASSERT_TRUE(TypeOn(kRpFirstFormPage, text));
-    for (std::string_view text :
-         {std::string_view("1 Main St"), std::string_view("Springfield"), std::string_view(""),
-          std::string_view("12345"), std::string_view("Freedonia"), std::string_view(""), email}) {
+    // Every entry must be filled in; the date of birth may stay blank.
+    for (const char* text : {"1 Main St", "Springfield", "IL", "12345", "Freedonia", "5550100123"}) {
       ASSERT_TRUE(TypeOn(kRpFirstFormPage + 1, text));
     }
     ASSERT_TRUE(TapOn(kRpFirstFormPage + 2, pad::kCross)) << "no online play";
@@ -705,8 +704,8 @@ class Registration : public WizardFlow {
     ASSERT_TRUE(Until(kRpFirstFormPage + 4));
     Frames(2);
     Tap(pad::kSquare);  // the first genre
-    for (int i = 0; i < 5; ++i) Tap(pad::kDown);
     Tap(pad::kCross);
+    ASSERT_TRUE(TypeOn(kRpFirstFormPage + 5, email));
   }
 };
 
@@ -749,7 +748,7 @@ TEST_F(Registration, SavesFiveFilesThatTheTestSends) {
   std::ifstream rpdata(folder / "RPDATA");
   const std::string fields{std::istreambuf_iterator<char>(rpdata), {}};
   EXPECT_THAT(fields, testing::StartsWith("firstname\nAnn\nlastname\nLee\ndob\n"));
-  EXPECT_THAT(fields, HasSubstr("state\n \n")) << "an empty field is a blank";
+  EXPECT_THAT(fields, HasSubstr("state\nIL\nzipcode\n12345\n"));
   std::ifstream xml(folder / "XML");
   const std::string document{std::istreambuf_iterator<char>(xml), {}};
   EXPECT_THAT(document, HasSubstr("<Name Key=\"firstname\"></Name>"));

@@ -279,7 +279,7 @@ TEST_F(GameFlow, RestartCutsTheMusicAndStartsTheSameGameWithoutMenus) {
   StartSolo();
   RunToTick(3000);
   GrooveWorld* first = World();
-  first->RestartGame();
+  first->EndForRestart();
   const Heard* fade = mView.LastFadeOut();
   ASSERT_NE(fade, nullptr);
   EXPECT_EQ(fade->message->As<FadeGameMsg>()->milliseconds, 1500);

@@ -27,7 +27,7 @@ class PersonaSaver : public CardScreenTest {
     ASSERT_NE(saver, nullptr);
   }
   void TearDown() override {
-    MetSharedState::CardPersonaList().clear();
+    MetSharedState::CardProfileList().clear();
     MetSharedState::PersonaList().clear();
   }
 
@@ -56,8 +56,8 @@ TEST_F(PersonaSaver, ANewProfileIsAppendedAndTheMenusListTheCardAgain) {
   Save(*persona, 1);
   ASSERT_TRUE(Returned());
   EXPECT_THAT(OnCard(), testing::ElementsAre("a", "b", "c"));
-  ASSERT_EQ(MetSharedState::CardPersonaList().size(), 3u);
-  EXPECT_EQ(MetSharedState::CardPersonaList()[2]->GetUsername(), "c");
+  ASSERT_EQ(MetSharedState::CardProfileList().size(), 3u);
+  EXPECT_EQ(MetSharedState::CardProfileList()[2]->GetUsername(), "c");
   EXPECT_EQ(persona->nameCopy, "c") << "the profile now knows the name it has on the card";
 }
 
@@ -106,7 +106,7 @@ TEST_F(PersonaSaver, ASameNamedNewProfileAsksAndYesReplacesItInPlace) {
   Answer(1);
   ASSERT_TRUE(Returned());
   EXPECT_THAT(OnCard(), testing::ElementsAre("a", "b", "c"));
-  EXPECT_EQ(MetSharedState::CardPersonaList()[1]->birthday, "replaced");
+  EXPECT_EQ(MetSharedState::CardProfileList()[1]->birthday, "replaced");
 }
 
 TEST_F(PersonaSaver, ARenamedProfileOverwritesItsOldEntryButNotAnotherOne) {

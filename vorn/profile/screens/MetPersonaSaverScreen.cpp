@@ -339,7 +339,7 @@ void MetPersonaSaverScreen::OnSavePersonas(int portCode, int result) {
         HideScreen(MetName::kMsg);
         return;
       }
-      auto& shared = MetSharedState::CardPersonaList();
+      auto& shared = MetSharedState::CardProfileList();
       shared.clear();
       for (const auto& profile : cardProfiles) shared.push_back(std::make_unique<MetPersonaData>(*profile));
       refresh = 1;

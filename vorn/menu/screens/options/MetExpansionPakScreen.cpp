@@ -309,7 +309,7 @@ void MetExpansionPakScreen::Finish() {
   for (const auto& persona : MetSharedState::PersonaList()) {
     if (persona) persona->campaign.SyncWithLevelList();
   }
-  for (const auto& persona : MetSharedState::CardPersonaList()) {
+  for (const auto& persona : MetSharedState::CardProfileList()) {
     if (persona) persona->campaign.SyncWithLevelList();
   }
   const ZuStr message = FormatZuStr("%s  \"%s\"  %s", MetGetText(kDiscName).c_str(),
