@@ -110,6 +110,16 @@ std::string Extension(const std::string& path) {
   return extension;
 }
 
+/// `picture`, widened on the right with black to a width that konfigo's BMP writer takes: rows of whole 32-bit words.
+sampledisc::Canvas WholeWords(const sampledisc::Canvas& picture) {
+  constexpr int kPixelsPerWord = 4;
+  sampledisc::Canvas wider(host::RoundUp(picture.Width(), kPixelsPerWord), picture.Height());
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) wider.Blend(x, y, picture.At(x, y), 1.0f);
+  }
+  return wider;
+}
+
 // ---- Files of the disc and of vorn's archives
 
 /// Files that a reader recognises by their contents: sound banks of both kinds and stream headers.
@@ -232,7 +242,7 @@ void PutKonfigoFiles(Corpus& corpus) {
   corpus.Put("konfigo", banner, 5);
   // vorn's pictures, which come as texture levels on the sample disc, in the formats that its image reader knows.
   const sampledisc::Canvas picture = sampledisc::Banner("Vorn", {255, 120, 40});
-  corpus.Put("image", sampledisc::WriteBmp(picture), 0);
+  corpus.Put("image", sampledisc::WriteBmp(WholeWords(picture)), 0);
   corpus.Put("image", sampledisc::RgbaCanvas(24, 16, {255, 0, 128, 255}).Tga(false), 2);
   corpus.Put("image", banner, 3);
   Bytes record(konfigo::NetCnfData::kSize);
