@@ -120,6 +120,16 @@ sampledisc::Canvas WholeWords(const sampledisc::Canvas& picture) {
   return wider;
 }
 
+/// `picture`, widened on the right with black to a width that konfigo's BMP writer takes: rows of whole 32-bit words.
+sampledisc::Canvas WholeWords(const sampledisc::Canvas& picture) {
+  constexpr int kPixelsPerWord = 4;
+  sampledisc::Canvas wider(host::RoundUp(picture.Width(), kPixelsPerWord), picture.Height());
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) wider.Blend(x, y, picture.At(x, y), 1.0f);
+  }
+  return wider;
+}
+
 // ---- Files of the disc and of vorn's archives
 
 /// Files that a reader recognises by their contents: sound banks of both kinds and stream headers.
@@ -345,12 +355,13 @@ Bytes Frames(const std::vector<Bytes>& payloads) {
 }
 
 /// Datagrams of the datagram layer: plain and reliable data around messages, and a poll and an acknowledgement, each
-/// behind its length byte.
+/// behind its length in two bytes, low byte first.
 Bytes Datagrams(const std::vector<Bytes>& messages) {
   Bytes run;
   uint16_t number = 0;
   const auto datagram = [&run](const Bytes& bytes) {
-    run.push_back(static_cast<uint8_t>(bytes.size()));
+    run.push_back(static_cast<uint8_t>(bytes.size() & 0xFF));
+    run.push_back(static_cast<uint8_t>(bytes.size() >> 8));
     run.insert(run.end(), bytes.begin(), bytes.end());
   };
   for (size_t i = 0; i < messages.size() && i < 8; ++i) {
