@@ -37,6 +37,7 @@
 #include "sampledisc/vorn/VornFiles.h"
 #include "tests/fuzz/support/Scripts.h"
 #include "tests/servers/AccessNumberServer.h"
+#include "tests/support/TestMovie.h"
 #include "vorn/core/msg/MessageRegistry.h"
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/core/time/TimedCommand.h"
@@ -120,16 +121,6 @@ sampledisc::Canvas WholeWords(const sampledisc::Canvas& picture) {
   return wider;
 }
 
-/// `picture`, widened on the right with black to a width that konfigo's BMP writer takes: rows of whole 32-bit words.
-sampledisc::Canvas WholeWords(const sampledisc::Canvas& picture) {
-  constexpr int kPixelsPerWord = 4;
-  sampledisc::Canvas wider(host::RoundUp(picture.Width(), kPixelsPerWord), picture.Height());
-  for (int y = 0; y < picture.Height(); ++y) {
-    for (int x = 0; x < picture.Width(); ++x) wider.Blend(x, y, picture.At(x, y), 1.0f);
-  }
-  return wider;
-}
-
 // ---- Files of the disc and of vorn's archives
 
 /// Files that a reader recognises by their contents: sound banks of both kinds and stream headers.
@@ -168,6 +159,13 @@ void PutMovie(Corpus& corpus, ByteView file) {
   splitter.Split({file});
   corpus.Put("player", video, 0, kLongestStream);
   corpus.Put("player", sound, 1, kLongestStream);
+}
+
+/// Besides the disc's movies, a small one: its pictures are quick to show, so that the whole player gets through many
+/// more inputs a second from it.
+void PutSmallMovie(Corpus& corpus) {
+  constexpr int kPictures = 3;
+  PutMovie(corpus, test::TestMovie(kPictures));
 }
 
 void PutDiscFile(Corpus& corpus, const std::string& path, ByteView bytes) {
@@ -496,6 +494,7 @@ int main(int argc, char** argv) {
 
     Corpus corpus(folder);
     fuzz::StartVornScripts(PutDisc(corpus, work));
+    PutSmallMovie(corpus);
     PutKonfigoFiles(corpus);
     PutCardRecords(corpus);
     PutRecording(corpus);
