@@ -28,6 +28,8 @@ constexpr test::Area kEnergyRow{93, 402, 168, 3};
 constexpr uint32_t kEnergyGreen = 0x80E828;
 /// The bar blinks at low energy; it is lit in the first half of every 240 ticks.
 constexpr int kEnergyShown = 60;
+/// The most energy on EASY, which fills the bar: the level data's `get_max_points`.
+constexpr int kEasyMostEnergy = 20;
 
 struct Game {
   std::vector<int> plan = kWinningPlan;
@@ -37,7 +39,7 @@ struct Game {
   std::vector<int> energyAt = {};
 };
 
-/// Wins the first song with `game`'s presses, and answers the energy bar's fill at each of its bars, from 0 to 1.
+/// Wins the first song with `plan`'s presses, and answers the energy bar's fill at each of its bars, from 0 to 1.
 std::vector<double> WinSoloGame(const char* name, test::walk::Skill skill, int difficulty, const Game& plan) {
   const sampledisc::Level& level = FirstSong();
   // A first run finds when the song starts.
@@ -92,7 +94,8 @@ TEST(playthrough, solo_learner_easy) {
   ASSERT_EQ(energy.size(), bars.size());
   std::string curve;
   for (size_t i = 0; i < bars.size(); ++i) {
-    curve += " " + std::to_string(bars[i]) + ":" + std::to_string(static_cast<int>(std::lround(energy[i] * 20)));
+    curve += " " + std::to_string(bars[i]) + ":" +
+             std::to_string(static_cast<int>(std::lround(energy[i] * kEasyMostEnergy)));
   }
   RecordProperty("energy", curve);
   std::cout << "energy" << curve << "\n";
