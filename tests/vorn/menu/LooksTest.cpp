@@ -62,6 +62,28 @@ TEST_F(Looks, TheWidgetsDrawWhereThePlayerLooks) {
   Send(MetMenuEventType::Back);
   Settle();
 
+  // A box without buttons says in its foot that it is at work; the notice's CLOSE stands right of that.
+  constexpr Area kFootMiddle{.x = 250, .y = 300, .width = 140, .height = 36};
+  constexpr Area kFootRight{.x = 420, .y = 300, .width = 130, .height = 36};
+  MetMsgScreen::Open("saving", "SAVING",
+                     "Saving data to memory card (8MB) (for DoriZovevud\xAE"
+                     "2) in MEMORY CARD slot 1. Do not remove your memory card.",
+                     0, {}, listener);
+  Settle();
+  const host::gfx::Picture progress = Shot("progress");
+  EXPECT_GT(LitShare(progress, kFootMiddle), LitShare(progress, kFootRight) + 0.05) << "PLEASE WAIT";
+  MetScreen::FindScreen("MetMsgScreen")->HideScreen("MetMsgScreen");
+  Settle();
+  MetMsgScreen::OpenNotice(
+      "notice", "CONNECTING",
+      "Connecting to the network. This can take a minute or two. Press the button shown to stop trying.", listener);
+  Settle();
+  const host::gfx::Picture notice = Shot("notice_waiting");
+  EXPECT_GT(ChangedShare(progress, notice, kFootRight), 0.05) << "CLOSE";
+  EXPECT_LT(ChangedShare(progress, notice, kFootMiddle), 0.01) << "PLEASE WAIT stays";
+  Send(MetMenuEventType::Back);
+  Settle();
+
   MetKBRequest request(kListener, "NAME YOUR REMIX", "Sunday Groove", -1, listener);
   request.prompt = "name your remix";
   MetKeyboardScreen::Open(request);
