@@ -200,8 +200,9 @@ class Velmar : public host::Module {
   }
 
   struct Listing {
-    int32_t status = 2;
+    int32_t status = kListedAll;
     int lastError = 0;
+    bool unread = false;  ///< the database could not be read, so nothing was walked
     std::vector<size_t> indexes;
     std::array<host::Bytes, kMaxCombinations> records;
   };
@@ -213,6 +214,7 @@ class Velmar : public host::Module {
     if (const int result = ConfigDatabase::Load(saved.Path(), saved); result < 0) {
       listing.status = ConvertRazErrorToNetConnectStatus(result);
       listing.lastError = result;
+      listing.unread = true;
       return listing;
     }
     const auto interfaces = saved.List(EntryType::Interface);
@@ -272,11 +274,14 @@ class Velmar : public host::Module {
     host::Bytes list(kListSize, 0);
     host::StoreScalar<uint32_t>(list.data() + kListCount, static_cast<uint32_t>(listing.indexes.size()));
     host::StoreScalar<uint32_t>(list.data() + kListDefault, 0);
+    host::StoreScalar<int32_t>(list.data() + kListStatus, listing.status);
     for (size_t position = 0; position < listing.indexes.size(); ++position) {
       std::ranges::copy(listing.records[listing.indexes[position]],
                         list.begin() + kListRecords + position * kRecordSize);
     }
-    if (listing.lastError < 0) return listing.lastError;
+    // A database that could not be read lists nothing; a combination that failed to load or merge leaves its
+    // failure in the status and the others listed.
+    if (listing.unread) return listing.lastError;
     if (!SendToEe(target, list)) return host::net::kNoDatabase;
     return static_cast<int32_t>(listing.indexes.size());
   }
