@@ -168,16 +168,11 @@ class Velmar : public host::Module {
         mApply.noDecode = false;
         const int result = host::net::LoadEntry(database, combination, mApply);
         mState = result >= 0 ? kLoaded : ConvertRazErrorToNetConnectStatus(result);
-        if (result >= 0) {
-          mApply.Seal();
-          if (const int merged = host::net::MergeEntries(mApply); merged < 0)
-            mState = ConvertRazErrorToNetConnectStatus(merged);
-        }
+        if (result >= 0) mApply.Seal();
         return {};
       }
       case rpcSetConfig:
-        if (const int result = host::net::ApplyEnvironment(mApply); result < 0)
-          mState = ConvertRazErrorToNetConnectStatus(result);
+        if (const int result = rpcSetConfigResult(); result < 0) mState = ConvertRazErrorToNetConnectStatus(result);
         return {};
       case rpcDNSLookup:
         LookUp(buffer, request);
@@ -190,6 +185,15 @@ class Velmar : public host::Module {
       default:
         return {};
     }
+  }
+
+  /// The stack takes the interface and device records of the loaded combination as it applies it.
+  int rpcSetConfigResult() {
+    const bool merged = mApply.root && !mApply.root->pairs.empty() && mApply.root->pairs.front().interface;
+    if (!merged && mApply.root) {
+      if (const int result = host::net::MergeEntries(mApply); result < 0) return result;
+    }
+    return host::net::ApplyEnvironment(mApply);
   }
 
   static int32_t rpcGetCount(const std::string& database, int32_t kind) {

@@ -160,6 +160,18 @@ TEST_F(Velmar, FollowsTheStackThroughLoadActivationAndStop) {
   missing.TerminatedText("mc0:").TerminatedText("Combination7");
   Own(rpcLoadSetCnf, missing.View());
   EXPECT_EQ(Own(rpcGetStackState), 101);
+
+  // One whose interface is not there loads, and fails as it is applied.
+  host::net::ConfigDatabase database("mc0:/RIRERUZI/RIRERUZI");
+  ASSERT_EQ(host::net::ConfigDatabase::Load(database.Path(), database), 0);
+  Combine(database, "Combination4", ".IFC9", ".DEV1");
+  ASSERT_EQ(database.Save(), 0);
+  host::ByteWriter broken;
+  broken.TerminatedText("mc0:").TerminatedText("Combination4");
+  Own(rpcLoadSetCnf, broken.View());
+  EXPECT_EQ(Own(rpcGetStackState), kLoaded);
+  Own(rpcSetConfig);
+  EXPECT_EQ(Own(rpcGetStackState), 101);
 }
 
 TEST_F(Velmar, LooksNamesUpAndUnloadsForTheClient) {
