@@ -375,6 +375,18 @@ TEST_F(SceneGraph, ArenaSectionsDrawFurthestAheadFirstAndTeleportBackAndForth) {
   mDrawn.clear();
   arena->Draw();
   EXPECT_EQ(Names(mDrawn), "b a ");
+
+  View* d = Make("d");
+  Watch(d);
+  arena->Replace(arena->SectionView(0), d);
+  EXPECT_EQ(arena->SectionView(0), d);
+  mDrawn.clear();
+  arena->Draw();
+  EXPECT_EQ(Names(mDrawn), "b ") << "the new view is drawn from the next frame update on";
+  arena->SetFrame(50);
+  mDrawn.clear();
+  arena->Draw();
+  EXPECT_EQ(Names(mDrawn), "b d ");
 }
 
 TEST_F(SceneGraph, ScaleKeysWithoutRotationKeysMultiplyOnEveryUpdate) {
