@@ -107,6 +107,18 @@ TEST_F(SceneGraph, DrawsInListOrderAndRefusesRepeatsAndCycles) {
   root->Draw();
   EXPECT_EQ(Names(mDrawn), "c a b ");
   EXPECT_EQ(Names(a->References()), "root ");
+
+  // A null entry is drawn as nothing, listed once, and swept out by the next replacement.
+  root->AddDraw(nullptr);
+  root->AddDraw(nullptr);
+  EXPECT_EQ(TakeNotices(), " already in root\n");
+  ASSERT_EQ(root->Draws().size(), 4u);
+  EXPECT_EQ(root->Draws()[3], nullptr);
+  mDrawn.clear();
+  root->Draw();
+  EXPECT_EQ(Names(mDrawn), "c a b ");
+  root->Replace(nullptr, nullptr);
+  EXPECT_EQ(root->Draws().size(), 3u);
   EXPECT_NE(HaltMessage([] { View twin("a"); }).find("a already exists"), std::string::npos);
 }
 
