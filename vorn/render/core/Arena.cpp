@@ -153,12 +153,13 @@ void Arena::Print(Debug& out) const {
   Drawable::Print(out);
   Collideable::Print(out);
   if (out.DetailLevel() <= 0) return;
-  out << "[Arena]\nloopDist:" << mLoopDist << " loopFrames:" << mLoopFrames << "\nsections:";
-  size_t index = 0;
-  PrintList(out, mSections, [&](const Section& section) {
-    out << "\n\tview:" << mViews[index++] << " frame:" << section.frame << " loop:" << section.loop;
+  out << "[Arena]\nloopDist:" << mLoopDist << " loopFrames:" << mLoopFrames << "\nsections:" << NumSections();
+  for (int index = 0; index < NumSections(); ++index) {
+    const Section& section = mSections[index];
+    out << "\n\tview:" << mViews[index].Get() << " frame:" << section.frame << " loop:" << section.loop;
     out << "\n\tdelta:" << section.delta << " teleport:" << section.teleport << " sortStart:" << section.sortStart;
-  }) << "\n";
+  }
+  out << "\n";
 }
 
 void Arena::Save(Stream& out) const {

@@ -1,3 +1,7 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "tests/vorn/render/core/Scenery.h"
 #include "vorn/render/core/Arena.h"
 
@@ -442,6 +446,18 @@ TEST_F(SceneGraph, AnArenaSectionShowsInItsWindowAndMovesOn) {
     EXPECT_EQ(view->LocalXfm().pos.y, step.y) << step.frame;
     EXPECT_EQ(view->Frame(), step.local) << step.frame;
   }
+
+  std::filesystem::create_directories(Directory() / "host");
+  Debug out;
+  out.OpenLog("host0:dump.txt");
+  out.SetDetailLevel(1);
+  arena->Print(out);
+  out.CloseLog();
+  std::ifstream in(Directory() / "host" / "dump.txt");
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(text.substr(text.find("[Arena]")),
+            "[Arena]\nloopDist:(x:0.00 y:7.00 z:0.00) loopFrames:100.00\nsections:1\n"
+            "\tview:\"view\" frame:80.00 loop:0\n\tdelta:30.00 teleport:true sortStart:true\n");
 
   view->AddDraw(arena);
   Watch(view);
