@@ -15,6 +15,7 @@
 #include "vorn/core/time/Clock.h"
 #include "vorn/menu/MetaGameWorld.h"
 #include "vorn/net/lobby/InternetConnectionManager.h"
+#include "vorn/platform/file/Ark.h"
 #include "vorn/render/core/Manager.h"
 
 namespace {
@@ -127,6 +128,22 @@ TEST_F(StartUp, ModulesLoadOnceAndArchivesCloseUntilNoneIsLeft) {
   ASSERT_TRUE(InitArk()) << Text();
   EXPECT_FALSE(CloseArk());
   EXPECT_TRUE(CloseArk());
+
+  // An archive that keeps entries open stays open, and the answer waits for it; the others are closed already.
+  constexpr const char* kRootEntry = "Global/GrvScript.py";
+  ASSERT_TRUE(InitArk()) << Text();
+  const char* root = ArkfileFind("ark/root.ark") ? "ark/root.ark" : "vorn/ark/root.ark";
+  ASSERT_TRUE(ArkfileFind(root));
+  ArkfileClose("ark/levels.ark"), ArkfileClose("vorn/ark/levels.ark");
+  ArkfileClose("ark/arenas.ark"), ArkfileClose("vorn/ark/arenas.ark");
+  ASSERT_GT(ArkOpenEntry(kRootEntry), 0);
+  ASSERT_GT(ArkOpenEntry(kRootEntry), 0);
+  EXPECT_FALSE(CloseArk());
+  EXPECT_FALSE(CloseArk()) << "the second entry is still open";
+  EXPECT_TRUE(ArkfileFind(root));
+  EXPECT_FALSE(CloseArk()) << "this call closes the archive";
+  EXPECT_TRUE(CloseArk());
+  EXPECT_FALSE(ArkfileFind(root));
 }
 
 TEST_F(StartUp, TheProgramBootsFromTheSampleDiscRunsFramesAndReturnsToTheMenu) {

@@ -10,6 +10,9 @@
 #include "tests/support/Playthrough.h"
 #include "tests/vorn/menu/ScreenTest.h"
 #include "vorn/core/Console.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/game/GameManager.h"
+#include "vorn/game/GameParams.h"
 #include "vorn/menu/framework/MetHelpScreen.h"
 #include "vorn/menu/framework/MetKeyboardScreen.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
@@ -261,4 +264,19 @@ TEST_F(Looks, EveryPanelShowsTheOneSetOfRankPicturesInTheirShape) {
 }
 
 }  // namespace
+}  // namespace test
+
+namespace test {
+TEST_F(Looks, TheMultiplayerRemixPauseCarriesItsTitle) {
+  Boot();
+  TheApp().GetGameManager()->SetPlayMode(static_cast<int>(PlayMode::Local));
+  MetScreen* title = MetScreen::FindScreen("MetLogoScreen");
+  title->ShowScreen("MetPauseMultiRemixScreen");
+  title->FocusScreen("MetPauseMultiRemixScreen");
+  ASSERT_TRUE(
+      FramesUntil([&] { return renderer->GetFocusScreen() == MetScreen::FindScreen("MetPauseMultiRemixScreen"); }));
+  Settle();
+  // "Remix Paused" stands above the two options, inside the panel's frame.
+  EXPECT_GT(LitShare(Shot("pause_multi_remix"), {.x = 220, .y = 124, .width = 200, .height = 24}), 0.05);
+}
 }  // namespace test

@@ -30,7 +30,12 @@ bool InitArk() {
 
 bool CloseArk() {
   if (!ConfigUseArkFiles()) return true;
-  bool closedAny = false;
-  for (const char* archive : kArchives) closedAny |= ArkfileClose(PathOf(archive).c_str());
-  return !closedAny;
+  bool closedAny = false, leftOpen = false;
+  for (const char* archive : kArchives) {
+    const ZuStr path = PathOf(archive);
+    closedAny |= ArkfileClose(path.c_str());
+    // An archive with an entry still open stays open: this call has not closed everything yet.
+    leftOpen |= ArkfileFind(path.c_str()) != nullptr;
+  }
+  return !closedAny && !leftOpen;
 }
