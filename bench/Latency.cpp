@@ -283,6 +283,8 @@ class Monitor {
     if (mPid < 0) throw std::runtime_error("cannot start parec");
     if (mPid == 0) {
       for (const std::string& setting : environment) putenv(strdup(setting.c_str()));
+      // Its own latency, whatever the console's stream is asked to keep.
+      unsetenv("PULSE_LATENCY_MSEC");
       dup2(ends[1], STDOUT_FILENO);
       close(ends[0]);
       close(ends[1]);
