@@ -10,6 +10,7 @@
 #include "kioska/res/ResMan.h"
 #include "sampledisc/Sources.h"
 #include "sampledisc/kioska/MenuFont.h"
+#include "sampledisc/kioska/Movies.h"
 #include "sampledisc/kioska/RgbaCanvas.h"
 #include "sampledisc/music/BankBuilder.h"
 #include "sampledisc/music/Song.h"
@@ -137,18 +138,17 @@ constexpr Logo kLogos[] = {
 };
 
 constexpr ControlLine kVornaticaControls[2][3] = {
-    {{"\u25A1 \u25B3 \u25CB", "catch the gems of the three lanes"},
+    {{"\u25A1 \u25B3 \u25CB", "catch the gems of the left, middle and right lanes"},
      {"\u25C0 \u25B6", "turn to the next track"},
      {"START", "pause"}},
     {{"right stick", "choose a powerup"}, {"\u2715", "use the powerup"}, {"\u25B3", "back in the menus"}},
 };
 
-/// The four face buttons about (cx, cy), each a dark button that bears its own symbol in its usual colour: the
-/// triangle green at the top, the circle red on the right, the cross blue below and the square pink on the left.
+/// The four face buttons about (cx, cy), each a dark button that bears its own symbol in its own colour: the
+/// triangle at the top, the circle on the right, the cross below and the square on the left.
 void FaceButtons(RgbaCanvas& canvas, float cx, float cy) {
   constexpr float kApart = 34, kButton = 16, kSymbol = 8, kLine = 2.4f;
-  constexpr Rgba kFace{0.05f, 0.06f, 0.12f}, kGreen{0.30f, 0.95f, 0.60f}, kRed{1.00f, 0.35f, 0.35f},
-      kBlue{0.45f, 0.65f, 1.00f}, kPink{1.00f, 0.50f, 0.85f};
+  constexpr Rgba kFace{0.05f, 0.06f, 0.12f};
   const auto button = [&](float x, float y) {
     canvas.Disc(x, y, kButton, kFace);
     canvas.Disc(x, y, kButton, palette::kMuted, 1.5f);
@@ -156,38 +156,73 @@ void FaceButtons(RgbaCanvas& canvas, float cx, float cy) {
   float x = cx, y = cy - kApart;
   button(x, y);
   canvas.Triangle(x, y - kSymbol, x + kSymbol * 1.1f, y + kSymbol * 0.75f, x - kSymbol * 1.1f, y + kSymbol * 0.75f,
-                  kGreen);
+                  palette::kTriangleButton);
   canvas.Triangle(x, y - kSymbol + kLine * 2, x + kSymbol * 1.1f - kLine * 1.7f, y + kSymbol * 0.75f - kLine,
                   x - kSymbol * 1.1f + kLine * 1.7f, y + kSymbol * 0.75f - kLine, kFace);
   x = cx + kApart, y = cy;
   button(x, y);
-  canvas.Disc(x, y, kSymbol, kRed, kLine);
+  canvas.Disc(x, y, kSymbol, palette::kCircleButton, kLine);
   x = cx, y = cy + kApart;
   button(x, y);
   // The cross as two strokes of overlapping dots.
   for (float t = -1; t <= 1; t += 0.05f) {
-    canvas.Disc(x + t * kSymbol * 0.8f, y + t * kSymbol * 0.8f, kLine / 2, kBlue);
-    canvas.Disc(x + t * kSymbol * 0.8f, y - t * kSymbol * 0.8f, kLine / 2, kBlue);
+    canvas.Disc(x + t * kSymbol * 0.8f, y + t * kSymbol * 0.8f, kLine / 2, palette::kCrossButton);
+    canvas.Disc(x + t * kSymbol * 0.8f, y - t * kSymbol * 0.8f, kLine / 2, palette::kCrossButton);
   }
   x = cx - kApart, y = cy;
   button(x, y);
-  canvas.RoundRect(x - kSymbol * 0.8f, y - kSymbol * 0.8f, x + kSymbol * 0.8f, y + kSymbol * 0.8f, kLine + 1, kPink,
-                   kLine);
+  canvas.RoundRect(x - kSymbol * 0.8f, y - kSymbol * 0.8f, x + kSymbol * 0.8f, y + kSymbol * 0.8f, kLine + 1,
+                   palette::kSquareButton, kLine);
+}
+
+/// An analog stick seen from above: its well, and the cap with its rim and grip.
+void Stick(RgbaCanvas& canvas, float cx, float cy) {
+  canvas.Disc(cx, cy, 22, {0.03f, 0.04f, 0.09f});
+  canvas.Disc(cx, cy, 22, palette::kMuted, 1.5f);
+  canvas.Disc(cx, cy, 15, {0.16f, 0.18f, 0.32f});
+  canvas.Disc(cx, cy, 15, palette::kMuted, 2);
+  canvas.Disc(cx, cy, 8, palette::kMuted, 1);
+}
+
+/// The colour in which a controls line writes a button: a face button's own, white for the others.
+Rgba ButtonColour(std::string_view button) {
+  if (button == "\u25B3") return palette::kTriangleButton;
+  if (button == "\u25CB") return palette::kCircleButton;
+  if (button == "\u2715") return palette::kCrossButton;
+  if (button == "\u25A1") return palette::kSquareButton;
+  return palette::kWhite;
+}
+
+/// A controls line centred at `baseline`: the buttons, each in its colour, then what they do.
+void ControlsLine(RgbaCanvas& canvas, const Typeface& face, const ControlLine& line, int baseline) {
+  const std::string action = std::string("  ") + line.action;
+  int x = (canvas.Width() - face.Width(Utf32(std::string(line.buttons) + action))) / 2;
+  const std::string_view buttons = line.buttons;
+  for (size_t start = 0; start <= buttons.size();) {
+    const size_t end = std::min(buttons.find(' ', start), buttons.size());
+    const std::string_view button = buttons.substr(start, end - start);
+    canvas.Text(face, button, x, baseline, ButtonColour(button));
+    x += face.Width(Utf32(std::string(button) + (end < buttons.size() ? " " : "")));
+    start = end + 1;
+  }
+  canvas.Text(face, action, x, baseline, palette::kWhite);
 }
 
 RgbaCanvas ControlsPage(const std::string& game, std::span<const ControlLine> lines, int page) {
   RgbaCanvas canvas = Ground();
   const Typeface title(kFace, 30), heading(kFace, 20), body(kBodyFace, 18);
   canvas.CentredText(title, game + " - Controls", 60, palette::kWhite);
-  // A controller.
-  canvas.RoundRect(170, 120, 470, 280, 60, palette::kPanel);
-  canvas.RoundRect(170, 120, 470, 280, 60, palette::kMuted, 2);
-  FaceButtons(canvas, 390, 200);
-  canvas.RoundRect(230, 190, 290, 210, 4, palette::kMuted);
-  canvas.RoundRect(250, 170, 270, 230, 4, palette::kMuted);
-  int y = 320;
+  // A controller: the direction pad on the left, the face buttons on the right and the two sticks between them.
+  canvas.RoundRect(170, 100, 470, 296, 60, palette::kPanel);
+  canvas.RoundRect(170, 100, 470, 296, 60, palette::kMuted, 2);
+  FaceButtons(canvas, 392, 170);
+  canvas.RoundRect(220, 160, 280, 180, 4, palette::kMuted);
+  canvas.RoundRect(240, 140, 260, 200, 4, palette::kMuted);
+  Stick(canvas, 282, 250);
+  Stick(canvas, 358, 250);
+  int y = 326;
   for (const ControlLine& line : lines) {
-    canvas.CentredText(body, std::string(line.buttons) + "  " + line.action, y, palette::kWhite);
+    ControlsLine(canvas, body, line, y);
     y += 26;
   }
   canvas.CentredText(heading,
@@ -267,10 +302,11 @@ host::Bytes AppTable() {
       {"vornatica", R"(cdrom0:\VORN\VORN.ELF;1)", kioska::AppKind::Program},
       {"brovik", R"(cdrom0:\BROVIK\BROVIK.ELF;1)", kioska::AppKind::Program},
       {"testsuite", R"(cdrom0:\TESTSUIT\TSTSUITE.ELF;1)", kioska::AppKind::Program},
-      {"tidewalk", R"(cdrom0:\TIDEWALK\TIDEWALK.ELF;1)", kioska::AppKind::Program},
-      {"gloamcat", "movies/net.pss", kioska::AppKind::Movie},
-      {"zephyr", R"(cdrom0:\ZEPHYR\ZEPHYR.ELF;1)", kioska::AppKind::Program},
-      {"mossmarch", R"(cdrom0:\MOSSMAR\MOSSMAR.ELF;1)", kioska::AppKind::Program},
+      // The four small demos are movies of their own, which the menu plays itself.
+      {"tidewalk", DemoMoviePath("tidewalk"), kioska::AppKind::Movie},
+      {"gloamcat", DemoMoviePath("gloamcat"), kioska::AppKind::Movie},
+      {"zephyr", DemoMoviePath("zephyr"), kioska::AppKind::Movie},
+      {"mossmarch", DemoMoviePath("mossmarch"), kioska::AppKind::Movie},
       {},
   };
   host::Bytes out;

@@ -46,9 +46,9 @@ class Atlas {
   std::vector<uint8_t> mLevels;
 };
 
-/// A face's glyph in a cell as wide as its ink, on the common baseline.
-kioska::FontGlyph PlaceGlyph(Atlas& atlas, const Typeface& face, char32_t code) {
-  const Typeface::Glyph glyph = face.Render(code);
+/// A face's glyph in a cell as wide as its ink, on the common baseline of `face`; drawn from `ink` when it is given.
+kioska::FontGlyph PlaceGlyph(Atlas& atlas, const Typeface& face, char32_t code, const Typeface* ink = nullptr) {
+  const Typeface::Glyph glyph = (ink ? *ink : face).Render(code);
   if (glyph.width == 0) return {};
   const kioska::FontGlyph cell = atlas.Place(glyph.width);
   for (int y = 0; y < glyph.height; ++y) {
@@ -76,11 +76,13 @@ kioska::FontGlyph PlaceShape(Atlas& atlas, int width, int height, const std::fun
 Bytes MenuFontFile() {
   const Typeface face("DejaVuSans-Bold.ttf", kPixels);
   const Typeface small("DejaVuSans-Bold.ttf", 11);
+  // The lower-case l with a tail, from the family's monospaced face, so that it never reads as a capital I.
+  const Typeface tailedL("DejaVuSansMono-Bold.ttf", kPixels);
   const int cellHeight = face.Ascender() + face.Descender();
   Atlas atlas(cellHeight);
   std::vector<kioska::FontGlyph> glyphs;
   for (int c = kFirst; c < kFirst + kCharacters; ++c)
-    glyphs.push_back(c == ' ' ? kioska::FontGlyph{} : PlaceGlyph(atlas, face, c));
+    glyphs.push_back(c == ' ' ? kioska::FontGlyph{} : PlaceGlyph(atlas, face, c, c == 'l' ? &tailedL : nullptr));
 
   const float size = 22, mid = cellHeight / 2.0f, centre = size / 2;
   const Rgba ink = palette::kWhite;

@@ -10,7 +10,10 @@ namespace sampledisc {
 namespace {
 
 constexpr int kWidth = 720, kHeight = 480;
-constexpr int kPictures = 60;
+constexpr int kNetPictures = 60;
+/// Long enough to read each of its three lines in turn.
+constexpr int kHelpPictures = 300;
+constexpr int kDemoPictures = 150;
 constexpr int kFadePictures = 8;
 /// The menu shows the middle 640 x 448 of a picture.
 constexpr float kCentreX = kWidth / 2.0f, kCentreY = kHeight / 2.0f;
@@ -24,9 +27,6 @@ void Line(RgbaCanvas& canvas, float x0, float y0, float x1, float y1, float thic
   canvas.Triangle(x0 + nx, y0 + ny, x1 + nx, y1 + ny, x1 - nx, y1 - ny, colour);
   canvas.Triangle(x0 + nx, y0 + ny, x1 - nx, y1 - ny, x0 - nx, y0 - ny, colour);
 }
-
-/// Fades in and out at the ends.
-float Brightness(int picture) { return FadeBrightness(picture, kPictures, kFadePictures); }
 
 /// A soft bell: a few partials that die away.
 struct Note {
@@ -54,14 +54,30 @@ host::StereoSample Mix(const std::vector<Note>& notes, int frame) {
   return {sample(left), sample(right)};
 }
 
-/// Seconds of sound that the picture count covers, less the half second that players cut short.
-constexpr double kSoundSeconds = kPictures / kMoviePicturesPerSecond - 0.5;
+/// Seconds of sound that `pictures` cover, less the half second that players cut short.
+double SoundSeconds(int pictures) { return pictures / kMoviePicturesPerSecond - 0.5; }
 
-std::function<host::StereoSample(int)> Sound(std::vector<Note> notes) {
-  return [notes = std::move(notes)](int frame) {
-    if (frame >= kSoundSeconds * host::kSampleRate) return host::StereoSample{};
+std::function<host::StereoSample(int)> Sound(std::vector<Note> notes, int pictures) {
+  return [notes = std::move(notes), end = SoundSeconds(pictures) * host::kSampleRate](int frame) {
+    if (frame >= end) return host::StereoSample{};
     return Mix(notes, frame);
   };
+}
+
+/// A full-screen movie drawn over one background, fading in and out at its ends.
+Bytes Encode(const RgbaCanvas& background, int pictures, const std::function<void(RgbaCanvas&, int picture)>& draw,
+             std::vector<Note> notes) {
+  return EncodeMovie({.width = kWidth,
+                      .height = kHeight,
+                      .pictures = pictures,
+                      .draw =
+                          [&](int picture, std::span<MoviePixel> pixels) {
+                            RgbaCanvas canvas = background;
+                            draw(canvas, picture);
+                            CopyToMovie(canvas, FadeBrightness(picture, pictures, kFadePictures), pixels);
+                          },
+                      .sound = Sound(std::move(notes), pictures),
+                      .quantiser = 5});
 }
 
 // ---- The network movie: the console in the middle, and signals running out to its peers.
@@ -89,9 +105,8 @@ RgbaCanvas NetBackground() {
   return canvas;
 }
 
-void DrawNet(const RgbaCanvas& background, int picture, std::span<MoviePixel> pixels) {
-  RgbaCanvas canvas = background;
-  const float t = picture / static_cast<float>(kPictures);
+void DrawNet(RgbaCanvas& canvas, int picture) {
+  const float t = picture / static_cast<float>(kNetPictures);
   const float cy = kCentreY + 20;
   canvas.Glow(kCentreX, cy, 90, 90, Scaled(palette::kYellow, 0.35f + 0.15f * std::sin(t * 12)));
   canvas.Disc(kCentreX, cy, 26, palette::kYellow);
@@ -110,7 +125,6 @@ void DrawNet(const RgbaCanvas& background, int picture, std::span<MoviePixel> pi
     canvas.Disc(x, y, 18 + 6 * lit, Scaled(colour, 0.55f + 0.45f * lit));
     canvas.Disc(x, y, 18 + 6 * lit, colour, 2);
   }
-  CopyToMovie(canvas, Brightness(picture), pixels);
 }
 
 std::vector<Note> NetNotes() {
@@ -118,7 +132,7 @@ std::vector<Note> NetNotes() {
   const double notes[] = {261.63, 329.63, 392.00, 493.88, 587.33, 659.26};
   std::vector<Note> out;
   for (int k = 0; k < kPeers; ++k) {
-    const double arrives = (k * 0.22 + 1.0) / 2.5 * (kPictures / kMoviePicturesPerSecond);
+    const double arrives = (k * 0.22 + 1.0) / 2.5 * (kNetPictures / kMoviePicturesPerSecond);
     out.push_back({arrives * 0.5, notes[k], 0.22, (k % 2 ? 0.5 : -0.5)});
   }
   out.push_back({0.0, 130.81, 0.25, 0});
@@ -133,8 +147,8 @@ struct HelpRow {
 };
 constexpr std::array<HelpRow, 3> kRows = {{
     {"Move with the arrows", palette::kCyan},
-    {"Choose with cross", palette::kLime},
-    {"Go back with triangle", palette::kMagenta},
+    {"Choose with cross", palette::kCrossButton},
+    {"Go back with triangle", palette::kTriangleButton},
 }};
 constexpr float kRowTop = 190, kRowStep = 78;
 
@@ -170,54 +184,173 @@ RgbaCanvas HelpBackground() {
   return canvas;
 }
 
-int HelpRowAt(int picture) { return std::min<int>(kRows.size() - 1, picture * kRows.size() / kPictures); }
+int HelpRowAt(int picture) { return std::min<int>(kRows.size() - 1, picture * kRows.size() / kHelpPictures); }
 
-void DrawHelp(const RgbaCanvas& background, int picture, std::span<MoviePixel> pixels) {
-  RgbaCanvas canvas = background;
+void DrawHelp(RgbaCanvas& canvas, int picture) {
   const int row = HelpRowAt(picture);
   const float y = kRowTop + kRowStep * row;
-  const float pulse = 0.6f + 0.4f * std::sin(picture * 0.45f);
-  canvas.Glow(200, y + 12, 60, 45, Scaled(kRows[row].colour, 0.5f * pulse));
+  const float pulse = 0.75f + 0.25f * std::sin(picture * 0.2f);
+  Rgba glow = kRows[row].colour;
+  glow.a = 0.45f * pulse;
+  canvas.Glow(200, y + 12, 60, 45, glow);
+  // The symbol again over its glow, at its full colour.
+  DrawSymbol(canvas, row, 200, y + 12, kRows[row].colour);
   canvas.RoundRect(150, y - 24, 570, y + 48, 16, Scaled(kRows[row].colour, pulse), 3);
-  CopyToMovie(canvas, Brightness(picture), pixels);
 }
 
 std::vector<Note> HelpNotes() {
   const double chimes[] = {523.25, 659.26, 783.99};
   std::vector<Note> out;
   for (size_t row = 0; row < kRows.size(); ++row) {
-    const double at = row * (kPictures / kMoviePicturesPerSecond) / kRows.size() * 0.8;
+    const double at = row * (kHelpPictures / kMoviePicturesPerSecond) / kRows.size();
     out.push_back({at, chimes[row], 0.3, 0});
     out.push_back({at + 0.08, chimes[row] * 1.5, 0.12, 0.3});
   }
   return out;
 }
 
+// ---- The demos' movies: each a few seconds of its own scene, under its title, with a little tune.
+
+constexpr float kHorizon = 300;
+
+void Tidewalk(RgbaCanvas& canvas, float t) {
+  // Waves roll in under a low sun; a walker strolls along the shore.
+  canvas.Glow(kCentreX + 120, kHorizon - 40, 70, 70, Scaled(palette::kYellow, 0.8f));
+  for (int band = 0; band < 5; ++band) {
+    const float y = kHorizon + band * 26, speed = 1.5f + band * 0.6f;
+    const Rgba colour = Scaled(palette::kLime, 0.25f + band * 0.12f);
+    for (float x = 40; x < 680; x += 6) {
+      canvas.Disc(x, y + 6 * std::sin(x * 0.025f - t * speed * 6 + band), 2.2f, colour);
+    }
+  }
+  const float walker = 60 + t * 560, step = std::sin(t * 60);
+  canvas.Disc(walker, kHorizon - 30 + std::abs(step) * -4, 9, palette::kWhite);
+  Line(canvas, walker, kHorizon - 22, walker - 6 * step, kHorizon - 2, 4, palette::kWhite);
+  Line(canvas, walker, kHorizon - 22, walker + 6 * step, kHorizon - 2, 4, palette::kWhite);
+}
+
+void Gloamcat(RgbaCanvas& canvas, float t) {
+  // Stars come out over the roofs while a cat on the ridge blinks.
+  for (int k = 0; k < 24; ++k) {
+    const float x = 60 + (k * 97) % 600, y = 60 + (k * 53) % 170;
+    const float twinkle = 0.5f + 0.5f * std::sin(t * 20 + k * 1.7f);
+    canvas.Disc(x, y, 1.5f + twinkle * 1.5f, Scaled(palette::kWhite, 0.4f + 0.6f * twinkle));
+  }
+  const float cx = 365, cy = kHorizon - 70;
+  // The rising moon, against which the cat sits.
+  canvas.Glow(cx, cy, 120, 120, Scaled(palette::kOrange, 0.3f));
+  canvas.Disc(cx, cy, 70, {1.0f, 0.82f, 0.55f});
+  for (int roof = 0; roof < 5; ++roof) {
+    const float left = 40 + roof * 130;
+    canvas.Triangle(left, kHorizon + 40, left + 65, kHorizon - 10 - (roof % 2) * 30, left + 130, kHorizon + 40,
+                    Scaled(palette::kOrange, 0.25f));
+    canvas.RoundRect(left + 10, kHorizon + 40, left + 120, 440, 2, Scaled(palette::kOrange, 0.18f));
+  }
+  canvas.Disc(cx, cy + 26, 30, palette::kGround);
+  canvas.Disc(cx, cy - 14, 22, palette::kGround);
+  canvas.Triangle(cx - 20, cy - 24, cx - 16, cy - 50, cx - 4, cy - 32, palette::kGround);
+  canvas.Triangle(cx + 20, cy - 24, cx + 16, cy - 50, cx + 4, cy - 32, palette::kGround);
+  const bool blink = std::fmod(t * 5, 1.0f) > 0.85f;
+  for (int side : {-1, 1}) {
+    if (blink) {
+      Line(canvas, cx + side * 9 - 4, cy - 14, cx + side * 9 + 4, cy - 14, 2, palette::kOrange);
+    } else {
+      canvas.Disc(cx + side * 9, cy - 14, 4, palette::kOrange);
+    }
+  }
+}
+
+void ZephyrRun(RgbaCanvas& canvas, float t) {
+  // Wind streaks race past a runner who leans into them.
+  for (int k = 0; k < 18; ++k) {
+    const float y = 150 + (k * 37) % 230, length = 60 + (k * 29) % 90, speed = 900 + (k * 131) % 600;
+    const float x = 700 - std::fmod(t * speed * 3 + k * 211, 760);
+    Line(canvas, x, y, x + length, y, 2 + k % 3, Scaled(palette::kYellow, 0.3f + 0.05f * (k % 5)));
+  }
+  canvas.RoundRect(40, 400, 680, 406, 3, Scaled(palette::kYellow, 0.5f));
+  const float stride = std::sin(t * 70), cx = 330, hip = 340;
+  canvas.Disc(cx + 14, hip - 62, 12, palette::kWhite);
+  Line(canvas, cx + 10, hip - 48, cx, hip, 6, palette::kWhite);
+  Line(canvas, cx, hip, cx + 28 * stride, hip + 56, 5, palette::kWhite);
+  Line(canvas, cx, hip, cx - 28 * stride, hip + 56, 5, palette::kWhite);
+  Line(canvas, cx + 8, hip - 38, cx + 8 - 30 * stride, hip - 10, 4, palette::kWhite);
+  Line(canvas, cx + 8, hip - 38, cx + 8 + 30 * stride, hip - 10, 4, palette::kWhite);
+}
+
+void MossMarch(RgbaCanvas& canvas, float t) {
+  // A line of little moss folk marches over the hills.
+  constexpr Rgba kMoss{0.6f, 0.8f, 1.0f};
+  const auto hill = [](float x) { return kHorizon + 30 + 40 * std::sin(x * 0.012f) + 18 * std::sin(x * 0.031f); };
+  for (float x = 40; x < 680; x += 4) canvas.RoundRect(x, hill(x), x + 4, 440, 0, Scaled(palette::kLime, 0.22f));
+  for (int k = 0; k < 7; ++k) {
+    const float x = std::fmod(t * 520 + k * 90, 680) + 20, bob = std::abs(std::sin(t * 50 + k));
+    const float y = hill(x) - 16 - bob * 6;
+    canvas.Disc(x, y, 12, Scaled(kMoss, 0.9f));
+    canvas.Disc(x - 4, y - 3, 2.5f, palette::kGround);
+    canvas.Disc(x + 4, y - 3, 2.5f, palette::kGround);
+    canvas.Disc(x, y - 16, 4, palette::kLime);
+  }
+}
+
+struct DemoMovie {
+  const char* name;  ///< the demo's entry in the menu's application table
+  const char* title;
+  const char* line;
+  Rgba colour;
+  void (*scene)(RgbaCanvas&, float t);
+  double root;  ///< the tune's key, in hertz
+};
+constexpr DemoMovie kDemoMovies[] = {
+    {"tidewalk", "Tidewalk", "A walk along the shore at low tide", palette::kLime, Tidewalk, 293.66},
+    {"gloamcat", "Gloamcat", "A cat who wakes at dusk", palette::kOrange, Gloamcat, 246.94},
+    {"zephyr", "Zephyr Run", "Race the wind across the plain", palette::kYellow, ZephyrRun, 329.63},
+    {"mossmarch", "Moss March", "Lead the moss folk over the hills", {0.6f, 0.8f, 1.0f}, MossMarch, 261.63},
+};
+
+RgbaCanvas DemoBackground(const DemoMovie& demo) {
+  RgbaCanvas canvas(kWidth, kHeight, palette::kGround);
+  canvas.VerticalGradient(Scaled(demo.colour, 0.12f), palette::kGround);
+  const Typeface title(kFace, 40), body(kBodyFace, 20);
+  canvas.CentredText(title, demo.title, 80, demo.colour);
+  canvas.CentredText(body, demo.line, 112, palette::kMuted);
+  canvas.CentredText(body, "A taste of the demo", 452, Scaled(palette::kMuted, 0.8f));
+  return canvas;
+}
+
+/// A pentatonic tune over the demo's key, one note a beat, with a low note on each bar.
+std::vector<Note> DemoNotes(const DemoMovie& demo) {
+  constexpr int kSteps[] = {0, 2, 4, 7, 9, 12, 9, 7, 4, 7, 9, 12, 14, 12, 9, 7};
+  constexpr double kBeat = 0.3;
+  std::vector<Note> notes;
+  const double end = SoundSeconds(kDemoPictures) - 1.0;
+  for (int beat = 0; beat * kBeat < end; ++beat) {
+    const int step = kSteps[(beat + static_cast<int>(demo.root)) % std::size(kSteps)];
+    notes.push_back({beat * kBeat, demo.root * std::pow(2.0, step / 12.0), 0.18, beat % 2 ? 0.4 : -0.4});
+    if (beat % 4 == 0) notes.push_back({beat * kBeat, demo.root / 2, 0.22, 0});
+  }
+  return notes;
+}
+
+Bytes DemoMovieFile(const DemoMovie& demo) {
+  return Encode(
+      DemoBackground(demo), kDemoPictures,
+      [&](RgbaCanvas& canvas, int picture) { demo.scene(canvas, picture / static_cast<float>(kDemoPictures)); },
+      DemoNotes(demo));
+}
+
 }  // namespace
 
-Bytes NetMovie() {
-  const RgbaCanvas background = NetBackground();
-  return EncodeMovie({.width = kWidth,
-                      .height = kHeight,
-                      .pictures = kPictures,
-                      .draw = [&](int picture, std::span<MoviePixel> pixels) { DrawNet(background, picture, pixels); },
-                      .sound = Sound(NetNotes()),
-                      .quantiser = 5});
-}
+std::string DemoMoviePath(std::string_view demo) { return "movies/" + std::string(demo) + ".pss"; }
 
-Bytes HelpMovie() {
-  const RgbaCanvas background = HelpBackground();
-  return EncodeMovie({.width = kWidth,
-                      .height = kHeight,
-                      .pictures = kPictures,
-                      .draw = [&](int picture, std::span<MoviePixel> pixels) { DrawHelp(background, picture, pixels); },
-                      .sound = Sound(HelpNotes()),
-                      .quantiser = 5});
-}
+Bytes NetMovie() { return Encode(NetBackground(), kNetPictures, DrawNet, NetNotes()); }
+
+Bytes HelpMovie() { return Encode(HelpBackground(), kHelpPictures, DrawHelp, HelpNotes()); }
 
 void AddKioskaMovies(DiscBuilder& disc) {
   disc.Add("kioska/movies/net.pss", NetMovie());
   disc.Add("kioska/movies/hlp.pss", HelpMovie());
+  for (const DemoMovie& demo : kDemoMovies)
+    disc.Add(std::string("kioska/") + DemoMoviePath(demo.name), DemoMovieFile(demo));
 }
 
 }  // namespace sampledisc

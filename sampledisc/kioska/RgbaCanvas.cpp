@@ -109,8 +109,9 @@ void RgbaCanvas::Disc(float cx, float cy, float radius, Rgba colour, float line)
 }
 
 void RgbaCanvas::Glow(float cx, float cy, float rx, float ry, Rgba colour) {
-  for (int y = 0; y < mHeight; ++y) {
-    for (int x = 0; x < mWidth; ++x) {
+  // Only the pixels of the ellipse's box can be touched.
+  for (int y = std::max(0, int(cy - ry) - 1); y < std::min(mHeight, int(cy + ry) + 2); ++y) {
+    for (int x = std::max(0, int(cx - rx) - 1); x < std::min(mWidth, int(cx + rx) + 2); ++x) {
       const float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
       const float d = std::sqrt(dx * dx + dy * dy);
       if (d < 1) Blend(x, y, colour, (1 - d) * (1 - d));
@@ -123,8 +124,12 @@ void RgbaCanvas::Triangle(float x0, float y0, float x1, float y1, float x2, floa
     return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
   };
   const float area = edge(x0, y0, x1, y1, x2, y2);
-  for (int y = 0; y < mHeight; ++y) {
-    for (int x = 0; x < mWidth; ++x) {
+  const int top = std::max(0, int(std::min({y0, y1, y2})) - 1),
+            bottom = std::min(mHeight, int(std::max({y0, y1, y2})) + 2);
+  const int left = std::max(0, int(std::min({x0, x1, x2})) - 1),
+            right = std::min(mWidth, int(std::max({x0, x1, x2})) + 2);
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
       int inside = 0;
       for (int s = 0; s < 4; ++s) {
         const float px = x + 0.25f + 0.5f * (s & 1), py = y + 0.25f + 0.5f * (s >> 1);

@@ -29,6 +29,12 @@ inline constexpr Rgba kLime{0.55f, 1.00f, 0.35f};
 inline constexpr Rgba kOrange{1.00f, 0.55f, 0.20f};
 inline constexpr Rgba kWhite{1.0f, 1.0f, 1.0f};
 inline constexpr Rgba kMuted{0.62f, 0.68f, 0.85f};
+/// The face buttons' own colours, as the menu font's markup shows their symbols on screen (it doubles the colours
+/// that it is given), so that a button looks the same on every page and in every movie.
+inline constexpr Rgba kTriangleButton{48 / 255.0f, 1.00f, 0.0f};
+inline constexpr Rgba kCircleButton{1.00f, 80 / 255.0f, 60 / 255.0f};
+inline constexpr Rgba kCrossButton{80 / 255.0f, 80 / 255.0f, 1.00f};
+inline constexpr Rgba kSquareButton{1.00f, 60 / 255.0f, 1.00f};
 }  // namespace palette
 
 /// A face at one size. Glyphs are drawn with their baseline at the given y.

@@ -20,6 +20,8 @@ constexpr int kTitle = 14000;
 /// Where the maker's screens stand in the frame: the canvas, the inventory grid and the instructions.
 constexpr Area kCanvas{186, 136, 228, 218};
 constexpr Area kGrid{424, 150, 196, 72};
+/// The grid's rows, eight stamps each.
+constexpr Area kGridRows[] = {{428, 152, 188, 20}, {428, 174, 188, 20}, {428, 196, 188, 20}};
 constexpr Area kInstructions{424, 252, 196, 124};
 constexpr Area kPicture{114, 146, 148, 138};
 /// The picture's bottom, below the avatar.
@@ -50,6 +52,9 @@ TEST(playthrough, avatar) {
     EXPECT_GT(ChangedShare(empty, run.Shot(shot), kCanvas), 0.05) << shot << ": the stamps on the canvas";
   }
   EXPECT_GT(ChangedShare(empty, run.Shot("grid"), kGrid), 0.02) << "the body stamps in the grid";
+  for (const Area& row : kGridRows) {
+    EXPECT_GT(ChangedShare(empty, run.Shot("grid"), row), 0.1) << row.y << ": the 24 body stamps fill every row";
+  }
   EXPECT_GT(LitShare(run.Shot("colour"), kGrid), 0.5) << "the spectrum";
   EXPECT_GT(ChangedShare(run.Shot("grid"), run.Shot("placing"), kInstructions), 0.01) << "the placing instructions";
   EXPECT_GT(ChangedShare(run.Shot("named"), run.Shot("keyboard")), 0.2) << "the keyboard over the maker";

@@ -67,12 +67,24 @@ TEST(playthrough, kioska) {
     EXPECT_GT(run.Loudness(12000, 12900), 0.01) << "the menu music plays";
   }
   {
-    // The help movie's result plays that movie first and then returns to the game's logo.
+    // The help movie's result plays that movie first, long enough to read each of its lines, and then returns to the
+    // game's logo.
     test::Playthrough run("kioska", "help");
-    run.Options(ReturnFrom(R"(cdrom0:\VORN\VORN.ELF;1)", 102, 1)).Shoot(7000, "demos");
-    ASSERT_EQ(run.Run(7500), 0) << run.Errors();
+    run.Options(ReturnFrom(R"(cdrom0:\VORN\VORN.ELF;1)", 102, 1));
+    run.Shoot(2000, "help-first").Shoot(5000, "help-second").Shoot(8000, "help-third").Shoot(14000, "demos");
+    ASSERT_EQ(run.Run(14500), 0) << run.Errors();
     const std::string text = run.Text();
     EXPECT_TRUE(Has(text, "MenuInit: FirstTime = 0, CurApp = 1, ExitWhy = 102.")) << text;
+    // Each line is lit in turn, for seconds.
+    constexpr Area kRows[] = {{110, 150, 420, 72}, {110, 228, 420, 72}, {110, 306, 420, 72}};
+    const char* shots[] = {"help-first", "help-second", "help-third"};
+    for (int row = 0; row < 3; ++row) {
+      for (int other = 0; other < 3; ++other) {
+        if (other == row) continue;
+        EXPECT_GT(LitShare(run.Shot(shots[row]), kRows[row]), LitShare(run.Shot(shots[row]), kRows[other]) + 0.01)
+            << shots[row] << " lights its own row, not row " << other;
+      }
+    }
     // The selected logo's ball is a filled disc, the others rings.
     const double selected = LitShare(run.Shot("demos"), kFirstBall);
     EXPECT_GT(selected, 0.9);
@@ -93,16 +105,52 @@ TEST(playthrough, kioska) {
     EXPECT_TRUE(Has(text, "MenuInit: FirstTime = 0, CurApp = 3, ExitWhy = 100.")) << text;
   }
   {
-    // A demo without controls pages starts as soon as it is accepted; this one is not ours, so the menu comes back.
+    // A demo without controls pages starts as soon as its terms are accepted; this one is not ours, so the menu comes
+    // back.
     test::Playthrough run("kioska", "launch");
     run.Options(ReturnFrom(R"(cdrom0:\KONFIGO\KONFIGO.ELF;1)", 5, 0));
-    run.Tap(4200, "right").Tap(4500, "cross").Tap(5900, "down").Tap(6200, "cross");
-    ASSERT_EQ(run.Run(9000), 0) << run.Errors();
+    run.Tap(4200, "right").Tap(4500, "cross").Tap(5900, "up").Tap(6200, "up").Tap(6500, "cross").Tap(8000, "cross");
+    ASSERT_EQ(run.Run(11000), 0) << run.Errors();
     const std::string text = run.Text();
-    EXPECT_TRUE(Has(run.Errors(), R"(TIDEWALK.ELF;1 is not a program)")) << run.Errors();
-    const size_t back = text.find("MenuInit: FirstTime = 0, CurApp = 4, ExitWhy = 100.");
+    EXPECT_TRUE(Has(run.Errors(), R"(BROVIK.ELF;1 is not a program)")) << run.Errors();
+    const size_t back = text.find("MenuInit: FirstTime = 0, CurApp = 2, ExitWhy = 100.");
     ASSERT_NE(back, std::string::npos) << text;
     EXPECT_LT(text.find("Launching with:"), back);
+  }
+  {
+    // Every other demo is a movie of its own, which the menu plays and then comes back to the demos page with that
+    // demo's logo still selected.
+    test::Playthrough run("kioska", "demo-movies");
+    run.Options(ReturnFrom(R"(cdrom0:\KONFIGO\KONFIGO.ELF;1)", 5, 0));
+    run.Tap(4200, "right").Tap(4500, "cross").Shoot(5800, "demos");
+    const char* demos[] = {"tidewalk", "gloamcat", "zephyr"};
+    int t = 6000;
+    for (const char* demo : demos) {
+      run.Tap(t, "down").Tap(t + 400, "cross").Shoot(t + 2500, std::string(demo) + "-movie");
+      run.Shoot(t + 9000, std::string(demo) + "-back");
+      t += 9500;
+    }
+    run.Tap(t, "down").Tap(t + 300, "down").Tap(t + 700, "cross").Shoot(t + 2800, "mossmarch-movie");
+    run.Shoot(t + 9300, "mossmarch-back");
+    ASSERT_EQ(run.Run(t + 9500), 0) << run.Errors();
+    const std::string text = run.Text();
+    EXPECT_FALSE(Has(run.Errors(), "is not a program")) << run.Errors();
+    std::vector<std::string> names(std::begin(demos), std::end(demos));
+    names.push_back("mossmarch");
+    for (size_t i = 0; i < names.size(); ++i) {
+      const std::string& demo = names[i];
+      std::string file = demo;
+      for (char& c : file) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      EXPECT_TRUE(Has(text, "found <\\KIOSKA\\MOVIES\\" + file + ".PSS;1>")) << demo;
+      EXPECT_GT(test::ChangedShare(run.Shot("demos"), run.Shot(demo + "-movie")), 0.3) << demo << ": its movie";
+      EXPECT_GT(run.Loudness(5800 + 9500 * static_cast<int>(i) + 1500, 5800 + 9500 * static_cast<int>(i) + 3500), 0.01)
+          << demo << ": its tune";
+      if (i > 0) {
+        EXPECT_GT(test::ChangedShare(run.Shot(names[i - 1] + "-movie"), run.Shot(demo + "-movie")), 0.05)
+            << demo << " has a movie of its own";
+      }
+      EXPECT_LT(test::ChangedShare(run.Shot("demos"), run.Shot(demo + "-back")), 0.1) << demo << ": the demos again";
+    }
   }
   {
     // The menu comes back while the tray is open, as it does when a program cannot start: it waits for the disc.

@@ -46,6 +46,11 @@ TEST(playthrough, konfigo_broadband) {
   EXPECT_TRUE(std::filesystem::exists(run.CardPath("RIRERUZI/RIRERUZI")));
   EXPECT_FALSE(Has(text, "<Registration-Data>")) << "the document is never printed";
   EXPECT_EQ(server.Uploads().size(), 1u);
+  // The answer under the cursor stands out in its own colour; the other has none of it.
+  constexpr uint32_t kChosen = 0x30D8FF;
+  constexpr Area kYes{295, 228, 50, 24}, kNo{295, 268, 50, 24};
+  EXPECT_GT(test::ColourShare(run.Shot("p085-have-isp"), kChosen, kYes), 0.03);
+  EXPECT_EQ(test::ColourShare(run.Shot("p085-have-isp"), kChosen, kNo), 0.0);
   const auto& shots = test::konfigo::kBroadbandPages;
   for (size_t i = 0; i < std::size(shots); ++i) {
     EXPECT_GT(LitShare(run.Shot(shots[i]), kBody), 0.02) << shots[i] << ": its text";

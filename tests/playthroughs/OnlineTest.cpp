@@ -241,9 +241,11 @@ void ExpectTheRoad(const Pair& pair) {
 
 /// Both consoles play the song to the end-of-game screen and back to the launch room, and agree on the scores.
 void PlayToTheEnd(Pair& pair) {
-  // Each plays the track it starts on: A the drums, B the bass.
-  CatchGems(pair.a.run, pair.inLobby + Pair::kSongStart, 1);
-  CatchGems(pair.b.run, pair.inLobby + Pair::kSongStart, 2);
+  // Each plays the track it starts on: A the bass, B the drums. The host deals the start tracks from the shared random
+  // numbers, which the menus seed with the clock once they are up, so the deal follows how long the sample disc takes
+  // to load.
+  CatchGems(pair.a.run, pair.inLobby + Pair::kSongStart, 2);
+  CatchGems(pair.b.run, pair.inLobby + Pair::kSongStart, 1);
   const std::pair<int, const char*> stages[] = {{Pair::kJoined, "joined"},
                                                 {Pair::kLaunch - 2000, "room"},
                                                 {Pair::kSongStart + 17000, "game"},

@@ -62,7 +62,7 @@ TEST(KioskaControls, NameTheButtonsOfVornsDefaultControls) {
   }
   // In a game, the erase button deploys the chosen powerup, and start pauses; triangle goes back in every menu.
   const std::map<std::string, std::string> expected = {
-      {"catch the gems of the three lanes",
+      {"catch the gems of the left, middle and right lanes",
        Names({DefaultInput(InputAction::Riff, 0, true), DefaultInput(InputAction::Riff, 1, true),
               DefaultInput(InputAction::Riff, 2, true)})},
       {"turn to the next track",

@@ -72,6 +72,27 @@ TEST(Scene, DrawsTheCodePagesSignsAndShapesOfTheirOwn) {
   EXPECT_LT(columnsInked(2) * 3, columnsInked(3));
 }
 
+TEST(Scene, DrawsALowerCaseLThatDiffersFromACapitalI) {
+  // Where a capital I is a plain bar, the l has a tail: its lowest inked row is wider than its stem.
+  for (const char* face : {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"}) {
+    const GlyphSheet sheet = DrawGlyphSheet(face, "Il", 1, 2, 32);
+    const auto inkedIn = [&](int cell, int y) {
+      int inked = 0;
+      for (int x = cell * 32; x < cell * 32 + 32; ++x) inked += sheet.pixels[y * sheet.width + x] >> 24 > 0x80;
+      return inked;
+    };
+    const auto footAndStem = [&](int cell) {
+      int lowest = 31;
+      while (lowest > 0 && inkedIn(cell, lowest) == 0) --lowest;
+      return std::pair{inkedIn(cell, lowest), inkedIn(cell, lowest - 6)};
+    };
+    const auto [iFoot, iStem] = footAndStem(0);
+    const auto [lFoot, lStem] = footAndStem(1);
+    EXPECT_LE(iFoot, iStem + 1) << face;
+    EXPECT_GE(lFoot, lStem + 3) << face;
+  }
+}
+
 TEST(Scene, PacksAlphaIntoSixteenStepsOfFourBits) {
   const std::vector<uint32_t> pixels = {0x00FFFFFF, 0xFFFFFFFF, 0x80FFFFFF, 0x11FFFFFF};
   const Bytes level = Level4Alpha(4, 1, pixels);

@@ -12,6 +12,10 @@ constexpr int kBodyX = 100, kBodyY = 120;
 constexpr int kHelpX = 40, kHelpY = 60;
 constexpr int kButtonX = 320;
 constexpr int kFieldX = 300;
+/// A choice of the set-up pages: the answer that the cursor is on stands out bright yellow against the others,
+/// which step back to a dim teal.
+constexpr int kChoiceRed = 56, kChoiceGreen = 96, kChoiceBlue = 104;
+constexpr int kChosenRed = 255, kChosenGreen = 216, kChosenBlue = 48;
 constexpr int kFieldWidth = 260;
 constexpr int kRegistrationSurveyBack = 111;
 constexpr int kRegistrationLastPage = 119;
@@ -87,7 +91,10 @@ TString* SpMake(const SpPageSpec& spec) {
 }
 
 TButton& SpAddButton(std::string_view caption, int y, int target, ActionHandler handler) {
-  return MenuAddButton(caption, kButtonX, y, Align::Centre, target, std::move(handler));
+  TButton& button = MenuAddButton(caption, kButtonX, y, Align::Centre, target, std::move(handler));
+  button.SetRGB(kChoiceRed, kChoiceGreen, kChoiceBlue);
+  button.SetHighlight(kChosenRed, kChosenGreen, kChosenBlue);
+  return button;
 }
 
 TButton& SpAddCheckbox(std::string_view caption, int x, int y, int target, ActionHandler handler) {

@@ -203,6 +203,34 @@ RgbaCanvas ArenaPicture(const ArenaLook& look) {
   return canvas;
 }
 
+/// The picture of NO ARENA, which gives the last, bare arena: the tunnel's mouth alone, bright in the dark, with its
+/// tracks running in, and what the choice means written under it.
+RgbaCanvas NoArenaPicture() {
+  constexpr float kPi = 3.1415927f, kCentre = kArenaSide / 2.0f, kMouth = kArenaSide * 0.42f;
+  constexpr int kTracks = 8;
+  const Projection view;
+  RgbaCanvas canvas(kArenaSide, kArenaSide);
+  canvas.VerticalGradient(palette::kGround, palette::kPanel);
+  canvas.Glow(kCentre, kMouth, kArenaSide * 0.45f, kArenaSide * 0.4f,
+              {palette::kCyan.r, palette::kCyan.g, palette::kCyan.b, 0.3f});
+  for (int ring = 6; ring >= 1; --ring) {
+    const float depth = 8.0f * static_cast<float>(ring * ring) + Projection::kCameraBack;
+    const float r = view.Scale() * 9 / depth;
+    canvas.Disc(kCentre, kMouth, r, {palette::kCyan.r, palette::kCyan.g, palette::kCyan.b, 1.0f - 0.12f * ring}, 1.6f);
+  }
+  const float nearest = view.Scale() * 9 / (8.0f + Projection::kCameraBack);
+  for (int track = 0; track < kTracks; ++track) {
+    const float a = 2 * kPi * static_cast<float>(track) / kTracks;
+    const Rgba colour = track % 2 ? palette::kMagenta : palette::kYellow;
+    canvas.Triangle(kCentre, kMouth, kCentre + std::cos(a - 0.06f) * nearest, kMouth + std::sin(a - 0.06f) * nearest,
+                    kCentre + std::cos(a + 0.06f) * nearest, kMouth + std::sin(a + 0.06f) * nearest,
+                    {colour.r, colour.g, colour.b, 0.7f});
+  }
+  canvas.RoundRect(1, 1, kArenaSide - 1, kArenaSide - 1, 3, palette::kCyan, 2);
+  Title(canvas, "TUNNEL ONLY", kArenaSide / 10, kArenaSide - kArenaSide / 10, palette::kWhite);
+  return canvas;
+}
+
 /// The pictures of a random or custom choice: a large sign in the middle of a ground in the menus' own colours.
 RgbaCanvas SignPicture(int width, int height, std::string_view sign, std::string_view caption, Rgba colour) {
   RgbaCanvas canvas(width, height);
@@ -228,7 +256,9 @@ void AddMenuPictures(VornFiles& files) {
     AddPicture(files, folder + "_pic.bmp", SongPicture(level, colours));
   }
   for (const ArenaLook& arena : kArenas) {
-    AddPicture(files, std::string("\\Arenas\\") + arena.name + "\\as_" + arena.name + ".bmp", ArenaPicture(arena));
+    const bool bare = &arena == &kArenas[std::size(kArenas) - 1];
+    AddPicture(files, std::string("\\Arenas\\") + arena.name + "\\as_" + arena.name + ".bmp",
+               bare ? NoArenaPicture() : ArenaPicture(arena));
   }
   const std::string shared = "\\MetaGame\\shared\\";
   AddPicture(files, shared + "rand_logo.bmp", SignPicture(kLogoWidth, kLogoHeight, "RANDOM", "", palette::kYellow));

@@ -16,7 +16,7 @@ namespace {
 constexpr float kPi = 3.1415927f;
 /// The scenery stays behind the tunnel: this much of its colour shows.
 constexpr float kSceneryShade = 0.45f;
-constexpr int kPictureWidth = 64, kPictureHeight = 32, kNoiseSize = 64;
+constexpr int kPictureWidth = 64, kPictureHeight = 32, kNoiseWidth = 64, kNoiseHeight = 32;
 
 Vector4 Shaded(const Vector4& colour, float factor) {
   return {colour.x * factor, colour.y * factor, colour.z * factor, colour.w};
@@ -47,16 +47,43 @@ ImageDesc ScreenPicture(std::vector<uint8_t>& storage) {
   return image;
 }
 
-/// Static, which the screens show while the solo player's energy runs low.
+/// What the screens show while the solo player's energy runs low: red static inside a border of hazard stripes, under
+/// a warning sign, so that it reads as an alarm and not as a picture gone missing.
 ImageDesc NoisePicture(std::vector<uint8_t>& storage) {
+  constexpr int kBorder = 4, kStripe = 4;
+  constexpr float kSignTop = 4, kSignBottom = 27, kSignHalfWidth = 13;
+  constexpr int kCentre = kNoiseWidth / 2;
   ImageDesc image;
-  image.InitEmpty(ImageFormat::Rgb24, kNoiseSize, kNoiseSize);
+  image.InitEmpty(ImageFormat::Rgb24, kNoiseWidth, kNoiseHeight);
   storage.assign(image.size, 0);
   uint32_t seed = 0x2545F491;
-  for (size_t i = 0; i < storage.size(); i += 3) {
-    seed = seed * 1664525 + 1013904223;
-    const uint8_t level = static_cast<uint8_t>(40 + (seed >> 24) % 200);
-    std::fill_n(&storage[i], 3, level);
+  const auto paint = [&](int x, int y, float r, float g, float b) {
+    uint8_t* pixel = &storage[static_cast<size_t>(y) * image.rowBytes + x * 3];
+    pixel[0] = Byte(r), pixel[1] = Byte(g), pixel[2] = Byte(b);
+  };
+  for (int y = 0; y < kNoiseHeight; ++y) {
+    for (int x = 0; x < kNoiseWidth; ++x) {
+      seed = seed * 1664525 + 1013904223;
+      const float level = 0.25f + 0.75f * static_cast<float>(seed >> 24) / 255.0f;
+      const bool border = x < kBorder || y < kBorder || x >= kNoiseWidth - kBorder || y >= kNoiseHeight - kBorder;
+      if (border) {
+        const bool amber = (x + y) / kStripe % 2 == 0;
+        paint(x, y, amber ? 1.0f : 0.1f, amber ? 0.7f : 0.05f, amber ? 0.0f : 0.0f);
+        continue;
+      }
+      const float scan = y % 2 ? 0.6f : 1.0f;
+      paint(x, y, level * scan, level * 0.18f * scan, level * 0.12f * scan);
+      // The sign: a yellow triangle with a dark exclamation mark.
+      const float fy = static_cast<float>(y) + 0.5f, fx = static_cast<float>(x) + 0.5f - kCentre;
+      const float half = kSignHalfWidth * (fy - kSignTop) / (kSignBottom - kSignTop);
+      if (fy < kSignTop || fy > kSignBottom || std::abs(fx) > half) continue;
+      const bool mark = std::abs(fx) < 1.5f && ((fy > 11 && fy < 21) || (fy > 22.5f && fy < 25));
+      if (mark) {
+        paint(x, y, 0.1f, 0.05f, 0.0f);
+      } else {
+        paint(x, y, 1.0f, 0.85f, 0.1f);
+      }
+    }
   }
   image.pixels = storage.data();
   return image;
@@ -91,7 +118,8 @@ void AddArena(Scene& scene, const ArenaLook& look) {
                own, kScreenPlaces[d - 1]);
   }
   Rnd::Tex* noise = scene.ImageTexture("noise.tex", "noise.bmp", NoisePicture(pixels));
-  scene.Material("noise.mat", Shaded({1, 1, 1, 1}, kSceneryShade), noise)->SetCull(Rnd::Mat::Cull::NoCull);
+  // Brighter than the scenery: a warning should catch the eye.
+  scene.Material("noise.mat", Shaded({1, 1, 1, 1}, 2 * kSceneryShade), noise)->SetCull(Rnd::Mat::Cull::NoCull);
 }
 
 }  // namespace

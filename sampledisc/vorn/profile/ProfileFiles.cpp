@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "sampledisc/vorn/VornFiles.h"
@@ -45,6 +46,11 @@ float Triangle(float x, float y, float top, float bottom, float halfWidth) {
   return std::abs(x) - half;
 }
 
+/// An ellipse's distance, close enough to the true one near its edge for smooth outlines.
+float Ellipse(float x, float y, float cx, float cy, float rx, float ry) {
+  return (std::hypot((x - cx) / rx, (y - cy) / ry) - 1) * std::min(rx, ry);
+}
+
 /// A piece: its outline, and inside it optionally a lighter patch (a belly, a glint) and dark marks (pupils).
 struct PieceDesign {
   InventoryPiece piece;
@@ -52,6 +58,13 @@ struct PieceDesign {
   Shape light = nullptr;
   Shape ink = nullptr;
 };
+
+/// A body stamp: 128 pixels, coloured and open to RANDOMIZE, with a lighter belly unless it has none.
+PieceDesign Body(
+    const char* name, Shape outline,
+    Shape belly = [](float x, float y) { return Ellipse(x, y, 0, -0.22f, 0.34f, 0.3f); }) {
+  return {{std::string("vorn_body_") + name + "Bcr.tex", 128}, std::move(outline), std::move(belly)};
+}
 
 const std::vector<PieceDesign>& Designs() {
   static const std::vector<PieceDesign> designs = {
@@ -124,8 +137,89 @@ const std::vector<PieceDesign>& Designs() {
        }},
       {{"vorn_legs_wheelLcr.tex", 64},
        [](float x, float y) { return Cut(Circle(x, y, 0, 0, 0.9f), Circle(x, y, 0, 0, 0.35f)); }},
+      // Bodies of every other build, so that the maker offers a full grid of them; after the pieces above, whose ids
+      // stay as they were.
+      Body("egg", [](float x, float y) { return Ellipse(x, y, 0, -0.05f, 0.62f - 0.12f * y, 0.9f); }),
+      Body("bean",
+           [](float x, float y) {
+             return Union(Ellipse(x, y, -0.22f, 0.15f, 0.5f, 0.7f), Ellipse(x, y, 0.25f, -0.2f, 0.55f, 0.65f));
+           }),
+      Body("pear", [](float x, float y) { return Union(Circle(x, y, 0, 0.42f, 0.4f), Circle(x, y, 0, -0.3f, 0.65f)); }),
+      Body("block", [](float x, float y) { return Box(x, y, 0, 0, 0.75f, 0.85f, 0.15f); }),
+      Body("barrel", [](float x, float y) { return Box(x, y, 0, 0, 0.7f, 0.88f, 0.45f); }),
+      Body("cone",
+           [](float x, float y) {
+             return Union(Triangle(x, y, 0.92f, -0.6f, 0.8f), Box(x, y, 0, -0.72f, 0.8f, 0.15f, 0.1f));
+           }),
+      Body("diamond", [](float x, float y) { return (std::abs(x) / 0.8f + std::abs(y) / 0.95f - 1) * 0.6f; }),
+      Body("heart",
+           [](float x, float y) {
+             return Union(Union(Circle(x, y, -0.38f, 0.32f, 0.47f), Circle(x, y, 0.38f, 0.32f, 0.47f)),
+                          Triangle(x, -y, 0.92f, -0.3f, 0.82f));
+           }),
+      Body("cloud",
+           [](float x, float y) {
+             return Union(Union(Circle(x, y, -0.45f, -0.1f, 0.42f), Circle(x, y, 0.45f, -0.1f, 0.42f)),
+                          Union(Circle(x, y, 0, 0.25f, 0.52f), Circle(x, y, 0, -0.38f, 0.45f)));
+           }),
+      Body(
+          "star",
+          [](float x, float y) {
+            return std::hypot(x, y) - (0.68f + 0.22f * std::cos(5 * std::atan2(y, x) - kPi / 2));
+          },
+          nullptr),
+      Body("blob",
+           [](float x, float y) {
+             const float a = std::atan2(y, x);
+             return std::hypot(x, y) - (0.74f + 0.1f * std::sin(3 * a) + 0.06f * std::cos(5 * a));
+           }),
+      Body("tall", [](float x, float y) { return Box(x, y, 0, 0, 0.45f, 0.92f, 0.4f); }),
+      Body("wide", [](float x, float y) { return Box(x, y, 0, -0.1f, 0.92f, 0.6f, 0.5f); }),
+      Body(
+          "donut", [](float x, float y) { return Cut(Circle(x, y, 0, 0, 0.88f), Circle(x, y, 0, 0.05f, 0.32f)); },
+          nullptr),
+      Body("gem",
+           [](float x, float y) { return std::max(std::abs(x) * 0.866f + std::abs(y) * 0.5f, std::abs(y)) - 0.82f; }),
+      Body("pill",
+           [](float x, float y) {
+             const float along = (x + y) * 0.7071f, across = (y - x) * 0.7071f;
+             return Box(along, across, 0, 0, 0.95f, 0.45f, 0.45f);
+           }),
+      Body(
+          "moon", [](float x, float y) { return Cut(Circle(x, y, 0, 0, 0.88f), Circle(x, y, 0.45f, 0.28f, 0.62f)); },
+          nullptr),
+      Body("snowman",
+           [](float x, float y) { return Union(Circle(x, y, 0, -0.35f, 0.56f), Circle(x, y, 0, 0.48f, 0.4f)); }),
+      Body("dome",
+           [](float x, float y) {
+             return std::max({Circle(x, y, 0, -0.6f, 1.4f), -0.78f - y, std::abs(x) - 0.92f});
+           }),
+      Body("drop",
+           [](float x, float y) { return Union(Circle(x, y, 0, -0.28f, 0.62f), Triangle(x, y, 0.95f, -0.1f, 0.52f)); }),
+      Body("squircle",
+           [](float x, float y) {
+             return std::pow(std::pow(std::abs(x), 4.0f) + std::pow(std::abs(y), 4.0f), 0.25f) - 0.82f;
+           }),
   };
   return designs;
+}
+
+/// A piece's picture is 8 bits a pixel, to keep the inventory small in memory: the first indexes are greys, opaque, and
+/// the others the outline's grey at rising opacity, which is all that a piece's soft edge holds.
+constexpr int kGreys = 192, kEdges = APalette::kSize - kGreys;
+constexpr float kOutlineGrey = 0.22f;
+
+std::shared_ptr<APalette> PiecePalette() {
+  const auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  const auto grey = [&](float level, float alpha) {
+    return byte(alpha) << 24 | byte(level) << 16 | byte(level) << 8 | byte(level);
+  };
+  auto palette = std::make_shared<APalette>();
+  for (int i = 0; i < kGreys; ++i) palette->colours[i] = grey(static_cast<float>(i) / (kGreys - 1), 1);
+  for (int i = 0; i < kEdges; ++i)
+    palette->colours[kGreys + i] = grey(kOutlineGrey, static_cast<float>(i) / (kEdges - 1));
+  palette->count = APalette::kSize;
+  return palette;
 }
 
 /// Grey where the shape is, lit from the upper left, with a dark outline, a lighter patch and dark marks: a piece
@@ -133,8 +227,10 @@ const std::vector<PieceDesign>& Designs() {
 ImageDesc PieceImage(const PieceDesign& design, std::vector<uint8_t>& storage) {
   const int size = design.piece.size;
   ImageDesc image;
-  image.InitEmpty(ImageFormat::Rgba32, size, size);
-  storage.assign(image.size, 0);
+  image.InitEmpty(ImageFormat::Indexed8, size, size);
+  // Transparent where nothing is drawn.
+  storage.assign(image.size, kGreys);
+  image.palette = PiecePalette();
   const float rim = 3.5f / static_cast<float>(size);
   const float pixel = 2.0f / static_cast<float>(size);
   // How far inside a shape a point lies, from 0 on its edge to 1 a pixel in, for smooth edges.
@@ -153,10 +249,10 @@ ImageDesc PieceImage(const PieceDesign& design, std::vector<uint8_t>& storage) {
       grey += (0.98f - grey) * inside(design.light, x, y);
       grey += (0.1f - grey) * inside(design.ink, x, y);
       // The outline, darker than any shading.
-      grey += (0.22f - grey) * std::clamp((distance + rim) / pixel + 0.5f, 0.0f, 1.0f);
-      uint8_t* out = &storage[(static_cast<size_t>(py) * size + px) * 4];
-      out[0] = out[1] = out[2] = static_cast<uint8_t>(std::lround(grey * 255));
-      out[3] = static_cast<uint8_t>(std::lround(coverage * 255));
+      grey += (kOutlineGrey - grey) * std::clamp((distance + rim) / pixel + 0.5f, 0.0f, 1.0f);
+      const long edge = std::lround(coverage * (kEdges - 1));
+      storage[static_cast<size_t>(py) * image.rowBytes + px] =
+          static_cast<uint8_t>(edge < kEdges - 1 ? kGreys + edge : std::lround(grey * (kGreys - 1)));
     }
   }
   image.pixels = storage.data();

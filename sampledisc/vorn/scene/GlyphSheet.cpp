@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "sampledisc/Sources.h"
 #include "vorn/render/image/APalette.h"
@@ -66,6 +68,14 @@ void DrawShapes(GlyphSheet& sheet, const Face& face, const std::u32string& shape
   FT_Set_Pixel_Sizes(face.face, 0, cellPixels * 3 / 4);
 }
 
+/// The face of the same family whose lower-case l has a tail, so that it never reads as a capital I; empty when the
+/// family has none.
+std::string TailedLFace(std::string_view face) {
+  if (face == "DejaVuSans-Bold.ttf") return "DejaVuSansMono-Bold.ttf";
+  if (face == "DejaVuSans.ttf") return "DejaVuSansMono.ttf";
+  return {};
+}
+
 }  // namespace
 
 char32_t FromWindows1252(unsigned char byte) {
@@ -86,6 +96,12 @@ GlyphSheet DrawGlyphSheet(std::string_view face, std::string_view charSet, int r
   const Library library;
   const Face loaded(library, FontPath(face).string());
   FT_Set_Pixel_Sizes(loaded.face, 0, cellPixels * 3 / 4);
+  const std::string tailed = TailedLFace(face);
+  std::optional<Face> tailedL;
+  if (!tailed.empty()) {
+    tailedL.emplace(library, FontPath(tailed).string());
+    FT_Set_Pixel_Sizes(tailedL->face, 0, cellPixels * 3 / 4);
+  }
   for (int cell = 0; cell < std::ssize(charSet); ++cell) {
     const int cellX = cell % cols * cellPixels, cellY = cell / cols * cellPixels;
     if (cell < std::ssize(shapes) && !shapes[cell].empty()) {
@@ -93,8 +109,9 @@ GlyphSheet DrawGlyphSheet(std::string_view face, std::string_view charSet, int r
       continue;
     }
     const char32_t character = FromWindows1252(static_cast<unsigned char>(charSet[cell]));
-    if (character == 0 || FT_Load_Char(loaded.face, character, FT_LOAD_RENDER) != 0) continue;
-    DrawGlyph(sheet, loaded.face->glyph, cellX, cellY, cellPixels);
+    const Face& from = character == U'l' && tailedL ? *tailedL : loaded;
+    if (character == 0 || FT_Load_Char(from.face, character, FT_LOAD_RENDER) != 0) continue;
+    DrawGlyph(sheet, from.face->glyph, cellX, cellY, cellPixels);
   }
   return sheet;
 }
