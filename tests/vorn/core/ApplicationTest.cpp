@@ -28,7 +28,7 @@ struct LoggingManager : test::QuietGameManager {
     if (log.size() == 2) TheApp().StopMainLoop();
     log += 'f';
   }
-  void TimedUpdate(Sch::Time) override { log += 'i'; }
+  void PollInput(Sch::Time) override { log += 'i'; }
   void DrawMenus() override {
     log += 'm';
     test::RunFor(drawTime);
