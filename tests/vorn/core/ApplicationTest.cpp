@@ -15,6 +15,7 @@
 #include "vorn/core/time/Clock.h"
 #include "vorn/menu/MetaGameWorld.h"
 #include "vorn/net/lobby/InternetConnectionManager.h"
+#include "vorn/platform/file/Ark.h"
 #include "vorn/render/core/Manager.h"
 
 namespace {
@@ -126,6 +127,12 @@ TEST_F(StartUp, ModulesLoadOnceAndArchivesCloseUntilNoneIsLeft) {
 
   ASSERT_TRUE(InitArk()) << Text();
   EXPECT_FALSE(CloseArk());
+  EXPECT_TRUE(CloseArk());
+
+  // Each call closes one open entry of an archive before the archive itself.
+  ASSERT_TRUE(InitArk()) << Text();
+  for (int entry = 0; entry < 2; ++entry) ASSERT_GE(ArkOpenEntry("scripts/album.py"), 0);
+  for (int call = 0; call < 3; ++call) EXPECT_FALSE(CloseArk()) << call;
   EXPECT_TRUE(CloseArk());
 }
 
