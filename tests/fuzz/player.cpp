@@ -25,6 +25,9 @@ using namespace host::movie;
 /// As large a picture as the decoder takes: 720 x 576 pixels.
 constexpr size_t kMacroblocks = 45 * 36;
 constexpr int kMostPictures = 32;
+/// Converting a picture's colours takes most of a decode's time and does the same for every picture: one in this
+/// many is converted, the others are taken raw.
+constexpr int kRgbaEvery = 8;
 constexpr size_t kUnitBytes = 256;
 constexpr int kSoundPasses = 64;
 constexpr const char* kMovie = "host0:fuzz.pss";
@@ -39,7 +42,7 @@ void Decode(host::ByteView input) {
   host::Bytes video(input.begin(), input.end());
   video.insert(video.end(), {0, 0, 1, kSequenceEndCode});
   video.resize(host::RoundUp(video.size(), kUnitBytes));
-  host::EeBuffer unit(kUnitBytes);
+  static host::EeBuffer unit(kUnitBytes);
   size_t fed = 0;
   host::gfx::GetChannel(host::gfx::Channel::ToIpu) = {};
   PictureDecoder decoder({.error = [](std::string_view) {},
@@ -55,10 +58,10 @@ void Decode(host::ByteView input) {
                                 channel.address = host::gfx::ToDmaAddress(unit.Start());
                                 channel.count = kUnitBytes / 16;
                               }});
-  host::Bytes pictures(kMacroblocks * kRgbaMacroblockBytes);
+  static host::Bytes pictures(kMacroblocks * kRgbaMacroblockBytes);
   try {
     for (int picture = 0; picture < kMostPictures && !decoder.IsEnd(); ++picture) {
-      decoder.GetPicture(pictures, picture % 2 ? PictureDecoder::Format::Raw : PictureDecoder::Format::Rgba);
+      decoder.GetPicture(pictures, picture % kRgbaEvery ? PictureDecoder::Format::Raw : PictureDecoder::Format::Rgba);
     }
   } catch (const Dry&) {
   }

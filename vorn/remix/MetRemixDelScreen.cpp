@@ -106,7 +106,8 @@ void MetRemixDelScreen::Enter() {
     mScrollList->SetSelected(0);
   } else {
     MetRemixManager* manager = MetRemixManager::Instance();
-    if (manager && manager->GetListResult(mCard.portCode) == kMcFailed) {
+    const int listed = manager ? manager->GetListResult(mCard.portCode) : kMcOk;
+    if (listed == kMcFailed || listed == kMcDamaged) {
       NoRemixes(kLoadNoCard);
       return;
     }
@@ -288,9 +289,10 @@ void MetRemixDelScreen::OnFocus() {
   OnSaveCancelled();
 }
 
-void MetRemixDelScreen::UpdateText(int item, int, Rnd::Text* text, int) {
-  if (!text) return;
+bool MetRemixDelScreen::GetItemText(int item, int, Rnd::Text* text, int) {
+  if (!text) return false;
   const std::vector<RemixInfo>& list = List();
-  text->SetText(item >= 0 && item < static_cast<int>(list.size()) ? list[static_cast<size_t>(item)].remixName
-                                                                  : ZuStr());
+  const bool exists = item >= 0 && item < static_cast<int>(list.size());
+  text->SetText(exists ? list[static_cast<size_t>(item)].remixName : ZuStr());
+  return exists;
 }

@@ -49,8 +49,8 @@ class MetRemixLoadScreen : public MetNetHoster, public ListDataProvider {
   void LoadView() override;
   void EnterLaunchRoom() override;
 
-  void UpdateText(int item, int column, Rnd::Text* text, int listId) override;
-  void UpdateMesh(int, int, Rnd::Mesh*, int) override {}
+  bool GetItemText(int item, int column, Rnd::Text* text, int listId) override;
+  bool GetItemMesh(int, int, Rnd::Mesh*, int) override { return true; }
 
   /// The list shown; empty when the manager has none.
   const std::vector<RemixInfo>& List() const;

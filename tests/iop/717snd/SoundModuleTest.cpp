@@ -85,6 +85,20 @@ class SoundModule : public test::ConsoleTest {
   }
 };
 
+using SoundModuleStart = test::ConsoleTest;
+
+TEST_F(SoundModuleStart, ArgumentsSetThePrioritiesThatTheBannerShows) {
+  ASSERT_GT(host::LoadModule("host0:717snd.irx", {"rpc_priority=200", "stream_priority=40", "foo=1", "do_rpc=0"}), 0);
+  const std::string text = Text();
+  EXPECT_THAT(text, HasSubstr("\n                           Main RPC = 200\n"));
+  EXPECT_THAT(text, HasSubstr("\n                        Loading RPC = 201\n"));
+  EXPECT_THAT(text, HasSubstr("\n                          Streaming = 40, 41, 42, 43\n"));
+  EXPECT_THAT(text, HasSubstr("\n                         Sound Tick = 9\n"));
+  EXPECT_THAT(text, HasSubstr("717snd Error: cause 7 -> "));
+  host::RpcClient commands;
+  EXPECT_FALSE(commands.Bind(SND_RPC_COMMAND)) << "no services with do_rpc=0";
+}
+
 TEST_F(SoundModule, MenuSoundPlaysEndsAndItsBankGivesBackItsMemory) {
   const int32_t free = Send(SND_CMD_SPU_FREE_TOTAL);
   host::file::Save("host0:menu.bnk", ToneBank());

@@ -131,11 +131,21 @@ TEST_F(StartUp, ModulesLoadOnceAndArchivesCloseUntilNoneIsLeft) {
   EXPECT_FALSE(CloseArk());
   EXPECT_TRUE(CloseArk());
 
-  // Each call closes one open entry of an archive before the archive itself.
+  // An archive that keeps entries open stays open, and the answer waits for it; the others are closed already.
+  constexpr const char* kRootEntry = "Global/GrvScript.py";
   ASSERT_TRUE(InitArk()) << Text();
-  for (int entry = 0; entry < 2; ++entry) ASSERT_GE(ArkOpenEntry("scripts/album.py"), 0);
-  for (int call = 0; call < 3; ++call) EXPECT_FALSE(CloseArk()) << call;
+  const char* root = ArkfileFind("ark/root.ark") ? "ark/root.ark" : "vorn/ark/root.ark";
+  ASSERT_TRUE(ArkfileFind(root));
+  ArkfileClose("ark/levels.ark"), ArkfileClose("vorn/ark/levels.ark");
+  ArkfileClose("ark/arenas.ark"), ArkfileClose("vorn/ark/arenas.ark");
+  ASSERT_GT(ArkOpenEntry(kRootEntry), 0);
+  ASSERT_GT(ArkOpenEntry(kRootEntry), 0);
+  EXPECT_FALSE(CloseArk());
+  EXPECT_FALSE(CloseArk()) << "the second entry is still open";
+  EXPECT_TRUE(ArkfileFind(root));
+  EXPECT_FALSE(CloseArk()) << "this call closes the archive";
   EXPECT_TRUE(CloseArk());
+  EXPECT_FALSE(ArkfileFind(root));
 }
 
 TEST_F(StartUp, TheProgramBootsFromTheSampleDiscRunsFramesAndReturnsToTheMenu) {

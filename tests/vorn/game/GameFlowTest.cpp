@@ -279,7 +279,7 @@ TEST_F(GameFlow, RestartCutsTheMusicAndStartsTheSameGameWithoutMenus) {
   StartSolo();
   RunToTick(3000);
   GrooveWorld* first = World();
-  first->RestartGame();
+  first->EndForRestart();
   const Heard* fade = mView.LastFadeOut();
   ASSERT_NE(fade, nullptr);
   EXPECT_EQ(fade->message->As<FadeGameMsg>()->milliseconds, 1500);
@@ -335,13 +335,15 @@ TEST_F(GameFlow, TheTutorialWaitsInEachSectionUntilItsLessonIsLearntAndEndsAfter
     for (const Heard* h : mView.All(TextMsg::kTypeId)) shown.emplace_back(h->message->As<TextMsg>()->text.c_str());
     return shown;
   };
-  // The hint comes again each bar until its lesson is learnt.
+  // The lesson's hints come in turn, one each bar, until it is learnt: first what to do, then which button is which.
   constexpr const char* kCatchHint = "CATCH THE GEMS\nAS THEY REACH\nTHE LINE";
-  EXPECT_THAT(texts(), testing::AllOf(testing::Not(testing::IsEmpty()), testing::Each(testing::StrEq(kCatchHint))));
+  ASSERT_FALSE(texts().empty());
+  EXPECT_EQ(texts().front(), kCatchHint);
   const Player& player = *World()->GetPlayers().front();
   const int juice = player.GetJuice();
   PlayMap& map = *World()->GetPlayMap();
   RunToTick(3 * 1920);
+  EXPECT_THAT(texts(), testing::Contains(testing::StrEq("SQUARE: LEFT LANE\nTRIANGLE: MIDDLE\nCIRCLE: RIGHT LANE")));
   EXPECT_TRUE(map.IsHeld(2)) << "the verse waits";
   EXPECT_EQ(player.GetJuice(), juice) << "the energy lasts while the player learns";
 
@@ -353,8 +355,9 @@ TEST_F(GameFlow, TheTutorialWaitsInEachSectionUntilItsLessonIsLearntAndEndsAfter
   EXPECT_EQ(input.All(RotRightMsg::kTypeId).size(), 1u);
   RunToTick(5 * 1920);
   const std::vector<std::string> shown = texts();
-  EXPECT_THAT(std::vector(shown.begin() + static_cast<std::ptrdiff_t>(hinted), shown.end()),
-              testing::ElementsAre("WELL CAUGHT!", "TURN LEFT OR RIGHT\nAND CATCH\nANOTHER TRACK"));
+  EXPECT_THAT(
+      std::vector(shown.begin() + static_cast<std::ptrdiff_t>(hinted), shown.end()),
+      testing::ElementsAre("WELL CAUGHT!\nTHE TRACK\nIS YOURS", "TURN LEFT OR RIGHT\nAND CATCH\nANOTHER TRACK"));
 
   // Only a capture on another track teaches turning; then the last lesson ends the game two bars after its capture.
   EXPECT_EQ(Eval("call_handler('on_phrase_capture', 1)"), "None");

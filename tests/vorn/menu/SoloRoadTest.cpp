@@ -320,6 +320,23 @@ TEST_F(SoloRoad, ResumePostsTheUnpauseAfterTheExit) {
   EXPECT_EQ(Manager().Posted<UnpauseGameSystemMsg>(), 1);
 }
 
+TEST_F(SoloRoad, TheMultiplayerRemixPauseShowsItsTitleOnItsOwnPanel) {
+  BootToTitle();
+  GameParams params;
+  params.kind = static_cast<int>(GameKind::Jam);
+  Manager().SetGameParams(params);
+  Manager().SetPlayMode(static_cast<int>(PlayMode::Local));
+  renderer->SuspendMenus();
+  renderer->Receive(MetStartPauseMsg());
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetPauseMultiRemixScreen"); }));
+  EXPECT_EQ(TextOf("psr_paused.txt"), "Remix Paused");
+  Rnd::Text* title = Rnd::Text::Find("psr_paused.txt");
+  ASSERT_TRUE(title);
+  EXPECT_TRUE(title->Showing());
+  const std::vector<Rnd::Drawable*> shown = Rnd::View::Find("pause_net.view")->Draws().Descendants();
+  EXPECT_NE(std::ranges::find(shown, title), shown.end()) << "drawn by the panel that is up";
+}
+
 TEST_F(SoloRoad, AMainMenuRoadWithoutItsScreenIsRefusedAndTheMenuKeepsTheFocus) {
   BootToTitle();
   ASSERT_TRUE(TapTo(MetJoy::kStart, "MetMainScreen"));

@@ -194,6 +194,37 @@ TEST_F(SealedConnection, FramesAcrossTheRingsEndArriveWholeAfterALargerConnectio
   RtMsgClose(other);
 }
 
+TEST_F(SealedConnection, SendsDataOnlyOnAnAcceptedSlotAndSaysWhyNot) {
+  RtMsgConnectParams params = Plain(mServer);
+  ASSERT_EQ(RtMsgConnect(&mSlot, &params), kRtMsgOk);
+  const uint8_t byte = 1;
+  EXPECT_EQ(RtMsgSend(mSlot, kRtMsgServer, 0, &byte, 1), kRtMsgState) << "still connecting";
+  EXPECT_EQ(Next().kind, static_cast<uint8_t>(RtFrameKind::Connect));
+  Bytes accept(23, 0);
+  accept[0] = 1;
+  accept[1] = 6;
+  mServer.Send(static_cast<uint8_t>(RtFrameKind::Accepted), accept);
+  ASSERT_TRUE(PumpUntil([&] { RtMsgUpdateConnection(mSlot, true); }, [] { return gAccepted >= 0; }));
+  uint16_t closed = 0;
+  ASSERT_EQ(RtMsgConnect(&closed, &params), kRtMsgOk);
+  ASSERT_EQ(RtMsgClose(closed), kRtMsgOk);
+  const Bytes largest(512, 7), tooLong(513, 7);
+  const struct {
+    uint16_t slot;
+    const uint8_t* data;
+    uint32_t length;
+    int32_t result;
+  } cases[] = {{mSlot, &byte, 0, kRtMsgOk},
+               {mSlot, largest.data(), 512, kRtMsgOk},
+               {mSlot, tooLong.data(), 513, kRtMsgBadArgument},
+               {mSlot, nullptr, 1, kRtMsgBadArgument},
+               {closed, &byte, 1, kRtMsgState},
+               {60000, &byte, 1, kRtMsgBadArgument}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(RtMsgSend(c.slot, kRtMsgServer, 0, c.data, c.length), c.result) << c.slot << " " << c.length;
+  }
+}
+
 TEST_F(SealedConnection, ExchangesKeysUnderRsaThenSealsWithTheStreamKeyAndDropsDamage) {
   RtMsgConnectParams params = Plain(mServer);
   params.serverPublicKey = mKeys;

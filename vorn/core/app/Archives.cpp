@@ -32,11 +32,12 @@ bool InitArk() {
 // disc-swap check would otherwise open the new disc's archives beside the old one.
 bool CloseArk() {
   if (!ConfigUseArkFiles()) return true;
-  bool closedAny = false;
-  bool leftOpen = false;
+  bool closedAny = false, leftOpen = false;
   for (const char* archive : kArchives) {
-    closedAny |= ArkfileClose(PathOf(archive).c_str());
-    leftOpen |= ArkfileFind(PathOf(archive).c_str()) != nullptr;
+    const ZuStr path = PathOf(archive);
+    closedAny |= ArkfileClose(path.c_str());
+    // An archive with an entry still open stays open: this call has not closed everything yet.
+    leftOpen |= ArkfileFind(path.c_str()) != nullptr;
   }
   return !closedAny && !leftOpen;
 }
