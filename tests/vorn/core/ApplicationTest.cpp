@@ -29,7 +29,7 @@ struct LoggingManager : test::QuietGameManager {
     if (log.size() == 2) TheApp().StopMainLoop();
     log += 'f';
   }
-  void TimedUpdate(Sch::Time) override { log += 'i'; }
+  void PollInput(Sch::Time) override { log += 'i'; }
   void DrawMenus() override {
     log += 'm';
     test::RunFor(drawTime);
@@ -96,6 +96,8 @@ TEST_F(StartUp, TheServerFileGivesBothValuesOrNeither) {
     int port;
   } cases[] = {{"IP 10.0.0.1\nPORT 2000\n", "10.0.0.1", 2000},
                {"xyzlobby more\r\nPORT 2000", "lobby", 2000},
+               {"IP 10.0.0.1\nPORT lobby\n", "10.0.0.1", 0},
+               {"IP 10.0.0.1\nPORT  -12x\n", "10.0.0.1", -12},
                {"IP 10.0.0.1\n", "", 0},
                {"I\nP\n", "", 0},
                {"", "", 0}};

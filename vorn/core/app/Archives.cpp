@@ -28,6 +28,8 @@ bool InitArk() {
   return true;
 }
 
+// An archive with an open entry only loses that entry, so true also waits until none of the three is left open: the
+// disc-swap check would otherwise open the new disc's archives beside the old one.
 bool CloseArk() {
   if (!ConfigUseArkFiles()) return true;
   bool closedAny = false, leftOpen = false;
