@@ -201,6 +201,7 @@ TEST_F(SoundModule, OtherModulesReachTheEngineByEntryNumber) {
     return static_cast<int32_t>(engine.CallExport(entry, std::span(arguments.begin(), arguments.size())));
   };
   EXPECT_EQ(call(6), 1);
+  EXPECT_EQ(call(4), -1);
   EXPECT_EQ(call(80, {741}), 1524);
   call(16, {3, 500});
   EXPECT_EQ(call(17, {3}), 500);
