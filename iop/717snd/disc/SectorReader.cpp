@@ -138,12 +138,13 @@ int SectorReader::ReadBytes(uint32_t sector, uint64_t offset, ByteSpan target) {
       if (mCachedSector != at) code = ReadAndWait(at, mCache);
       mCachedSector = code == 0 ? std::optional(at) : std::nullopt;
       size = std::min(target.size(), kSectorSize - skip);
-      std::copy_n(mCache.begin() + skip, size, target.begin());
+      if (code == 0) std::copy_n(mCache.begin() + skip, size, target.begin());
     }
     offset += size;
     target = target.subspan(size);
   }
   EndStatus(code);
+  if (code != 0) mEngine.library.SetLastError(code);
   return code;
 }
 
