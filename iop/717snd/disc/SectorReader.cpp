@@ -28,6 +28,7 @@ void SectorReader::ReadForEe(uint32_t sector, uint32_t count, host::EeAddress ta
   if (mEngine.streamer.EeReadBuffer().empty()) return refuse(Cause::ReadWithoutBuffer, kReadUnavailable);
   if (mRequest) return refuse(Cause::ReadRunning, kReadAlreadyRunning);
   if (count == 0) return refuse(Cause::ReadOfNothing, kReadOfNothing);
+  // Sectors for a place outside the main processor's memory could never be delivered.
   if (!target || !host::EeMemory().TryAt(target, size_t{count} * kSectorSize))
     return refuse(Cause::DmaNotQueued, kReadNotStarted);
   mRequest = {sector, count, target};
