@@ -521,6 +521,21 @@ TEST_F(Deleting, DeleteRewritesTheIndexKeepsTheFolderAndAnEmptyListRefusesBoth) 
   EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), MakeString(MetGetText(745).c_str(), "1"));
 }
 
+TEST_F(Deleting, ACardWithADamagedIndexSaysLoadingFailedAndNoCardSaysNoCard) {
+  ASSERT_EQ(SaveOnCard(kSlot1, "Kept"), 0);
+  WriteFile(Folder(0, 1) / "index", std::string("\x01\0\0\0\x05\0\0\0", 8));
+  OpenList(card1);
+  ASSERT_TRUE(BoxShows("no_remix"));
+  EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), ZuStr("Loading failed."));
+  Answer(0);
+  FramesFor(100);
+
+  host::card::Remove({0, 0});
+  OpenList(card1);
+  ASSERT_TRUE(BoxShows("no_remix"));
+  EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), MakeString(MetGetText(765).c_str(), "1"));
+}
+
 TEST_F(Deleting, AListLeftByAForcedLeaveMakesWayForTheNext) {
   ASSERT_EQ(SaveOnCard(kSlot1, "Stays"), 0);
   OpenList(card1);
