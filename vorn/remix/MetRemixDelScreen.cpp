@@ -29,6 +29,7 @@ namespace {
 constexpr int kPrompt = 177;
 constexpr int kLegend = 180;
 constexpr int kRenameTitle = 356;
+constexpr int kLoadFailed = 724;
 constexpr int kDeleteFailed = 725;
 constexpr int kDeleteNoCard = 726;
 constexpr int kDeleteAsk = 743;
@@ -107,8 +108,13 @@ void MetRemixDelScreen::Enter() {
   } else {
     MetRemixManager* manager = MetRemixManager::Instance();
     const int listed = manager ? manager->GetListResult(mCard.portCode) : kMcOk;
-    if (listed == kMcFailed || listed == kMcDamaged) {
+    if (listed == kMcFailed) {
       NoRemixes(kLoadNoCard);
+      return;
+    }
+    // The card answered, with a remix index that is not one: say that loading failed, not that no card is there.
+    if (listed == kMcDamaged) {
+      NoRemixes(kLoadFailed);
       return;
     }
     if (list.empty()) {

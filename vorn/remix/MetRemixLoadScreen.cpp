@@ -244,7 +244,7 @@ void MetRemixLoadScreen::OnExitDone() {
   if (mScrollList) mScrollList->ShowItems(false);
 }
 
-void MetRemixLoadScreen::EnterLaunchRoom() { LoadSelectedRemix(); }
+void MetRemixLoadScreen::OnHostStarted() { LoadSelectedRemix(); }
 
 void MetRemixLoadScreen::LoadSelectedRemix() {
   MetRemixManager* manager = MetRemixManager::Instance();
@@ -277,7 +277,7 @@ void MetRemixLoadScreen::LoadSelectedRemix() {
 
 void MetRemixLoadScreen::OnMsg(Message& message) { MetNetHoster::OnMsg(message); }
 
-void StartHostTask::OnFiltered(const ZuStr& text) {
+void StartHostTask::OnTextFiltered(const ZuStr& text) {
   mParams.custom = text;
   GameManager& manager = MetGameManager();
   manager.SetGameParams(mParams);

@@ -158,6 +158,7 @@ void MetSaveRemix::OnListRemixes(int, int result) {
     RestrictToOwner();
     return;
   }
+  // The card keeps names cut to their field, and the save task matches on that: so must the overwrite question.
   const ZuStr stored = RemixTaskBase::StoredName(remixName);
   for (const RemixInfo& remix : remixList) {
     if (remix.remixName == stored) {
