@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 
@@ -34,6 +35,8 @@
 #include "vorn/music/level/TrackData.h"
 #include "vorn/music/playmap/PlayMap.h"
 #include "vorn/music/synth/SoundDriver.h"
+#include "vorn/music/synth/SoundEffects.h"
+#include "vorn/music/synth/Synth.h"
 #include "vorn/playview/Delayer.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/playview/tunnel/AppTunnel.h"
@@ -183,8 +186,7 @@ TEST_F(GameFlow, ScriptsShowTextsInThePlayViewAndSwitchTheInputOfTheRunningGame)
   EXPECT_EQ(Eval("zu.input('enable', 0, 'rotR')"), "None");
   press();
   EXPECT_EQ(input.All(RotRightMsg::kTypeId).size(), 2u);
-  EXPECT_THAT(Eval("zu.input('add', 0, 'rotR', 0, 'pad', 1, 99)"),
-              testing::StartsWith("TypeError: cannot parse Device Type from:"));
+  EXPECT_EQ(Eval("zu.input('add', 0, 'rotR', 0, 'pad', 1, 99)"), "TypeError: cannot parse Device Type from:");
   EXPECT_EQ(Eval("zu.input('jump', 0, 'rotR')"), "TypeError: bad first arg to input");
 }
 
@@ -570,6 +572,18 @@ TEST_F(GameFlow, ScriptsFreezeAndGiveJuiceAndOpenTracks) {
       {"zu.set_volume('other', 99, 90)", "None"},
   };
   for (const auto& [call, answer] : outside) EXPECT_EQ(Eval(call), answer) << call;
+
+  // Both kinds set the channel volume of the track's channel, a data byte of the value's low 8 bits.
+  struct VolumeLog : Synth {
+    void SendMidi(uint8_t status, uint8_t data1, uint8_t data2) override { sent.push_back({status, data1, data2}); }
+    std::vector<std::array<int, 3>> sent;
+  } log;
+  Synth* const playing = GetSoundSynth();
+  SetSoundSynth(&log);
+  const int channel = World()->GetGraph(freeTrack)->GetTrackData().GetChannel();
+  EXPECT_EQ(Eval("zu.set_volume('bg', " + track + ", 90); zu.set_volume('score', " + track + ", 300)"), "None");
+  SetSoundSynth(playing);
+  EXPECT_THAT(log.sent, testing::ElementsAre(std::array{0xB0 + channel, 7, 90}, std::array{0xB0 + channel, 7, 44}));
 }
 
 TEST_F(GameFlow, ScriptsHandOutPowerupsOpenEveryTrackAndStopTheGameWhenItPlays) {
