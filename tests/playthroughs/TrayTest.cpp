@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 
 #include <string>
+#include <vector>
 
-#include "tests/support/Files.h"
 #include "tests/support/Playthrough.h"
 
 namespace {
@@ -19,13 +19,18 @@ size_t Count(const std::string& text, const std::string& part) {
   return count;
 }
 
-// Presses on all four pads that take the disc menu to a demo which hands straight back; the tray opens while the menu
-// reloads its resources, and closes a second later (and opens and closes once more).
+// The disc menu starts its demo that is not on this disc, which hands straight back; the menu reloads its resources,
+// and the tray opens in the middle of that reload (at the moment when the menu reads its resource set) and closes a
+// second and a half later.
 TEST(playthrough, tray_while_the_disc_menu_reloads) {
+  constexpr int kTrayOpens = 8300;
   test::Playthrough run("kioska");
-  run.Input(test::ReadTextFile(TESTS_DIR "/playthroughs/inputs/tray_during_menu_reload.txt"));
-  run.Shoot(29'900, "last");
-  ASSERT_EQ(run.Run(30'000), 0) << run.Errors();
+  run.Options({"--", R"(cdrom0:\KONFIGO\KONFIGO.ELF;1)", "0", "0", "0", "60", "900", "1", "100", "0", "5", "0"});
+  run.Tap(4200, "right").Tap(4500, "cross").Tap(5900, "up").Tap(6200, "up").Tap(6500, "cross").Tap(8000, "cross");
+  run.At(kTrayOpens, "tray open").At(kTrayOpens + 1500, "tray close");
+  run.Shoot(13'900, "last");
+  ASSERT_EQ(run.Run(14'000), 0) << run.Errors();
+  EXPECT_THAT(run.Errors(), HasSubstr("is not a program"));
   EXPECT_THAT(run.Errors(), Not(HasSubstr("damaged")));
   // The menu came back after the tray closed, with its demo list.
   EXPECT_EQ(Count(run.Text(), "LoadGlobalData complete."), 2u) << run.Text();
