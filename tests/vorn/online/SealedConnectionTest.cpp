@@ -129,6 +129,15 @@ class SealedConnection : public test::OnlineTest {
     return frame.value_or(Frame{});
   }
 
+  /// The server accepts the connection as client 1 of 6; true once the client has heard it.
+  bool Accept() {
+    Bytes accept(23, 0);
+    accept[0] = 1;
+    accept[1] = 6;
+    mServer.Send(static_cast<uint8_t>(RtFrameKind::Accepted), accept);
+    return PumpUntil([&] { RtMsgUpdateConnection(mSlot, true); }, [] { return gAccepted >= 0; });
+  }
+
   /// Parameters of a connection to `server`, in the clear unless a server key is added.
   static RtMsgConnectParams Plain(const SealingServer& server) {
     RtMsgConnectParams params;
@@ -178,11 +187,7 @@ TEST_F(SealedConnection, FramesAcrossTheRingsEndArriveWholeAfterALargerConnectio
   params.receiveSize = 1024;
   ASSERT_EQ(RtMsgConnect(&mSlot, &params), kRtMsgOk);
   EXPECT_EQ(Next().kind, static_cast<uint8_t>(RtFrameKind::Connect));
-  Bytes accept(23, 0);
-  accept[0] = 1;
-  accept[1] = 6;
-  mServer.Send(static_cast<uint8_t>(RtFrameKind::Accepted), accept);
-  ASSERT_TRUE(PumpUntil([&] { RtMsgUpdateConnection(mSlot, true); }, [] { return gAccepted >= 0; }));
+  ASSERT_TRUE(Accept());
   // Larger rings make the client's shared scratch buffer grow; the small ring still tidies through it.
   RtMsgConnectParams large = params;
   large.sendSize = large.receiveSize = 65536;
@@ -200,11 +205,7 @@ TEST_F(SealedConnection, SendsDataOnlyOnAnAcceptedSlotAndSaysWhyNot) {
   const uint8_t byte = 1;
   EXPECT_EQ(RtMsgSend(mSlot, kRtMsgServer, 0, &byte, 1), kRtMsgState) << "still connecting";
   EXPECT_EQ(Next().kind, static_cast<uint8_t>(RtFrameKind::Connect));
-  Bytes accept(23, 0);
-  accept[0] = 1;
-  accept[1] = 6;
-  mServer.Send(static_cast<uint8_t>(RtFrameKind::Accepted), accept);
-  ASSERT_TRUE(PumpUntil([&] { RtMsgUpdateConnection(mSlot, true); }, [] { return gAccepted >= 0; }));
+  ASSERT_TRUE(Accept());
   uint16_t closed = 0;
   ASSERT_EQ(RtMsgConnect(&closed, &params), kRtMsgOk);
   ASSERT_EQ(RtMsgClose(closed), kRtMsgOk);
@@ -258,11 +259,7 @@ TEST_F(SealedConnection, ExchangesKeysUnderRsaThenSealsWithTheStreamKeyAndDropsD
   EXPECT_EQ(record, 77u);
   EXPECT_EQ(RtKeyProofCheck(kServerContext, kClientIndex, mKeys, connect.payload.data() + 9), 0);
 
-  Bytes accept(23, 0);
-  accept[0] = 1;
-  accept[1] = 6;
-  mServer.Send(static_cast<uint8_t>(RtFrameKind::Accepted), accept);
-  ASSERT_TRUE(PumpUntil([&] { RtMsgUpdateConnection(mSlot, true); }, [] { return gAccepted >= 0; }));
+  ASSERT_TRUE(Accept());
   EXPECT_EQ(gAccepted, 1);
 
   const Bytes hello = {'h', 'e', 'l', 'l', 'o'};
