@@ -150,7 +150,9 @@ void MetPauseBaseScreen::OpenOptionScreen() {
   const char* options =
       action == MetPauseAction::GameOptions ? MetName::kConfigGameOptions : MetName::kConfigController;
   MetSharedState::Get()->nextScreen = registryName;
-  // Solo play takes only the first controller's input, so the set-up is always for that one.
+  // Solo play takes only the first controller's input, and the set-up listens to the controller it configures
+  // alone: left at a controller chosen earlier in the options menu, it would take no key and the paused game
+  // could not be left. So the set-up opened here is always for the first controller.
   if (auto* controller = dynamic_cast<MetConfigControllerScreen*>(FindScreen(MetName::kConfigController)))
     controller->SetController(0);
   if (layout.helpFirst) {
