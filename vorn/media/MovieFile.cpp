@@ -114,7 +114,8 @@ MovieError MovieFile::ParseHeader(int bytesRead) {
   }
   if (start.tag != MovieTag::Start || !in.Ok()) return MovieError::NotAMovie;
 
-  // The ring of a whole file gets its one free byte beyond the data, where nothing ever reads or writes.
+  // The ring of a whole file gets its one free byte beyond the data, where nothing ever reads or writes. A stream's
+  // ring is rounded down, so that the slack behind it keeps the whole of its size.
   mHeaderLength = in.Position();
   const int room = mBufferSize - mHeaderLength;
   mRing.emplace(mBuffer.get() + mHeaderLength, mStreaming ? (room - kSlack) / kReadUnit * kReadUnit : room + 1);
@@ -183,6 +184,7 @@ bool MovieFile::DeliverNext(int time, Delivered& delivered) {
       break;
     case MovieTag::Loop:
       Loop(header);
+      // A pass that takes no time would come round again within this service, and never end it.
       return header.ticks > 0;
     default:
       Fatal(

@@ -56,6 +56,7 @@ ImageError ABmpFile::ReadImage(ImageDesc& out, bool& done) {
   done = mDelivered;
   if (done) return ImageError::None;
   const bool indexed = mColourCount > 0;
+  // Run lengths are for indexed pixels; a direct-colour file that is not plain holds bit fields, not runs.
   const bool direct = (mBitsPerPixel == 16 || mBitsPerPixel == 24) && !mCompressed;
   if (!(indexed || direct) || mColourCount > APalette::kSize) return ImageError::BadImage;
 

@@ -14,7 +14,8 @@
 enum class ImageError { None = 0, NoMemory = -1, CannotOpen = -2, CannotWrite = -4, BadImage = -6 };
 
 /// An image file, open for reading or for writing. Read its header first, then its images one by one.
-/// No content, however damaged, makes a reader write outside its picture.
+/// No content, however damaged, makes a reader write outside its picture. A picture that the file cuts short is an
+/// error, not a success with rows that never came.
 class AGfxFile {
  public:
   /// The reader for the path's extension: BMP, DIB, RLE, TGA or GIF. Null on an error; any other extension is
