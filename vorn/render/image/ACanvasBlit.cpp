@@ -17,7 +17,8 @@ class SourceRows {
 
   ImageFormat Format() const { return mImage.IsIndexed() ? ImageFormat::Indexed8 : mImage.format; }
 
-  /// Null once a run-length stream has ended.
+  /// Null once a run-length stream has ended, so that the rows it lacks are left as they are rather than given the
+  /// last row again.
   const uint8_t* Row(int y) {
     if (mImage.format == Format()) return mImage.Row(y);
     if (y == mBufferedRow) return sBuffer.data();

@@ -14,6 +14,8 @@ constexpr uint8_t kTableSizeMask = 0x07;
 constexpr uint8_t kHasTransparency = 0x01;
 constexpr int kMillisecondsPerDelayUnit = 10;
 constexpr int kMaxWidth = 4096;
+constexpr size_t kApplicationBlock = 12;  // Its size byte, identifier and code.
+constexpr size_t kPlainTextBlock = 13;    // Its size byte and twelve bytes of grid and colours.
 
 /// The picture's rows in the order in which the file stores them.
 std::vector<int> RowOrder(int height, bool interlaced) {
@@ -142,6 +144,9 @@ void AGifFile::ReadExtension() {
     mTransparentIndex = transparent ? std::optional(index) : std::nullopt;
     mIn.Skip(1);  // The terminator.
   } else if (label == kComment || label == kApplication || label == kPlainText) {
+    // An application's and a plain text's fixed blocks are skipped whole, whatever size byte they carry.
+    if (label == kApplication) mIn.Skip(kApplicationBlock);
+    if (label == kPlainText) mIn.Skip(kPlainTextBlock);
     ReadSubBlocks();
   } else {
     mIn.Skip(mIn.U8());
@@ -189,7 +194,10 @@ bool AGifFile::DecodeLzw(int codeSize, const ImageDesc& image, bool interlaced) 
   };
   std::vector<uint8_t> pixels;
   if (!Expand(next, codeSize, image.size, pixels)) return false;
+  // The rest of the image's sub-blocks is read, so that the next block starts at its introducer.
   SkipSubBlocks(left);
+  // A row that the end code cuts short is not stored.
+  pixels.resize(pixels.size() / image.width * image.width);
   pixels.resize(image.size);
   const uint8_t* source = pixels.data();
   for (const int y : RowOrder(image.height, interlaced)) {

@@ -35,6 +35,19 @@ const Bytes kGifHeader = {'G', 'I', 'F', '8', '9', 'a', 3, 0, 2, 0, 0x80, 0, 0, 
 /// The codes are clear, 0, 6 (not yet in the table), 1, then of four bits 0, 1 and end.
 const Bytes kGifImage = {0x2C, 0, 0, 0, 0, 3, 0, 2, 0, 0, 2, 3, 0x84, 0x03, 0x51, 0, 0x3B};
 
+/// Codes of `bits` bits each, packed from the lowest bit up, as one data sub-block and its terminator.
+Bytes GifCodes(std::initializer_list<int> codes, int bits) {
+  Bytes data;
+  int used = 0;
+  for (const int code : codes) {
+    for (int i = 0; i < bits; ++i, ++used) {
+      if (used % 8 == 0) data.push_back(0);
+      data.back() |= static_cast<uint8_t>((code >> i & 1) << used % 8);
+    }
+  }
+  return Bytes{static_cast<uint8_t>(data.size())} + data + Bytes{0};
+}
+
 class ImageFiles : public test::ConsoleTest {
  protected:
   /// The pixels from the top left; none for a file that is refused.
@@ -72,6 +85,14 @@ TEST_F(ImageFiles, EveryEncodingGivesTheSamePixelsAndDamageIsRefused) {
   }
   EXPECT_EQ(Load("rle", Bmp(8, 1, {200, 1, 0, 1})), Colours()) << "a run that leaves its row";
   EXPECT_EQ(Load("gif", kGifHeader + Bytes{0x3B}), Colours()) << "no image";
+  // The fixed blocks of application and plain text extensions are skipped whole, whatever their size bytes say.
+  EXPECT_EQ(Load("gif", kGifHeader + Bytes{0x21, 0xFF, 0} + Bytes(11, 'x') + Bytes{0} + Bytes{0x21, 0x01, 0} +
+                            Bytes(12, 'x') + Bytes{0} + kGifImage),
+            Colours({kRed, kRed, kRed, kBlue, kRed, kBlue}));
+  // An end code inside the second row leaves that row as it was made.
+  const Bytes image = {0x2C, 0, 0, 0, 0, 3, 0, 2, 0, 0, 2};
+  EXPECT_EQ(Load("gif", kGifHeader + image + GifCodes({4, 1, 4, 1, 4, 1, 4, 1, 5}, 3) + Bytes{0x3B}),
+            Colours({kBlue, kBlue, kBlue, kRed, kRed, kRed}));
   // A file that stops inside the sub-block whose bytes are the last it needs.
   Bytes cut(kGifHeader + kGifImage);
   cut.resize(cut.size() - 2);
@@ -101,19 +122,6 @@ TEST_F(ImageFiles, ATransparentIndexBecomesTheKey) {
   Load("gif", kGifHeader + Bytes{0x21, 0xF9, 4, 1, 0, 0, 1, 0} + kGifImage);
   EXPECT_TRUE(mImage.keyed);
   EXPECT_EQ(mImage.key, 1u);
-}
-
-/// Codes of `bits` bits each, packed from the lowest bit up, as one data sub-block and its terminator.
-Bytes GifCodes(std::initializer_list<int> codes, int bits) {
-  Bytes data;
-  int used = 0;
-  for (const int code : codes) {
-    for (int i = 0; i < bits; ++i, ++used) {
-      if (used % 8 == 0) data.push_back(0);
-      data.back() |= static_cast<uint8_t>((code >> i & 1) << used % 8);
-    }
-  }
-  return Bytes{static_cast<uint8_t>(data.size())} + data + Bytes{0};
 }
 
 TEST_F(ImageFiles, GifImagesFollowTheirInterlaceTheirTableAndTheirDelays) {
