@@ -16,7 +16,10 @@ class ACanvasOf : public ACanvas {
     const uint32_t spareByte = kFormat == ImageFormat::Rgb24 ? mPen & kAlphaMask32 : 0;
     if (const auto value = FromIndex(index, GetPalette())) mPen = (*value & kValueMask) | spareByte;
   }
-  void SetPen15(uint16_t colour) final { SetPenColour(Colour15To32(colour)); }
+  /// A 32-bit canvas takes no 16-bit pen.
+  void SetPen15(uint16_t colour) final {
+    if (kFormat != ImageFormat::Rgba32) SetPenColour(Colour15To32(colour));
+  }
   void SetPenRGB(Rgb colour) final { SetPenColour(RgbTo32(colour)); }
   void SetPen32(uint32_t colour) final { mPen = From32(colour).value_or(mPen); }
   void SetPenNative(uint32_t value) final { mPen = value & kPenMask; }

@@ -117,6 +117,20 @@ TEST(Canvas, TheColourKeySetsEveryAlpha) {
   }
 }
 
+TEST(Canvas, PensTakeTheColoursTheirFormatHolds) {
+  const auto rgba = NewCanvas(Rgba32, 2, 1);
+  rgba->SetPenRGB({200, 100, 50});
+  rgba->PutPixel(1, 0);
+  EXPECT_EQ(Bytes(rgba->Desc().pixels + 4, rgba->Desc().pixels + 8), Bytes({200, 100, 50, 255}));
+  rgba->SetPen15(0x7FFF);
+  EXPECT_EQ(rgba->GetPen32(), 0xFF3264C8u) << "a 16-bit pen leaves a 32-bit canvas's as it was";
+
+  const auto rgb = NewCanvas(Rgb24, 1, 1);
+  rgb->SetPen15(0x7FFF);
+  rgb->PutPixel(0, 0);
+  EXPECT_EQ(Bytes(rgb->Desc().pixels, rgb->Desc().pixels + 3), Bytes({248, 248, 248}));
+}
+
 TEST(Image, RunLengthDecodingKeepsToThePicture) {
   const std::pair<Bytes, Bytes> cases[] = {{{0x83, 1, 2, 3, 0x02, 9, 0}, {1, 7, 3, 9, 9, 7}},
                                            {{0x7F, 4, 0x7F, 5}, {4, 4, 4, 4, 4, 7}},
