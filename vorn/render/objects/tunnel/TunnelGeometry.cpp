@@ -36,6 +36,7 @@ std::vector<LodGroup> MakeGroups(const ZuStr& prefix, int count, int levels, aut
     for (int level = 0; level < levels; ++level) {
       LoadCallback();
       layFaces(group[level], level);
+      // Announced for the panels too, so that a tunnel of a single ring still gets the drawing batches of its faces.
       group[level].FacesChanged();
     }
   }
