@@ -19,6 +19,8 @@ void CollectDescendants(Object* root, const ChildList<Part>& (Part::*children)()
   }
 }
 
+/// Each once, in the order the lists give them rather than by address, so that a clone comes out the same in every
+/// run.
 Manager::ObjectList DescendantsOf(Object* root) {
   Manager::ObjectList found;
   CollectDescendants(root, &Animatable::Anims, found);
