@@ -56,6 +56,35 @@ RgbaCanvas Label(const Typeface& face, std::string_view text, Rgba colour, int p
   return canvas;
 }
 
+/// The colour in which a controls line writes a button: a face button's own, white for the others.
+Rgba ButtonColour(std::string_view button) {
+  if (button == "\u25B3") return palette::kTriangleButton;
+  if (button == "\u25CB") return palette::kCircleButton;
+  if (button == "\u2715") return palette::kCrossButton;
+  if (button == "\u25A1") return palette::kSquareButton;
+  return palette::kWhite;
+}
+
+/// A legend centred at `baseline` in `colour`, but for the face buttons' symbols, each in its button's own colour as
+/// on every other page.
+void CentredLegend(RgbaCanvas& canvas, const Typeface& face, std::string_view legend, int baseline, Rgba colour) {
+  constexpr std::string_view kSymbols[] = {"\u25B3", "\u25CB", "\u2715", "\u25A1"};
+  int x = (canvas.Width() - face.Width(Utf32(legend))) / 2;
+  for (size_t start = 0; start < legend.size();) {
+    size_t next = legend.size();
+    std::string_view symbol;
+    for (const std::string_view candidate : kSymbols) {
+      const size_t at = legend.find(candidate, start);
+      if (at < next) next = at, symbol = candidate;
+    }
+    const std::string_view plain = legend.substr(start, next - start);
+    if (!plain.empty()) x += canvas.Text(face, plain, x, baseline, colour);
+    if (symbol.empty()) break;
+    x += canvas.Text(face, symbol, x, baseline, ButtonColour(symbol));
+    start = next + symbol.size();
+  }
+}
+
 // ---- Pictures
 
 RgbaCanvas Ground() {
@@ -101,7 +130,7 @@ RgbaCanvas MainBackground() {
     const int lineWidth = body.Width(Utf32(panel.line));
     canvas.Text(body, panel.line, centre - lineWidth / 2, panel.y + panel.height / 2 + 28, palette::kMuted);
   }
-  canvas.CentredText(body, "\u25C0 \u25B6  choose        \u2715  select", 380, palette::kMuted);
+  CentredLegend(canvas, body, "\u25C0 \u25B6  choose        \u2715  select", 380, palette::kMuted);
   return canvas;
 }
 
@@ -184,15 +213,6 @@ void Stick(RgbaCanvas& canvas, float cx, float cy) {
   canvas.Disc(cx, cy, 8, palette::kMuted, 1);
 }
 
-/// The colour in which a controls line writes a button: a face button's own, white for the others.
-Rgba ButtonColour(std::string_view button) {
-  if (button == "\u25B3") return palette::kTriangleButton;
-  if (button == "\u25CB") return palette::kCircleButton;
-  if (button == "\u2715") return palette::kCrossButton;
-  if (button == "\u25A1") return palette::kSquareButton;
-  return palette::kWhite;
-}
-
 /// A controls line centred at `baseline`: the buttons, each in its colour, then what they do.
 void ControlsLine(RgbaCanvas& canvas, const Typeface& face, const ControlLine& line, int baseline) {
   const std::string action = std::string("  ") + line.action;
@@ -225,9 +245,9 @@ RgbaCanvas ControlsPage(const std::string& game, std::span<const ControlLine> li
     ControlsLine(canvas, body, line, y);
     y += 26;
   }
-  canvas.CentredText(heading,
-                     page == 0 ? "\u25B6  next page      \u2715  start" : "\u25C0  previous page      \u2715  start",
-                     420, palette::kMuted);
+  CentredLegend(canvas, heading,
+                page == 0 ? "\u25B6  next page      \u2715  start" : "\u25C0  previous page      \u2715  start", 420,
+                palette::kMuted);
   return canvas;
 }
 
@@ -258,7 +278,7 @@ std::vector<Resource> MenuResources() {
   resources.push_back(Picture("trayopen", tray));
   resources.push_back(Picture("demos title", Label(Typeface(kFace, 24), "DEMOS", palette::kWhite, 2)));
   RgbaCanvas nav(256, 30);
-  nav.CentredText(body, "\u25B2\u25BC choose   \u2715 start   \u25B3 back", 21, palette::kMuted);
+  CentredLegend(nav, body, "\u25B2\u25BC choose   \u2715 start   \u25B3 back", 21, palette::kMuted);
   resources.push_back(Picture("nav", nav));
   RgbaCanvas off(20, 20);
   off.Disc(10, 10, 6, palette::kMuted, 2);

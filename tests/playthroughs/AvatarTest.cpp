@@ -23,6 +23,8 @@ constexpr Area kGrid{424, 150, 196, 72};
 /// The grid's rows, eight stamps each.
 constexpr Area kGridRows[] = {{428, 152, 188, 20}, {428, 174, 188, 20}, {428, 196, 188, 20}};
 constexpr Area kInstructions{424, 252, 196, 124};
+/// The instructions' first two lines, right of their button symbol.
+constexpr Area kInstructionLines{450, 244, 150, 34};
 constexpr Area kPicture{114, 146, 148, 138};
 /// The picture's bottom, below the avatar.
 constexpr Area kPictureFoot{114, 250, 148, 34};
@@ -41,6 +43,19 @@ double OffStageShare(const host::gfx::Picture& picture, Area area) {
   return all ? static_cast<double>(off) / all : 0;
 }
 
+/// The share of the pixels in `area` that are light in every channel: lighter than the grey of what cannot be chosen.
+double LightShare(const host::gfx::Picture& picture, Area area) {
+  constexpr int kLight = 150;
+  int light = 0, all = 0;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    for (int x = area.x; x < area.x + area.width; ++x, ++all) {
+      const uint32_t pixel = picture.At(x, y);
+      light += (pixel & 0xFF) > kLight && (pixel >> 8 & 0xFF) > kLight && (pixel >> 16 & 0xFF) > kLight;
+    }
+  }
+  return all ? static_cast<double>(light) / all : 0;
+}
+
 TEST(playthrough, avatar) {
   test::Playthrough run("vorn", "avatar");
   const int mode = test::avatar::MakeAvatar(run, kTitle);
@@ -48,6 +63,8 @@ TEST(playthrough, avatar) {
   EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
 
   const host::gfx::Picture empty = run.Shot("maker");
+  // The instructions' lines are there to be read: they do not wear the grey of the disabled buttons.
+  EXPECT_GT(LightShare(empty, kInstructionLines), 0.01) << "the instructions in a readable grey";
   for (const char* shot : {"grid", "placing", "own", "named"}) {
     EXPECT_GT(ChangedShare(empty, run.Shot(shot), kCanvas), 0.05) << shot << ": the stamps on the canvas";
   }

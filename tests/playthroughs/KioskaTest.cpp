@@ -23,8 +23,29 @@ using test::Has;
 constexpr Area kNetworkPanel{220, 200, 130, 60};
 constexpr Area kFirstBall{146, 93, 12, 12};
 constexpr Area kSecondBall{110, 143, 12, 12};
+/// The legends at the foot of the controls pages, the demos page and the main menu.
+constexpr Area kControlsLegend{150, 400, 340, 26};
+constexpr Area kTermsLegend{120, 375, 400, 30};
+constexpr Area kDemosLegend{190, 378, 260, 24};
+constexpr Area kMainLegend{200, 362, 240, 24};
 /// From the demos heading's letters down into the first entry's plate, with the ground left of it.
 constexpr Area kUnderHeading{100, 50, 500, 50};
+
+/// The cross's blue and the triangle's green, by hue: the legends' thin strokes seldom reach the full colour.
+bool Blue(int red, int green, int blue) { return blue > red + 80 && blue > green + 80; }
+bool Green(int red, int green, int blue) { return green > red + 60 && green > blue + 60; }
+
+/// The share of the pixels in `area` whose colour `hue` accepts.
+double ButtonShare(const host::gfx::Picture& picture, Area area, bool (*hue)(int, int, int)) {
+  int found = 0;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    for (int x = area.x; x < area.x + area.width; ++x) {
+      const uint32_t pixel = picture.At(x, y);
+      found += hue(pixel & 0xFF, pixel >> 8 & 0xFF, pixel >> 16 & 0xFF);
+    }
+  }
+  return static_cast<double>(found) / (area.width * area.height);
+}
 
 /// The rows of `area` that hold nothing but one colour.
 int PlainRows(const host::gfx::Picture& picture, Area area) {
@@ -189,6 +210,15 @@ TEST(playthrough, kioska) {
     EXPECT_GT(differ("terms0", "terms5"), 0.02);
     EXPECT_GT(differ("terms5", "controls0"), 0.1);
     EXPECT_GT(differ("controls0", "controls1"), 0.01);
+    // Cross is the same blue in the legends as on the terms pages, and triangle the same green.
+    for (const char* page : {"controls0", "controls1"}) {
+      EXPECT_GT(ButtonShare(run.Shot(page), kControlsLegend, Blue), 0.002) << page << ": cross in its blue";
+    }
+    EXPECT_GT(ButtonShare(run.Shot("terms5"), kTermsLegend, Blue), 0.002) << "the terms' cross";
+    EXPECT_GT(ButtonShare(run.Shot("terms5"), kTermsLegend, Green), 0.002) << "the terms' triangle";
+    EXPECT_GT(ButtonShare(run.Shot("demos-page"), kDemosLegend, Blue), 0.002) << "the demos' cross";
+    EXPECT_GT(ButtonShare(run.Shot("demos-page"), kDemosLegend, Green), 0.002) << "the demos' triangle";
+    EXPECT_GT(ButtonShare(run.Shot("main"), kMainLegend, Blue), 0.002) << "the main menu's cross";
     EXPECT_LT(differ("demos-page", "demos-again"), 0.01) << "30 idle seconds lead back";
     // Back on the main menu, with the demos' choice highlighted now.
     EXPECT_GT(differ("main", "main-again"), 0.005);

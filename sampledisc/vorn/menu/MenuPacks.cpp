@@ -57,18 +57,26 @@ constexpr struct {
   Tone tone;
 } kTextFonts[] = {
     {menu::Type::Plain, Tone::White},   {menu::Type::Blue, Tone::Blue},    {menu::Type::Pink, Tone::Pink},
-    {menu::Type::Title, Tone::Blue},    {menu::Type::Grey, Tone::Dim},     {menu::Type::Small, Tone::Dim},
+    {menu::Type::Title, Tone::Blue},    {menu::Type::Grey, Tone::Dim},     {menu::Type::Small, Tone::Light},
     {menu::Type::ListPink, Tone::Pink}, {menu::Type::ListGrey, Tone::Dim}, {menu::Type::Chat, Tone::White},
     {menu::Type::Tinted, Tone::White},  {menu::Type::Key, Tone::Yellow},
 };
+
+/// The cell of the small print's glyph sheet, in pixels: fonts no taller than this draw from it.
+constexpr int kSmallCell = 16;
 
 void AddFontsPack(VornFiles& files) {
   Scene scene("metagame/fonts/", "fonts.rnd");
   const std::string chars = TextCharSet();
   Rnd::Tex* glyphs = scene.GlyphTexture("met_glyphs.tex", "met_glyphs.bmp", kBodyFace, chars, 8, 16, 32);
+  // The small print's glyphs are drawn near the size they show at: shrunk from the large cells, the dot of an i runs
+  // into its stem and the i reads as an l.
+  Rnd::Tex* smallGlyphs =
+      scene.GlyphTexture("met_small_glyphs.tex", "met_small_glyphs.bmp", kBodyFace, chars, 8, 16, kSmallCell);
   for (const auto& font : kTextFonts) {
     const std::string name = menu::FontName(font.type);
-    Rnd::Mat* mat = scene.Material((name + ".mat").c_str(), Colour(font.tone), glyphs);
+    const bool small = menu::LineHeight(font.type) <= kSmallCell;
+    Rnd::Mat* mat = scene.Material((name + ".mat").c_str(), Colour(font.tone), small ? smallGlyphs : glyphs);
     // Unlit, these show the colours that their texts' vertices are given.
     if (font.type == menu::Type::Chat || font.type == menu::Type::Tinted) mat->SetLighting({.enable = false});
     const float size = menu::LineHeight(font.type);

@@ -92,6 +92,9 @@ Vector4 Colour(Tone tone, float alpha) {
     case Tone::Dim:
       colour = {0.35f, 0.37f, 0.45f, 1};
       break;
+    case Tone::Light:
+      colour = {0.72f, 0.76f, 0.86f, 1};
+      break;
   }
   colour.w *= alpha;
   return colour;

@@ -42,7 +42,8 @@ enum class Tone {
   Green,
   Orange,
   White,
-  Dim,  ///< grey for what cannot be chosen
+  Dim,    ///< grey for what cannot be chosen
+  Light,  ///< a pale grey for small print that is read, brighter than what cannot be chosen
 };
 
 /// The text styles; each is one of the global fonts.
