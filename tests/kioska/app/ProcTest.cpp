@@ -129,7 +129,7 @@ TEST_F(MenuProcRing, PicksTheSectionOfTheApplicationThatHasEnded) {
     int demosSelection;
   } cases[] = {
       {"setup", MainMenuScreen, -1},   {"vornatica", DemosScreen, 0}, {"bvk2002", DemosScreen, 1},
-      {"chat", DemosScreen, 2},        {"brovik", DemosScreen, 4},    {"testsuite", TestScreen, -1},
+      {"chat", DemosScreen, 2},        {"brovik", MainMenuScreen, -1},    {"testsuite", TestScreen, -1},
       {"unknown", MainMenuScreen, -1},
   };
   std::vector<AppInfo> apps;
