@@ -43,7 +43,7 @@ void Dump(std::string_view path, int height, bool interlaced) {
   host::file::Write(file, header.View());
   for (int row = height - 1; row >= 0; --row) {
     const int y = interlaced ? row / 2 + (row % 2 ? 256 : 0) : row;
-    GsReadback(line, interlaced ? 0 : GsFrontTBP(), 0, interlaced ? 40 : 0, y, kWidth, 1, interlaced ? 768 : 640);
+    GsReadback(line, 0, 0, interlaced ? 40 : 0, y, kWidth, 1, interlaced ? 768 : 640);
     for (int x = 0; x < kWidth; ++x) {
       std::swap(line[4 * x], line[4 * x + 2]);
       line[4 * x + 3] = static_cast<uint8_t>(line[4 * x + 3] << 1);

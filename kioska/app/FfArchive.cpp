@@ -103,6 +103,7 @@ bool FfMount(std::string_view path) {
     host::file::Close(descriptor);
     return false;
   }
+  // The directory's address would differ from run to run here and tells nothing, so the line gives 0 for it.
   host::Printf("mounted %d entries from %.*s at %x\n", static_cast<int>(count), static_cast<int>(path.size()),
                path.data(), 0);
   gMounted = std::move(archive);

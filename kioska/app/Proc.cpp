@@ -202,6 +202,7 @@ ProcState* ProcCurrentState() { return gRing.current; }
 ProcState* ProcLastState() { return &gRing.states[gRing.last]; }
 
 void ProcDump() {
+  // Addresses would differ from run to run here: the state's index and the slot's stand for them.
   for (int i = 0; i < kProcStates; ++i) {
     const int index = (gRing.running + i) % kProcStates;
     ProcState& state = gRing.states[index];

@@ -310,15 +310,10 @@ int PickSection(ProcState*, Proc*, int message) {
       const std::string name = current >= 0 && current < static_cast<int>(Apps().size()) ? Apps()[current].name : "";
       ProcFn screen = MainMenuScreen;
       const auto section = std::ranges::find(kSectionTable, name, &Section::application);
-      // Any other demo's logo is selected by its place on the demos page.
-      const auto logo = std::ranges::find(kLogoTable, name);
       if (section != std::end(kSectionTable)) {
         screen = section->screen;
         if (screen == DemosScreen) Menu().demosSelection = section->selection;
         if (screen == TestScreen) Menu().testSelection = section->selection;
-      } else if (logo != kLogoTable.end()) {
-        screen = DemosScreen;
-        Menu().demosSelection = static_cast<int>(logo - kLogoTable.begin());
       } else {
         host::Print("unknown section\n");
       }

@@ -279,7 +279,7 @@ Resource* ResMan::Find(uint32_t hash, uint32_t group, int first, int last) {
 MapRes* ResMan::GetMap(std::string_view name) { return GetMap(ResNameHash(name)); }
 MapRes* ResMan::GetMap(uint32_t hash) { return static_cast<MapRes*>(Find(hash, 100, 101)); }
 txFont* ResMan::GetFont(std::string_view name) {
-  // Only fonts: a text of the same name is no font.
+  // Only fonts: a text of the same name would be drawn with as if it were a font, reading its bytes as glyph tables.
   return static_cast<txFont*>(Find(ResNameHash(name), 120, 120));
 }
 Text* ResMan::GetText(std::string_view name) { return static_cast<Text*>(Find(ResNameHash(name), 130, 255)); }

@@ -19,7 +19,7 @@ class NetGame::LaunchpadChatTask : public TextFilteredTask {
  public:
   LaunchpadChatTask(NetGame& owner, const ZuStr& name) : mOwner(owner), mName(name) {}
 
-  void OnTextFiltered(const ZuStr& text) override {
+  void OnFiltered(const ZuStr& text) override {
     mOwner.mFilterTasks.Done(*this);
     LaunchpadChatPacket packet(mName, mOwner.GetMyClientIndex(), text);
     mOwner.SendPacket(packet);

@@ -277,7 +277,7 @@ void MetRemixLoadScreen::LoadSelectedRemix() {
 
 void MetRemixLoadScreen::OnMsg(Message& message) { MetNetHoster::OnMsg(message); }
 
-void StartHostTask::OnTextFiltered(const ZuStr& text) {
+void StartHostTask::OnFiltered(const ZuStr& text) {
   mParams.custom = text;
   GameManager& manager = MetGameManager();
   manager.SetGameParams(mParams);

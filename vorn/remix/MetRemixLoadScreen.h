@@ -79,7 +79,7 @@ class MetRemixLoadScreen : public MetNetHoster, public ListDataProvider {
 class StartHostTask : public TextFilteredTask {
  public:
   StartHostTask(MetRemixLoadScreen* screen, const GameParams& params) : mScreen(screen), mParams(params) {}
-  void OnTextFiltered(const ZuStr& text) override;
+  void OnFiltered(const ZuStr& text) override;
 
  private:
   MetRemixLoadScreen* mScreen;

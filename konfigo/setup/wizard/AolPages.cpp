@@ -137,7 +137,7 @@ void SpCreateAolMenus() {
           std::string("Page through the text with the\ndirectional buttons; the [X] button\nreturns to the details.") +
               std::string(kHelpEnd)});
   MenuStr("", 540, 330, Align::Right);
-  TPagingListBox& charges = MenuAddListBox(100, 120, 440, 170, 0, SpAolShowDetails);
+  TPagingListBox& charges = MenuAddListBox(100, 143, 440, 170, 0, SpAolShowDetails);
   charges.mode = TPagingListBox::Mode::DisplayOnly;
   constexpr std::string_view kCharges[] = {
       "A call to an access number is a",   "telephone call like any other.",    "",

@@ -293,7 +293,7 @@ void TPagingListBox::Draw(float px, float py) {
     if (mode == Mode::Framed) {
       FontDrawStr(shown, ix + 40, iy + 30 + 26 * i, fontStyle);
     } else {
-      FontDrawStr(shown, ix, iy + (i + 1) * FontGetHeight(fontStyle), fontStyle);
+      FontDrawStr(shown, ix, iy + i * FontGetHeight(fontStyle), fontStyle);
     }
   }
 }

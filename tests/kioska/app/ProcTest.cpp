@@ -128,8 +128,8 @@ TEST_F(MenuProcRing, PicksTheSectionOfTheApplicationThatHasEnded) {
     ProcFn screen;
     int demosSelection;
   } cases[] = {
-      {"setup", MainMenuScreen, -1},   {"vornatica", DemosScreen, 0}, {"bvk2002", DemosScreen, 1},
-      {"chat", DemosScreen, 2},        {"brovik", DemosScreen, 4},    {"testsuite", TestScreen, -1},
+      {"setup", MainMenuScreen, -1},   {"vornatica", DemosScreen, 0},  {"bvk2002", DemosScreen, 1},
+      {"chat", DemosScreen, 2},        {"brovik", MainMenuScreen, -1}, {"testsuite", TestScreen, -1},
       {"unknown", MainMenuScreen, -1},
   };
   std::vector<AppInfo> apps;

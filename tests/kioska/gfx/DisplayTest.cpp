@@ -76,10 +76,23 @@ TEST_F(MenuDisplayRecord, RefusesBackgroundsOfAnotherSize) {
   EXPECT_EQ(image[2], 10);
   FfUnmount();
 
-  // The drawing buffer gets it, and the dump writes the shown frame bottom row first.
+  // The dump writes the frame buffer at the start of video memory, whichever is shown, bottom row first.
+  const auto firstPixel = [&folder] {
+    std::FILE* dump = std::fopen((folder / "shown.tga").c_str(), "rb");
+    std::array<uint8_t, 22> head{};
+    const bool read = dump && std::fread(head.data(), 1, head.size(), dump) == head.size();
+    if (dump) std::fclose(dump);
+    return read ? std::array<int, 3>{head[18], head[19], head[20]} : std::array<int, 3>{-1, -1, -1};
+  };
   GsFlip();
   BgDraw(&image);
   GsFlip();
+  ASSERT_NE(GsFrontTBP(), 0) << "the picture went into the other buffer";
+  VramDumpProgressive("host0:shown.tga");
+  EXPECT_NE(firstPixel(), (std::array<int, 3>{10, 20, 30}));
+  BgDraw(&image);
+  GsFlip();
+  TakeText();
   VramDumpProgressive("host0:shown.tga");
   const std::string said = TakeText();
   // Each line is read back through the GS's own transfer, step by step.

@@ -360,6 +360,37 @@ TEST_F(ShellPage, ListsPageToTheirLastPage) {
   EXPECT_EQ(list.offset, 0);
 }
 
+// A plain list draws line i as a text drawn at its y plus i lines: the first line stands above y, as any text drawn
+// there does.
+TEST_F(ShellPage, PlainListsDrawTheirFirstLineWhereATextAtTheirYStands) {
+  const auto litRows = [](TPagingListBox::Mode mode) {
+    TPagingListBox& list = Make<TPagingListBox>(200, 200, 300, 120, 0);
+    list.mode = mode;
+    list.AddItem("MMMM");
+    GfxBeginFrame();
+    list.Draw(200, 200);
+    FontFlush();
+    GfxEndFrame();
+    EXPECT_TRUE(test::RunUntil([] { return !Gfx().frameReady && !Gfx().busy; }, std::chrono::seconds(1)));
+    const host::gfx::Picture screen = host::gfx::CaptureScreen();
+    int top = screen.height, bottom = -1;
+    for (int y = 0; y < screen.height; ++y) {
+      for (int x = 240 * screen.width / 640; x < 300 * screen.width / 640; ++x) {
+        const uint32_t pixel = screen.pixels[static_cast<size_t>(y * screen.width + x)];
+        if ((pixel & 0xFF) > 0x30 || (pixel >> 8 & 0xFF) > 0x30) top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    return std::pair{top * 448 / screen.height, bottom * 448 / screen.height};
+  };
+  const auto [plainTop, plainBottom] = litRows(TPagingListBox::Mode::Plain);
+  EXPECT_GE(plainBottom, plainTop) << "the line is drawn";
+  EXPECT_LT(plainTop, 200) << "the first line reaches above the list's y";
+  EXPECT_LE(plainBottom, 205);
+  const auto [displayTop, displayBottom] = litRows(TPagingListBox::Mode::DisplayOnly);
+  EXPECT_EQ(displayTop, plainTop) << "a display-only list is plain too";
+  EXPECT_EQ(displayBottom, plainBottom);
+}
+
 TEST_F(ShellPage, FieldsCompleteOrRefuseTheirEntryWhenLeft) {
   MenuCreate(kTestPage, "Fields", "", "", "", "");
   TEdit& date = MenuAddEdit("Date", 200, 100, 160, "dob");

@@ -140,14 +140,16 @@ TEST_F(LobbyClientTest, LogsInListsAndEndsEveryListItAsksFor) {
 /// Keeps what the filter answered.
 class Filtered : public TextFilteredTask {
  public:
-  void OnTextFiltered(const ZuStr& text) override { answers.push_back(text); }
+  void OnFiltered(const ZuStr& text) override { answers.push_back(text); }
   std::vector<ZuStr> answers;
 };
 
 TEST_F(LobbyClientTest, QueuedTextsGoToTheFilterAndComeBackInOrder) {
   LogIn("Amber");
   RefPtr<Filtered> task = MakeRef<Filtered>();
+  const int before = mClient->GetPendingRequests();
   TextFilter::Submit(*task, ZuStr("first words"));
+  EXPECT_EQ(mClient->GetPendingRequests(), before + 1) << "the text goes to the filter at once";
   TextFilter::Submit(*task, ZuStr(std::string(80, 'z')));  // cut to the field
   ASSERT_TRUE(Pump([&] { return task->answers.size() == 2; }));
   EXPECT_EQ(task->answers[0], ZuStr("first words"));

@@ -421,7 +421,7 @@ TEST_F(Loading, HostingSendsTheNameToTheFilterAndHostsUnderTheFilteredOne) {
   params.level = level;
   params.loadinggame = 1;
   TheApp().ResetMemStream();
-  StartHostTask(screen, params).OnTextFiltered("M***");
+  StartHostTask(screen, params).OnFiltered("M***");
   EXPECT_EQ(TheApp().GetGameManager()->GetGameParams()->custom, "M***");
   ASSERT_TRUE(FramesUntil([&] { return SharedStreamBytes().size() > 70; }));
   EXPECT_EQ(std::string(SharedStreamBytes().c_str() + 37), "Mine");

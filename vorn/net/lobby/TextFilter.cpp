@@ -23,18 +23,26 @@ std::deque<Request>& Requests() {
 
 }  // namespace
 
+namespace {
+
+/// Sends a request to the lobby's filter; one that the lobby does not take now goes at the next poll.
+void Send(Request& request) {
+  if (LobbyClient* client = TheLobbyClient(); client && !request.sent) {
+    request.sent = client->FilterText(request.text, request.key) == 0;
+  }
+}
+
+}  // namespace
+
 void TextFilter::Submit(TextFilteredTask& task, const ZuStr& text) {
   const std::string_view view = text.View();
   Requests().push_back({RefPtr<TextFilteredTask>(&task), ZuStr(view.substr(0, kMaxLength)), {}});
+  Send(Requests().back());
 }
 
 void TextFilter::Poll() {
   std::deque<Request>& requests = Requests();
-  if (LobbyClient* client = TheLobbyClient()) {
-    for (Request& request : requests) {
-      if (!request.sent) request.sent = client->FilterText(request.text, request.key) == 0;
-    }
-  }
+  for (Request& request : requests) Send(request);
   // Every answered request goes out, in queue order; one still waiting, or one whose answer never comes, holds
   // back no later one. A task may submit or cancel requests while it hears its answer, so the walk starts again
   // from the front after each delivery.
@@ -43,7 +51,7 @@ void TextFilter::Poll() {
     if (answered == requests.end()) break;
     Request request = std::move(*answered);
     requests.erase(answered);
-    request.task->OnTextFiltered(*request.answer);
+    request.task->OnFiltered(*request.answer);
   }
 }
 

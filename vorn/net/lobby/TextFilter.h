@@ -8,7 +8,7 @@
 /// Waits for the lobby service's answer to a text it was asked to filter.
 class TextFilteredTask : public Attachment {
  public:
-  virtual void OnTextFiltered(const ZuStr& text) = 0;
+  virtual void OnFiltered(const ZuStr& text) = 0;
 };
 
 /// The lobby service's filter of what players write to one another. No text leaves the console unfiltered.
@@ -17,10 +17,10 @@ namespace TextFilter {
 /// The longest text sent; a longer one is cut.
 inline constexpr int kMaxLength = 63;
 
-/// Takes a reference on the task and queues the text for the filter.
+/// Takes a reference on the task and sends the text to the filter.
 void Submit(TextFilteredTask& task, const ZuStr& text);
-/// During the lobby client's pump: the texts not yet sent go to the lobby, and each answered request, in queue order,
-/// goes to its task, which is then released; requests still waiting stay queued.
+/// During the lobby client's pump: the texts that the lobby did not take yet go to it, and each answered request, in
+/// queue order, goes to its task, which is then released; requests still waiting stay queued.
 void Poll();
 /// The lobby's answer to the request whose message id is `key`.
 void OnResult(const ZuStr& filtered, const ZuStr& key);
@@ -41,7 +41,7 @@ class FilterTaskSet {
   ~FilterTaskSet();
 
   void Submit(TextFilteredTask& task, const ZuStr& text);
-  /// The task has its answer; called from its `OnTextFiltered`.
+  /// The task has its answer; called from its `OnFiltered`.
   void Done(TextFilteredTask& task) { std::erase(mTasks, &task); }
 
  private:
