@@ -188,7 +188,7 @@ void GameManagerImpl::DrawMenus() {
   device.EndFrame(false);
 }
 
-void GameManagerImpl::PollInput(Sch::Time) {
+void GameManagerImpl::TimedUpdate() {
   mInputPoller->Poll();
   GetTimeMs();
   if (mInputPoller->AnyButtonPressed() && mPlayback && mWorld) mWorld->RequestGameOver();

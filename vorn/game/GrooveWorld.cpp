@@ -218,6 +218,7 @@ void GrooveWorld::Build() {
   // The play view learns each player's starting track, and shows no seeker ahead of a player this console does not
   // steer, before the first frame of the count-in.
   for (Player* player : mPlayerList) {
+    player->AddSink(mRenderer.get());
     mRenderer->Receive(TrackSelectMsg(0, player, player->GetTrack(), 0, 0));
     if (player->GetController() == Player::kNoController) mRenderer->Receive(SeekerMsg(player, false));
   }
@@ -372,8 +373,6 @@ void GrooveWorld::WirePlayers() {
     player->AddSink(mGamer.get());
     player->AddSink(mTrackSelector.get());
     if (mNetOut) player->AddSink(mNetOut);
-    // Until the play view has its renderer, a player's news reaches the view through the delayer.
-    player->AddSink(mDelayer.get());
   }
 }
 

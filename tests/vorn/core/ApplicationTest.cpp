@@ -29,7 +29,7 @@ struct LoggingManager : test::QuietGameManager {
     if (log.size() == 2) TheApp().StopMainLoop();
     log += 'f';
   }
-  void PollInput(Sch::Time) override { log += 'i'; }
+  void TimedUpdate() override { log += 'i'; }
   void DrawMenus() override {
     log += 'm';
     test::RunFor(drawTime);

@@ -92,7 +92,9 @@ class GameFlow : public test::GameTest {
                  bool savedRemix = false) {
     BeginGame(level, players, kind, jukebox, savedRemix);
     ASSERT_NE(World(), nullptr);
+    // The play view hears the game through the delayer and each player's own news straight from the player.
     World()->GetDelayer()->AddSink(&mView);
+    for (Player* player : World()->GetPlayers()) player->AddSink(&mView);
   }
 
   void Frame() { Manager().Update(); }

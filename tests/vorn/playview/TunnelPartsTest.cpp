@@ -149,6 +149,15 @@ TEST_F(TunnelParts, TheActivatorTurnsTheShortWayAndStacksBehindThePlayersInFront
   ASSERT_NE(slide, nullptr);
   EXPECT_NEAR(slide->LocalXfm().pos.y, TheTunnel()->PathTransform(now - 500 - 37.5f).pos.y, 1e-3f);
   EXPECT_EQ(Activator().BaseOffset(), -500);
+
+  // A player who leaves the game still turns to the place of track −1 and takes the stack place that came with it.
+  Select(-1, 0);
+  Frames(40, now);
+  EXPECT_EQ(Activator().Angle(), (1.0f + 0.125f) * 6.283185f);
+  EXPECT_EQ(Activator().StackPlace(), 0);
+  mTunnel->Update(now + 960);
+  TheTunnel()->SetFrame(now + 960);
+  EXPECT_NEAR(slide->LocalXfm().pos.y, TheTunnel()->PathTransform(now + 960 - 500).pos.y, 1e-3f);
 }
 
 TEST_F(TunnelParts, TheAxeSpinsWhileHeldAndAnAutomaticPressLetsGoAfter300Milliseconds) {

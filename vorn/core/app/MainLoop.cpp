@@ -63,7 +63,7 @@ void MainLoop::Service(int64_t nowMs) {
 
 void MainLoop::TickGameManager(int64_t nowMs) {
   mNextInputMs = nowMs + kJobPeriodMs;
-  mGameManager.PollInput(mScheduler.GetTimer().Now() + kJobPeriodMs * Sch::kMillisecond);
+  mGameManager.TimedUpdate();
 }
 
 void MainLoop::PollScheduler(int64_t nowMs) {

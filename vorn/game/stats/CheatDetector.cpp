@@ -18,13 +18,13 @@ constexpr int kFirstAxis = 100;
 constexpr double kMinPress = 0.1;
 constexpr Sch::Time kPause = 750'000'000;
 
-struct History {
+struct CheatHistory {
   Sch::Time lastPressTime = 0;
   std::vector<int> presses;
 };
 
-std::array<History, kControllers>& Histories() {
-  static std::array<History, kControllers> histories;
+std::array<CheatHistory, kControllers>& Histories() {
+  static std::array<CheatHistory, kControllers> histories;
   return histories;
 }
 
@@ -82,13 +82,13 @@ const std::vector<CheatCode>& InputCheatDetector::MenuCodes() {
 
 InputCheatDetector::InputCheatDetector(const std::vector<CheatCode>& codes) : mCodes(codes) {
   FillTables();
-  for (History& history : Histories()) history.presses.clear();
+  for (CheatHistory& history : Histories()) history.presses.clear();
 }
 
 void InputCheatDetector::OnControllerEvent(InputDevice device, int port, int button, float value) {
   if (device != InputDevice::Joy || button >= kFirstAxis || static_cast<double>(value) < kMinPress) return;
   if (port < 1 || port > kControllers) return;
-  History& history = Histories()[port - 1];
+  CheatHistory& history = Histories()[port - 1];
   const Sch::Time now = NowNs();
   if (now >= history.lastPressTime + kPause) history.presses.clear();
   history.presses.push_back(button);

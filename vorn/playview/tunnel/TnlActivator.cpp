@@ -221,12 +221,7 @@ void TnlActivator::Select(int track, int stackPlace, int mode) {
   mGhostPending = true;
   mStackPlace = stackPlace;
   mTrack = track;
-  if (track == -1) {
-    ShowRot(false);
-    if (mCatcher.View()) mCatcher.View()->SetShowing(false);
-    mPointer.SetMode(0);
-    return;
-  }
+  if (track == -1) ShowRot(false);
   mTargetAngle = (1.0f - static_cast<float>(track) * 0.125f) * kFullTurn;
   mStackRamp.SetTarget(static_cast<float>(stackPlace) / 3.0f);
   mPointer.SetMode(mode);
