@@ -23,19 +23,19 @@ class TableSwap {
     OskEntryState& entry = OskEntry();
     mSavedLine = text.line;
     mSavedCursor = text.cursor;
-    text.line = entry.table[static_cast<size_t>(entry.tableIndex)];
-    text.cursor = entry.tableCursor;
+    text.line = entry.osk_table[static_cast<size_t>(entry.osk_table_index)];
+    text.cursor = entry.osk_table_cursor;
   }
   ~TableSwap() {
     if (!mActive) return;
     OskText& text = OskLine();
     OskEntryState& entry = OskEntry();
-    entry.table[static_cast<size_t>(entry.tableIndex)] = text.line;
-    entry.tableCursor = text.cursor;
+    entry.osk_table[static_cast<size_t>(entry.osk_table_index)] = text.line;
+    entry.osk_table_cursor = text.cursor;
     text.line = mSavedLine;
     text.cursor = mSavedCursor;
     for (int i = 0; i < kTableLines; ++i)
-      entry.tableUsed[static_cast<size_t>(i)] = !entry.table[static_cast<size_t>(i)].empty();
+      entry.osk_table_used[static_cast<size_t>(i)] = !entry.osk_table[static_cast<size_t>(i)].empty();
   }
   bool Active() const { return mActive; }
 
@@ -64,19 +64,19 @@ void TypeKey(int key, const TableSwap& swap, TEdit* edit) {
   const bool tableKey = key >= kKeyF1 && key <= kKeyF10;
   if (text.line.size() < kLineLimit && (printable || tableKey)) {
     bool symbol = false;
-    if (entry.charset == kSymbolCharset) {
+    if (entry.osk_charset == kSymbolCharset) {
       symbol = true;
       if (text.line.size() < kSymbolLimit) {
         InsertText(std::string("<S>") + static_cast<char>(key));
-        entry.charset = entry.previousCharset;
+        entry.osk_charset = entry.osk_prev_charset;
       }
     } else if (tableKey) {
       if (swap.Active()) {
-        entry.tableIndex = key - kKeyF1;
-        text.line = entry.table[static_cast<size_t>(entry.tableIndex)];
-        entry.pickedLine = text.line;
-        entry.pickedIndex = entry.tableIndex;
-        entry.tableCursor = text.cursor = 0;
+        entry.osk_table_index = key - kKeyF1;
+        text.line = entry.osk_table[static_cast<size_t>(entry.osk_table_index)];
+        entry.osk_picked_line = text.line;
+        entry.osk_picked_index = entry.osk_table_index;
+        entry.osk_table_cursor = text.cursor = 0;
       }
     } else if (edit) {
       if (KbFieldInsert(text.line, text.cursor, edit->mask, edit->maxLength, static_cast<char>(key)) == 1) {
@@ -110,7 +110,7 @@ void ControlKey(int key, const TableSwap& swap, TEdit* edit) {
     case kKeyEnterCode:
       if (!swap.Active()) {
         menu.advance = 2;
-        if (entry.enterMode == 1) entry.enterSeen = true;
+        if (entry.osk_enter_mode == 1) entry.osk_enter_seen = true;
       } else if (text.line.size() < kLineLimit) {
         InsertText(std::string(1, static_cast<char>(kKeyEnterCode)));
       }
@@ -163,17 +163,17 @@ int OskSuggest(const char* text, int accept) {
     const TableSwap swap;
     OskText& line = OskLine();
     if (static_cast<size_t>(line.cursor) == line.line.size() &&
-        entry.suggestion.size() + line.line.size() < kLineLimit) {
-      if (!entry.suggestion.empty() && entry.suggestSpace) entry.suggestion += ' ';
-      line.line += entry.suggestion;
+        entry.osk_suggestion.size() + line.line.size() < kLineLimit) {
+      if (!entry.osk_suggestion.empty() && entry.osk_suggest_space) entry.osk_suggestion += ' ';
+      line.line += entry.osk_suggestion;
       line.cursor = static_cast<int>(line.line.size());
     }
-    entry.suggestion.clear();
+    entry.osk_suggestion.clear();
     return 0;
   }
   std::string copy = text ? std::string(text).substr(0, kLineCapacity) : std::string();
   if (!copy.empty()) copy.pop_back();
-  entry.suggestion = copy;
+  entry.osk_suggestion = copy;
   return 0;
 }
 

@@ -14,17 +14,17 @@ inline constexpr int kSymbolCharset = 7;
 inline constexpr int kTableLines = 10;
 
 struct OskEntryState {
-  std::array<std::string, kTableLines> table;
-  int tableIndex = 0;
-  int tableCursor = 0;
-  std::array<bool, kTableLines> tableUsed{};
-  std::string pickedLine;
-  int pickedIndex = 0;
-  int charset = 0, previousCharset = 0;
-  int enterMode = 0;
-  bool enterSeen = false;
-  std::string suggestion;
-  bool suggestSpace = false;
+  std::array<std::string, kTableLines> osk_table;
+  int osk_table_index = 0;
+  int osk_table_cursor = 0;
+  std::array<bool, kTableLines> osk_table_used{};
+  std::string osk_picked_line;
+  int osk_picked_index = 0;
+  int osk_charset = 0, osk_prev_charset = 0;
+  int osk_enter_mode = 0;
+  bool osk_enter_seen = false;
+  std::string osk_suggestion;
+  bool osk_suggest_space = false;
 };
 
 OskEntryState& OskEntry();

@@ -50,7 +50,7 @@ uint32_t MaskBit(int kind) {
 
 // ---- List update: states 1-3 combinations, 4-6 interfaces, 7-9 devices, 10 the end.
 
-void ListUpdateStep(NetCnfManager& m) {
+void NetListUpdateStep(NetCnfManager& m) {
   host::Printf("viewer_init = %i\n", m.viewer_init);
   if (m.viewer_init == 10) {
     host::Printf("env_menu_max = %i\n", m.env_menu_max);
@@ -214,7 +214,7 @@ void AllocateRecord(NetCnfManager& m) {
   ++m.save_step;
 }
 
-void SaveStep(NetCnfManager& m) {
+void NetSaveStep(NetCnfManager& m) {
   switch (m.save_step) {
     case kSaveWaitForLists:
       if (m.viewer_init == 0) m.save_step = kSaveLoadCombination;
@@ -323,8 +323,13 @@ void DeleteStep(NetCnfManager& m, const DeleteTask& task) {
   }
 }
 
-// Delete-all always names the memory card's database, whichever list call failed last.
-void DeleteAllStep(NetCnfManager& m) {
+void NetDeleteDevStep(NetCnfManager& m) { DeleteStep(m, kDeleteTasks[0]); }
+void NetDeleteIfcStep(NetCnfManager& m) { DeleteStep(m, kDeleteTasks[1]); }
+void NetDeleteEnvStep(NetCnfManager& m) { DeleteStep(m, kDeleteTasks[2]); }
+
+// Delete-all always names the memory card's database, whichever list call failed last: the user agreed to lose the
+// card's settings, and a database elsewhere whose listing failed, or the path of an earlier request, is not that.
+void NetDeleteAllStep(NetCnfManager& m) {
   host::Printf("delete_flag = %d\n", m.delete_flag);
   switch (m.delete_flag) {
     case 1:
@@ -347,7 +352,7 @@ void DeleteAllStep(NetCnfManager& m) {
   }
 }
 
-void AttachScanStep(NetCnfManager& m) {
+void NetAttachScanStep(NetCnfManager& m) {
   switch (m.attach_scan_state) {
     case 1:
       m.attach_scan_index = 0;
@@ -385,7 +390,7 @@ void AttachScanStep(NetCnfManager& m) {
   }
 }
 
-void CardCheckStep(NetCnfManager& m) {
+void NetCardCheckStep(NetCnfManager& m) {
   switch (m.card_check_state) {
     case 1:
       If().ClearResult();
@@ -419,7 +424,7 @@ void CardCheckStep(NetCnfManager& m) {
   }
 }
 
-void LoadEnvStep(NetCnfManager& m) {
+void NetLoadEnvStep(NetCnfManager& m) {
   switch (m.load_env_state) {
     case 1:
       NetDataClear(m.loaded_data);
@@ -550,16 +555,16 @@ void NetParseServerText(std::string_view text, uint32_t& address, int& port) {
 
 void NetRunTasks() {
   NetCnfManager& m = NetManager();
-  if (m.delete_flag > 0) DeleteAllStep(m);
-  for (const DeleteTask& task : kDeleteTasks) {
-    if (m.*task.flag > 0) DeleteStep(m, task);
-  }
-  if (m.save_step > 0) SaveStep(m);
-  if (m.card_check_state > 0) CardCheckStep(m);
-  if (m.load_env_state > 0) LoadEnvStep(m);
-  if (m.attach_scan_state > 0) AttachScanStep(m);
+  if (m.delete_flag > 0) NetDeleteAllStep(m);
+  if (m.net_dev_delete_flag > 0) NetDeleteDevStep(m);
+  if (m.net_ifc_delete_flag > 0) NetDeleteIfcStep(m);
+  if (m.net_env_delete_flag > 0) NetDeleteEnvStep(m);
+  if (m.save_step > 0) NetSaveStep(m);
+  if (m.card_check_state > 0) NetCardCheckStep(m);
+  if (m.load_env_state > 0) NetLoadEnvStep(m);
+  if (m.attach_scan_state > 0) NetAttachScanStep(m);
   if (m.connect_state == ConnectState::kConnecting) NetConnectStep();
-  if (m.viewer_init > 0) ListUpdateStep(m);
+  if (m.viewer_init > 0) NetListUpdateStep(m);
   if (m.hw_state != HardwareListStep::kIdle) NetHardwareListStep();
 }
 

@@ -157,7 +157,8 @@ struct Parser {
     if (problem.empty()) problem = std::move(why);
   }
 
-  /// Counted in characters, one byte each.
+  /// Counted in characters, one byte each. The parser hands over UTF-8 and the shell's font has one byte a
+  /// character, so each character becomes its Windows-1252 byte: a run is never cut short by its continuation bytes.
   void Text(std::string_view text) {
     if (!target) return;
     capture += ToCp1252(text);
@@ -171,7 +172,8 @@ struct Parser {
     --depth;
   }
 
-  /// Every count announced must be met by as many elements.
+  /// Every count announced must be met by as many elements: the pages are built from the counts, and a screen,
+  /// field or value that a count promises but the file lacks would leave them reading a record that is not there.
   void CheckComplete() {
     const auto shortOf = [this](const char* what, size_t held, int announced) {
       if (static_cast<int>(held) != announced) {

@@ -31,30 +31,9 @@ constexpr int kAnswerFontSize = 24;
 constexpr int kSkipCodes[] = {21, 81};
 /// An entry field's edit stands this far right of and below the place the form gives it.
 constexpr int kEntryDx = 30, kEntryDy = 40;
-constexpr size_t kTermsLine = 34;
 /// The adaptor check shows its page for at least this many frames, however soon the list is in.
 constexpr int kDetectMinimumFrames = 60;
 enum DetectStep : int { kDetectStart = 0, kDetectListing = 1, kDetectDone = 2 };
-
-/// Breaks the lines of a text that are longer than `width` at their last blank within it.
-std::string Wrapped(std::string_view text, size_t width) {
-  std::string result;
-  size_t lineStart = 0;
-  for (char c : text) {
-    result += c;
-    if (c == '\n') {
-      lineStart = result.size();
-      continue;
-    }
-    if (result.size() - lineStart <= width) continue;
-    const size_t blank = result.rfind(' ');
-    if (blank != std::string::npos && blank > lineStart) {
-      result[blank] = '\n';
-      lineStart = blank + 1;
-    }
-  }
-  return result;
-}
 
 /// The customer-service number that the texts name, from the settings.
 std::string Phone() {
@@ -130,7 +109,6 @@ void BuildFixedPages() {
   DefaultAction(kRpAge);
   MenuBuildingPage().screen->SetAction(Action::Square, [](TControl&) { RpToMainMenu(); });
 
-  std::string terms;
   Make(
       {kRpLegal,
        "Legal Warning",
@@ -140,7 +118,7 @@ void BuildFixedPages() {
        ""});
   const RpFormData& form = RpGetForm();
   for (size_t i = 0; i < form.pages.size(); ++i) {
-    const std::string terms = Wrapped(RpFixSymbols(form.pages[i]), kTermsLine).substr(0, kMaxMenuText);
+    const std::string terms = RpFixSymbols(form.pages[i]).substr(0, kMaxMenuText);
     MenuHelp(static_cast<int>(i), terms, kHelpX, kHelpY, Align::Left);
   }
   DefaultAction(kRpFirstFormPage);
@@ -314,13 +292,15 @@ void AddAnswers(const RpField& field, int screen) {
   FontSetSize(0, kAnswerFontSize);
   const int height = FontGetHeight(0, kAnswerFontSize);
   const int top = field.y + height * static_cast<int>(LineBreaks(name) + 2);
-  // Square ticks an answer's box (the shell's own toggle); cross records the answer and goes on.
+  // Square ticks an answer's box (the shell's check box); cross records the answer and goes on. Only the answers of
+  // a multiple choice are toggles, whose ticks the filled form takes.
   int k = 0;
   for (const RpValue& value : field.values) {
     if (k >= kRpMaxValues) break;
     TButton& button =
         MenuAddButton(RpFixSymbols(value.text), field.x, top + k * height, Align::Left, screen * 10 + k, RpSurvey);
     button.SetIcon(-20, -17, MenuArt().check, MenuArt().uncheck);
+    button.toggle = field.type == RpFieldType::MultipleSelect;
     ++k;
   }
 }
@@ -504,7 +484,7 @@ RpFormData RpFillForm(const RpFormData& form) {
         case RpFieldType::MultipleSelect:
           for (size_t k = 0; k < page.buttons.size() && k < field.values.size(); ++k) {
             const auto* button = dynamic_cast<const TButton*>(page.buttons[k]);
-            if (button && button->hasIcon && button->iconState) {
+            if (button && button->toggle && button->iconState) {
               out.values.push_back({0, field.values[k].text.substr(0, kRpValueSize)});
             }
           }

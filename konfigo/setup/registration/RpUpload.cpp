@@ -130,6 +130,8 @@ int Send(NetPutJob& upload, const std::string& head, const std::string& body) {
       host::Printf("TextStream_ReceiveTokenB() error: %i\n", result);
     } else {
       host::Printf("%s\n", line.c_str());
+      // A server that refuses the document with an error status has not taken it: only a 2xx answer is a send,
+      // so that the wizard never tells the user that a refused registration went through.
       status = Accepted(line) ? kPutSent : kPutNotSent;
     }
     host::Print("Network_DisconnectB()...\n");
@@ -153,7 +155,8 @@ void NetPutFunc(void* argument) {
   } else {
     std::string data = RpUploadData(document.text, NetManager().mac_text, RandomWord);
     host::Printf("%i\n", static_cast<int>(data.size()));
-    // The corrected document is what the card keeps.
+    // The corrected document is what the card keeps. It holds the user's name, address and date of birth, so the
+    // log gives its length and never its text.
     document.text = data.substr(kPrefixLength, document.text.size());
     host::Printf("\n%i bytes of registration data\n", static_cast<int>(document.text.size()));
     if (!Crypt(data, true, key)) {

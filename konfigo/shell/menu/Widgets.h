@@ -118,6 +118,7 @@ class TButton : public TControl {
   std::array<int, 4> neighbours{-1, -1, -1, -1};  ///< up, down, left, right
   bool hasIcon = false;
   int iconState = 0;
+  bool toggle = false;  ///< switches on and off and keeps its state, as a multiple-choice answer does
   bool fixedWidth = false;
   bool password = false;
   std::string caption;

@@ -273,5 +273,50 @@ TEST_F(Konfigo, FormPagesStandWhereTheFormSaysAndEveryAnswerGoesOn) {
   EXPECT_TRUE(FramesUntilPage(kRpSavePrompt));
 }
 
+TEST_F(Konfigo, LegalHelpShowsTheTermsAsTheFormBreaksThemAndOnlyToggledAnswersFillAMultipleChoice) {
+  Boot();
+  RpFormData& form = RpGetForm();
+  const MenuPage& legal = MenuPageNumber(kRpLegal);
+  ASSERT_EQ(legal.helps.size(), form.pages.size());
+  for (size_t i = 0; i < form.pages.size(); ++i) {
+    const auto* text = dynamic_cast<const TString*>(legal.helps[i]->firstChild);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, RpFixSymbols(form.pages[i])) << "terms page " << i;
+  }
+
+  // A screen asking one single choice and then a multiple one: a ticked single-choice box is no toggle, so the
+  // multiple choice takes only its own ticked toggle.
+  const RpFormData original = form;
+  int genres = -1;
+  for (int s = 0; s < form.screenCount && genres < 0; ++s) {
+    const auto& fields = form.screens[static_cast<size_t>(s)].fields;
+    if (fields.size() == 1 && fields[0].type == RpFieldType::MultipleSelect) genres = s;
+  }
+  ASSERT_GE(genres, 0);
+  RpScreen& screen = form.screens[static_cast<size_t>(genres)];
+  RpField single = screen.fields[0];
+  single.type = RpFieldType::SingleSelect;
+  single.key = "single";
+  single.values.resize(2);
+  single.valueCount = 2;
+  screen.fields.insert(screen.fields.begin(), single);
+  screen.fieldCount = 2;
+  RpCreateFormPages();
+  const MenuPage& page = MenuPageNumber(kRpFirstFormPage + genres);
+  ASSERT_EQ(page.buttons.size(), 2 + screen.fields[1].values.size());
+  auto& first = static_cast<TButton&>(*page.buttons[0]);
+  auto& toggle = static_cast<TButton&>(*page.buttons[3]);
+  EXPECT_FALSE(first.toggle);
+  EXPECT_TRUE(toggle.toggle);
+  first.iconState = 1;
+  toggle.iconState = 1;
+  const RpFormData filled = RpFillForm(form);
+  const RpField& multiple = filled.screens[static_cast<size_t>(genres)].fields.at(1);
+  ASSERT_EQ(multiple.valueCount, 1);
+  EXPECT_EQ(multiple.values[0].text, screen.fields[1].values[3].text);
+  form = original;
+  RpCreateFormPages();
+}
+
 }  // namespace
 }  // namespace konfigo

@@ -37,6 +37,8 @@ OpenArkObject* FindArchive(int arkId) { return FindIn(TheArchives().open, arkId,
 
 ArkOpenFile* FindEntry(int handle) { return FindIn(TheArchives().entries, handle, &ArkOpenFile::handle); }
 
+// The file layer knows an entry by its handle with the bit of kArkDescriptor set, so the handles count round below
+// that bit, past those still open, rather than running on into it.
 int NewHandle() {
   Archives& archives = TheArchives();
   if (std::ssize(archives.entries) == kHandleCount) return -1;

@@ -92,6 +92,8 @@ void RequestNameBurn(int slot, const MetVornAvatar& avatar) {
   if (slot < 0 || slot >= VornAppearance::kSlots) return;
   SetupNameBurner();
   NameBurner& burner = Burner();
+  // The slot keeps its own copy: a profile list emptied before the next menu frame must not leave it pointing at an
+  // avatar that is gone.
   burner.slots[slot] = avatar;
   if (burner.camera) burner.camera->SetShowing(true);
 }

@@ -108,6 +108,7 @@ void VornAppearance::LoadPersona(IBStream& in) {
 
 void VornAppearance::Save(OBStream& out) const {
   std::vector<const VornAssetInstance*> pieces = StoredPieces(mAvatar);
+  // The count is one byte: more pieces would wrap it and the reader would take the rest for the skill status.
   if (pieces.size() > kMaxMessagePieces) pieces.resize(kMaxMessagePieces);
   out << int32_t{kFormat} << mUserName << static_cast<uint8_t>(pieces.size());
   for (const VornAssetInstance* piece : pieces) {

@@ -136,6 +136,8 @@ void SaveFileMCT::OnCreateDir(const CreateDirOp& op) {
 
 void SaveFileMCT::OnOpenWrite(const OpenWriteOp& op) { Opened(op, op.Descriptor()); }
 
+// A failed write ends the task once its queued close has run, so that no handle stays open on the card; a write that
+// took fewer bytes than it was given has failed too, though the card reported no error.
 void SaveFileMCT::OnWrite(const WriteOp& op) {
   mResult = Code(op);
   if (mResult == kMcOk && op.BytesWritten() < mExpectedBytes) mResult = kMcFailed;

@@ -146,6 +146,8 @@ void SaveRemixMCT::OnLoadFile(int result) {
     mTargetIndexResult = TakeIndex(result);
     // A folder without an index starts a new one; an index that cannot be read must not be replaced.
     if (mTargetIndexResult != kMcOk) return End(mTargetIndexResult);
+    // A remix saved over goes into a fresh file, and its old file is deleted once the index names the new one: a
+    // write that fails in between never leaves the index pairing the old level and date with the new data.
     if (mOverwrite) {
       int highest = 0;
       for (const RemixIndexElement& element : mIndex.elements) {

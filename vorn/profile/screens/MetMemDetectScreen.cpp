@@ -91,7 +91,8 @@ void MetMemDetectScreen::OnFormatCard(int, int result) {
   MemcardState& card = FirstCard();
   if (result == kMcOk) {
     SetCardSaving(1);
-    // The new card is empty and formatted: no profile of the card that was there before is left.
+    // The new card is empty and formatted, and the check goes on without examining it again: the card in use says
+    // so, and no profile of the card that was there before is left to be offered.
     card.formatted = 1;
     MetSharedState::ClearPersonas();
     MetMsgScreen::Ask("format_success", MetGetText(MetText::kFormat),

@@ -288,7 +288,7 @@ bool MetPersonaSaverScreen::UpdateCardProfiles(const ZuStr& name) {
       return false;
     } else {
       *cardProfiles[static_cast<size_t>(newIndex)] = *persona;
-      // A copy from the other card leaves the game's own profile alone.
+      // A copy from the other card may be anybody's profile: the one being played is never overwritten with it.
       if (!copy) UpdateGamePersona();
     }
   } else if (newIndex >= 0) {
