@@ -49,8 +49,8 @@ class MetRemixLoadScreen : public MetNetHoster, public ListDataProvider {
   void LoadView() override;
   void OnHostStarted() override;
 
-  bool GetItemText(int item, int column, Rnd::Text* text, int listId) override;
-  bool GetItemMesh(int, int, Rnd::Mesh*, int) override { return true; }
+  bool SetItemText(int item, int column, Rnd::Text* text, int listId) override;
+  bool SetItemMesh(int, int, Rnd::Mesh*, int) override { return true; }
 
   /// The list shown; empty when the manager has none.
   const std::vector<RemixInfo>& List() const;

@@ -163,7 +163,7 @@ void MetNetLaunchPlayerScreen::Update(float) {
   seenChangeCount = net->GetGamePlayersVersion();
 }
 
-bool MetNetLaunchPlayerScreen::GetItemText(int item, int, Rnd::Text* text, int) {
+bool MetNetLaunchPlayerScreen::SetItemText(int item, int, Rnd::Text* text, int) {
   // Without a game the row is left as it is.
   if (!GameNet() || !text) return true;
   text->SetShowing(true);
