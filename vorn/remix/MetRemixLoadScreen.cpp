@@ -244,7 +244,7 @@ void MetRemixLoadScreen::OnExitDone() {
   if (mScrollList) mScrollList->ShowItems(false);
 }
 
-void MetRemixLoadScreen::OnHostStarted() { LoadSelectedRemix(); }
+void MetRemixLoadScreen::EnterLaunchRoom() { LoadSelectedRemix(); }
 
 void MetRemixLoadScreen::LoadSelectedRemix() {
   MetRemixManager* manager = MetRemixManager::Instance();

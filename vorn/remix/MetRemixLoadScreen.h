@@ -47,7 +47,7 @@ class MetRemixLoadScreen : public MetNetHoster, public ListDataProvider {
   void OnEnterDone() override;
   void OnExitDone() override;
   void LoadView() override;
-  void OnHostStarted() override;
+  void EnterLaunchRoom() override;
 
   bool SetItemText(int item, int column, Rnd::Text* text, int listId) override;
   bool SetItemMesh(int, int, Rnd::Mesh*, int) override { return true; }
