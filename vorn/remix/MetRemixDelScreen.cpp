@@ -295,7 +295,7 @@ void MetRemixDelScreen::OnFocus() {
   OnSaveCancelled();
 }
 
-bool MetRemixDelScreen::GetItemText(int item, int, Rnd::Text* text, int) {
+bool MetRemixDelScreen::SetItemText(int item, int, Rnd::Text* text, int) {
   if (!text) return false;
   const std::vector<RemixInfo>& list = List();
   const bool exists = item >= 0 && item < static_cast<int>(list.size());

@@ -192,7 +192,7 @@ void MetRemixLoadScreen::SelectSource() {
   ShowRemixData(0);
 }
 
-bool MetRemixLoadScreen::GetItemText(int item, int, Rnd::Text* text, int) {
+bool MetRemixLoadScreen::SetItemText(int item, int, Rnd::Text* text, int) {
   if (!text) return false;
   const std::vector<RemixInfo>& list = List();
   if (item < 0 || item >= static_cast<int>(list.size())) {
@@ -244,7 +244,7 @@ void MetRemixLoadScreen::OnExitDone() {
   if (mScrollList) mScrollList->ShowItems(false);
 }
 
-void MetRemixLoadScreen::OnHostStarted() { LoadSelectedRemix(); }
+void MetRemixLoadScreen::EnterLaunchRoom() { LoadSelectedRemix(); }
 
 void MetRemixLoadScreen::LoadSelectedRemix() {
   MetRemixManager* manager = MetRemixManager::Instance();

@@ -47,10 +47,10 @@ class MetRemixLoadScreen : public MetNetHoster, public ListDataProvider {
   void OnEnterDone() override;
   void OnExitDone() override;
   void LoadView() override;
-  void OnHostStarted() override;
+  void EnterLaunchRoom() override;
 
-  bool GetItemText(int item, int column, Rnd::Text* text, int listId) override;
-  bool GetItemMesh(int, int, Rnd::Mesh*, int) override { return true; }
+  bool SetItemText(int item, int column, Rnd::Text* text, int listId) override;
+  bool SetItemMesh(int, int, Rnd::Mesh*, int) override { return true; }
 
   /// The list shown; empty when the manager has none.
   const std::vector<RemixInfo>& List() const;

@@ -195,10 +195,14 @@ TEST_F(Menus, ScreenFilesAreSharedAndQueuedOnce) {
   ASSERT_TRUE(FramesUntil([&] { return Screen<MetScreen>("MetScreenTitleScreen")->IsReady(); }));
   EXPECT_TRUE(Screen("MetLogoScreen")->IsReady());
   EXPECT_TRUE(Screen("MetNetErrorScreen")->IsReady());
-  // The pump hid the file's texts as it came in.
+  // The pump hid the file's texts as it came in, and left its other parts to the view: the bar under the title
+  // shows whenever the title bar's view does.
   auto* title = Rnd::Manager::Find<Rnd::Text>("fst_title.txt");
   ASSERT_NE(title, nullptr);
   EXPECT_FALSE(title->Showing());
+  auto* bar = Rnd::Manager::Find<Rnd::Mesh>("screen_title.box1.mesh");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->Showing());
 }
 
 TEST_F(Menus, TheTitleBarShowsItselfWithItsTitle) {

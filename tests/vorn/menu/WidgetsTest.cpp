@@ -104,12 +104,12 @@ TEST_F(ButtonListTest, LabelsTheButtonsAndKeepsThePlaceOfANameThatIsNoButton) {
 
 /// Fills each row's objects with "item/column" and records the calls.
 struct RecordingProvider : ListDataProvider {
-  bool GetItemText(int item, int column, Rnd::Text* text, int listId) override {
+  bool SetItemText(int item, int column, Rnd::Text* text, int listId) override {
     calls.push_back({item, column, listId});
     text->SetText(std::to_string(item) + "/" + std::to_string(column));
     return true;
   }
-  bool GetItemMesh(int item, int column, Rnd::Mesh*, int listId) override {
+  bool SetItemMesh(int item, int column, Rnd::Mesh*, int listId) override {
     calls.push_back({item, column, listId});
     return true;
   }

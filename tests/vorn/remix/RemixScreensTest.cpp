@@ -368,12 +368,12 @@ TEST_F(Loading, ARemixOfAnotherDiscIsGreyAndRefusedAndAPlayableOneIsLoadedForThe
                                       RemixInfo{.levelName = "not_on_this_disc", .remixName = "Stranger"});
   screen->SelectSource();
   Rnd::Text row("remix_test_row.txt");
-  EXPECT_TRUE(screen->GetItemText(0, 0, &row, 0));
+  EXPECT_TRUE(screen->SetItemText(0, 0, &row, 0));
   EXPECT_EQ(row.PreWrapText(), "Stranger");
   EXPECT_EQ(row.GetFont(), Rnd::Font::Find("font1_pinkgrey_2"));
-  screen->GetItemText(1, 0, &row, 0);
+  screen->SetItemText(1, 0, &row, 0);
   EXPECT_EQ(row.GetFont(), Rnd::Font::Find("font1_pink_2"));
-  EXPECT_FALSE(screen->GetItemText(2, 0, &row, 0)) << "no such row";
+  EXPECT_FALSE(screen->SetItemText(2, 0, &row, 0)) << "no such row";
   EXPECT_EQ(row.PreWrapText(), "");
 
   sounds.Take();

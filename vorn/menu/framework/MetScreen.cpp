@@ -50,7 +50,9 @@ void MetScreen::SetVisible(bool show) {
   if (view) view->SetShowing(show);
   if (!showResourceObjects) return;
   // The loader keeps the texts of its file, not a list of every drawable: showing the texts leaves a panel's hidden
-  // meshes and its other variants as they are.
+  // meshes and its other variants as they are. The screens show and hide those themselves (the pick screen's READY
+  // signs, the controller set-up's highlights, a list's row template), and the help strip's background, which no
+  // screen shows, stays up; walking every drawable would show the first ones on each entry and hide the last for good.
   if (MetScreenResource* record = Resource(); record && record->loader) {
     for (Rnd::Text* text : record->loader->Texts()) text->SetShowing(show);
   }

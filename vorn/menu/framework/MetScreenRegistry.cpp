@@ -182,6 +182,7 @@ void PollResources() {
     float progress = 0;
     if (!record->loader->GetProgress(progress)) continue;
     record->loaded = true;
+    // The texts, as the screens show them (`MetScreen::SetVisible`); the views hide what a screen has not entered.
     for (Rnd::Text* text : record->loader->Texts()) text->SetShowing(false);
   }
 }

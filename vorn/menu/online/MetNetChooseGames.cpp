@@ -91,7 +91,7 @@ const GameInfo* MetNetChooseGames::GameAt(int index) const {
 
 const GameInfo* MetNetChooseGames::SelectedGame() const { return gameList ? GameAt(gameList->GetSelected()) : nullptr; }
 
-bool MetNetChooseGames::GetItemText(int item, int column, Rnd::Text* text, int) {
+bool MetNetChooseGames::SetItemText(int item, int column, Rnd::Text* text, int) {
   if (!text) return false;
   const GameInfo* game = GameAt(item);
   if (!game) {

@@ -62,13 +62,13 @@ void MetNetMainPlayersScreen::LoadView() {
   ShowSelectedPlayer();
 }
 
-bool MetNetMainPlayersScreen::GetItemText(int item, int column, Rnd::Text* text, int) {
+bool MetNetMainPlayersScreen::SetItemText(int item, int column, Rnd::Text* text, int) {
   const bool exists = item >= 0 && item < std::ssize(players);
   MetUi::SetText(text, exists && column == 0 ? players[item].name : ZuStr());
   return exists;
 }
 
-bool MetNetMainPlayersScreen::GetItemMesh(int, int, Rnd::Mesh* mesh, int) {
+bool MetNetMainPlayersScreen::SetItemMesh(int, int, Rnd::Mesh* mesh, int) {
   MetUi::Show(mesh, false);
   return true;
 }

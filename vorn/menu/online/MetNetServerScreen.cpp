@@ -79,7 +79,7 @@ void MetNetServerScreen::LoadView() {
                                          Rnd::Mesh::Find("sss_up.mesh"), Rnd::Mesh::Find("sss_down.mesh"), 0);
 }
 
-bool MetNetServerScreen::GetItemText(int item, int, Rnd::Text* text, int) {
+bool MetNetServerScreen::SetItemText(int item, int, Rnd::Text* text, int) {
   const bool exists = item >= 0 && item < std::ssize(locations);
   MetUi::SetText(text, exists ? locations[item].name : ZuStr());
   return exists;

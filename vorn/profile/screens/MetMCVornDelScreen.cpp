@@ -174,7 +174,7 @@ void MetMCVornDelScreen::RefreshDetails() {
   MetUi::SetText(birthdayText, profile->birthday);
 }
 
-bool MetMCVornDelScreen::GetItemText(int item, int, Rnd::Text* text, int) {
+bool MetMCVornDelScreen::SetItemText(int item, int, Rnd::Text* text, int) {
   const bool exists = item >= 0 && item < static_cast<int>(profiles.size());
   MetUi::SetText(text, exists ? profiles[static_cast<size_t>(item)]->GetUsername() : ZuStr());
   return exists;

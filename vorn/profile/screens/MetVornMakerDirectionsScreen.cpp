@@ -104,7 +104,7 @@ void MetVornMakerDirectionsScreen::SetTopic(int newTopic) {
   MetHelpScreen::SetLegend(MetGetText(LegendOf(topic)));
 }
 
-bool MetVornMakerDirectionsScreen::GetItemText(int item, int column, Rnd::Text* text, int) {
+bool MetVornMakerDirectionsScreen::SetItemText(int item, int column, Rnd::Text* text, int) {
   if (!ValidTopic(topic)) return false;
   MetUi::SetText(text, Cell(topic, item, column));
   return true;

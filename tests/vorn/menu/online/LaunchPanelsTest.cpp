@@ -117,6 +117,15 @@ TEST_F(LaunchPanels, TheHostBootsOnlyThePlayerNamedInTheQuestion) {
   Tap(MetJoy::kCross);
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetNetLaunchHostScreen"); }));
   EXPECT_TRUE(Net().boots.empty());
+
+  // Only NO keeps the player: a question closed without a choice boots as YES does.
+  ASSERT_TRUE(FramesUntil([&] { return Shown("MetNetLaunchPlayerScreen"); }));
+  Send(MetMenuEventType::Down);
+  Send(MetMenuEventType::Square);
+  ASSERT_TRUE(BoxOpens("boot_check"));
+  players->HideScreen("MetMsgScreen");
+  ASSERT_TRUE(BoxOpens("boot_done"));
+  EXPECT_EQ(Net().boots, std::vector<int>{102});
 }
 
 TEST_F(LaunchPanels, TheSessionPanelShowsTheGameAndLooksUpOnlyNamesOfThisDisc) {

@@ -87,9 +87,9 @@ void ScrollingList::Refresh() {
     const std::vector<Item>& items = mRowItems[row];
     for (int column = 0; column < std::ssize(items); ++column) {
       if (items[column].mesh) {
-        mProvider->GetItemMesh(item, column, items[column].mesh, mListId);
+        mProvider->SetItemMesh(item, column, items[column].mesh, mListId);
       } else {
-        mProvider->GetItemText(item, column, items[column].text, mListId);
+        mProvider->SetItemText(item, column, items[column].text, mListId);
       }
     }
   }

@@ -17,8 +17,8 @@ class View;
 class ListDataProvider {
  public:
   virtual ~ListDataProvider() = default;
-  virtual bool GetItemText(int item, int column, Rnd::Text* text, int listId) = 0;
-  virtual bool GetItemMesh(int item, int column, Rnd::Mesh* mesh, int listId) = 0;
+  virtual bool SetItemText(int item, int column, Rnd::Text* text, int listId) = 0;
+  virtual bool SetItemMesh(int item, int column, Rnd::Mesh* mesh, int listId) = 0;
 };
 
 /// A long list seen through a fixed number of rows, with a highlight, two scroll arrows and one selected item. The

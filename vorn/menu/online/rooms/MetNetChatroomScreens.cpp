@@ -93,7 +93,7 @@ void MetNetMainChatroomsScreen::LoadView() {
   helpTexts = {MetGetText(kRoomsHelp)};
 }
 
-bool MetNetMainChatroomsScreen::GetItemText(int item, int column, Rnd::Text* text, int) {
+bool MetNetMainChatroomsScreen::SetItemText(int item, int column, Rnd::Text* text, int) {
   if (item < 0 || item >= static_cast<int>(rooms.size()) || !text) return false;
   const ChatroomInfo& room = rooms[static_cast<size_t>(item)];
   if (column == kNameColumn) text->SetText(room.name);

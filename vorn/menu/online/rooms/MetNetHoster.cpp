@@ -38,10 +38,10 @@ void MetNetHoster::StartHosting() {
     return;
   }
   manager->SendLoadLevel();
-  OnHostStarted();
+  EnterLaunchRoom();
 }
 
-void MetNetHoster::OnHostStarted() {
+void MetNetHoster::EnterLaunchRoom() {
   ShowScreen(MetName::kHelp);
   ShowScreen(MetNetName::kHostRoom);
   FocusScreen(MetNetName::kHostRoom);
@@ -71,6 +71,6 @@ void MetNetHoster::OnDialogDone(const ZuStr& key, int answer) {
     ShowScreen(MetNetName::kHosting);
     FocusScreen(MetNetName::kHosting);
   } else if (answer == MetMsgScreen::kNoAnswer) {
-    OnHostStarted();
+    EnterLaunchRoom();
   }
 }

@@ -36,7 +36,7 @@ constexpr int kToLaunch = 1107;
 constexpr int kToInvite = 1108;
 constexpr int kAskBoot = 1014;
 constexpr int kBooted = 1016;
-constexpr int kAnswerYes = 1;
+constexpr int kAnswerNo = 0;
 constexpr int kRowSpacing = 34;
 constexpr int kVisibleRows = 4;
 constexpr int kNameStage = 1;
@@ -163,7 +163,7 @@ void MetNetLaunchPlayerScreen::Update(float) {
   seenChangeCount = net->GetGamePlayersVersion();
 }
 
-bool MetNetLaunchPlayerScreen::GetItemText(int item, int, Rnd::Text* text, int) {
+bool MetNetLaunchPlayerScreen::SetItemText(int item, int, Rnd::Text* text, int) {
   // Without a game the row is left as it is.
   if (!GameNet() || !text) return true;
   text->SetShowing(true);
@@ -223,7 +223,8 @@ void MetNetLaunchPlayerScreen::OnExitDone() {
 }
 
 void MetNetLaunchPlayerScreen::OnDialogDone(const ZuStr& key, int answer) {
-  if (key == kBootCheckKey && answer == kAnswerYes) {
+  // Only NO keeps the player: a box closed without a choice counts as YES, as the other questions of the lobby do.
+  if (key == kBootCheckKey && answer != kAnswerNo) {
     BootCurrentPlayer(Selected());
     return;
   }
