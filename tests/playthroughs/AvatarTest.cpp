@@ -52,8 +52,11 @@ TEST(playthrough, avatar) {
     EXPECT_GT(ChangedShare(empty, run.Shot(shot), kCanvas), 0.05) << shot << ": the stamps on the canvas";
   }
   EXPECT_GT(ChangedShare(empty, run.Shot("grid"), kGrid), 0.02) << "the body stamps in the grid";
-  for (const Area& row : kGridRows) {
-    EXPECT_GT(ChangedShare(empty, run.Shot("grid"), row), 0.1) << row.y << ": the 24 body stamps fill every row";
+  // Every kind offers 24 stamps, as the instructions say: each of the three rows of its grid is full.
+  for (const char* kind : {"grid", "heads", "faces", "details", "logos"}) {
+    for (const Area& row : kGridRows) {
+      EXPECT_GT(ChangedShare(empty, run.Shot(kind), row), 0.1) << kind << ", " << row.y << ": a row of stamps";
+    }
   }
   EXPECT_GT(LitShare(run.Shot("colour"), kGrid), 0.5) << "the spectrum";
   EXPECT_GT(ChangedShare(run.Shot("grid"), run.Shot("placing"), kInstructions), 0.01) << "the placing instructions";
