@@ -334,7 +334,7 @@ const std::vector<PieceDesign>& Designs() {
       Mouth("zigzag",
             [](float x, float y) {
               const float along = std::abs(std::fmod(x + 2.0f, 0.4f) - 0.2f) - 0.1f;
-              return std::max(std::abs(y - along) * 0.7f - 0.07f, std::abs(x) - 0.75f);
+              return std::max(std::abs(y - along) * 0.7f - 0.1f, std::abs(x) - 0.75f);
             }),
       Mouth("fangs",
             [](float x, float y) {
@@ -371,7 +371,7 @@ const std::vector<PieceDesign>& Designs() {
       Detail("horn_nub", [](float x, float y) { return Union(Triangle(x, y, 0.5f, -0.6f, 0.5f), Circle(x, y, 0, -0.5f, 0.48f)); }, 'R'),
       Detail("antenna_spring",
              [](float x, float y) {
-               const float coil = std::abs(x - 0.22f * std::sin(y * 4 * kPi)) - 0.08f;
+               const float coil = std::abs(x - 0.22f * std::sin(y * 4 * kPi)) - 0.12f;
                return Union(Circle(x, y, 0, 0.68f, 0.26f), std::max(coil, std::abs(y + 0.15f) - 0.7f));
              },
              'A'),
@@ -463,7 +463,7 @@ const std::vector<PieceDesign>& Designs() {
       Logo("spiral",
            [](float x, float y) {
              const float r = std::hypot(x, y), a = std::atan2(y, x) / (2 * kPi) + 0.5f;
-             const float turn = std::abs(std::fmod(r - 0.25f * a + 1.0f, 0.25f) - 0.125f) - 0.06f;
+             const float turn = std::abs(std::fmod(r - 0.25f * a + 1.0f, 0.25f) - 0.125f) - 0.075f;
              return std::max(turn, r - 0.9f);
            }),
       Logo("triangle",
