@@ -200,11 +200,10 @@ void Machine::OpenTimingLog() {
   mTimingLog.open(mOptions.timingLog, std::ios::app);
   if (!mTimingLog) throw std::runtime_error(mOptions.timingLog + ": cannot write the timing log");
   if (mWindow) mWindow->SetPressWatch([this](Time when) { LogTiming("key", Now(), std::to_string(when.count())); });
-  pad::SetReadWatch([this](int player, uint16_t, Time pressedAt) {
-    const Time played = mPacer ? mPacer->PlayedTime() : Now();
+  pad::SetReadWatch([this](int player, uint16_t, Time pressedAt, Time heardAt) {
     LogTiming("press", Now(),
               Format("%d %lld %lld", player + 1, static_cast<long long>(pressedAt.count()),
-                     static_cast<long long>(played.count())));
+                     static_cast<long long>(heardAt.count())));
   });
 }
 
@@ -220,7 +219,8 @@ void Machine::LogTiming(const char* what, Time consoleTime, std::string_view mor
 
 void Machine::ReadWindow() {
   mNextRead = std::chrono::steady_clock::now() + kReadEvery;
-  mWindow->ReadEvents([this](std::chrono::steady_clock::time_point when) { return mPacer->KeyTimeAt(when); });
+  mWindow->ReadEvents([this](std::chrono::steady_clock::time_point when) { return mPacer->KeyTimeAt(when); },
+                      [this](std::chrono::steady_clock::time_point when) { return mPacer->HeardTimeAt(when); });
 }
 
 void Machine::LookAtWindow() {

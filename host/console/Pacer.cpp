@@ -51,6 +51,11 @@ Time Pacer::PlayedTime() const {
   return mQueuedUntil - Frames(mQueued - std::min(mQueued, mDevice->Played(mWall->Now())));
 }
 
+Time Pacer::HeardTimeAt(Steady::time_point when) const {
+  if (!mDevice) return ConsoleTimeAt(when);
+  return mQueuedUntil - Frames(mQueued - std::min(mQueued, mDevice->Played(when))) - mDevice->HeardLag();
+}
+
 Time Pacer::ConsoleTimeAt(Steady::time_point when) const {
   if (!mDevice) return std::chrono::duration_cast<Time>(when - mOrigin);
   return mQueuedUntil - Frames(mQueued - std::min(mQueued, mDevice->Played(when))) + mLead;

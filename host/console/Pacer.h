@@ -13,7 +13,7 @@ namespace host {
 /// Holds console time back to real time: to the sound device's clock while there is one, else to the steady clock.
 ///
 /// With a device the console runs a lead ahead of what the device has played, counting its own buffer as unplayed:
-/// 10 ms, or a step more each time the device runs dry while the console keeps coming back to it within half its lead,
+/// 20 ms, or a step more each time the device runs dry while the console keeps coming back to it within half its lead,
 /// or after stalls longer than that which come again within a calm stretch; and a millisecond less again after each
 /// calm stretch, or each eighth of one where stalls grew it last: they are over once the console keeps up again. A lone
 /// stall, such as a load, does not grow the lead, and a longer one is not made up for by racing.
@@ -38,7 +38,8 @@ class Pacer {
     std::function<void()> lostDevice;  ///< the device has gone or stopped playing; the steady clock takes over
   };
 
-  static constexpr Time kFirstLead = std::chrono::milliseconds(10);
+  /// More than the device's fills that a sound server may ask for at once, or they find the queue empty.
+  static constexpr Time kFirstLead = std::chrono::milliseconds(20);
   static constexpr Time kLeadStep = std::chrono::milliseconds(5);
   static constexpr Time kMaxLead = std::chrono::milliseconds(100);
   /// So long without the device running dry, and the lead shrinks by a millisecond.
@@ -56,6 +57,10 @@ class Pacer {
   /// device it runs a tick at a time, from a tick behind the lead up to the lead, so that is a tick behind the lead: a
   /// key that comes in the tick that the console is running counts for that tick, and waits for no later one.
   Time KeyTimeAt(Steady::time_point when) const;
+  /// The console time of the sound heard at a moment of the wall clock: what the device has played then, less the lag
+  /// behind it, such as a sound server's. Without a device nothing is heard, and it is the console time of the moment.
+  /// A press made then answers to this moment of the console, which lies the heard lag behind the key's own.
+  Time HeardTimeAt(Steady::time_point when) const;
   /// The console time of the sound that the device has played by now; console time itself without a device.
   Time PlayedTime() const;
   Time Lead() const { return mLead; }

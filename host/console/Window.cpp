@@ -14,6 +14,8 @@
 
 #include "host/console/Controls.h"
 #include "host/gfx/Display.h"
+#include "host/input/Pad.h"
+#include "host/kernel/Priority.h"
 #include "host/kernel/System.h"
 
 namespace host {
@@ -132,6 +134,8 @@ class Presenter {
 
  private:
   void Run(std::stop_token stop) {
+    // A picture may wait; the sound may not.
+    RunBehindConsole();
     std::unique_ptr<SDL_Renderer, Destroy> renderer(SDL_CreateRenderer(mWindow, -1, 0));
     {
       const std::scoped_lock hold(mLock);
@@ -183,6 +187,7 @@ class Presenter {
 struct Window::Parts {
   struct Timed {
     Time when;
+    Time heard;  ///< the console time that its player heard when it came
     SDL_Event event;
   };
 
@@ -242,7 +247,7 @@ void Window::Parts::FollowMonitor() {
   presenter->SetVSync((SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0);
 }
 
-void Window::ReadEvents(const ConsoleClock& consoleTimeAt) {
+void Window::ReadEvents(const ConsoleClock& consoleTimeAt, const ConsoleClock& heardTimeAt) {
   Parts& parts = *mParts;
   const bool waiting = !parts.pending.empty();
   SDL_PumpEvents();
@@ -250,8 +255,9 @@ void Window::ReadEvents(const ConsoleClock& consoleTimeAt) {
   const auto now = std::chrono::steady_clock::now();
   for (SDL_Event event; SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;) {
     // Never before an event that came earlier.
-    parts.last = std::max(parts.last, consoleTimeAt(parts.stamps.At(event.common.timestamp, now)));
-    parts.pending.push_back({parts.last, event});
+    const auto stamp = parts.stamps.At(event.common.timestamp, now);
+    parts.last = std::max(parts.last, consoleTimeAt(stamp));
+    parts.pending.push_back({parts.last, std::min(parts.last, heardTimeAt(stamp)), event});
     const bool press = (event.type == SDL_KEYDOWN && !event.key.repeat) || event.type == SDL_CONTROLLERBUTTONDOWN;
     if (press && parts.pressWatch) parts.pressWatch(parts.last);
   }
@@ -282,9 +288,11 @@ void Window::SetPressWatch(std::function<void(Time)> watch) { mParts->pressWatch
 
 void Window::Parts::Deliver() {
   while (!pending.empty() && pending.front().when <= Now()) {
-    const SDL_Event event = pending.front().event;
+    const Timed timed = pending.front();
     pending.pop_front();
-    Handle(event);
+    pad::SetHeardAt(timed.heard);
+    Handle(timed.event);
+    pad::SetHeardAt(std::nullopt);
   }
   if (!pending.empty()) delivery.At(pending.front().when, [this] { Deliver(); });
 }

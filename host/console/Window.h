@@ -22,9 +22,10 @@ class Window {
 
   /// Reads what the desktop has sent, and hands each key, controller and stick event to the input devices when the
   /// console's clock reaches the moment that the event's time stamp stands for, or at once if it has already passed;
-  /// in the order in which they came. A closed window switches the console off in the same way. Best called about
-  /// every millisecond of wall time.
-  void ReadEvents(const ConsoleClock& consoleTimeAt);
+  /// in the order in which they came. A press goes with the moment of the console that its player heard then, by
+  /// `heardTimeAt`. A closed window switches the console off in the same way. Best called about every millisecond of
+  /// wall time.
+  void ReadEvents(const ConsoleClock& consoleTimeAt, const ConsoleClock& heardTimeAt);
   /// Whether the desktop has sent something since the last read: a look that costs far less than a read, so that it
   /// can be taken much more often. Always false where the desktop's connection cannot be watched.
   bool EventsArrived() const;

@@ -28,6 +28,7 @@ struct Controller {
   /// Pressed since the last read, and so held in the next report however soon they were let go.
   uint16_t unread = 0;
   Time pressedAt{};
+  std::optional<Time> heardAt;  ///< of the newest unread press, when its player heard the console later than it ran
   std::array<uint8_t, 4> sticks{kStickCentre, kStickCentre, kStickCentre, kStickCentre};
   Mode mode;
 
@@ -46,6 +47,9 @@ struct Ports {
   std::array<Controller, kPlayers> players;
   std::array<std::array<bool, kSlots>, kPorts> open{};
   bool multitap = false;
+  /// For the presses being set, and of the newest press that a read reported.
+  std::optional<Time> settingHeardAt;
+  std::optional<Time> readHeardAt;
 };
 
 bool Exists(Socket socket) {
@@ -78,8 +82,8 @@ Mode* BeginRequest(Socket socket) {
 
 Controller& Player(int player) { return Device<Ports>().players.at(player); }
 
-std::function<void(int, uint16_t, Time)>& ReadWatch() {
-  static std::function<void(int, uint16_t, Time)> watch;
+std::function<void(int, uint16_t, Time, Time)>& ReadWatch() {
+  static std::function<void(int, uint16_t, Time, Time)> watch;
   return watch;
 }
 
@@ -159,8 +163,10 @@ std::optional<Report> Read(Socket socket) {
   if (!pad || pad->Busy()) return std::nullopt;
   const uint16_t pressed = std::exchange(pad->unread, 0);
   const uint16_t buttons = pad->buttons | pressed;
+  if (pressed) Device<Ports>().readHeardAt = pad->heardAt;
   if (pressed && ReadWatch()) {
-    ReadWatch()(static_cast<int>(pad - Device<Ports>().players.data()), pressed, pad->pressedAt);
+    ReadWatch()(static_cast<int>(pad - Device<Ports>().players.data()), pressed, pad->pressedAt,
+                pad->heardAt.value_or(pad->pressedAt));
   }
 
   const bool analog = pad->mode.type == Type::Analog;
@@ -202,12 +208,17 @@ void SetButtons(int player, uint16_t buttons, bool held) {
   if (held && (buttons & ~pad.buttons)) {
     pad.unread |= buttons & ~pad.buttons;
     pad.pressedAt = Now();
+    pad.heardAt = Device<Ports>().settingHeardAt;
   }
   pad.buttons = held ? pad.buttons | buttons : pad.buttons & ~buttons;
 }
 
 void SetStick(int player, Axis axis, uint8_t value) { Player(player).sticks[static_cast<int>(axis)] = value; }
-void SetReadWatch(std::function<void(int, uint16_t, Time)> watch) { ReadWatch() = std::move(watch); }
+void SetReadWatch(std::function<void(int, uint16_t, Time, Time)> watch) { ReadWatch() = std::move(watch); }
+
+void SetHeardAt(std::optional<Time> when) { Device<Ports>().settingHeardAt = when; }
+
+std::optional<Time> HeardAt() { return Device<Ports>().readHeardAt; }
 
 Rumble GetRumble(int player) { return Player(player).mode.rumble; }
 

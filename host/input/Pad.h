@@ -96,6 +96,12 @@ void SetActuators(Socket socket, const ActuatorBytes& values);
 /// Nothing unless the pad is stable.
 std::optional<Report> Read(Socket socket);
 
+/// For the judge of a press: the console time at which the player heard the console when making the newest press that
+/// a read has reported. Where the sound is heard later than the console makes it, as through a sound server, that is
+/// earlier than the console's time when the press came. None for presses made without such a lag: headless, and those
+/// of the input file, which count at the moment when the program reads them.
+std::optional<Time> HeardAt();
+
 /// Whether a multitap is plugged into the port.
 bool HasMultitap(int port);
 /// The multitap library's connection test: 1 when a multitap is plugged into port 0 or 1, else 0.
@@ -119,9 +125,13 @@ bool IsPlugged(int player);
 void SetMultitap(bool present);
 
 void SetButtons(int player, uint16_t buttons, bool held);
+/// The console time at which the player heard what the presses set from now on answer to; none, as at the start, for
+/// presses that count when they are read.
+void SetHeardAt(std::optional<Time> when);
 /// Hears each read that first reports buttons pressed since the read before, with the moment of the last of those
-/// presses; for measuring how soon presses are read. An empty function ends it.
-void SetReadWatch(std::function<void(int player, uint16_t pressed, Time pressedAt)> watch);
+/// presses, and when its player heard it (the same moment for presses without a lag); for measuring how soon presses
+/// are read. An empty function ends it.
+void SetReadWatch(std::function<void(int player, uint16_t pressed, Time pressedAt, Time heardAt)> watch);
 void SetStick(int player, Axis axis, uint8_t value);
 Rumble GetRumble(int player);
 

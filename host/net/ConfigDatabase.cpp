@@ -91,12 +91,14 @@ std::optional<std::string> Unescape(std::string_view text) {
   return plain;
 }
 
-std::vector<std::string_view> Lines(std::string_view text) {
+/// The lines of a text, each ended by a line feed; nothing when the last one has none, as in a file cut short.
+std::optional<std::vector<std::string_view>> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     const size_t end = text.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;
     lines.push_back(text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    text.remove_prefix(end + 1);
   }
   return lines;
 }
@@ -120,13 +122,14 @@ std::optional<int> Decimal(std::string_view text) {
 
 bool ReadFields(std::string_view text, ConfigEntry& entry) {
   const auto lines = Lines(text);
-  if (lines.empty() || lines[0] != kEntryMagic) return false;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const size_t equals = lines[i].find('=');
-    if (equals == std::string_view::npos || !ValidKey(lines[i].substr(0, equals))) return false;
-    const auto value = Unescape(lines[i].substr(equals + 1));
+  if (!lines || lines->empty() || lines->front() != kEntryMagic) return false;
+  for (size_t i = 1; i < lines->size(); ++i) {
+    const std::string_view line = (*lines)[i];
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos || !ValidKey(line.substr(0, equals))) return false;
+    const auto value = Unescape(line.substr(equals + 1));
     if (!value) return false;
-    entry.fields[std::string(lines[i].substr(0, equals))] = *value;
+    entry.fields[std::string(line.substr(0, equals))] = *value;
   }
   // A password is kept sealed; one that this console cannot open is as good as none.
   if (const auto sealed = entry.fields.find(std::string(kSealedPassword)); sealed != entry.fields.end()) {
@@ -163,9 +166,9 @@ int ReadEntries(const FileSource& source, std::vector<ConfigEntry>& entries) {
   std::string index;
   if (const int result = source("", index); result < 0) return result;
   const auto lines = Lines(index);
-  if (lines.empty() || lines[0] != kIndexMagic) return kDamaged;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const auto parts = Split(lines[i], '\t');
+  if (!lines || lines->empty() || lines->front() != kIndexMagic) return kDamaged;
+  for (size_t i = 1; i < lines->size(); ++i) {
+    const auto parts = Split((*lines)[i], '\t');
     if (parts.size() != 4) return kDamaged;
     const auto type = TypeNamed(parts[0]);
     const auto status = Decimal(parts[1]);

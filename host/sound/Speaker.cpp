@@ -3,18 +3,33 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "host/kernel/Clock.h"
+#include "host/kernel/Priority.h"
+#include "host/sound/ServerLatency.h"
 
 namespace host {
 namespace {
 
-/// A fill of the device's buffer. The console keeps only 10 ms of sound ahead, and hands it over 2 ms at a time; a
-/// buffer of 256 frames left it about 2 ms to spare at each fill, which a short stall used up. It is the sound server's
-/// whole buffer for the stream too.
-constexpr uint16_t kDeviceFrames = 128;
+/// A fill of the device's buffer: 5.3 ms. The console keeps 10 ms of sound ahead of what the device has taken, and
+/// hands it over 2 ms at a time.
+constexpr uint16_t kDeviceFrames = 256;
+/// What a sound server holds for the stream behind the device's buffer, its own latency included. Left to the window
+/// library, the server holds no more than one fill, and any stall of the device's thread or of the server's longer than
+/// that is heard as a click; a busy machine stalls them for several milliseconds at a time. The players do not hear
+/// the lag, since their presses are taken back by it.
+constexpr int kServerMs = 20;
+/// The sound server's client library reads its target from here, where the user has not set it already.
+constexpr char kServerLatencyVariable[] = "PULSE_LATENCY_MSEC";
 /// Drivers that take the sound at whatever pace they are fed, and play nothing.
 constexpr std::string_view kPretendingDrivers[] = {"dummy", "disk"};
 
@@ -31,9 +46,25 @@ struct Speaker::Shared {
   int64_t lastTaken = 0;
   SoundOut::Steady::time_point filledAt{};
   int underruns = 0;
+  bool ahead = false;  ///< whether the device's thread has been put ahead of the console's
 };
 
+namespace {
+
+/// The lag that the sound server adds, as the stream asks for it; none for a driver that plays straight to the device.
+std::chrono::nanoseconds ServerLag(std::string_view driver) {
+  if (driver != "pulseaudio") return {};
+  const char* setting = std::getenv(kServerLatencyVariable);
+  const std::string_view text = setting ? setting : "";
+  int ms = 0;
+  if (std::from_chars(text.data(), text.data() + text.size(), ms).ec != std::errc() || ms <= 0) return {};
+  return std::chrono::milliseconds(ms);
+}
+
+}  // namespace
+
 std::unique_ptr<Speaker> Speaker::Open() {
+  setenv(kServerLatencyVariable, std::to_string(kServerMs).c_str(), 0);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   const std::string_view driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
   auto shared = std::make_unique<Shared>();
@@ -51,12 +82,34 @@ std::unique_ptr<Speaker> Speaker::Open() {
     return nullptr;
   }
   SDL_PauseAudioDevice(device, SDL_FALSE);
-  return std::unique_ptr<Speaker>(new Speaker(device, std::move(shared)));
+  auto speaker = std::unique_ptr<Speaker>(new Speaker(device, std::move(shared), ServerLag(driver)));
+  if (driver == "pulseaudio") {
+    speaker->mServer = ServerLatency::Connect([&shared = *speaker->mShared] {
+      const std::scoped_lock hold(shared.lock);
+      return TimeOf(shared.taken - PlayedBy(shared, Steady::now()), kSampleRate);
+    });
+  }
+  return speaker;
 }
 
-Speaker::Speaker(uint32_t device, std::unique_ptr<Shared> shared) : mDevice(device), mShared(std::move(shared)) {}
+Speaker::Speaker(uint32_t device, std::unique_ptr<Shared> shared, std::chrono::nanoseconds serverLag)
+    : mDevice(device), mShared(std::move(shared)), mServerLag(serverLag) {}
+
+// Under the lock.
+int64_t Speaker::PlayedBy(const Shared& shared, Steady::time_point now) {
+  if (shared.taken == 0) return 0;
+  const auto sounding = std::chrono::duration_cast<std::chrono::nanoseconds>(now - shared.filledAt);
+  const int64_t sounded = std::max<int64_t>(0, sounding.count()) * kSampleRate / 1'000'000'000;
+  return shared.takenBefore + std::min(shared.lastTaken, sounded);
+}
+
+std::chrono::nanoseconds Speaker::HeardLag() const {
+  const std::optional<std::chrono::nanoseconds> measured = mServer ? mServer->Lag() : std::nullopt;
+  return measured ? std::max(*measured, std::chrono::nanoseconds::zero()) : mServerLag;
+}
 
 Speaker::~Speaker() {
+  mServer.reset();
   SDL_CloseAudioDevice(mDevice);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -64,6 +117,7 @@ Speaker::~Speaker() {
 // On the device's thread.
 void Speaker::Fill(void* data, uint8_t* bytes, int length) {
   Shared& shared = *static_cast<Shared*>(data);
+  if (!std::exchange(shared.ahead, true)) RunAheadOfConsole();
   const auto wanted = static_cast<size_t>(length) / sizeof(StereoSample);
   const std::scoped_lock hold(shared.lock);
   const size_t given = std::min(wanted, shared.queue.size() - shared.next);
@@ -95,10 +149,7 @@ bool Speaker::Queue(std::span<const StereoSample> frames) {
 
 int64_t Speaker::Played(Steady::time_point now) const {
   const std::scoped_lock hold(mShared->lock);
-  if (mShared->taken == 0) return 0;
-  const auto sounding = std::chrono::duration_cast<std::chrono::nanoseconds>(now - mShared->filledAt);
-  const int64_t sounded = std::max<int64_t>(0, sounding.count()) * kSampleRate / 1'000'000'000;
-  return mShared->takenBefore + std::min(mShared->lastTaken, sounded);
+  return PlayedBy(*mShared, now);
 }
 
 int Speaker::Underruns() const {

@@ -9,6 +9,8 @@
 
 namespace host {
 
+class ServerLatency;
+
 /// A device that plays the console's sound at its own pace, and so sets the pace of the console's clock.
 /// Its clock is the steady clock's, read by whoever asks.
 class SoundOut {
@@ -23,6 +25,9 @@ class SoundOut {
   virtual int64_t Played(Steady::time_point now) const = 0;
   /// How many times the device has found nothing queued when it wanted sound, since it first had some.
   virtual int Underruns() const = 0;
+  /// How long a frame that `Played` counts as sounding takes yet to be heard: what lies in the buffers behind the
+  /// device's own, such as a sound server's.
+  virtual std::chrono::nanoseconds HeardLag() const { return {}; }
 };
 
 /// The machine's sound device.
@@ -38,15 +43,21 @@ class Speaker : public SoundOut {
   bool Queue(std::span<const StereoSample> frames) override;
   int64_t Played(Steady::time_point now) const override;
   int Underruns() const override;
+  /// What the sound server says it holds beyond what `Played` counts, where it can be asked; else what the stream asked
+  /// it for.
+  std::chrono::nanoseconds HeardLag() const override;
 
  private:
   struct Shared;
 
-  explicit Speaker(uint32_t device, std::unique_ptr<Shared> shared);
+  Speaker(uint32_t device, std::unique_ptr<Shared> shared, std::chrono::nanoseconds serverLag);
   static void Fill(void* shared, uint8_t* bytes, int length);
+  static int64_t PlayedBy(const Shared& shared, Steady::time_point now);
 
   uint32_t mDevice;
   std::unique_ptr<Shared> mShared;
+  std::chrono::nanoseconds mServerLag;
+  std::unique_ptr<ServerLatency> mServer;
 };
 
 }  // namespace host

@@ -5,6 +5,17 @@
 #include "iop/717snd/players/MultiMidi.h"
 
 namespace snd717 {
+namespace {
+
+/// The sound memory allocator runs with the processor's interrupts and other threads held off.
+uint32_t WithInterruptsHeld(const std::function<uint32_t()>& call) {
+  const bool suspended = host::SuspendInterrupts();
+  const uint32_t result = call();
+  if (suspended) host::ResumeInterrupts();
+  return result;
+}
+
+}  // namespace
 
 /// A command's arguments.
 struct Commands::Words {
@@ -266,16 +277,19 @@ Commands::Result Commands::RunResources(Command command, const Words& w) {
       voices.Free(w[0]);
       return {};
     case SND_CMD_SPU_ALLOC:
-      return spu.Allocate(w[0]);
+      return WithInterruptsHeld([&] { return spu.Allocate(w[0]); });
     case SND_CMD_SPU_RESERVE:
-      return spu.Reserve(w[0], w[1]);
+      return WithInterruptsHeld([&] { return spu.Reserve(w[0], w[1]); });
     case SND_CMD_SPU_FREE:
-      spu.Free(w[0], w[1]);
+      WithInterruptsHeld([&] {
+        spu.Free(w[0], w[1]);
+        return 0u;
+      });
       return {};
     case SND_CMD_SPU_FREE_TOTAL:
-      return spu.TotalFree();
+      return WithInterruptsHeld([&] { return spu.TotalFree(); });
     case SND_CMD_SPU_FREE_LARGEST:
-      return spu.LargestFree();
+      return WithInterruptsHeld([&] { return spu.LargestFree(); });
     case SND_CMD_PCM_OPEN:
       return pcm.Open(w[0], w[1], w[2], w[3]).value;
     case SND_CMD_PCM_CLOSE:

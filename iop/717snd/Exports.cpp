@@ -175,8 +175,7 @@ uint32_t Exports::RunOwn(uint32_t entry, const std::array<uint32_t, kMaxArgument
     case kRegister:
       return 0;
     case kInit:
-      mEngine.Init();
-      return 0;
+      return mEngine.Init() ? 0u : static_cast<uint32_t>(-1);
     case kIsStarted:
       return mEngine.Started();
     case kStartTick:

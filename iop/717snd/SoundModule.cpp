@@ -1,6 +1,7 @@
 // 717snd, the sound library module: its arguments and its two services.
 
 #include <charconv>
+#include <limits>
 
 #include "host/base/ByteReader.h"
 #include "host/modules/Module.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr size_t kRequestBytes = 4112;
 constexpr size_t kWord = sizeof(uint32_t);
+constexpr int kThreadsAbove = 3;
 
 /// The first number in an argument, or 0.
 int NumberIn(std::string_view text) {
@@ -54,7 +56,8 @@ class SoundModule : public host::Module, public Engine {
                                                           {"stream_priority", &priorities.stream}};
     for (const auto& [name, value] : settings) {
       if (!argument.starts_with(name)) continue;
-      *value = std::clamp(NumberIn(argument), 0, 127);
+      // The threads that run above a setting, up to 3 of them, still have a number.
+      *value = std::min(NumberIn(argument), std::numeric_limits<int>::max() - kThreadsAbove);
       return true;
     }
     if (!argument.starts_with("do_rpc")) return false;

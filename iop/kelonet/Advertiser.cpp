@@ -143,13 +143,11 @@ void Advertiser::Pass() {
   host::Bytes packet(kAdvertisementSize);
   Sockaddr source;
   for (int size; (size = mSockets.Recvfrom(*mSocket, packet, &source)) > 0;) {
-    // Short packets are not advertisements.
-    if (size != static_cast<int>(kAdvertisementSize) ||
-        !std::equal(std::begin(kMagic), std::end(kMagic), packet.begin())) {
-      continue;
-    }
+    // A short packet is not read: its missing bytes would be taken from the packet before it.
+    if (size != static_cast<int>(kAdvertisementSize)) continue;
     const std::string kind = Field(packet, kKind, kAdvertKindSize);
     if (kind.empty()) break;
+    if (!std::equal(std::begin(kMagic), std::end(kMagic), packet.begin())) continue;
     if (packet[kInterval] == 0 && kind == "?") {
       const uint32_t soon = NetTick() + kQueryAnswerTime;
       for (Own& own : mOwn) {

@@ -296,6 +296,8 @@ void Rpc::Serve(const Queue& queue, uint32_t slot) {
   const host::ByteSpan output =
       capacity == 0 ? host::ByteSpan() : mOutput.Span().first(std::min(capacity, mOutput.Size()));
   if (capacity > 0 && !mOutput) {
+    // The request is answered with -1 and the thread serves on, so a client that asked for too much is not left
+    // waiting for ever, nor are its later requests.
     host::Print("rpc-i: output buffer alloc failed!\n");
   } else if (request[kHandler] == kTableCall) {
     result = ReturnTable(output, length);

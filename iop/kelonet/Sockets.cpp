@@ -319,7 +319,6 @@ std::unique_ptr<Lookup> SocketLayer::StartLookup(std::string_view text, int limi
         record.state = Lookup::Found;
         return;
       }
-      if (result == net::kNotFound) break;
     }
     record.state = Lookup::Failed;
   });

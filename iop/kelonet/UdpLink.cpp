@@ -24,6 +24,7 @@ constexpr int kWindow = 2048;
 constexpr int kMinimumWindow = 256;
 constexpr size_t kMaxCombined = 8;
 constexpr size_t kLongPacket = 250;
+/// Older packets ride along only while the datagram's payload stays within this.
 constexpr size_t kRedundantBytes = 64;
 constexpr uint32_t kEventPeriod = 100;
 constexpr size_t kQuickSend = 16;
@@ -392,6 +393,7 @@ void UdpLink::ProcessOutput() {
     while (first + taken < mOutput.size() && taken < kMaxCombined) {
       const Record& record = mOutput[first + taken];
       const int cost = static_cast<int>(record.payload.size()) + 1;
+      // A packet carried behind the first has its length in one byte, so a longer one goes in a datagram of its own.
       if (taken > 0 && (budget - cost < 1 || record.payload.size() > 255)) break;
       budget -= cost;
       ++taken;
@@ -409,17 +411,15 @@ void UdpLink::ProcessOutput() {
       append(mOutput[first + i]);
       if (sendHook) sendHook(*this, mOutput[first + i].payload);
     }
-    // Older packets that are still unacknowledged ride along, while they are small.
+    // Older packets that are still unacknowledged ride along, while the datagram stays small.
     size_t oldest = first;
-    size_t redundant = 0;
     while (oldest > 0) {
       const Record& record = mOutput[oldest - 1];
       if (sequenceWord + kExtraUnit > mShared.redundancyLimit || (sequenceWord >> 28) == 15 ||
-          redundant + record.payload.size() > kRedundantBytes) {
+          payload.size() + record.payload.size() + 1 > kRedundantBytes) {
         break;
       }
       append(record);
-      redundant += record.payload.size();
       --oldest;
     }
     uint32_t& limit = mShared.redundancyLimit;

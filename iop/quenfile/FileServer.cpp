@@ -168,7 +168,10 @@ class FileServer : public host::Module {
       const host::ByteSpan cached = mCache->Find(sector);
       mCacheLock.Signal();
       if (!cached.empty()) {
-        if (count == 1) return cached;
+        if (count == 1) {
+          StartReadAhead(sector);
+          return cached;
+        }
         std::ranges::copy(cached, place.begin());
       } else {
         Demand(sector, place);

@@ -243,6 +243,7 @@ class Quorra : public host::Module {
       host::Printf("quorra> watched ID=%d, event %d, state -> %d,\t\"%s\"\n", mWatch.watched, event, mWatch.state,
                    mWatch.message.c_str());
       if (mWatch.target != 0) SendRecord();
+      // An event number past 16 would shift its bit into the interface id that the apply reads back.
       if (!(flags & host::net::kPpp) && event >= 1 && event <= 16)
         mFlag->Set(static_cast<uint32_t>(id) << 16 | 1u << (event - 1));
     }

@@ -168,16 +168,11 @@ class Velmar : public host::Module {
         mApply.noDecode = false;
         const int result = host::net::LoadEntry(database, combination, mApply);
         mState = result >= 0 ? kLoaded : ConvertRazErrorToNetConnectStatus(result);
-        if (result >= 0) {
-          mApply.Seal();
-          if (const int merged = host::net::MergeEntries(mApply); merged < 0)
-            mState = ConvertRazErrorToNetConnectStatus(merged);
-        }
+        if (result >= 0) mApply.Seal();
         return {};
       }
       case rpcSetConfig:
-        if (const int result = host::net::ApplyEnvironment(mApply); result < 0)
-          mState = ConvertRazErrorToNetConnectStatus(result);
+        if (const int result = rpcSetConfigResult(); result < 0) mState = ConvertRazErrorToNetConnectStatus(result);
         return {};
       case rpcDNSLookup:
         LookUp(buffer, request);
@@ -192,6 +187,15 @@ class Velmar : public host::Module {
     }
   }
 
+  /// The stack takes the interface and device records of the loaded combination as it applies it.
+  int rpcSetConfigResult() {
+    const bool merged = mApply.root && !mApply.root->pairs.empty() && mApply.root->pairs.front().interface;
+    if (!merged && mApply.root) {
+      if (const int result = host::net::MergeEntries(mApply); result < 0) return result;
+    }
+    return host::net::ApplyEnvironment(mApply);
+  }
+
   static int32_t rpcGetCount(const std::string& database, int32_t kind) {
     if (kind < 0 || kind > static_cast<int>(EntryType::Device)) return host::net::kNoDatabase;
     ConfigDatabase saved{host::net::DatabasePath(database)};
@@ -200,8 +204,9 @@ class Velmar : public host::Module {
   }
 
   struct Listing {
-    int32_t status = 2;
+    int32_t status = kListedAll;
     int lastError = 0;
+    bool unread = false;  ///< the database could not be read, so nothing was walked
     std::vector<size_t> indexes;
     std::array<host::Bytes, kMaxCombinations> records;
   };
@@ -213,6 +218,7 @@ class Velmar : public host::Module {
     if (const int result = ConfigDatabase::Load(saved.Path(), saved); result < 0) {
       listing.status = ConvertRazErrorToNetConnectStatus(result);
       listing.lastError = result;
+      listing.unread = true;
       return listing;
     }
     const auto interfaces = saved.List(EntryType::Interface);
@@ -272,11 +278,14 @@ class Velmar : public host::Module {
     host::Bytes list(kListSize, 0);
     host::StoreScalar<uint32_t>(list.data() + kListCount, static_cast<uint32_t>(listing.indexes.size()));
     host::StoreScalar<uint32_t>(list.data() + kListDefault, 0);
+    host::StoreScalar<int32_t>(list.data() + kListStatus, listing.status);
     for (size_t position = 0; position < listing.indexes.size(); ++position) {
       std::ranges::copy(listing.records[listing.indexes[position]],
                         list.begin() + kListRecords + position * kRecordSize);
     }
-    if (listing.lastError < 0) return listing.lastError;
+    // A database that could not be read lists nothing; a combination that failed to load or merge leaves its
+    // failure in the status and the others listed.
+    if (listing.unread) return listing.lastError;
     if (!SendToEe(target, list)) return host::net::kNoDatabase;
     return static_cast<int32_t>(listing.indexes.size());
   }

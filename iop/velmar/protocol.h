@@ -51,9 +51,12 @@ inline constexpr size_t kEnvRequestSize = 296;
 inline constexpr size_t kEnvCombination = 264;
 inline constexpr size_t kCombinationNameSize = 32;
 
-// The combination list: word 0 the count, word 1 the default's position, then the records in list order.
+// The combination list: word 0 the count, word 1 the default's position, word 2 the listing's status (2 when every
+// step succeeded, else the failure status of the last step that failed), then the records in list order.
 inline constexpr size_t kListCount = 0;
 inline constexpr size_t kListDefault = 4;
+inline constexpr size_t kListStatus = 8;
+inline constexpr int32_t kListedAll = 2;
 inline constexpr size_t kListRecords = 48;
 inline constexpr size_t kMaxCombinations = 10;
 inline constexpr size_t kRecordSize = 104;

@@ -1,19 +1,25 @@
 #include "kioska/app/FfArchive.h"
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 
 #include "host/base/ByteReader.h"
 #include "host/base/ByteWriter.h"
+#include "host/disc/Drive.h"
 #include "host/disc/FileService.h"
 #include "host/kernel/System.h"
+#include "host/kernel/Thread.h"
 
 namespace kioska {
 namespace {
 
+constexpr auto kDrivePoll = std::chrono::milliseconds(10);
+
 struct Archive {
   int descriptor = -1;
+  bool onDisc = false;
   std::vector<FfEntry> directory;
 };
 
@@ -32,15 +38,36 @@ const FfEntry* Find(std::string_view name) {
   return nullptr;
 }
 
-bool ReadAll(int descriptor, host::ByteSpan buffer) {
-  return host::file::Read(descriptor, buffer) == static_cast<int>(buffer.size());
+bool OnDisc(std::string_view path) { return path.starts_with("cdrom0:") || path.starts_with("cdrom:"); }
+
+/// Whether a read of the disc failed only because the tray is open, or the drive has not yet found the disc that was
+/// put back; the tray's own screen is the menu's, so the archive just waits for the disc and reads again.
+bool WaitedForTheDisc(bool onDisc) {
+  if (!onDisc || (!host::disc::TrayIsOpen() && host::disc::Ready())) return false;
+  while (!host::disc::Ready()) host::Delay(kDrivePoll);
+  return true;
+}
+
+/// Reads into `buffer` from `position`: the count, or a negative error. An open tray does not fail the read.
+int ReadAt(int descriptor, bool onDisc, uint32_t position, host::ByteSpan buffer) {
+  for (;;) {
+    int got = host::file::Seek(descriptor, static_cast<int>(position), host::file::Origin::Start);
+    if (got >= 0) got = host::file::Read(descriptor, buffer);
+    if (got >= 0 || !WaitedForTheDisc(onDisc)) return got;
+  }
+}
+
+bool ReadAll(int descriptor, bool onDisc, uint32_t position, host::ByteSpan buffer) {
+  return ReadAt(descriptor, onDisc, position, buffer) == static_cast<int>(buffer.size());
 }
 
 }  // namespace
 
 bool FfMount(std::string_view path) {
   FfUnmount();
-  const int descriptor = host::file::Open(path, host::file::kRead);
+  const bool onDisc = OnDisc(path);
+  int descriptor = host::file::Open(path, host::file::kRead);
+  while (descriptor < 0 && WaitedForTheDisc(onDisc)) descriptor = host::file::Open(path, host::file::kRead);
   if (descriptor < 0) {
     host::Printf("Error: cannot open archive %.*s\n", static_cast<int>(path.size()), path.data());
     return false;
@@ -50,12 +77,14 @@ bool FfMount(std::string_view path) {
 
   auto archive = std::make_unique<Archive>();
   archive->descriptor = descriptor;
+  archive->onDisc = onDisc;
   std::array<uint8_t, 4> countBytes{};
-  const uint32_t count = ReadAll(descriptor, countBytes) ? host::LoadScalar<uint32_t>(countBytes.data()) : UINT32_MAX;
+  const uint32_t count =
+      ReadAll(descriptor, onDisc, 0, countBytes) ? host::LoadScalar<uint32_t>(countBytes.data()) : UINT32_MAX;
   const uint64_t directoryEnd = 4 + uint64_t{count} * kFfEntrySize;
   bool sound = fileSize >= 0 && directoryEnd <= static_cast<uint64_t>(fileSize);
   host::Bytes directory(sound ? count * kFfEntrySize : 0);
-  sound = sound && ReadAll(descriptor, directory);
+  sound = sound && ReadAll(descriptor, onDisc, 4, directory);
 
   host::ByteReader reader(directory);
   for (uint32_t i = 0; sound && i < count; ++i) {
@@ -92,9 +121,7 @@ std::optional<host::Bytes> FfLoad(std::string_view name) {
   const FfEntry* entry = Find(name);
   if (!entry) return std::nullopt;
   host::Bytes member(size_t{entry->blocks} * kFfBlockSize);
-  host::file::Seek(gMounted->descriptor, static_cast<int>(entry->start * kFfBlockSize), host::file::Origin::Start);
-  const int got = host::file::Read(gMounted->descriptor, member);
-  if (got < 0) return std::nullopt;
+  if (ReadAt(gMounted->descriptor, gMounted->onDisc, entry->start * kFfBlockSize, member) < 0) return std::nullopt;
   // A disc file may end inside the last block; the rest stays zero.
   return member;
 }

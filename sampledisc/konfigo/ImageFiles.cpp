@@ -2,6 +2,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <string>
 
 #include "host/base/ByteWriter.h"
 
@@ -49,7 +50,11 @@ class BitWriter {
 }  // namespace
 
 Bytes WriteBmp(const Canvas& canvas) {
-  if (canvas.Width() % 4 != 0) throw std::runtime_error("a BMP for konfigo needs a width that is a multiple of 4");
+  // konfigo's reader takes rows without padding: pad or cut the picture where it is made.
+  if (canvas.Width() % 4 != 0) {
+    throw std::runtime_error("a BMP for konfigo needs a width that is a multiple of 4, and this picture is " +
+                             std::to_string(canvas.Width()) + " wide");
+  }
   const uint32_t pixels = static_cast<uint32_t>(canvas.Width() * canvas.Height() * 3);
   host::ByteWriter out;
   out.U8('B').U8('M').U32(54 + pixels).U32(0).U32(54);

@@ -8,7 +8,7 @@
 
 namespace sampledisc {
 
-/// The width must be a multiple of 4.
+/// The width must be a multiple of 4, since konfigo reads rows without padding: anything else is refused.
 Bytes WriteBmp(const Canvas& canvas);
 /// Colours are matched to a fixed palette whose entry 0 is black.
 Bytes WriteGif(const Canvas& canvas);

@@ -25,12 +25,20 @@ using namespace host::movie;
 /// As large a picture as the decoder takes: 720 x 576 pixels.
 constexpr size_t kMacroblocks = 45 * 36;
 constexpr int kMostPictures = 32;
+/// Converting a picture's colours takes most of a decode's time and does the same for every picture: one in this
+/// many is converted, the others are taken raw.
+constexpr int kRgbaEvery = 8;
 constexpr size_t kUnitBytes = 256;
 constexpr int kSoundPasses = 64;
 constexpr const char* kMovie = "host0:fuzz.pss";
 /// Every picture of the whole player passes through the conversion programs and the rasteriser, which the sanitizers
 /// make slow: the beginning of a file, with a few pictures, is enough.
 constexpr size_t kLongestPlayed = 16 * 1024;
+/// Showing a picture costs in proportion to its size, and the player takes the same turns for a small one as for a
+/// large one: the movies played declare pictures of at most this size. Larger ones than the player's slots hold stay
+/// as they are, since the player refuses those before it shows any.
+constexpr int kWidestShown = 128, kTallestShown = 96;
+constexpr int kWidestHeld = 720, kTallestHeld = 480;
 
 struct Dry {};
 
@@ -39,7 +47,7 @@ void Decode(host::ByteView input) {
   host::Bytes video(input.begin(), input.end());
   video.insert(video.end(), {0, 0, 1, kSequenceEndCode});
   video.resize(host::RoundUp(video.size(), kUnitBytes));
-  host::EeBuffer unit(kUnitBytes);
+  static host::EeBuffer unit(kUnitBytes);
   size_t fed = 0;
   host::gfx::GetChannel(host::gfx::Channel::ToIpu) = {};
   PictureDecoder decoder({.error = [](std::string_view) {},
@@ -55,10 +63,10 @@ void Decode(host::ByteView input) {
                                 channel.address = host::gfx::ToDmaAddress(unit.Start());
                                 channel.count = kUnitBytes / 16;
                               }});
-  host::Bytes pictures(kMacroblocks * kRgbaMacroblockBytes);
+  static host::Bytes pictures(kMacroblocks * kRgbaMacroblockBytes);
   try {
     for (int picture = 0; picture < kMostPictures && !decoder.IsEnd(); ++picture) {
-      decoder.GetPicture(pictures, picture % 2 ? PictureDecoder::Format::Raw : PictureDecoder::Format::Rgba);
+      decoder.GetPicture(pictures, picture % kRgbaEvery ? PictureDecoder::Format::Raw : PictureDecoder::Format::Rgba);
     }
   } catch (const Dry&) {
   }
@@ -83,8 +91,25 @@ void Sound(host::ByteView input) {
   sound->Stop();
 }
 
+/// Has every whole sequence header in `movie` declare at most kWidestShown x kTallestShown.
+void ShrinkPictures(host::ByteSpan movie) {
+  constexpr size_t kHeaderBytes = 7;
+  for (size_t at = 0; at + kHeaderBytes <= movie.size(); ++at) {
+    if (movie[at] != 0 || movie[at + 1] != 0 || movie[at + 2] != 1 || movie[at + 3] != kSequenceCode) continue;
+    const int width = movie[at + 4] << 4 | movie[at + 5] >> 4;
+    const int height = (movie[at + 5] & 0xf) << 8 | movie[at + 6];
+    if (width > kWidestHeld || height > kTallestHeld) continue;
+    const int shownWidth = std::min(width, kWidestShown), shownHeight = std::min(height, kTallestShown);
+    movie[at + 4] = static_cast<uint8_t>(shownWidth >> 4);
+    movie[at + 5] = static_cast<uint8_t>((shownWidth & 0xf) << 4 | shownHeight >> 8);
+    movie[at + 6] = static_cast<uint8_t>(shownHeight);
+  }
+}
+
 void Play(host::ByteView input) {
-  if (host::file::Save(kMovie, input.first(std::min(input.size(), kLongestPlayed))) < 0) return;
+  host::Bytes movie(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(std::min(input.size(), kLongestPlayed)));
+  ShrinkPictures(movie);
+  if (host::file::Save(kMovie, movie) < 0) return;
   kioska::MoviePlay(kMovie, 0);
 }
 

@@ -193,12 +193,12 @@ TEST(playthrough, konfigo_register) {
   steps.Then("triangle").Then("cross").Shoot("p121-form");
   for (const char* text : {"Ann", "Lee", "", "F"}) steps.Type(text);
   steps.Shoot("p122-form", 1000);
-  for (const char* text : {"1 Main St", "Springfield", "", "12345", "Freedonia", "", "ann@example.test"}) {
-    steps.Type(text);
-  }
+  // Every entry must be filled in; the date of birth may stay blank.
+  for (const char* text : {"1 Main St", "Springfield", "IL", "12345", "Freedonia", "5550100123"}) steps.Type(text);
+  // Square ticks an answer; cross takes the ticked ones and goes on, to the e-mail address.
   steps.Shoot("p123-form").Then("cross").Shoot("p124-form").Then("cross").Shoot("p125-form").Then("square");
-  for (int i = 0; i < 5; ++i) steps.Then("down", 200);
-  steps.Then("cross", 300).Shoot("p108-save").Then("cross").Shoot("p110-thanks", 3500).Then("cross", 4000);
+  steps.Then("down", 200).Then("down", 200).Then("square", 200).Then("cross", 300).Shoot("p126-form", 1500);
+  steps.Type("ann@example.test", 2000).Shoot("p108-save").Then("cross").Shoot("p110-thanks", 3500).Then("cross", 4000);
   steps.Shoot("p001-splash");
   ASSERT_EQ(run.Run(steps.Time() + 2500), 0) << run.Errors();
   const std::string text = run.Text();
@@ -208,9 +208,9 @@ TEST(playthrough, konfigo_register) {
   }
   EXPECT_EQ(std::filesystem::file_size(folder / "icon.sys"), 964u);
   EXPECT_FALSE(Has(text, "Springfield")) << "no registration text in the console output";
-  const char* shots[] = {"p100-splash", "p112-card", "p102-invite", "p119-age",   "p103-legal",
-                         "p103-terms",  "p121-form", "p122-form",   "p123-form",  "p124-form",
-                         "p125-form",   "p108-save", "p110-thanks", "p001-splash"};
+  const char* shots[] = {"p100-splash", "p112-card", "p102-invite", "p119-age",    "p103-legal",
+                         "p103-terms",  "p121-form", "p122-form",   "p123-form",   "p124-form",
+                         "p125-form",   "p126-form", "p108-save",   "p110-thanks", "p001-splash"};
   for (size_t i = 0; i < std::size(shots); ++i) {
     EXPECT_GT(LitShare(run.Shot(shots[i]), kBody), 0.01) << shots[i] << ": its text";
     if (i > 0) {

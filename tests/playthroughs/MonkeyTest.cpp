@@ -17,20 +17,22 @@ constexpr struct {
   int weight;
 } kButtons[] = {{"up", 8},       {"down", 8}, {"left", 8}, {"right", 8}, {"cross", 24}, {"circle", 6}, {"square", 6},
                 {"triangle", 2}, {"l1", 3},   {"l2", 3},   {"r1", 3},    {"r2", 3},     {"start", 3},  {"select", 2}};
-/// Ten minutes of console time for vorn, three for the disc menu and the set-up application.
-constexpr int kLongRun = 600'000;
-constexpr int kShortRun = 180'000;
-/// Another seed, from MONKEY_SEED, replays another evening.
+/// Ten minutes of console time for vorn, three for each of the others: an evening's play, in parts of a few minutes
+/// from switching on, each with a seed of its own, so that the parts run side by side and none runs long under the
+/// sanitizers.
+constexpr int kVornPart = 100'000;
+constexpr int kDevicesPart = 90'000;
+/// Another seed, from MONKEY_SEED, replays another evening; part n takes the seed after part n - 1's.
 constexpr unsigned kSeed = 20261228;
 
-unsigned Seed() {
+unsigned Seed(int part) {
   const char* text = std::getenv("MONKEY_SEED");
-  return text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : kSeed;
+  return (text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : kSeed) + static_cast<unsigned>(part);
 }
 
 /// Random presses on four pads; with `devices`, pads, cards and the tray also come and go now and then.
-void Monkey(const std::string& program, int length, bool devices) {
-  const unsigned seed = Seed();
+void Monkey(const std::string& program, int length, bool devices, int part) {
+  const unsigned seed = Seed(part);
   test::Playthrough run(program, "monkey");
   for (int pad = 2; pad <= 4; ++pad) run.At(0, "plug " + std::to_string(pad));
   std::mt19937 random(seed);
@@ -67,11 +69,18 @@ void Monkey(const std::string& program, int length, bool devices) {
   EXPECT_NO_THROW(run.Shot("last")) << "seed " << seed << ": the console stopped early";
 }
 
-TEST(playthrough, monkey) { Monkey("vorn", kLongRun, false); }
+TEST(playthrough, monkey_1) { Monkey("vorn", kVornPart, false, 0); }
+TEST(playthrough, monkey_2) { Monkey("vorn", kVornPart, false, 1); }
+TEST(playthrough, monkey_3) { Monkey("vorn", kVornPart, false, 2); }
+TEST(playthrough, monkey_4) { Monkey("vorn", kVornPart, false, 3); }
+TEST(playthrough, monkey_5) { Monkey("vorn", kVornPart, false, 4); }
+TEST(playthrough, monkey_6) { Monkey("vorn", kVornPart, false, 5); }
 
-// Each program in a test of its own, so that they run side by side.
-TEST(playthrough, monkey_devices_vorn) { Monkey("vorn", kShortRun, true); }
-TEST(playthrough, monkey_devices_kioska) { Monkey("kioska", kShortRun, true); }
-TEST(playthrough, monkey_devices_konfigo) { Monkey("konfigo", kShortRun, true); }
+TEST(playthrough, monkey_devices_vorn_1) { Monkey("vorn", kDevicesPart, true, 0); }
+TEST(playthrough, monkey_devices_vorn_2) { Monkey("vorn", kDevicesPart, true, 1); }
+TEST(playthrough, monkey_devices_kioska_1) { Monkey("kioska", kDevicesPart, true, 0); }
+TEST(playthrough, monkey_devices_kioska_2) { Monkey("kioska", kDevicesPart, true, 1); }
+TEST(playthrough, monkey_devices_konfigo_1) { Monkey("konfigo", kDevicesPart, true, 0); }
+TEST(playthrough, monkey_devices_konfigo_2) { Monkey("konfigo", kDevicesPart, true, 1); }
 
 }  // namespace

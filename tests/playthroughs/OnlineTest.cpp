@@ -44,7 +44,10 @@ void WriteBroadbandSetting(const test::Playthrough& run) {
 }
 
 /// From the title screen: NET, a new profile named `name` on the card, the saved setting, the portal, the loopback
-/// server and the welcome screen's chat room. Answers when the lobby shows.
+/// server and the welcome screen's chat room. Answers when the lobby shows. A screen takes no input until its enter
+/// has played, and a box without buttons stays a second after its work is done, so each press comes well after the
+/// screen it is meant for can have appeared: the setting's progress box and the portal's enter end about 16.7 s after
+/// the title screen when the link is quick, a few frames later on a busy machine.
 int ToLobby(test::Playthrough& run, const std::string& name) {
   walk::Steps(run, walk::kTitle,
               {{0, "start"},
@@ -57,7 +60,7 @@ int ToLobby(test::Playthrough& run, const std::string& name) {
                {9000, "cross"},
                {11000, "cross"},
                {14000, "cross"},
-               {17000, "cross"},
+               {17500, "cross"},
                {20000, "cross"},
                {23000, "cross"},
                {27000, "cross"}});

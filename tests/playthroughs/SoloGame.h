@@ -3,9 +3,12 @@
 // What the solo playthroughs share: the walk from the title screen to a solo game, the gems of the level's own file,
 // and the moment of the song's start, as the recorded sound shows it.
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "sampledisc/vorn/music/LevelMidi.h"
@@ -132,10 +135,11 @@ inline std::optional<SongClock> HearSoloGame(Playthrough& run, walk::Skill skill
 
 /// Two bars a track from the song's start: the pad catches the gems of each pair of bars on the plan's track,
 /// counted from 1 as the file names them, turning to it a moment before. The player starts on track 1. Each press
-/// comes the next of `offsets` milliseconds after its gem, in turn. `run` is anything with the playthrough's `Tap`.
+/// comes the next of `offsets` milliseconds after its gem, in turn. In the pairs of `missed` (counted from 0) the last
+/// gem gets no press, so that their phrase is lost. `run` is anything with the playthrough's `Tap`.
 template <class Input>
 void PlayPlan(Input& run, const SongClock& clock, const std::map<int, std::vector<Gem>>& gems,
-              const std::vector<int>& plan, const std::vector<int>& offsets = {0}) {
+              const std::vector<int>& plan, const std::vector<int>& offsets = {0}, const std::set<int>& missed = {}) {
   size_t pressed = 0;
   constexpr int kTurnLead = 300, kTurnGap = 110;
   int track = 1;
@@ -148,8 +152,11 @@ void PlayPlan(Input& run, const SongClock& clock, const std::map<int, std::vecto
     }
     const auto found = gems.find(track);
     if (found == gems.end()) continue;
-    for (const Gem& gem : found->second) {
-      if (gem.tick < first || gem.tick >= first + 2 * kBar) continue;
+    std::vector<Gem> pressing;
+    std::ranges::copy_if(found->second, std::back_inserter(pressing),
+                         [&](const Gem& gem) { return gem.tick >= first && gem.tick < first + 2 * kBar; });
+    if (missed.contains(pair) && !pressing.empty()) pressing.pop_back();
+    for (const Gem& gem : pressing) {
       run.Tap(clock.At(gem.tick) + offsets[pressed++ % offsets.size()], kLaneButtons[gem.lane]);
     }
   }

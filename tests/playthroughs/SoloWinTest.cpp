@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <numeric>
+#include <set>
+#include <string>
+
 #include "tests/playthroughs/SoloGame.h"
 
 namespace {
@@ -10,26 +15,49 @@ namespace {
 using namespace test::solo;
 
 /// Presses on each gem, or early and late in turn as a player who keeps time does, within 30 ms of each gem (the song's
-/// start is heard to 5 ms).
-const std::vector<int> kOnTime = {0}, kWithin30Ms = {-25, 15, 25, -10, -20, 5};
+/// start is heard to 5 ms); or as a newcomer does, 50 to 80 ms off.
+const std::vector<int> kOnTime = {0}, kWithin30Ms = {-25, 15, 25, -10, -20, 5}, kNewcomer = {-80, 65, -50, 80, -65, 50};
 
-void WinSoloGame(const char* name, test::walk::Skill skill, int difficulty, const std::vector<int>& offsets) {
+/// A newcomer's way through the first song: like the winning plan, but every third phrase loses its last gem, and the
+/// player tries the same track again. The outro begins on the track next to the chorus's last.
+const std::vector<int> kLearnerPlan = {1, 2, 3, 3, 1, 2, 2, 3, 4, 4, 5, 6, 5, 4, 3, 3};
+const std::set<int> kLearnerMisses = {2, 5, 8, 11, 14};
+
+/// The HUD's energy bar, one row of it: it fills from the left end of its slot.
+constexpr test::Area kEnergyRow{93, 402, 168, 3};
+constexpr uint32_t kEnergyGreen = 0x80E828;
+/// The bar blinks at low energy; it is lit in the first half of every 240 ticks.
+constexpr int kEnergyShown = 60;
+/// The most energy on EASY, which fills the bar: the level data's `get_max_points`.
+constexpr int kEasyMostEnergy = 20;
+
+struct Game {
+  std::vector<int> plan = kWinningPlan;
+  std::vector<int> offsets = kOnTime;
+  std::set<int> missed = {};
+  /// Bars at whose start the energy is read.
+  std::vector<int> energyAt = {};
+};
+
+/// Wins the first song with `plan`'s presses, and answers the energy bar's fill at each of its bars, from 0 to 1.
+std::vector<double> WinSoloGame(const char* name, test::walk::Skill skill, int difficulty, const Game& plan) {
   const sampledisc::Level& level = FirstSong();
   // A first run finds when the song starts.
   test::Playthrough calibration("vorn", name);
   const std::optional<SongClock> clock = HearSoloGame(calibration, skill);
-  ASSERT_TRUE(clock) << "no count-in";
+  EXPECT_TRUE(clock) << "no count-in";
+  if (!clock) return {};
 
-  const std::vector<int>& plan = kWinningPlan;
   test::Playthrough game("vorn", name);
   WalkToSoloGame(game, skill);
-  PlayPlan(game, *clock, GemsOf(level, difficulty), plan, offsets);
+  PlayPlan(game, *clock, GemsOf(level, difficulty), plan.plan, plan.offsets, plan.missed);
+  for (const int bar : plan.energyAt) game.Shoot(clock->At(bar * kBar + kEnergyShown), "bar" + std::to_string(bar));
   // The rules decide a tick before the last bar ends.
-  const int end = clock->At(static_cast<int>(plan.size()) * 2 * kBar);
+  const int end = clock->At(static_cast<int>(plan.plan.size()) * 2 * kBar);
   game.Shoot(clock->At(4 * kBar), "playing").Shoot(end + 1000, "you win").Shoot(end + 4500, "freestyle");
   // A won game plays on in freestyle until Start ends it; the results follow.
   game.Tap(end + 6000, "start").Shoot(end + 14000, "results");
-  ASSERT_EQ(game.Run(end + 15000), 0) << game.Errors();
+  EXPECT_EQ(game.Run(end + 15000), 0) << game.Errors();
   EXPECT_EQ(game.Text().find("Alert"), std::string::npos) << game.Text();
   EXPECT_GT(test::LitShare(game.Shot("playing"), {160, 80, 320, 280}), 0.2);
   EXPECT_GT(game.Loudness(clock->At(0), end), 0.02) << "the music";
@@ -38,10 +66,40 @@ void WinSoloGame(const char* name, test::walk::Skill skill, int difficulty, cons
   EXPECT_GT(test::ColourShare(game.Shot("results"), kHighlight), 0.01) << "the results";
   // Only the win screen has a third button, PLAY AGAIN, below CONTINUE and QUIT.
   EXPECT_GT(test::LitShare(game.Shot("results"), {400, 250, 180, 12}), 0.3) << "the win screen";
+  std::vector<double> energy;
+  for (const int bar : plan.energyAt) {
+    energy.push_back(test::ColourShare(game.Shot("bar" + std::to_string(bar)), kEnergyGreen, kEnergyRow));
+  }
+  return energy;
 }
 
-TEST(playthrough, solo_win) { WinSoloGame("solo_win", test::walk::Skill::Normal, kNormal, kOnTime); }
+TEST(playthrough, solo_win) { WinSoloGame("solo_win", test::walk::Skill::Normal, kNormal, {}); }
 
-TEST(playthrough, solo_win_easy) { WinSoloGame("solo_win_easy", test::walk::Skill::Easy, kEasy, kWithin30Ms); }
+TEST(playthrough, solo_win_easy) {
+  WinSoloGame("solo_win_easy", test::walk::Skill::Easy, kEasy, {.offsets = kWithin30Ms});
+}
+
+TEST(playthrough, solo_learner_easy) {
+  // The first gems reach the line in the song's first bar, right after the count-in.
+  const std::map<int, std::vector<Gem>> gems = GemsOf(FirstSong(), kEasy);
+  ASSERT_TRUE(gems.contains(1));
+  EXPECT_LT(gems.at(1).front().tick, kBar);
+  // A newcomer who loses every third phrase and presses the rest 50 to 80 ms off still sees the song through; the
+  // energy never runs low.
+  std::vector<int> bars(static_cast<size_t>(2 * kLearnerPlan.size()));
+  std::iota(bars.begin(), bars.end(), 0);
+  const std::vector<double> energy =
+      WinSoloGame("solo_learner_easy", test::walk::Skill::Easy, kEasy,
+                  {.plan = kLearnerPlan, .offsets = kNewcomer, .missed = kLearnerMisses, .energyAt = bars});
+  ASSERT_EQ(energy.size(), bars.size());
+  std::string curve;
+  for (size_t i = 0; i < bars.size(); ++i) {
+    curve += " " + std::to_string(bars[i]) + ":" +
+             std::to_string(static_cast<int>(std::lround(energy[i] * kEasyMostEnergy)));
+  }
+  RecordProperty("energy", curve);
+  std::cout << "energy" << curve << "\n";
+  for (const double fill : energy) EXPECT_GT(fill, 0.3) << curve;
+}
 
 }  // namespace

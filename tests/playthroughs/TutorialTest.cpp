@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "tests/playthroughs/SoloGame.h"
 
 namespace {
@@ -73,6 +76,43 @@ TEST(playthrough, tutorial_hint_again) {
     const double gone = test::LitShare(run.Shot("gone" + std::to_string(bar)), kHint);
     EXPECT_GT(shown - gone, 0.05) << "bar " << bar << ": " << shown << " lit with the hint, " << gone << " without";
   }
+}
+
+TEST(playthrough, tutorial_says_what_went_wrong) {
+  // Once the first lesson has stood a few bars, its caption tells a player who presses wrong buttons so, and one who
+  // lets a gem of each bar get past so, instead of the next hint.
+  const sampledisc::Level& level = sampledisc::Levels()[4];
+  test::Playthrough calibration("vorn", "calibration");
+  const std::optional<SongClock> clock = HearGame(calibration, level, WalkToTutorial, kTitle + 5000, kTitle + 16000);
+  ASSERT_TRUE(clock) << "no count-in";
+  const std::map<int, std::vector<Gem>> tracks = GemsOf(level, kEasy);
+  ASSERT_TRUE(tracks.contains(1));
+  const std::vector<Gem>& gems = tracks.at(1);
+  constexpr int kPlayedBars = 5, kTold = 4, kShown = 240;
+  const struct {
+    const char* name;
+    bool wrongButtons;
+    bool lastGemOfBarPasses;
+  } players[] = {{"idle", false, false}, {"wrong_buttons", true, false}, {"gem_got_past", false, true}};
+  std::map<std::string, host::gfx::Picture> told;
+  for (const auto& player : players) {
+    test::Playthrough run("vorn", player.name);
+    WalkToTutorial(run);
+    for (size_t i = 0; i < gems.size() && gems[i].tick < kPlayedBars * kBar; ++i) {
+      if (player.name == std::string_view("idle")) break;
+      const bool lastOfBar = i + 1 == gems.size() || gems[i + 1].tick / kBar != gems[i].tick / kBar;
+      if (player.lastGemOfBarPasses && lastOfBar) continue;
+      const int lane = player.wrongButtons ? (gems[i].lane + 1) % 3 : gems[i].lane;
+      run.Tap(clock->At(gems[i].tick), kLaneButtons[lane]);
+    }
+    run.Shoot(clock->At(kTold * kBar + kShown), "told");
+    ASSERT_EQ(run.Run(clock->At(kTold * kBar + 1000)), 0) << run.Errors();
+    told[player.name] = run.Shot("told");
+  }
+  for (const auto& [name, picture] : told) EXPECT_GT(test::LitShare(picture, kHint), 0.05) << name << ": a caption";
+  EXPECT_GT(test::ChangedShare(told["idle"], told["wrong_buttons"], kHint), 0.02) << "the wrong buttons";
+  EXPECT_GT(test::ChangedShare(told["idle"], told["gem_got_past"], kHint), 0.02) << "the gem that got past";
+  EXPECT_GT(test::ChangedShare(told["wrong_buttons"], told["gem_got_past"], kHint), 0.02) << "two different faults";
 }
 
 TEST(playthrough, tutorial_remix) {

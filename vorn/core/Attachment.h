@@ -19,7 +19,7 @@ class Attachment {
   int Release();
 
   int GetRefCount() const { return mRefCount; }
-  bool IsShared() const { return mRefCount > 1; }
+  bool IsShared() const { return static_cast<unsigned>(mRefCount) >= 2; }
 
  protected:
   virtual void Destroy() { delete this; }

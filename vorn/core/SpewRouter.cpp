@@ -13,7 +13,7 @@ SpewRouter& SpewRouter::Get() {
 void SpewRouter::AddChannel(std::ostream** stream, const char* sourceFile) {
   ZuStr name = sourceFile;
   if (const int dot = name.RFind('.'); dot != ZuStr::kNotFound) name.Truncate(dot);
-  name.Erase(0, name.RFindAny("\\/") + 1);
+  name.Erase(0, name.RFind('\\') + 1);
   mChannels.push_back({name.Lower(), stream});
 }
 

@@ -14,7 +14,8 @@ class SpewRouter {
   static SpewRouter& Get();
   static void Register(std::ostream** stream, const char* sourceFile) { Get().AddChannel(stream, sourceFile); }
 
-  /// Names a channel after the base name of `sourceFile`. `*stream` is set whenever the channel is connected.
+  /// Names a channel after `sourceFile` without its extension and whatever precedes its last backslash, in lower case.
+  /// `*stream` is set whenever the channel is connected.
   void AddChannel(std::ostream** stream, const char* sourceFile);
   void Connect(const ZuStr& channelName, const ZuStr& targetName);
   /// One line a channel: its name and its target's.

@@ -49,6 +49,7 @@ bool Task::Leave(State state) {
   return true;
 }
 
+// A listed task that is then run to its end leaves the list too, so that no dead task takes a turn.
 void Task::Finish() {
   OnStateChange(State::Active, State::Dead);
   mState = State::Dead;

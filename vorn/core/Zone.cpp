@@ -151,6 +151,8 @@ void* ZoneAlloc(int size) {
   return block;
 }
 
+// Decided by where the block lies rather than by the selection: a heap block freed while a zone is selected would
+// otherwise leak, and a zone block freed while none is would reach the heap.
 void ZoneFree(void* pointer) {
   if (ZoneFindByAddress(pointer) == kNoZone) std::free(pointer);
 }

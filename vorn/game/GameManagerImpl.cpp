@@ -188,7 +188,7 @@ void GameManagerImpl::DrawMenus() {
   device.EndFrame(false);
 }
 
-void GameManagerImpl::TimedUpdate(Sch::Time) {
+void GameManagerImpl::PollInput(Sch::Time) {
   mInputPoller->Poll();
   GetTimeMs();
   if (mInputPoller->AnyButtonPressed() && mPlayback && mWorld) mWorld->RequestGameOver();

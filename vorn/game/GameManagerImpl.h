@@ -34,7 +34,7 @@ class GameManagerImpl : public GameManager {
 
   void OnMsg(Message& message) override;
   void Update() override;
-  void TimedUpdate(Sch::Time next) override;
+  void PollInput(Sch::Time next) override;
   void DrawMenus() override;
 
   void StartGame() override;

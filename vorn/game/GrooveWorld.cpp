@@ -1,7 +1,11 @@
 #include "vorn/game/GrooveWorld.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
+#include "host/input/Pad.h"
+#include "host/kernel/Clock.h"
 #include "vorn/core/Console.h"
 #include "vorn/core/ExprId.h"
 #include "vorn/core/Random.h"
@@ -151,7 +155,7 @@ void GrooveWorld::ConvertLevel(host::ByteView data) {
   auto level = std::make_unique<LevelBuilder>(ScriptEvalInt(ExprId::NumTracks));
   LevelConverter::Setup setup;
   setup.jam = GameKindNow() == static_cast<int>(GameKind::Jam);
-  setup.noGame = GameKindNow() == static_cast<int>(GameKind::None);
+  setup.noGame = GameKindNow() != static_cast<int>(GameKind::Game) && !setup.jam;
   setup.soloPlay = PlayModeNow() == static_cast<int>(PlayMode::Solo);
   setup.jam16ths = ScriptEvalBool(ExprId::JamSixteenths);
   LevelConverter converter(*level, setup);
@@ -431,7 +435,7 @@ void GrooveWorld::RequestGameOver() {
   }
 }
 
-void GrooveWorld::RestartGame() { ChangeState(EndReason::Restart, 0, true); }
+void GrooveWorld::EndForRestart() { ChangeState(EndReason::Restart, 0, true); }
 
 void GrooveWorld::AbortGame() {
   ChangeState(EndReason::Aborted, 0, false);
@@ -476,9 +480,19 @@ void GrooveWorld::OnControllerEvent(InputDevice device, int port, int button, fl
 
 void GrooveWorld::PostRawController(const ControllerEvent& event) {
   if (mState != State::Playing || !mInputMap) return;
-  RawControllerMsg message(mClock->GetTick(), event);
+  RawControllerMsg message(PressTick(event), event);
   mInputMap->Receive(message);
   if (event.device == InputDevice::Key) mDelayer->Receive(message);
+}
+
+// A player who hears the music later than the console plays it presses on what was heard: the press counts at that
+// moment of the music. Where the host knows of no lag, as headless, it counts when it is read.
+Sch::Tick GrooveWorld::PressTick(const ControllerEvent& event) const {
+  const bool press = event.device == InputDevice::Joy && event.button < kFirstAxis && event.value > 0;
+  const std::optional<host::Time> heardAt = host::pad::HeardAt();
+  if (!press || !heardAt) return mClock->GetTick();
+  const Sch::Time early = std::max<Sch::Time>(0, (host::Now() - *heardAt).count() * Sch::kMillisecond / 1'000'000);
+  return mClock->GetTempoMap().TimeToTick(mClock->Now() - early);
 }
 
 void GrooveWorld::ChangeState(EndReason reason, int result, bool restart) {

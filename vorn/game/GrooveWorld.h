@@ -73,7 +73,7 @@ class GrooveWorld : public MsgSink, public RawController, public ScriptSong, pub
   /// Run by the scheduled start of play.
   void Start();
   void RequestGameOver();
-  void RestartGame();
+  void EndForRestart();
   void AbortGame();
   /// The frame step.
   void Update();
@@ -81,6 +81,8 @@ class GrooveWorld : public MsgSink, public RawController, public ScriptSong, pub
   void OnControllerEvent(InputDevice device, int port, int button, float value) override;
   /// Run by a controller command: the input map hears the event at the game clock's tick.
   void PostRawController(const ControllerEvent& event);
+  /// The tick that an event counts at: a press at the moment of the music that its player heard.
+  Sch::Tick PressTick(const ControllerEvent& event) const;
   /// The network game's packets.
   void OnMsg(Message& message) override;
 

@@ -19,7 +19,7 @@ class NetGame::LaunchpadChatTask : public TextFilteredTask {
  public:
   LaunchpadChatTask(NetGame& owner, const ZuStr& name) : mOwner(owner), mName(name) {}
 
-  void OnFiltered(const ZuStr& text) override {
+  void OnTextFiltered(const ZuStr& text) override {
     mOwner.mFilterTasks.Done(*this);
     LaunchpadChatPacket packet(mName, mOwner.GetMyClientIndex(), text);
     mOwner.SendPacket(packet);

@@ -674,9 +674,10 @@ int32_t PsSockBuildStamp(char* text, int maximum) {
   static constexpr char kDate[] = VORN_BUILD_DATE;
   static constexpr char kTime[] = VORN_BUILD_TIME;
   static_assert(sizeof kDate == 12 && sizeof kTime == 9);
+  static constexpr char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
   const char month[4] = {kDate[0], kDate[1], kDate[2], 0};
-  const char* found = std::strstr("JanFebMarAprMayJunJulAugSepOctNovDec", month);
-  const int monthNumber = found ? static_cast<int>(found - "JanFebMarAprMayJunJulAugSepOctNovDec") / 3 + 1 : 0;
+  const char* found = std::strstr(kMonths, month);
+  const int monthNumber = found ? static_cast<int>(found - kMonths) / 3 + 1 : 0;
   std::snprintf(text, static_cast<size_t>(maximum), "%.2d.%.2d.%.4s.%.2s.%.2s.%.2s", monthNumber, std::atoi(kDate + 4),
                 kDate + 7, kTime, kTime + 3, kTime + 6);
   return kPsSockOk;

@@ -32,7 +32,8 @@ int32_t RtFrameWrite(RtByteRing* ring, int32_t slot, RtFrameKind kind, uint16_t 
   uint8_t* part = body + (indexed ? 2 : 0);
   if (length) std::memcpy(part, data, length);
   uint32_t word = 0;
-  if (sealed && sealedLength > 0) word = RtSealMessage(slot, kRtServerIndex, part, sealedLength);
+  // With nothing to seal the word still names the cipher, so that the frame opens.
+  if (sealed) word = RtSealMessage(slot, kRtServerIndex, sealedLength ? part : nullptr, sealedLength);
   frame[0] = static_cast<uint8_t>(static_cast<uint8_t>(kind) | (sealed ? kRtFrameSealed : 0));
   host::StoreScalar<uint16_t>(frame.data() + 1, static_cast<uint16_t>(payload));
   if (header == kRtFrameSealedHeader) host::StoreScalar<uint32_t>(frame.data() + 3, word);

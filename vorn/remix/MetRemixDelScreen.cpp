@@ -29,6 +29,7 @@ namespace {
 constexpr int kPrompt = 177;
 constexpr int kLegend = 180;
 constexpr int kRenameTitle = 356;
+constexpr int kLoadFailed = 724;
 constexpr int kDeleteFailed = 725;
 constexpr int kDeleteNoCard = 726;
 constexpr int kDeleteAsk = 743;
@@ -106,8 +107,14 @@ void MetRemixDelScreen::Enter() {
     mScrollList->SetSelected(0);
   } else {
     MetRemixManager* manager = MetRemixManager::Instance();
-    if (manager && manager->GetListResult(mCard.portCode) == kMcFailed) {
+    const int listed = manager ? manager->GetListResult(mCard.portCode) : kMcOk;
+    if (listed == kMcFailed) {
       NoRemixes(kLoadNoCard);
+      return;
+    }
+    // The card answered, with a remix index that is not one: say that loading failed, not that no card is there.
+    if (listed == kMcDamaged) {
+      NoRemixes(kLoadFailed);
       return;
     }
     if (list.empty()) {
@@ -288,9 +295,10 @@ void MetRemixDelScreen::OnFocus() {
   OnSaveCancelled();
 }
 
-void MetRemixDelScreen::UpdateText(int item, int, Rnd::Text* text, int) {
-  if (!text) return;
+bool MetRemixDelScreen::GetItemText(int item, int, Rnd::Text* text, int) {
+  if (!text) return false;
   const std::vector<RemixInfo>& list = List();
-  text->SetText(item >= 0 && item < static_cast<int>(list.size()) ? list[static_cast<size_t>(item)].remixName
-                                                                  : ZuStr());
+  const bool exists = item >= 0 && item < static_cast<int>(list.size());
+  text->SetText(exists ? list[static_cast<size_t>(item)].remixName : ZuStr());
+  return exists;
 }

@@ -47,8 +47,8 @@ class MetRemixDelScreen : public MetSaveRemix, public ListDataProvider, public M
   void OnLoadRemix(int portCode, int result) override;
   void OnDeleteRemix(int portCode, int result) override;
 
-  void UpdateText(int item, int column, Rnd::Text* text, int listId) override;
-  void UpdateMesh(int, int, Rnd::Mesh*, int) override {}
+  bool GetItemText(int item, int column, Rnd::Text* text, int listId) override;
+  bool GetItemMesh(int, int, Rnd::Mesh*, int) override { return true; }
 
   /// The card's list as the remix manager holds it.
   const std::vector<RemixInfo>& List() const;

@@ -192,16 +192,17 @@ void MetRemixLoadScreen::SelectSource() {
   ShowRemixData(0);
 }
 
-void MetRemixLoadScreen::UpdateText(int item, int, Rnd::Text* text, int) {
-  if (!text) return;
+bool MetRemixLoadScreen::GetItemText(int item, int, Rnd::Text* text, int) {
+  if (!text) return false;
   const std::vector<RemixInfo>& list = List();
   if (item < 0 || item >= static_cast<int>(list.size())) {
     text->SetText("");
-    return;
+    return false;
   }
   const RemixInfo& remix = list[static_cast<size_t>(item)];
   text->SetText(remix.remixName);
   if (Rnd::Font* font = Playable(remix) ? mAvailableFont : mUnavailableFont) text->SetFont(font);
+  return true;
 }
 
 void MetRemixLoadScreen::ShowPreviousScreen() {
@@ -243,7 +244,7 @@ void MetRemixLoadScreen::OnExitDone() {
   if (mScrollList) mScrollList->ShowItems(false);
 }
 
-void MetRemixLoadScreen::EnterLaunchRoom() { LoadSelectedRemix(); }
+void MetRemixLoadScreen::OnHostStarted() { LoadSelectedRemix(); }
 
 void MetRemixLoadScreen::LoadSelectedRemix() {
   MetRemixManager* manager = MetRemixManager::Instance();
@@ -276,7 +277,7 @@ void MetRemixLoadScreen::LoadSelectedRemix() {
 
 void MetRemixLoadScreen::OnMsg(Message& message) { MetNetHoster::OnMsg(message); }
 
-void StartHostTask::OnFiltered(const ZuStr& text) {
+void StartHostTask::OnTextFiltered(const ZuStr& text) {
   mParams.custom = text;
   GameManager& manager = MetGameManager();
   manager.SetGameParams(mParams);

@@ -47,10 +47,10 @@ class MetRemixLoadScreen : public MetNetHoster, public ListDataProvider {
   void OnEnterDone() override;
   void OnExitDone() override;
   void LoadView() override;
-  void EnterLaunchRoom() override;
+  void OnHostStarted() override;
 
-  void UpdateText(int item, int column, Rnd::Text* text, int listId) override;
-  void UpdateMesh(int, int, Rnd::Mesh*, int) override {}
+  bool GetItemText(int item, int column, Rnd::Text* text, int listId) override;
+  bool GetItemMesh(int, int, Rnd::Mesh*, int) override { return true; }
 
   /// The list shown; empty when the manager has none.
   const std::vector<RemixInfo>& List() const;
@@ -79,7 +79,7 @@ class MetRemixLoadScreen : public MetNetHoster, public ListDataProvider {
 class StartHostTask : public TextFilteredTask {
  public:
   StartHostTask(MetRemixLoadScreen* screen, const GameParams& params) : mScreen(screen), mParams(params) {}
-  void OnFiltered(const ZuStr& text) override;
+  void OnTextFiltered(const ZuStr& text) override;
 
  private:
   MetRemixLoadScreen* mScreen;

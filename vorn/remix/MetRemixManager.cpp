@@ -494,6 +494,7 @@ void MetRemixManager::StartJukeboxGame() {
   params.loadinggame = 1;
   params.custom = remix.remixName;
   MetGameManager().SetGameParams(params);
+  // There are persona textures for four players only; a record from a card or a peer may name more creators.
   const int creators = std::min(static_cast<int>(remix.creators.size()), RemixInfo::kMaxCreators);
   for (int i = 0; i < creators; ++i) remix.creators[i].BurnName(i);
   NextTrack();

@@ -95,23 +95,27 @@ void MetSaveRemix::OnKeyboardDone(const ZuStr& text) {
 }
 
 void MetSaveRemix::OnConnectState(MemcardState state, int result) {
-  if (result == kMcOk && state.formatted) {
-    if (refreshPending) {
+  // The read after a save only refreshes the settings' card state: the remix is whole on the card by then, so a card
+  // pulled in between fails no save, and the state stays as it was.
+  if (refreshPending) {
+    if (result == kMcOk && state.formatted) {
       std::vector<MemcardState>& states = GlobalSettings::Get()->cardStates;
       if (states.empty())
         states.push_back(state);
       else
         states.front() = state;
-      refreshPending = 0;
-      const MetMsgScreen* box = MetMsgScreen::Get();
-      if (box && box->IsShown()) {
-        HideScreen(MetMsgScreen::kName);  // closing the progress box ends the save
-      } else {
-        // The check after the write failed and its box was answered with RETRY: no box is left to close.
-        OnOtherDialogDone(kKeyProgress, 0);
-      }
-      return;
     }
+    refreshPending = 0;
+    const MetMsgScreen* box = MetMsgScreen::Get();
+    if (box && box->IsShown()) {
+      HideScreen(MetMsgScreen::kName);  // closing the progress box ends the save
+    } else {
+      // Closed by another dialogue in the meantime: no box is left to close.
+      OnOtherDialogDone(kKeyProgress, 0);
+    }
+    return;
+  }
+  if (result == kMcOk && state.formatted) {
     remixList.clear();
     MemcardFrontEnd& cards = MemcardFrontEnd::For(this);
     cards.ListRemixes(card.portCode, remixList);
@@ -144,13 +148,17 @@ void MetSaveRemix::OnFormatCard(int, int result) {
 }
 
 void MetSaveRemix::OnListRemixes(int, int result) {
-  // A listing that failed may have missed a remix of this name, which the save would then overwrite unasked.
+  // A listing that failed may have missed a remix of this name, which the save would then overwrite unasked. A card
+  // that answered with a damaged index is there: the save failed, and no card is missing.
   if (result != kMcOk && result != static_cast<int>(MemcardStatus::NothingToList)) {
-    MetMsgScreen::Ask(kKeyCheck, MetGetText(MetText::kError), WithSlot(copyMode ? kTextCopyNoCard : kTextNoCard),
+    const ZuStr body =
+        result == kMcDamaged ? MetGetText(kTextSaveFailed) : WithSlot(copyMode ? kTextCopyNoCard : kTextNoCard);
+    MetMsgScreen::Ask(kKeyCheck, MetGetText(MetText::kError), body,
                       {MetText::kRetry, copyMode ? MetText::kCancel : MetText::kContinue}, this);
     RestrictToOwner();
     return;
   }
+  // The card keeps names cut to their field, and the save task matches on that: so must the overwrite question.
   const ZuStr stored = RemixTaskBase::StoredName(remixName);
   for (const RemixInfo& remix : remixList) {
     if (remix.remixName == stored) {

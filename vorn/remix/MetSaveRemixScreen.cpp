@@ -81,7 +81,7 @@ void MetSaveRemixScreen::Begin(const MetPersonaData* persona, int owner, MetRemi
   auto* screen = dynamic_cast<MetSaveRemixScreen*>(FindScreen(kName));
   if (!screen) {
     ConsolePrintf("There is no %s: the remix is not saved\n", kName);
-    if (saver) saver->OnSaveDone(0);
+    if (saver) saver->OnNamingDone(0);
     return;
   }
   screen->SetPersona(persona);
@@ -173,7 +173,7 @@ void MetSaveRemixScreen::HandleEvent(const MetMenuEvent& event) {
       FocusScreen("");
       PlaySound(kToggle);
       mDiscardRequested = 1;
-      if (mSaver) mSaver->ShowBackdrop(false);
+      if (mSaver) mSaver->ShowSaver(false);
       HideScreen(MetName::kHelp);
       HideScreen(MetName::kTitle);
       Leave();
@@ -226,7 +226,7 @@ void MetSaveRemixScreen::Update(float now) {
 
 void MetSaveRemixScreen::OnBlinkDone(Rnd::Button*) {
   exitDirection = kExitForward;
-  if (mSaver) mSaver->OnSaveStart();
+  if (mSaver) mSaver->OnSaveConfirmed();
   HideScreen(MetName::kHelp);
   HideScreen(MetName::kTitle);
   Leave();
@@ -243,7 +243,7 @@ void MetSaveRemixScreen::OnExitDone() {
     return;
   }
   if (exitDirection == kExitBack) {
-    if (mSaver) mSaver->OnSaveDone(0);
+    if (mSaver) mSaver->OnNamingDone(0);
     return;
   }
   const int album = AlbumCache::AlbumNum();
@@ -254,7 +254,7 @@ void MetSaveRemixScreen::OnExitDone() {
 void MetSaveRemixScreen::ShowAgain() {
   ShowScreen(MetName::kHelp);
   ShowScreen(kName);
-  if (mSaver) mSaver->ShowBackdrop(true);
+  if (mSaver) mSaver->ShowSaver(true);
   FocusScreen(kName);
 }
 
@@ -273,11 +273,11 @@ void MetSaveRemixScreen::OnDialogDone(const ZuStr& key, int answer) {
 }
 
 void MetSaveRemixScreen::OnSaveCancelled() {
-  if (mSaver) mSaver->OnSaveDone(0);
+  if (mSaver) mSaver->OnNamingDone(0);
 }
 
 void MetSaveRemixScreen::OnOtherDialogDone(const ZuStr&, int) {
-  if (mSaver) mSaver->OnSaveDone(1);
+  if (mSaver) mSaver->OnNamingDone(1);
 }
 
 void MetSaveRemixScreen::OnOverwriteDeclined() {

@@ -13,6 +13,7 @@
 
 namespace {
 
+// This interpreter needs far more than 2 MB to start; so without zones the heap takes what the "python" zone has.
 constexpr int kHeapSizeWithoutZones = 32 << 20;
 
 PyHeap* TheHeap() {

@@ -82,6 +82,8 @@ Py::Object PyShell::Run(std::string_view text, Mode mode) {
 
 void PyShell::RunStartupScript() {
   const ZuStr path = MakeDataPath("Global/GrvScript.py");
+  // The script lies on the disc, which only the game's own file layer reads; so it is read whole and compiled as
+  // a file under its path rather than handed to the interpreter as an open file.
   const std::optional<std::vector<uint8_t>> file = SysLoadFile(path.c_str());
   if (!file) Fatal("Can't read the start-up script %s", path.c_str());
   try {

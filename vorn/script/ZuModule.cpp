@@ -73,6 +73,8 @@ void ZuModule::AddCommand(const char* name, Body body) {
   Commands().push_back({{name, Call, METH_VARARGS, ""}, std::move(body)});
 }
 
+// The interpreter has no call that makes a module from a bare method list; so the module is entered in its
+// registry and each command set on it as a function, in table order.
 void ZuModule::InitModule() {
   Py::Object module = PyOwned(Py_XNewRef(PyImport_AddModule("zu")));
   for (int index = 0; Command & command : Commands())

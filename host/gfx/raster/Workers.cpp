@@ -1,6 +1,7 @@
 #include "host/gfx/raster/Workers.h"
 
 #include "host/kernel/Clock.h"
+#include "host/kernel/Priority.h"
 
 namespace host::gfx {
 namespace {
@@ -11,7 +12,13 @@ constexpr auto kChoresTime = std::chrono::microseconds(200);
 }  // namespace
 
 Workers::Workers(int count, bool chores) : mChores(chores) {
-  for (int i = 1; i < count; ++i) mThreads.emplace_back([this](std::stop_token stop) { Serve(stop); });
+  // Behind the sound: a helper that does not come in time leaves its share to the caller.
+  for (int i = 1; i < count; ++i) {
+    mThreads.emplace_back([this](std::stop_token stop) {
+      RunBehindConsole();
+      Serve(stop);
+    });
+  }
 }
 
 void Workers::Run(int jobCount, const std::function<void(int)>& job) {

@@ -71,6 +71,7 @@ IopAddress Library::ReadBank(Source& source) {
   if (!memory) return fail(Cause::BankMemory, kNoMemory, bodySize);
   if (!source.Read(bodyAt, memory.Span())) return fail(Cause::ShortBody, source.Error());
   std::optional<Bank> bank = Bank::Parse(memory.Span());
+  // Samples longer than the body's sound memory would overwrite whatever lies after it.
   if (!bank || samplesSize > bank->spuSize) return fail(Cause::NotABank, kShortRead, kind);
   if (!PlaceSamples(*bank, source, samplesAt, samplesSize)) return {};
 
@@ -148,8 +149,10 @@ bool Library::Fail(Cause cause, int error, uint32_t value) {
 
 void Library::UnloadBank(IopAddress handle) {
   Bank* bank = Find(handle);
+  // A handle that is in neither list is not read, so it counts as an unknown tone bank.
   if (!bank) return mEngine.errors.Report(handle ? Cause::UnknownBank : Cause::UnloadOfNothing, handle.value);
   mEngine.sounds.StopUsersOf(bank, Ending::Cut);
+  // What other banks and MIDI blocks resolved to it would otherwise point at released memory.
   for (Bank& other : mBanks) {
     for (SoundRecord& sound : other.sounds) {
       if (sound.bank == bank) sound.bank = nullptr;

@@ -27,6 +27,8 @@ class Library {
   IopAddress LoadMidi(const Location& location);
   /// A LoadError, or the disc's code, for the last load that failed.
   int LastError() const { return mLastError; }
+  /// For reads from a disc location that fail on their own.
+  void SetLastError(int error) { mLastError = error; }
 
   /// These stop what is playing from it.
   void UnloadBank(IopAddress handle);

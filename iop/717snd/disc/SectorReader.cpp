@@ -28,6 +28,7 @@ void SectorReader::ReadForEe(uint32_t sector, uint32_t count, host::EeAddress ta
   if (mEngine.streamer.EeReadBuffer().empty()) return refuse(Cause::ReadWithoutBuffer, kReadUnavailable);
   if (mRequest) return refuse(Cause::ReadRunning, kReadAlreadyRunning);
   if (count == 0) return refuse(Cause::ReadOfNothing, kReadOfNothing);
+  // Sectors for a place outside the main processor's memory could never be delivered.
   if (!target || !host::EeMemory().TryAt(target, size_t{count} * kSectorSize))
     return refuse(Cause::DmaNotQueued, kReadNotStarted);
   mRequest = {sector, count, target};
@@ -138,12 +139,13 @@ int SectorReader::ReadBytes(uint32_t sector, uint64_t offset, ByteSpan target) {
       if (mCachedSector != at) code = ReadAndWait(at, mCache);
       mCachedSector = code == 0 ? std::optional(at) : std::nullopt;
       size = std::min(target.size(), kSectorSize - skip);
-      std::copy_n(mCache.begin() + skip, size, target.begin());
+      if (code == 0) std::copy_n(mCache.begin() + skip, size, target.begin());
     }
     offset += size;
     target = target.subspan(size);
   }
   EndStatus(code);
+  if (code != 0) mEngine.library.SetLastError(code);
   return code;
 }
 

@@ -19,6 +19,7 @@ std::optional<StreamHeader> StreamHeader::Parse(ByteView bytes) {
       if (header.channels.back().slot >= kSlots) in.Fail();
     }
   }
+  // A rate of 0 would divide by zero in the stream's times, and one the voices cannot reach plays nothing sensible.
   const bool plausible = header.dataBytes >= 2 * kBlockBytes && header.dataBytes <= INT32_MAX &&
                          uint64_t{header.rate} * host::kUnitPitch >= host::kSampleRate &&
                          header.rate < 4 * host::kSampleRate;

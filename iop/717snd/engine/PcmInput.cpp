@@ -3,6 +3,7 @@
 namespace snd717 {
 
 IopAddress PcmInput::Open(uint32_t size, int volume, int pan, int group) {
+  // The group indexes the master volumes.
   if (group < 0 || group >= kGroups) return {};
   if (size % sizeof(host::StereoSample) != 0) {
     mResources.errors.Report(Cause::PcmSize, size);

@@ -60,6 +60,7 @@ uint32_t SpuHeap::Reserve(uint32_t address, uint32_t size) {
 void SpuHeap::Free(uint32_t address, uint32_t size) {
   size = Rounded(size);
   if (size == 0) return mErrors.Report(Cause::SpuFreeOfNothing, address);
+  // A range outside the heap, or one that is partly free already, would corrupt the free list: it is ignored.
   if (address < kSpuHeapStart || address > host::kSoundMemoryBytes - size) return;
   uint32_t first = address, last = address + size;
   for (const auto& [start, length] : mFree) {
@@ -127,6 +128,7 @@ int TransferChannels::TryAcquire() {
   return static_cast<int>(free - mTaken.begin());
 }
 
+// Gives up after about a second, so that a channel that is never given back fails the load instead of hanging it.
 int TransferChannels::Acquire() {
   constexpr int kTries = 1000;
   int channel = TryAcquire();

@@ -49,6 +49,7 @@ void Voices::SetLayout(int layout, int value) {
 }
 
 int Voices::Allocate(int group, int priority, VoiceState state) {
+  // A negative group has no range to take a voice from.
   if (group < 0) return -1;
   group = std::min(group, kGroups - 1);
   const auto rank = [this](int voice) { return std::pair(mRecords[voice].priority, mRecords[voice].startTick); };

@@ -171,6 +171,7 @@ BlockSound::Result BlockSound::PlayTone(Tone tone) {
 }
 
 BlockSound::Result BlockSound::StartChild(const Grain& grain) {
+  // The child's volume is a share of the own volume, so a silent sound cannot hand one on.
   if (OwnVolume() == 0) return std::nullopt;
   const auto [volume, pan, index] = grain.parameters;
   const PlayRequest request{EffectiveVolume() * kFullScale / OwnVolume(), mPan, static_cast<int16_t>(mModifier),

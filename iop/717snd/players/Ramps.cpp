@@ -25,13 +25,14 @@ void Ramps::Start(Kind kind, int target, int ticks, int mode, int direction) {
 
   int64_t time = ticks;
   if (kind == Kind::Pan && mode == kTimeOfHalfTurn) time = time * std::abs(distance) / 180;
-  if (const auto old = std::ranges::find(mRamps, kind, &Ramp::kind); old != mRamps.end()) {
-    if (mode == kKeepSpeed && time > 0) {
-      time = target == old->target ? 0 : std::max<int64_t>(std::abs(time * distance / (target - old->target)), 1);
-    }
-    mRamps.erase(old);
+  // A ramp of a kind that the sound has already is redirected where it stands in the list.
+  const auto old = std::ranges::find(mRamps, kind, &Ramp::kind);
+  if (old != mRamps.end() && mode == kKeepSpeed && time > 0) {
+    time = target == old->target ? 0 : std::max<int64_t>(std::abs(time * distance / (target - old->target)), 1);
   }
-  if (time <= 0 || distance == 0 || mSound.GetEngine().sounds.RampCount() >= kMaxRamps) {
+  const bool full = old == mRamps.end() && mSound.GetEngine().sounds.RampCount() >= kMaxRamps;
+  if (time <= 0 || distance == 0 || full) {
+    if (old != mRamps.end()) mRamps.erase(old);
     return Apply({kind, target, stops, 0});
   }
 
@@ -45,7 +46,11 @@ void Ramps::Start(Kind kind, int target, int ticks, int mode, int direction) {
   } else {
     ramp.step = static_cast<int>(distance / time);
   }
-  mRamps.push_back(ramp);
+  if (old != mRamps.end()) {
+    *old = ramp;
+  } else {
+    mRamps.push_back(ramp);
+  }
 }
 
 void Ramps::Step() {

@@ -29,8 +29,8 @@ constexpr int kHelpX = 40, kHelpY = 60;
 constexpr int kFieldWidth = 260;
 constexpr int kAnswerFontSize = 24;
 constexpr int kSkipCodes[] = {21, 81};
-constexpr int kDoneAnswer = 9;
-constexpr int kFieldDrop = 40, kHighestField = 110, kLowestField = 290;
+/// An entry field's edit stands this far right of and below the place the form gives it.
+constexpr int kEntryDx = 30, kEntryDy = 40;
 constexpr size_t kTermsLine = 34;
 /// The adaptor check shows its page for at least this many frames, however soon the list is in.
 constexpr int kDetectMinimumFrames = 60;
@@ -297,10 +297,9 @@ bool IsSelect(const RpField& field) {
   return field.type == RpFieldType::MultipleSelect || field.type == RpFieldType::SingleSelect;
 }
 
-void AddEntryField(const RpField& field, int y) {
-  TEdit& edit = MenuAddEdit(RpFixSymbols(field.name), field.x + 30 + 200, y, kFieldWidth, field.key);
-  edit.maxLength = field.length > 0 ? field.length : edit.maxLength;
-  edit.required = field.required != 0;
+void AddEntryField(const RpField& field) {
+  TEdit& edit = MenuAddEdit(RpFixSymbols(field.name), field.x + kEntryDx, field.y + kEntryDy, kFieldWidth, field.key);
+  edit.maxLength = field.length;
   if (field.key == "city" || field.key == "country") edit.SetLMask();
   if (field.key == "state") edit.SetStateMask();
   if (field.key == "zipcode") edit.SetZipMask();
@@ -315,20 +314,14 @@ void AddAnswers(const RpField& field, int screen) {
   FontSetSize(0, kAnswerFontSize);
   const int height = FontGetHeight(0, kAnswerFontSize);
   const int top = field.y + height * static_cast<int>(LineBreaks(name) + 2);
-  const bool multiple = field.type == RpFieldType::MultipleSelect;
+  // Square ticks an answer's box (the shell's own toggle); cross records the answer and goes on.
   int k = 0;
   for (const RpValue& value : field.values) {
-    // A multiple-select field keeps the page's last button for its DONE.
-    if (k >= kRpMaxValues - (multiple ? 1 : 0)) break;
+    if (k >= kRpMaxValues) break;
     TButton& button =
-        MenuAddButton(RpFixSymbols(value.text), field.x + 30, top + k * height, Align::Left, screen * 10 + k,
-                      multiple ? ActionHandler([](TControl& control) { static_cast<TButton&>(control).ToggleIcon(); })
-                               : ActionHandler(RpSurvey));
+        MenuAddButton(RpFixSymbols(value.text), field.x, top + k * height, Align::Left, screen * 10 + k, RpSurvey);
     button.SetIcon(-20, -17, MenuArt().check, MenuArt().uncheck);
     ++k;
-  }
-  if (multiple) {
-    MenuAddButton("DONE", field.x + 30, top + (k + 1) * height, Align::Left, screen * 10 + kDoneAnswer, RpSurvey);
   }
 }
 
@@ -344,26 +337,14 @@ void RpCreateFormPages() {
     std::snprintf(title, sizeof title, "Registration Forms (%i/%i)", s + 1, form.screenCount);
     MenuCreate(page, title, "HELP", "MAIN MENU", "BACK", selectOnly ? "OK" : "");
     MenuBuildingPage().backPage = s == 0 ? kRpLegal : page - 1;
-    // Entry fields stand 40 pixels below their place, as far as the on-screen keyboard leaves room; a screen
-    // whose fields do not fit above the keyboard spreads them evenly over the room there is.
-    int highest = kLowestField, lowest = 0, count = 0;
-    for (const RpField& field : screen.fields) {
-      if (IsSelect(field)) continue;
-      highest = std::min(highest, field.y), lowest = std::max(lowest, field.y), ++count;
-    }
-    const bool spread = lowest - highest > kLowestField - kHighestField && count > 1;
-    const int drop = std::min(kFieldDrop, kLowestField - lowest);
     bool entries = false;
-    int index = 0;
     for (const RpField& field : screen.fields) {
       if (IsSelect(field)) {
         AddAnswers(field, s);
-        continue;
+      } else {
+        AddEntryField(field);
+        entries = true;
       }
-      const int y = spread ? kHighestField + index * (kLowestField - kHighestField) / (count - 1) : field.y + drop;
-      AddEntryField(field, y);
-      entries = true;
-      ++index;
     }
     MenuHelp(0,
              "Please answer these questions as\naccurately as possible to help us\nprovide the most efficient "
@@ -433,8 +414,6 @@ void RpSurvey(TControl& button) {
     MenuPageNumber(current + 2).backPage = skip ? current : current + 1;
   }
   host::Printf("menu_next = %d\n", next);
-  // However the form ends, the e-mail address is checked before the save.
-  if (next == kRpSavePrompt) return RpCheckEmail();
   MenuGoto(next, true, true);
 }
 

@@ -606,7 +606,7 @@ void SpHandlerSave(MenuPage& page) {
         MenuGoto(sp::kWelcome, true, true);
       } else {
         host::Print("Writing config files was unsuccessful\n");
-        if (state == kTaskFailed) host::Printf("Net error = %d", m.save_error);
+        if (state == kTaskFailed) host::Printf("Net error = %d\n", m.save_error);
         // A card pulled while saving is told as no card, and one that filled up as full.
         page.entryState = kSaveFailedCardCheck;
       }
@@ -733,9 +733,13 @@ void SpBuildCardPages() {
           "Here you can create, edit, or delete an\nInternet Service Provider setting.",
           "Choose a setting to edit it, NEW to\nmake another, or DELETE to remove\none. A memory card (DZ2) holds "
           "up\nto four settings.\n\n\n\nPress the [T1] button to exit Help."});
-  MenuStr("", 100, 380, Align::Left);
-  MenuStr("", 100, 405, Align::Left);
-  for (int i = 0; i < kSettingButtons; ++i) SpAddButton("", 190 + 34 * i, kDeleteTarget, SpPickConfig).visible = 0;
+  // Five buttons, then the highlighted setting's number and hardware, all above the frame's rule over the legend.
+  constexpr int kFirstButtonY = 176, kButtonPitch = 27, kNumberY = 314, kHardwareY = 338;
+  MenuStr("", 100, kNumberY, Align::Left);
+  MenuStr("", 100, kHardwareY, Align::Left);
+  for (int i = 0; i < kSettingButtons; ++i) {
+    SpAddButton("", kFirstButtonY + kButtonPitch * i, kDeleteTarget, SpPickConfig).visible = 0;
+  }
   SpOnFrame(sp::kConfigList, SpHandlerConfigList);
 
   SpMakeFieldPage(

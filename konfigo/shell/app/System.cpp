@@ -167,10 +167,29 @@ std::string FilePath(std::string_view name) {
   return state.discFolder.empty() ? "cdrom0:\\" + file + ";1" : "cdrom0:\\" + state.discFolder + "\\" + file + ";1";
 }
 
+namespace {
+
+/// An access to the disc that failed because the tray was opened in the middle of it: the tray callback waits for the
+/// right disc (before start-up sets it, the access waits for a disc), and the caller tries again.
+bool WaitedForTheTray() {
+  const SystemState& state = System();
+  if (!state.discMode || !host::disc::TrayIsOpen()) return false;
+  if (!state.trayCallback) {
+    host::disc::WaitReady();
+  } else {
+    host::disc::TakeTrayChange();
+    state.trayCallback();
+  }
+  return true;
+}
+
+}  // namespace
+
 int FileOpen(std::string_view name, int mode) {
   TrayCheck();
   const std::string path = FilePath(name);
-  const int descriptor = host::file::Open(path, mode);
+  int descriptor = host::file::Open(path, mode);
+  while (descriptor < 0 && WaitedForTheTray()) descriptor = host::file::Open(path, mode);
   if (descriptor < 0) {
     host::Printf("FileOpen(): Can't open %s\n", path.c_str());
     return -1;
@@ -180,7 +199,9 @@ int FileOpen(std::string_view name, int mode) {
 
 int FileRead(int descriptor, host::ByteSpan buffer) {
   TrayCheck();
-  return host::file::Read(descriptor, buffer);
+  int count = host::file::Read(descriptor, buffer);
+  while (count < 0 && WaitedForTheTray()) count = host::file::Read(descriptor, buffer);
+  return count;
 }
 
 int FileSeek(int descriptor, int offset, int whence) {

@@ -306,7 +306,9 @@ void AddPausePanel(VornFiles& files, const char* panelName, const char* prefix, 
 void AddPausePanels(VornFiles& files) {
   const PauseRow start{"START", true}, triangle{"b", false}, cross{"d", false}, square{"a", false}, circle{"c", false};
   AddPausePanel(files, "pause_multi", "pmgr", "pmgr_opt%d.txt", {start, triangle, cross}, "pmgr_paused.txt");
-  AddPausePanel(files, "pause_net", "pngr", "pngr_opt%d.txt", {start, triangle}, "pngr_paused.txt");
+  // The multiplayer remix pause shows this panel and titles it through the solo remix pause's title, which stands
+  // in the same place: the two files share that object.
+  AddPausePanel(files, "pause_net", "pngr", "pngr_opt%d.txt", {start, triangle}, "psr_paused.txt");
   AddPausePanel(files, "pause_solo", "psgr", "psgr_opt%d.txt", {start, triangle, cross, square, circle},
                 "psgr_paused.txt");
   AddPausePanel(files, "pause_soloremix", "psr", "psr_opt%d.txt", {start, triangle, square, circle}, "psr_paused.txt");

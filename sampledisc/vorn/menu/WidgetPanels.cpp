@@ -29,11 +29,14 @@ void AlsoDraw(Rnd::View* view, const std::string& button) {
 
 // The dialogue box. Every size has the same top, so the heading and the message stay put while the box grows
 // downwards; the button row sits at the foot of whichever size is laid out. Each size holds the most lines of its
-// range above the row: small two, medium five.
+// range above the row: small two, medium five. A box without buttons is at work until its caller closes it, so its
+// row says so, and a notice's CLOSE stands at the row's right end beside that.
 
 constexpr float kDialogTop = 96;
 constexpr float kDialogWidth = 480;
 constexpr float kButtonRowAboveFoot = 26;
+/// Where a notice's CLOSE begins, right of the middle of the row.
+constexpr float kCloseX = 120;
 
 struct DialogSize {
   const char* view;
@@ -66,14 +69,14 @@ void AddDialoguePanel(VornFiles& files) {
     writer.AddView({.name = size.cancelView, .parent = "dlg_group.view"});
     writer.AddText({.name = std::string(size.cancelView) + ".key.txt",
                     .text = "b",
-                    .x = -8,
+                    .x = kCloseX - 8,
                     .y = foot + kButtonRowAboveFoot,
                     .type = Type::Controller,
                     .align = kRight | kMiddle,
                     .parent = size.cancelView});
     writer.AddText({.name = std::string(size.cancelView) + ".txt",
                     .text = "CLOSE",
-                    .x = 0,
+                    .x = kCloseX,
                     .y = foot + kButtonRowAboveFoot,
                     .type = Type::Blue,
                     .align = kLeft | kMiddle,
@@ -82,6 +85,13 @@ void AddDialoguePanel(VornFiles& files) {
   writer.Root()->AddDraw(buttons);
   buttons->SetLocalPos({0, 0, kButtonRowAboveFoot});
   for (const char* name : {"dlg_0but.view", "dlg_1but.view", "dlg_2but.view"}) scene.View(name, buttons);
+  writer.AddText({.name = "dlg_wait.txt",
+                  .text = "PLEASE WAIT",
+                  .x = 0,
+                  .y = 0,
+                  .type = Type::Pink,
+                  .align = kCenter | kMiddle,
+                  .parent = "dlg_0but.view"});
   writer.AddButton({.name = "dlg1_01.but", .label = "OK", .x = 0, .y = 0, .w = 150, .parent = "dlg_1but.view"});
   writer.AddButton({.name = "dlg2_01.but", .label = "YES", .x = -90, .y = 0, .w = 150, .parent = "dlg_2but.view"});
   writer.AddButton({.name = "dlg2_02.but", .label = "NO", .x = 90, .y = 0, .w = 150, .parent = "dlg_2but.view"});

@@ -37,6 +37,7 @@
 #include "sampledisc/vorn/VornFiles.h"
 #include "tests/fuzz/support/Scripts.h"
 #include "tests/servers/AccessNumberServer.h"
+#include "tests/support/TestMovie.h"
 #include "vorn/core/msg/MessageRegistry.h"
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/core/time/TimedCommand.h"
@@ -110,6 +111,16 @@ std::string Extension(const std::string& path) {
   return extension;
 }
 
+/// `picture`, widened on the right with black to a width that konfigo's BMP writer takes: rows of whole 32-bit words.
+sampledisc::Canvas WholeWords(const sampledisc::Canvas& picture) {
+  constexpr int kPixelsPerWord = 4;
+  sampledisc::Canvas wider(host::RoundUp(picture.Width(), kPixelsPerWord), picture.Height());
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) wider.Blend(x, y, picture.At(x, y), 1.0f);
+  }
+  return wider;
+}
+
 // ---- Files of the disc and of vorn's archives
 
 /// Files that a reader recognises by their contents: sound banks of both kinds and stream headers.
@@ -148,6 +159,13 @@ void PutMovie(Corpus& corpus, ByteView file) {
   splitter.Split({file});
   corpus.Put("player", video, 0, kLongestStream);
   corpus.Put("player", sound, 1, kLongestStream);
+}
+
+/// Besides the disc's movies, a small one: its pictures are quick to show, so that the whole player gets through many
+/// more inputs a second from it.
+void PutSmallMovie(Corpus& corpus) {
+  constexpr int kPictures = 3;
+  PutMovie(corpus, test::TestMovie(kPictures));
 }
 
 void PutDiscFile(Corpus& corpus, const std::string& path, ByteView bytes) {
@@ -232,7 +250,7 @@ void PutKonfigoFiles(Corpus& corpus) {
   corpus.Put("konfigo", banner, 5);
   // vorn's pictures, which come as texture levels on the sample disc, in the formats that its image reader knows.
   const sampledisc::Canvas picture = sampledisc::Banner("Vorn", {255, 120, 40});
-  corpus.Put("image", sampledisc::WriteBmp(picture), 0);
+  corpus.Put("image", sampledisc::WriteBmp(WholeWords(picture)), 0);
   corpus.Put("image", sampledisc::RgbaCanvas(24, 16, {255, 0, 128, 255}).Tga(false), 2);
   corpus.Put("image", banner, 3);
   Bytes record(konfigo::NetCnfData::kSize);
@@ -335,12 +353,13 @@ Bytes Frames(const std::vector<Bytes>& payloads) {
 }
 
 /// Datagrams of the datagram layer: plain and reliable data around messages, and a poll and an acknowledgement, each
-/// behind its length byte.
+/// behind its length in two bytes, low byte first.
 Bytes Datagrams(const std::vector<Bytes>& messages) {
   Bytes run;
   uint16_t number = 0;
   const auto datagram = [&run](const Bytes& bytes) {
-    run.push_back(static_cast<uint8_t>(bytes.size()));
+    run.push_back(static_cast<uint8_t>(bytes.size() & 0xFF));
+    run.push_back(static_cast<uint8_t>(bytes.size() >> 8));
     run.insert(run.end(), bytes.begin(), bytes.end());
   };
   for (size_t i = 0; i < messages.size() && i < 8; ++i) {
@@ -475,6 +494,7 @@ int main(int argc, char** argv) {
 
     Corpus corpus(folder);
     fuzz::StartVornScripts(PutDisc(corpus, work));
+    PutSmallMovie(corpus);
     PutKonfigoFiles(corpus);
     PutCardRecords(corpus);
     PutRecording(corpus);

@@ -32,7 +32,7 @@ class ControlsTest : public test::ConsoleTest {
   static Time Past(std::chrono::steady_clock::time_point) { return Time::zero(); }
 
   pad::Report Report() {
-    mWindow->ReadEvents(Past);
+    mWindow->ReadEvents(Past, Past);
     test::RunFor(100ms);
     return pad::Read({}).value();
   }
@@ -52,7 +52,7 @@ TEST_F(ControlsTest, TheKeyboardIsPadOneUntilItIsSwitched) {
 
   SDL_Event quit{.type = SDL_QUIT};
   SDL_PushEvent(&quit);
-  mWindow->ReadEvents(Past);
+  mWindow->ReadEvents(Past, Past);
   const std::optional<Stop> stop = test::CatchStop([] { test::RunFor(10ms); });
   ASSERT_TRUE(stop);
   EXPECT_EQ(stop->reason, Stop::Reason::PowerOff);
@@ -60,21 +60,26 @@ TEST_F(ControlsTest, TheKeyboardIsPadOneUntilItIsSwitched) {
 
 TEST_F(ControlsTest, EachEventWaitsForItsMomentInTheOrderOfComing) {
   // The press stands for a moment 50 ms ahead and its release for one before that: the release still follows the
-  // press, and the read after them sees the press once.
+  // press, and the read after them sees the press once. Each press goes with the moment that its player heard, which
+  // is the read's to tell.
   Report();
   Key(SDL_SCANCODE_J, true), Key(SDL_SCANCODE_J, false), Key(SDL_SCANCODE_L, true);
   const Time start = Now();
   const Time moments[] = {start + 50ms, start + 10ms, start + 80ms};
   int next = 0;
-  mWindow->ReadEvents([&](auto) { return moments[std::min(next++, 2)]; });
+  int heard = 0;
+  mWindow->ReadEvents([&](auto) { return moments[std::min(next++, 2)]; },
+                      [&](auto) { return moments[std::min(heard++, 2)] - 30ms; });
   ASSERT_EQ(next, 3);
   test::RunFor(49ms);
   EXPECT_EQ(pad::Read({}).value().Buttons(), 0);
   test::RunFor(2ms);
   EXPECT_EQ(pad::Read({}).value().Buttons(), pad::kSquare);
+  EXPECT_EQ(pad::HeardAt(), start + 20ms);
   EXPECT_EQ(pad::Read({}).value().Buttons(), 0);
   test::RunFor(30ms);
   EXPECT_EQ(pad::Read({}).value().Buttons(), pad::kCircle);
+  EXPECT_EQ(pad::HeardAt(), start + 50ms);
 }
 
 TEST_F(ControlsTest, ControllersComeAndGo) {

@@ -28,6 +28,7 @@ class FakeDevice : public SoundOut {
   struct Counts {
     int64_t queued = 0;
     int underruns = 0;
+    Time heardLag{};  ///< behind the device, as a sound server's
   };
 
   FakeDevice(const Steady::time_point& wall, Counts& counts) : mWall(wall), mCounts(counts) {}
@@ -43,6 +44,7 @@ class FakeDevice : public SoundOut {
     return std::clamp<int64_t>(sounded, 0, mCounts.queued);
   }
   int Underruns() const override { return mCounts.underruns; }
+  std::chrono::nanoseconds HeardLag() const override { return mCounts.heardLag; }
 
  private:
   const Steady::time_point& mWall;
@@ -95,9 +97,9 @@ TEST_F(PacerTest, TheConsoleStaysJustAheadOfWhatTheDevicePlayed) {
   RunAndMeasure(200ms);
   const Steady::time_point wallStart = mWall;
   const Time consoleStart = Now();
-  EXPECT_LE(RunAndMeasure(5s), 10ms);
+  EXPECT_LE(RunAndMeasure(5s), Pacer::kFirstLead);
   // It is not held back so far that the device would starve: its own buffer holds more than 5 ms.
-  EXPECT_GE(Now() - mPacer->PlayedTime(), 7ms);
+  EXPECT_GE(Now() - mPacer->PlayedTime(), Pacer::kFirstLead - 3ms);
   EXPECT_LE(abs((mWall - wallStart) - (Now() - consoleStart)), 1ms);
   // The console is never past the lead, nor more than a step of a quarter of a millisecond short of it, so that no read
   // of the pads comes later than that after its moment of the wall clock. A key's moment is where the console stands:
@@ -121,15 +123,48 @@ TEST_F(PacerTest, TheConsoleStaysJustAheadOfWhatTheDevicePlayed) {
   EXPECT_TRUE(mGrowths.empty());
 }
 
+TEST_F(PacerTest, APressAnswersToTheSoundHeardWhateverTheLead) {
+  FakeDevice::Counts counts{.heardLag = 20ms};
+  auto owned = std::make_unique<FakeDevice>(mWall, counts);
+  const FakeDevice& device = *owned;
+  Start(std::move(owned));
+  const auto check = [&](const char* when) {
+    for (int step = 0; step < 200; ++step) {
+      test::RunFor(37us);
+      // What is heard now is what the device played the lag ago; the console's first frame sounds at console time 0.
+      const Time heard = mPacer->HeardTimeAt(mWall);
+      EXPECT_EQ(heard, TimeOf(device.Played(mWall), kSampleRate) - 20ms) << when;
+      // A key's moment stands the lead and the lag ahead of it, less the tick that the console runs unchecked.
+      const Time ahead = mPacer->KeyTimeAt(mWall) - heard;
+      EXPECT_GE(ahead, mPacer->Lead() + 20ms - 250us - TimeOf(1, kSampleRate)) << when;
+      EXPECT_LE(ahead, mPacer->Lead() + 20ms + TimeOf(1, kSampleRate)) << when;
+    }
+  };
+  RunAndMeasure(200ms);
+  check("at the first lead");
+  ++counts.underruns;
+  RunAndMeasure(50ms);
+  ASSERT_EQ(mPacer->Lead(), (Pacer::kFirstLead + Pacer::kLeadStep));
+  check("at a longer lead");
+  SetSoundOutput({});
+}
+
+TEST_F(PacerTest, WithoutADeviceNothingIsHeardLate) {
+  Start(nullptr);
+  test::RunFor(100ms);
+  EXPECT_EQ(mPacer->HeardTimeAt(mWall), mPacer->ConsoleTimeAt(mWall));
+  EXPECT_EQ(mPacer->HeardTimeAt(mWall), mPacer->KeyTimeAt(mWall));
+}
+
 TEST_F(PacerTest, ADeviceThatRunsDryGetsMoreSoundAheadStepByStep) {
   FakeDevice::Counts counts;
   Start(std::make_unique<FakeDevice>(mWall, counts));
   RunAndMeasure(200ms);
   ++counts.underruns;
   RunAndMeasure(5ms);
-  EXPECT_EQ(mGrowths, std::vector<Time>{15ms});
-  EXPECT_LE(RunAndMeasure(1s), 15ms);
-  EXPECT_GE(Now() - mPacer->PlayedTime(), 12ms);
+  EXPECT_EQ(mGrowths, std::vector<Time>{(Pacer::kFirstLead + Pacer::kLeadStep)});
+  EXPECT_LE(RunAndMeasure(1s), (Pacer::kFirstLead + Pacer::kLeadStep));
+  EXPECT_GE(Now() - mPacer->PlayedTime(), (Pacer::kFirstLead + Pacer::kLeadStep) - 3ms);
 
   // A stall that no lead would cover, such as a load, leaves the lead as it is; the console runs on from where it was
   // and loses no sound.
@@ -138,7 +173,7 @@ TEST_F(PacerTest, ADeviceThatRunsDryGetsMoreSoundAheadStepByStep) {
   const Time before = Now();
   RunAndMeasure(100ms);
   EXPECT_EQ(mGrowths.size(), 1u);
-  EXPECT_LE(RunAndMeasure(1s), 15ms);
+  EXPECT_LE(RunAndMeasure(1s), (Pacer::kFirstLead + Pacer::kLeadStep));
   EXPECT_GT(Now() - before, 1s);
 
   // A stall longer than the lead that a longer lead would cover grows it only when another comes before a calm
@@ -156,7 +191,7 @@ TEST_F(PacerTest, ADeviceThatRunsDryGetsMoreSoundAheadStepByStep) {
   RunAndMeasure(500ms);
   const Time lead = mPacer->Lead();
   stall();
-  EXPECT_EQ(mGrowths, (std::vector<Time>{15ms, lead + Pacer::kLeadStep}));
+  EXPECT_EQ(mGrowths, (std::vector<Time>{(Pacer::kFirstLead + Pacer::kLeadStep), lead + Pacer::kLeadStep}));
   // So is a console that falls behind bit by bit, as under a heavy load, though it keeps coming back to the pacer.
   RunAndMeasure(Pacer::kCalmTime + 100ms);
   for (int i = 0; i < 40; ++i) {
@@ -178,7 +213,7 @@ TEST_F(PacerTest, ADeviceThatRunsDryGetsMoreSoundAheadStepByStep) {
   EXPECT_EQ(mPacer->Lead(), Pacer::kMaxLead - 10ms);
   RunAndMeasure(Pacer::kCalmTime * 90);
   EXPECT_EQ(mPacer->Lead(), Pacer::kFirstLead);
-  EXPECT_LE(RunAndMeasure(1s), 10ms);
+  EXPECT_LE(RunAndMeasure(1s), Pacer::kFirstLead);
   SetSoundOutput({});
   EXPECT_EQ(counts.queued, TicksIn(Now(), kSampleRate));
 }
@@ -190,19 +225,19 @@ TEST_F(PacerTest, ALoneStallThatTakesMostOfTheLeadLeavesItAsItIs) {
   // Such as a load of a few milliseconds: the device runs dry with the console, and a longer lead would only stand
   // further ahead of the sound for a while after.
   const auto stall = [&] {
-    mWall += 8ms;
+    mWall += Pacer::kFirstLead * 4 / 5;
     ++counts.underruns;
     RunAndMeasure(100ms);
   };
   stall();
   EXPECT_TRUE(mGrowths.empty());
-  EXPECT_LE(RunAndMeasure(1s), 10ms);
+  EXPECT_LE(RunAndMeasure(1s), Pacer::kFirstLead);
   // Another before a calm stretch has passed is a machine that cannot keep to the lead.
   stall();
-  EXPECT_EQ(mGrowths, std::vector<Time>{15ms});
+  EXPECT_EQ(mGrowths, std::vector<Time>{(Pacer::kFirstLead + Pacer::kLeadStep)});
   // Once the console keeps up again the stalls are over, and the lead comes back a millisecond every quarter second.
   RunAndMeasure(1s);
-  EXPECT_EQ(mPacer->Lead(), 11ms);
+  EXPECT_EQ(mPacer->Lead(), Pacer::kFirstLead + 1ms);
   RunAndMeasure(300ms);
   EXPECT_EQ(mPacer->Lead(), Pacer::kFirstLead);
   SetSoundOutput({});

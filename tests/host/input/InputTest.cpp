@@ -80,6 +80,33 @@ TEST_F(Input, APressLetGoBeforeAReadIsStillReadOnce) {
   EXPECT_EQ(buttons(), 0);
 }
 
+TEST_F(Input, AReadTellsWhenItsNewestPressWasHeard) {
+  using namespace pad;
+  constexpr Socket kSocket{};
+  ASSERT_TRUE(Open(kSocket));
+  const Time start = Now();
+  // A press of the input file counts when it is read.
+  SetButtons(0, kCross, true);
+  ASSERT_TRUE(Read(kSocket));
+  EXPECT_EQ(HeardAt(), std::nullopt);
+
+  // One from the window was heard earlier than the console's time; a read without a new press leaves it as it was.
+  SetHeardAt(start - std::chrono::milliseconds(30));
+  SetButtons(0, kCircle, true);
+  SetHeardAt(std::nullopt);
+  SetButtons(0, kCircle, false);
+  ASSERT_TRUE(Read(kSocket));
+  EXPECT_EQ(HeardAt(), start - std::chrono::milliseconds(30));
+  ASSERT_TRUE(Read(kSocket));
+  EXPECT_EQ(HeardAt(), start - std::chrono::milliseconds(30));
+
+  // A release carries nothing; the next press of the input file has no lag again.
+  SetButtons(0, kCross, false);
+  SetButtons(0, kSquare, true);
+  ASSERT_TRUE(Read(kSocket));
+  EXPECT_EQ(HeardAt(), std::nullopt);
+}
+
 TEST_F(Input, TheKeyboardTypesConvertsAndRepeats) {
   using namespace keyboard;
   const auto readKeys = [](int reads) {

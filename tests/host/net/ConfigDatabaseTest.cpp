@@ -109,6 +109,37 @@ TEST_F(ConfigDatabaseTest, DamagedFilesAreRefused) {
   EXPECT_EQ(ConfigDatabase::Load(kPath, database), kDamaged);
 }
 
+TEST_F(ConfigDatabaseTest, AFileCutInItsLastLineIsRefused) {
+  const std::string path = kPath;
+  const std::map<std::string, std::string> whole = {
+      {path, "NETCNF 1\ndev\t1\t.DEV1\tSample/USB Ethernet\nifc\t1\t.IFC1\tHome\nenv\t1\t.ENV1\tCombination1\n"},
+      {path + ".DEV1", "NETCNF ENTRY 1\ntype=1\nvendor=Sample\nproduct=USB Ethernet\ndialing_type=-1\n"},
+      {path + ".IFC1", "NETCNF ENTRY 1\ntype=1\ndhcp=0\naddress=127.0.0.4\ndns1_address=127.0.0.1\n"},
+      {path + ".ENV1", "NETCNF ENTRY 1\nattach_ifc=.IFC1\nattach_dev=.DEV1\n"}};
+  const auto writeAll = [&] {
+    for (const auto& [name, text] : whole) Write(name, text);
+  };
+  writeAll();
+  ConfigDatabase database{""};
+  ASSERT_EQ(ConfigDatabase::Load(kPath, database), 0);
+
+  // Each file cut by its last line feed alone, in the middle of its last line, and in half.
+  const struct {
+    std::string file;
+    size_t cut;
+  } cases[] = {{path, 1},           {path, 8},           {path + ".DEV1", 1},
+               {path + ".DEV1", 2}, {path + ".IFC1", 1}, {path + ".IFC1", 30},
+               {path + ".ENV1", 1}, {path + ".ENV1", 10}};
+  for (const auto& c : cases) {
+    writeAll();
+    const std::string& text = whole.at(c.file);
+    Write(c.file, text.substr(0, text.size() - c.cut));
+    EXPECT_EQ(ConfigDatabase::Load(kPath, database), kDamaged) << c.file << " less " << c.cut;
+    Combination combination;
+    EXPECT_EQ(LoadCombination(kPath, "Combination1", combination), kDamaged) << c.file << " less " << c.cut;
+  }
+}
+
 /// Every entry of the database at kPath, in order, or the error that loading gave.
 std::string Described() {
   ConfigDatabase database{""};

@@ -85,6 +85,20 @@ class SoundModule : public test::ConsoleTest {
   }
 };
 
+using SoundModuleStart = test::ConsoleTest;
+
+TEST_F(SoundModuleStart, ArgumentsSetThePrioritiesThatTheBannerShows) {
+  ASSERT_GT(host::LoadModule("host0:717snd.irx", {"rpc_priority=200", "stream_priority=40", "foo=1", "do_rpc=0"}), 0);
+  const std::string text = Text();
+  EXPECT_THAT(text, HasSubstr("\n                           Main RPC = 200\n"));
+  EXPECT_THAT(text, HasSubstr("\n                        Loading RPC = 201\n"));
+  EXPECT_THAT(text, HasSubstr("\n                          Streaming = 40, 41, 42, 43\n"));
+  EXPECT_THAT(text, HasSubstr("\n                         Sound Tick = 9\n"));
+  EXPECT_THAT(text, HasSubstr("717snd Error: cause 7 -> "));
+  host::RpcClient commands;
+  EXPECT_FALSE(commands.Bind(SND_RPC_COMMAND)) << "no services with do_rpc=0";
+}
+
 TEST_F(SoundModule, MenuSoundPlaysEndsAndItsBankGivesBackItsMemory) {
   const int32_t free = Send(SND_CMD_SPU_FREE_TOTAL);
   host::file::Save("host0:menu.bnk", ToneBank());
@@ -201,6 +215,7 @@ TEST_F(SoundModule, OtherModulesReachTheEngineByEntryNumber) {
     return static_cast<int32_t>(engine.CallExport(entry, std::span(arguments.begin(), arguments.size())));
   };
   EXPECT_EQ(call(6), 1);
+  EXPECT_EQ(call(4), -1);
   EXPECT_EQ(call(80, {741}), 1524);
   call(16, {3, 500});
   EXPECT_EQ(call(17, {3}), 500);
@@ -469,6 +484,28 @@ TEST_F(SoundModule, HandWrittenBankWithItsOwnMidiPartLoadsFromAFileAndFromItsSec
   EXPECT_NEAR(Listen(80ms).left.Frequency(), 480, 5);
   EXPECT_EQ(Send(SND_CMD_LOAD_BANK_SECTOR, {sector, 0}), 0);
   EXPECT_EQ(Send(SND_CMD_LOAD_BANK_SECTOR, {sector + 1000, 0}), 0);
+}
+
+TEST_F(SoundModule, BytesFromADiscLocationComeThroughTheCacheOrNotAtAll) {
+  Bytes file(3 * 2048);
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 7 % 251);
+  const auto sector = static_cast<uint32_t>(UseDiscWith("DATA.BIN", file));
+  Engine& engine = *host::FindExports<Engine>();
+  const host::IopBuffer target(100);
+  const auto read = [&](uint32_t at, uint32_t offset) {
+    const std::array<uint32_t, 4> arguments{at, offset, 100, target.Start().value};
+    return engine.CallExport(98, arguments);
+  };
+  ASSERT_EQ(read(sector, 2000), 1u);
+  EXPECT_TRUE(std::ranges::equal(target.Span(), ByteView(file).subspan(2000, 100)));
+  EXPECT_EQ(Send(SND_CMD_GET_LAST_ERROR), 0);
+
+  // A sector that does not come leaves the destination alone, and says why.
+  std::ranges::fill(target.Span(), 0xAA);
+  host::InjectFault(host::FaultSite::Disc);
+  EXPECT_EQ(read(sector + 2, 10), 0u);
+  EXPECT_TRUE(std::ranges::all_of(target.Span(), [](uint8_t byte) { return byte == 0xAA; }));
+  EXPECT_NE(Send(SND_CMD_GET_LAST_ERROR), 0);
 }
 
 TEST_F(SoundModule, ReverbClearsItsAreaOverATransferChannelBeforeItsDepthComesOn) {

@@ -111,6 +111,24 @@ TEST_F(Links, UdpLinkOpensCombinesAndAsksForWhatItMissed) {
   ASSERT_TRUE(data);
   EXPECT_EQ(data->payload, BytesOf("one"));
   EXPECT_EQ(data->acknowledgement, 103u);
+
+  // With all acknowledged, two packets of 40 bytes: the second datagram would pass 64 bytes with the first along,
+  // so it goes alone, and so does every resend of it.
+  peer.Send(104, 103);
+  ::test::RunFor(100ms);
+  const host::Bytes a(40, 'a'), b(40, 'b');
+  EXPECT_GT(link->Send(a), 0);
+  EXPECT_GT(link->Send(b), 0);
+  int seen = 0;
+  for (int i = 0; i < 30 && seen < 2; ++i) {
+    const auto next = peer.Next();
+    ASSERT_TRUE(next);
+    if ((next->sequence & 0x0FFF'FFFF) != 105) continue;
+    EXPECT_EQ(next->sequence, 105u);
+    EXPECT_EQ(next->payload, b);
+    ++seen;
+  }
+  EXPECT_EQ(seen, 2);
 }
 
 TEST_F(Links, UdpListenerAnswersEachRequestAndHoldsBackBeyondItsWindow) {

@@ -104,13 +104,32 @@ TEST_F(FileServer, ServesTheNextSectorFromTheBlockOfTheLast) {
   const int afterNext = host::OperationCount(host::FaultSite::Disc);
   EXPECT_EQ(afterNext, reads + 1);  // only the test's own read of the image
 
-  // Without cache and read-ahead, every sector goes to the drive.
+  // Without cache and read-ahead, every sector that no block holds goes to the drive. (The cached s + 1 moved the
+  // read-ahead on to the block from s + 8.)
+  test::RunFor(100ms);
+  const int before = host::OperationCount(host::FaultSite::Disc);
   const uint8_t off[] = {0, 0};
   client.Call(CDVD_iopoptions, off);
-  EXPECT_EQ(Read(s + 12, 1), Image(s + 12, 1));
-  EXPECT_EQ(host::OperationCount(host::FaultSite::Disc), afterNext + 2);
-  EXPECT_EQ(Read(s + 13, 1), Image(s + 13, 1));
-  EXPECT_EQ(host::OperationCount(host::FaultSite::Disc), afterNext + 4);
+  EXPECT_EQ(Read(s + 16, 1), Image(s + 16, 1));
+  EXPECT_EQ(host::OperationCount(host::FaultSite::Disc), before + 2);
+  EXPECT_EQ(Read(s + 17, 1), Image(s + 17, 1));
+  EXPECT_EQ(host::OperationCount(host::FaultSite::Disc), before + 4);
+}
+
+TEST_F(FileServer, ReadsAheadWhileSingleSectorsComeFromTheCache) {
+  UseSampleDisc();
+  Start();
+  ASSERT_TRUE(Initialise());
+  const Listed tracks = OnDisc("BROVIK03/DATA/TRACKS.DAT");
+  const uint32_t s = tracks.sector;
+  ASSERT_TRUE(Read(s, 1));
+  test::RunFor(100ms);
+  // Sectors from the cache move the read-ahead on too, so the next block is there before it is asked for.
+  for (uint32_t next = s + 1; next < s + 8; ++next) ASSERT_TRUE(Read(next, 1));
+  test::RunFor(100ms);
+  const int reads = host::OperationCount(host::FaultSite::Disc);
+  EXPECT_EQ(Read(s + 8, 1), Image(s + 8, 1));
+  EXPECT_EQ(host::OperationCount(host::FaultSite::Disc), reads + 1);  // only the test's own read of the image
 }
 
 TEST_F(FileServer, SkipsWhatTheTableCannotHold) {

@@ -83,6 +83,26 @@ TEST_F(Velmar, TakesEachIndexFromTheNameAndListsTenAtMost) {
                                    "Combination5", "Combination6", "Combination7", "Combination8", "Combination9"));
 }
 
+TEST_F(Velmar, ListsTheOtherCombinationsPastOneThatFailsToMerge) {
+  host::net::ConfigDatabase database("mc0:/RIRERUZI/RIRERUZI");
+  ASSERT_EQ(host::net::ConfigDatabase::Load(database.Path(), database), 0);
+  Combine(database, "Combination4", ".IFC9", ".DEV2");  // an interface that is not saved
+  const std::string home = database.List(host::net::EntryType::Interface).front()->systemName;
+  Combine(database, "Combination5", home, ".DEV2");
+  ASSERT_EQ(database.Save(), 0);
+  host::Buffer<host::Processor::Ee> list(kVelmarListSize);
+  EXPECT_EQ(::VelmarGetCombinationList("mc0:", list.Span()), 5);
+  EXPECT_EQ(Read(VelmarGetCombination(list.Span(), 4)), (Listed{1, 0, "Combination4", "Sample/Modem", ""}));
+  EXPECT_EQ(Read(VelmarGetCombination(list.Span(), 5)), (Listed{1, 2, "Combination5", "Sample/Modem", "Home"}));
+  EXPECT_EQ(host::LoadScalar<int32_t>(list.Span().data() + kListStatus), 101);
+
+  host::Buffer<host::Processor::Ee> whole(kVelmarListSize);
+  database.Remove(host::net::EntryType::Combination, "Combination4");
+  ASSERT_EQ(database.Save(), 0);
+  EXPECT_EQ(::VelmarGetCombinationList("mc0:", whole.Span()), 4);
+  EXPECT_EQ(host::LoadScalar<int32_t>(whole.Span().data() + kListStatus), kListedAll);
+}
+
 TEST_F(Velmar, FillsTheDataBlockThatQuorraApplies) {
   host::Buffer<host::Processor::Ee> block(quorra::kDataBlockSize), events(quorra::kEventRecordSize);
   ASSERT_EQ(::VelmarGetEnvData("mc0:", "Combination2", block.Span()), 0);
@@ -139,6 +159,18 @@ TEST_F(Velmar, FollowsTheStackThroughLoadActivationAndStop) {
   host::ByteWriter missing;
   missing.TerminatedText("mc0:").TerminatedText("Combination7");
   Own(rpcLoadSetCnf, missing.View());
+  EXPECT_EQ(Own(rpcGetStackState), 101);
+
+  // One whose interface is not there loads, and fails as it is applied.
+  host::net::ConfigDatabase database("mc0:/RIRERUZI/RIRERUZI");
+  ASSERT_EQ(host::net::ConfigDatabase::Load(database.Path(), database), 0);
+  Combine(database, "Combination4", ".IFC9", ".DEV1");
+  ASSERT_EQ(database.Save(), 0);
+  host::ByteWriter broken;
+  broken.TerminatedText("mc0:").TerminatedText("Combination4");
+  Own(rpcLoadSetCnf, broken.View());
+  EXPECT_EQ(Own(rpcGetStackState), kLoaded);
+  Own(rpcSetConfig);
   EXPECT_EQ(Own(rpcGetStackState), 101);
 }
 

@@ -213,5 +213,65 @@ TEST_F(Konfigo, FormPagesOfferEveryAnswerOfASingleSelectQuestion) {
   RpCreateFormPages();
 }
 
+TEST_F(Konfigo, FormPagesStandWhereTheFormSaysAndEveryAnswerGoesOn) {
+  Boot();
+  const RpFormData& form = RpGetForm();
+  const int last = kRpFirstFormPage + form.screenCount - 1;
+  int genres = -1;
+  for (int s = 0; s < form.screenCount && genres < 0; ++s) {
+    const auto& fields = form.screens[static_cast<size_t>(s)].fields;
+    if (fields.size() == 1 && fields[0].type == RpFieldType::MultipleSelect) genres = s;
+  }
+  ASSERT_GE(genres, 0);
+  ASSERT_LT(kRpFirstFormPage + genres, last) << "the e-mail address comes last, so that its page checks it";
+  const RpField& choices = form.screens[static_cast<size_t>(genres)].fields[0];
+  ASSERT_GE(choices.values.size(), 3u);
+  // Answers stand at the question's x; an entry field's edit 30 right of and 40 below its place, and must be
+  // filled in before it is left.
+  const MenuPage& page = MenuPageNumber(kRpFirstFormPage + genres);
+  ASSERT_EQ(page.buttons.size(), choices.values.size()) << "one button an answer, and no other";
+  for (const TControl* button : page.buttons) EXPECT_EQ(button->x, static_cast<float>(choices.x));
+  const RpField& entry = form.screens.at(0).fields.at(0);
+  const TEdit& edit = *MenuPageNumber(kRpFirstFormPage).edits.at(0);
+  EXPECT_EQ(edit.x, static_cast<float>(entry.x + 30));
+  EXPECT_EQ(edit.y, static_cast<float>(entry.y + 40));
+  for (int s = 0; s < form.screenCount; ++s) {
+    for (const TEdit* field : MenuPageNumber(kRpFirstFormPage + s).edits) EXPECT_TRUE(field->required) << field->key;
+  }
+
+  // Square ticks a box and stays; cross records the answer and goes on.
+  ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
+  MenuGoto(kRpFirstFormPage + genres, true, true);
+  ASSERT_TRUE(FramesUntilPage(kRpFirstFormPage + genres));
+  Tap(pad::kSquare);
+  Frames(40);
+  EXPECT_EQ(Menu().current, kRpFirstFormPage + genres);
+  Tap(pad::kDown);
+  Tap(pad::kDown);
+  Tap(pad::kSquare);
+  Tap(pad::kCross);
+  ASSERT_TRUE(FramesUntilPage(kRpFirstFormPage + genres + 1));
+  EXPECT_EQ(RpPages().RpSurveyAnswers[static_cast<size_t>(genres)], 2);
+  const RpFormData filled = RpFillForm(form);
+  const RpField& ticked = filled.screens[static_cast<size_t>(genres)].fields.at(0);
+  ASSERT_EQ(ticked.valueCount, 2);
+  EXPECT_EQ(ticked.values[0].text, choices.values[0].text);
+  EXPECT_EQ(ticked.values[1].text, choices.values[2].text);
+
+  // An answer on the last page goes to the save whatever the e-mail address holds: only the page's own
+  // continue checks it.
+  for (int s = 0; s < form.screenCount; ++s) {
+    for (TEdit* field : MenuPageNumber(kRpFirstFormPage + s).edits) {
+      if (field->key == "email") field->Value() = "a@b@c";
+    }
+  }
+  MenuGoto(last, true, true);
+  ASSERT_TRUE(FramesUntilPage(last));
+  TButton answer("answer");
+  answer.target = (form.screenCount - 1) * 10;
+  RpSurvey(answer);
+  EXPECT_TRUE(FramesUntilPage(kRpSavePrompt));
+}
+
 }  // namespace
 }  // namespace konfigo

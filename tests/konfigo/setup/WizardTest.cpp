@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <climits>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -17,6 +19,7 @@
 #include "konfigo/setup/registration/RpPages.h"
 #include "konfigo/setup/registration/RpUpload.h"
 #include "konfigo/setup/wizard/Wizard.h"
+#include "konfigo/shell/gfx/Font.h"
 #include "tests/konfigo/shell/KonfigoConsole.h"
 #include "tests/servers/AccessNumberServer.h"
 #include "tests/servers/UploadServer.h"
@@ -234,6 +237,42 @@ TEST_F(WizardFlow, SavesAnAutomaticHighSpeedSettingOnABlankCard) {
 
   Tap(pad::kCross);
   EXPECT_EQ(HandOver().at(9), "5");
+}
+
+// The number and hardware of the highlighted setting stand between the buttons and the legend, clear of both.
+TEST_F(WizardFlow, TheSettingListShowsTheHighlightedSettingClearOfTheLegend) {
+  ToSetup();
+  TestAutomaticSetting();
+  ASSERT_TRUE(TapOn(sp::kSave, pad::kCross)) << Menu().current;
+  ASSERT_TRUE(Until(sp::kWelcome));
+  MenuGoto(sp::kAccessData, true, true);
+  ASSERT_TRUE(Until(sp::kConfigList));
+  Frames(2);
+  const MenuPage& page = SpPage(sp::kConfigList);
+  int legendTop = INT_MAX;
+  for (const TInstruction* caption : page.captions) {
+    if (caption && caption->visible) legendTop = std::min(legendTop, caption->Rows(static_cast<int>(caption->y)).top);
+  }
+  ASSERT_LT(legendTop, INT_MAX);
+  const auto rows = [](const TString& text) {
+    const int line = FontGetHeight(text.fontStyle, text.fontSize);
+    return ScreenRows{static_cast<int>(text.y) - line, static_cast<int>(text.y) + line / 4};
+  };
+  int lowestButton = INT_MIN;
+  for (int i = 0; i < 5; ++i) {
+    const TButton& button = SpButton(sp::kConfigList, i);
+    if (button.visible) lowestButton = std::max(lowestButton, static_cast<int>(button.y));
+  }
+  EXPECT_EQ(SpText(sp::kConfigList, 1).text, "#1");
+  EXPECT_EQ(SpText(sp::kConfigList, 2).text, "Hardware: Sample/Network Adaptor");
+  // The frame draws its rule this far above the legend.
+  constexpr int kRuleClearance = 16;
+  for (int line : {1, 2}) {
+    const ScreenRows text = rows(SpText(sp::kConfigList, line));
+    EXPECT_LE(text.bottom, legendTop - kRuleClearance) << "line " << line << " reaches into the legend";
+    EXPECT_GT(text.top, lowestButton) << "line " << line << " meets the buttons";
+  }
+  EXPECT_GE(rows(SpText(sp::kConfigList, 2)).top, static_cast<int>(SpText(sp::kConfigList, 1).y));
 }
 
 TEST_F(WizardFlow, ChecksAndStoresManualAddresses) {
@@ -656,9 +695,8 @@ class Registration : public WizardFlow {
   void FillForm(std::string_view email) {
     ASSERT_TRUE(TapOn(kRpLegal, pad::kCross));
     for (const char* text : {"Ann", "Lee", "", "F"}) ASSERT_TRUE(TypeOn(kRpFirstFormPage, text));
-    for (std::string_view text :
-         {std::string_view("1 Main St"), std::string_view("Springfield"), std::string_view(""),
-          std::string_view("12345"), std::string_view("Freedonia"), std::string_view(""), email}) {
+    // Every entry must be filled in; the date of birth may stay blank.
+    for (const char* text : {"1 Main St", "Springfield", "IL", "12345", "Freedonia", "5550100123"}) {
       ASSERT_TRUE(TypeOn(kRpFirstFormPage + 1, text));
     }
     ASSERT_TRUE(TapOn(kRpFirstFormPage + 2, pad::kCross)) << "no online play";
@@ -666,8 +704,8 @@ class Registration : public WizardFlow {
     ASSERT_TRUE(Until(kRpFirstFormPage + 4));
     Frames(2);
     Tap(pad::kSquare);  // the first genre
-    for (int i = 0; i < 5; ++i) Tap(pad::kDown);
     Tap(pad::kCross);
+    ASSERT_TRUE(TypeOn(kRpFirstFormPage + 5, email));
   }
 };
 
@@ -710,7 +748,7 @@ TEST_F(Registration, SavesFiveFilesThatTheTestSends) {
   std::ifstream rpdata(folder / "RPDATA");
   const std::string fields{std::istreambuf_iterator<char>(rpdata), {}};
   EXPECT_THAT(fields, testing::StartsWith("firstname\nAnn\nlastname\nLee\ndob\n"));
-  EXPECT_THAT(fields, HasSubstr("state\n \n")) << "an empty field is a blank";
+  EXPECT_THAT(fields, HasSubstr("state\nIL\nzipcode\n12345\n"));
   std::ifstream xml(folder / "XML");
   const std::string document{std::istreambuf_iterator<char>(xml), {}};
   EXPECT_THAT(document, HasSubstr("<Name Key=\"firstname\"></Name>"));
@@ -913,6 +951,12 @@ TEST_P(CardFaults, AtAnyStepOfTheSaveKeepTheOldSettingsOrGiveTheWholeNewOneAndTr
     EXPECT_EQ(CardSettings(), newSettings) << what;
   }
   host::card::SetFault(host::card::Fault::Failed);
+  // The log line of a failed save is a line of its own.
+  const std::string log = Text();
+  for (size_t at = log.find("Net error = "); at != std::string::npos; at = log.find("Net error = ", at + 1)) {
+    const size_t end = log.find_first_not_of("-0123456789", at + std::strlen("Net error = "));
+    EXPECT_TRUE(end < log.size() && log[end] == '\n') << log.substr(at, 40);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, CardFaults,

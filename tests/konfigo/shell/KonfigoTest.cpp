@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <array>
 #include <fstream>
 
 #include "host/card/Card.h"
 #include "host/disc/Drive.h"
+#include "host/disc/FileService.h"
 #include "host/gfx/Display.h"
 #include "host/input/Keyboard.h"
 #include "host/input/Pad.h"
@@ -209,6 +211,18 @@ TEST_F(Konfigo, OpeningTheTrayDuringAReadOfTheArchiveWaitsForTheDisc) {
   host::EeBuffer slide(kSlideBytes);
   EXPECT_TRUE(FileLoad("big0:art/slides/slide3.bmp", slide.Span()));
   EXPECT_THAT(TakeText(), HasSubstr("setup cd back in"));
+  // A file of the disc outside the archive, opened with the tray open and read while it opens again.
+  host::disc::OpenTray();
+  host::Schedule(1s, [] { host::disc::CloseTray(); });
+  const int descriptor = FileOpen("conf/QIV.ICO", host::file::kRead);
+  ASSERT_GE(descriptor, 0);
+  TakeText();
+  host::Schedule(100us, [] { host::disc::OpenTray(); });
+  host::Schedule(1s, [] { host::disc::CloseTray(); });
+  std::array<uint8_t, 4096> bytes{};
+  EXPECT_GT(FileRead(descriptor, bytes), 0);
+  EXPECT_THAT(TakeText(), HasSubstr("setup cd back in")) << "the tray box came up during the read";
+  FileClose(descriptor);
 }
 
 TEST_F(Konfigo, OpeningTheTrayStopsTheMusicUntilTheDiscIsBack) {

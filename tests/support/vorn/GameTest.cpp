@@ -49,7 +49,7 @@ void GameTest::BeginGame(const char* level, int players, GameKind kind, bool juk
 
 void GameTest::Step() {
   test::RunFor(std::chrono::milliseconds(4));
-  Manager().TimedUpdate(0);
+  Manager().PollInput(0);
   TheApp().GetScheduler()->Poll();
   SoundDriverUpdate();
   if (++mSteps % 4 == 0) Manager().Update();

@@ -14,7 +14,7 @@ namespace test {
 struct QuietGameManager : GameManager {
   void OnMsg(Message&) override {}
   void Update() override {}
-  void TimedUpdate(Sch::Time) override {}
+  void PollInput(Sch::Time) override {}
   void DrawMenus() override {}
   void StartGame() override {}
   void StartRecording() override {}

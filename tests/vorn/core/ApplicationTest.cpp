@@ -15,6 +15,7 @@
 #include "vorn/core/time/Clock.h"
 #include "vorn/menu/MetaGameWorld.h"
 #include "vorn/net/lobby/InternetConnectionManager.h"
+#include "vorn/platform/file/Ark.h"
 #include "vorn/render/core/Manager.h"
 
 namespace {
@@ -28,7 +29,7 @@ struct LoggingManager : test::QuietGameManager {
     if (log.size() == 2) TheApp().StopMainLoop();
     log += 'f';
   }
-  void TimedUpdate(Sch::Time) override { log += 'i'; }
+  void PollInput(Sch::Time) override { log += 'i'; }
   void DrawMenus() override {
     log += 'm';
     test::RunFor(drawTime);
@@ -95,6 +96,8 @@ TEST_F(StartUp, TheServerFileGivesBothValuesOrNeither) {
     int port;
   } cases[] = {{"IP 10.0.0.1\nPORT 2000\n", "10.0.0.1", 2000},
                {"xyzlobby more\r\nPORT 2000", "lobby", 2000},
+               {"IP 10.0.0.1\nPORT lobby\n", "10.0.0.1", 0},
+               {"IP 10.0.0.1\nPORT  -12x\n", "10.0.0.1", -12},
                {"IP 10.0.0.1\n", "", 0},
                {"I\nP\n", "", 0},
                {"", "", 0}};
@@ -127,6 +130,22 @@ TEST_F(StartUp, ModulesLoadOnceAndArchivesCloseUntilNoneIsLeft) {
   ASSERT_TRUE(InitArk()) << Text();
   EXPECT_FALSE(CloseArk());
   EXPECT_TRUE(CloseArk());
+
+  // An archive that keeps entries open stays open, and the answer waits for it; the others are closed already.
+  constexpr const char* kRootEntry = "Global/GrvScript.py";
+  ASSERT_TRUE(InitArk()) << Text();
+  const char* root = ArkfileFind("ark/root.ark") ? "ark/root.ark" : "vorn/ark/root.ark";
+  ASSERT_TRUE(ArkfileFind(root));
+  ArkfileClose("ark/levels.ark"), ArkfileClose("vorn/ark/levels.ark");
+  ArkfileClose("ark/arenas.ark"), ArkfileClose("vorn/ark/arenas.ark");
+  ASSERT_GT(ArkOpenEntry(kRootEntry), 0);
+  ASSERT_GT(ArkOpenEntry(kRootEntry), 0);
+  EXPECT_FALSE(CloseArk());
+  EXPECT_FALSE(CloseArk()) << "the second entry is still open";
+  EXPECT_TRUE(ArkfileFind(root));
+  EXPECT_FALSE(CloseArk()) << "this call closes the archive";
+  EXPECT_TRUE(CloseArk());
+  EXPECT_FALSE(ArkfileFind(root));
 }
 
 TEST_F(StartUp, TheProgramBootsFromTheSampleDiscRunsFramesAndReturnsToTheMenu) {

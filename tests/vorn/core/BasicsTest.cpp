@@ -67,6 +67,11 @@ TEST_F(Core, ChannelsFollowTheirTargets) {
   EXPECT_EQ(Text(), "catcher console\n");
   router.Connect("catcher", "off");
   EXPECT_EQ(stream, nullptr);
+
+  std::ostream* slashed = nullptr;
+  router.AddChannel(&slashed, "src/Gem.cpp");
+  router.Connect("src/gem", "console");
+  EXPECT_NE(slashed, nullptr);
 }
 
 TEST_F(Core, AnExpressionKeepsItsFirstText) {

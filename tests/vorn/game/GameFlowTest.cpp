@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 
@@ -34,6 +35,8 @@
 #include "vorn/music/level/TrackData.h"
 #include "vorn/music/playmap/PlayMap.h"
 #include "vorn/music/synth/SoundDriver.h"
+#include "vorn/music/synth/SoundEffects.h"
+#include "vorn/music/synth/Synth.h"
 #include "vorn/playview/Delayer.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/playview/tunnel/AppTunnel.h"
@@ -183,8 +186,7 @@ TEST_F(GameFlow, ScriptsShowTextsInThePlayViewAndSwitchTheInputOfTheRunningGame)
   EXPECT_EQ(Eval("zu.input('enable', 0, 'rotR')"), "None");
   press();
   EXPECT_EQ(input.All(RotRightMsg::kTypeId).size(), 2u);
-  EXPECT_THAT(Eval("zu.input('add', 0, 'rotR', 0, 'pad', 1, 99)"),
-              testing::StartsWith("TypeError: cannot parse Device Type from:"));
+  EXPECT_EQ(Eval("zu.input('add', 0, 'rotR', 0, 'pad', 1, 99)"), "TypeError: cannot parse Device Type from:");
   EXPECT_EQ(Eval("zu.input('jump', 0, 'rotR')"), "TypeError: bad first arg to input");
 }
 
@@ -279,7 +281,7 @@ TEST_F(GameFlow, RestartCutsTheMusicAndStartsTheSameGameWithoutMenus) {
   StartSolo();
   RunToTick(3000);
   GrooveWorld* first = World();
-  first->RestartGame();
+  first->EndForRestart();
   const Heard* fade = mView.LastFadeOut();
   ASSERT_NE(fade, nullptr);
   EXPECT_EQ(fade->message->As<FadeGameMsg>()->milliseconds, 1500);
@@ -335,13 +337,15 @@ TEST_F(GameFlow, TheTutorialWaitsInEachSectionUntilItsLessonIsLearntAndEndsAfter
     for (const Heard* h : mView.All(TextMsg::kTypeId)) shown.emplace_back(h->message->As<TextMsg>()->text.c_str());
     return shown;
   };
-  // The hint comes again each bar until its lesson is learnt.
+  // The lesson's hints come in turn, one each bar, until it is learnt: first what to do, then which button is which.
   constexpr const char* kCatchHint = "CATCH THE GEMS\nAS THEY REACH\nTHE LINE";
-  EXPECT_THAT(texts(), testing::AllOf(testing::Not(testing::IsEmpty()), testing::Each(testing::StrEq(kCatchHint))));
+  ASSERT_FALSE(texts().empty());
+  EXPECT_EQ(texts().front(), kCatchHint);
   const Player& player = *World()->GetPlayers().front();
   const int juice = player.GetJuice();
   PlayMap& map = *World()->GetPlayMap();
   RunToTick(3 * 1920);
+  EXPECT_THAT(texts(), testing::Contains(testing::StrEq("SQUARE: LEFT LANE\nTRIANGLE: MIDDLE\nCIRCLE: RIGHT LANE")));
   EXPECT_TRUE(map.IsHeld(2)) << "the verse waits";
   EXPECT_EQ(player.GetJuice(), juice) << "the energy lasts while the player learns";
 
@@ -353,8 +357,9 @@ TEST_F(GameFlow, TheTutorialWaitsInEachSectionUntilItsLessonIsLearntAndEndsAfter
   EXPECT_EQ(input.All(RotRightMsg::kTypeId).size(), 1u);
   RunToTick(5 * 1920);
   const std::vector<std::string> shown = texts();
-  EXPECT_THAT(std::vector(shown.begin() + static_cast<std::ptrdiff_t>(hinted), shown.end()),
-              testing::ElementsAre("WELL CAUGHT!", "TURN LEFT OR RIGHT\nAND CATCH\nANOTHER TRACK"));
+  EXPECT_THAT(
+      std::vector(shown.begin() + static_cast<std::ptrdiff_t>(hinted), shown.end()),
+      testing::ElementsAre("WELL CAUGHT!\nTHE TRACK\nIS YOURS", "TURN LEFT OR RIGHT\nAND CATCH\nANOTHER TRACK"));
 
   // Only a capture on another track teaches turning; then the last lesson ends the game two bars after its capture.
   EXPECT_EQ(Eval("call_handler('on_phrase_capture', 1)"), "None");
@@ -567,6 +572,18 @@ TEST_F(GameFlow, ScriptsFreezeAndGiveJuiceAndOpenTracks) {
       {"zu.set_volume('other', 99, 90)", "None"},
   };
   for (const auto& [call, answer] : outside) EXPECT_EQ(Eval(call), answer) << call;
+
+  // Both kinds set the channel volume of the track's channel, a data byte of the value's low 8 bits.
+  struct VolumeLog : Synth {
+    void SendMidi(uint8_t status, uint8_t data1, uint8_t data2) override { sent.push_back({status, data1, data2}); }
+    std::vector<std::array<int, 3>> sent;
+  } log;
+  Synth* const playing = GetSoundSynth();
+  SetSoundSynth(&log);
+  const int channel = World()->GetGraph(freeTrack)->GetTrackData().GetChannel();
+  EXPECT_EQ(Eval("zu.set_volume('bg', " + track + ", 90); zu.set_volume('score', " + track + ", 300)"), "None");
+  SetSoundSynth(playing);
+  EXPECT_THAT(log.sent, testing::ElementsAre(std::array{0xB0 + channel, 7, 90}, std::array{0xB0 + channel, 7, 44}));
 }
 
 TEST_F(GameFlow, ScriptsHandOutPowerupsOpenEveryTrackAndStopTheGameWhenItPlays) {

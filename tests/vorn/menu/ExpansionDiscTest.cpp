@@ -100,18 +100,30 @@ TEST_F(ExpansionDisc, ClosingTheScanBoxGivesUpTheExchangeForTheOptions) {
   EXPECT_FALSE(Pak()->IsDone());
 }
 
-// A refused stop, tray open or tray close fails the attempt: it starts over with the tray, and the question that
-// follows is the retry form.
+TEST_F(ExpansionDisc, ARefusedTrayCloseWaitsUntilTheTrayIsClosedByHand) {
+  drive.refuseClose = 1;
+  Start();
+  ASSERT_TRUE(Asked("expansion_check"));
+  Confirm();
+  ASSERT_TRUE(FramesUntil([&] { return drive.closes == 1; }));
+  Frames(120);
+  EXPECT_TRUE(drive.open);
+  EXPECT_FALSE(Pak()->IsRetry());
+  EXPECT_FALSE(Pak()->IsDone());
+  EXPECT_EQ(MetMsgScreen::Get()->GetKey(), "expansion_load");
+  drive.open = false;
+  ASSERT_TRUE(Asked("expansion_done"));
+  EXPECT_EQ(drive.closes, 1);
+  EXPECT_FALSE(Pak()->IsRetry());
+}
+
+// A refused stop or tray open fails the attempt: it starts over with the tray, and the question that follows is the
+// retry form.
 class RefusedRequest : public ExpansionDisc, public ::testing::WithParamInterface<int FakeDrive::*> {};
 
 TEST_P(RefusedRequest, FailsTheAttemptAndTheNextQuestionOffersRetry) {
   drive.*GetParam() = 1;
   Start();
-  if (GetParam() == &FakeDrive::refuseClose) {
-    ASSERT_TRUE(Asked("expansion_check"));
-    EXPECT_FALSE(Pak()->IsRetry());
-    Confirm();
-  }
   ASSERT_TRUE(FramesUntil([&] { return Pak()->IsRetry(); }));
   ASSERT_TRUE(Asked("expansion_check"));
   EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), MetGetText(339));
@@ -120,11 +132,9 @@ TEST_P(RefusedRequest, FailsTheAttemptAndTheNextQuestionOffersRetry) {
   EXPECT_TRUE(FramesUntil([&] { return Focused("MetMainScreen"); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Drive, RefusedRequest,
-                         ::testing::Values(&FakeDrive::refuseStop, &FakeDrive::refuseOpen, &FakeDrive::refuseClose),
+INSTANTIATE_TEST_SUITE_P(Drive, RefusedRequest, ::testing::Values(&FakeDrive::refuseStop, &FakeDrive::refuseOpen),
                          [](const auto& info) {
-                           if (info.param == &FakeDrive::refuseStop) return std::string("Stop");
-                           return std::string(info.param == &FakeDrive::refuseOpen ? "TrayOpen" : "TrayClose");
+                           return std::string(info.param == &FakeDrive::refuseStop ? "Stop" : "TrayOpen");
                          });
 
 TEST_F(ExpansionDisc, WithTheConsolesDriveTheSameDiscCanBePutBack) {

@@ -180,7 +180,7 @@ TEST_F(LocalPlay, ACardWhoseProfilesCannotBeReadGivesNoStartAndTheNextCardKeepsI
   ASSERT_FALSE(Pick().Candidates().empty());
   EXPECT_EQ(Pick().Candidates()[0]->GetUsername(), "cy");
   EXPECT_EQ(NameShown(2), "cy");
-  EXPECT_EQ(MetSharedState::CardPersonaList().size(), 0u) << "the card in slot 1 holds none";
+  EXPECT_EQ(MetSharedState::CardProfileList().size(), 0u) << "the card in slot 1 holds none";
 }
 
 TEST_F(LocalPlay, TheTipsRunThroughFivePagesBackToTheNumberOfPlayers) {

@@ -10,6 +10,9 @@
 #include "tests/support/Playthrough.h"
 #include "tests/vorn/menu/ScreenTest.h"
 #include "vorn/core/Console.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/game/GameManager.h"
+#include "vorn/game/GameParams.h"
 #include "vorn/menu/framework/MetHelpScreen.h"
 #include "vorn/menu/framework/MetKeyboardScreen.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
@@ -59,6 +62,28 @@ TEST_F(Looks, TheWidgetsDrawWhereThePlayerLooks) {
   MetMsgScreen::OpenNotice("notice", "VORNATICA", "Vornatica\x99 saves your progress as you go.", listener);
   Settle();
   Shot("notice");
+  Send(MetMenuEventType::Back);
+  Settle();
+
+  // A box without buttons says in its foot that it is at work; the notice's CLOSE stands right of that.
+  constexpr Area kFootMiddle{.x = 250, .y = 300, .width = 140, .height = 36};
+  constexpr Area kFootRight{.x = 420, .y = 300, .width = 130, .height = 36};
+  MetMsgScreen::Open("saving", "SAVING",
+                     "Saving data to memory card (8MB) (for DoriZovevud\xAE"
+                     "2) in MEMORY CARD slot 1. Do not remove your memory card.",
+                     0, {}, listener);
+  Settle();
+  const host::gfx::Picture progress = Shot("progress");
+  EXPECT_GT(LitShare(progress, kFootMiddle), LitShare(progress, kFootRight) + 0.05) << "PLEASE WAIT";
+  MetScreen::FindScreen("MetMsgScreen")->HideScreen("MetMsgScreen");
+  Settle();
+  MetMsgScreen::OpenNotice(
+      "notice", "CONNECTING",
+      "Connecting to the network. This can take a minute or two. Press the button shown to stop trying.", listener);
+  Settle();
+  const host::gfx::Picture notice = Shot("notice_waiting");
+  EXPECT_GT(ChangedShare(progress, notice, kFootRight), 0.05) << "CLOSE";
+  EXPECT_LT(ChangedShare(progress, notice, kFootMiddle), 0.01) << "PLEASE WAIT stays";
   Send(MetMenuEventType::Back);
   Settle();
 
@@ -239,4 +264,19 @@ TEST_F(Looks, EveryPanelShowsTheOneSetOfRankPicturesInTheirShape) {
 }
 
 }  // namespace
+}  // namespace test
+
+namespace test {
+TEST_F(Looks, TheMultiplayerRemixPauseCarriesItsTitle) {
+  Boot();
+  TheApp().GetGameManager()->SetPlayMode(static_cast<int>(PlayMode::Local));
+  MetScreen* title = MetScreen::FindScreen("MetLogoScreen");
+  title->ShowScreen("MetPauseMultiRemixScreen");
+  title->FocusScreen("MetPauseMultiRemixScreen");
+  ASSERT_TRUE(
+      FramesUntil([&] { return renderer->GetFocusScreen() == MetScreen::FindScreen("MetPauseMultiRemixScreen"); }));
+  Settle();
+  // "Remix Paused" stands above the two options, inside the panel's frame.
+  EXPECT_GT(LitShare(Shot("pause_multi_remix"), {.x = 220, .y = 124, .width = 200, .height = 24}), 0.05);
+}
 }  // namespace test

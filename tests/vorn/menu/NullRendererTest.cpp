@@ -33,7 +33,7 @@ class ScriptedGames : public test::GameTest {
     for (int frame = 0; frame < 2000 && !done(); ++frame) {
       for (int step = 0; step < 4; ++step) {
         test::RunFor(4ms);
-        Manager().TimedUpdate(0);
+        Manager().PollInput(0);
         TheApp().GetScheduler()->Poll();
         SoundDriverUpdate();
       }

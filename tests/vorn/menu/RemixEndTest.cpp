@@ -91,7 +91,7 @@ TEST_F(RemixEnd, TheSoloPanelShowsTheRemixAndStartsTheSaveForThePlayer) {
   EXPECT_EQ(gStarts[0].creators, 1u);
   EXPECT_EQ(gStarts[0].firstSave, 1);
   // The flow ends while the panel is up: the panel leaves, then the remix type choice comes.
-  gStarts[0].saver->OnSaveDone(0);
+  gStarts[0].saver->OnNamingDone(0);
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetRemixTypeScreen"); }));
   EXPECT_FALSE(renderer->IsVisible(Screen("MetSoloEndRemixScreen")));
 }
@@ -109,7 +109,7 @@ TEST_F(RemixEnd, ALocalRemixIsOfferedOnlyToPlayersWithAFormattedCard) {
   EXPECT_EQ(gStarts[0].playerNumber, 2);
   EXPECT_EQ(gStarts[0].portCode, 256);
   EXPECT_EQ(gStarts[0].creators, 2u);
-  gStarts[0].saver->OnSaveDone(0);
+  gStarts[0].saver->OnNamingDone(0);
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetRemixTypeScreen"); }));
   EXPECT_EQ(gStarts.size(), 1u) << "each player with a card is asked once";
 }

@@ -36,6 +36,17 @@ using test::MenuGameManager;
 
 class SoloRoad : public test::SoloMenus {
  protected:
+  /// Boots to the title and pauses a remix (a jam) played in `mode`, as the game would.
+  void PauseARemix(PlayMode mode) {
+    BootToTitle();
+    GameParams params;
+    params.kind = static_cast<int>(GameKind::Jam);
+    Manager().SetGameParams(params);
+    Manager().SetPlayMode(static_cast<int>(mode));
+    renderer->SuspendMenus();
+    renderer->Receive(MetStartPauseMsg());
+  }
+
   /// From the title screen to the song choice of a solo game on NORMAL.
   void WalkToSongs() {
     BootToTitle();
@@ -301,13 +312,7 @@ TEST_F(SoloRoad, TheSoloPauseOpensTheSetUpOfTheOnlyControllerAndTheSettingsAndCo
 }
 
 TEST_F(SoloRoad, ResumePostsTheUnpauseAfterTheExit) {
-  BootToTitle();
-  GameParams params;
-  params.kind = static_cast<int>(GameKind::Jam);
-  Manager().SetGameParams(params);
-  Manager().SetPlayMode(static_cast<int>(PlayMode::Solo));
-  renderer->SuspendMenus();
-  renderer->Receive(MetStartPauseMsg());
+  PauseARemix(PlayMode::Solo);
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetPauseSoloRemixScreen"); }));
   EXPECT_EQ(Screen<MetPauseBaseScreen>("MetPauseSoloRemixScreen")->Labels().size(), 4u);
   // Cross restarts nothing in a remix.
@@ -318,6 +323,17 @@ TEST_F(SoloRoad, ResumePostsTheUnpauseAfterTheExit) {
   ASSERT_TRUE(FramesUntil([&] { return Manager().Posted<UnpauseGameSystemMsg>() > 0; }));
   Frames(30);
   EXPECT_EQ(Manager().Posted<UnpauseGameSystemMsg>(), 1);
+}
+
+TEST_F(SoloRoad, TheMultiplayerRemixPauseShowsItsTitleOnItsOwnPanel) {
+  PauseARemix(PlayMode::Local);
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetPauseMultiRemixScreen"); }));
+  EXPECT_EQ(TextOf("psr_paused.txt"), "Remix Paused");
+  Rnd::Text* title = Rnd::Text::Find("psr_paused.txt");
+  ASSERT_TRUE(title);
+  EXPECT_TRUE(title->Showing());
+  const std::vector<Rnd::Drawable*> shown = Rnd::View::Find("pause_net.view")->Draws().Descendants();
+  EXPECT_NE(std::ranges::find(shown, title), shown.end()) << "drawn by the panel that is up";
 }
 
 TEST_F(SoloRoad, AMainMenuRoadWithoutItsScreenIsRefusedAndTheMenuKeepsTheFocus) {

@@ -104,11 +104,15 @@ TEST_F(ButtonListTest, LabelsTheButtonsAndKeepsThePlaceOfANameThatIsNoButton) {
 
 /// Fills each row's objects with "item/column" and records the calls.
 struct RecordingProvider : ListDataProvider {
-  void UpdateText(int item, int column, Rnd::Text* text, int listId) override {
+  bool GetItemText(int item, int column, Rnd::Text* text, int listId) override {
     calls.push_back({item, column, listId});
     text->SetText(std::to_string(item) + "/" + std::to_string(column));
+    return true;
   }
-  void UpdateMesh(int item, int column, Rnd::Mesh*, int listId) override { calls.push_back({item, column, listId}); }
+  bool GetItemMesh(int item, int column, Rnd::Mesh*, int listId) override {
+    calls.push_back({item, column, listId});
+    return true;
+  }
 
   std::vector<std::array<int, 3>> calls;
 };

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "host/card/Card.h"
+#include "host/disc/FileService.h"
+#include "host/kernel/Faults.h"
 #include "tests/iop/velmar/NetConfigFixture.h"
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/core/msg/MsgSink.h"
@@ -78,6 +80,23 @@ TEST_F(InternetConnection, ListsTheSavedCombinationsByTheirShortNames) {
   EXPECT_LT(code, 0);
   EXPECT_EQ(mSink.seen, (std::vector<Outcome>{{kLoad, false, code}}));
   EXPECT_EQ(mManager->GetNumCombinations(), 0);
+}
+
+// A saved database that is damaged, or that the card would not give whole, gets the codes whose texts say so (a data
+// format error, a file that could not be read), not the one of an unknown fault.
+TEST_F(InternetConnection, ADamagedOrUnreadableDatabaseSaysWhatHappened) {
+  const std::string index = "mc0:/RIRERUZI/RIRERUZI";
+  const std::optional<host::Bytes> whole = host::file::Load(index);
+  ASSERT_TRUE(whole && whole->size() > 1);
+  ASSERT_EQ(host::file::Save(index, host::ByteView(*whole).first(whole->size() - 1)), 0);
+  EXPECT_EQ(mManager->ReadCombinations(), -5);
+  EXPECT_EQ(mManager->GetNumCombinations(), 0);
+
+  ASSERT_EQ(host::file::Save(index, *whole), 0);
+  host::InjectFault(host::FaultSite::Card, 2);
+  EXPECT_EQ(mManager->ReadCombinations(), -6);
+  host::InjectFault(host::FaultSite::Card, 1, 0);
+  EXPECT_EQ(mManager->ReadCombinations(), 1);
 }
 
 TEST_F(InternetConnection, ConnectsABroadbandCombinationAndDisconnectsOnTheFortyFirstPoll) {

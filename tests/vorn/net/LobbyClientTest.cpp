@@ -140,7 +140,7 @@ TEST_F(LobbyClientTest, LogsInListsAndEndsEveryListItAsksFor) {
 /// Keeps what the filter answered.
 class Filtered : public TextFilteredTask {
  public:
-  void OnFiltered(const ZuStr& text) override { answers.push_back(text); }
+  void OnTextFiltered(const ZuStr& text) override { answers.push_back(text); }
   std::vector<ZuStr> answers;
 };
 

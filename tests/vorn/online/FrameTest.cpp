@@ -94,6 +94,18 @@ TEST_F(Frames, AreSealedForTheServerAndDroppedWhenDamaged) {
   ASSERT_EQ(RtFrameRead(&receive, kClient, &frame), 0);
   EXPECT_EQ(frame.kind, 15);
   EXPECT_EQ(frame.length, 0);
+  RtByteRingConsume(&receive, frame.size);
+
+  // A message to a client with no data still has its index, and so a check word that names the cipher.
+  RtByteRingReset(&send);
+  ASSERT_EQ(RtFrameWrite(&send, kClient, RtFrameKind::ToClient, 0x0102, nullptr, 0), 0);
+  bytes.resize(send.used);
+  ASSERT_EQ(bytes.size(), 7u + 2);
+  RtByteRingPeek(&send, bytes.data(), send.used);
+  EXPECT_EQ(host::LoadScalar<uint32_t>(&bytes[3]), kRtSealStream);
+  RtByteRingWrite(&receive, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  ASSERT_EQ(RtFrameRead(&receive, kClient, &frame), 0);
+  EXPECT_EQ(frame.length, 2);
   RtKeyContextDestroyAll(0);
   RtKeyBlockSet(0, nullptr);
 }

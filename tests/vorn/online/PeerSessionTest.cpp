@@ -96,11 +96,16 @@ class PeerSession : public test::OnlineTest {
     packet.insert(packet.end(), run.begin(), run.end());
     sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&host), sizeof host);
   }
-  /// A bare socket that asked the session hosted here to join, and was given client index 1.
+  /// A bare socket on console 3's address and port that asked the session hosted here to join, and was given
+  /// client index 1.
   int BareClient() {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    const sockaddr_in at = PortOf(3);
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
     std::vector<uint8_t> join = {0, 8};
-    for (int i = 0; i < 68; ++i) join.push_back(static_cast<uint8_t>(i + 1));
+    const auto* address = reinterpret_cast<const uint8_t*>(&at.sin_addr);
+    join.insert(join.end(), address, address + 4);
+    for (int i = 0; i < 64; ++i) join.push_back(static_cast<uint8_t>(i + 5));
     SendRun(fd, join);
     EXPECT_TRUE(Pump([] { return !gJoined.empty(); }, 5s));
     return fd;
@@ -357,13 +362,18 @@ TEST_F(PeerSession, DamagedDatagramsFromStrangersAndMembersNeitherBreakNorJoinTh
 }
 
 TEST_F(PeerSession, AJoinRequestTakesTheFirstFreeSlotAndIsAnsweredWithTheWholeNotice) {
-  ASSERT_NO_FATAL_FAILURE(Host());
-  const sockaddr_in host = PortOf(2);
-  // The request rides in a plain packet of the datagram layer; so does the notice.
+  ASSERT_NO_FATAL_FAILURE(Host([](JexHostParams& params) { params.playerLimit = 2; }));
+  const sockaddr_in host = PortOf(2), given = PortOf(3);
+  // The request rides in a plain packet of the datagram layer from a port of its own; the notice goes to the
+  // address that the request gives, on the session's port.
+  const int asker = socket(AF_INET, SOCK_DGRAM, 0);
   const int joiner = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_EQ(bind(joiner, reinterpret_cast<const sockaddr*>(&given), sizeof given), 0);
   std::vector<uint8_t> request = {0, 0, 0, 0, 70, 0, 0, 0, 0, 8};
-  for (int i = 0; i < 68; ++i) request.push_back(static_cast<uint8_t>(i + 1));
-  sendto(joiner, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&host), sizeof host);
+  const auto* address = reinterpret_cast<const uint8_t*>(&given.sin_addr);
+  request.insert(request.end(), address, address + 4);
+  for (int i = 0; i < 64; ++i) request.push_back(static_cast<uint8_t>(i + 5));
+  sendto(asker, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&host), sizeof host);
   std::vector<uint8_t> notice;
   ASSERT_TRUE(Pump(
       [&] {
@@ -379,6 +389,27 @@ TEST_F(PeerSession, AJoinRequestTakesTheFirstFreeSlotAndIsAnsweredWithTheWholeNo
   EXPECT_TRUE(std::equal(request.begin() + 10, request.begin() + 14, notice.begin() + 4));
   EXPECT_TRUE(std::equal(request.begin() + 14, request.end(), notice.begin() + 10));
   EXPECT_THAT(gJoined, testing::ElementsAre(1));
+  JexPeerDescription description;
+  ASSERT_EQ(JexGetPeerDescription(&description, kJexPeerConnection, 1), kJexOk);
+  EXPECT_EQ(description.privateAddress, given.sin_addr.s_addr);
+  EXPECT_EQ(description.publicAddress, given.sin_addr.s_addr);
+  EXPECT_EQ(description.privatePort, kJexDefaultPort);
+  EXPECT_EQ(description.publicPort, kJexDefaultPort);
+
+  // The session is full now: the next asker is refused, for that reason, where it would have been answered.
+  std::vector<uint8_t> refusal;
+  sendto(asker, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&host), sizeof host);
+  ASSERT_TRUE(Pump(
+      [&] {
+        std::vector<uint8_t> datagram(600);
+        const ssize_t n = recv(joiner, datagram.data(), datagram.size(), MSG_DONTWAIT);
+        if (n >= 8 + 2 + 4 && datagram[9] == 24) refusal.assign(datagram.begin() + 10, datagram.begin() + 14);
+        return !refusal.empty();
+      },
+      5s));
+  EXPECT_THAT(refusal, testing::ElementsAre(4, 0, 0, 0));
+  EXPECT_THAT(gJoined, testing::ElementsAre(1));
+  close(asker);
 
   // The new client is no member of an object space yet: a set names only members, while a plain send reaches it.
   const auto appArrives = [&] {
@@ -618,6 +649,89 @@ TEST_F(PeerSession, AJoinFailsWhenTheHostLeavesBeforeTheJoinerIsAMember) {
   uint32_t state = 1;
   JexGetConnectionState(&state, kJexPeerConnection);
   EXPECT_EQ(state, static_cast<uint32_t>(JexState::Idle));
+}
+
+/// The senders of application messages, as the dispatch credits them.
+std::vector<int32_t> gAppSenders;
+int32_t NoteAppSender(int32_t, int32_t, int32_t sender, const uint8_t*) {
+  gAppSenders.push_back(sender);
+  return 4;
+}
+
+/// A client-joined notice of `client`, at the address of `where`.
+std::vector<uint8_t> JoinedNotice(uint8_t client, const sockaddr_in& where) {
+  std::vector<uint8_t> notice = {0, 16, 0, client};
+  const std::vector<uint8_t> address = AddressBytes(where);
+  notice.insert(notice.end(), address.begin(), address.end());
+  notice.resize(2 + 72, 0);
+  return notice;
+}
+
+TEST_F(PeerSession, AConsoleThatSaysItJoinedIsCreditedWithWhatFollowsItsNotice) {
+  gAppSenders.clear();
+  static uint8_t shape[4];
+  uint32_t type = 0;
+  ASSERT_EQ(JexMsgDescBegin(), kJexOk);
+  ASSERT_EQ(JexMsgDescField(shape, shape, 1, sizeof shape), kJexOk);
+  ASSERT_EQ(JexMsgDescRegister(&type, static_cast<int32_t>(JexClass::App), NoteAppSender), kJexOk);
+  ASSERT_NO_FATAL_FAILURE(Host());
+  const auto bound = [](const sockaddr_in& at) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
+    return fd;
+  };
+  // A stranger cannot speak for another console: its notice names console 3's address.
+  const int stranger = bound(PortOf(4));
+  std::vector<uint8_t> run = JoinedNotice(5, PortOf(3));
+  run.insert(run.end(), {2, static_cast<uint8_t>(type), 1, 2, 3, 4});
+  SendRun(stranger, run);
+  Pump([] { return false; }, 300ms);
+  EXPECT_TRUE(gJoined.empty());
+  EXPECT_TRUE(gAppSenders.empty()) << "a stranger's data is not taken";
+  // Console 3 says so itself, and the message behind its notice is its own.
+  const int joiner = bound(PortOf(3));
+  SendRun(joiner, run);
+  ASSERT_TRUE(Pump([] { return !gAppSenders.empty(); }, 5s));
+  EXPECT_THAT(gJoined, testing::ElementsAre(5));
+  EXPECT_THAT(gAppSenders, testing::ElementsAre(5));
+  close(stranger);
+  close(joiner);
+}
+
+TEST_F(PeerSession, AMemberTakesTheHostsWordForWhoJoined) {
+  // This test plays the host from a bare socket, speaking plain packets of the datagram layer.
+  const sockaddr_in hostAt = PortOf(3), joinerAt = PortOf(2);
+  const int host = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_EQ(bind(host, reinterpret_cast<const sockaddr*>(&hostAt), sizeof hostAt), 0);
+  const auto send = [&](std::vector<uint8_t> run) {
+    std::vector<uint8_t> datagram(8, 0);
+    const auto length = static_cast<uint32_t>(run.size());
+    std::memcpy(datagram.data() + 4, &length, 4);
+    datagram.insert(datagram.end(), run.begin(), run.end());
+    sendto(host, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&joinerAt), sizeof joinerAt);
+    Pump([] { return false; }, 50ms);
+  };
+  int32_t connection = -1;
+  ASSERT_EQ(JexOpenPeerSession(
+                &connection, false, TestAddress(3).c_str(), [](int32_t, int32_t, int32_t, int32_t) {}, Joined, nullptr),
+            kJexOk);
+  // The host tells the joiner its index, and then who else joined: another console, in the host's words.
+  std::vector<uint8_t> own = {0, 22};
+  for (int copy = 0; copy < 2; ++copy) {
+    const std::vector<uint8_t> address = AddressBytes(joinerAt);
+    own.insert(own.end(), address.begin(), address.end());
+  }
+  own.insert(own.end(), {kJexDefaultPort & 0xFF, kJexDefaultPort >> 8, kJexDefaultPort & 0xFF, kJexDefaultPort >> 8});
+  own.insert(own.end(), {0, 1, 0, 8});
+  send(own);
+  send(JoinedNotice(0, hostAt));
+  send(JoinedNotice(4, PortOf(4)));
+  ASSERT_TRUE(Pump([] { return std::ranges::find(gJoined, 4) != gJoined.end(); }, 5s));
+  JexPeerDescription description;
+  ASSERT_EQ(JexGetPeerDescription(&description, kJexPeerConnection, 4), kJexOk);
+  EXPECT_EQ(description.privateAddress, PortOf(4).sin_addr.s_addr);
+  EXPECT_EQ(description.privatePort, kJexDefaultPort);
+  close(host);
 }
 
 /// Reassembled messages, by class.

@@ -129,6 +129,15 @@ class SealedConnection : public test::OnlineTest {
     return frame.value_or(Frame{});
   }
 
+  /// The server accepts the connection as client 1 of 6; true once the client has heard it.
+  bool Accept() {
+    Bytes accept(23, 0);
+    accept[0] = 1;
+    accept[1] = 6;
+    mServer.Send(static_cast<uint8_t>(RtFrameKind::Accepted), accept);
+    return PumpUntil([&] { RtMsgUpdateConnection(mSlot, true); }, [] { return gAccepted >= 0; });
+  }
+
   /// Parameters of a connection to `server`, in the clear unless a server key is added.
   static RtMsgConnectParams Plain(const SealingServer& server) {
     RtMsgConnectParams params;
@@ -178,11 +187,7 @@ TEST_F(SealedConnection, FramesAcrossTheRingsEndArriveWholeAfterALargerConnectio
   params.receiveSize = 1024;
   ASSERT_EQ(RtMsgConnect(&mSlot, &params), kRtMsgOk);
   EXPECT_EQ(Next().kind, static_cast<uint8_t>(RtFrameKind::Connect));
-  Bytes accept(23, 0);
-  accept[0] = 1;
-  accept[1] = 6;
-  mServer.Send(static_cast<uint8_t>(RtFrameKind::Accepted), accept);
-  ASSERT_TRUE(PumpUntil([&] { RtMsgUpdateConnection(mSlot, true); }, [] { return gAccepted >= 0; }));
+  ASSERT_TRUE(Accept());
   // Larger rings make the client's shared scratch buffer grow; the small ring still tidies through it.
   RtMsgConnectParams large = params;
   large.sendSize = large.receiveSize = 65536;
@@ -192,6 +197,33 @@ TEST_F(SealedConnection, FramesAcrossTheRingsEndArriveWholeAfterALargerConnectio
   ASSERT_TRUE(PumpUntil([&] { RtMsgUpdateConnection(mSlot, true); }, [] { return gData.size() >= 10; }));
   for (uint8_t i = 0; i < 10; ++i) EXPECT_EQ(gData[i], Bytes(300, i)) << int{i};
   RtMsgClose(other);
+}
+
+TEST_F(SealedConnection, SendsDataOnlyOnAnAcceptedSlotAndSaysWhyNot) {
+  RtMsgConnectParams params = Plain(mServer);
+  ASSERT_EQ(RtMsgConnect(&mSlot, &params), kRtMsgOk);
+  const uint8_t byte = 1;
+  EXPECT_EQ(RtMsgSend(mSlot, kRtMsgServer, 0, &byte, 1), kRtMsgState) << "still connecting";
+  EXPECT_EQ(Next().kind, static_cast<uint8_t>(RtFrameKind::Connect));
+  ASSERT_TRUE(Accept());
+  uint16_t closed = 0;
+  ASSERT_EQ(RtMsgConnect(&closed, &params), kRtMsgOk);
+  ASSERT_EQ(RtMsgClose(closed), kRtMsgOk);
+  const Bytes largest(512, 7), tooLong(513, 7);
+  const struct {
+    uint16_t slot;
+    const uint8_t* data;
+    uint32_t length;
+    int32_t result;
+  } cases[] = {{mSlot, &byte, 0, kRtMsgOk},
+               {mSlot, largest.data(), 512, kRtMsgOk},
+               {mSlot, tooLong.data(), 513, kRtMsgBadArgument},
+               {mSlot, nullptr, 1, kRtMsgBadArgument},
+               {closed, &byte, 1, kRtMsgState},
+               {60000, &byte, 1, kRtMsgBadArgument}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(RtMsgSend(c.slot, kRtMsgServer, 0, c.data, c.length), c.result) << c.slot << " " << c.length;
+  }
 }
 
 TEST_F(SealedConnection, ExchangesKeysUnderRsaThenSealsWithTheStreamKeyAndDropsDamage) {
@@ -227,11 +259,7 @@ TEST_F(SealedConnection, ExchangesKeysUnderRsaThenSealsWithTheStreamKeyAndDropsD
   EXPECT_EQ(record, 77u);
   EXPECT_EQ(RtKeyProofCheck(kServerContext, kClientIndex, mKeys, connect.payload.data() + 9), 0);
 
-  Bytes accept(23, 0);
-  accept[0] = 1;
-  accept[1] = 6;
-  mServer.Send(static_cast<uint8_t>(RtFrameKind::Accepted), accept);
-  ASSERT_TRUE(PumpUntil([&] { RtMsgUpdateConnection(mSlot, true); }, [] { return gAccepted >= 0; }));
+  ASSERT_TRUE(Accept());
   EXPECT_EQ(gAccepted, 1);
 
   const Bytes hello = {'h', 'e', 'l', 'l', 'o'};

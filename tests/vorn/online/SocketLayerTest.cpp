@@ -63,7 +63,7 @@ TEST_F(SocketLayer, StartsOnceWithTheLocalAndBroadcastAddresses) {
   EXPECT_EQ(PsSockResolve("nowhere", resolved), kPsSockFailed);
   char stamp[32];
   EXPECT_EQ(PsSockBuildStamp(stamp, sizeof stamp), kPsSockOk);
-  EXPECT_THAT(stamp, testing::MatchesRegex("[0-9]{2}\\.[0-9]{2}\\.[0-9]{4}\\.[0-9]{2}\\.[0-9]{2}\\.[0-9]{2}"));
+  EXPECT_THAT(stamp, testing::MatchesRegex("(0[1-9]|1[0-2])\\.[0-3][0-9]\\.[0-9]{4}\\.[0-9]{2}\\.[0-9]{2}\\.[0-9]{2}"));
   EXPECT_EQ(PsSockTerm(), kPsSockOk);
   EXPECT_EQ(PsSockTerm(), kPsSockNotInitialised);
   EXPECT_EQ(PsSockInit(), kPsSockOk);

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <chrono>
+
 #include "host/disc/Drive.h"
+#include "host/kernel/Clock.h"
 #include "host/kernel/Device.h"
 #include "host/kernel/Faults.h"
 #include "sampledisc/vorn/ArkWriter.h"
@@ -125,6 +128,26 @@ TEST_F(Files, AnOpenedTrayIsForgivenTwice) {
   const int id = AsyncRead(kSong);
   EXPECT_THAT(test::HaltMessage([&] { Collect(id); }), HasSubstr("FAILED TRYING TO READ SECTOR: 1"));
   AsyncCancel(id);
+}
+
+// The file service's opens and reads, and the archives' own block reads, wait for a tray that the player opened.
+TEST_F(Files, ReadsAtOnceWaitForAnOpenTrayToClose) {
+  using namespace std::chrono_literals;
+  for (const char* name : {"dir/loose.bin", kSong}) {
+    SectorCacheInvalidate(ArkfileFind("levels.ark")->Id());
+    host::disc::OpenTray();
+    const host::Time opened = host::Now();
+    host::Schedule(1s, [] { host::disc::CloseTray(); });
+    EXPECT_EQ(SysLoadFile(name), mSong) << name;
+    EXPECT_GE(host::Now() - opened, 1s) << name;
+  }
+  // Opened in the middle of a read.
+  SectorCacheInvalidate(ArkfileFind("levels.ark")->Id());
+  const host::Time start = host::Now();
+  host::Schedule(100us, [] { host::disc::OpenTray(); });
+  host::Schedule(1s, [] { host::disc::CloseTray(); });
+  EXPECT_EQ(SysLoadFile(kSong), mSong);
+  EXPECT_GE(host::Now() - start, 1s) << "the read waited for the tray";
 }
 
 TEST_F(Files, AFailedReadIsReportedAndCachesNothing) {

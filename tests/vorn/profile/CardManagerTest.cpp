@@ -35,7 +35,7 @@ class CardManager : public CardScreenTest {
     profiles = Screen<MetMCVornDelScreen>(MetMCVornDelScreen::kName);
     ASSERT_TRUE(slots && content && profiles);
   }
-  void TearDown() override { MetSharedState::CardPersonaList().clear(); }
+  void TearDown() override { MetSharedState::CardProfileList().clear(); }
 
   /// The options screen opens the manager, which runs the card check first and then shows itself.
   void OpenFromOptions() {

@@ -29,11 +29,11 @@ class LoadVorn : public ScreenTest {
     TheApp().GetGameManager()->SetPlayMode(static_cast<int>(PlayMode::Solo));
     prefabs = static_cast<int>(TheVornAssetManager()->GetPrefabVornVector().size());
   }
-  void TearDown() override { MetSharedState::CardPersonaList().clear(); }
+  void TearDown() override { MetSharedState::CardProfileList().clear(); }
 
   /// Puts profiles named "p0", "p1" ... on the card in use.
   static void CardProfiles(int count) {
-    auto& list = MetSharedState::CardPersonaList();
+    auto& list = MetSharedState::CardProfileList();
     list.clear();
     for (int n = 0; n < count; ++n) {
       list.push_back(std::make_unique<MetPersonaData>());
@@ -106,7 +106,7 @@ TEST_F(LoadVorn, TheCardProfilesStepRoundBothEndsAndTheChosenOneGoesToTheGameAsA
   ASSERT_TRUE(FocusedOn("MetModeScreen"));
   ASSERT_EQ(Players().size(), 1u);
   EXPECT_EQ(Players().front()->GetUsername(), "p1");
-  EXPECT_NE(Players().front().get(), MetSharedState::CardPersonaList()[1].get());
+  EXPECT_NE(Players().front().get(), MetSharedState::CardProfileList()[1].get());
 
   // The index is kept for the next visit, and starts again at 0 once the list has shrunk below it.
   CardProfiles(1);
@@ -173,7 +173,7 @@ TEST_F(LoadVorn, AFullCardOrOneWithoutSpaceRefusesANewProfileWithTheLimitDialogu
     Press(Type::Select);
     ASSERT_TRUE(FocusedOn(MetLoadVornScreen::kName)) << "the dialogue returns to the profiles";
     EXPECT_EQ(Title(), "LOAD YOUR VORN");
-    EXPECT_EQ(static_cast<int>(MetSharedState::CardPersonaList().size()), c.profiles);
+    EXPECT_EQ(static_cast<int>(MetSharedState::CardProfileList().size()), c.profiles);
   }
 }
 
@@ -200,8 +200,8 @@ TEST_F(LoadVorn, ANewCardProfileTakesThePremadeNameOrTheTypedOneAndIsSavedToTheC
     EXPECT_EQ(screen->Current()->GetUsername(), expected) << "the pre-made entry itself is renamed";
     EXPECT_TRUE(screen->KeyboardDone());
     // Saved to the card: the second name replaces the first, whose entry it was read from.
-    ASSERT_EQ(MetSharedState::CardPersonaList().size(), 1u);
-    EXPECT_EQ(MetSharedState::CardPersonaList().front()->GetUsername(), expected);
+    ASSERT_EQ(MetSharedState::CardProfileList().size(), 1u);
+    EXPECT_EQ(MetSharedState::CardProfileList().front()->GetUsername(), expected);
   }
 }
 

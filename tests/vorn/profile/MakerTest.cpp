@@ -45,7 +45,7 @@ class Maker : public CardScreenTest {
     ASSERT_TRUE(buttons && inventory && directions);
   }
   void TearDown() override {
-    MetSharedState::CardPersonaList().clear();
+    MetSharedState::CardProfileList().clear();
     MetSharedState::PersonaList().clear();
   }
 
@@ -246,8 +246,8 @@ TEST_F(Maker, SaveWritesANewProfileAndItsPictureHasTheAvatarsPixels) {
   EXPECT_EQ(saved.GetUsername(), "BLOBBY");
   EXPECT_EQ(saved.appearance.GetAvatar().GetNumInstances(), 1);
   EXPECT_NE(saved.birthday, MetPersonaData().birthday) << "the clock's date";
-  ASSERT_EQ(MetSharedState::CardPersonaList().size(), 1u);
-  EXPECT_EQ(MetSharedState::CardPersonaList().front()->GetUsername(), "BLOBBY");
+  ASSERT_EQ(MetSharedState::CardProfileList().size(), 1u);
+  EXPECT_EQ(MetSharedState::CardProfileList().front()->GetUsername(), "BLOBBY");
   EXPECT_EQ(inventory->GetPersona(), Players().front().get());
 
   // The one-colour avatar's picture: opaque pixels, and its sixteen shades with black.
@@ -289,7 +289,7 @@ TEST_F(Maker, BackWithEditsAsksFirstWhileSavingToACard) {
     ASSERT_TRUE(FocusedOn(listener));
     EXPECT_EQ(persona->appearance.GetAvatar().GetNumInstances(), c.stamps);
   }
-  EXPECT_EQ(MetSharedState::CardPersonaList().size(), 1u) << "YES saved it to the card";
+  EXPECT_EQ(MetSharedState::CardProfileList().size(), 1u) << "YES saved it to the card";
 }
 
 TEST_F(Maker, RandomizeStartsFromAPremadeAvatarInCreateModeAndMutatesInEditMode) {

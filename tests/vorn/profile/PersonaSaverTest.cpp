@@ -27,7 +27,7 @@ class PersonaSaver : public CardScreenTest {
     ASSERT_NE(saver, nullptr);
   }
   void TearDown() override {
-    MetSharedState::CardPersonaList().clear();
+    MetSharedState::CardProfileList().clear();
     MetSharedState::PersonaList().clear();
   }
 
@@ -56,9 +56,32 @@ TEST_F(PersonaSaver, ANewProfileIsAppendedAndTheMenusListTheCardAgain) {
   Save(*persona, 1);
   ASSERT_TRUE(Returned());
   EXPECT_THAT(OnCard(), testing::ElementsAre("a", "b", "c"));
-  ASSERT_EQ(MetSharedState::CardPersonaList().size(), 3u);
-  EXPECT_EQ(MetSharedState::CardPersonaList()[2]->GetUsername(), "c");
+  ASSERT_EQ(MetSharedState::CardProfileList().size(), 3u);
+  EXPECT_EQ(MetSharedState::CardProfileList()[2]->GetUsername(), "c");
   EXPECT_EQ(persona->nameCopy, "c") << "the profile now knows the name it has on the card";
+}
+
+// The last card operation of a save only reads the card's state again, after the profiles are whole on the card.
+TEST_F(PersonaSaver, ACardPulledOnceTheProfilesAreWrittenFailsNoSave) {
+  PutOnCard({"a"});
+  auto persona = Named("c");
+  persona->nameCopy.Clear();
+  const int first = host::OperationCount(host::FaultSite::Card);
+  Save(*persona, 1);
+  ASSERT_TRUE(Returned());
+  const int operations = host::OperationCount(host::FaultSite::Card) - first;
+
+  PutOnCard({"a"});
+  persona = Named("d");
+  persona->nameCopy.Clear();
+  host::card::SetFault(host::card::Fault::Removed);
+  host::InjectFault(host::FaultSite::Card, operations);
+  Save(*persona, 1);
+  ASSERT_TRUE(Returned()) << "no failure is asked about";
+  host::InjectFault(host::FaultSite::Card, 1, 0);
+  host::card::SetFault(host::card::Fault::Failed);
+  host::card::Insert({0, 0});
+  EXPECT_THAT(OnCard(), testing::ElementsAre("a", "d"));
 }
 
 TEST_F(PersonaSaver, ANinthProfileIsRefusedAndTheFileStaysAsItWas) {
@@ -83,7 +106,7 @@ TEST_F(PersonaSaver, ASameNamedNewProfileAsksAndYesReplacesItInPlace) {
   Answer(1);
   ASSERT_TRUE(Returned());
   EXPECT_THAT(OnCard(), testing::ElementsAre("a", "b", "c"));
-  EXPECT_EQ(MetSharedState::CardPersonaList()[1]->birthday, "replaced");
+  EXPECT_EQ(MetSharedState::CardProfileList()[1]->birthday, "replaced");
 }
 
 TEST_F(PersonaSaver, ARenamedProfileOverwritesItsOldEntryButNotAnotherOne) {
@@ -159,7 +182,9 @@ TEST_F(PersonaSaver, EachFailingCardOperationOfASaveGivesOneFailureBoxAndRetryTh
 
   for (const auto fault : {host::card::Fault::Failed, host::card::Fault::Removed}) {
     host::card::SetFault(fault);
-    for (int nth = 1; nth <= operations; ++nth) {
+    // The last operation, the check after the writes, fails no save: see
+    // ACardPulledOnceTheProfilesAreWrittenFailsNoSave.
+    for (int nth = 1; nth < operations; ++nth) {
       WriteFile(ProfileFile(), before);
       auto again = Named("c");
       again->nameCopy.Clear();
@@ -176,8 +201,8 @@ TEST_F(PersonaSaver, EachFailingCardOperationOfASaveGivesOneFailureBoxAndRetryTh
       Frames(60);
       ASSERT_TRUE(failureBox()) << nth;
       EXPECT_EQ(MetMsgScreen::Get()->GetKey(), key) << nth;
-      // Nothing half written: the file holds the old profiles, or all three when only the check after the write
-      // failed.
+      // Nothing half written: the file holds the old profiles, or all three when only the closing of the file
+      // failed after it was written.
       const host::Bytes now = ReadFile(ProfileFile());
       EXPECT_TRUE(now == before || now == after) << nth;
       host::InjectFault(host::FaultSite::Card, 1, 0);

@@ -163,7 +163,7 @@ TEST_F(RemixTasks, AFolderWithoutAnIndexIsEmptyAndADamagedOneIsNeverRewritten) {
   EXPECT_FALSE(fs::exists(Folder(1) / "2"));
   cards.ListRemixes(kSlot1, listed);
   cards.LoadRemix(kSlot1, "first", "lvl");
-  EXPECT_THAT(Run(), ElementsAre(15, 15));
+  EXPECT_THAT(Run(), ElementsAre(kMcDamaged, kMcDamaged));
 }
 
 TEST_F(RemixTasks, AFailureAtAnyStepReportsOnceAndLosesNoOtherRemix) {
@@ -226,9 +226,8 @@ TEST_F(RemixTasks, ARemixWrittenOverKeepsItsOldDataOrGetsTheNewWhicheverStepFail
       const bool renewed = index.elements[0].LevelName() == "other level";
       const std::string listed = test::ReadTextFile(Folder(1) / std::string(index.elements[0].FileName().View()));
       EXPECT_EQ(listed, renewed ? newData : oldData) << nth;
-      if (heard[0] == 0) {
-        EXPECT_TRUE(renewed) << nth;
-      }
+      // Success is reported exactly when the card holds the whole new remix.
+      EXPECT_EQ(heard[0] == 0, renewed) << nth << ": heard " << heard[0];
       TheApp().ResetMemStream();
       cards.LoadRemix(kSlot1, "mix", renewed ? "other level" : "lvl");
       EXPECT_THAT(Run(), ElementsAre(0)) << nth;

@@ -45,9 +45,9 @@ constexpr int kSlot2 = 256;
 
 /// What a starting screen hears of a naming.
 struct Saver : MetRemixSaver {
-  void OnSaveDone(int result) override { done.push_back(result); }
-  void OnSaveStart() override { ++started; }
-  void ShowBackdrop(bool show) override { backdrop.push_back(show); }
+  void OnNamingDone(int result) override { done.push_back(result); }
+  void OnSaveConfirmed() override { ++started; }
+  void ShowSaver(bool show) override { backdrop.push_back(show); }
   std::vector<int> done;
   int started = 0;
   std::vector<bool> backdrop;
@@ -368,12 +368,12 @@ TEST_F(Loading, ARemixOfAnotherDiscIsGreyAndRefusedAndAPlayableOneIsLoadedForThe
                                       RemixInfo{.levelName = "not_on_this_disc", .remixName = "Stranger"});
   screen->SelectSource();
   Rnd::Text row("remix_test_row.txt");
-  screen->UpdateText(0, 0, &row, 0);
+  EXPECT_TRUE(screen->GetItemText(0, 0, &row, 0));
   EXPECT_EQ(row.PreWrapText(), "Stranger");
   EXPECT_EQ(row.GetFont(), Rnd::Font::Find("font1_pinkgrey_2"));
-  screen->UpdateText(1, 0, &row, 0);
+  screen->GetItemText(1, 0, &row, 0);
   EXPECT_EQ(row.GetFont(), Rnd::Font::Find("font1_pink_2"));
-  screen->UpdateText(2, 0, &row, 0);
+  EXPECT_FALSE(screen->GetItemText(2, 0, &row, 0)) << "no such row";
   EXPECT_EQ(row.PreWrapText(), "");
 
   sounds.Take();
@@ -421,7 +421,7 @@ TEST_F(Loading, HostingSendsTheNameToTheFilterAndHostsUnderTheFilteredOne) {
   params.level = level;
   params.loadinggame = 1;
   TheApp().ResetMemStream();
-  StartHostTask(screen, params).OnFiltered("M***");
+  StartHostTask(screen, params).OnTextFiltered("M***");
   EXPECT_EQ(TheApp().GetGameManager()->GetGameParams()->custom, "M***");
   ASSERT_TRUE(FramesUntil([&] { return SharedStreamBytes().size() > 70; }));
   EXPECT_EQ(std::string(SharedStreamBytes().c_str() + 37), "Mine");
@@ -519,6 +519,21 @@ TEST_F(Deleting, DeleteRewritesTheIndexKeepsTheFolderAndAnEmptyListRefusesBoth) 
   OpenList(card1);
   ASSERT_TRUE(BoxShows("no_remix"));
   EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), MakeString(MetGetText(745).c_str(), "1"));
+}
+
+TEST_F(Deleting, ACardWithADamagedIndexSaysLoadingFailedAndNoCardSaysNoCard) {
+  ASSERT_EQ(SaveOnCard(kSlot1, "Kept"), 0);
+  WriteFile(Folder(0, 1) / "index", std::string("\x01\0\0\0\x05\0\0\0", 8));
+  OpenList(card1);
+  ASSERT_TRUE(BoxShows("no_remix"));
+  EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), ZuStr("Loading failed."));
+  Answer(0);
+  FramesFor(100);
+
+  host::card::Remove({0, 0});
+  OpenList(card1);
+  ASSERT_TRUE(BoxShows("no_remix"));
+  EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), MakeString(MetGetText(765).c_str(), "1"));
 }
 
 TEST_F(Deleting, AListLeftByAForcedLeaveMakesWayForTheNext) {

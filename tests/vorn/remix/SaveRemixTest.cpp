@@ -110,6 +110,26 @@ TEST_F(SaveRemix, SavesANewRemixAndRefreshesTheCardOfSlotOne) {
   EXPECT_TRUE(saver->ends.empty());
 }
 
+// The last card operation of a save only reads the card's state again, after the remix is whole on the card.
+TEST_F(SaveRemix, ACardPulledOnceTheRemixIsWrittenFailsNoSave) {
+  const int first = host::OperationCount(host::FaultSite::Card);
+  Begin("Song 01");
+  ASSERT_TRUE(Closed());
+  const int operations = host::OperationCount(host::FaultSite::Card) - first;
+
+  fs::remove_all(Folder(1));
+  host::card::SetFault(host::card::Fault::Removed);
+  host::InjectFault(host::FaultSite::Card, operations);
+  Begin("Song 01");
+  ASSERT_TRUE(Closed()) << "no failure is asked about";
+  host::InjectFault(host::FaultSite::Card, 1, 0);
+  host::card::SetFault(host::card::Fault::Failed);
+  host::card::Insert({0, 0});
+  EXPECT_TRUE(saver->ends.empty());
+  EXPECT_EQ(saver->finished, 2) << "both saves ended as a save does";
+  EXPECT_THAT(Names(1), ElementsAre("Song 01"));
+}
+
 TEST_F(SaveRemix, ASameNamedRemixIsOverwrittenOnlyOnYes) {
   // Cut to the 31 characters the card keeps, a long name still finds its stored twin.
   const std::string name(32, 'x');
@@ -141,13 +161,15 @@ TEST_F(SaveRemix, AFullCardRefusesANewNameButStillOffersToOverwrite) {
   ASSERT_TRUE(BoxShows("mem_remix_dupe"));
 }
 
-TEST_F(SaveRemix, ADamagedIndexIsACardFailureAndNothingIsOverwritten) {
+TEST_F(SaveRemix, ADamagedIndexFailsTheSaveAndNothingIsOverwritten) {
   PutIndexes(1);
   const fs::path index = Folder(1) / "index";
   const std::string damaged = "\x01\0\0\0\x05\0\0\0";
   WriteFile(index, damaged);
   Begin("R1");
   ASSERT_TRUE(BoxShows("mem_check"));
+  // The card is there: the box says that the save failed, not that no card was found.
+  EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), ZuStr("Save failed."));
   Answer(1);
   ASSERT_TRUE(FramesUntil([&] { return !saver->ends.empty(); }));
   EXPECT_THAT(std::exchange(saver->ends, {}), ElementsAre("cancelled"));
@@ -204,7 +226,8 @@ TEST_F(SaveRemix, EachFailingCardOperationGivesOneFailureBoxKeepsTheOtherRemixAn
 
   for (const auto fault : {host::card::Fault::Failed, host::card::Fault::Removed}) {
     host::card::SetFault(fault);
-    for (int nth = 1; nth <= operations; ++nth) {
+    // The last operation, the check after the writes, fails no save: see ACardPulledOnceTheRemixIsWrittenFailsNoSave.
+    for (int nth = 1; nth < operations; ++nth) {
       fs::remove_all(Folder(1));
       for (const auto& [name, bytes] : before) WriteFile(Folder(1) / name, bytes);
       host::InjectFault(host::FaultSite::Card, nth);

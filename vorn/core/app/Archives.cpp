@@ -28,9 +28,16 @@ bool InitArk() {
   return true;
 }
 
+// An archive with an open entry only loses that entry, so true also waits until none of the three is left open: the
+// disc-swap check would otherwise open the new disc's archives beside the old one.
 bool CloseArk() {
   if (!ConfigUseArkFiles()) return true;
-  bool closedAny = false;
-  for (const char* archive : kArchives) closedAny |= ArkfileClose(PathOf(archive).c_str());
-  return !closedAny;
+  bool closedAny = false, leftOpen = false;
+  for (const char* archive : kArchives) {
+    const ZuStr path = PathOf(archive);
+    closedAny |= ArkfileClose(path.c_str());
+    // An archive with an entry still open stays open: this call has not closed everything yet.
+    leftOpen |= ArkfileFind(path.c_str()) != nullptr;
+  }
+  return !closedAny && !leftOpen;
 }

@@ -63,7 +63,7 @@ void MainLoop::Service(int64_t nowMs) {
 
 void MainLoop::TickGameManager(int64_t nowMs) {
   mNextInputMs = nowMs + kJobPeriodMs;
-  mGameManager.TimedUpdate(mScheduler.GetTimer().Now() + kJobPeriodMs * Sch::kMillisecond);
+  mGameManager.PollInput(mScheduler.GetTimer().Now() + kJobPeriodMs * Sch::kMillisecond);
 }
 
 void MainLoop::PollScheduler(int64_t nowMs) {

@@ -10,5 +10,6 @@ struct ServerEndpoint {
   int port = 0;
 };
 
-/// Reads the two lines "IP address" and "PORT number". Text without both gives an empty address and port 0.
+/// Reads the two lines "IP address" and "PORT number", the number as atoi reads it. Text without both lines gives an
+/// empty address and port 0.
 ServerEndpoint ParseServerFile(std::string_view text);

@@ -1,5 +1,7 @@
 #include "vorn/core/app/VornMain.h"
 
+#include "host/gfx/Dma.h"
+#include "host/kernel/Clock.h"
 #include "vorn/core/BootConfig.h"
 #include "vorn/core/Console.h"
 #include "vorn/core/Debug.h"
@@ -87,11 +89,21 @@ void StartUp() {
 /// The host's card and controller services need no closing, so what is left to end is the boot console.
 void ShutdownIopServices() { CloseBootConsole(); }
 
+/// The host has five of the console's ten channels; a transfer that never ends is given up on.
+void WaitForDmaChannels() {
+  constexpr int kPollLimit = 1000;
+  using host::gfx::Channel;
+  for (const Channel channel : {Channel::Vif0, Channel::Vif1, Channel::Gif, Channel::FromIpu, Channel::ToIpu}) {
+    for (int poll = 0; poll < kPollLimit && host::gfx::GetChannel(channel).Running(); ++poll) host::Idle();
+  }
+}
+
 void ShutDown() {
   ShutdownIopServices();
   CloseArk();
   LoadingScene().reset();
   Ps::Device().Deinit();
+  WaitForDmaChannels();
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ class IBStream {
     return *this;
   }
   IBStream& operator>>(bool& value);
-  /// A length beyond the end of the data fails the stream and gives the empty string. Zero bytes are kept.
+  /// A length beyond the end of the data fails the stream and gives the empty string, rather than a string as large
+  /// as a damaged length. Zero bytes are kept.
   IBStream& operator>>(ZuStr& text);
 
   template <class T>
@@ -66,7 +67,7 @@ class IBStream {
   }
 
   /// A 4-byte count of items that take at least `itemSize` bytes each. One that cannot be true fails the stream and
-  /// gives 0.
+  /// gives 0, so that a damaged file or packet cannot make a reader allocate or loop beyond its data.
   int ReadCount(int itemSize = 1);
 };
 

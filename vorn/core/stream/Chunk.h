@@ -38,7 +38,8 @@ struct ChunkHeader {
   /// The file promised more data than it holds, and `size` is what is there.
   bool truncated = false;
 
-  /// Nothing when the stream ends inside the header or the size is negative.
+  /// Nothing when the stream ends inside the header or the size is negative, so that a damaged file can send no walk
+  /// backwards or past its data.
   static std::optional<ChunkHeader> Read(ZuStream& stream);
 };
 
@@ -73,7 +74,7 @@ class ZuChunkReader {
 };
 
 /// The data of one chunk as a stream of its own. Reading past its end gives state `End`, and a seek outside it
-/// `Failed`.
+/// `Failed`, in every direction, so that a damaged offset never reads the bytes of another chunk.
 class ZuIDataChunk : public ZuStream {
  public:
   /// The chunk that `reader` has just moved to.

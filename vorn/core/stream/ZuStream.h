@@ -46,7 +46,8 @@ class ZuStream {
   uint32_t ReadVarLen();
   ZuStream& WriteVarLen(uint32_t value);
 
-  /// A variable-length count and that many characters, or as many as are left.
+  /// A variable-length count and that many characters, or as many as are left: a damaged count must not ask for
+  /// more memory than the data holds.
   ZuStream& ReadString(ZuStr& text);
   /// The same, cut to fit and terminated.
   ZuStream& ReadString(char* buffer, int capacity);

@@ -14,7 +14,8 @@ class TempoMap : public Attachment {
   /// A tempo of 0 gives the default.
   explicit TempoMap(uint32_t usPerBeat = kDefaultTempo) { SetTempo(usPerBeat, 0); }
 
-  /// `atTick` keeps its clock time. A tempo of 0 is refused.
+  /// `atTick` keeps its clock time. A tempo of 0 is refused: no tick could be read under it, for a tick would last
+  /// no time.
   bool SetTempo(uint32_t usPerBeat, Tick atTick);
   uint32_t GetTempo() const { return mUsPerBeat; }
   Time NsPerTick() const { return Time{mUsPerBeat} * 1000 / kTicksPerBeat; }

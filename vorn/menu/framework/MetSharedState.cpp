@@ -32,12 +32,12 @@ MetSharedState::Personas& MetSharedState::PersonaList() {
   return personas;
 }
 
-MetSharedState::Personas& MetSharedState::CardPersonaList() {
+MetSharedState::Personas& MetSharedState::CardProfileList() {
   static Personas profiles;
   return profiles;
 }
 
-void MetSharedState::ClearPersonas() { CardPersonaList().clear(); }
+void MetSharedState::ClearPersonas() { CardProfileList().clear(); }
 
 void MetSharedState::ClearPersonaList() { PersonaList().clear(); }
 

@@ -32,7 +32,7 @@ class MetSharedState {
   /// Profiles kept by user name for the whole run.
   static Personas& PersonaList();
   /// The profiles read from the memory card.
-  static Personas& CardPersonaList();
+  static Personas& CardProfileList();
   static void ClearPersonas();
   static void ClearPersonaList();
 

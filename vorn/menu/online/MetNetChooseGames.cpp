@@ -91,12 +91,12 @@ const GameInfo* MetNetChooseGames::GameAt(int index) const {
 
 const GameInfo* MetNetChooseGames::SelectedGame() const { return gameList ? GameAt(gameList->GetSelected()) : nullptr; }
 
-void MetNetChooseGames::UpdateText(int item, int column, Rnd::Text* text, int) {
-  if (!text) return;
+bool MetNetChooseGames::GetItemText(int item, int column, Rnd::Text* text, int) {
+  if (!text) return false;
   const GameInfo* game = GameAt(item);
   if (!game) {
     text->SetText("");
-    return;
+    return false;
   }
   const GameParams& params = game->params;
   if (Rnd::Font* font = Dimmed(game->status) ? dimFont : normalFont) text->SetFont(font);
@@ -123,11 +123,12 @@ void MetNetChooseGames::UpdateText(int item, int column, Rnd::Text* text, int) {
   } else if (column == levelColumn) {
     if (!onDisc) {
       text->SetText(MetGetText(MetNetText::kOriginalDisc));
-      return;
+      return true;
     }
     const ZuStr name = MetNetSongText::FittedName(params.level, text);
     text->SetText(params.loadinggame ? FormatZuStr("*%s", name.c_str()) : name);
   }
+  return true;
 }
 
 void MetNetChooseGames::RebuildList() {

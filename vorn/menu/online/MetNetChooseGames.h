@@ -44,8 +44,8 @@ class MetNetChooseGames : public MetQuietMovesScreen, public ListDataProvider, p
   void OnDialogDone(const ZuStr& key, int answer) override;
   void OnSelect(int) override {}
 
-  void UpdateText(int item, int column, Rnd::Text* text, int listId) override;
-  void UpdateMesh(int, int, Rnd::Mesh*, int) override {}
+  bool GetItemText(int item, int column, Rnd::Text* text, int listId) override;
+  bool GetItemMesh(int, int, Rnd::Mesh*, int) override { return true; }
 
   virtual void SetupColumns() = 0;
   virtual void RebuildList();

@@ -203,7 +203,7 @@ void MetNetEndRemixScreen::Enter() {
   if (MetPersonaData* player = MetGetFirstPlayer()) {
     MetBeginRemixSave(*player, 1, this, record, creators, gameParams, 1);
   } else {
-    OnSaveDone(-1);
+    OnNamingDone(-1);
   }
   // The save screen has entered by now, which lets network events take the menus away again: they wait until the
   // save has ended. A flow that ended at once has entered the launch room, which keeps them on.
@@ -253,7 +253,7 @@ void MetNetEndRemixScreen::Update(float) {
   MetNetLaunch::ShowPicture(labelPair, photoMat);
 }
 
-void MetNetEndRemixScreen::ShowBackdrop(bool show) {
+void MetNetEndRemixScreen::ShowSaver(bool show) {
   panelHidden = !show;
   if (show) {
     ShowScreen(kName);
@@ -262,12 +262,12 @@ void MetNetEndRemixScreen::ShowBackdrop(bool show) {
   }
 }
 
-void MetNetEndRemixScreen::OnSaveStart() {
+void MetNetEndRemixScreen::OnSaveConfirmed() {
   panelHidden = true;
   Leave();
 }
 
-void MetNetEndRemixScreen::OnSaveDone(int) {
+void MetNetEndRemixScreen::OnNamingDone(int) {
   saveEnded = true;
   if (!panelHidden) Leave();
   ReturnToLaunchRoom();

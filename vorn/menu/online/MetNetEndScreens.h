@@ -73,9 +73,9 @@ class MetNetEndRemixScreen : public MetScreen, public MetRemixSaver {
   void HandleEvent(const MetMenuEvent& event) override;
   void Update(float now) override;
 
-  void OnSaveDone(int result) override;
-  void OnSaveStart() override;
-  void ShowBackdrop(bool show) override;
+  void OnNamingDone(int result) override;
+  void OnSaveConfirmed() override;
+  void ShowSaver(bool show) override;
 
   const std::vector<VornAppearance>& Creators() const { return creators; }
   const GameParams& Params() const { return gameParams; }

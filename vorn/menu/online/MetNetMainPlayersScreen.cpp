@@ -62,12 +62,16 @@ void MetNetMainPlayersScreen::LoadView() {
   ShowSelectedPlayer();
 }
 
-void MetNetMainPlayersScreen::UpdateText(int item, int column, Rnd::Text* text, int) {
+bool MetNetMainPlayersScreen::GetItemText(int item, int column, Rnd::Text* text, int) {
   const bool exists = item >= 0 && item < std::ssize(players);
   MetUi::SetText(text, exists && column == 0 ? players[item].name : ZuStr());
+  return exists;
 }
 
-void MetNetMainPlayersScreen::UpdateMesh(int, int, Rnd::Mesh* mesh, int) { MetUi::Show(mesh, false); }
+bool MetNetMainPlayersScreen::GetItemMesh(int, int, Rnd::Mesh* mesh, int) {
+  MetUi::Show(mesh, false);
+  return true;
+}
 
 void MetNetMainPlayersScreen::RebuildList() {
   const NetManager* net = Net();

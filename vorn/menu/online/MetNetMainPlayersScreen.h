@@ -33,8 +33,8 @@ class MetNetMainPlayersScreen : public MetNetLobbyList {
   void Update(float now) override;
   void OnBlinkDone(Rnd::Button*) override {}
 
-  void UpdateText(int item, int column, Rnd::Text* text, int listId) override;
-  void UpdateMesh(int item, int column, Rnd::Mesh* mesh, int listId) override;
+  bool GetItemText(int item, int column, Rnd::Text* text, int listId) override;
+  bool GetItemMesh(int item, int column, Rnd::Mesh* mesh, int listId) override;
 
   void RebuildList() override;
   void ShowSelectedPlayer();

@@ -79,8 +79,10 @@ void MetNetServerScreen::LoadView() {
                                          Rnd::Mesh::Find("sss_up.mesh"), Rnd::Mesh::Find("sss_down.mesh"), 0);
 }
 
-void MetNetServerScreen::UpdateText(int item, int, Rnd::Text* text, int) {
-  MetUi::SetText(text, item >= 0 && item < std::ssize(locations) ? locations[item].name : ZuStr());
+bool MetNetServerScreen::GetItemText(int item, int, Rnd::Text* text, int) {
+  const bool exists = item >= 0 && item < std::ssize(locations);
+  MetUi::SetText(text, exists ? locations[item].name : ZuStr());
+  return exists;
 }
 
 void MetNetServerScreen::OnMsg(Message& message) {

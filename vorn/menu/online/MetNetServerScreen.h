@@ -35,8 +35,8 @@ class MetNetServerScreen : public MetQuietMovesScreen, public ListDataProvider {
   void OnExitDone() override;
   void LoadView() override;
 
-  void UpdateText(int item, int column, Rnd::Text* text, int listId) override;
-  void UpdateMesh(int, int, Rnd::Mesh*, int) override {}
+  bool GetItemText(int item, int column, Rnd::Text* text, int listId) override;
+  bool GetItemMesh(int, int, Rnd::Mesh*, int) override { return true; }
 
   const std::vector<Location>& Locations() const { return locations; }
   int CurrentLocation() const { return currentLocation; }

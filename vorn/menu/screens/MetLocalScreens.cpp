@@ -220,13 +220,13 @@ void MetLocPickCharScreen::OnCardCheckDone() {
   MetSharedState::ClearPersonas();
   candidatesBeforeCard = 0;
   MemcardFrontEnd& cards = MemcardFrontEnd::For(this);
-  cards.LoadPersonas(first.portCode, MetSharedState::CardPersonaList());
+  cards.LoadPersonas(first.portCode, MetSharedState::CardProfileList());
 }
 
 void MetLocPickCharScreen::OnLoadPersonas(int, int result) {
   if (cardLoadIndex == 0) {
     candidates.clear();
-    for (const auto& persona : MetSharedState::CardPersonaList()) candidates.push_back(persona.get());
+    for (const auto& persona : MetSharedState::CardProfileList()) candidates.push_back(persona.get());
   } else if (!laterCards.empty()) {
     for (const auto& persona : laterCards.back()) candidates.push_back(persona.get());
   }

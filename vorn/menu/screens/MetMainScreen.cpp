@@ -259,7 +259,7 @@ void MetMainScreen::OnDialogDone(const ZuStr& key, int answer) {
 }
 
 void MetMainScreen::GoOnline() {
-  const char* next = MetSharedState::CardPersonaList().empty() ? MetName::kLoadNewVorn : MetName::kLoadVorn;
+  const char* next = MetSharedState::CardProfileList().empty() ? MetName::kLoadNewVorn : MetName::kLoadVorn;
   renderer->RemoveScreen(this);
   HideScreen(MetName::kHelp);
   MetGameManager().SetPlayMode(static_cast<int>(PlayMode::Net));

@@ -52,7 +52,7 @@ void MetShowSoloAvatarScreen(MetScreen& from, bool fromMenu) {
   // From the main menu a card without profiles leads to the new profile; back from the mode screen the profile that
   // was just made or chosen is on the card, so the card's list is shown.
   const char* name = !shared.autosave                                          ? MetName::kLoadPreFab
-                     : !fromMenu || !MetSharedState::CardPersonaList().empty() ? MetName::kLoadVorn
+                     : !fromMenu || !MetSharedState::CardProfileList().empty() ? MetName::kLoadVorn
                                                                                : MetName::kLoadNewVorn;
   if (MetScreen::FindScreen(name)) {
     from.ShowScreen(name);

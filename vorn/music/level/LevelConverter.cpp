@@ -58,6 +58,7 @@ void LevelConverter::OnDamage(const char* description) {
 }
 
 void LevelConverter::OnTempo(Sch::Tick, int microsecondsPerBeat) {
+  // A tempo of 0 would stop the song's clock dead; the level keeps the tempo it has.
   if (microsecondsPerBeat == 0) return;
   mBuilder.SetTempo(microsecondsPerBeat);
   mTempoSeen = true;
@@ -186,8 +187,9 @@ void LevelConverter::OnTrackEnd() {
 
 // Channel events
 
+/// A track of no known type is reported, and still has its channel checked.
 void LevelConverter::CheckChannel(Sch::Tick tick, uint8_t channel) {
-  if (mTrack.type == Type::None) return mReport.Error(tick, "Track Type not recognized for this track.");
+  if (mTrack.type == Type::None) mReport.Error(tick, "Track Type not recognized for this track.");
   if (IsGemTrack()) return;
   if (!mTrack.channel) {
     mTrack.channel = channel;
@@ -271,6 +273,7 @@ void LevelConverter::OnProgramChange(Sch::Tick tick, uint8_t program, uint8_t ch
 void LevelConverter::OnPitchBend(Sch::Tick tick, uint8_t lsb, uint8_t msb, uint8_t channel) {
   if (TakesOnlyNotes()) return mReport.Error(tick, "Pitchbend message -- ignored in this track");
   CheckChannel(tick, channel);
+  // A bend before its riff's gem is refused like a controller there, since a riff holds nothing before its start.
   AddMidi(tick, {midi::Status(midi::kPitchBend, channel), lsb, msb}, "No gem found for PitchBend");
 }
 
@@ -352,6 +355,7 @@ void LevelConverter::OpenNextRiff() {
     mTrack.riff = MakeRef<Riff>(gem.lane);
     mTrack.data->AddGem(gem.tick, gem.lane, mTrack.riff);
   } else {
+    // A set whose first gem is not on lane 0 is placed at the song's start, not at the tick of another track's set.
     if (gem.lane == 0) mTrack.riffSetTick = gem.tick;
     mTrack.riffIndexInSet = gem.lane == 0 ? 0 : mTrack.riffIndexInSet + 1;
     mTrack.riff = MakeRef<Riff>(mTrack.riffIndexInSet);

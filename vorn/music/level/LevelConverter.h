@@ -15,7 +15,8 @@ class LevelConverter : private Mid::Receiver {
   /// The game that the level is converted for.
   struct Setup {
     bool jam = false;
-    /// No game is set up: vocal tracks stay vocal, as in a jam; only a normal game sings them as catch tracks.
+    /// Neither a normal game nor a jam is set up: vocal tracks stay vocal, as in a jam; only a normal game sings them
+    /// as catch tracks.
     bool noGame = false;
     bool soloPlay = true;
     /// Ignores the file's quantization, which leaves every bar's grid at sixteenths.

@@ -64,6 +64,7 @@ void Reader::ReadTrack(host::ByteReader in) {
 }
 
 bool Reader::ReadEvent(host::ByteReader& in) {
+  // Wide enough that a long track's ticks cannot wrap round to negative ones.
   constexpr int64_t kLongestTrack = int64_t{1} << 48;
   mElapsed = std::min(mElapsed + ReadVarLen(in), kLongestTrack);
   const Sch::Tick tick = ClampTick(mElapsed * Sch::kTicksPerBeat / mDivision);
@@ -94,6 +95,7 @@ bool Reader::ReadSystem(host::ByteReader& in, uint8_t status, Sch::Tick tick) {
   if (type >= kFirstTextType && type <= kLastTextType) {
     mReceiver.OnText(tick, host::ByteReader(data).FixedText(data.size()), type);
   } else if (type == kSetTempoType && data.size() >= kTempoBytes) {
+    // A shorter tempo event is skipped: its three bytes would be taken from the events after it.
     // Microseconds a beat, the highest byte first.
     mReceiver.OnTempo(tick, data[0] << 16 | data[1] << 8 | data[2]);
   }
@@ -109,6 +111,8 @@ void Reader::AddEvent(Sch::Tick tick, const Event& event) {
 
 void Reader::FlushPending() {
   if (mPending.empty()) return;
+  // Stable, so that events of one kind keep their file order however many share the tick: a bank select's two
+  // controllers must arrive in the order written.
   std::ranges::stable_sort(mPending, mOrder);
   for (const Event& event : mPending) Dispatch(mPendingTick, event);
   mPending.clear();

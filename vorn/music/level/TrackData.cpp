@@ -34,6 +34,12 @@ class BarScorer {
   std::vector<int> mWeights, mThresholds;
 };
 
+/// The tables are read on first use and kept for the rest of the run.
+const BarScorer& Scorer() {
+  static const BarScorer scorer;
+  return scorer;
+}
+
 const char* NameOf(TrackMode mode) {
   switch (mode) {
     case TrackMode::Axe:
@@ -103,6 +109,7 @@ void TrackData::AddRiff(Sch::Tick tick, RefPtr<Riff> riff) {
 
 void TrackData::AddHarmony(Sch::Tick tick, Harmony harmony) {
   if (!Locate(tick)) return;
+  // The pitch pickers snap notes to a chord by searching it in ascending order.
   std::ranges::sort(harmony);
   SetFromThereOn<const Harmony*>(&BarRecord::harmonies, tick, &mHarmonies.emplace_back(std::move(harmony)));
 }
@@ -138,7 +145,7 @@ void TrackData::Finish(bool soloPlay) {
   const int freestylePoints = ScriptEvalInt(ExprId::FreestylePoints);
   const int catchPoints = ScriptEvalInt(ExprId::CatchPoints);
   const bool freestyle = mMode == TrackMode::Axe || mMode == TrackMode::Pitch || mMode == TrackMode::Scratch;
-  const BarScorer scorer;
+  const BarScorer& scorer = Scorer();
   for (BarRecord& bar : mBars) {
     bar.catchPoints = catchPoints;
     if (freestyle) {
@@ -151,7 +158,7 @@ void TrackData::Finish(bool soloPlay) {
 
 void TrackData::ImportPhrases(const std::function<std::optional<std::vector<TrackGem>>(int songBar)>& gemsOf) {
   const int catchPoints = ScriptEvalInt(ExprId::CatchPoints);
-  const BarScorer scorer;
+  const BarScorer& scorer = Scorer();
   for (int songBar = 0; songBar < std::ssize(mBars); ++songBar) {
     const auto gems = gemsOf(songBar);
     if (!gems) continue;

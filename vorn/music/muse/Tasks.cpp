@@ -20,6 +20,7 @@ TickTask::TickTask(Sch::TickClock* clock, Sch::Tick period, bool aligned)
     : mClock(clock), mPeriod(std::max<int>(period, 1)), mAligned(aligned) {}
 
 void TickTask::Start(Sch::Tick localStart) {
+  // A second chain beside a pending one would do every step twice.
   Stop();
   mNextTick = mClock->GetTick();
   mPhase = localStart == Sch::kUnsetTick ? Sch::Tick(0) : AddTicks(mNextTick, -localStart);
@@ -34,6 +35,7 @@ void TickTask::Stop() {
 }
 
 void TickTask::Fire() {
+  // A task stopped by its own step must not be posted again.
   const unsigned stops = mStops;
   if (!OnTick(AddTicks(mNextTick, -mPhase)) || stops != mStops) return;
   mNextTick = AddTicks(mNextTick, mPeriod);
@@ -45,6 +47,7 @@ void TickTask::Post() { mClock->PostAtTickWithId(MakeRef<TaskCommand<TickTask>>(
 void TickTask::Print(std::ostream& out) const { out << "{TickTask}"; }
 
 void TimeTask::Start(Sch::Time elapsed) {
+  // As for a tick task: one chain at a time.
   Stop();
   mNextTime = mClock->Now();
   mStartTime = elapsed == kFromClockZero ? 0 : mNextTime - elapsed;
@@ -57,6 +60,7 @@ void TimeTask::Stop() {
 }
 
 void TimeTask::Fire() {
+  // A task stopped by its own step must not be posted again.
   const unsigned stops = mStops;
   if (!OnTime(mNextTime - mStartTime, mNextTime) || stops != mStops) return;
   mNextTime += mPeriod;

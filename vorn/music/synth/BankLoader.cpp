@@ -20,6 +20,8 @@ int SizeOfBankFile(const ZuStr& name) {
 BankLoader::BankLoader(SoundRpc& service) : mService(service) {
   for (host::IopBuffer& buffer : mPieceBuffers) buffer = host::IopBuffer(kPieceBytes);
   for (host::IopBuffer& slot : mHeaderSlots) slot = host::IopBuffer(sreq::kMaxHeaderBytes);
+  // The last buffer is allocated last. Without them every piece and header would go to the start of the I/O
+  // processor's memory, so the driver stops here rather than at each load.
   if (!mHeaderSlots.back()) Fatal("\nCan't alloc heap \n");
 }
 
@@ -112,6 +114,7 @@ void BankLoader::ForwardPiece() {
   CallHook();
 }
 
+/// A read left running would land in a slot or a piece buffer that the next bank may already use.
 void BankLoader::CancelLoad() {
   ++mLoads;
   if (mHeaderRead != 0) AsyncCancel(std::exchange(mHeaderRead, 0));
@@ -119,6 +122,8 @@ void BankLoader::CancelLoad() {
   mBody.reset();
 }
 
+/// A bank that did not arrive whole, or whose sound memory a streamed bank has taken, is loaded again when it is next
+/// asked for, rather than taken as loaded.
 void BankLoader::ForgetPaths() {
   mBodyPath.Clear();
   mHeaderPath.Clear();

@@ -22,14 +22,12 @@ class FadeTask : public TimeTask {
   bool OnTime(Sch::Time elapsed, Sch::Time) override {
     float level = 0;
     const bool goesOn = mCurve->Sample((elapsed + Sch::kMillisecond / 2) / Sch::kMillisecond, level);
-    const auto volume = static_cast<uint8_t>(level * kFullVolume + kRoundingError);
+    // Truncated, so that a level that a float holds as a shade under a whole percent gives the percent below.
+    const auto volume = static_cast<uint8_t>(static_cast<int>(level * kFullVolume));
     mSynth.SetAllVolumes(volume);
     if (volume == 0) mSynth.Synth::Reset();
     return goesOn;
   }
-
-  /// Keeps a level of 0.9, which a float holds as a shade less, from becoming 89.
-  static constexpr float kRoundingError = 0.001f;
 
   Synth& mSynth;
   RefPtr<Source> mCurve;

@@ -16,7 +16,7 @@ namespace {
 class FilterNameTask : public TextFilteredTask {
  public:
   FilterNameTask(NetLobbyRT& lobby, FilterTaskSet& tasks) : mLobby(lobby), mTasks(tasks) {}
-  void OnFiltered(const ZuStr& text) override {
+  void OnTextFiltered(const ZuStr& text) override {
     mTasks.Done(*this);
     mLobby.ContinueLogin(text);
   }
@@ -31,7 +31,7 @@ class CreateChatroomTask : public TextFilteredTask {
  public:
   CreateChatroomTask(NetLobbyRT& lobby, FilterTaskSet& tasks, const ZuStr& name)
       : mLobby(lobby), mTasks(tasks), mName(name) {}
-  void OnFiltered(const ZuStr& text) override {
+  void OnTextFiltered(const ZuStr& text) override {
     mTasks.Done(*this);
     mLobby.ContinueCreateChatroom(mName, text);
   }

@@ -43,7 +43,7 @@ void TextFilter::Poll() {
     if (answered == requests.end()) break;
     Request request = std::move(*answered);
     requests.erase(answered);
-    request.task->OnFiltered(*request.answer);
+    request.task->OnTextFiltered(*request.answer);
   }
 }
 

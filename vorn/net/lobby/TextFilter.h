@@ -8,7 +8,7 @@
 /// Waits for the lobby service's answer to a text it was asked to filter.
 class TextFilteredTask : public Attachment {
  public:
-  virtual void OnFiltered(const ZuStr& text) = 0;
+  virtual void OnTextFiltered(const ZuStr& text) = 0;
 };
 
 /// The lobby service's filter of what players write to one another. No text leaves the console unfiltered.
@@ -41,7 +41,7 @@ class FilterTaskSet {
   ~FilterTaskSet();
 
   void Submit(TextFilteredTask& task, const ZuStr& text);
-  /// The task has its answer; called from its `OnFiltered`.
+  /// The task has its answer; called from its `OnTextFiltered`.
   void Done(TextFilteredTask& task) { std::erase(mTasks, &task); }
 
  private:

@@ -561,11 +561,19 @@ void HandleClientJoined(int32_t connection, uint32_t sender, const uint8_t* reco
   const uint32_t client = record[1];
   ConnectionRecord& c = Peer();
   if (client >= Lib().clientLimit || client == c.ownIndex) return;
-  // Only a console that we are probing or that is a member may say who it is.
-  if (sender == kJexNoClient || sender != client) return;
+  char address[16];
+  JexFormatAddress(address, record + 2);
+  // The host passes on who joined; any other console may only say who it is itself, and one not yet known
+  // only from the address that it names.
+  if (sender == kJexNoClient) {
+    const AddressEntry from = LastSender();
+    if (from.port != Lib().defaultPort || std::strncmp(from.address, address, sizeof address) != 0) return;
+  } else if (sender != client && sender != Lib().sessionHost) {
+    return;
+  }
   RtKeySetPeerPublic(kRtLocalContext, client, record + 8);
   Settle(c.clients[client]);
-  ClientJoins(kJexPeerConnection, client, nullptr);
+  ClientJoins(kJexPeerConnection, client, address);
 }
 
 void HandleLeave(int32_t connection, uint32_t sender, const uint8_t* record) {
@@ -588,22 +596,24 @@ void HandleClientLeft(int32_t connection, uint32_t sender, const uint8_t* record
 void HandleJoinRequest(int32_t connection, uint32_t sender, const uint8_t* record) {
   if (connection != kJexPeerConnection || !IsHost() || sender != kJexNoClient) return;
   ConnectionRecord& c = Peer();
-  if (c.activeClients >= Lib().playerLimit) return;
-  char address[16];
-  JexFormatAddress(address, record);
+  // The joiner is answered at the address that it gives, on the session's port.
+  AddressEntry to;
+  to.kind = static_cast<uint32_t>(JexAddressKind::Public);
+  JexFormatAddress(to.address, record);
+  to.port = Lib().defaultPort;
   uint32_t slot = 0;
   while (slot < Lib().clientLimit && (c.clients[slot].entries[0].Set() || c.clients[slot].active)) ++slot;
-  if (slot >= Lib().clientLimit) return;
+  if (c.activeClients >= Lib().playerLimit || slot >= Lib().clientLimit) {
+    uint8_t refusal[4];
+    host::StoreScalar<uint32_t>(refusal, kRefusedFull);
+    SendTo(System::Refusal, kNoticeFlags, to, refusal, 4);
+    return;
+  }
   uint8_t notice[72] = {kJexPeerConnection, static_cast<uint8_t>(slot)};
   std::memcpy(notice + 2, record, 4);
   std::memcpy(notice + 8, record + 4, 64);
-  AddressEntry to = LastSender();
   SendTo(System::ClientJoined, kNoticeFlags, to, notice, 72);
-  c.clients[slot].entries[0] = to;
-  c.clients[slot].entries[1] = to;
-  c.clients[slot].entries[1].kind = static_cast<uint32_t>(JexAddressKind::Private);
-  c.clients[slot].preferred = Preference::Public;
-  ClientJoins(kJexPeerConnection, slot, nullptr);
+  ClientJoins(kJexPeerConnection, slot, to.address);
   for (uint32_t other = 0; other < Lib().clientLimit; ++other) {
     if (other != slot && other != c.ownIndex && c.clients[other].active) {
       SendSystem(System::ClientJoined, kNoticeFlags, kJexPeerConnection, static_cast<int32_t>(other), notice, 72);

@@ -655,10 +655,11 @@ int32_t RtMsgUpdate(bool process) {
 int32_t RtMsgSend(uint16_t slot, uint16_t destination, uint8_t flags, const uint8_t* data, uint32_t length) {
   rtmsg::LockScope lock;
   if (!lock.Held()) return kRtMsgLock;
+  if (slot >= TheClient().slots.size()) return kRtMsgBadArgument;
+  // A free slot is no more accepted than one still connecting.
   RtMsgConnection* c = Find(slot);
-  if (!c || !InUse(*c)) return kRtMsgNotInUse;
-  if (c->state != RtMsgState::Accepted) return kRtMsgState;
-  if (!data || length == 0 || length > kRtMsgLargest) return kRtMsgBadArgument;
+  if (!c || c->state != RtMsgState::Accepted) return kRtMsgState;
+  if (!data || length > kRtMsgLargest) return kRtMsgBadArgument;
   const RtFrameKind kind = destination == kRtMsgAllClients ? RtFrameKind::Broadcast
                            : destination == kRtMsgServer   ? RtFrameKind::ToServer
                                                            : RtFrameKind::ToClient;

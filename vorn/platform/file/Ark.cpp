@@ -11,6 +11,7 @@
 #include "vorn/platform/file/Async.h"
 #include "vorn/platform/file/OpenArkObject.h"
 #include "vorn/platform/file/SectorCache.h"
+#include "vorn/platform/file/ServiceFile.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ const uint8_t* FetchBlock(int arkId, int block) {
   SysWaitForDisc();
   const int position = ArkfileLogicalToPhysicalSector(arkId, block) * kArkBlockSize;
   const int count = host::file::Seek(arkId, position, host::file::Origin::Start) == position
-                        ? host::file::Read(arkId, {record->data, kArkBlockSize})
+                        ? SysServiceRead(arkId, {record->data, kArkBlockSize})
                         : -1;
   if (count <= 0) {
     record->Free();
@@ -80,7 +81,7 @@ bool ArkfileOpen(const char* path) {
   SysWaitForDisc();
 
   std::string name = "cdrom0:\\" + MakeCdFileName(path);
-  int id = ConfigBootMode() == BootMode::HostOnly ? -1 : host::file::Open(name);
+  int id = ConfigBootMode() == BootMode::HostOnly ? -1 : SysServiceOpen(name, host::file::kRead);
   if (id < 0 && ConfigBootMode() != BootMode::CdOnly) id = host::file::Open(name = std::string("host0:") + path);
   if (id < 0) return false;
 

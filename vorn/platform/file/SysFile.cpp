@@ -12,6 +12,7 @@
 #include "vorn/platform/file/Ark.h"
 #include "vorn/platform/file/Async.h"
 #include "vorn/platform/file/Gzip.h"
+#include "vorn/platform/file/ServiceFile.h"
 
 namespace {
 
@@ -56,8 +57,16 @@ bool IsArchiveOnly(std::string_view name) {
 }
 
 int OpenService(const std::string& path, int flags) {
-  const int result = host::file::Open(path, ServiceFlags(flags));
+  const int result = SysServiceOpen(path, ServiceFlags(flags));
   return result < 0 ? result : result | kServiceDescriptor;
+}
+
+/// An access that failed while the tray stood open waits, as the disc reader's own reads do, until the drive is
+/// ready again; then it is tried again. Without the wait a disc file would look missing or broken.
+bool WaitedForTheTray() {
+  if (!host::disc::TrayIsOpen()) return false;
+  host::disc::WaitReady();
+  return true;
 }
 
 int Open(const std::string& name, int flags) {
@@ -99,7 +108,19 @@ int SysRead(int fd, void* buffer, int length) {
   if (IsArkDescriptor(fd)) return ArkRead(ArkHandleOf(fd), buffer, length);
   if (!IsServiceDescriptor(fd)) return fd == kConsoleInput ? 0 : -1;  // Nobody types at the console.
   SysWaitForDisc();
-  return host::file::Read(ServiceDescriptorOf(fd), host::ByteSpan(static_cast<uint8_t*>(buffer), length));
+  return SysServiceRead(ServiceDescriptorOf(fd), host::ByteSpan(static_cast<uint8_t*>(buffer), length));
+}
+
+int SysServiceOpen(const std::string& path, int flags) {
+  int result = host::file::Open(path, flags);
+  while (result < 0 && path.starts_with(kDiscDevice) && WaitedForTheTray()) result = host::file::Open(path, flags);
+  return result;
+}
+
+int SysServiceRead(int descriptor, host::ByteSpan buffer) {
+  int count = host::file::Read(descriptor, buffer);
+  while (count < 0 && WaitedForTheTray()) count = host::file::Read(descriptor, buffer);
+  return count;
 }
 
 int SysWrite(int fd, const void* buffer, int length) {

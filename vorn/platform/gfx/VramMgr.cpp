@@ -84,9 +84,8 @@ void VramMgr::FreeBlock(VramBlock& block) {
 }
 
 void VramMgr::Unlink(VramBlock& block) {
-  const auto place = mByAddress.find(std::exchange(block.address, 0));
-  if (place == mByAddress.end()) return;
-  mBlocksInUse -= block.size;
+  const auto place = mByAddress.find(block.address);
+  if (place == mByAddress.end() || place->second != &block) return;
   const auto next = mByAddress.erase(place);
   if (next == mByAddress.begin() || next == mByAddress.end()) return;
   VramBlock &before = *std::prev(next)->second, &after = *next->second;

@@ -58,7 +58,8 @@ class VramMgr {
   void InitBlock(VramBlock& block, int width, int height, Psm psm, VramBlock::Kind kind);
   /// Takes the record back too.
   void FreeBlock(VramBlock& block);
-  /// Takes a resident block out of the address order. Free regions on both sides of it become one.
+  /// Takes a resident block out of the address order; free regions on both sides of it become one, its room with
+  /// them. The block keeps its address and its count in the blocks in use: what becomes of it is the caller's.
   void Unlink(VramBlock& block);
   /// Locks it for the packet being built. Returns its usable address, or 0.
   int TouchBlock(VramBlock& block);

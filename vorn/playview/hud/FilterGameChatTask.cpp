@@ -10,7 +10,7 @@
 FilterGameChatTask::FilterGameChatTask(Player* author)
     : mPlayer(author), mWorld(TheApp().GetWorld()), mAuthorId(author ? author->GetId() : -1) {}
 
-void FilterGameChatTask::OnFiltered(const ZuStr& text) {
+void FilterGameChatTask::OnTextFiltered(const ZuStr& text) {
   GrooveWorld* world = TheApp().GetWorld();
   if (!world || world != mWorld) return;
   const auto& players = world->GetPlayers();

@@ -11,7 +11,7 @@ class FilterGameChatTask : public TextFilteredTask {
  public:
   explicit FilterGameChatTask(Player* author);
 
-  void OnFiltered(const ZuStr& text) override;
+  void OnTextFiltered(const ZuStr& text) override;
 
  private:
   Player* mPlayer;

@@ -17,7 +17,8 @@ enum MemcardResult : int {
   kMcNotFound = 3,  ///< also: the entry is already there
   kMcNoSuchRemix = 11,
   kMcAlreadyFormatted = 13,
-  kMcFailed = 15,  ///< no card, or any other failure
+  kMcFailed = 15,   ///< no card, or any other failure
+  kMcDamaged = 16,  ///< a remix index on the card that is not one; the card itself answered
 };
 
 /// The kilobytes that a save demands free before it writes anything, whether or not it only rewrites a file.

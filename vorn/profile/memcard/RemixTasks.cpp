@@ -97,7 +97,7 @@ int RemixTaskBase::TakeIndex(int loadResult) {
   mIndexStream.Reset();
   mIndexStream.SetSize(mLoad->BytesRead());
   mIndex.Load(mIndexStream);
-  return mIndexStream.Fail() ? kMcFailed : kMcOk;
+  return mIndexStream.Fail() ? kMcDamaged : kMcOk;
 }
 
 bool RemixTaskBase::SaveIndex(const ZuStr& folder) {

@@ -258,7 +258,7 @@ void MetLoadVornScreen::Enter() {
 
 void MetLoadVornScreen::BindList() {
   gathered.clear();
-  Gather(gathered, MetSharedState::CardPersonaList());
+  Gather(gathered, MetSharedState::CardProfileList());
   profiles = &gathered;
 }
 
@@ -291,7 +291,7 @@ void MetLoadVornScreen::PrepareEdit() {
 
 void MetLoadVornScreen::CreateNew() {
   const MemcardState card = CardInUse();
-  if (static_cast<int>(MetSharedState::CardPersonaList().size()) >= kCardProfileLimit) {
+  if (static_cast<int>(MetSharedState::CardProfileList().size()) >= kCardProfileLimit) {
     OpenLimitDialog(*this, MetUi::FormatText(kCardLimitText, kCardProfileLimit, card.slotLabel.c_str()));
   } else if (card.freeSpace < ProfileSaveSpace()) {
     OpenLimitDialog(*this, MetUi::FormatText(kNoSpaceText, card.slotLabel.c_str(), ProfileSaveSpace()));

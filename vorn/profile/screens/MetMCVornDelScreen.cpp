@@ -174,9 +174,10 @@ void MetMCVornDelScreen::RefreshDetails() {
   MetUi::SetText(birthdayText, profile->birthday);
 }
 
-void MetMCVornDelScreen::UpdateText(int item, int, Rnd::Text* text, int) {
-  MetUi::SetText(
-      text, item < static_cast<int>(profiles.size()) ? profiles[static_cast<size_t>(item)]->GetUsername() : ZuStr());
+bool MetMCVornDelScreen::GetItemText(int item, int, Rnd::Text* text, int) {
+  const bool exists = item >= 0 && item < static_cast<int>(profiles.size());
+  MetUi::SetText(text, exists ? profiles[static_cast<size_t>(item)]->GetUsername() : ZuStr());
+  return exists;
 }
 
 void MetMCVornDelScreen::HandleEvent(const MetMenuEvent& event) {

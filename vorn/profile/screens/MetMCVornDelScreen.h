@@ -45,8 +45,8 @@ class MetMCVornDelScreen : public MetScreen, public MemcardUser, public ListData
   void OnConnectState(MemcardState state, int result) override;
   void OnLoadPersonas(int portCode, int result) override;
 
-  void UpdateText(int item, int column, Rnd::Text* text, int listId) override;
-  void UpdateMesh(int, int, Rnd::Mesh*, int) override {}
+  bool GetItemText(int item, int column, Rnd::Text* text, int listId) override;
+  bool GetItemMesh(int, int, Rnd::Mesh*, int) override { return true; }
 
   const PersonaList& Profiles() const { return profiles; }
   ScrollingList* GetList() const { return list.get(); }

@@ -118,7 +118,7 @@ void MetMemDetectScreen::LoadProfiles() {
   const MemcardState& card = FirstCard();
   MetMsgScreen::OpenProgress("load", MetGetText(MetText::kLoading),
                              MetUi::FormatWithLabel(kTextLoading, card.slotLabel), this);
-  MemcardFrontEnd::For(this).LoadPersonas(card.portCode, MetSharedState::CardPersonaList());
+  MemcardFrontEnd::For(this).LoadPersonas(card.portCode, MetSharedState::CardProfileList());
 }
 
 void MetMemDetectScreen::OnLoadPersonas(int, int) { CheckSaveSpace(); }

@@ -193,22 +193,24 @@ void MetPersonaSaverScreen::OpenNoSpace() {
 
 void MetPersonaSaverScreen::OnConnectState(MemcardState state, int result) {
   checking = 0;
-  if (result == kMcOk && state.formatted) {
-    if (refresh) {
-      if (GlobalSettings* settings = GlobalSettings::Get()) {
-        if (settings->cardStates.empty()) settings->cardStates.emplace_back();
-        settings->cardStates.front() = state;
-      }
-      refresh = 0;
-      const MetMsgScreen* box = MetMsgScreen::Get();
-      if (box && box->IsShown()) {
-        HideScreen(MetName::kMsg);  // closing the progress box leaves
-      } else {
-        // The check after the write failed and its box was answered with RETRY: no box is left to close.
-        Leave();
-      }
-      return;
+  // The read after a save only refreshes the settings' card state: the profiles are whole on the card by then, so a
+  // card pulled in between fails no save, and the state stays as it was.
+  if (refresh) {
+    if (GlobalSettings* settings = GlobalSettings::Get(); settings && result == kMcOk && state.formatted) {
+      if (settings->cardStates.empty()) settings->cardStates.emplace_back();
+      settings->cardStates.front() = state;
     }
+    refresh = 0;
+    const MetMsgScreen* box = MetMsgScreen::Get();
+    if (box && box->IsShown()) {
+      HideScreen(MetName::kMsg);  // closing the progress box leaves
+    } else {
+      // Closed by another dialogue in the meantime: no box is left to close.
+      Leave();
+    }
+    return;
+  }
+  if (result == kMcOk && state.formatted) {
     if (mode == kSave && state.freeSpace < ProfileSpace()) {
       OpenNoSpace();
       return;
@@ -337,7 +339,7 @@ void MetPersonaSaverScreen::OnSavePersonas(int portCode, int result) {
         HideScreen(MetName::kMsg);
         return;
       }
-      auto& shared = MetSharedState::CardPersonaList();
+      auto& shared = MetSharedState::CardProfileList();
       shared.clear();
       for (const auto& profile : cardProfiles) shared.push_back(std::make_unique<MetPersonaData>(*profile));
       refresh = 1;

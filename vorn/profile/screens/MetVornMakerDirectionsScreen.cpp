@@ -104,9 +104,10 @@ void MetVornMakerDirectionsScreen::SetTopic(int newTopic) {
   MetHelpScreen::SetLegend(MetGetText(LegendOf(topic)));
 }
 
-void MetVornMakerDirectionsScreen::UpdateText(int item, int column, Rnd::Text* text, int) {
-  if (!ValidTopic(topic)) return;
+bool MetVornMakerDirectionsScreen::GetItemText(int item, int column, Rnd::Text* text, int) {
+  if (!ValidTopic(topic)) return false;
   MetUi::SetText(text, Cell(topic, item, column));
+  return true;
 }
 
 void MetVornMakerDirectionsScreen::Enter() {

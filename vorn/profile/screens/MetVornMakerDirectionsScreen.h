@@ -46,8 +46,8 @@ class MetVornMakerDirectionsScreen : public MetScreen, public ListDataProvider {
   /// The cell of the current topic's table as it shows.
   static ZuStr Cell(int topic, int row, int column);
 
-  void UpdateText(int item, int column, Rnd::Text* text, int listId) override;
-  void UpdateMesh(int, int, Rnd::Mesh*, int) override {}
+  bool GetItemText(int item, int column, Rnd::Text* text, int listId) override;
+  bool GetItemMesh(int, int, Rnd::Mesh*, int) override { return true; }
 
   void Enter() override;
   bool IsReady() override;

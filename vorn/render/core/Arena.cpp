@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "host/base/Float.h"
 #include "vorn/render/core/Reentry.h"
@@ -38,14 +37,26 @@ void Arena::SetNumSections(int count) {
   count = std::max(count, 0);
   ResetSections(count);
   mSections.resize(count);
+  std::vector<View*> released;
+  for (int index = count; index < std::ssize(mViews); ++index) released.push_back(mViews[index]);
   mViews.resize(count);
-  std::erase_if(mDrawOrder, [&](int index) { return index >= count; });
+  mDrawOrder.resize(count);
+  for (const View* view : released) ForgetDrawn(view);
 }
 
 void Arena::SetSectionView(int index, View* view) {
   SetLoop(index, 0);
+  View* released = mViews[index];
   mViews[index] = view;
+  ForgetDrawn(released);
   UpdateSection(index);
+}
+
+void Arena::ForgetDrawn(const View* released) {
+  if (!released || std::ranges::find(mViews, released) != mViews.end()) return;
+  for (DrawEntry& entry : mDrawOrder) {
+    if (entry.view == released) entry.view = nullptr;
+  }
 }
 
 void Arena::SetSectionFrames(int index, float start, float end) {
@@ -100,17 +111,19 @@ float Arena::SortKey(int index) const {
 void Arena::UpdateFrame(float) {
   const Reentry reentry(mInSections);
   if (reentry.Nested()) return;
-  for (int index = 0; index < NumSections(); ++index) UpdateSection(index);
   mDrawOrder.resize(mSections.size());
-  std::iota(mDrawOrder.begin(), mDrawOrder.end(), 0);
-  std::ranges::sort(mDrawOrder, {}, [this](int index) { return std::pair(-SortKey(index), index); });
+  for (int index = 0; index < NumSections(); ++index) {
+    UpdateSection(index);
+    mDrawOrder[index] = {mViews[index], SortKey(index)};
+  }
+  std::ranges::stable_sort(mDrawOrder, std::ranges::greater(), &DrawEntry::key);
 }
 
 bool Arena::DrawShowing() {
   const Reentry reentry(mInSections);
   if (reentry.Nested()) return false;
-  for (int index : mDrawOrder) {
-    if (View* view = mViews[index]) view->Draw();
+  for (const DrawEntry& entry : mDrawOrder) {
+    if (entry.view) entry.view->Draw();
   }
   return true;
 }
@@ -140,12 +153,13 @@ void Arena::Print(Debug& out) const {
   Drawable::Print(out);
   Collideable::Print(out);
   if (out.DetailLevel() <= 0) return;
-  out << "[Arena]\nloopDist:" << mLoopDist << " loopFrames:" << mLoopFrames << "\nsections:";
-  size_t index = 0;
-  PrintList(out, mSections, [&](const Section& section) {
-    out << "\n\tview:" << mViews[index++] << " frame:" << section.frame << " loop:" << section.loop;
+  out << "[Arena]\nloopDist:" << mLoopDist << " loopFrames:" << mLoopFrames << "\nsections:" << NumSections();
+  for (int index = 0; index < NumSections(); ++index) {
+    const Section& section = mSections[index];
+    out << "\n\tview:" << mViews[index].Get() << " frame:" << section.frame << " loop:" << section.loop;
     out << "\n\tdelta:" << section.delta << " teleport:" << section.teleport << " sortStart:" << section.sortStart;
-  }) << "\n";
+  }
+  out << "\n";
 }
 
 void Arena::Save(Stream& out) const {
@@ -169,6 +183,7 @@ void Arena::Load(Stream& in) {
   mDrawOrder.clear();
   mSections.resize(ReadCount(in, kSmallestSectionBytes));
   mViews.resize(mSections.size());
+  mDrawOrder.resize(mSections.size());
   for (int index = 0; index < NumSections(); ++index) {
     Section& section = mSections[index];
     in >> mViews[index] >> section.frame >> section.loop;
@@ -185,12 +200,16 @@ void Arena::Copy(const Object* source, int flags) {
   mLoopFrames = other.mLoopFrames;
   mSections = other.mSections;
   mViews = other.mViews;
-  mDrawOrder.clear();
+  mDrawOrder.assign(mSections.size(), {});
 }
 
 void Arena::Replace(Object* from, Object* to) {
   Composite::Replace(from, to);
   mViews.Replace(from, to);
+  // The draw order takes the new view at the next frame update.
+  for (DrawEntry& entry : mDrawOrder) {
+    if (entry.view && entry.view == from) entry.view = nullptr;
+  }
 }
 
 }  // namespace Rnd

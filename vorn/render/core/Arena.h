@@ -51,7 +51,15 @@ class Arena : public Composite<Animatable, Collideable, Drawable, Transformable>
     int32_t loop = 0;  ///< The cycles applied so far.
   };
 
+  /// What the last frame update put in the draw order: a section's view, held without a reference.
+  struct DrawEntry {
+    View* view = nullptr;
+    float key = 0;
+  };
+
   void SetLoop(int index, int loop);
+  /// A view that no section holds any longer may be deleted: no entry may point at it.
+  void ForgetDrawn(const View* released);
   void ResetSections(int first);
   void MoveView(int index, float loops);
   void UpdateSection(int index);
@@ -61,8 +69,8 @@ class Arena : public Composite<Animatable, Collideable, Drawable, Transformable>
   Vector3 mLoopDist;
   float mLoopFrames = 1000;
   std::vector<Section> mSections;
-  RefVector<View> mViews{this};  ///< One for each section.
-  std::vector<int> mDrawOrder;   ///< Section indices, as of the last frame.
+  RefVector<View> mViews{this};       ///< One for each section.
+  std::vector<DrawEntry> mDrawOrder;  ///< One for each section, as of the last frame update.
   bool mInSections = false;
 };
 

@@ -25,9 +25,9 @@ bool ChildList<Part>::Contains(const Part* child) const {
 
 template <class Part>
 bool ChildList<Part>::Add(Part* child, const Part* before) {
-  if (!Admit(child)) return false;
+  if (child && !Admit(child)) return false;
   if (Contains(child)) {
-    NotifyListed(*child);
+    NotifyListed(child);
     return false;
   }
   mChildren.emplace(before ? FindChild(mChildren, before) : mChildren.end(), mParent, child);
@@ -91,7 +91,7 @@ void ChildList<Part>::Copy(const ChildList& source, int flags) {
 template <class Part>
 void ChildList<Part>::Replace(Object* from, Object* to) {
   for (Ref<Part>& entry : mChildren) {
-    if (entry.Is(to)) NotifyListed(*to);
+    if (entry.Is(to)) NotifyListed(to);
     if (entry.Is(from)) entry = Admit(dynamic_cast<Part*>(to));
   }
   Remove(nullptr);
@@ -115,8 +115,8 @@ void ChildList<Part>::Assign(const std::vector<Part*>& children) {
 }
 
 template <class Part>
-void ChildList<Part>::NotifyListed(const Object& child) const {
-  DebugNotify(TheDebug, "%s already in %s\n", child.Name().c_str(), mParent->Name().c_str());
+void ChildList<Part>::NotifyListed(const Object* child) const {
+  DebugNotify(TheDebug, "%s already in %s\n", child ? child->Name().c_str() : "", mParent->Name().c_str());
 }
 
 template class ChildList<Animatable>;

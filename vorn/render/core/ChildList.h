@@ -30,7 +30,8 @@ class ChildList {
     }
   }
 
-  /// At the end when `before` is null or not listed. A child that is listed already is noticed and not added.
+  /// At the end when `before` is null or not listed. A child that is listed already is noticed and not added. A null
+  /// child is an entry like the others, which takes no reference and is saved as an empty name.
   bool Add(Part* child, const Part* before = nullptr);
   void Remove(const Part* child);
   void Clear() { mChildren.clear(); }
@@ -52,7 +53,7 @@ class ChildList {
   /// `child`, or null if it would close a cycle.
   Part* Admit(Part* child) const;
   void Assign(const std::vector<Part*>& children);
-  void NotifyListed(const Object& child) const;
+  void NotifyListed(const Object* child) const;
 
   Part* mParent;
   ChildList Part::*mMember;

@@ -13,9 +13,7 @@ void Drawable::Draw() {
   if (drawChildren) mDraws.ForEach([](Drawable& child) { child.Draw(); });
 }
 
-void Drawable::AddDrawFirst(Drawable* child) {
-  if (mDraws.Add(child)) mDraws.Move(child, -static_cast<int>(mDraws.size()));
-}
+void Drawable::AddDrawFirst(Drawable* child) { mDraws.Add(child, mDraws.empty() ? nullptr : mDraws[0]); }
 
 void Drawable::Print(Debug& out) const {
   if (out.DetailLevel() <= 0) return;

@@ -26,8 +26,10 @@ std::vector<int> RowOrder(int height, bool interlaced) {
   return rows;
 }
 
-/// Appends the strings of a code stream to `pixels` until the end code or `wanted` pixels. False for a bad stream.
-bool Expand(std::span<const uint8_t> data, int codeSize, size_t wanted, std::vector<uint8_t>& pixels) {
+/// Appends the strings of a code stream to `pixels` until the end code or `wanted` pixels. `next` gives the stream's
+/// bytes one at a time and nothing where the stream stops. False for a bad or cut stream.
+template <class NextByte>
+bool Expand(NextByte&& next, int codeSize, size_t wanted, std::vector<uint8_t>& pixels) {
   constexpr int kMaxCodeBits = 12;
   // Every string in the table has been output before, so a place in the output describes it.
   struct Text {
@@ -39,11 +41,19 @@ bool Expand(std::span<const uint8_t> data, int codeSize, size_t wanted, std::vec
   int nextCode = endCode + 1;
   int codeBits = codeSize + 1;
   Text previous;
+  uint32_t bits = 0;
+  int bitCount = 0;
 
-  for (size_t bit = 0; pixels.size() < wanted;) {
-    if (bit + codeBits > data.size() * 8) return false;
-    int code = 0;
-    for (int i = 0; i < codeBits; ++i, ++bit) code |= (data[bit / 8] >> bit % 8 & 1) << i;
+  while (pixels.size() < wanted) {
+    while (bitCount < codeBits) {
+      const std::optional<uint8_t> byte = next();
+      if (!byte) return false;
+      bits |= uint32_t{*byte} << bitCount;
+      bitCount += 8;
+    }
+    const int code = static_cast<int>(bits & ((1u << codeBits) - 1));
+    bits >>= codeBits;
+    bitCount -= codeBits;
 
     if (code == endCode) break;
     if (code == clearCode) {
@@ -93,7 +103,7 @@ ImageError AGifFile::ReadImage(ImageDesc& out, bool& done) {
   ImageDesc image;
   if (const ImageError error = Allocate(image, ImageFormat::Indexed8, width, height, width); error != ImageError::None)
     return error;
-  if (!DecodeLzw(ReadSubBlocks(), codeSize, image, flags & kInterlaced)) return ImageError::BadImage;
+  if (!DecodeLzw(codeSize, image, flags & kInterlaced)) return ImageError::BadImage;
   image.palette = std::make_shared<APalette>();
   image.palette->SetEntries(sColourTable.colours.data(), 0, sColourTable.count);
   image.keyed = mTransparentIndex.has_value();
@@ -155,9 +165,31 @@ std::vector<uint8_t> AGifFile::ReadSubBlocks() {
   return data;
 }
 
-bool AGifFile::DecodeLzw(std::span<const uint8_t> data, int codeSize, const ImageDesc& image, bool interlaced) {
+void AGifFile::SkipSubBlocks(size_t left) {
+  // The file may end first: an image that is whole stands, and the end of the file follows it.
+  do {
+    mIn.Skip(std::min(left, mIn.Remaining()));
+  } while (!mIn.AtEnd() && (left = mIn.U8()) > 0);
+}
+
+bool AGifFile::DecodeLzw(int codeSize, const ImageDesc& image, bool interlaced) {
+  if (codeSize < 2 || codeSize > 8) return false;
+  // The codes are decoded as the sub-blocks are read, so an image whose last rows or end code the file holds is
+  // whole even when the file stops inside the sub-block after them.
+  size_t left = 0;
+  const auto next = [&]() -> std::optional<uint8_t> {
+    if (left == 0) {
+      if (mIn.AtEnd()) return std::nullopt;
+      left = mIn.U8();
+      if (left == 0) return std::nullopt;
+    }
+    if (mIn.AtEnd()) return std::nullopt;
+    --left;
+    return mIn.U8();
+  };
   std::vector<uint8_t> pixels;
-  if (codeSize < 2 || codeSize > 8 || !Expand(data, codeSize, image.size, pixels)) return false;
+  if (!Expand(next, codeSize, image.size, pixels)) return false;
+  SkipSubBlocks(left);
   pixels.resize(image.size);
   const uint8_t* source = pixels.data();
   for (const int y : RowOrder(image.height, interlaced)) {

@@ -18,7 +18,9 @@ class AGifFile final : public AGfxFile {
   void ReadColourTable(uint8_t flags);
   /// The bytes of a chain of sub-blocks, as far as the file holds them whole.
   std::vector<uint8_t> ReadSubBlocks();
-  static bool DecodeLzw(std::span<const uint8_t> data, int codeSize, const ImageDesc& image, bool interlaced);
+  /// Skips the rest of a chain of sub-blocks, `left` bytes of the current one first.
+  void SkipSubBlocks(size_t left);
+  bool DecodeLzw(int codeSize, const ImageDesc& image, bool interlaced);
 
   /// The table last read, which also serves later images and files that bring none.
   static inline APalette sColourTable;

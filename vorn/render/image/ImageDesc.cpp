@@ -96,11 +96,11 @@ bool ImageDesc::Copy(const ImageDesc& source) {
   if (!AllocatePixels(*this)) return false;
   if (!original.pixels) return true;
 
-  if (format == ImageFormat::Indexed8Rle) {
+  if (original.rowBytes == rowBytes) {
     std::copy_n(original.pixels, size, pixels);
   } else {
-    const int used = (BitsPerPixel(format) * (width + oddNibble) + 7) / 8;
-    for (int y = 0; y < height; ++y) std::copy_n(original.Row(y), std::min(used, rowBytes), Row(y));
+    // Rows that lie closer together than a whole row give what they hold and no byte beyond the last.
+    for (int y = 0; y < height; ++y) std::copy_n(original.Row(y), std::min(rowBytes, original.rowBytes), Row(y));
   }
   return true;
 }

@@ -36,7 +36,7 @@ InputDevice DeviceType(const ZuStr& text) {
   if (word == "mouse") return InputDevice::Mouse;
   if (word == "joy") return InputDevice::Joy;
   if (word == "key") return InputDevice::Key;
-  RaiseTypeError(std::string("cannot parse Device Type from:") + text.c_str());
+  RaiseTypeError("cannot parse Device Type from:");
 }
 
 /// input(action, controller, event, ...): "add" binds a raw control to the event, "disable" and "enable" switch the

@@ -33,6 +33,7 @@ ZuResult Tempo(const ZuArgs& args) {
   Sch::TickClock& clock = Song().GetClock();
   if (args.Count() == 1) return static_cast<int>(clock.GetTempoMap().GetTempo());
   const int tempo = args.Int(1);
+  // No beat lasts no time or less: the clock would divide by zero or run backwards.
   if (tempo <= 0 || !clock.GetTempoMap().SetTempo(tempo, clock.GetTick())) RaiseTypeError("requires a tempo above 0");
   return {};
 }

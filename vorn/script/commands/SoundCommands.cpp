@@ -1,7 +1,5 @@
 // The scripts' direct way to the synthesiser.
 
-#include <algorithm>
-
 #include "host/modules/synth/Midi.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/game/GrooveWorld.h"
@@ -51,9 +49,8 @@ void SetVolume(const ZuStr& kind, int track, int volume) {
   Synth* synth = GetSoundSynth();
   if (!synth) return;
   const uint8_t channel = world.GetGraph(track)->GetTrackData().GetChannel();
-  // A value beyond a data byte would read as a status byte in the MIDI stream.
-  synth->SendMidi(midi::Status(midi::kControlChange, channel), midi::kVolume,
-                  static_cast<uint8_t>(std::clamp(volume, 0, 127)));
+  // As with "midi", the data byte is the value's low 8 bits.
+  synth->SendMidi(midi::Status(midi::kControlChange, channel), midi::kVolume, static_cast<uint8_t>(volume));
 }
 
 const ZuCommand kSetVolume("set_volume", "requires 3 args", SetVolume);

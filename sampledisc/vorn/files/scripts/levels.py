@@ -25,6 +25,21 @@ points_per_period = [1, 1, 2, 3, 4, 5]
 score_boundaries = [1, 3, 5, 7, 10, 13, 16, 20]
 
 
+class Energy:
+    """How long a solo player lasts: the energy at the start and at most, and what a captured phrase gives back. A
+    unit goes in every bar that leaves something to capture."""
+
+    def __init__(self, initial, most, per_capture):
+        self.initial = initial
+        self.most = most
+        self.per_capture = per_capture
+
+
+# By gem difficulty: EASY, NORMAL, HARD. On EASY a newcomer starts with more, and a phrase of two bars gives back
+# more than its bars take, so that one who catches two phrases in three holds steady and sees the song through.
+ENERGY = [Energy(16, 20, 3), Energy(10, 20, 2), Energy(10, 20, 2)]
+
+
 class Game:
     """What the program has said about the next game."""
     community = 'none'
@@ -99,9 +114,9 @@ class Level:
     def get_horizon(self): return 8
     def get_slop(self): return 100
     def get_jam_16ths(self): return True
-    def get_initial_points(self): return 10
-    def get_max_points(self): return 20
-    def get_catch_points(self): return 2
+    def get_initial_points(self): return self._energy().initial
+    def get_max_points(self): return self._energy().most
+    def get_catch_points(self): return self._energy().per_capture
     def get_freestyle_points(self): return 2
     def get_powerbar(self, track, bar): return -1
     def get_backing_track_criteria(self, track): return []
@@ -113,6 +128,8 @@ class Level:
     def get_mfd_powerups(self):
         """A jam's effects: volume, wah, stutter, echo, chorus and ghost notes."""
         return [5, 6, 7, 8, 9, 11]
+
+    def _energy(self): return ENERGY[min(max(Game.difficulty, 0), len(ENERGY) - 1)]
 
     # The sound
 

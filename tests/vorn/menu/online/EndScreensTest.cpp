@@ -57,7 +57,7 @@ TEST_F(EndScreens, AGuestThatPlayedASharedRemixSavesItFirstWithItsFirstFourCreat
   ASSERT_EQ(Saves().size(), 1u);
   EXPECT_EQ(Saves().back().creators, (std::vector<std::string>{"ann", "bob", "cy", "di"}));
   EXPECT_EQ(TextOf("erm_name_04.txt"), "di");
-  Saves().back().saver->OnSaveDone(0);
+  Saves().back().saver->OnNamingDone(0);
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetNetLaunchClientScreen"); }));
   EXPECT_EQ(MetSharedState::Get()->nextScreen, "MetNetEndRemixScreen");
 }
@@ -80,7 +80,7 @@ TEST_F(EndScreens, AnOnlineRemixNamesThePlayersOfTheGameAndSkipsEmptyPlaces) {
   EXPECT_EQ(TextOf("erm_name_02.txt"), "cy");
   EXPECT_EQ(TextOf("erm_name_03.txt"), "");
   EXPECT_NE(TextOf("erm_bpm.txt"), "");
-  Saves().back().saver->OnSaveDone(1);
+  Saves().back().saver->OnNamingDone(1);
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetNetLaunchHostScreen"); }));
 
   // A level that the host named and this disc lacks is not looked up: its texts stay empty.
@@ -111,7 +111,7 @@ TEST_F(EndScreens, ANetworkEventDuringTheRemixSaveWaitsUntilTheSaveHasEnded) {
   EXPECT_TRUE(renderer->IsVisible(Screen("MetNetEndRemixScreen"))) << "the player may still save the remix";
 
   // Once the save has ended the event takes the menus away instead of the launch room.
-  Saves().back().saver->OnSaveDone(1);
+  Saves().back().saver->OnNamingDone(1);
   ASSERT_TRUE(FramesUntil([&] { return !renderer->IsVisible(Screen("MetNetEndRemixScreen")); }));
   EXPECT_FALSE(Focused("MetNetLaunchClientScreen"));
 }

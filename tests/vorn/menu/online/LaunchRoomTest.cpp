@@ -186,7 +186,7 @@ TEST_F(LaunchRoom, AGuestReceivesASharedSongAndIsBusyUntilBackInTheRoom) {
   // The player may save the received song; when the save flow ends the room is back and reports itself ready.
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetNetEndRemixScreen"); }));
   ASSERT_EQ(Saves().size(), 1u);
-  Saves().back().saver->OnSaveDone(1);
+  Saves().back().saver->OnNamingDone(1);
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetNetLaunchClientScreen"); }));
   EXPECT_EQ(Net().statuses.back(), 2);
 }

@@ -49,6 +49,19 @@ TEST_F(VramMgrTest, FreedNeighboursBecomeOneRegion) {
             "> VRAM stats (accum):  loads: 0 (0 blocks), misses: 0, swaps: 0, freemerge: 0\n");
 }
 
+TEST_F(VramMgrTest, AnUnlinkedBlockJoinsTheFreeRegionsOnBothSides) {
+  VramBlock &a = Draw(1), &b = Draw(1), &c = Draw(1);
+  Draw(1);
+  mVram.FreeBlock(a), mVram.FreeBlock(c);
+  mVram.Unlink(b);
+  EXPECT_EQ(b.address, kGeneralBase + 32);
+  mVram.PrintStats("");
+  const std::string stats = TakeText();
+  EXPECT_THAT(stats, HasSubstr("VRAM in use: 64 blocks"));
+  EXPECT_THAT(stats, HasSubstr("freemerge: 1\n"));
+  EXPECT_EQ(Draw(3).address, kGeneralBase);
+}
+
 TEST_F(VramMgrTest, ATouchedTextureIsSafeForThreeKicks) {
   for (const int kicks : {2, 3}) {
     VramBlock& first = Draw(4);

@@ -1,3 +1,7 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "tests/vorn/render/core/Scenery.h"
 #include "vorn/render/core/Arena.h"
 
@@ -107,6 +111,18 @@ TEST_F(SceneGraph, DrawsInListOrderAndRefusesRepeatsAndCycles) {
   root->Draw();
   EXPECT_EQ(Names(mDrawn), "c a b ");
   EXPECT_EQ(Names(a->References()), "root ");
+
+  // A null entry is drawn as nothing, listed once, and swept out by the next replacement.
+  root->AddDraw(nullptr);
+  root->AddDraw(nullptr);
+  EXPECT_EQ(TakeNotices(), " already in root\n");
+  ASSERT_EQ(root->Draws().size(), 4u);
+  EXPECT_EQ(root->Draws()[3], nullptr);
+  mDrawn.clear();
+  root->Draw();
+  EXPECT_EQ(Names(mDrawn), "c a b ");
+  root->Replace(nullptr, nullptr);
+  EXPECT_EQ(root->Draws().size(), 3u);
   EXPECT_NE(HaltMessage([] { View twin("a"); }).find("a already exists"), std::string::npos);
 }
 
@@ -375,6 +391,18 @@ TEST_F(SceneGraph, ArenaSectionsDrawFurthestAheadFirstAndTeleportBackAndForth) {
   mDrawn.clear();
   arena->Draw();
   EXPECT_EQ(Names(mDrawn), "b a ");
+
+  View* d = Make("d");
+  Watch(d);
+  arena->Replace(arena->SectionView(0), d);
+  EXPECT_EQ(arena->SectionView(0), d);
+  mDrawn.clear();
+  arena->Draw();
+  EXPECT_EQ(Names(mDrawn), "b ") << "the new view is drawn from the next frame update on";
+  arena->SetFrame(50);
+  mDrawn.clear();
+  arena->Draw();
+  EXPECT_EQ(Names(mDrawn), "b d ");
 }
 
 TEST_F(SceneGraph, ScaleKeysWithoutRotationKeysMultiplyOnEveryUpdate) {
@@ -418,6 +446,18 @@ TEST_F(SceneGraph, AnArenaSectionShowsInItsWindowAndMovesOn) {
     EXPECT_EQ(view->LocalXfm().pos.y, step.y) << step.frame;
     EXPECT_EQ(view->Frame(), step.local) << step.frame;
   }
+
+  std::filesystem::create_directories(Directory() / "host");
+  Debug out;
+  out.OpenLog("host0:dump.txt");
+  out.SetDetailLevel(1);
+  arena->Print(out);
+  out.CloseLog();
+  std::ifstream in(Directory() / "host" / "dump.txt");
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(text.substr(text.find("[Arena]")),
+            "[Arena]\nloopDist:(x:0.00 y:7.00 z:0.00) loopFrames:100.00\nsections:1\n"
+            "\tview:\"view\" frame:80.00 loop:0\n\tdelta:30.00 teleport:true sortStart:true\n");
 
   view->AddDraw(arena);
   Watch(view);

@@ -169,6 +169,11 @@ TEST(Image, ViewsAndCopiesKeepTheirPixels) {
   padded.format = Indexed8Rle;
   ASSERT_TRUE(copy.Copy(padded));
   EXPECT_EQ(std::pair(copy.rowBytes, copy.size), std::pair(128, 256));
+  // Rows of the natural length are copied whole, the spare byte of an even 4-bit row with them.
+  ImageDesc natural;
+  natural.Init(wide.data() + 1, Indexed4, false, 4, 2);
+  ASSERT_TRUE(copy.Copy(natural));
+  EXPECT_EQ(Bytes(copy.pixels, copy.pixels + copy.size), (Bytes{1, 2, 3, 4, 5, 6}));
 
   uint16_t pixel = 0x801F;
   SwapRedBlue16(&pixel, 1);

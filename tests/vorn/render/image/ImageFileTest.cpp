@@ -72,6 +72,13 @@ TEST_F(ImageFiles, EveryEncodingGivesTheSamePixelsAndDamageIsRefused) {
   }
   EXPECT_EQ(Load("rle", Bmp(8, 1, {200, 1, 0, 1})), Colours()) << "a run that leaves its row";
   EXPECT_EQ(Load("gif", kGifHeader + Bytes{0x3B}), Colours()) << "no image";
+  // A file that stops inside the sub-block whose bytes are the last it needs.
+  Bytes cut(kGifHeader + kGifImage);
+  cut.resize(cut.size() - 2);
+  cut[cut.size() - 4] = 200;
+  EXPECT_EQ(Load("gif", cut), Colours({kRed, kRed, kRed, kBlue, kRed, kBlue}));
+  cut.pop_back();
+  EXPECT_EQ(Load("gif", cut), Colours());
 }
 
 /// The files of files/, which other image programs wrote from one 4 x 3 picture.

@@ -274,15 +274,18 @@ TEST_F(ObjectFiles, OldMaterialsTranslateTheirBlendPairs) {
 TEST_F(ObjectFiles, OldMaterialAnimationsListTheirTexturesOneAFrame) {
   for (const char* name : {"a", "b", "c"}) Make<Tex>(name);
   Make<Mat>("m")->AddStage();
-  for (const uint32_t revision : {0u, 1u}) {
-    delete MatAnim::Find("anim");
-    // The animatable part (revision, no filters, no children), the material, one stage, the keys' owner.
+  // The animatable part (revision, no filters, no children), the material, one stage, the keys' owner.
+  const auto file = [](uint32_t revision) {
     host::ByteWriter record;
     record.U32(revision).U32(0).U32(0).U32(0).TerminatedText("m").U32(1);
     record.U32(3).TerminatedText("a").TerminatedText("b").TerminatedText("c");
     if (revision == 1) record.U32(0).U32(0).U32(0);
     record.TerminatedText("anim");
-    ASSERT_TRUE(Load(FileOf({{"MatAnim", "anim"}}, {record.Release()}))) << revision << TakeNotices();
+    return FileOf({{"MatAnim", "anim"}}, {record.Release()});
+  };
+  for (const uint32_t revision : {0u, 1u}) {
+    delete MatAnim::Find("anim");
+    ASSERT_TRUE(Load(file(revision))) << revision << TakeNotices();
     MatAnim* anim = MatAnim::Find("anim");
     EXPECT_EQ(anim->GetMat(), Mat::Find("m"));
     const std::vector<MatAnim::TexKey>& keys = anim->Stages().at(0).texKeys;
@@ -294,6 +297,18 @@ TEST_F(ObjectFiles, OldMaterialAnimationsListTheirTexturesOneAFrame) {
     anim->SetFrame(1.5f);
     EXPECT_EQ(Mat::Find("m")->Stages()[0].GetTex(), Tex::Find("b"));
   }
+
+  // Read into an animation that is there already, a record without them leaves the stage's other keys alone.
+  MatAnim* anim = MatAnim::Find("anim");
+  anim->Stages().at(0).transKeys = {{{1, 2, 3}, 4}};
+  anim->Stages().at(0).AddTexKey(Tex::Find("c"), 9);
+  anim->DiffuseKeys() = {{{0.5f, 0.5f, 0.5f, 1}, 0}};
+  ASSERT_TRUE(Load(file(0))) << TakeNotices();
+  ASSERT_EQ(MatAnim::Find("anim"), anim);
+  ASSERT_EQ(anim->Stages().size(), 1u);
+  EXPECT_EQ(anim->Stages()[0].transKeys.size(), 1u);
+  EXPECT_EQ(anim->Stages()[0].texKeys.size(), 3u) << "the texture list takes the place of the texture keys";
+  EXPECT_EQ(anim->DiffuseKeys().size(), 1u);
 }
 
 TEST_F(ObjectFiles, FontRecordsOfEveryRevision) {

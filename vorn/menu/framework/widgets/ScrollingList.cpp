@@ -87,9 +87,9 @@ void ScrollingList::Refresh() {
     const std::vector<Item>& items = mRowItems[row];
     for (int column = 0; column < std::ssize(items); ++column) {
       if (items[column].mesh) {
-        mProvider->UpdateMesh(item, column, items[column].mesh, mListId);
+        mProvider->GetItemMesh(item, column, items[column].mesh, mListId);
       } else {
-        mProvider->UpdateText(item, column, items[column].text, mListId);
+        mProvider->GetItemText(item, column, items[column].text, mListId);
       }
     }
   }

@@ -13,11 +13,12 @@ class View;
 }  // namespace Rnd
 
 /// Fills the rows of a `ScrollingList`. `column` counts the row's texts and meshes together, in drawing order.
+/// Each answers whether the row has an item; the list does not rely on it.
 class ListDataProvider {
  public:
   virtual ~ListDataProvider() = default;
-  virtual void UpdateText(int item, int column, Rnd::Text* text, int listId) = 0;
-  virtual void UpdateMesh(int item, int column, Rnd::Mesh* mesh, int listId) = 0;
+  virtual bool GetItemText(int item, int column, Rnd::Text* text, int listId) = 0;
+  virtual bool GetItemMesh(int item, int column, Rnd::Mesh* mesh, int listId) = 0;
 };
 
 /// A long list seen through a fixed number of rows, with a highlight, two scroll arrows and one selected item. The

@@ -93,11 +93,12 @@ void MetNetMainChatroomsScreen::LoadView() {
   helpTexts = {MetGetText(kRoomsHelp)};
 }
 
-void MetNetMainChatroomsScreen::UpdateText(int item, int column, Rnd::Text* text, int) {
-  if (item < 0 || item >= static_cast<int>(rooms.size()) || !text) return;
+bool MetNetMainChatroomsScreen::GetItemText(int item, int column, Rnd::Text* text, int) {
+  if (item < 0 || item >= static_cast<int>(rooms.size()) || !text) return false;
   const ChatroomInfo& room = rooms[static_cast<size_t>(item)];
   if (column == kNameColumn) text->SetText(room.name);
   if (column == kCountColumn) text->SetText(MakeString("%d/%d", room.memberCount, room.sizeLimit));
+  return true;
 }
 
 void MetNetMainChatroomsScreen::RefreshRooms() {

@@ -30,8 +30,8 @@ class MetNetMainChatroomsScreen : public MetNetLobbyList {
   void OnExitDone() override;
   void LoadView() override;
 
-  void UpdateText(int item, int column, Rnd::Text* text, int listId) override;
-  void UpdateMesh(int, int, Rnd::Mesh*, int) override {}
+  bool GetItemText(int item, int column, Rnd::Text* text, int listId) override;
+  bool GetItemMesh(int, int, Rnd::Mesh*, int) override { return true; }
 
   /// Copies the lobby's rooms, the current one first, keeping the selected room while the list has the focus.
   void RefreshRooms();

@@ -38,10 +38,10 @@ void MetNetHoster::StartHosting() {
     return;
   }
   manager->SendLoadLevel();
-  EnterLaunchRoom();
+  OnHostStarted();
 }
 
-void MetNetHoster::EnterLaunchRoom() {
+void MetNetHoster::OnHostStarted() {
   ShowScreen(MetName::kHelp);
   ShowScreen(MetNetName::kHostRoom);
   FocusScreen(MetNetName::kHostRoom);
@@ -71,6 +71,6 @@ void MetNetHoster::OnDialogDone(const ZuStr& key, int answer) {
     ShowScreen(MetNetName::kHosting);
     FocusScreen(MetNetName::kHosting);
   } else if (answer == MetMsgScreen::kNoAnswer) {
-    EnterLaunchRoom();
+    OnHostStarted();
   }
 }

@@ -22,7 +22,7 @@ class MetNetHoster : public MetScreen {
   virtual void OnHostFailed(Message& message);
   /// With the parameters already handed to the game manager.
   virtual void StartHosting();
-  virtual void EnterLaunchRoom();
+  virtual void OnHostStarted();
 
   /// Set by a screen that sends the player back to the host set-up with the parameters it had; the set-up clears it.
   static int GetKeepParams();

@@ -163,8 +163,9 @@ void MetNetLaunchPlayerScreen::Update(float) {
   seenChangeCount = net->GetGamePlayersVersion();
 }
 
-void MetNetLaunchPlayerScreen::UpdateText(int item, int, Rnd::Text* text, int) {
-  if (!GameNet() || !text) return;
+bool MetNetLaunchPlayerScreen::GetItemText(int item, int, Rnd::Text* text, int) {
+  // Without a game the row is left as it is.
+  if (!GameNet() || !text) return true;
   text->SetShowing(true);
   Vector4 colour = kWhite;
   ZuStr name = kAborted;
@@ -174,6 +175,7 @@ void MetNetLaunchPlayerScreen::UpdateText(int item, int, Rnd::Text* text, int) {
   }
   text->SetColor(colour);
   text->SetText(name);
+  return true;
 }
 
 void MetNetLaunchPlayerScreen::ShowPlayerDetails(int row) {

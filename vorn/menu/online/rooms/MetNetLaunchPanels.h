@@ -58,8 +58,8 @@ class MetNetLaunchPlayerScreen : public MetScreen, public ListDataProvider {
   void OnExitDone() override;
   void OnDialogDone(const ZuStr& key, int answer) override;
 
-  void UpdateText(int item, int column, Rnd::Text* text, int listId) override;
-  void UpdateMesh(int, int, Rnd::Mesh*, int) override {}
+  bool GetItemText(int item, int column, Rnd::Text* text, int listId) override;
+  bool GetItemMesh(int, int, Rnd::Mesh*, int) override { return true; }
 
   void ShowPlayerDetails(int row);
   void BootCurrentPlayer(int row);

@@ -278,9 +278,8 @@ void MetExpansionPakScreen::StepExchange() {
     return;
   }
   if (step == MetDiscSwap::kClosing) step = swap.WaitDiscReady();
-  // A refused tray close is a failed exchange too: no disc was read.
-  if (step == MetDiscSwap::kCloseRefused) step = MetDiscSwap::kBadDisc;
-  if (step == MetDiscSwap::kDiscReady) step = swap.Remount();
+  // After a refused tray close the remount waits for a drive that is ready, so the player can close it by hand.
+  if (step == MetDiscSwap::kCloseRefused || step == MetDiscSwap::kDiscReady) step = swap.Remount();
   if (step == MetDiscSwap::kNotMountable && scanning) {
     step = swap.Remount();
     return;
@@ -309,7 +308,7 @@ void MetExpansionPakScreen::Finish() {
   for (const auto& persona : MetSharedState::PersonaList()) {
     if (persona) persona->campaign.SyncWithLevelList();
   }
-  for (const auto& persona : MetSharedState::CardPersonaList()) {
+  for (const auto& persona : MetSharedState::CardProfileList()) {
     if (persona) persona->campaign.SyncWithLevelList();
   }
   const ZuStr message = FormatZuStr("%s  \"%s\"  %s", MetGetText(kDiscName).c_str(),

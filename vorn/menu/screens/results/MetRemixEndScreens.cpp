@@ -78,7 +78,7 @@ void MetBeginRemixSave(MetPersonaData& player, int playerNumber, MetRemixSaver* 
     return;
   }
   // Only a program without the remix save screen gets here: nothing is saved.
-  if (saver) saver->OnSaveDone(-1);
+  if (saver) saver->OnNamingDone(-1);
 }
 
 // Solo
@@ -145,7 +145,7 @@ void MetSoloEndRemixScreen::ShowRemixData() {
     const MemcardState card = cards.empty() ? MemcardState{0, "1", 0, -1, 0} : cards.front();
     MetBeginRemixSave(*player, 1, this, card, creators, params, 1);
   } else {
-    OnSaveDone(-1);
+    OnNamingDone(-1);
   }
 }
 
@@ -160,7 +160,7 @@ void MetSoloEndRemixScreen::OnExitDone() {
   if (backdropHidden == 0) ReturnToRemixType();
 }
 
-void MetSoloEndRemixScreen::OnSaveDone(int) {
+void MetSoloEndRemixScreen::OnNamingDone(int) {
   if (backdropHidden == 0) {
     Leave();
   } else {
@@ -168,12 +168,12 @@ void MetSoloEndRemixScreen::OnSaveDone(int) {
   }
 }
 
-void MetSoloEndRemixScreen::OnSaveStart() {
+void MetSoloEndRemixScreen::OnSaveConfirmed() {
   backdropHidden = 1;
   Leave();
 }
 
-void MetSoloEndRemixScreen::ShowBackdrop(bool show) {
+void MetSoloEndRemixScreen::ShowSaver(bool show) {
   backdropHidden = show ? 0 : 1;
   if (show) {
     ShowScreen(kSelf);
@@ -308,19 +308,19 @@ void MetMultiSaveRemixScreen::StartSave(int firstSave) {
   const int cardIndex = cardOf[static_cast<size_t>(p)];
   MetPersonaData* player = p < static_cast<int>(players.size()) ? players[static_cast<size_t>(p)].get() : nullptr;
   if (!player || cardIndex < 0 || cardIndex >= static_cast<int>(cards.size())) {
-    OnSaveDone(-1);
+    OnNamingDone(-1);
     return;
   }
   MetBeginRemixSave(*player, p + 1, this, cards[static_cast<size_t>(cardIndex)], creators,
                     *MetGameManager().GetGameParams(), firstSave);
 }
 
-void MetMultiSaveRemixScreen::OnSaveStart() {
+void MetMultiSaveRemixScreen::OnSaveConfirmed() {
   backdropHidden = 1;
   HideScreen(kMultiEndRemix);
 }
 
-void MetMultiSaveRemixScreen::ShowBackdrop(bool show) {
+void MetMultiSaveRemixScreen::ShowSaver(bool show) {
   backdropHidden = show ? 0 : 1;
   if (show) {
     ShowScreen(kMultiEndRemix);
@@ -329,7 +329,7 @@ void MetMultiSaveRemixScreen::ShowBackdrop(bool show) {
   }
 }
 
-void MetMultiSaveRemixScreen::OnSaveDone(int) {
+void MetMultiSaveRemixScreen::OnNamingDone(int) {
   ++saveIndex;
   if (saveIndex < static_cast<int>(savers.size())) {
     if (backdropHidden) {

@@ -29,9 +29,9 @@ class MetSoloEndRemixScreen : public MetScreen, public MetRemixSaver {
   void OnExitDone() override;
   void LoadView() override;
 
-  void OnSaveDone(int result) override;
-  void OnSaveStart() override;
-  void ShowBackdrop(bool show) override;
+  void OnNamingDone(int result) override;
+  void OnSaveConfirmed() override;
+  void ShowSaver(bool show) override;
 
  private:
   void ShowRemixData();
@@ -94,9 +94,9 @@ class MetMultiSaveRemixScreen : public MetScreen, public MetRemixSaver {
   void OnRight(int) override {}
   void OnExitDone() override;
 
-  void OnSaveDone(int result) override;
-  void OnSaveStart() override;
-  void ShowBackdrop(bool show) override;
+  void OnNamingDone(int result) override;
+  void OnSaveConfirmed() override;
+  void ShowSaver(bool show) override;
 
   const std::vector<int>& Savers() const { return savers; }
 

@@ -12,9 +12,9 @@ struct MemcardState;
 class MetRemixSaver {
  public:
   virtual ~MetRemixSaver() = default;
-  virtual void OnSaveDone(int result) = 0;
-  virtual void OnSaveStart() = 0;
-  virtual void ShowBackdrop(bool show) = 0;
+  virtual void OnNamingDone(int result) = 0;
+  virtual void OnSaveConfirmed() = 0;
+  virtual void ShowSaver(bool show) = 0;
 };
 
 /// Starts the remix save screen for one player: the profile, the player number 1 to 4, who hears of the flow, the

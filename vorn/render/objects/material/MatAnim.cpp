@@ -18,6 +18,7 @@ void AppendTexKey(MatAnim::Stage& stage, Tex* tex, float frame) {
 
 /// Before revision 2 the textures stood at frames 0, 1, 2 and so on.
 void LoadTexKeys(Stream& in, MatAnim::Stage& stage, bool withFrames) {
+  stage.texKeys.clear();
   for (int index = 0, count = ReadCount(in); index < count; ++index) {
     Tex* tex = ReadObject<Tex>(in);
     AppendTexKey(stage, tex, withFrames ? ReadValue<float>(in) : static_cast<float>(index));
@@ -85,9 +86,14 @@ void MatAnim::Load(Stream& in) {
   Animatable::Load(in);
   in >> mMat;
   KeyLists& keys = mKeys.Own();
-  keys.stages.clear();
-  for (int count = ReadCount(in, sizeof(int32_t)); count > 0; --count)
-    LoadStage(in, *revision, keys.stages.emplace_back(this));
+  // A stage that is there already keeps the keys that an older record does not carry.
+  const int count = ReadCount(in, sizeof(int32_t));
+  while (std::ssize(keys.stages) > count) keys.stages.pop_back();
+  while (std::ssize(keys.stages) < count) keys.stages.emplace_back(this);
+  for (Stage& stage : keys.stages) {
+    stage.matAnim = this;
+    LoadStage(in, *revision, stage);
+  }
   MatAnim* owner = ReadObject<MatAnim>(in);
   ColorLists& colors = keys.colors;
   if (*revision >= 2) in >> colors.diffuse >> colors.ambient >> colors.emissive >> colors.specular >> colors.alpha;
