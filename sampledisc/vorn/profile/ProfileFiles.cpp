@@ -135,8 +135,8 @@ const std::vector<PieceDesign>& Designs() {
        [](float x, float y) { return Union(Circle(x, y, 0, 0.6f, 0.3f), Box(x, y, 0, -0.2f, 0.13f, 0.7f)); }},
       {{"vorn_antenna_forkAcr.tex", 64},
        [](float x, float y) {
-         return Union(Box(x, y, 0, -0.4f, 0.08f, 0.55f),
-                      Union(Box(x, y, -0.35f, 0.4f, 0.08f, 0.45f), Box(x, y, 0.35f, 0.4f, 0.08f, 0.45f)));
+         return Union(Box(x, y, 0, -0.4f, 0.12f, 0.55f),
+                      Union(Box(x, y, -0.35f, 0.4f, 0.12f, 0.45f), Box(x, y, 0.35f, 0.4f, 0.12f, 0.45f)));
        }},
       {{"vorn_crown_pointsCcr.tex", 64},
        [](float x, float y) {
@@ -378,7 +378,7 @@ const std::vector<PieceDesign>& Designs() {
       Detail("antenna_star",
              [](float x, float y) {
                const float star = std::hypot(x, y - 0.5f) - (0.28f + 0.14f * std::cos(5 * std::atan2(y - 0.5f, x) - kPi / 2));
-               return Union(star, Box(x, y, 0, -0.35f, 0.08f, 0.6f));
+               return Union(star, Box(x, y, 0, -0.35f, 0.12f, 0.6f));
              },
              'A'),
       Detail("crown_tiara",
