@@ -214,15 +214,25 @@ std::string ListOf(const Name<T> (&names)[N]) {
 
 }  // namespace
 
-InputScript::InputScript(const std::filesystem::path& file) {
+InputScript::InputScript(const std::filesystem::path& file, bool follows) : mFile(file), mFollows(follows) {
   if (file.empty()) return;
   // Not a pipe, since each program reads it anew.
-  std::ifstream stream;
-  if (std::error_code error; std::filesystem::is_regular_file(file, error)) stream.open(file);
-  if (!stream.is_open()) throw std::runtime_error(file.string() + ": cannot read the input file");
+  if (std::error_code error; !std::filesystem::is_regular_file(file, error)) {
+    throw std::runtime_error(file.string() + ": cannot read the input file");
+  }
+  ReadLines(follows);
+}
 
+void InputScript::ReadLines(bool wholeLinesOnly) {
+  std::ifstream stream(mFile, std::ios::binary);
+  if (!stream.is_open()) throw std::runtime_error(mFile.string() + ": cannot read the input file");
+  stream.seekg(mRead);
   std::string line;
-  for (int number = 1; std::getline(stream, line); ++number) {
+  while (std::getline(stream, line)) {
+    const bool whole = !stream.eof();
+    if (wholeLinesOnly && !whole) break;
+    mRead += static_cast<std::streamoff>(line.size()) + (whole ? 1 : 0);
+    ++mLines;
     Words words(line);
     if (words.AtEnd() || words.Peek() == '#') continue;
     try {
@@ -230,10 +240,11 @@ InputScript::InputScript(const std::filesystem::path& file) {
       mSteps.push_back({when, words.OneOf("an event", kEvents).read(words)});
       if (!words.AtEnd()) throw std::runtime_error("unexpected \"" + words.Rest("") + "\"");
     } catch (const std::runtime_error& error) {
-      throw std::runtime_error(Format("%s:%d: %s", file.c_str(), number, error.what()));
+      throw std::runtime_error(Format("%s:%d: %s", mFile.c_str(), mLines, error.what()));
     }
   }
-  std::ranges::stable_sort(mSteps, {}, &Step::when);
+  std::stable_sort(mSteps.begin() + static_cast<std::ptrdiff_t>(mPosition), mSteps.end(),
+                   [](const Step& a, const Step& b) { return a.when < b.when; });
 }
 
 void InputScript::Start(size_t position) {
@@ -241,6 +252,19 @@ void InputScript::Start(size_t position) {
     if (const auto& restore = mSteps[mPosition].action.restore) restore();
   }
   AwaitNext();
+  if (!mFollows) return;
+  // Often enough for a reader that answers what it sees a few pictures late; as housekeeping, since more lines may
+  // never come.
+  constexpr Time kWatchPeriod = std::chrono::milliseconds(20);
+  mWatch.Every(kWatchPeriod, [this] {
+    const size_t known = mSteps.size();
+    try {
+      ReadLines(true);
+    } catch (const std::runtime_error& error) {
+      Halt(error.what());
+    }
+    if (mSteps.size() != known) AwaitNext();
+  });
 }
 
 void InputScript::AwaitNext() {

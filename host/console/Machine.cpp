@@ -111,7 +111,7 @@ void Machine::Check(const Options& options) {
   InputScript{options.input};
 }
 
-Machine::Machine(Options options) : mOptions(std::move(options)), mInput(mOptions.input) {
+Machine::Machine(Options options) : mOptions(std::move(options)), mInput(mOptions.input, mOptions.followInput) {
   CheckDiscAndData(mOptions);
   // In a window the console keeps time with the world, and goes first on a busy machine where the system allows it;
   // before the console starts its helper threads, so that they go first too. Headless runs take their time.

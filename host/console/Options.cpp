@@ -45,6 +45,7 @@ void Describe(CLI::App& app, Options& options) {
   app.add_option("--data", options.data, "Memory cards and host0: (default: " + options.data + ")")->option_text("DIR");
   app.add_flag("--headless", options.headless, "No window or sound device; fast and reproducible");
   app.add_option("--input", options.input, "Play the events in this file (see below)")->option_text("FILE");
+  app.add_flag("--follow-input", options.followInput, "Also play the lines added to the input file while it runs");
   app.add_option("--seconds", options.seconds, "Switch off after this much console time")->option_text("N");
   app.add_option("--wav", options.wav, "Record the sound")->option_text("FILE");
   app.add_option("--address", options.address, "The console's own address; it then runs at real time")
@@ -127,6 +128,7 @@ std::vector<std::string> Options::ToCommandLine() const {
   add("--timing-log", timingLog);
   if (headless) line.emplace_back("--headless");
   if (everyPicture) line.emplace_back("--every-picture");
+  if (followInput) line.emplace_back("--follow-input");
   if (Resumed()) {
     add("--resume-time", std::to_string(resumeNanoseconds));
     add("--resume-input", std::to_string(resumeInput));

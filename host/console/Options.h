@@ -36,6 +36,8 @@ struct Options {
   int datagramDelay = 0;
   /// Where to write a line for each press as the program first reads it, and for each time the sound device runs dry.
   std::string timingLog;
+  /// The input file's lines added while the console runs play too, for a test that answers what it sees.
+  bool followInput = false;
 
   bool operator==(const Options&) const = default;
   bool Resumed() const { return resumeNanoseconds > 0; }

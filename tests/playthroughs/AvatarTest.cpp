@@ -20,8 +20,8 @@ constexpr int kTitle = 14000;
 /// Where the maker's screens stand in the frame: the canvas, the inventory grid and the instructions.
 constexpr Area kCanvas{186, 136, 228, 218};
 constexpr Area kGrid{424, 150, 196, 72};
-/// The grid's rows, eight stamps each.
-constexpr Area kGridRows[] = {{428, 152, 188, 20}, {428, 174, 188, 20}, {428, 196, 188, 20}};
+/// The grid's cells: three rows of eight, the first one's corner and the pitch in half pixels.
+constexpr int kGridLeft = 428, kGridTop = 152, kCellWidth = 23, kCellHeight = 20, kColumnPitch2 = 47, kRowPitch = 22;
 constexpr Area kInstructions{424, 252, 196, 124};
 /// The instructions' first two lines, right of their button symbol.
 constexpr Area kInstructionLines{450, 244, 150, 34};
@@ -56,6 +56,16 @@ double LightShare(const host::gfx::Picture& picture, Area area) {
   return all ? static_cast<double>(light) / all : 0;
 }
 
+/// How many pixels of `area` are as light as a stamp's grey, which the grid's blue never is.
+int StampPixels(const host::gfx::Picture& picture, Area area) {
+  constexpr int kStampRed = 100;
+  int count = 0;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    for (int x = area.x; x < area.x + area.width; ++x) count += static_cast<int>(picture.At(x, y) & 0xFF) > kStampRed;
+  }
+  return count;
+}
+
 TEST(playthrough, avatar) {
   test::Playthrough run("vorn", "avatar");
   const int mode = test::avatar::MakeAvatar(run, kTitle);
@@ -69,8 +79,17 @@ TEST(playthrough, avatar) {
     EXPECT_GT(ChangedShare(empty, run.Shot(shot), kCanvas), 0.05) << shot << ": the stamps on the canvas";
   }
   EXPECT_GT(ChangedShare(empty, run.Shot("grid"), kGrid), 0.02) << "the body stamps in the grid";
-  for (const Area& row : kGridRows) {
-    EXPECT_GT(ChangedShare(empty, run.Shot("grid"), row), 0.1) << row.y << ": the 24 body stamps fill every row";
+  // Every kind offers 24 stamps, as the instructions say: each of the 24 cells of its grid shows one. The thinnest
+  // stamps, seen this small, light a handful of pixels; an empty cell lights none.
+  constexpr int kLeastStampPixels = 3;
+  for (const char* kind : {"grid", "heads", "faces", "details", "logos"}) {
+    const host::gfx::Picture grid = run.Shot(kind);
+    for (int row = 0; row < 3; ++row) {
+      for (int column = 0; column < 8; ++column) {
+        const Area cell{kGridLeft + column * kColumnPitch2 / 2, kGridTop + row * kRowPitch, kCellWidth, kCellHeight};
+        EXPECT_GE(StampPixels(grid, cell), kLeastStampPixels) << kind << ": the stamp at " << row << ", " << column;
+      }
+    }
   }
   EXPECT_GT(LitShare(run.Shot("colour"), kGrid), 0.5) << "the spectrum";
   EXPECT_GT(ChangedShare(run.Shot("grid"), run.Shot("placing"), kInstructions), 0.01) << "the placing instructions";

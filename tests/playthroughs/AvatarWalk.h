@@ -28,8 +28,9 @@ class Pad {
 };
 
 /// Makes, names and saves an avatar from the title screen, which takes input at `title`, taking the pictures "new",
-/// "maker", "grid", "colour", "placing", "own", "keyboard", "named" and "mode" on the way. Answers when the mode screen
-/// that follows the save takes input.
+/// "maker", "grid", "colour", "placing", "heads", "faces", "details", "logos", "own", "keyboard", "named" and "mode"
+/// on the way; "grid" shows the body stamps, and each of the four after "placing" the grid of its kind. Answers when
+/// the mode screen that follows the save takes input.
 inline int MakeAvatar(Playthrough& run, int title) {
   Pad pad(run);
   // SOLO with an empty card offers a first profile; VORNMAKER opens the maker on an empty avatar.
@@ -48,12 +49,16 @@ inline int MakeAvatar(Playthrough& run, int title) {
   run.Shoot(maker + 5400, "placing");
   pad.Tap(maker + 5600, "cross");
   // HEAD: the first head, in another colour, in front of the body and a little higher.
-  pad.Tap(maker + 6200, "down").Tap(maker + 6600, "cross").Tap(maker + 7800, "cross");
+  pad.Tap(maker + 6200, "down");
+  run.Shoot(maker + 6500, "heads");
+  pad.Tap(maker + 6600, "cross").Tap(maker + 7800, "cross");
   pad.Tap(maker + 8000, "circle").Stick(maker + 8300, 255, 128, 150).Stick(maker + 8600, 128, 255, 150);
   // A held stick repeats after about a third of a second, one step a frame.
   pad.Tap(maker + 8900, "circle").Stick(maker + 9100, 128, 0, 900).Tap(maker + 10100, "cross");
   // EDIT: the own stamps; the head goes behind the body and comes back to the front.
+  // On the way down, FACE, DETAILS and LOGOS each show their grid.
   for (int n = 0; n < 4; ++n) pad.Tap(maker + 10900 + 400 * n, "down");
+  run.Shoot(maker + 11200, "faces").Shoot(maker + 11600, "details").Shoot(maker + 12000, "logos");
   pad.Tap(maker + 12600, "cross").Tap(maker + 13800, "cross").Tap(maker + 14100, "r2").Tap(maker + 14400, "r1");
   run.Shoot(maker + 14600, "own");
   pad.Tap(maker + 14800, "cross");

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -74,6 +75,7 @@ class Console {
           const std::vector<std::string>& link)
       : run("vorn", name) {
     WriteBroadbandSetting(run);
+    run.FollowInput();
     run.Options({"--address", address, "--map-port", "2000=" + std::to_string(lobby.Port()), "--map-port",
                  "2001=" + std::to_string(lobby.UdpPort())});
     run.Options(link);
@@ -128,14 +130,19 @@ class Pair {
   /// The song's first tick at the earliest, a count-in of four bars after its first sound, which comes about 4.6 s
   /// after the launch.
   static constexpr int kSongStart = kLaunch + 10300;
+  /// Each console shows the track that the host dealt it, over the count-in.
+  static constexpr int kDealt = kSongStart - 1500;
   static constexpr int kOver = kLaunch + 87500;
 
   explicit Pair(int subnet, const std::vector<std::string>& link = {})
       : subnet(subnet), a("a", this->subnet.Address(2), lobby, link), b("b", this->subnet.Address(3), lobby, link) {
     inLobby = ToLobby(a.run, "ALPHA");
     ToLobby(b.run, "BRAVO");
-    // A hosts with the defaults; B opens the game list and joins the game once the list shows it; A launches.
-    TapA(1000, "down").TapA(1500, "cross").ShootA(3500, "host").TapA(5000, "cross");
+    // A hosts Undertow, whose gems the players know, with the other defaults; B opens the game list and joins the
+    // game once the list shows it; A launches.
+    TapA(1000, "down").TapA(1500, "cross").TapA(3500, "down").TapA(3800, "down");
+    for (const int after : {4100, 4400, 4700, 5000}) TapA(after, "right");
+    ShootA(5600, "host").TapA(6000, "cross");
     // The list polls the lobby every 15 s or so; L1 asks again, once A's game is there.
     b.run.Tap(inLobby + 4000, "cross").Tap(inLobby + 17000, "l1").Shoot(inLobby + 20000, "list");
     b.run.Tap(inLobby + 21000, "cross");
@@ -155,10 +162,16 @@ class Pair {
     a.run.Shoot(inLobby + after, name);
     b.run.Shoot(inLobby + after, name);
   }
+  /// What the test does once both consoles have come `after` ms past the lobby, while they run on.
+  struct Answer {
+    int after;
+    std::function<void()> act;
+  };
+
   /// Runs both consoles to `until`, and A only to `killA` when that is given. Each console's input was written for
   /// its peer's input coming at the same moment; since a busy machine slows the two unevenly, whichever is ahead in
   /// console time waits for the other.
-  void Run(int until, std::optional<int> killA = std::nullopt) {
+  void Run(int until, std::optional<int> killA = std::nullopt, std::optional<Answer> answer = std::nullopt) {
     // Two pictures or so apart, which the recording's length measures; the peers' own timeouts are seconds.
     constexpr int kLead = 100;
     // However busy the machine, a console that lives comes on.
@@ -178,6 +191,7 @@ class Pair {
       a.run.Pause(!bEnded && aTime > bTime + kLead);
       b.run.Pause(!aEnded && bTime > aTime + kLead);
       const int behind = aEnded ? bTime : bEnded ? aTime : std::min(aTime, bTime);
+      if (answer && !aEnded && !bEnded && behind >= inLobby + answer->after) std::exchange(answer, {})->act();
       if (behind > slowest) {
         slowest = behind;
         moved = Steady::now();
@@ -196,6 +210,19 @@ class Pair {
   Console b;
   int inLobby = 0;
 };
+
+/// Where each console names the track that its player is on, above the tunnel.
+constexpr Area kTrackLabel{240, 30, 160, 20};
+
+/// The tracks (from 1) that the host dealt A and B, as the two players read them over the count-in: one the drums,
+/// the other the bass, and DRUMS is the longer word.
+std::pair<int, int> DealtTracks(const Pair& pair) {
+  constexpr uint32_t kLabelWhite = 0xFFFFFF;
+  const double a = test::ColourShare(pair.a.run.Shot("dealt"), kLabelWhite, kTrackLabel);
+  const double b = test::ColourShare(pair.b.run.Shot("dealt"), kLabelWhite, kTrackLabel);
+  EXPECT_GT(std::max(a, b), 1.15 * std::min(a, b)) << "two labels of different lengths";
+  return a > b ? std::pair{1, 2} : std::pair{2, 1};
+}
 
 /// The pad catches the gems of `track` (from 1) of the hosted song, two bars at a time. When the song starts on a
 /// console depends on how fast both load it, so each pair of bars is tried 150 ms later than the one before: a pair
@@ -241,18 +268,22 @@ void ExpectTheRoad(const Pair& pair) {
 
 /// Both consoles play the song to the end-of-game screen and back to the launch room, and agree on the scores.
 void PlayToTheEnd(Pair& pair) {
-  // Each plays the track it starts on: A the bass, B the drums. The host deals the start tracks from the shared random
-  // numbers, which the menus seed with the clock once they are up, so the deal follows how long the sample disc takes
-  // to load.
-  CatchGems(pair.a.run, pair.inLobby + Pair::kSongStart, 2);
-  CatchGems(pair.b.run, pair.inLobby + Pair::kSongStart, 1);
+  // Each plays the track it starts on, which it reads off its screen once the host has dealt the tracks: the deal
+  // comes from the shared random numbers, which the menus seed with the clock.
+  pair.ShootBoth(Pair::kDealt, "dealt");
+  constexpr int kShotWritten = 300;
+  const auto play = [&pair] {
+    const auto [a, b] = DealtTracks(pair);
+    CatchGems(pair.a.run, pair.inLobby + Pair::kSongStart, a);
+    CatchGems(pair.b.run, pair.inLobby + Pair::kSongStart, b);
+  };
   const std::pair<int, const char*> stages[] = {{Pair::kJoined, "joined"},
                                                 {Pair::kLaunch - 2000, "room"},
                                                 {Pair::kSongStart + 17000, "game"},
                                                 {Pair::kOver, "over"},
                                                 {Pair::kOver + 20000, "back"}};
   for (const auto& [after, name] : stages) pair.ShootBoth(after, name);
-  pair.Run(Pair::kOver + 24000);
+  pair.Run(Pair::kOver + 24000, std::nullopt, Pair::Answer{Pair::kDealt + kShotWritten, play});
   ASSERT_EQ(pair.a.run.Wait(), 0) << pair.a.run.Errors();
   ASSERT_EQ(pair.b.run.Wait(), 0) << pair.b.run.Errors();
   ExpectTheRoad(pair);

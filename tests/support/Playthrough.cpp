@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <fstream>
 
 #include "host/base/ByteReader.h"
 #include "host/sound/WavWriter.h"
@@ -85,7 +86,16 @@ Playthrough::~Playthrough() {
 
 Playthrough& Playthrough::Input(std::string_view lines) {
   mInput.append(lines).push_back('\n');
+  if (mFollowsInput && mProcess != 0) {
+    // The console takes a line once it is whole.
+    std::ofstream(mDirectory / "input.txt", std::ios::app) << std::exchange(mInput, {}) << std::flush;
+  }
   return *this;
+}
+
+Playthrough& Playthrough::FollowInput() {
+  mFollowsInput = true;
+  return Options({"--follow-input"});
 }
 
 Playthrough& Playthrough::Tap(int time, const std::string& button, int pad) {

@@ -29,7 +29,8 @@ class Playthrough {
   Playthrough& operator=(const Playthrough&) = delete;
   ~Playthrough();
 
-  /// Adds lines to the input file, in any order of time.
+  /// Adds lines to the input file, in any order of time. Once a console that follows its input has started, they go
+  /// to its file at once and play as soon as the console reads them: a test can answer what it sees.
   Playthrough& Input(std::string_view lines);
   Playthrough& At(int time, const std::string& event) { return Input(std::to_string(time) + " " + event); }
   /// Presses a button for a tenth of a second.
@@ -37,6 +38,8 @@ class Playthrough {
   Playthrough& Shoot(int time, const std::string& name) { return At(time, "shot " + name + ".png"); }
   /// Further words for the launcher's command line.
   Playthrough& Options(const std::vector<std::string>& words);
+  /// The console reads the lines added to its input file while it runs.
+  Playthrough& FollowInput();
   /// Another copy of the launcher, which starts the programs beside it.
   void UseLauncher(std::filesystem::path launcher) { mLauncher = std::move(launcher); }
 
@@ -77,6 +80,7 @@ class Playthrough {
   std::vector<std::string> mOptions;
   pid_t mProcess = 0;
   bool mPaused = false;
+  bool mFollowsInput = false;
   /// The status of a console that Ended found ended, for Wait.
   std::optional<int> mStatus;
 };

@@ -34,9 +34,10 @@ constexpr float kPi = 3.14159265f;
 using Shape = std::function<float(float x, float y)>;  ///< below 0 inside, on [-1, 1] squared, y up
 
 float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+/// Below 0 inside as far as to the nearest side, so that a box is shaded like every other shape.
 float Box(float x, float y, float cx, float cy, float hx, float hy, float round = 0) {
-  const float dx = std::max(std::abs(x - cx) - hx + round, 0.0f), dy = std::max(std::abs(y - cy) - hy + round, 0.0f);
-  return std::hypot(dx, dy) - round;
+  const float qx = std::abs(x - cx) - hx + round, qy = std::abs(y - cy) - hy + round;
+  return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - round;
 }
 float Union(float a, float b) { return std::min(a, b); }
 float Cut(float a, float b) { return std::max(a, -b); }
@@ -64,6 +65,30 @@ PieceDesign Body(
     const char* name, Shape outline,
     Shape belly = [](float x, float y) { return Ellipse(x, y, 0, -0.22f, 0.34f, 0.3f); }) {
   return {{std::string("vorn_body_") + name + "Bcr.tex", 128}, std::move(outline), std::move(belly)};
+}
+
+/// A 64-pixel piece of any other kind, coloured and open to RANDOMIZE: "vorn_<stem><letter>cr.tex".
+PieceDesign Piece(const std::string& stem, char letter, Shape outline, Shape light = nullptr, Shape ink = nullptr) {
+  return {{"vorn_" + stem + letter + "cr.tex", 64}, std::move(outline), std::move(light), std::move(ink)};
+}
+PieceDesign Head(const char* name, Shape outline) {
+  return Piece(std::string("head_") + name, 'H', std::move(outline));
+}
+PieceDesign Eyes(const char* name, Shape outline, Shape pupils = nullptr) {
+  return Piece(std::string("eyes_") + name, 'E', std::move(outline), nullptr, std::move(pupils));
+}
+PieceDesign Nose(const char* name, Shape outline, Shape light = nullptr, Shape ink = nullptr) {
+  return Piece(std::string("nose_") + name, 'N', std::move(outline), std::move(light), std::move(ink));
+}
+PieceDesign Mouth(const char* name, Shape outline, Shape light = nullptr) {
+  return Piece(std::string("mouth_") + name, 'M', std::move(outline), std::move(light));
+}
+/// A detail's stem names its kind (deco, horn, antenna, crown, spikes), as its letter does.
+PieceDesign Detail(const char* stem, Shape outline, char letter, Shape light = nullptr) {
+  return Piece(stem, letter, std::move(outline), std::move(light));
+}
+PieceDesign Logo(const char* name, Shape outline, Shape light = nullptr, Shape ink = nullptr) {
+  return Piece(std::string("logo_") + name, 'L', std::move(outline), std::move(light), std::move(ink));
 }
 
 const std::vector<PieceDesign>& Designs() {
@@ -110,8 +135,8 @@ const std::vector<PieceDesign>& Designs() {
        [](float x, float y) { return Union(Circle(x, y, 0, 0.6f, 0.3f), Box(x, y, 0, -0.2f, 0.13f, 0.7f)); }},
       {{"vorn_antenna_forkAcr.tex", 64},
        [](float x, float y) {
-         return Union(Box(x, y, 0, -0.4f, 0.08f, 0.55f),
-                      Union(Box(x, y, -0.35f, 0.4f, 0.08f, 0.45f), Box(x, y, 0.35f, 0.4f, 0.08f, 0.45f)));
+         return Union(Box(x, y, 0, -0.4f, 0.12f, 0.55f),
+                      Union(Box(x, y, -0.35f, 0.4f, 0.12f, 0.45f), Box(x, y, 0.35f, 0.4f, 0.12f, 0.45f)));
        }},
       {{"vorn_crown_pointsCcr.tex", 64},
        [](float x, float y) {
@@ -199,6 +224,279 @@ const std::vector<PieceDesign>& Designs() {
       Body("squircle",
            [](float x, float y) {
              return std::pow(std::pow(std::abs(x), 4.0f) + std::pow(std::abs(y), 4.0f), 0.25f) - 0.82f;
+           }),
+      // Heads, faces, details and logos of every other kind, so that each of the maker's grids is full.
+      Head("oval", [](float x, float y) { return Ellipse(x, y, 0, 0, 0.62f, 0.9f); }),
+      Head("wide", [](float x, float y) { return Ellipse(x, y, 0, 0, 0.92f, 0.58f); }),
+      Head("egg", [](float x, float y) { return Ellipse(x, y, 0, 0, 0.68f + 0.22f * y, 0.9f); }),
+      Head("acorn",
+           [](float x, float y) { return Union(Ellipse(x, y, 0, -0.2f, 0.6f, 0.7f), Ellipse(x, y, 0, 0.35f, 0.85f, 0.42f)); }),
+      Head("diamond", [](float x, float y) { return (std::abs(x) / 0.85f + std::abs(y) / 0.92f - 1) * 0.6f; }),
+      Head("hex", [](float x, float y) { return std::max(std::abs(y) * 0.866f + std::abs(x) * 0.5f, std::abs(x)) - 0.82f; }),
+      Head("octagon",
+           [](float x, float y) { return std::max({std::abs(x), std::abs(y), (std::abs(x) + std::abs(y)) * 0.7071f}) - 0.8f; }),
+      Head("cat",
+           [](float x, float y) {
+             return Union(Circle(x, y, 0, -0.15f, 0.72f),
+                          Union(Triangle(x + 0.5f, y, 0.95f, 0.2f, 0.32f), Triangle(x - 0.5f, y, 0.95f, 0.2f, 0.32f)));
+           }),
+      Head("bear",
+           [](float x, float y) {
+             return Union(Circle(x, y, 0, -0.12f, 0.7f),
+                          Union(Circle(x, y, -0.58f, 0.55f, 0.3f), Circle(x, y, 0.58f, 0.55f, 0.3f)));
+           }),
+      Head("mushroom",
+           [](float x, float y) {
+             return Union(std::max(Ellipse(x, y, 0, -0.05f, 0.95f, 0.9f), -0.05f - y), Box(x, y, 0, -0.45f, 0.38f, 0.42f, 0.15f));
+           }),
+      Head("bulb",
+           [](float x, float y) { return Union(Circle(x, y, 0, 0.2f, 0.68f), Box(x, y, 0, -0.65f, 0.32f, 0.28f, 0.08f)); }),
+      Head("heart",
+           [](float x, float y) {
+             return Union(Union(Circle(x, y, -0.42f, 0.3f, 0.5f), Circle(x, y, 0.42f, 0.3f, 0.5f)),
+                          Triangle(x, -y, 0.95f, -0.3f, 0.88f));
+           }),
+      Head("shield",
+           [](float x, float y) { return Union(Box(x, y, 0, 0.45f, 0.8f, 0.42f, 0.1f), Triangle(x, -y, 0.95f, -0.1f, 0.8f)); }),
+      Head("screen",
+           [](float x, float y) { return Union(Box(x, y, 0, 0.1f, 0.9f, 0.62f, 0.12f), Box(x, y, 0, -0.72f, 0.3f, 0.12f)); }),
+      Head("lemon", [](float x, float y) { return std::max(Circle(x, y, 0, -0.55f, 1.08f), Circle(x, y, 0, 0.55f, 1.08f)); }),
+      Head("pumpkin",
+           [](float x, float y) {
+             return Union(Ellipse(x, y, 0, -0.05f, 0.42f, 0.75f),
+                          Union(Ellipse(x, y, -0.42f, -0.08f, 0.45f, 0.68f), Ellipse(x, y, 0.42f, -0.08f, 0.45f, 0.68f)));
+           }),
+      Head("squircle",
+           [](float x, float y) { return std::pow(std::pow(std::abs(x), 4.0f) + std::pow(std::abs(y), 4.0f), 0.25f) - 0.8f; }),
+      Head("peak", [](float x, float y) { return Union(Triangle(x, y, 0.95f, -0.2f, 0.8f), Circle(x, y, 0, -0.25f, 0.62f)); }),
+      Head("ghost",
+           [](float x, float y) {
+             return y > 0.1f ? Circle(x, y, 0, 0.1f, 0.78f)
+                             : std::max(std::abs(x) - 0.78f, -0.9f + 0.12f * std::cos(x * 4 * kPi) - y);
+           }),
+      Head("robot",
+           [](float x, float y) { return Union(Box(x, y, 0, 0, 0.68f, 0.72f, 0.06f), Box(x, y, 0, 0.05f, 0.92f, 0.2f, 0.06f)); }),
+      Head("flower",
+           [](float x, float y) { return std::hypot(x, y) - (0.72f + 0.18f * std::cos(6 * std::atan2(y, x))); }),
+      Head("alien", [](float x, float y) { return Ellipse(x, y, 0, 0.05f, 0.58f + 0.32f * y, 0.9f); }),
+      Eyes("sleepy",
+           [](float x, float y) {
+             return Union(std::max(Circle(x, y, -0.45f, 0.1f, 0.38f), y - 0.1f), std::max(Circle(x, y, 0.45f, 0.1f, 0.38f), y - 0.1f));
+           }),
+      Eyes(
+          "tall", [](float x, float y) { return Union(Ellipse(x, y, -0.35f, 0, 0.26f, 0.6f), Ellipse(x, y, 0.35f, 0, 0.26f, 0.6f)); },
+          [](float x, float y) { return Union(Ellipse(x, y, -0.3f, 0.12f, 0.14f, 0.3f), Ellipse(x, y, 0.4f, 0.12f, 0.14f, 0.3f)); }),
+      Eyes(
+          "angry",
+          [](float x, float y) {
+            return Union(std::max(Circle(x, y, -0.45f, 0, 0.4f), y - 0.25f + 0.6f * (x + 0.45f)),
+                         std::max(Circle(x, y, 0.45f, 0, 0.4f), y - 0.25f - 0.6f * (x - 0.45f)));
+          },
+          [](float x, float y) { return Union(Circle(x, y, -0.4f, -0.12f, 0.15f), Circle(x, y, 0.4f, -0.12f, 0.15f)); }),
+      Eyes(
+          "glasses",
+          [](float x, float y) {
+            return Union(Union(Circle(x, y, -0.48f, 0, 0.42f), Circle(x, y, 0.48f, 0, 0.42f)), Box(x, y, 0, 0.08f, 0.2f, 0.07f));
+          },
+          [](float x, float y) { return Union(Circle(x, y, -0.48f, 0, 0.3f), Circle(x, y, 0.48f, 0, 0.3f)); }),
+      Eyes("shades",
+           [](float x, float y) {
+             return Union(Union(Box(x, y, -0.48f, 0, 0.4f, 0.26f, 0.2f), Box(x, y, 0.48f, 0, 0.4f, 0.26f, 0.2f)),
+                          Box(x, y, 0, 0.12f, 0.2f, 0.06f));
+           },
+           [](float x, float y) { return Union(Box(x, y, -0.55f, 0.1f, 0.18f, 0.05f, 0.04f), Box(x, y, 0.41f, 0.1f, 0.18f, 0.05f, 0.04f)); }),
+      Eyes("hearts",
+           [](float x, float y) {
+             const auto heart = [&](float cx) {
+               return Union(Union(Circle(x, y, cx - 0.17f, 0.12f, 0.2f), Circle(x, y, cx + 0.17f, 0.12f, 0.2f)),
+                            Triangle(x - cx, -y, 0.48f, -0.12f, 0.36f));
+             };
+             return Union(heart(-0.48f), heart(0.48f));
+           }),
+      Eyes(
+          "three",
+          [](float x, float y) {
+            return Union(Union(Circle(x, y, -0.6f, -0.1f, 0.28f), Circle(x, y, 0.6f, -0.1f, 0.28f)), Circle(x, y, 0, 0.3f, 0.3f));
+          },
+          [](float x, float y) {
+            return Union(Union(Circle(x, y, -0.55f, -0.14f, 0.12f), Circle(x, y, 0.65f, -0.14f, 0.12f)), Circle(x, y, 0.05f, 0.26f, 0.13f));
+          }),
+      Nose(
+          "snout", [](float x, float y) { return Ellipse(x, y, 0, 0, 0.6f, 0.42f); }, nullptr,
+          [](float x, float y) { return Union(Ellipse(x, y, -0.22f, 0, 0.09f, 0.16f), Ellipse(x, y, 0.22f, 0, 0.09f, 0.16f)); }),
+      Nose("drop", [](float x, float y) { return Union(Circle(x, y, 0, -0.25f, 0.38f), Triangle(x, y, 0.6f, -0.1f, 0.3f)); }),
+      Nose("long", [](float x, float y) { return Box(x, y, 0, -0.05f, 0.17f, 0.75f, 0.17f); }),
+      Nose("wedge", [](float x, float y) { return Triangle(x, -y, 0.5f, -0.5f, 0.6f); }),
+      Mouth("grin", [](float x, float y) { return std::max(Circle(x, y, 0, 0.2f, 0.75f), y - 0.2f); },
+            [](float x, float y) { return Box(x, y, 0, 0.08f, 0.6f, 0.08f); }),
+      Mouth("frown", [](float x, float y) { return Cut(Circle(x, y, 0, -0.5f, 0.9f), Circle(x, y, 0, -0.8f, 0.95f)); }),
+      Mouth("flat", [](float x, float y) { return Box(x, y, 0, 0, 0.7f, 0.1f, 0.1f); }),
+      Mouth("zigzag",
+            [](float x, float y) {
+              const float along = std::abs(std::fmod(x + 2.0f, 0.4f) - 0.2f) - 0.1f;
+              return std::max(std::abs(y - along) * 0.7f - 0.1f, std::abs(x) - 0.75f);
+            }),
+      Mouth("fangs",
+            [](float x, float y) {
+              return Union(Box(x, y, 0, 0.45f, 0.75f, 0.1f, 0.08f),
+                           Union(Triangle(x + 0.35f, -y, 0.3f, -0.4f, 0.18f), Triangle(x - 0.35f, -y, 0.3f, -0.4f, 0.18f)));
+            }),
+      Mouth("moustache",
+            [](float x, float y) {
+              return Union(Ellipse(x, y, -0.38f, 0.05f - 0.25f * x * x, 0.42f, 0.2f), Ellipse(x, y, 0.38f, 0.05f - 0.25f * x * x, 0.42f, 0.2f));
+            }),
+      Detail("deco_heart",
+             [](float x, float y) {
+               return Union(Union(Circle(x, y, -0.36f, 0.28f, 0.42f), Circle(x, y, 0.36f, 0.28f, 0.42f)),
+                            Triangle(x, -y, 0.85f, -0.28f, 0.74f));
+             },
+             'D'),
+      Detail("deco_bolt",
+             [](float x, float y) {
+               return Union(Union(Box(x - 0.15f - 0.35f * y, y, 0, 0.45f, 0.2f, 0.45f),
+                                  Box(x + 0.15f - 0.35f * y, y, 0, -0.45f, 0.2f, 0.45f)),
+                            Box(x, y, 0, 0, 0.36f, 0.1f));
+             },
+             'D'),
+      Detail("deco_spot", [](float x, float y) { return Circle(x, y, 0, 0, 0.55f); }, 'D',
+             [](float x, float y) { return Circle(x, y, -0.15f, 0.15f, 0.2f); }),
+      Detail("deco_plus", [](float x, float y) { return Union(Box(x, y, 0, 0, 0.8f, 0.25f, 0.08f), Box(x, y, 0, 0, 0.25f, 0.8f, 0.08f)); },
+             'D'),
+      Detail("deco_gem", [](float x, float y) { return (std::abs(x) / 0.6f + std::abs(y) / 0.9f - 1) * 0.5f; }, 'D',
+             [](float x, float y) { return (std::abs(x + 0.12f) / 0.2f + std::abs(y - 0.2f) / 0.35f - 1) * 0.15f; }),
+      Detail("deco_moon", [](float x, float y) { return Cut(Circle(x, y, 0, 0, 0.8f), Circle(x, y, 0.38f, 0.2f, 0.62f)); }, 'D'),
+      Detail("horn_tusk",
+             [](float x, float y) { return std::max(Cut(Circle(x, y, -0.5f, -0.3f, 1.1f), Circle(x, y, -0.75f, -0.25f, 0.95f)), -y - 0.7f); },
+             'R'),
+      Detail("horn_nub", [](float x, float y) { return Union(Triangle(x, y, 0.5f, -0.6f, 0.5f), Circle(x, y, 0, -0.5f, 0.48f)); }, 'R'),
+      Detail("antenna_spring",
+             [](float x, float y) {
+               const float coil = std::abs(x - 0.22f * std::sin(y * 4 * kPi)) - 0.12f;
+               return Union(Circle(x, y, 0, 0.68f, 0.26f), std::max(coil, std::abs(y + 0.15f) - 0.7f));
+             },
+             'A'),
+      Detail("antenna_star",
+             [](float x, float y) {
+               const float star = std::hypot(x, y - 0.5f) - (0.28f + 0.14f * std::cos(5 * std::atan2(y - 0.5f, x) - kPi / 2));
+               return Union(star, Box(x, y, 0, -0.35f, 0.12f, 0.6f));
+             },
+             'A'),
+      Detail("crown_tiara",
+             [](float x, float y) {
+               return Union(std::max(Cut(Ellipse(x, y, 0, -0.6f, 0.95f, 0.75f), Ellipse(x, y, 0, -0.7f, 0.75f, 0.6f)), -0.5f - y),
+                            (std::abs(x) / 0.22f + std::abs(y - 0.22f) / 0.3f - 1) * 0.15f);
+             },
+             'C'),
+      Detail("crown_halo", [](float x, float y) { return Cut(Ellipse(x, y, 0, 0, 0.92f, 0.38f), Ellipse(x, y, 0, 0, 0.65f, 0.18f)); },
+             'C'),
+      Detail("spikes_fin", [](float x, float y) { return std::max(Circle(x, y, 0.9f, -0.7f, 1.55f), -0.7f - y); }, 'S'),
+      Detail("spikes_mohawk",
+             [](float x, float y) {
+               return Union(Union(Union(Circle(x, y, -0.6f, 0.2f, 0.26f), Circle(x, y, -0.2f, 0.3f, 0.28f)),
+                                  Union(Circle(x, y, 0.2f, 0.3f, 0.28f), Circle(x, y, 0.6f, 0.2f, 0.26f))),
+                            Box(x, y, 0, -0.25f, 0.85f, 0.4f, 0.1f));
+             },
+             'S'),
+      Logo("note",
+           [](float x, float y) {
+             return Union(Union(Ellipse(x, y, -0.15f, -0.55f, 0.35f, 0.26f), Box(x, y, 0.14f, 0.15f, 0.07f, 0.7f)),
+                          Box(x, y, 0.38f, 0.7f, 0.24f, 0.14f, 0.1f));
+           }),
+      Logo("notes",
+           [](float x, float y) {
+             return Union(Union(Ellipse(x, y, -0.55f, -0.55f, 0.28f, 0.2f), Ellipse(x, y, 0.45f, -0.4f, 0.28f, 0.2f)),
+                          Union(Union(Box(x, y, -0.34f, 0.15f, 0.06f, 0.68f), Box(x, y, 0.66f, 0.28f, 0.06f, 0.68f)),
+                                std::max(std::abs(y - 0.82f - 0.13f * (x - 0.16f)) - 0.12f, std::abs(x - 0.16f) - 0.5f)));
+           }),
+      Logo("arrow", [](float x, float y) { return Union(Triangle(x, y, 0.9f, 0.1f, 0.75f), Box(x, y, 0, -0.4f, 0.25f, 0.5f)); }),
+      Logo("chevrons",
+           [](float x, float y) {
+             const float v = std::abs(y + 0.2f + std::abs(x) * 0.8f - 0.35f) - 0.15f;
+             const float w = std::abs(y - 0.45f + std::abs(x) * 0.8f - 0.35f) - 0.15f;
+             return std::max(Union(v, w), std::abs(x) - 0.8f);
+           }),
+      Logo("cross",
+           [](float x, float y) {
+             const float a = (x + y) * 0.7071f, b = (y - x) * 0.7071f;
+             return Union(Box(a, b, 0, 0, 0.9f, 0.2f, 0.06f), Box(a, b, 0, 0, 0.2f, 0.9f, 0.06f));
+           }),
+      Logo("sun",
+           [](float x, float y) {
+             const float rays = std::hypot(x, y) - 0.9f + 0.3f * (1 - std::abs(std::cos(6 * std::atan2(y, x))));
+             return Union(Circle(x, y, 0, 0, 0.45f), std::max(rays, 0.55f - std::hypot(x, y)));
+           }),
+      Logo("flame",
+           [](float x, float y) {
+             const float tongues = Union(Triangle(x + 0.4f, y, 0.45f, -0.3f, 0.22f), Triangle(x - 0.4f, y, 0.45f, -0.3f, 0.22f));
+             return Union(Union(Circle(x, y, 0, -0.4f, 0.52f), Triangle(x - 0.15f * std::sin(y * 5), y, 0.95f, -0.4f, 0.5f)),
+                          tongues);
+           }),
+      Logo("leaf",
+           [](float x, float y) {
+             const float a = (x + y) * 0.7071f, b = (y - x) * 0.7071f;
+             return std::max(Circle(a, b, 0, -0.6f, 1.0f), Circle(a, b, 0, 0.6f, 1.0f));
+           }),
+      Logo("flower",
+           [](float x, float y) { return std::hypot(x, y) - (0.62f + 0.3f * std::cos(5 * std::atan2(y, x))); }, nullptr,
+           [](float x, float y) { return Circle(x, y, 0, 0, 0.22f); }),
+      Logo("target",
+           [](float x, float y) {
+             const float r = std::hypot(x, y);
+             return Union(std::max(std::abs(std::fmod(r, 0.3f) - 0.15f) - 0.08f, r - 0.9f), r - 0.1f);
+           }),
+      Logo("checker",
+           [](float x, float y) {
+             return Union(Union(Box(x, y, -0.42f, 0.42f, 0.38f, 0.38f), Box(x, y, 0.42f, -0.42f, 0.38f, 0.38f)),
+                          Cut(Box(x, y, 0, 0, 0.95f, 0.95f), Box(x, y, 0, 0, 0.85f, 0.85f)));
+           }),
+      Logo("stripes",
+           [](float x, float y) {
+             return std::max(Circle(x, y, 0, 0, 0.9f), std::abs(std::fmod(y + 2.0f, 0.45f) - 0.225f) - 0.12f);
+           }),
+      Logo("wave",
+           [](float x, float y) { return std::max(std::abs(y - 0.35f * std::sin(x * 1.6f * kPi)) * 0.6f - 0.12f, std::abs(x) - 0.9f); }),
+      Logo("zigzag",
+           [](float x, float y) {
+             const float tooth = std::abs(std::fmod(x + 2.0f, 0.6f) - 0.3f) * 2 - 0.3f;
+             return std::max(std::abs(y - tooth) * 0.55f - 0.12f, std::abs(x) - 0.9f);
+           }),
+      Logo("spiral",
+           [](float x, float y) {
+             const float r = std::hypot(x, y), a = std::atan2(y, x) / (2 * kPi) + 0.5f;
+             const float turn = std::abs(std::fmod(r - 0.25f * a + 1.0f, 0.25f) - 0.125f) - 0.075f;
+             return std::max(turn, r - 0.9f);
+           }),
+      Logo("triangle",
+           [](float x, float y) { return Cut(Triangle(x, y, 0.9f, -0.75f, 0.95f), Triangle(x, y, 0.4f, -0.5f, 0.55f)); }),
+      Logo("hexring",
+           [](float x, float y) {
+             const float hex = std::max(std::abs(x) * 0.866f + std::abs(y) * 0.5f, std::abs(y));
+             return Cut(hex - 0.85f, hex - 0.5f);
+           }),
+      Logo("starring",
+           [](float x, float y) {
+             const float star = std::hypot(x, y) - (0.45f + 0.22f * std::cos(5 * std::atan2(y, x) - kPi / 2));
+             return Union(Cut(Circle(x, y, 0, 0, 0.95f), Circle(x, y, 0, 0, 0.8f)), star);
+           }),
+      Logo("heartring",
+           [](float x, float y) {
+             const float heart = Union(Union(Circle(x, y, -0.4f, 0.3f, 0.48f), Circle(x, y, 0.4f, 0.3f, 0.48f)),
+                                       Triangle(x, -y, 0.92f, -0.3f, 0.84f));
+             return std::max(heart, -heart - 0.22f);
+           }),
+      Logo("infinity",
+           [](float x, float y) {
+             return Union(Cut(Circle(x, y, -0.45f, 0, 0.45f), Circle(x, y, -0.45f, 0, 0.25f)),
+                          Cut(Circle(x, y, 0.45f, 0, 0.45f), Circle(x, y, 0.45f, 0, 0.25f)));
+           }),
+      Logo("bars",
+           [](float x, float y) {
+             return Union(Union(Box(x, y, -0.55f, -0.45f, 0.15f, 0.4f), Box(x, y, 0, -0.2f, 0.15f, 0.65f)),
+                          Box(x, y, 0.55f, 0.05f, 0.15f, 0.85f));
+           }),
+      Logo("dots",
+           [](float x, float y) {
+             return Union(Union(Circle(x, y, 0, 0.45f, 0.3f), Circle(x, y, -0.45f, -0.35f, 0.3f)), Circle(x, y, 0.45f, -0.35f, 0.3f));
            }),
   };
   return designs;

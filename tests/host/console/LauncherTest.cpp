@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 #include "host/base/Sanitizer.h"
 #include "host/card/Card.h"
 #include "host/console/Executables.h"
@@ -162,6 +164,32 @@ TEST_F(Launcher, InputPlaysInOrderOfTime) {
   EXPECT_EQ(test::CatchStop([] { test::RunFor(1s); }).value().reason, Stop::Reason::PowerOff);
 }
 
+TEST_F(Launcher, InputThatFollowsItsFilePlaysLinesAddedWhileItRuns) {
+  const std::string file = InputFile("100 press 2 cross\n0 plug 2\n");
+  InputScript script(file, true);
+  script.Start(0);
+  const pad::Socket second{.port = 1};
+  pad::Open(second);
+  const auto buttons = [&] { return pad::Read(second).value().Buttons(); };
+  const auto add = [&](std::string_view lines) { std::ofstream(file, std::ios::app) << lines; };
+  test::RunFor(150ms);
+  EXPECT_EQ(buttons(), pad::kCross);
+  // A moment that has passed plays at once; a line is read only once it is whole.
+  add("120 release 2 cross\n300 press 2 circle\n350 press 2 squ");
+  test::RunFor(100ms);
+  EXPECT_EQ(buttons(), 0);
+  test::RunFor(100ms);
+  EXPECT_EQ(buttons(), pad::kCircle);
+  add("are\n");
+  test::RunFor(100ms);
+  EXPECT_EQ(buttons(), pad::kCircle | pad::kSquare);
+  add("500 press 2 crass\n");
+  const std::optional<Stop> stop = test::CatchStop([] { test::RunFor(100ms); });
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(stop->reason, Stop::Reason::Halt);
+  EXPECT_THAT(stop->text, testing::HasSubstr("input.txt:6: expected a button"));
+}
+
 TEST_F(Launcher, InputPlaysSticksKeysCardsAndDiscs) {
   sampledisc::DiscBuilder other;
   other.Add("OTHER.TXT", Bytes{'o'});
@@ -239,8 +267,8 @@ TEST_F(Launcher, InputRefusesBadLines) {
 
 TEST(HandOver, CarriesEveryOption) {
   const Options before{
-      "a b.iso",           "vorn", "data", true, "in", 1.25, "w", "127.0.0.3", {"--", "", "-1"}, 12345, 7,
-      {"80=8080", "81=1"}, true,   10,     100};
+      "a b.iso",           "vorn", "data", true, "in",  1.25, "w", "127.0.0.3", {"--", "", "-1"}, 12345, 7,
+      {"80=8080", "81=1"}, true,   10,     100,  "log", true};
   const Words line = before.ToCommandLine();
   std::vector<const char*> argv{"vorn"};
   for (const std::string& word : line) argv.push_back(word.c_str());
