@@ -396,18 +396,10 @@ TEST_F(PeerSession, AJoinRequestTakesTheFirstFreeSlotAndIsAnsweredWithTheWholeNo
   EXPECT_EQ(description.privatePort, kJexDefaultPort);
   EXPECT_EQ(description.publicPort, kJexDefaultPort);
 
-  // The session is full now: the next asker is refused, for that reason, where it would have been answered.
-  std::vector<uint8_t> refusal;
+  // The session is full now: the next asker is refused, for that reason, where it would have been answered. The
+  // joiner is a client of the host's by now, so the refusal may share a datagram with the polls for the notice.
   sendto(asker, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&host), sizeof host);
-  ASSERT_TRUE(Pump(
-      [&] {
-        std::vector<uint8_t> datagram(600);
-        const ssize_t n = recv(joiner, datagram.data(), datagram.size(), MSG_DONTWAIT);
-        if (n >= 8 + 2 + 4 && datagram[9] == 24) refusal.assign(datagram.begin() + 10, datagram.begin() + 14);
-        return !refusal.empty();
-      },
-      5s));
-  EXPECT_THAT(refusal, testing::ElementsAre(4, 0, 0, 0));
+  EXPECT_THAT(Received(joiner, 24, 2s), testing::ElementsAre(4, 0, 0, 0));
   EXPECT_THAT(gJoined, testing::ElementsAre(1));
   close(asker);
 
