@@ -45,6 +45,10 @@ class Stand : public MetScreen {
  public:
   Stand(MetRenderer* renderer, int zone) : MetScreen(renderer, zone, "fst", "metagame/shared", "screen_title") {}
 
+  void Enter() override {
+    ++enters;
+    MetScreen::Enter();
+  }
   void OnEnterDone() override { ++entered; }
   void OnExitDone() override { ++exited; }
   void OnFocus() override { ++focused; }
@@ -54,7 +58,8 @@ class Stand : public MetScreen {
     if (onLeave) onLeave();
   }
 
-  int entered = 0;
+  int enters = 0;   ///< Enter calls
+  int entered = 0;  ///< enter animations done
   int exited = 0;
   int focused = 0;
   std::vector<MetMenuEventType> events;
@@ -270,12 +275,14 @@ TEST_F(Menus, ANetworkFailureForcesEveryScreenOutAndBringsTheErrorScreen) {
   EXPECT_TRUE(renderer->HasNetEvent());
   EXPECT_FALSE(title->IsActive());
   EXPECT_TRUE(bar->IsLeaving());
-  ASSERT_TRUE(FramesUntil([&] { return renderer->IsVisible(error); }));
+  ASSERT_TRUE(FramesUntil([&] { return error->enters == 1; }));
   EXPECT_GT(renderer->GetClock(), left + 300);
   EXPECT_LT(renderer->GetClock(), left + 320);
   EXPECT_EQ(title->exited, 0) << "a forced leave chains to no other screen";
-  ASSERT_TRUE(FramesUntil([&] { return error->IsActive(); }));
-  EXPECT_EQ(error->entered, 1);
+  // The error screen is entered, not shown: its dialogue box says what happened.
+  FramesFor(100);
+  EXPECT_FALSE(renderer->IsVisible(error));
+  EXPECT_EQ(error->enters, 1);
 
   // While the event is pending, other messages do not reach the focus screen.
   renderer->SetFocusScreen(error);

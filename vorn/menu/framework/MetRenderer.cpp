@@ -258,16 +258,8 @@ void MetRenderer::Update() {
     if (inputEnabled) repeat->Update(focus);
     if (leaveTime != 0.0f && clock > leaveTime + kNetErrorDelay) {
       leaveTime = 0.0f;
-      if (MetScreen* error = MetScreen::FindScreen(kNetErrorScreen)) {
-        // Entered into the list too, so that it is polled and drawn.
-        AddScreen(error);
-        if (error->IsReady()) {
-          AttachView(error->GetView());
-          error->Enter();
-        } else {
-          error->SetShowPending(1);
-        }
-      }
+      // The error screen only opens the dialogue box that says what happened; it is not shown itself.
+      if (MetScreen* error = MetScreen::FindScreen(kNetErrorScreen)) error->Enter();
     }
   }
   UpdateScene();

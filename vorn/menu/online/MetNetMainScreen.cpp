@@ -270,7 +270,6 @@ void MetNetMainGizmoPanel::LoadView() {
   MetScreen::LoadView();
   eqView = Rnd::View::Find("nmi_eq.view");
   groupView = Rnd::View::Find("net_main_instruct_group.view");
-  MetUi::Show(eqView, false);
 }
 
 void MetNetMainGizmoPanel::Enter() {

@@ -90,7 +90,6 @@ void MetNetSearchingScreen::LoadView() {
     rightArrows.push_back(Rnd::Button::Find(FormatZuStr("ns_right_0%d.but", row)));
   }
   eqView = Rnd::View::Find("ns_gizmo_eq.view");
-  MetUi::Show(eqView, false);
   helpTexts.clear();
   for (int line : kHelpLines) helpTexts.push_back(MetGetText(line));
 }

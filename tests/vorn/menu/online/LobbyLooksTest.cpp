@@ -6,6 +6,7 @@
 #include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/net/lobby/LobbyMsgs.h"
+#include "vorn/render/core/View.h"
 
 namespace test {
 namespace {
@@ -110,6 +111,24 @@ TEST_F(LobbyLooks, TheWelcomeNewsPanelStandsClearOfTheTitleBar) {
   // Between the title bar and the tops of the two boxes lies only the dark ground; the news stands in its box.
   EXPECT_EQ(LitPixels(picture, 124, 132, 20, 620), 0);
   EXPECT_GT(LitPixels(picture, 140, 165, 340, 570), 100);
+}
+
+TEST_F(LobbyLooks, TheSearchEqualiserShowsOnlyOnceTheEntranceIsDone) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  constexpr const char* kSearch = "MetNetSearchingScreen";
+  for (int visit = 0; visit < 2; ++visit) {
+    Open(kSearch);
+    Rnd::View* eq = Rnd::View::Find("ns_gizmo_eq.view");
+    ASSERT_NE(eq, nullptr);
+    FramesFor(2);
+    ASSERT_FALSE(Focused(kSearch)) << visit;
+    EXPECT_FALSE(eq->Showing()) << visit;
+    ASSERT_TRUE(FramesUntil([&] { return Focused(kSearch); })) << visit;
+    EXPECT_TRUE(eq->Showing()) << visit;
+    MetScreen::FindScreen(kSearch)->Leave();
+    EXPECT_FALSE(eq->Showing()) << visit;
+    FramesFor(300);
+  }
 }
 
 TEST_F(LobbyLooks, TheOtherLobbyScreens) {

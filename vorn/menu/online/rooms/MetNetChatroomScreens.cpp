@@ -229,6 +229,7 @@ void MetNetMainNewChatScreen::LoadView() {
 
 void MetNetMainNewChatScreen::Enter() {
   MetScreen::Enter();
+  // Back from a refused name, the lobby shows this panel again: the player edits the name he typed.
   if (!std::exchange(keepName, false)) roomName = "";
   entry.SetText(roomName, 0, 1, kNameWidth, -1);
 }
