@@ -1,7 +1,9 @@
+#include <array>
 #include <cmath>
 
 #include "tests/vorn/playview/TunnelFixture.h"
 #include "vorn/core/Console.h"
+#include "vorn/core/Random.h"
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/InputMsgs.h"
 #include "vorn/core/msg/SessionMsgs.h"
@@ -763,6 +765,19 @@ TEST_F(TunnelParts, FreestyleWindsTwoStringsAheadOfTheMusicForSixBars) {
   mTunnel->Update(2880.25f);
   EXPECT_TRUE(strings[0]->IsIdle());
   EXPECT_FALSE(strings[0]->String().Showing());
+}
+
+TEST_F(TunnelParts, AFreestyleStringGlintsAlongItsWholeLength) {
+  SharedRand.Seed(7);
+  TnlFreestyleFx fx;
+  fx.Start(2, {0, 0, 0, 1}, 0, 0, 1);
+  std::array<bool, TnlFreestyleFx::kPoints> lit{};
+  for (int now = 1; now < 2880; ++now) {
+    fx.Update(static_cast<float>(now));
+    for (int k = 0; k < TnlFreestyleFx::kPoints; ++k) lit[k] = lit[k] || fx.String().PointAt(k).color.x > 0;
+  }
+  // A glint lights four neighbouring points from any start that leaves room for all four, the last one included.
+  for (int k = 0; k < TnlFreestyleFx::kPoints; ++k) EXPECT_TRUE(lit[k]) << "point " << k;
 }
 
 TEST_F(TunnelParts, AWinRaisesTheArmsForFourBarsAndShowsThemOneMore) {

@@ -39,5 +39,6 @@ class AxeOldGemMaker : public MsgSink, public MsgSource {
   Sch::Tick mNow = Sch::kUnsetTick;
   Phrase* mPhrase = nullptr;
   Sch::Tick mSustainStart = 0;
+  // Its own flag, since a sustain may open at tick 0 of the first bar: a start of 0 cannot stand for none open.
   bool mSustainOpen = false;
 };

@@ -21,6 +21,8 @@ void PlayMapRepeatRing::SetStart(int songBar) {
   mStarts.insert(mStarts.begin(), std::ranges::find(GetBounds(), songBar) - GetBounds().begin(), -1);
 }
 
+// A bar before bar 0 counts as bar 0, and the open instance runs on past the open end:
+// every bar has an instance, so no look-up reads outside the list.
 int PlayMapRepeatRing::InstanceAt(int playBar) const {
   return std::min<int>(std::ranges::upper_bound(mStarts, std::max(playBar, 0)) - mStarts.begin() - 1, OpenInstance());
 }
@@ -58,6 +60,8 @@ bool PlayMapRepeatRing::ReleaseHold(int playBar) {
 bool PlayMapRepeatRing::Hold(int playBar) {
   const int instance = InstanceAt(playBar);
   if (instance == OpenInstance()) return false;
+  // The instances after the reopened one are dropped, so that the open end stays the last entry and the starts stay
+  // in order.
   mStarts.resize(instance + 1);
   mStarts.push_back(kOpenEnd);
   return true;

@@ -288,7 +288,7 @@ void TnlFreestyleFx::Update(float now) {
   mHead->SetLocalPos(mString->PointAt(0).pos);
   mHead->UpdateWorldXfm();
   if (static_cast<double>(SharedRand.Unit()) < kGlintChance) {
-    const int s = SharedRand.Range(0, kPoints - 4);
+    const int s = SharedRand.Range(0, kPoints - 3);
     mGlow[s] += 0.5f;
     mGlow[s + 1] += 1;
     mGlow[s + 2] += 1;

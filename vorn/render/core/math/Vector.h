@@ -26,6 +26,8 @@ struct Vector2 {
   constexpr Vector2& operator*=(float s) { return *this = *this * s; }
 };
 
+/// Three lanes only: the arithmetic here is plain single precision, one lane at a time, so there is no fourth lane
+/// of a quadword to carry along.
 struct Vector3 {
   float x = 0, y = 0, z = 0;
 
