@@ -39,6 +39,8 @@ const char* DatabasePath(int kind) {
   }
 }
 
+// A bind here cannot fail outright: it only tells whether the module serves yet, so there is no bind error to halt
+// on, only the wait for the module.
 void BindChannel(host::RpcClient& client, uint32_t service) {
   while (!client.Bind(service)) {
     for (int round = 0; round < kBindRetryRounds; round += 4096) host::Idle();

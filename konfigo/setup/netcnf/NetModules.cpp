@@ -107,6 +107,7 @@ void NetModulesStart() {
   QivLoadModule("poweroff.irx", {}, true);
 
   NetInterface().Bind();
+  // The transport's sockets need no RPC library of their own here: they call the host's network directly.
   host::SetPriority(host::CurrentThread(), kMainThreadPriority);
 }
 

@@ -93,6 +93,10 @@ void VramMgr::Unlink(VramBlock& block) {
 }
 
 int VramMgr::TouchBlock(VramBlock& block) {
+  // The slot's bit alone decides whether the block joins the slot's lock list. A stamp equal to the kick stamp is no
+  // proof that it is locked: a new record's stamp 0 equals the first packet's, and a touch after the frame end shares
+  // the stamp of the last kick, whose locks the frame end has cleared. Such a block would otherwise be free to evict
+  // and overwrite while its packet is still being drawn.
   Lock(block, SlotBit(), mKickSlots[mKickSlot].blocks);
   block.stamp = mKickStamp;
   ++mFrame.touches;
@@ -221,6 +225,7 @@ int VramMgr::UploadPalette(VramPal& palette, host::ByteView colours, int width, 
 }
 
 int VramMgr::TouchPalette(VramPal& palette) {
+  // Locked on the slot's bit alone, for the same reason as the blocks.
   Lock(palette, SlotBit(), mKickSlots[mKickSlot].palettes);
   if (std::exchange(palette.stamp, mKickStamp) != mKickStamp && palette.address != 0) {
     mResidentPalettes.splice(mResidentPalettes.begin(), mResidentPalettes,

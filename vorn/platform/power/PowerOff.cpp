@@ -50,6 +50,8 @@ void ConsolePowerOffThread() {
 
 }  // namespace
 
+// The semaphore and the thread are objects of the host's kernel, whose creation cannot fail, so there is no failure
+// to report and no semaphore number for the caller.
 void InstallPowerOffHandler(int devices) {
   host::SetPriority(host::CurrentThread(), kCallerPriority);
   TheHandler().devices = devices;

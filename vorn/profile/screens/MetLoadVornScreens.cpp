@@ -276,7 +276,8 @@ void MetLoadVornScreen::Proceed() {
   if (InNetPlay()) {
     MetUi::ShowAndFocus(*this, {kNetConfig});
   } else {
-    MetUi::ShowAndFocus(*this, {MetName::kMode, MetName::kLeftGizmo});
+    ShowScreen(MetName::kLeftGizmo);
+    MetUi::ShowAndFocus(*this, {MetName::kMode});
   }
 }
 
@@ -433,7 +434,8 @@ void MetLoadPreFabScreen::ShowName() {
 void MetLoadPreFabScreen::Proceed() {
   if (InNetPlay()) Fatal("the avatar choice without a memory card was reached in network play");
   PlayCurrent();
-  MetUi::ShowAndFocus(*this, {MetName::kMode, MetName::kLeftGizmo});
+  ShowScreen(MetName::kLeftGizmo);
+  MetUi::ShowAndFocus(*this, {MetName::kMode});
 }
 
 void MetLoadPreFabScreen::PrepareEdit() {

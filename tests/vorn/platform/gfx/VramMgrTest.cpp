@@ -73,6 +73,14 @@ TEST_F(VramMgrTest, ATouchedTextureIsSafeForThreeKicks) {
   }
 }
 
+TEST_F(VramMgrTest, ATextureTouchedAgainAfterTheFrameEndIsLockedAgain) {
+  VramBlock& first = Draw(4);
+  mVram.EndFrame();
+  mVram.TouchBlock(first);
+  Draw(4);
+  EXPECT_THAT(TakeText(), HasSubstr("ALLOCATION FAILURE"));
+}
+
 TEST_F(VramMgrTest, EvictsTheOldestThenManyButNeverAPinnedBlock) {
   VramBlock &pinned = Draw(1), &recent = Draw(1), &old = Draw(1), &alsoRecent = Draw(1);
   mVram.SetPinned(pinned, true);
