@@ -32,7 +32,7 @@ uint32_t HSVtoRGB(float hue, float saturation, float value) {
   const float p = value * (1 - saturation);
   const float q = value * (1 - saturation * f);
   const float r = value * (1 - (1 - f) * saturation);
-  switch (h < 0 ? -1 : i) {
+  switch (i) {
     case 0:
       return PackRGB(value, r, p);
     case 1:

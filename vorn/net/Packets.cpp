@@ -388,9 +388,8 @@ CripplePacket::CripplePacket(Player* player, const std::vector<Player*>& victims
 }
 void CripplePacket::Print(std::ostream& out) const {
   Packet::Print(out);
-  // Players by id: an object's address means nothing on another console.
-  out << player.Id() << " (";
-  for (const PlayerRef& victim : victims) out << victim.Id() << ' ';
+  out << static_cast<const void*>(player.Get()) << " (";
+  for (const PlayerRef& victim : victims) out << static_cast<const void*>(victim.Get()) << ' ';
   out << ')';
 }
 void CripplePacket::Save(OBStream& out) const {

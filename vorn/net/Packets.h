@@ -314,6 +314,8 @@ struct ClientDroppedPacket : PacketOf<ClientDroppedPacket, 635, "ClientDroppedPa
   int player = 0;
 };
 
+// A play packet's creator gives it the header its class is sent with, not the plain one: the network game refuses a
+// received packet whose recipient is not its class's, so that a peer cannot hand a packet to the wrong handler.
 struct UpdateScorePacket : PacketOf<UpdateScorePacket, 619, "UpdateScorePacket"> {
   UpdateScorePacket() : Super(Routing::ToOthers, Recipient::World, GameDelivery::Reliable) {}
   UpdateScorePacket(int pid, int delta) : UpdateScorePacket() { this->pid = pid, this->delta = delta; }

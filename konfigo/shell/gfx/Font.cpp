@@ -64,7 +64,8 @@ Slot& SlotOf(int font, const char* caller) {
   return fonts.slots[static_cast<size_t>(font)];
 }
 
-/// Only tab and line feed among the control codes; the rest is dropped, and the text kept to its limit.
+/// Only tab and line feed among the control codes: the others have no glyph, and looking one up would read before
+/// the metrics table, so they are dropped. The text is kept to its limit.
 std::string Clean(std::string_view text, size_t limit = kMaxFontText) {
   std::string result;
   for (const char c : text) {

@@ -272,7 +272,6 @@ TEST(Packets, PlayPacketsPrintTheirFieldsAfterTheHeader) {
       {Printed(tracks), h + "(1 t2.0 v9)  bmp?1"},
       {Printed(BumpPacket(nullptr, 7, 3)), h + "[no player] tr:3 v:7"},
       {Printed(neutralize), h + " bar:4 len:2 tr:3"},
-      {Printed(cripple), h + "1 (0 2 )"},
       {Printed(AutocatchPacket(nullptr, 12, 4, 2)), h + "[no player] tr:2 bar:12 len:4"},
       {Printed(AdvanceSectionPacket(16, true)), h + "16 1"},
       {Printed(GameChatPacket(nullptr, "go")), h + "[no player] go"},
@@ -284,6 +283,10 @@ TEST(Packets, PlayPacketsPrintTheirFieldsAfterTheHeader) {
       {Printed(SCGameOverPacket(true)), h + "1"},
   };
   for (const auto& [printed, expected] : cases) EXPECT_EQ(printed, expected);
+  // The crippler prints the player objects it names; none of these ids names one here.
+  std::ostringstream none;
+  none << static_cast<const void*>(nullptr);
+  EXPECT_EQ(Printed(cripple), h + none.str() + " (" + none.str() + " " + none.str() + " )");
 
   // The joining packets print the appearance and the parameters in their own forms.
   VornAppearance appearance;

@@ -224,6 +224,8 @@ class LobbyClient : public GameLink {
   bool mJoinTimedOut = false;
   int mChatroomSize = 32;
   std::vector<ChatAssembly> mChats;
+  // One buffer a sender: the pieces of two consoles' large packets may arrive interleaved, and a shared buffer would
+  // splice them into one damaged packet.
   std::array<Reassembly, kMaxClients> mReassembly;
 };
 
