@@ -236,6 +236,7 @@ Commands::Result Commands::RunDisc(Command command, const Words& w) {
   Streamer& streamer = mEngine.streamer;
   switch (command) {
     case SND_CMD_STREAM_INIT:
+      // The third word's disc speed goes nowhere: this drive has one speed and takes no count of tries.
       return streamer.Init(w[0], w[1], w[3] != 0, mEngine.priorities.stream);
     case SND_CMD_PLAY_STREAM:
       return Stream::Play(mEngine, w.PlayStream());

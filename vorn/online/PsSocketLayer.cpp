@@ -82,6 +82,7 @@ struct Layer {
   char interfaceAddress[kPsSockInterfaceAddressText] = {};
   int32_t chosenInterface = -1;
   std::array<int32_t, kListedInterfaces> interfaces{};
+  /// By handle: a record's address does not fit a 32-bit handle here, and a stale or forged handle finds nothing.
   RtMap<PsSockHandle, RtUnique<PsSockRecord>> sockets;
   PsSockHandle lastHandle = 0;
 };

@@ -235,9 +235,15 @@ TEST_F(PeerSession, PingsReachMembersAndASilentNeighbourIsRemovedAfterThirtySeco
   EXPECT_EQ(count, 1u);
 }
 
+std::vector<std::pair<int32_t, int32_t>> gCreated;
+
 TEST_F(PeerSession, ALateMemberReceivesEveryObjectAndOnlyChangesAboveTheThreshold) {
   ASSERT_NO_FATAL_FAILURE(Host());
   const uint32_t type = test::RegisterThing();
+  gCreated.clear();
+  ASSERT_EQ(JexSetObjectTypeCallbacks(
+                type, [](int32_t owner, int32_t handle) { gCreated.emplace_back(owner, handle); }, nullptr, nullptr),
+            kJexOk);
   ASSERT_EQ(JexJoinObjectSpace(kJexPeerConnection, "host", 16, 4, JexSpaceMode::Master, nullptr, nullptr, nullptr),
             kJexOk);
   uint32_t alpha = 0, beta = 0;
@@ -252,6 +258,8 @@ TEST_F(PeerSession, ALateMemberReceivesEveryObjectAndOnlyChangesAboveTheThreshol
   // The member's request made an object in the host's range, which it then got a copy of.
   ASSERT_TRUE(Pump([&] { return late->Says("created 2 gamma 3.00"); }, 5s)) << late->Log();
   EXPECT_EQ(JexFindObject("gamma", kJexPeerConnection, 0), 2);
+  // Only the object made at the member's request is news to this console.
+  EXPECT_THAT(gCreated, testing::ElementsAre(std::pair(0, 2)));
   auto* value = reinterpret_cast<float*>(JexObjectData(alpha));
   *value = 1.25f;
   Pump([] { return false; }, 1s);
@@ -448,9 +456,32 @@ TEST_F(PeerSession, AClientThatTakesBroadcastsIsToldTheMemberInformation) {
 }
 
 /// The member information of client 1 of a bare socket: no ranges, a name.
-std::vector<uint8_t> BareMemberInfo() {
-  std::vector<uint8_t> info = {0,    15,   1, 0, 0,    0,    0, 0, 0, 0, 0x00, 0x10,
-                               0x00, 0x10, 0, 0, 0x00, 0x08, 0, 0, 0, 0, 0,    0};
+/// Client 1's member information; its range of handles is none unless given.
+std::vector<uint8_t> BareMemberInfo(uint16_t firstHandle = 0x1000, uint16_t handleCount = 0) {
+  std::vector<uint8_t> info = {0,
+                               15,
+                               1,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0x00,
+                               0x10,
+                               static_cast<uint8_t>(firstHandle),
+                               static_cast<uint8_t>(firstHandle >> 8),
+                               static_cast<uint8_t>(handleCount),
+                               static_cast<uint8_t>(handleCount >> 8),
+                               0x00,
+                               0x08,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0};
   for (const char c : std::string("bare")) info.push_back(static_cast<uint8_t>(c));
   info.resize(2 + 36, 0);
   return info;
@@ -504,7 +535,25 @@ TEST_F(PeerSession, AHandleInUseIsNeitherTakenByAnotherMemberNorRetyped) {
   EXPECT_EQ(JexFindObject("alpha", kJexPeerConnection, 0), static_cast<int32_t>(alpha));
   EXPECT_EQ(JexFindObject("forged", kJexPeerConnection, 1), -1);
   EXPECT_FLOAT_EQ(test::ThingValue(alpha), 1.0f);
-  EXPECT_EQ(JexFindObject("mine", kJexPeerConnection, 1), 100);
+  EXPECT_STREQ(JexObjectName(100), "mine");
+}
+
+TEST_F(PeerSession, AnObjectIsFoundByNameInItsClientsRangeOfHandles) {
+  ASSERT_NO_FATAL_FAILURE(Host());
+  const uint32_t thing = test::RegisterThing();
+  ASSERT_EQ(JexJoinObjectSpace(kJexPeerConnection, "host", 4, 0, JexSpaceMode::Master, nullptr, nullptr, nullptr),
+            kJexOk);
+  const int member = BareClient();
+  SendRun(member, BareMemberInfo(8, 4));
+  Pump([] { return false; }, 100ms);
+  SendRun(member, ObjectFromOne(thing, 9, "inside", std::vector<uint8_t>(8, 0)));
+  SendRun(member, ObjectFromOne(thing, 100, "outside", std::vector<uint8_t>(8, 0)));
+  ASSERT_TRUE(Pump([] { return JexObjectData(9) && JexObjectData(100); }, 2s));
+  close(member);
+  EXPECT_EQ(JexFindObject("inside", kJexPeerConnection, 1), 9);
+  // Kept, since the handle was free, but not in the range where the client's names are looked for.
+  EXPECT_EQ(JexFindObject("outside", kJexPeerConnection, 1), -1);
+  EXPECT_EQ(JexFindObject("inside", kJexPeerConnection, 0), -1);
 }
 
 struct Outer {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -223,6 +224,25 @@ TEST_F(SealedConnection, SendsDataOnlyOnAnAcceptedSlotAndSaysWhyNot) {
                {60000, &byte, 1, kRtMsgBadArgument}};
   for (const auto& c : cases) {
     EXPECT_EQ(RtMsgSend(c.slot, kRtMsgServer, 0, c.data, c.length), c.result) << c.slot << " " << c.length;
+  }
+}
+
+TEST_F(SealedConnection, TellsASlotBeyondTheTableFromOneNotInUse) {
+  RtMsgConnectParams params = Plain(mServer);
+  uint16_t closed = 0;
+  ASSERT_EQ(RtMsgConnect(&closed, &params), kRtMsgOk);
+  ASSERT_EQ(RtMsgClose(closed), kRtMsgOk);
+  uint32_t bytes = 0;
+  const std::function<int32_t(uint16_t)> calls[] = {
+      [](uint16_t slot) { return RtMsgUpdateConnection(slot, true); },
+      [](uint16_t slot) { return RtMsgSendSwitch(slot, true); },
+      [](uint16_t slot) { return RtMsgSendSetting(slot, 3); },
+      [](uint16_t slot) { return RtMsgSetBatchDelay(slot, 10); },
+      [&](uint16_t slot) { return RtMsgConnectionUsage(slot, &bytes, &bytes, &bytes, &bytes); },
+  };
+  for (size_t i = 0; i < std::size(calls); ++i) {
+    EXPECT_EQ(calls[i](60000), kRtMsgBadArgument) << i;
+    EXPECT_EQ(calls[i](closed), kRtMsgNotInUse) << i;
   }
 }
 

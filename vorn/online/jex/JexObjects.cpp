@@ -532,8 +532,11 @@ void CreateAskedObject(int32_t connection, uint8_t typeIndex, const uint8_t* rec
   std::vector<uint8_t> data(type.dataSize);
   CopyFields(type, record, data.data());
   uint32_t created = 0;
-  JexCreateObject(&created, kJexCreateUnheld, static_cast<JexLifetime>(record[kLifetimeAt]), 0, record[kScopeAt], 0,
-                  record[kBAt], data.data(), name, typeIndex);
+  if (JexCreateObject(&created, kJexCreateUnheld, static_cast<JexLifetime>(record[kLifetimeAt]), 0, record[kScopeAt], 0,
+                      record[kBAt], data.data(), name, typeIndex) == 0 &&
+      type.created) {
+    type.created(static_cast<int32_t>(Own()), static_cast<int32_t>(created));
+  }
 }
 
 /// The slot of another console's object at `handle`, with room for its data; null where it cannot be kept. A handle
@@ -617,6 +620,7 @@ int32_t HandleFieldUpdate(int32_t connection, int32_t, int32_t sender, const uin
   const uint32_t length = kFieldHeader + field.Bytes();
   if (length > available) return static_cast<int32_t>(available);
   Object* object = gSpace->objects[handle].get();
+  // Only the console that sends the object's updates may change it: its holder, or its owner while nobody holds it.
   const bool fromHolder = object && (static_cast<int32_t>(sender) == object->holder ||
                                      (object->holder < 0 && static_cast<uint32_t>(sender) == object->owner));
   if (!object || object->type != typeIndex || !fromHolder) return static_cast<int32_t>(length);
@@ -910,6 +914,7 @@ int32_t JexLeaveObjectSpace(int32_t connection) {
 
 int32_t JexCreateObject(uint32_t* handleOut, uint32_t mode, JexLifetime lifetime, uint32_t timeOffset, uint8_t scope,
                         uint32_t refreshPeriod, uint8_t b, const void* data, const char* name, uint32_t type) {
+  // A type not yet registered has no data to make an object of.
   if (!handleOut || !name || type >= gTypeCount) return kJexBadArgument;
   if (!gSpace || !Current()) return kJexBadConnection;
   const uint32_t own = Own();
@@ -988,11 +993,16 @@ int32_t JexReleaseObject(uint32_t handle) {
   return 0;
 }
 
+// A name is looked for in the client's range of handles, whoever holds or has taken over what is there.
 int32_t JexFindObject(const char* name, int32_t connection, int32_t client) {
   if (!name || !FromCurrent(connection) || client < 0 || client >= kJexMaxClients) return -1;
-  for (uint32_t handle = 0; handle < gSpace->highWater; ++handle) {
+  const Member& member = gSpace->members[client];
+  if (member.firstHandle == kJexNoObject) return -1;
+  const uint32_t end =
+      std::min<uint32_t>({uint32_t{member.firstHandle} + member.handleCount, gSpace->highWater, kJexObjectHandles});
+  for (uint32_t handle = member.firstHandle; handle < end; ++handle) {
     const Object* object = gSpace->objects[handle].get();
-    if (object && object->owner == static_cast<uint32_t>(client) && std::strncmp(object->name, name, 16) == 0) {
+    if (object && gSpace->state[handle] == HandleState::Used && std::strncmp(object->name, name, 16) == 0) {
       return static_cast<int32_t>(handle);
     }
   }

@@ -74,6 +74,9 @@ RtMsgConnection* Find(uint16_t slot) {
   return client.slots[slot].get();
 }
 
+/// What a slot that Find does not give is: a number beyond the table, or a slot not in use.
+int32_t MissingSlot(uint16_t slot) { return slot >= TheClient().slots.size() ? kRtMsgBadArgument : kRtMsgNotInUse; }
+
 void GrowScratch(uint32_t size) {
   Client& client = TheClient();
   std::vector<uint8_t>& scratch = client.scratch;
@@ -439,6 +442,7 @@ void CloseConnection(uint16_t slot) {
   RtMsgConnection& c = *client.slots[slot];
   if (c.state != RtMsgState::Free && InUse(c)) {
     if (c.state == RtMsgState::Accepted) {
+      // Messages that RtMsgSend accepted may still wait in the batch; they go out with the rest rather than be lost.
       WriteBatch(c);
       uint32_t used = 0;
       RtByteRingUsed(&c.send, &used);
@@ -637,7 +641,7 @@ int32_t RtMsgUpdateConnection(uint16_t slot, bool process) {
   rtmsg::LockScope lock;
   if (!lock.Held()) return kRtMsgLock;
   RtMsgConnection* c = Find(slot);
-  if (!c) return kRtMsgNotInUse;
+  if (!c) return MissingSlot(slot);
   return UpdateConnection(*c, process);
 }
 
@@ -672,7 +676,7 @@ int32_t RtMsgSendSwitch(uint16_t slot, bool on) {
   rtmsg::LockScope lock;
   if (!lock.Held()) return kRtMsgLock;
   RtMsgConnection* c = Find(slot);
-  if (!c) return kRtMsgNotInUse;
+  if (!c) return MissingSlot(slot);
   const uint8_t notice[2] = {2, static_cast<uint8_t>(on ? 1 : 0)};
   return Queue(*c, RtFrameKind::Switch, kRtMsgServer, notice, 2);
 }
@@ -681,7 +685,7 @@ int32_t RtMsgSendSetting(uint16_t slot, uint16_t value) {
   rtmsg::LockScope lock;
   if (!lock.Held()) return kRtMsgLock;
   RtMsgConnection* c = Find(slot);
-  if (!c) return kRtMsgNotInUse;
+  if (!c) return MissingSlot(slot);
   uint8_t notice[2];
   host::StoreScalar<uint16_t>(notice, value);
   return Queue(*c, RtFrameKind::Setting, kRtMsgServer, notice, 2);
@@ -691,7 +695,7 @@ int32_t RtMsgSetBatchDelay(uint16_t slot, uint32_t ms) {
   rtmsg::LockScope lock;
   if (!lock.Held()) return kRtMsgLock;
   RtMsgConnection* c = Find(slot);
-  if (!c || !InUse(*c)) return kRtMsgNotInUse;
+  if (!c || !InUse(*c)) return MissingSlot(slot);
   c->batchDelay = ms;
   return 0;
 }
@@ -701,7 +705,7 @@ int32_t RtMsgConnectionUsage(uint16_t slot, uint32_t* sendBytes, uint32_t* recei
   rtmsg::LockScope lock;
   if (!lock.Held()) return kRtMsgLock;
   RtMsgConnection* c = Find(slot);
-  if (!c || !InUse(*c)) return kRtMsgNotInUse;
+  if (!c || !InUse(*c)) return MissingSlot(slot);
   uint32_t sent = 0, received = 0;
   RtByteRingUsed(&c->send, &sent);
   RtByteRingUsed(&c->receive, &received);
