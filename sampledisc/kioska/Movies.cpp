@@ -294,7 +294,7 @@ void MossMarch(RgbaCanvas& canvas, float t) {
 
 void BrovikCup(RgbaCanvas& canvas, float t) {
   // The cup final: a striker shoots twice at the far goal, past a keeper who dives the wrong way, under the cup.
-  constexpr float kFar = 232, kNear = 440, kFarHalf = 190, kNearHalf = 330;
+  constexpr float kFar = 232, kNear = 432, kFarHalf = 190, kNearHalf = 330;
   const auto edge = [&](float y) { return kFarHalf + (kNearHalf - kFarHalf) * (y - kFar) / (kNear - kFar); };
   for (int stripe = 0; stripe < 6; ++stripe) {
     const float top = kFar + (kNear - kFar) * stripe / 6, bottom = kFar + (kNear - kFar) * (stripe + 1) / 6;
@@ -338,20 +338,20 @@ void BrovikCup(RgbaCanvas& canvas, float t) {
   Line(canvas, kx + dive * 0.2f, ky - 20, kx + dive * 0.9f - 10, ky - 30, 3, palette::kYellow);
   Line(canvas, kx + dive * 0.2f, ky - 20, kx + dive * 0.9f + 10, ky - 30, 3, palette::kYellow);
   // The ball: from the spot to the net, high over the grass, its shadow below it.
-  constexpr float kSpotX = kCentreX - 20, kSpotY = 372;
+  constexpr float kSpotX = kCentreX - 20, kSpotY = 352;
   const float bx = kSpotX + (kCentreX + aim - kSpotX) * flight, groundY = kSpotY + (kBar + 30 - kSpotY) * flight;
   const float lift = phase < 0.75f ? 70 * std::sin(std::numbers::pi_v<float> * flight) : 0;
   const float size = 11 - 6 * flight;
   canvas.Disc(bx, std::max(groundY, kFar - 2.0f) + size * 0.6f, size, Scaled(palette::kGround, 0.6f));
   canvas.Disc(bx, groundY - lift, size, palette::kWhite);
   canvas.Disc(bx, groundY - lift, size * 0.45f, Scaled(palette::kMagenta, 0.8f));
-  // The striker, whose leg swings through the ball.
+  // The striker, whose leg swings through the ball and back.
   const float swing = std::clamp((phase - 0.05f) / 0.15f, 0.0f, 1.0f);
-  const float sx = kSpotX - 36 + 14 * std::min(swing * 2, 1.0f), hip = 392;
+  const float sx = kSpotX - 36 + 14 * std::min(swing * 2, 1.0f), hip = 368;
   canvas.Disc(sx + 2, hip - 58, 11, palette::kWhite);
   Line(canvas, sx, hip - 46, sx, hip, 7, palette::kMagenta);
   Line(canvas, sx, hip, sx - 10, hip + 44, 5, palette::kWhite);
-  const float kick = -0.9f + 2.0f * swing;
+  const float kick = -0.9f + 2.0f * swing - 2.0f * std::clamp((phase - 0.3f) / 0.2f, 0.0f, 1.0f);
   Line(canvas, sx, hip, sx + 44 * std::sin(kick), hip + 44 * std::cos(kick), 5, palette::kWhite);
   Line(canvas, sx, hip - 40, sx - 26, hip - 20, 4, palette::kWhite);
   Line(canvas, sx, hip - 40, sx + 24, hip - 26, 4, palette::kWhite);

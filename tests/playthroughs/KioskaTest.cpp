@@ -131,7 +131,8 @@ TEST(playthrough, kioska) {
     test::Playthrough run("kioska", "brovik");
     run.Options(ReturnFrom(R"(cdrom0:\KONFIGO\KONFIGO.ELF;1)", 5, 0));
     run.Tap(4200, "right").Tap(4500, "cross").Tap(5900, "up").Tap(6200, "up").Shoot(6400, "demos");
-    run.Tap(6500, "cross").Shoot(7800, "terms").Tap(8000, "cross").Shoot(10'500, "movie").Shoot(17'000, "back");
+    run.Tap(6500, "cross").Shoot(7800, "terms").Tap(8000, "cross").Shoot(10'500, "movie");
+    run.Shoot(11'300, "movie-later").Shoot(17'000, "back");
     ASSERT_EQ(run.Run(17'500), 0) << run.Errors();
     const std::string text = run.Text();
     EXPECT_TRUE(Has(text, "found <\\KIOSKA\\MOVIES\\BROVIK.PSS;1>")) << text;
@@ -139,6 +140,7 @@ TEST(playthrough, kioska) {
     EXPECT_FALSE(Has(run.Errors(), "is not a program")) << run.Errors();
     EXPECT_GT(test::ChangedShare(run.Shot("demos"), run.Shot("terms")), 0.05) << "its terms";
     EXPECT_GT(test::ChangedShare(run.Shot("terms"), run.Shot("movie")), 0.3) << "its movie";
+    EXPECT_GT(test::ChangedShare(run.Shot("movie"), run.Shot("movie-later")), 0.003) << "its movie moves";
     EXPECT_GT(run.Loudness(9500, 11'500), 0.01) << "its tune";
     EXPECT_LT(test::ChangedShare(run.Shot("demos"), run.Shot("back")), 0.1) << "the demos again";
   }
