@@ -104,7 +104,14 @@ int AcceptScreen(Proc* slot, int message, const char* textFormat, bool centred, 
       }
       if (PadPressed(kPadCross)) {
         if (*page == kLastPage) {
-          QueueControls(CurrentApp());
+          // A demo that is a movie plays once its terms are accepted, as one without terms does from the demos page.
+          const AppInfo* app = CurrentApp();
+          if (app && app->kind == AppKind::Movie) {
+            MovieScreenStart(app->path, true);
+            QueueScreen(DemosScreen, kSlowFadeTime);
+          } else {
+            QueueControls(app);
+          }
           return kProcDone;
         }
         ++*page;

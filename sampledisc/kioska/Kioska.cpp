@@ -320,9 +320,10 @@ host::Bytes AppTable() {
   const kioska::AppInfo apps[] = {
       {"setup", R"(cdrom0:\KONFIGO\KONFIGO.ELF;1)", kioska::AppKind::Program},
       {"vornatica", R"(cdrom0:\VORN\VORN.ELF;1)", kioska::AppKind::Program},
-      {"brovik", R"(cdrom0:\BROVIK\BROVIK.ELF;1)", kioska::AppKind::Program},
+      // The five small demos are movies of their own, which the menu plays itself. The test
+      // program's record stays the fourth, where the menu looks for it.
+      {"brovik", DemoMoviePath("brovik"), kioska::AppKind::Movie},
       {"testsuite", R"(cdrom0:\TESTSUIT\TSTSUITE.ELF;1)", kioska::AppKind::Program},
-      // The four small demos are movies of their own, which the menu plays itself.
       {"tidewalk", DemoMoviePath("tidewalk"), kioska::AppKind::Movie},
       {"gloamcat", DemoMoviePath("gloamcat"), kioska::AppKind::Movie},
       {"zephyr", DemoMoviePath("zephyr"), kioska::AppKind::Movie},

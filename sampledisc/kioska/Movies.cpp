@@ -292,6 +292,81 @@ void MossMarch(RgbaCanvas& canvas, float t) {
   }
 }
 
+void BrovikCup(RgbaCanvas& canvas, float t) {
+  // The cup final: a striker shoots twice at the far goal, past a keeper who dives the wrong way, under the cup.
+  constexpr float kFar = 232, kNear = 432, kFarHalf = 190, kNearHalf = 330;
+  const auto edge = [&](float y) { return kFarHalf + (kNearHalf - kFarHalf) * (y - kFar) / (kNear - kFar); };
+  for (int stripe = 0; stripe < 6; ++stripe) {
+    const float top = kFar + (kNear - kFar) * stripe / 6, bottom = kFar + (kNear - kFar) * (stripe + 1) / 6;
+    const Rgba grass = Scaled(palette::kMagenta, stripe % 2 ? 0.16f : 0.22f);
+    canvas.Triangle(kCentreX - edge(top), top, kCentreX + edge(top), top, kCentreX + edge(bottom), bottom, grass);
+    canvas.Triangle(kCentreX - edge(top), top, kCentreX + edge(bottom), bottom, kCentreX - edge(bottom), bottom, grass);
+  }
+  const Rgba chalk = Scaled(palette::kWhite, 0.55f);
+  Line(canvas, kCentreX - kFarHalf, kFar, kCentreX + kFarHalf, kFar, 2, chalk);
+  Line(canvas, kCentreX - kFarHalf, kFar, kCentreX - kNearHalf, kNear, 2, chalk);
+  Line(canvas, kCentreX + kFarHalf, kFar, kCentreX + kNearHalf, kNear, 2, chalk);
+  // The goal's box and the goal, its net a grid behind the posts.
+  Line(canvas, kCentreX - 110, kFar, kCentreX - 130, kFar + 40, 2, chalk);
+  Line(canvas, kCentreX + 110, kFar, kCentreX + 130, kFar + 40, 2, chalk);
+  Line(canvas, kCentreX - 130, kFar + 40, kCentreX + 130, kFar + 40, 2, chalk);
+  constexpr float kPost = 60, kBar = kFar - 46;
+  for (float x = kCentreX - kPost; x <= kCentreX + kPost; x += 10)
+    Line(canvas, x, kBar + 2, x, kFar, 1, Scaled(palette::kWhite, 0.25f));
+  for (float y = kBar + 8; y < kFar; y += 8)
+    Line(canvas, kCentreX - kPost, y, kCentreX + kPost, y, 1, Scaled(palette::kWhite, 0.25f));
+  // Two shots, each a kick, a flight and the net lit.
+  const float shot = t * 2, phase = shot - std::floor(shot);
+  const int which = static_cast<int>(shot);
+  const float aim = which % 2 ? 38.0f : -34.0f;
+  const float flight = std::clamp((phase - 0.2f) / 0.55f, 0.0f, 1.0f);
+  if (phase > 0.75f) {
+    Rgba flash = palette::kMagenta;
+    flash.a = 0.9f * (1 - (phase - 0.75f) / 0.25f);
+    canvas.Glow(kCentreX + aim, kBar + 24, 90, 40, flash);
+  }
+  Line(canvas, kCentreX - kPost, kFar, kCentreX - kPost, kBar, 4, palette::kWhite);
+  Line(canvas, kCentreX + kPost, kFar, kCentreX + kPost, kBar, 4, palette::kWhite);
+  Line(canvas, kCentreX - kPost, kBar, kCentreX + kPost, kBar, 4, palette::kWhite);
+  // The keeper, who guesses the other side.
+  const float dive = std::clamp((phase - 0.35f) / 0.3f, 0.0f, 1.0f) * (aim > 0 ? -34.0f : 30.0f);
+  const float kx = kCentreX + dive, ky = kFar - 4;
+  canvas.Disc(kx + dive * 0.3f, ky - 30 + std::abs(dive) * 0.25f, 6, palette::kYellow);
+  Line(canvas, kx + dive * 0.2f, ky - 24, kx, ky - 8, 4, palette::kYellow);
+  Line(canvas, kx, ky - 8, kx - 6, ky, 3, palette::kYellow);
+  Line(canvas, kx, ky - 8, kx + 6, ky, 3, palette::kYellow);
+  Line(canvas, kx + dive * 0.2f, ky - 20, kx + dive * 0.9f - 10, ky - 30, 3, palette::kYellow);
+  Line(canvas, kx + dive * 0.2f, ky - 20, kx + dive * 0.9f + 10, ky - 30, 3, palette::kYellow);
+  // The ball: from the spot to the net, high over the grass, its shadow below it.
+  constexpr float kSpotX = kCentreX - 20, kSpotY = 352;
+  const float bx = kSpotX + (kCentreX + aim - kSpotX) * flight, groundY = kSpotY + (kBar + 30 - kSpotY) * flight;
+  const float lift = phase < 0.75f ? 70 * std::sin(std::numbers::pi_v<float> * flight) : 0;
+  const float size = 11 - 6 * flight;
+  canvas.Disc(bx, std::max(groundY, kFar - 2.0f) + size * 0.6f, size, Scaled(palette::kGround, 0.6f));
+  canvas.Disc(bx, groundY - lift, size, palette::kWhite);
+  canvas.Disc(bx, groundY - lift, size * 0.45f, Scaled(palette::kMagenta, 0.8f));
+  // The striker, whose leg swings through the ball and back.
+  const float swing = std::clamp((phase - 0.05f) / 0.15f, 0.0f, 1.0f);
+  const float sx = kSpotX - 36 + 14 * std::min(swing * 2, 1.0f), hip = 368;
+  canvas.Disc(sx + 2, hip - 58, 11, palette::kWhite);
+  Line(canvas, sx, hip - 46, sx, hip, 7, palette::kMagenta);
+  Line(canvas, sx, hip, sx - 10, hip + 44, 5, palette::kWhite);
+  const float kick = -0.9f + 2.0f * swing - 2.0f * std::clamp((phase - 0.3f) / 0.2f, 0.0f, 1.0f);
+  Line(canvas, sx, hip, sx + 44 * std::sin(kick), hip + 44 * std::cos(kick), 5, palette::kWhite);
+  Line(canvas, sx, hip - 40, sx - 26, hip - 20, 4, palette::kWhite);
+  Line(canvas, sx, hip - 40, sx + 24, hip - 26, 4, palette::kWhite);
+  // The cup, over the goal, catching the light.
+  const float cx = kCentreX + 230, cy = 180;
+  constexpr Rgba kGold{1.0f, 0.80f, 0.30f};
+  canvas.Glow(cx, cy, 46, 46, Scaled(kGold, 0.25f + 0.2f * std::sin(t * 18)));
+  canvas.Triangle(cx - 22, cy - 22, cx + 22, cy - 22, cx, cy + 8, kGold);
+  canvas.Disc(cx, cy - 22, 22, kGold);
+  canvas.RoundRect(cx - 3, cy + 4, cx + 3, cy + 22, 1, kGold);
+  canvas.RoundRect(cx - 14, cy + 22, cx + 14, cy + 30, 2, kGold);
+  canvas.Disc(cx - 24, cy - 16, 9, kGold, 3);
+  canvas.Disc(cx + 24, cy - 16, 9, kGold, 3);
+}
+
 struct DemoMovie {
   const char* name;  ///< the demo's entry in the menu's application table
   const char* title;
@@ -304,6 +379,7 @@ constexpr DemoMovie kDemoMovies[] = {
     {"tidewalk", "Tidewalk", "A walk along the shore at low tide", palette::kLime, Tidewalk, 293.66},
     {"gloamcat", "Gloamcat", "A cat who wakes at dusk", palette::kOrange, Gloamcat, 246.94},
     {"zephyr", "Zephyr Run", "Race the wind across the plain", palette::kYellow, ZephyrRun, 329.63},
+    {"brovik", "Brovik Cup", "Two shots at the cup final", palette::kMagenta, BrovikCup, 220.00},
     {"mossmarch", "Moss March", "Lead the moss folk over the hills", {0.6f, 0.8f, 1.0f}, MossMarch, 261.63},
 };
 
