@@ -1,5 +1,8 @@
 #include "host/movie/Macroblock.h"
 
+#include <algorithm>
+#include <array>
+
 namespace host::movie {
 namespace {
 
@@ -10,6 +13,18 @@ constexpr int kBlack = 16, kNoChroma = 128;
 constexpr uint8_t kOpaque = 128;
 
 uint8_t From256ths(int value) { return static_cast<uint8_t>(std::clamp((value + 128) >> 8, 0, 255)); }
+
+/// Copies a square of one plane, repeating the plane's last row and column where the square overhangs it.
+uint8_t* CopySquare(const PicturePlane& plane, int shift, int width, int height, int column, int row, uint8_t* out) {
+  const int side = kMacroblockSide >> shift;
+  const int lastX = (width - 1) >> shift, lastY = (height - 1) >> shift;
+  const int inside = std::min(side, lastX + 1 - column * side);
+  for (int y = row * side; y < (row + 1) * side; ++y) {
+    const uint8_t* line = plane.rows + static_cast<ptrdiff_t>(std::min(y, lastY)) * plane.stride;
+    out = std::fill_n(std::copy_n(line + column * side, inside, out), side - inside, line[lastX]);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -27,6 +42,25 @@ void ConvertMacroblock(std::span<const uint8_t, kRawMacroblockBytes> raw,
       *out++ = From256ths(luma - 100 * cb - 208 * cr);
       *out++ = From256ths(luma + 516 * cb);
       *out++ = kOpaque;
+    }
+  }
+}
+
+void WriteMacroblocks(std::span<const PicturePlane, 3> planes, int width, int height, bool rgba, ByteSpan out) {
+  std::array<uint8_t, kRawMacroblockBytes> raw;
+  const size_t bytes = rgba ? kRgbaMacroblockBytes : kRawMacroblockBytes;
+  for (int column = 0; column * kMacroblockSide < width; ++column) {
+    for (int row = 0; row * kMacroblockSide < height; ++row) {
+      uint8_t* next = raw.data();
+      for (int plane = 0; plane < 3; ++plane) {
+        next = CopySquare(planes[plane], plane == 0 ? 0 : 1, width, height, column, row, next);
+      }
+      if (rgba) {
+        ConvertMacroblock(raw, out.first<kRgbaMacroblockBytes>());
+      } else {
+        std::ranges::copy(raw, out.begin());
+      }
+      out = out.subspan(bytes);
     }
   }
 }
