@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace host::movie {
 namespace {
@@ -14,14 +15,19 @@ constexpr uint8_t kOpaque = 128;
 
 uint8_t From256ths(int value) { return static_cast<uint8_t>(std::clamp((value + 128) >> 8, 0, 255)); }
 
-/// Copies a square of one plane, repeating the plane's last row and column where the square overhangs it.
-uint8_t* CopySquare(const PicturePlane& plane, int shift, int width, int height, int column, int row, uint8_t* out) {
-  const int side = kMacroblockSide >> shift;
-  const int lastX = (width - 1) >> shift, lastY = (height - 1) >> shift;
-  const int inside = std::min(side, lastX + 1 - column * side);
-  for (int y = row * side; y < (row + 1) * side; ++y) {
+/// Copies a square of one plane, `Side` pixels wide, repeating the plane's last row and column where the square
+/// overhangs it. The rows are copied whole wherever they can be, which is everywhere but the right edge.
+template <int Side>
+uint8_t* CopySquare(const PicturePlane& plane, int lastX, int lastY, int column, int row, uint8_t* out) {
+  const int inside = std::min(Side, lastX + 1 - column * Side);
+  for (int y = row * Side; y < (row + 1) * Side; ++y) {
     const uint8_t* line = plane.rows + static_cast<ptrdiff_t>(std::min(y, lastY)) * plane.stride;
-    out = std::fill_n(std::copy_n(line + column * side, inside, out), side - inside, line[lastX]);
+    if (inside == Side) {
+      std::memcpy(out, line + column * Side, Side);
+    } else {
+      std::fill(std::copy_n(line + column * Side, inside, out), out + Side, line[lastX]);
+    }
+    out += Side;
   }
   return out;
 }
@@ -51,9 +57,9 @@ void WriteMacroblocks(std::span<const PicturePlane, 3> planes, int width, int he
   const size_t bytes = rgba ? kRgbaMacroblockBytes : kRawMacroblockBytes;
   for (int column = 0; column * kMacroblockSide < width; ++column) {
     for (int row = 0; row * kMacroblockSide < height; ++row) {
-      uint8_t* next = raw.data();
-      for (int plane = 0; plane < 3; ++plane) {
-        next = CopySquare(planes[plane], plane == 0 ? 0 : 1, width, height, column, row, next);
+      uint8_t* next = CopySquare<kMacroblockSide>(planes[0], width - 1, height - 1, column, row, raw.data());
+      for (int plane = 1; plane < 3; ++plane) {
+        next = CopySquare<kChromaSide>(planes[plane], (width - 1) / 2, (height - 1) / 2, column, row, next);
       }
       if (rgba) {
         ConvertMacroblock(raw, out.first<kRgbaMacroblockBytes>());
