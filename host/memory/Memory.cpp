@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstring>
 #include <new>
 
 #include "host/base/Format.h"
@@ -94,7 +95,7 @@ Address<P> Memory<P>::Allocate(size_t size, HeapEnd end) {
   });
   if (found) {
     mBlocks.emplace(found.value, needed);
-    std::ranges::fill(At(found, needed), uint8_t{0});
+    std::memset(At(found, needed).data(), 0, needed);
   }
   return found;
 }

@@ -1,5 +1,9 @@
 #include "host/movie/Macroblock.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace host::movie {
 namespace {
 
@@ -10,6 +14,23 @@ constexpr int kBlack = 16, kNoChroma = 128;
 constexpr uint8_t kOpaque = 128;
 
 uint8_t From256ths(int value) { return static_cast<uint8_t>(std::clamp((value + 128) >> 8, 0, 255)); }
+
+/// Copies a square of one plane, `Side` pixels wide, repeating the plane's last row and column where the square
+/// overhangs it. The rows are copied whole wherever they can be, which is everywhere but the right edge.
+template <int Side>
+uint8_t* CopySquare(const PicturePlane& plane, int lastX, int lastY, int column, int row, uint8_t* out) {
+  const int inside = std::min(Side, lastX + 1 - column * Side);
+  for (int y = row * Side; y < (row + 1) * Side; ++y) {
+    const uint8_t* line = plane.rows + static_cast<ptrdiff_t>(std::min(y, lastY)) * plane.stride;
+    if (inside == Side) {
+      std::memcpy(out, line + column * Side, Side);
+    } else {
+      std::fill(std::copy_n(line + column * Side, inside, out), out + Side, line[lastX]);
+    }
+    out += Side;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -27,6 +48,25 @@ void ConvertMacroblock(std::span<const uint8_t, kRawMacroblockBytes> raw,
       *out++ = From256ths(luma - 100 * cb - 208 * cr);
       *out++ = From256ths(luma + 516 * cb);
       *out++ = kOpaque;
+    }
+  }
+}
+
+void WriteMacroblocks(std::span<const PicturePlane, 3> planes, int width, int height, bool rgba, ByteSpan out) {
+  std::array<uint8_t, kRawMacroblockBytes> raw;
+  const size_t bytes = rgba ? kRgbaMacroblockBytes : kRawMacroblockBytes;
+  for (int column = 0; column * kMacroblockSide < width; ++column) {
+    for (int row = 0; row * kMacroblockSide < height; ++row) {
+      uint8_t* next = CopySquare<kMacroblockSide>(planes[0], width - 1, height - 1, column, row, raw.data());
+      for (int plane = 1; plane < 3; ++plane) {
+        next = CopySquare<kChromaSide>(planes[plane], (width - 1) / 2, (height - 1) / 2, column, row, next);
+      }
+      if (rgba) {
+        ConvertMacroblock(raw, out.first<kRgbaMacroblockBytes>());
+      } else {
+        std::ranges::copy(raw, out.begin());
+      }
+      out = out.subspan(bytes);
     }
   }
 }

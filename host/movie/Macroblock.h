@@ -17,6 +17,16 @@ inline constexpr size_t kRgbaMacroblockBytes = 1024;
 void ConvertMacroblock(std::span<const uint8_t, kRawMacroblockBytes> raw,
                        std::span<uint8_t, kRgbaMacroblockBytes> rgba);
 
+/// One plane of a decoded 4:2:0 picture: Y at full size, Cb and Cr at half, each row `stride` bytes after the last.
+struct PicturePlane {
+  const uint8_t* rows;
+  int stride;
+};
+
+/// Writes a `width` x `height` picture as macroblocks into `out`, raw or converted to RGBA, repeating each plane's
+/// last row and column where a macroblock overhangs the picture. `out` holds them all.
+void WriteMacroblocks(std::span<const PicturePlane, 3> planes, int width, int height, bool rgba, ByteSpan out);
+
 /// Decodes one frame of an animated texture (a flag byte, then raw macroblocks) into RGBA macroblocks.
 /// False, and nothing is written, when the frame or `rgba` is too small for a picture of that size.
 bool DecodeStillPicture(ByteView frame, int width, int height, ByteSpan rgba);

@@ -14,37 +14,8 @@ constexpr int64_t kMaxPixels = 1920 * 1152;
 /// No picture is this long, so a stream that runs on without a start code is dropped in such pieces.
 constexpr size_t kMaxUnitBytes = 4 << 20;
 
-/// Copies a square of one plane, repeating the plane's last row and column where the square overhangs it.
-uint8_t* CopySquare(const AVFrame& frame, int plane, int column, int row, uint8_t* out) {
-  const int shift = plane == 0 ? 0 : 1;
-  const int side = kMacroblockSide >> shift;
-  const int lastX = (frame.width - 1) >> shift, lastY = (frame.height - 1) >> shift;
-  const int inside = std::min(side, lastX + 1 - column * side);
-  for (int y = row * side; y < (row + 1) * side; ++y) {
-    const uint8_t* line = frame.data[plane] + std::min(y, lastY) * frame.linesize[plane];
-    out = std::fill_n(std::copy_n(line + column * side, inside, out), side - inside, line[lastX]);
-  }
-  return out;
-}
-
 size_t MacroblockBytes(PictureDecoder::Format format) {
   return format == PictureDecoder::Format::Raw ? kRawMacroblockBytes : kRgbaMacroblockBytes;
-}
-
-void WriteMacroblocks(const AVFrame& frame, PictureDecoder::Format format, ByteSpan out) {
-  std::array<uint8_t, kRawMacroblockBytes> raw;
-  for (int column = 0; column * kMacroblockSide < frame.width; ++column) {
-    for (int row = 0; row * kMacroblockSide < frame.height; ++row) {
-      uint8_t* next = raw.data();
-      for (int plane = 0; plane < 3; ++plane) next = CopySquare(frame, plane, column, row, next);
-      if (format == PictureDecoder::Format::Raw) {
-        std::ranges::copy(raw, out.begin());
-      } else {
-        ConvertMacroblock(raw, out.first<kRgbaMacroblockBytes>());
-      }
-      out = out.subspan(MacroblockBytes(format));
-    }
-  }
 }
 
 }  // namespace
@@ -89,7 +60,10 @@ bool PictureDecoder::GetPicture(ByteSpan macroblocks, Format format) {
 
   const bool stopsInput = format == Format::Rgba && mCallbacks.stopDma && mCallbacks.restartDma;
   if (stopsInput) mCallbacks.stopDma();
-  WriteMacroblocks(frame, format, macroblocks);
+  const std::array<PicturePlane, 3> planes = {{{frame.data[0], frame.linesize[0]},
+                                               {frame.data[1], frame.linesize[1]},
+                                               {frame.data[2], frame.linesize[2]}}};
+  WriteMacroblocks(planes, frame.width, frame.height, format == Format::Rgba, macroblocks);
   if (stopsInput) ResetInput(mCallbacks.restartDma());
   mWidth = width;
   mHeight = height;

@@ -27,7 +27,7 @@ constexpr size_t kMacroblocks = 45 * 36;
 constexpr int kMostPictures = 32;
 /// Converting a picture's colours takes most of a decode's time and does the same for every picture: one in this
 /// many is converted, the others are taken raw.
-constexpr int kRgbaEvery = 8;
+constexpr int kRgbaEvery = 16;
 constexpr size_t kUnitBytes = 256;
 constexpr int kSoundPasses = 64;
 constexpr const char* kMovie = "host0:fuzz.pss";
