@@ -191,7 +191,13 @@ class Pair {
       a.run.Pause(!bEnded && aTime > bTime + kLead);
       b.run.Pause(!aEnded && bTime > aTime + kLead);
       const int behind = aEnded ? bTime : bEnded ? aTime : std::min(aTime, bTime);
-      if (answer && !aEnded && !bEnded && behind >= inLobby + answer->after) std::exchange(answer, {})->act();
+      if (answer && !aEnded && !bEnded && behind >= inLobby + answer->after) {
+        // Both wait while the test answers, so that its lines come before the moments they are for, however late a
+        // busy machine lets the test see the pictures.
+        a.run.Pause(true);
+        b.run.Pause(true);
+        std::exchange(answer, {})->act();
+      }
       if (behind > slowest) {
         slowest = behind;
         moved = Steady::now();
