@@ -60,9 +60,8 @@ bool PictureDecoder::GetPicture(ByteSpan macroblocks, Format format) {
 
   const bool stopsInput = format == Format::Rgba && mCallbacks.stopDma && mCallbacks.restartDma;
   if (stopsInput) mCallbacks.stopDma();
-  const std::array<PicturePlane, 3> planes = {{{frame.data[0], frame.linesize[0]},
-                                               {frame.data[1], frame.linesize[1]},
-                                               {frame.data[2], frame.linesize[2]}}};
+  const std::array<PicturePlane, 3> planes = {
+      {{frame.data[0], frame.linesize[0]}, {frame.data[1], frame.linesize[1]}, {frame.data[2], frame.linesize[2]}}};
   WriteMacroblocks(planes, frame.width, frame.height, format == Format::Rgba, macroblocks);
   if (stopsInput) ResetInput(mCallbacks.restartDma());
   mWidth = width;

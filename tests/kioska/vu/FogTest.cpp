@@ -14,10 +14,13 @@ TEST(Colour, ConvertsHuesMapsRangesAndBlendsPixels) {
   const struct {
     float hue, saturation, value;
     uint32_t rgb;
-  } cases[] = {
-      {0, 1, 1, 0x0000FF}, {0.5f, 1, 1, 0xFFFF00}, {0.7f, 0, 1, 0xFFFFFF}, {1, 1, 1, 0x0000FF}, {-0.5f, 1, 1, 0},
-      // A hue just below 0 still falls in the first sixth, its green channel wrapping to the low byte of -153.
-      {-0.1f, 1, 1, 0x0067FF}};
+  } cases[] = {{0, 1, 1, 0x0000FF},
+               {0.5f, 1, 1, 0xFFFF00},
+               {0.7f, 0, 1, 0xFFFFFF},
+               {1, 1, 1, 0x0000FF},
+               {-0.5f, 1, 1, 0},
+               // A hue just below 0 still falls in the first sixth, its green channel wrapping to the low byte of -153.
+               {-0.1f, 1, 1, 0x0067FF}};
   for (const auto& c : cases) EXPECT_EQ(HSVtoRGB(c.hue, c.saturation, c.value), c.rgb) << c.hue;
   EXPECT_FLOAT_EQ(Remap(0, 127, 191.5f, 128, 255), 63.5f);
   EXPECT_FLOAT_EQ(Lerp(2, 4, 0.25f), 2.5f);
