@@ -198,8 +198,10 @@ void SpHandlerHardware(MenuPage& page) {
         TButton& button = SpButton(sp::kPickHardware, shown++);
         button.visible = 1;
         button.target = static_cast<int>(i) + 1;
-        button.SetText(ButtonCaption(DeviceText(m.hw_list[i])));
-        if (!focus || (!reference.empty() && DeviceText(m.hw_list[i]) == reference)) focus = &button;
+        const std::string caption = ButtonCaption(DeviceText(m.hw_list[i]));
+        button.SetText(caption);
+        // The setting's device takes the focus by its caption, so a shortened caption leaves it on the first.
+        if (!focus || (!reference.empty() && caption == reference)) focus = &button;
       }
       for (int i = shown; i < kHardwareButtons; ++i) {
         TButton& button = SpButton(sp::kPickHardware, i);

@@ -999,6 +999,31 @@ TEST_F(WizardFlow, RefusesAnAddressGroupAbove255) {
   EXPECT_EQ(Menu().pending, int{sp::kIpError});
 }
 
+TEST_F(WizardFlow, HardwareListFocusesTheCaptionOfTheTestedDevice) {
+  ToSetup();
+  const std::string longVendor = "Northwind Network Products";  // with "/Model 10" more than 32 characters
+  const struct {
+    std::string vendor;
+    int focused;
+  } cases[] = {{"Acme", 1}, {longVendor, 0}};
+  for (const auto& [vendor, focused] : cases) {
+    SCOPED_TRACE(vendor);
+    NetCnfManager& m = NetManager();
+    m.hw_state = HardwareListStep::kIdle;
+    m.hw_list = {{.type = host::netcnf::kTypeEthernet, .vendor = "Other", .product = "Card"},
+                 {.type = host::netcnf::kTypeEthernet, .vendor = vendor, .product = "Model 10"}};
+    Wizard().SpConnKind = kConnHighSpeed;
+    Wizard().SpSettingTested = true;
+    Wizard().tested_data.Set(host::netcnf::kVendor, vendor);
+    Wizard().tested_data.Set(host::netcnf::kProduct, "Model 10");
+    MenuPage& page = SpPage(sp::kHardware);
+    page.entryState = 1;
+    SpHandlerHardware(page);
+    const TControl* expected = &SpButton(sp::kPickHardware, focused);
+    EXPECT_EQ(SpPage(sp::kPickHardware).rememberedFocus, expected);
+  }
+}
+
 TEST_F(WizardFlow, AddressChecks) {
   const struct {
     const char* netmask;
