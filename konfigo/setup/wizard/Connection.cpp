@@ -260,6 +260,8 @@ void SpHandlerBroadband(MenuPage& page) {
 void SpCheckIpSettings(TControl*) {
   std::array<std::string_view, kAddressFields> texts;
   for (int i = 0; i < kAddressFields; ++i) texts[static_cast<size_t>(i)] = SpEdit(sp::kIpAddress, i).Value();
+  // A group above 255 would spill its high bits into the group before it, so the setting would keep an address
+  // other than the one typed: every field with such a group, the name servers' too, goes to the IP error instead.
   bool valid = std::ranges::all_of(texts, GroupsInRange);
   valid = valid && SpIpSettingsValid(SpIpToWord(texts[0]), SpIpToWord(texts[1]), SpIpToWord(texts[2]));
   MenuGoto(valid ? sp::kTest : sp::kIpError, true, true);
