@@ -1,6 +1,8 @@
 #include "host/gfx/VectorUnit.h"
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
 #include "host/gfx/device/GifPath.h"
 #include "host/gfx/device/PathsThread.h"
@@ -25,10 +27,45 @@ void VectorUnit::Load(int entry, Routine routine, Reach reach) {
   StoreInstruction(entry, Define(std::move(routine), reach));
 }
 
+namespace {
+
+/// Shared by every unit, so that a word from one unit, or from a withdrawn routine, never stands for another's.
+std::atomic<uint32_t> gGenerations{0};
+
+}  // namespace
+
 uint64_t VectorUnit::Define(Routine routine, Reach reach) {
   mReachesOut |= reach == Reach::Anything;
-  mRoutines.push_back(std::move(routine));
-  return mRoutines.size();
+  uint32_t index = 0;
+  if (mFreeSlots.empty()) {
+    index = static_cast<uint32_t>(mSlots.size());
+    mSlots.emplace_back();
+  } else {
+    index = mFreeSlots.back();
+    mFreeSlots.pop_back();
+  }
+  Slot& slot = mSlots[index];
+  slot.routine = std::move(routine);
+  slot.generation = ++gGenerations;
+  ++mRoutineCount;
+  return uint64_t{slot.generation} << 32 | (index + 1);
+}
+
+const VectorUnit::Slot* VectorUnit::SlotOf(uint64_t word) const {
+  const uint64_t index = (word & 0xFFFFFFFF) - 1;
+  if (index >= mSlots.size()) return nullptr;
+  const Slot& slot = mSlots[index];
+  return slot.routine && slot.generation == word >> 32 ? &slot : nullptr;
+}
+
+void VectorUnit::Withdraw(uint64_t word) {
+  if (!SlotOf(word)) return;
+  const auto index = static_cast<uint32_t>((word & 0xFFFFFFFF) - 1);
+  // A routine that withdraws itself while it runs goes once it returns.
+  Routine gone = std::exchange(mSlots[index].routine, nullptr);
+  if (mRunning == &mSlots[index]) mWithdrawnWhileRunning = std::move(gone);
+  mFreeSlots.push_back(index);
+  --mRoutineCount;
 }
 
 namespace {
@@ -73,12 +110,16 @@ void VectorUnit::Start(int entry, int top) {
 void VectorUnit::Continue(int top) { Run(top, true); }
 
 void VectorUnit::Run(int top, bool continued) {
-  const uint64_t instruction = mProgram[mEntry];
-  if (instruction == 0 || instruction > mRoutines.size()) return ReportOnce("no microprogram at address %d", mEntry);
+  const Slot* slot = SlotOf(mProgram[mEntry]);
+  if (!slot) return ReportOnce("no microprogram at address %d", mEntry);
   mTop = top;
   mContinued = continued;
   mRegisters[static_cast<int>(Control::Tpc)] = Quadword{{static_cast<uint32_t>(mEntry)}};
-  mRoutines[instruction - 1](*this);
+  // Defining more leaves the slots where they are.
+  const Slot* outer = std::exchange(mRunning, slot);
+  slot->routine(*this);
+  mRunning = outer;
+  if (!mRunning) mWithdrawnWhileRunning = nullptr;
 }
 
 }  // namespace host::gfx

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "host/gfx/Quadword.h"
 #include "host/gfx/VectorMath.h"
@@ -33,7 +34,13 @@ class VectorUnit {
   /// Makes `routine` what a start at `entry` runs.
   void Load(int entry, Routine routine, Reach reach = Reach::Anything);
   /// For programs that travel in packets: the instruction word that stands for `routine` wherever an MPG code puts it.
+  /// A word stays unique to its routine, even once withdrawn, and to this unit.
   uint64_t Define(Routine routine, Reach reach = Reach::Anything);
+  /// Lets go of the routine that `word` stands for, so that a program that comes and goes does not make the unit grow.
+  /// Its word, wherever it is still stored, runs nothing from then on. A word that stands for nothing is ignored.
+  void Withdraw(uint64_t word);
+  /// How many routines are defined and not withdrawn.
+  size_t RoutineCount() const { return mRoutineCount; }
   /// Whether a routine that may touch more than the unit has been loaded or defined since the unit was made.
   bool RoutinesReachOut() const { return mReachesOut; }
 
@@ -79,7 +86,19 @@ class VectorUnit {
   std::array<Quadword, kDataSize> mData{};
   std::array<uint64_t, kProgramSize> mProgram{};
   std::array<Quadword, kRegisterCount> mRegisters{};
-  std::deque<Routine> mRoutines;
+  struct Slot {
+    Routine routine;
+    /// The high half of the word that stands for the routine in it.
+    uint32_t generation = 0;
+  };
+  /// The slot of a word, or null when the word stands for nothing.
+  const Slot* SlotOf(uint64_t word) const;
+
+  std::deque<Slot> mSlots;
+  std::vector<uint32_t> mFreeSlots;
+  size_t mRoutineCount = 0;
+  const Slot* mRunning = nullptr;
+  Routine mWithdrawnWhileRunning;
   int mEntry = 0;
   int mTop = 0;
   bool mContinued = false;

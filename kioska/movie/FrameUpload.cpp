@@ -1,6 +1,7 @@
 #include "kioska/movie/FrameUpload.h"
 
 #include <bit>
+#include <vector>
 
 #include "host/gfx/Dma.h"
 #include "host/gfx/Graphics.h"
@@ -94,17 +95,22 @@ struct ConversionChains::Programs {
   std::shared_ptr<ConversionRegisters> registers = MakeConversionRegisters();
   /// Where the offsets lie in the set-up chain, in words from its start.
   size_t offsetsWord = 0;
+  /// The words of the routines defined for these chains, which go with them.
+  std::vector<uint64_t> routines;
+
+  uint64_t Define(host::gfx::VectorUnit::Routine routine) {
+    return routines.emplace_back(host::gfx::GetVectorUnit().Define(std::move(routine)));
+  }
 };
 
 ConversionChains::ConversionChains()
     : mPrograms(std::make_unique<Programs>()), mMemory(kMemoryQuadwords * host::gfx::kQuadwordSize) {
   if (!mMemory) host::Halt("no memory for the movie's conversion chains");
-  host::gfx::VectorUnit& unit = host::gfx::GetVectorUnit();
   const auto memory = host::gfx::QuadwordsAt(mMemory.Start(), kMemoryQuadwords);
 
   // The set-up chain: its call's data loads the end stub and the constants, the called chain the program.
   WordWriter setup(memory.subspan(1, kSetupQuadwords - 2));
-  setup.Instruction(unit.Define(ConversionEndStub(mPrograms->registers)));
+  setup.Instruction(mPrograms->Define(ConversionEndStub(mPrograms->registers)));
   setup.Word(vif::kStCol);
   for (int i = 0; i < 4; ++i) setup.Word(kColumnValue);
   setup.Word(vif::kStRow);
@@ -136,7 +142,7 @@ ConversionChains::ConversionChains()
     const int pass = index % kPasses;
     const std::span<const Quadword> weights(kWeights[index].data(), mode == FieldMode::Progressive ? 1 : 2);
     if (mode != FieldMode::FieldPicture) {
-      programChain(chainAt(index), unit.Define(ConversionProgram(mPrograms->registers, mode, pass)), weights);
+      programChain(chainAt(index), mPrograms->Define(ConversionProgram(mPrograms->registers, mode, pass)), weights);
       continue;
     }
     const std::span<Quadword> chain = chainAt(index);
@@ -145,10 +151,15 @@ ConversionChains::ConversionChains()
     chain[0] = DmaTag{.id = DmaTagId::Next, .qwc = 2, .address = target}.Encode(
         vif::StCycl(4, 4), vif::Unpack(vif::Format::V4_32, 2, kWeightsAddress));
   }
-  programChain(chainAt(shared), unit.Define(ConversionProgram(mPrograms->registers, FieldMode::FieldPicture, 0)), {});
+  programChain(chainAt(shared), mPrograms->Define(ConversionProgram(mPrograms->registers, FieldMode::FieldPicture, 0)),
+               {});
 }
 
-ConversionChains::~ConversionChains() = default;
+ConversionChains::~ConversionChains() {
+  if (!mPrograms) return;
+  host::gfx::VectorUnit& unit = host::gfx::GetVectorUnit();
+  for (const uint64_t routine : mPrograms->routines) unit.Withdraw(routine);
+}
 
 EeAddress ConversionChains::MicrocodeSetupChain() const { return mMemory.Start(); }
 

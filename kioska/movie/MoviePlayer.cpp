@@ -3,6 +3,7 @@
 // pictures wait and the sound side is primed, or once the input has ended.
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,8 @@ constexpr int kSkippablePicture = 11;
 /// How often an open is tried before the movie is given up.
 constexpr int kOpenAttempts = 10;
 constexpr int kVSyncsAfterClose = 4;
+/// Rounds that closing waits for the idle thread to end, which takes one.
+constexpr int kIdleEndWaits = 100;
 /// Passes of the main loop in which the splitter found no room before the display starts regardless.
 constexpr int kStalledPasses = 200;
 /// The sound is always decoded and played.
@@ -101,6 +104,8 @@ struct MovieDecoder {
   host::movie::Splitter splitter;
 
   host::Thread idleThread, decodeThread;
+  /// Tells the idle thread to end.
+  std::atomic<bool> closing = false;
   host::InterruptHandler gsHandler;
   DisplayState savedDisplay = DisplayState::None;
 };
@@ -313,8 +318,8 @@ bool MovieOpen(MovieDecoder& player, std::string_view path) {
   if (!player.queue.pictures) host::Halt("no memory for the movie's pictures");
   player.queue.write = player.queue.count = 0;
 
-  player.idleThread = host::Thread(host::Processor::Ee, "MovieIdleThread", kPriority, [] {
-    for (;;) host::Idle();
+  player.idleThread = host::Thread(host::Processor::Ee, "MovieIdleThread", kPriority, [&player] {
+    while (!player.closing) host::Idle();
   });
   player.decodeThread =
       host::Thread(host::Processor::Ee, "MovieDecodeThread", kPriority, [&player] { DecodeThread(player); });
@@ -437,6 +442,9 @@ MovieOutcome MovieRun(MovieDecoder& player, int mode) {
 
 void MovieClose(MovieDecoder& player, bool opened) {
   player.decodeThread.Terminate();
+  // The idle thread ends of its own accord, so that nothing of it is left behind; it is stopped only should it fail to.
+  player.closing = true;
+  for (int wait = 0; wait < kIdleEndWaits && player.idleThread.Alive(); ++wait) host::Idle();
   player.idleThread.Terminate();
   host::gfx::EnableFinishInterrupt(false);
   player.gsHandler.Remove();

@@ -226,7 +226,12 @@ void Vu1Start() {
   const auto memory = host::gfx::QuadwordsAt(chains.Start(), 3 + kVuOpCount);
 
   memory[0] = DmaTag{.id = DmaTagId::End, .qwc = 1}.Encode(vif::kNop, vif::Mpg(1, 0));
-  memory[1] = Quadword::OfHalves(unit.Define(CommandInterpreter()), 0);
+  // Each start brings a fresh interpreter in place of the last one, which a movie's programs may have overwritten but
+  // the unit would otherwise keep for good. A word from another unit stands for nothing in this one.
+  static uint64_t interpreter = 0;
+  unit.Withdraw(interpreter);
+  interpreter = unit.Define(CommandInterpreter());
+  memory[1] = Quadword::OfHalves(interpreter, 0);
   host::gfx::SendChain(host::gfx::Channel::Vif1, chains.Start(), host::gfx::TagTransfer::On);
 
   memory[2] = DmaTag{.id = DmaTagId::End, .qwc = kVuOpCount}.Encode(

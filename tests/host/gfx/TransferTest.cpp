@@ -182,7 +182,7 @@ TEST_F(Transfer, MicroprogramsRunOnAlternateHalvesAndDraw) {
     runs.emplace_back(unit.Top(), unit.Continued());
     unit.Kick(unit.Top());
   });
-  SendToVif({Base(0), Offset(334), kNop, Mpg(1, 450), uint32_t(instruction), 0});
+  SendToVif({Base(0), Offset(334), kNop, Mpg(1, 450), uint32_t(instruction), uint32_t(instruction >> 32)});
 
   mPacket.OpenDma(DmaTagId::Cnt, kFlushA, Direct(2)).OpenGif(GifTag::Writes()).Set(Reg::Rgbaq, 5).CloseGif().CloseDma();
   for (int x = 0; x < 3; ++x) {
@@ -198,6 +198,29 @@ TEST_F(Transfer, MicroprogramsRunOnAlternateHalvesAndDraw) {
   EXPECT_THAT(runs, ElementsAre(std::pair{0, false}, std::pair{334, true}, std::pair{0, true}));
   EXPECT_THAT((std::array{Pixel(0, 0), Pixel(1, 0), Pixel(2, 0)}), testing::Each(5));
   EXPECT_EQ(Text(), "graphics: no microprogram at address 7\n");
+}
+
+TEST_F(Transfer, AWithdrawnRoutineRunsNoMoreAndItsPlaceIsReused) {
+  VectorUnit& unit = GetVectorUnit();
+  std::vector<int> runs;
+  const size_t before = unit.RoutineCount();
+  const uint64_t first = unit.Define([&](VectorUnit&) { runs.push_back(1); });
+  unit.StoreInstruction(0, first);
+  unit.Start(0, 0);
+  unit.Withdraw(first);
+  unit.Start(0, 0);
+  EXPECT_EQ(TakeText(), "graphics: no microprogram at address 0\n");
+  // The place goes to the next routine, but the old word still stands for nothing.
+  const uint64_t second = unit.Define([&](VectorUnit&) { runs.push_back(2); });
+  EXPECT_EQ(unit.RoutineCount(), before + 1);
+  EXPECT_NE(second, first);
+  unit.Withdraw(first);
+  unit.StoreInstruction(1, second);
+  unit.Start(1, 0);
+  unit.Start(0, 0);
+  EXPECT_THAT(runs, ElementsAre(1, 2));
+  unit.Withdraw(second);
+  EXPECT_EQ(unit.RoutineCount(), before);
 }
 
 TEST_F(Transfer, DamagedChainsAreReportedOnce) {
@@ -311,11 +334,11 @@ TEST_F(Transfer, RoutinesThatReachOutRunOnTheConsolesThreadAndTheRestBehindIt) {
   auto& unit = GetVectorUnit();
   const uint64_t own =
       unit.Define([&](VectorUnit& u) { u[0] = Quadword::OfInts(OnPathsThread(), 0, 0, 0); }, VectorUnit::Reach::Unit);
-  SendToVif({Mpg(1, 10), uint32_t(own), 0, MsCal(10)});
+  SendToVif({Mpg(1, 10), uint32_t(own), uint32_t(own >> 32), MsCal(10)});
   // The console waits for the paths before it looks at the unit.
   onPathsThread.push_back(GetVectorUnit()[0].Int(0));
   const uint64_t reaching = GetVectorUnit().Define([&](VectorUnit&) { onPathsThread.push_back(OnPathsThread()); });
-  SendToVif({Mpg(1, 20), uint32_t(reaching), 0, MsCal(20), MsCal(10)});
+  SendToVif({Mpg(1, 20), uint32_t(reaching), uint32_t(reaching >> 32), MsCal(20), MsCal(10)});
   onPathsThread.push_back(GetVectorUnit()[0].Int(0));
   UsePathsThread(false);
   EXPECT_THAT(onPathsThread, ElementsAre(true, false, false));

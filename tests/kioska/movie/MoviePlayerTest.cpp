@@ -4,6 +4,7 @@
 #include "host/disc/FileService.h"
 #include "host/gfx/Display.h"
 #include "host/gfx/Dma.h"
+#include "host/gfx/VectorUnit.h"
 #include "host/input/Pad.h"
 #include "host/kernel/Thread.h"
 #include "host/sound/Sound.h"
@@ -167,6 +168,18 @@ TEST_F(MoviePlayerTest, MoviesWithoutSoundOrWithFewPicturesStillEnd) {
   Store(silent);
   EXPECT_EQ(Play(), MovieOutcome::Ended);
   EXPECT_TRUE(whiteSeenAt.has_value());
+}
+
+TEST_F(MoviePlayerTest, MoviesInARowLeaveTheVectorUnitNoLarger) {
+  Store(sampledisc::EncodeMovie({kWidth, kHeight, 3, [](int, auto pixels) {
+                                   std::ranges::fill(pixels, MoviePixel{255, 255, 255});
+                                 }}));
+  ASSERT_EQ(MoviePlay("host0:movie.pss", 0), MovieOutcome::Ended);
+  const size_t routines = host::gfx::GetVectorUnit().RoutineCount();
+  for (int movie = 0; movie < 3; ++movie) {
+    ASSERT_EQ(MoviePlay("host0:movie.pss", 0), MovieOutcome::Ended);
+    EXPECT_EQ(host::gfx::GetVectorUnit().RoutineCount(), routines) << "after movie " << movie + 2;
+  }
 }
 
 TEST_F(MoviePlayerTest, TheDiscsMoviesPlayWithPicturesAndSound) {
