@@ -205,10 +205,13 @@ bool Model::ReadTracks(host::ByteView data, size_t& position) {
         host::Printf("Error: model track %zu runs past its data\n", piece);
         return false;
       case 2:
-        // Such a model cannot be shown, so it is refused.
+        // Such a model cannot be shown. It is refused rather than ending the whole program, which would stop the
+        // disc over one resource and report the stop as a clean exit.
         host::Print("Lookat tracks not supported\n");
         return false;
       default:
+        // The record's length is unknown, so the chain cannot be found: walking a chain from the wrong place would
+        // bind and convert words that are not commands, so the model is refused.
         host::Printf("Invalid track type in AniModel load 0x%08x\n", word);
         return false;
     }

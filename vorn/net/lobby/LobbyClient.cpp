@@ -201,6 +201,7 @@ int32_t OnGameInfo(int32_t, int32_t, int32_t, const uint8_t* record) {
   if (!gClient) return Size<LobbyType::GameInfoResponse>();
   const auto& reply = As<LobbyGameInfoResponse>(record);
   gClient->RequestDone();
+  // A failed answer is reported as a failure, with an empty record, rather than as a game read from it.
   LobbyGameRecord game;
   if (reply.head.StatusCode == 0) {
     for (int i = 0; i < 5; ++i) game.numbers[i] = reply.values28[i + 1];
