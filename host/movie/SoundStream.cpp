@@ -67,7 +67,8 @@ void SoundStream::EndPut(uint32_t count) {
 uint32_t SoundStream::IopFree() const {
   if (mState == State::Preloading) return mSent >= kIopSize ? 0 : kIopSize - static_cast<uint32_t>(mSent);
   const uint32_t playing = remote_sound::BlockTransferPosition(mSetup.core) - mIopBuffer.Start();
-  // Just behind the block that plays, everything is still to be played.
+  // Just behind the block that plays, everything is still to be played. The distance is taken round the buffer, so
+  // a play position that has wrapped behind the write position never reads as a wide free area over unplayed sound.
   if ((playing + kIopSize - mIopPos) % kIopSize < kBlock) return 0;
   return (playing + kIopSize - mIopPos - kBlock) % kIopSize / kBlock * kBlock;
 }

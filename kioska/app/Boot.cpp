@@ -67,13 +67,15 @@ const std::vector<BootModule>& MenuModules() {
 
 void BootEnvInit(const std::vector<BootModule>& modules, bool cd, std::string_view image, int options) {
   host::SetPriority(host::CurrentThread(), kPriority);
-  // What is left for the program is the free part of the main processor's memory region.
+  // This machine loads no program image into the main processor's memory, so there is no code end to print and
+  // probe from: the report gives the free part of that memory instead.
   const host::Memory<host::Processor::Ee>& memory = host::EeMemory();
   host::Printf("memory region: %u bytes free, largest block %u\n", memory.TotalFree(), memory.LargestFreeBlock());
 
   gEnv.cd = cd;
   gEnv.options = options;
-  // The disc unless the development host is asked for: the console's memory says nothing about it here.
+  // The disc unless the development host is asked for. The main memory here is as large as a development kit's, so
+  // a trial allocation of more than a console holds would always succeed and can not tell the two apart.
   gEnv.onHost = (options & kBootForceHost) && !(options & kBootForceDisc);
   if (!gEnv.onHost) {
     host::Print("Malloc failed - assuming disc env\n");

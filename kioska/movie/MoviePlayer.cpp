@@ -181,6 +181,7 @@ void VBlankStep(MovieDecoder& player) {
 
 // ---- Stream callbacks
 
+// A packet without bytes is taken at once: refused, it would be offered again on every pass and stop the splitter.
 bool TakeVideo(MovieDecoder& player, const StreamPacket& packet) {
   if (packet.data.Size() == 0) return true;
   IpuInputRing& ring = *player.ring;
