@@ -304,6 +304,8 @@ void GfxUploadBlocks(PacketWriter& packet, host::EeAddress source, BitBltBuf buf
   }
 }
 
+// The channel takes the whole chain before SendChain returns, so the packet may be freed at once and there is no
+// transfer left to wait for afterwards, from an interrupt or not.
 void GfxUploadNow(host::EeAddress source, size_t quadwords, BitBltBuf buffer, TrxPos position, TrxReg size) {
   GfxState& state = Gfx();
   while (state.busy) host::Idle();
