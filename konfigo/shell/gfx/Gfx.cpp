@@ -382,6 +382,7 @@ void GfxFlip() {
       .Set(Reg::XyOffset_2, offset)
       .Set(Reg::Test_1, config.drawTest)
       .Set(Reg::Test_2, config.drawTest)
+      // The flip packet ends its GIF packet too: left open, it would hold the path from the ring's next packet.
       .CloseGif(true)
       .CloseDma();
   state.gpuTime = static_cast<uint16_t>(state.dmaEndTime - state.flipTime);
