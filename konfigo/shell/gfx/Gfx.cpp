@@ -304,6 +304,8 @@ void GfxUploadBlocks(PacketWriter& packet, host::EeAddress source, BitBltBuf buf
   }
 }
 
+// The channel takes the whole chain before SendChain returns, so the packet may be freed at once and there is no
+// transfer left to wait for afterwards, from an interrupt or not.
 void GfxUploadNow(host::EeAddress source, size_t quadwords, BitBltBuf buffer, TrxPos position, TrxReg size) {
   GfxState& state = Gfx();
   while (state.busy) host::Idle();
@@ -380,6 +382,7 @@ void GfxFlip() {
       .Set(Reg::XyOffset_2, offset)
       .Set(Reg::Test_1, config.drawTest)
       .Set(Reg::Test_2, config.drawTest)
+      // The flip packet ends its GIF packet too: left open, it would hold the path from the ring's next packet.
       .CloseGif(true)
       .CloseDma();
   state.gpuTime = static_cast<uint16_t>(state.dmaEndTime - state.flipTime);

@@ -74,7 +74,8 @@ void GfxStart();
 void GfxShutdown();
 void GfxBeginFrame();
 void GfxEndFrame();
-/// Room for a packet of `words` 64-bit words, its DMA tag included. Halts when that exceeds the ring.
+/// Room for a packet of `words` 64-bit words, its DMA tag included. Halts when that exceeds the ring: no caller asks
+/// for so much, and none could draw without the room.
 host::gfx::PacketWriter GfxAlloc(size_t words);
 void GfxCommit(host::gfx::PacketWriter& packet);
 /// Closes the data written since the current DMA tag, and opens the next tag.

@@ -62,6 +62,8 @@ void Ps::Init(int width, int height, int bitsPerPixel, std::unique_ptr<PsBackEnd
   mVram = std::make_unique<VramMgr>(TextureVramBase() * kWordSize / gfx::kBlockSize);
 }
 
+// No wait for the graphics paths, and so no time-out to report: the host takes every transfer in full when it is
+// sent, and whatever reads the GS afterwards waits for the paths by itself.
 void Ps::Deinit() {
   if (const auto backEnd = std::move(mBackEnd)) backEnd->Stop();
   mVblankHandler.Remove();

@@ -72,6 +72,7 @@ void VornLoader::Start() {
 
 void VornLoader::OnComplete(int, int, void* buffer, int size, AsyncStatus status) {
   mReadId = -1;
+  // A list that cannot be read counts as loaded and stays empty, so that nobody waits for it for ever.
   mLoaded = true;
   const std::unique_ptr<void, ZoneDeleter> owned(buffer);
   if (status != AsyncStatus::Ok || !buffer) {
@@ -244,6 +245,7 @@ std::pair<int, int> VornAssetManager::PixelOf(const Rnd::Tex& texture, float u, 
 
 Vector4 VornAssetManager::SampleSpectrum(float u, float v) {
   if (!mSpectrum) mSpectrum = Rnd::Tex::Find(kSpectrum);
+  // Without the picture, or with one of no colour pixels, the pieces keep their own colours.
   if (!mSpectrum) return {1, 1, 1, 1};
   ACanvas* canvas = mSpectrum->LockImage(0, Rnd::Tex::Lock::Read);
   if (!canvas) return {1, 1, 1, 1};
