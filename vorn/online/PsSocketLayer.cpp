@@ -146,6 +146,7 @@ int32_t PsRingStreamRead(PsSockRing& ring, host::ByteSpan buffer, uint32_t* flag
     *flags = ring.Word(ring::kRingFlags);
     return 0;
   }
+  // The count is the service's word: what is copied never runs past the end of the data area.
   const uint32_t offset = std::min(ring.Word(ring::kRingReadOffset), kPsSockRingData);
   const auto n = std::min<uint32_t>(
       {static_cast<uint32_t>(state), static_cast<uint32_t>(buffer.size()), kPsSockRingData - offset});
@@ -187,6 +188,7 @@ void PsRingFormatFree(PsSockRing& ring, uint32_t offset, uint32_t capacity) {
 
 bool PsRingFormat(PsSockRing& ring) {
   const uint32_t size = ring.Word(ring::kRingSize);
+  // The size comes back from the service, and blocks are only ever laid out within our own data area.
   if (size < 2 * kBlock || size > kPsSockRingData) return false;
   PsRingFormatFree(ring, 0, size - kBlock);
   return true;
@@ -198,6 +200,7 @@ uint32_t PsRingFreeSpan(PsSockRing& ring, uint32_t offset) {
   while (size - offset >= kBlock) {
     if (ring.BlockWord(offset, ring::kBlockFull) || ring.BlockWord(offset, ring::kBlockValid)) break;
     const uint32_t block = ring.BlockWord(offset, ring::kBlockCapacity) + kBlock;
+    // A capacity that the service has damaged ends the span rather than lead past the area.
     if (block > size - offset) break;
     span += block;
     offset += block;

@@ -40,8 +40,9 @@ struct Feed {
   /// Both halves are in sound memory, and the next chunk waits behind them.
   bool Primed() const { return chunks > 0 && uploaded >= std::min(chunks, 2u) && read >= std::min(chunks, 3u); }
 
-  StreamFile file;
+  StreamFile file;  ///< from the sector that holds the header
   size_t firstChannel = 0, channelCount = 1;
+  StreamFile asked;  ///< as the caller gave it, for the reports
   uint32_t firstSector = 0;
   uint32_t startOffset = 0;  ///< of the samples in chunk 0
   uint32_t bytes = 0;        ///< of each channel, with what comes before the samples

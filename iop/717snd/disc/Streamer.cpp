@@ -9,6 +9,7 @@ using host::adpcm::kBlockBytes;
 using host::disc::kSectorSize;
 
 constexpr uint32_t kBufferUnit = 4096, kMinBuffer = 8192;
+constexpr uint32_t kHandleRecordBytes = 72, kChannelRecordBytes = 152;
 constexpr int kUploaderPriorityOffset = 0, kTransferDonePriorityOffset = 1, kReaderPriorityOffset = 2,
               kReadDonePriorityOffset = 3;
 /// Stands for the drive's error when a refused read leaves none.
@@ -29,10 +30,16 @@ bool Streamer::Init(uint32_t channels, uint32_t bufferBytes, bool eeReadBuffer, 
   host::disc::WaitIdle();
   mHalfBytes = std::max(bufferBytes / kBufferUnit * kBufferUnit, kMinBuffer) / 2;
   const uint64_t total = uint64_t{channels} * mHalfBytes * 2;
+  if (channels <= host::kIopMemorySize / kChannelRecordBytes) {
+    mHandleRecords = IopBlock(mEngine.iop, channels * kHandleRecordBytes, MemoryKind::StreamRecords);
+  }
+  if (!mHandleRecords) return fail(Cause::StreamHandleMemory);
   if (total <= host::kIopMemorySize) mIopBuffers = IopBlock(mEngine.iop, total, MemoryKind::StreamBuffers);
   if (!mIopBuffers) return fail(Cause::StreamBufferMemory);
   mSpuBuffers = mEngine.spu.Allocate(total);
   if (!mSpuBuffers) return fail(Cause::StreamSpuMemory);
+  mChannelRecords = IopBlock(mEngine.iop, channels * kChannelRecordBytes, MemoryKind::StreamRecords);
+  if (!mChannelRecords) return fail(Cause::StreamChannelMemory);
   if (eeReadBuffer) mEeReadBuffer = IopBlock(mEngine.iop, mHalfBytes, MemoryKind::StreamBuffers);
   if (eeReadBuffer && !mEeReadBuffer) return fail(Cause::ReadBufferMemory);
 
@@ -65,6 +72,8 @@ void Streamer::FreeBuffers() {
   if (mSpuBuffers) mEngine.spu.Free(std::exchange(mSpuBuffers, 0), mIopBuffers.Span().size());
   mIopBuffers = {};
   mEeReadBuffer = {};
+  mHandleRecords = {};
+  mChannelRecords = {};
   mChannels.clear();
 }
 
@@ -75,7 +84,7 @@ std::shared_ptr<StreamPart> Streamer::Load(std::span<const StreamFile> files, bo
     const auto free = std::ranges::find_if(mChannels, [](const auto& holder) { return holder.expired(); });
     if (free == mChannels.end()) return nullptr;
     *free = part;
-    part->feeds.push_back({file, static_cast<size_t>(free - mChannels.begin())});
+    part->feeds.push_back({file, static_cast<size_t>(free - mChannels.begin()), 1, file});
   }
   Wake();
   return part;
@@ -275,6 +284,8 @@ bool Streamer::Failed(Cause cause, host::disc::Error error, uint32_t sector) {
 
 bool Streamer::StartHeaderRead() {
   StreamPart& part = *mReading.part;
+  // A header offset may run past the first sector, up to 64 KiB: the read starts at the sector that holds the header,
+  // so that what is read always covers it.
   for (Feed& feed : part.feeds) {
     feed.file = {feed.file.sector + feed.file.headerOffset / kSectorSize, feed.file.headerOffset % kSectorSize};
   }
@@ -293,9 +304,9 @@ void Streamer::FinishHeaderRead(host::disc::Error error) {
     mEngine.errors.Report(cause, a, b);
     part->failed = true;
   };
-  const StreamFile file = part->feeds[0].file;
+  const StreamFile file = part->feeds[0].file, asked = part->feeds[0].asked;
   auto header = StreamHeader::Parse(mReadTarget.subspan(file.headerOffset));
-  if (!header) return fail(Cause::BadStreamHeader, file.sector, file.headerOffset);
+  if (!header) return fail(Cause::BadStreamHeader, asked.sector, asked.headerOffset);
 
   if (header->interleave) {
     if (header->interleave != 2 * mHalfBytes) return fail(Cause::WrongInterleave, 2 * mHalfBytes, *header->interleave);
@@ -306,7 +317,9 @@ void Streamer::FinishHeaderRead(host::disc::Error error) {
   for (Feed& feed : part->feeds) {
     feed.firstSector = feed.file.sector + (header->interleave ? 1 : 0);
     feed.startOffset = header->interleave ? 0 : feed.file.headerOffset + StreamHeader::kMonoBytes;
-    if (feed.startOffset % kBlockBytes) return fail(Cause::BadStreamHeader, feed.file.sector, feed.file.headerOffset);
+    if (feed.startOffset % kBlockBytes) {
+      return fail(Cause::BadStreamHeader, feed.asked.sector, feed.asked.headerOffset);
+    }
     feed.bytes = host::RoundUp(feed.startOffset + header->dataBytes, kBlockBytes);
     feed.chunks = host::RoundUp(feed.bytes, mHalfBytes) / mHalfBytes;
   }
@@ -320,7 +333,7 @@ bool Streamer::TakeChannelRun(const std::shared_ptr<StreamPart>& part, size_t co
                                  [](const auto& holder, bool) { return holder.expired(); });
   if (run == mChannels.end()) return false;
   std::fill_n(run, count, part);
-  part->feeds = {{part->feeds[0].file, static_cast<size_t>(run - mChannels.begin()), count}};
+  part->feeds = {{part->feeds[0].file, static_cast<size_t>(run - mChannels.begin()), count, part->feeds[0].asked}};
   return true;
 }
 

@@ -65,6 +65,10 @@ class Streamer {
   Engine& mEngine;
   uint32_t mHalfBytes = 0;
   IopBlock mIopBuffers, mEeReadBuffer;
+  /// The room of the streams' handle and channel records. The records themselves are the streams' own objects, but
+  /// their room is taken from the heap as before, so that a heap that stands in for ours sees the same requests and
+  /// the same memory is left for banks.
+  IopBlock mHandleRecords, mChannelRecords;
   uint32_t mSpuBuffers = 0;
   std::vector<std::weak_ptr<StreamPart>> mChannels;  ///< their holders
   Job mReading;

@@ -594,6 +594,48 @@ TEST_F(SoundModule, BatchRepliesKeepStaleWordsAndRunOnlyTheEntriesThatCame) {
   EXPECT_EQ(Send(SND_CMD_GET_MASTER_VOLUME, {3}), 7);
 }
 
+TEST_F(SoundModule, StreamingTakesItsRecordsAndBuffersFromTheHeapAndGivesThemBack) {
+  Engine& engine = *host::FindExports<Engine>();
+  std::vector<std::pair<MemoryKind, uint32_t>> asked;
+  int held = 0;
+  std::optional<size_t> refuse;
+  engine.iop.allocate = [&](uint32_t& size, MemoryKind kind) {
+    if (refuse == asked.size()) return IopAddress{};
+    asked.emplace_back(kind, size);
+    ++held;
+    return host::IopMemory().Allocate(size, host::HeapEnd::High);
+  };
+  engine.iop.release = [&](IopAddress address) {
+    --held;
+    host::IopMemory().Free(address);
+  };
+  using enum MemoryKind;
+  for (const auto& [bytes, buffer] : {std::pair(5000, 8192u), {12000, 8192u}, {20000, 16384u}}) {
+    asked.clear();
+    ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {2, bytes, 1, 1}), 1) << bytes;
+    const std::vector<std::pair<MemoryKind, uint32_t>> expected{
+        {StreamRecords, 2 * 72}, {StreamBuffers, 2 * buffer}, {StreamRecords, 2 * 152}, {StreamBuffers, buffer / 2}};
+    EXPECT_EQ(asked, expected) << bytes;
+    Send(SND_CMD_STREAM_SHUTDOWN);
+    EXPECT_EQ(held, 0) << bytes;
+  }
+
+  std::vector<Cause> reported;
+  engine.errors.hook = [&](Cause cause, uint32_t, uint32_t, uint32_t, uint32_t) { reported.push_back(cause); };
+  for (const size_t step : {0u, 2u}) {
+    asked.clear();
+    refuse = step;
+    EXPECT_EQ(Send(SND_CMD_STREAM_INIT, {2, 16384, 1, 0}), 0) << step;
+    EXPECT_EQ(held, 0) << step;
+  }
+  EXPECT_EQ(reported, (std::vector{Cause::StreamHandleMemory, Cause::StreamChannelMemory}));
+  engine.errors.hook = {};
+  engine.iop = {};
+  refuse.reset();
+  EXPECT_EQ(Send(SND_CMD_STREAM_INIT, {2, 16384, 1, 0}), 1);
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
 TEST_F(SoundModule, StereoStreamPlaysToItsEndBesideSectorReads) {
   const Bytes music = sampledisc::WriteStereoStream(test::SineWave(300, 150000), test::SineWave(500, 150000), 32768);
   const auto sector = static_cast<uint32_t>(UseDiscWith("NA.VPK", music));
@@ -726,6 +768,11 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
   }
   EXPECT_THAT(Text(), HasSubstr("cause 67"));
   EXPECT_THAT(Text(), HasSubstr("cause 69"));
+  // A header further on than the first sector is reported where the caller said it is.
+  const int32_t junk = sector("JUNK.VAG");
+  const int32_t far = Send(SND_CMD_PLAY_STREAM, {junk, 0, kFullScale << 16 | 2100, 0, 1, 0, 0});
+  EXPECT_TRUE(test::RunUntil([&] { return !Active(far); }, 1s));
+  EXPECT_THAT(Text(), HasSubstr("cause 69 -> " + std::to_string(junk) + ", 2100,"));
   EXPECT_LT(play(sector("BIG.VAG")), 0);
   Send(SND_CMD_STREAM_SHUTDOWN);
 }
