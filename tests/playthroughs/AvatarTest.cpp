@@ -29,41 +29,44 @@ constexpr Area kPicture{114, 146, 148, 138};
 /// The picture's bottom, below the avatar.
 constexpr Area kPictureFoot{114, 250, 148, 34};
 
+/// How many pixels of `area` pass `test`, given their red, green and blue.
+template <class Test>
+int PixelsWhere(const host::gfx::Picture& picture, Area area, Test test) {
+  int count = 0;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    for (int x = area.x; x < area.x + area.width; ++x) {
+      const uint32_t pixel = picture.At(x, y);
+      count += test(static_cast<int>(pixel & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
+                    static_cast<int>(pixel >> 16 & 0xFF));
+    }
+  }
+  return count;
+}
+
+template <class Test>
+double ShareWhere(const host::gfx::Picture& picture, Area area, Test test) {
+  const int all = area.width * area.height;
+  return all > 0 ? static_cast<double>(PixelsWhere(picture, area, test)) / all : 0;
+}
+
 /// The share of the pixels in `area` that the picture's stage, lit in blue, cannot show: redder or greener than blue.
 double OffStageShare(const host::gfx::Picture& picture, Area area) {
   constexpr int kMargin = 8;
-  int off = 0, all = 0;
-  for (int y = area.y; y < area.y + area.height; ++y) {
-    for (int x = area.x; x < area.x + area.width; ++x, ++all) {
-      const uint32_t pixel = picture.At(x, y);
-      const int red = pixel & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel >> 16 & 0xFF;
-      off += red > blue + kMargin || green > blue + kMargin;
-    }
-  }
-  return all ? static_cast<double>(off) / all : 0;
+  return ShareWhere(picture, area,
+                    [](int red, int green, int blue) { return red > blue + kMargin || green > blue + kMargin; });
 }
 
 /// The share of the pixels in `area` that are light in every channel: lighter than the grey of what cannot be chosen.
 double LightShare(const host::gfx::Picture& picture, Area area) {
   constexpr int kLight = 150;
-  int light = 0, all = 0;
-  for (int y = area.y; y < area.y + area.height; ++y) {
-    for (int x = area.x; x < area.x + area.width; ++x, ++all) {
-      const uint32_t pixel = picture.At(x, y);
-      light += (pixel & 0xFF) > kLight && (pixel >> 8 & 0xFF) > kLight && (pixel >> 16 & 0xFF) > kLight;
-    }
-  }
-  return all ? static_cast<double>(light) / all : 0;
+  return ShareWhere(picture, area,
+                    [](int red, int green, int blue) { return red > kLight && green > kLight && blue > kLight; });
 }
 
 /// How many pixels of `area` are as light as a stamp's grey, which the grid's blue never is.
 int StampPixels(const host::gfx::Picture& picture, Area area) {
   constexpr int kStampRed = 100;
-  int count = 0;
-  for (int y = area.y; y < area.y + area.height; ++y) {
-    for (int x = area.x; x < area.x + area.width; ++x) count += static_cast<int>(picture.At(x, y) & 0xFF) > kStampRed;
-  }
-  return count;
+  return PixelsWhere(picture, area, [](int red, int, int) { return red > kStampRed; });
 }
 
 TEST(playthrough, avatar) {
