@@ -133,8 +133,15 @@ ConversionChains::ConversionChains()
     data.Word(vif::Mpg(1, 0));
     data.Instruction(program);
     data.Pad();
+    // The chain shared by field mode 1 only loads the program: an unpack of no quadwords would count as 256 and
+    // swallow what follows.
+    const DmaTag tag{.id = DmaTagId::Ret, .qwc = data.Quadwords()};
+    if (weights.empty()) {
+      chain[0] = tag.Encode(vif::kNop, vif::kNop);
+      return;
+    }
     const uint32_t unpack = vif::Unpack(vif::Format::V4_32, static_cast<int>(weights.size()), kWeightsAddress);
-    chain[0] = DmaTag{.id = DmaTagId::Ret, .qwc = data.Quadwords()}.Encode(vif::StCycl(4, 4), unpack);
+    chain[0] = tag.Encode(vif::StCycl(4, 4), unpack);
   };
   const int shared = kFieldModes * kPasses;
   for (int index = 0; index < kFieldModes * kPasses; ++index) {

@@ -82,7 +82,16 @@ TEST_F(FrameUploadTest, EachPassDrawsItsFieldOfEveryMacroblock) {
                                          picture.slot.Start(), 32, 32, chains.MicrocodeSetupChain());
   ASSERT_EQ(size, PicturePacketQuadwords(32, 32));
 
-  for (const FieldMode mode : {FieldMode::Progressive, FieldMode::Interlaced}) {
+  // The luma line that output line `line` of a field shows: both fields of a frame picture, the second field of a
+  // field picture for either pass.
+  const struct {
+    FieldMode mode;
+    int (*luma)(int buffer, int line);
+  } modes[] = {{FieldMode::Progressive, [](int buffer, int line) { return 2 * line + buffer; }},
+               {FieldMode::Interlaced, [](int buffer, int line) { return 2 * line + buffer; }},
+               {FieldMode::FieldPicture, [](int, int line) { return 8 + line; }}};
+  for (const auto& [mode, lumaLine] : modes) {
+    MovieGsClear(display, 0x80000000);
     MovieSelectMicrocode(chains, microcode, mode, 0, 0, 0);
     MovieKick(packet.Start());
     MovieSelectMicrocode(chains, microcode, mode, 1, 0, 512 * 8);
@@ -100,8 +109,9 @@ TEST_F(FrameUploadTest, EachPassDrawsItsFieldOfEveryMacroblock) {
       // The last column is its own right-hand neighbour: its last pixel keeps its colour.
       EXPECT_EQ(at(buffer, 31, 16 + 5), at(buffer, 30, 16 + 5));
       for (int line = 0; line < 8; ++line) {
-        const int luma = 16 + 12 * (2 * line + buffer);
-        EXPECT_TRUE(Near(at(buffer, 5, 16 + line), Expected(luma, 128, 128))) << buffer << " " << line;
+        const int luma = 16 + 12 * lumaLine(buffer, line);
+        EXPECT_TRUE(Near(at(buffer, 5, 16 + line), Expected(luma, 128, 128)))
+            << static_cast<int>(mode) << " " << buffer << " " << line;
       }
       EXPECT_EQ(at(buffer, 40, 12), 0u) << "outside the picture";
       EXPECT_EQ(at(buffer, 3, 4), 0u) << "above the picture";
