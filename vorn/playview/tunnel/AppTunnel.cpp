@@ -291,6 +291,8 @@ AppTunnel::~AppTunnel() {
   mArms.reset();
   mMultFx.reset();
   mLattice.reset();
+  // The flares go back to the shared pool: the render file outlives the game, and without them the next game's
+  // particle systems would find the pool empty.
   if (mStringFlare) mStringFlare->FreeAllParticles();
   RestoreCameras();
   mTriggers.clear();
