@@ -24,7 +24,9 @@ using namespace host::movie;
 
 /// As large a picture as the decoder takes: 720 x 576 pixels.
 constexpr size_t kMacroblocks = 45 * 36;
-constexpr int kMostPictures = 32;
+/// The decoder's reading of the stream, its pictures and their copy out are the same code for every picture: eight
+/// reach all of it that thirty-two did, at a quarter of the cost of full-size pictures under the sanitizers.
+constexpr int kMostPictures = 8;
 /// Converting a picture's colours takes most of a decode's time and does the same for every picture: one in this
 /// many is converted, the others are taken raw.
 constexpr int kRgbaEvery = 16;
@@ -36,9 +38,10 @@ constexpr const char* kMovie = "host0:fuzz.pss";
 constexpr size_t kLongestPlayed = 16 * 1024;
 /// Showing a picture costs in proportion to its size, and the player takes the same turns for a small one as for a
 /// large one: the movies played declare pictures of at most this size. Larger ones than the player's slots hold stay
-/// as they are, since the player refuses those before it shows any.
-constexpr int kWidestShown = 128, kTallestShown = 96;
+/// as they are, since the player refuses those before it shows any. Two macroblocks by two still have every edge.
+constexpr int kWidestShown = 32, kTallestShown = 32;
 constexpr int kWidestHeld = 720, kTallestHeld = 480;
+constexpr host::Time kSettle = std::chrono::milliseconds(1);
 
 struct Dry {};
 
@@ -111,6 +114,10 @@ void Play(host::ByteView input) {
   ShrinkPictures(movie);
   if (host::file::Save(kMovie, movie) < 0) return;
   kioska::MoviePlay(kMovie, 0);
+  // The player's last transfers and their events end a moment later. Letting them end within this input leaves the
+  // console's memory as the input found it, so that the fuzzer does not take what they hold for a leak and run the
+  // input again to look for one.
+  host::Delay(kSettle);
 }
 
 void Prepare() {

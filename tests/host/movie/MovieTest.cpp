@@ -2,6 +2,7 @@
 
 #include "host/base/ByteReader.h"
 #include "host/gfx/Dma.h"
+#include "host/movie/Macroblock.h"
 #include "host/movie/PictureDecoder.h"
 #include "host/movie/Splitter.h"
 #include "sampledisc/media/MovieEncoder.h"
@@ -159,6 +160,71 @@ TEST(StillPicture, ConvertsItsMacroblocksAndRefusesAShortFrame) {
   ASSERT_TRUE(DecodeStillPicture(frame, 16, 16, rgba));
   EXPECT_THAT(Bytes(rgba.begin(), rgba.begin() + 5), testing::ElementsAre(255, 255, 255, 128, 130));
   EXPECT_FALSE(DecodeStillPicture(frame, 32, 16, rgba));
+}
+
+TEST(Macroblock, EachPixelTakesItsOwnLumaAndTheChromaOfItsSquare) {
+  struct Case {
+    uint8_t y, cb, cr;
+    std::array<uint8_t, 3> rgb;
+  };
+  // The matrix of ITU-R BT.601, rounded to the nearest and held to 0 to 255.
+  const std::array<Case, 8> cases = {{
+      {16, 128, 128, {0, 0, 0}},
+      {235, 128, 128, {255, 255, 255}},
+      {126, 128, 128, {128, 128, 128}},
+      {81, 90, 240, {255, 0, 0}},
+      {145, 54, 34, {0, 255, 1}},
+      {41, 240, 110, {0, 0, 255}},
+      {255, 0, 255, {255, 225, 20}},
+      {0, 255, 0, {0, 36, 237}},
+  }};
+  std::array<uint8_t, kRawMacroblockBytes> raw{};
+  std::array<uint8_t, kRgbaMacroblockBytes> rgba{};
+  // Case i fills the square of chroma sample (i, 7 - i): luma at 2i..2i+1 across, 14-2i..15-2i down.
+  for (int i = 0; i < 8; ++i) {
+    const int x = i, y = 7 - i;
+    raw[256 + y * 8 + x] = cases[i].cb;
+    raw[320 + y * 8 + x] = cases[i].cr;
+    for (int pixel = 0; pixel < 4; ++pixel) raw[(2 * y + pixel / 2) * 16 + 2 * x + pixel % 2] = cases[i].y;
+  }
+  ConvertMacroblock(raw, rgba);
+  for (int i = 0; i < 8; ++i) {
+    for (int pixel = 0; pixel < 4; ++pixel) {
+      const uint8_t* out = &rgba[((2 * (7 - i) + pixel / 2) * 16 + 2 * i + pixel % 2) * 4];
+      EXPECT_THAT((std::array{out[0], out[1], out[2], out[3]}),
+                  testing::ElementsAre(cases[i].rgb[0], cases[i].rgb[1], cases[i].rgb[2], 128))
+          << "case " << i << ", pixel " << pixel;
+    }
+  }
+}
+
+TEST(Macroblock, RawMacroblocksGoColumnByColumnAndRepeatThePicturesLastRowAndColumn) {
+  // 20 x 18: two macroblocks across and two down, each overhanging the picture on the right or below.
+  constexpr int kPictureWidth = 20, kPictureHeight = 18;
+  std::array<uint8_t, kPictureWidth * kPictureHeight> luma;
+  std::array<uint8_t, 10 * 9> cb, cr;
+  for (int y = 0; y < kPictureHeight; ++y) {
+    for (int x = 0; x < kPictureWidth; ++x) luma[y * kPictureWidth + x] = static_cast<uint8_t>(y * 10 + x);
+  }
+  for (int i = 0; i < 90; ++i) {
+    cb[i] = static_cast<uint8_t>(100 + i);
+    cr[i] = static_cast<uint8_t>(200 - i);
+  }
+  const std::array<PicturePlane, 3> planes = {{{luma.data(), kPictureWidth}, {cb.data(), 10}, {cr.data(), 10}}};
+  Bytes out(4 * kRawMacroblockBytes);
+  WriteMacroblocks(planes, kPictureWidth, kPictureHeight, false, out);
+
+  const auto lumaAt = [&](int block, int x, int y) { return out[block * kRawMacroblockBytes + y * 16 + x]; };
+  const auto cbAt = [&](int block, int x, int y) { return out[block * kRawMacroblockBytes + 256 + y * 8 + x]; };
+  EXPECT_EQ(lumaAt(0, 5, 7), 75);   // the top left block, inside the picture
+  EXPECT_EQ(lumaAt(1, 3, 1), 173);  // below it: row 17 is the last, so its rows 1 to 15 repeat it
+  EXPECT_EQ(lumaAt(1, 3, 15), 173);
+  EXPECT_EQ(lumaAt(2, 3, 4), 4 * 10 + 19);  // the top right block: column 19 is the last
+  EXPECT_EQ(lumaAt(2, 2, 4), 4 * 10 + 18);
+  EXPECT_EQ(lumaAt(3, 15, 15), 17 * 10 + 19);
+  EXPECT_EQ(cbAt(0, 7, 7), 100 + 7 * 10 + 7);
+  EXPECT_EQ(cbAt(3, 7, 7), 100 + 8 * 10 + 9);
+  EXPECT_EQ(cbAt(2, 0, 0), 100 + 8);
 }
 
 }  // namespace
