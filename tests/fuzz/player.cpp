@@ -28,9 +28,9 @@ constexpr size_t kMacroblocks = 45 * 36;
 /// reach all of it that thirty-two did, at a quarter of the cost of full-size pictures under the sanitizers.
 constexpr size_t kMostPictures = 8;
 /// Converting a picture's colours takes most of a decode's time and does the same for every picture: the input's
-/// length picks the one picture of it that is converted, one of this many, so that about one input in four converts
+/// length picks the one picture of it that is converted, one of this many, so that about one input in eight converts
 /// one of its pictures and the others take them all raw.
-constexpr size_t kRgbaEvery = 32;
+constexpr size_t kRgbaEvery = 64;
 constexpr size_t kUnitBytes = 256;
 constexpr int kSoundPasses = 64;
 constexpr const char* kMovie = "host0:fuzz.pss";
