@@ -103,19 +103,39 @@ void PictureDecoder::PullInput() {
     mInput.next = std::min(std::exchange(mInput.skip, 0), mInput.size);
   }
   while (mInput.next < mInput.size && mStream->pictures.empty()) {
-    const uint8_t byte = mInput.bytes[mInput.next++];
-    if (!mStream->ended) TakeByte(byte);
+    // What follows the end code is passed over.
+    if (mStream->ended) {
+      mInput.next = mInput.size;
+      break;
+    }
+    TakeInput();
   }
 }
 
-void PictureDecoder::TakeByte(uint8_t byte) {
+void PictureDecoder::TakeInput() {
   Stream& stream = *mStream;
-  stream.unit.push_back(byte);
-  stream.lastBytes = stream.lastBytes << 8 | byte;
-  if (stream.lastBytes >> 8 != kStartCodePrefix) {
+  const ByteView bytes = ByteView(mInput.bytes).subspan(mInput.next, mInput.size - mInput.next);
+  // The bytes up to the first that ends a start code or makes the unit too long are gathered at once: none before
+  // it can end a picture.
+  // A start code may leave the unit one byte too long, which the next byte then mends.
+  const size_t room = stream.unit.size() <= kMaxUnitBytes ? kMaxUnitBytes + 1 - stream.unit.size() : 1;
+  const size_t most = std::min(bytes.size(), room);
+  uint32_t lastBytes = stream.lastBytes;
+  size_t taken = 0;
+  bool code = false;
+  while (taken < most && !code) {
+    lastBytes = lastBytes << 8 | bytes[taken++];
+    code = lastBytes >> 8 == kStartCodePrefix;
+  }
+  stream.unit.insert(stream.unit.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(taken));
+  stream.lastBytes = lastBytes;
+  mInput.next += taken;
+  if (!code) {
     if (stream.unit.size() > kMaxUnitBytes) DecodeUnit(stream.unit.size() - kStartCodeBytes);
     return;
   }
+
+  const uint8_t byte = bytes[taken - 1];
 
   const bool endsPicture =
       byte == kPictureCode || byte == kSequenceCode || byte == kGroupCode || byte == kSequenceEndCode;

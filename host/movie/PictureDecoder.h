@@ -82,7 +82,9 @@ class PictureDecoder {
   void PullInput();
   /// Empties the input queue after the channel was rewound over it.
   void ResetInput(uint32_t bitPointer);
-  void TakeByte(uint8_t byte);
+  /// Takes the input queue's next bytes into the stream, up to and with the first that ends a start code or makes
+  /// the unit too long.
+  void TakeInput();
   void DecodeUnit(size_t size);
   void CollectPictures();
   bool Fail(std::string_view message) const;

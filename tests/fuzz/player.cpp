@@ -26,10 +26,11 @@ using namespace host::movie;
 constexpr size_t kMacroblocks = 45 * 36;
 /// The decoder's reading of the stream, its pictures and their copy out are the same code for every picture: eight
 /// reach all of it that thirty-two did, at a quarter of the cost of full-size pictures under the sanitizers.
-constexpr int kMostPictures = 8;
-/// Converting a picture's colours takes most of a decode's time and does the same for every picture: one in this
-/// many is converted, the others are taken raw.
-constexpr int kRgbaEvery = 16;
+constexpr size_t kMostPictures = 8;
+/// Converting a picture's colours takes most of a decode's time and does the same for every picture: the input's
+/// length picks the one picture of it that is converted, one of this many, so that about one input in eight converts
+/// one of its pictures and the others take them all raw.
+constexpr size_t kRgbaEvery = 64;
 constexpr size_t kUnitBytes = 256;
 constexpr int kSoundPasses = 64;
 constexpr const char* kMovie = "host0:fuzz.pss";
@@ -67,9 +68,10 @@ void Decode(host::ByteView input) {
                                 channel.count = kUnitBytes / 16;
                               }});
   static host::Bytes pictures(kMacroblocks * kRgbaMacroblockBytes);
+  const size_t converted = input.size() % kRgbaEvery;
   try {
-    for (int picture = 0; picture < kMostPictures && !decoder.IsEnd(); ++picture) {
-      decoder.GetPicture(pictures, picture % kRgbaEvery ? PictureDecoder::Format::Raw : PictureDecoder::Format::Rgba);
+    for (size_t picture = 0; picture < kMostPictures && !decoder.IsEnd(); ++picture) {
+      decoder.GetPicture(pictures, picture == converted ? PictureDecoder::Format::Rgba : PictureDecoder::Format::Raw);
     }
   } catch (const Dry&) {
   }

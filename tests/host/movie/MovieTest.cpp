@@ -60,9 +60,26 @@ class Playback {
   Bytes sound;
   size_t consumed;
   int errors = 0;
-  PictureDecoder decoder{{.error = [this](std::string_view) { ++errors; }, .noData = [this] { Feed(); }}};
+  /// Where in the video the decoder's input stood each time it asked for a picture's time stamps.
+  std::vector<size_t> stampsTakenAt;
+  PictureDecoder decoder{{.error = [this](std::string_view) { ++errors; },
+                          .noData = [this] { Feed(); },
+                          .timeStamp =
+                              [this] {
+                                stampsTakenAt.push_back(InputAt());
+                                return TimeStamps{};
+                              }}};
+
+  ByteView Video() const { return mVideo; }
 
  private:
+  /// The first byte of the video that the decoder has not yet taken.
+  size_t InputAt() const {
+    const IpuInputState queue = decoder.InputState();
+    const size_t pulled = gfx::GetChannel(gfx::Channel::ToIpu).address - gfx::ToDmaAddress(mUnit.Start());
+    return mFed - mUnit.Size() + pulled - queue.queuedQuadwords * 16 + queue.bitPointer / 8;
+  }
+
   void Feed() {
     if (mFed == mVideo.size()) throw std::logic_error("the decoder reads past the end code");
     std::copy_n(mVideo.begin() + mFed, mUnit.Size(), mUnit.Span().begin());
@@ -107,6 +124,18 @@ TEST_F(MovieTest, EncodedMovieDecodesToItsPicturesAndSound) {
   EXPECT_EQ(sound.Seek(36).U32(), playback.sound.size() - 40);
   EXPECT_EQ(sound.Seek(40 + 100 * 1024 + 6).I16(), 100 * 256 + 3);
   EXPECT_EQ(sound.Seek(40 + 100 * 1024 + 512 + 6).I16(), -(100 * 256 + 3));
+}
+
+TEST_F(MovieTest, TimeStampsAreAskedForJustPastEachPictureStartCode) {
+  Playback playback(EncodeSample());
+  Bytes raw(kColumns * kRows * kRawMacroblockBytes);
+  while (!playback.decoder.IsEnd()) playback.decoder.GetPicture(raw, PictureDecoder::Format::Raw);
+  ASSERT_EQ(playback.stampsTakenAt.size(), kPictures);
+  for (const size_t at : playback.stampsTakenAt) {
+    ASSERT_GE(at, kStartCodeBytes);
+    EXPECT_THAT(playback.Video().subspan(at - kStartCodeBytes, kStartCodeBytes),
+                testing::ElementsAre(0, 0, 1, kPictureCode));
+  }
 }
 
 TEST_F(MovieTest, RawPicturesNeedABufferThatFits) {
