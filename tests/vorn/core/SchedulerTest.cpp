@@ -101,23 +101,29 @@ TEST_F(SchedulerTest, ReplaysARecordingInPlaceOfLiveInput) {
   EXPECT_EQ(Text(), "");
 }
 
-TEST_F(SchedulerTest, ReportsDamagedRecordings) {
+TEST_F(SchedulerTest, ARecordingEndsWithItsDataAndReportsDamage) {
   IOBMemStream whole;
   mScheduler.StartRecording(whole);
   Live(MakeRef<Input>('a'));
   mScheduler.Clear();
-  for (int size = 0; size < whole.Size(); ++size) {
-    IOBMemStream cut(whole.Data(), size);
-    mScheduler.StartPlayback(cut.Seek(0));
-    EXPECT_EQ(mScheduler.Count(), 0) << size;
-    EXPECT_THAT(TakeText(), testing::HasSubstr("damaged"));
-  }
-  const auto replay = [&] { mScheduler.StartPlayback(whole.Seek(0)); };
+  // The first `size` bytes of the recording.
+  const auto replay = [&](int size) {
+    IOBMemStream in(whole.Data(), size);
+    mScheduler.StartPlayback(in.Seek(0));
+    const int count = mScheduler.Count();
+    mScheduler.Clear();
+    return count;
+  };
+  // Without its end command a recording ends where its data ends, and a record cut short is left out.
+  for (int size = 0; size < whole.Size(); ++size) EXPECT_EQ(replay(size), 0) << size;
+  EXPECT_EQ(replay(whole.Size()), 1);
+  EXPECT_EQ(TakeText(), "");
+
   whole.Data()[26] = 5;
-  EXPECT_EQ(test::HaltMessage(replay), "Cannot find ID 5 in Command Factory List");
+  EXPECT_EQ(test::HaltMessage([&] { replay(whole.Size()); }), "Cannot find ID 5 in Command Factory List");
   whole.Data()[25] = '0';
-  replay();
-  EXPECT_EQ(mScheduler.Count(), 0);
+  EXPECT_EQ(replay(whole.Size()), 0);
+  EXPECT_THAT(TakeText(), testing::HasSubstr("damaged"));
 }
 
 TEST_F(SchedulerTest, FreshIdsAvoidThoseOfARecording) {

@@ -92,10 +92,11 @@ void Scheduler::StartPlayback(IBStream& in) {
   for (;;) {
     TimedCommand entry;
     entry.Load(in);
-    // Every whole recording ends with its end command, so running out of data before it means the file was cut; a
-    // record without a command, or with a time before the recording began, would run garbage.
+    // The end of the data ends the recording as its end command does.
+    if (in.Eof()) break;
+    // A record without a command, or with a time before the recording began, would run garbage.
     if (in.Fail() || !entry.command || entry.due < 0) {
-      Alert("The recording is damaged or incomplete; only its beginning is replayed.");
+      Alert("The recording is damaged; only its beginning is replayed.");
       break;
     }
     if (entry.command->GetId() == Command::kEndRecordingId) break;
