@@ -90,11 +90,14 @@ TEST_F(MainLoopTest, StoppingLetsTheFrameFinish) {
 }
 
 TEST_F(StartUp, TheServerFileGivesBothValuesOrNeither) {
+  const std::string longAddress(130, 'a');
+  const std::string longLine = "IP " + longAddress + "\nPORT 2000\n";
   const struct {
     const char* text;
-    const char* address;
+    std::string address;
     int port;
   } cases[] = {{"IP 10.0.0.1\nPORT 2000\n", "10.0.0.1", 2000},
+               {longLine.c_str(), longAddress.substr(0, 124), 0},
                {"xyzlobby more\r\nPORT 2000", "lobby", 2000},
                {"IP 10.0.0.1\nPORT lobby\n", "10.0.0.1", 0},
                {"IP 10.0.0.1\nPORT  -12x\n", "10.0.0.1", -12},
