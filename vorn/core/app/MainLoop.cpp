@@ -1,5 +1,7 @@
 #include "vorn/core/app/MainLoop.h"
 
+#include <algorithm>
+
 #include "vorn/core/time/Scheduler.h"
 #include "vorn/game/GameManager.h"
 #include "vorn/music/synth/SoundDriver.h"
@@ -48,7 +50,9 @@ bool MainLoop::Frame() {
 }
 
 void MainLoop::OnDmaKick() {
-  if (gMainLoop) gMainLoop->Service(GetTimeMs());
+  if (!gMainLoop) return;
+  const int64_t nowMs = GetTimeMs();
+  if (nowMs >= gMainLoop->mNearestMs) gMainLoop->Service(nowMs);
 }
 
 void MainLoop::OnBusyWait() {
@@ -59,6 +63,7 @@ void MainLoop::OnBusyWait() {
 void MainLoop::Service(int64_t nowMs) {
   if (nowMs >= mNextInputMs) TickGameManager(nowMs);
   if (nowMs >= mNextPollMs) PollScheduler(nowMs);
+  mNearestMs = std::min(mNextInputMs, mNextPollMs);
 }
 
 void MainLoop::TickGameManager(int64_t nowMs) {

@@ -47,6 +47,8 @@ class MainLoop : private Task {
   bool mRunning = false;
   int64_t mNextInputMs = 0;
   int64_t mNextPollMs = 0;
+  /// The earlier of the two, so that the draw hook costs one comparison when nothing is due.
+  int64_t mNearestMs = 0;
   int64_t mLastBusyDrawMs = 0;
   bool mInBusyDraw = false;
 };
