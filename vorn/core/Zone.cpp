@@ -37,6 +37,7 @@ struct Zone {
   bool Holds(const void* pointer) const {
     return InUse() && !std::less<const void*>()(pointer, base) && std::less<const void*>()(pointer, base + size);
   }
+  bool Ends(const void* pointer) const { return InUse() && pointer == base + size; }
   void Reset() {
     used = 0;
     ASAN_POISON_MEMORY_REGION(base, size);
@@ -71,7 +72,6 @@ void* TempBuffer() {
 void ZoneEnable(bool on) {
   ZoneDeleteAll();
   gCurrent = kNoZone;
-  gTempGrabbed = false;
   gZonesOn = on;
 }
 
@@ -125,8 +125,9 @@ int ZoneFindByAddress(const void* pointer) {
   return FindZone([&](const Zone& zone) { return zone.Holds(pointer); });
 }
 
-void ZoneSetCurrent(int index) {
-  if (gZonesOn) gCurrent = index;
+int ZoneSetCurrent(int index) {
+  if (!gZonesOn) return kNoZone;
+  return gCurrent = index;
 }
 
 int ZoneGetCurrent() { return gCurrent; }
@@ -139,8 +140,7 @@ void* ZoneAlloc(int size) {
     return nullptr;
   }
   Zone& zone = gZones[gCurrent];
-  // An empty block takes room too, so that its address lies inside the zone.
-  const int64_t rounded = host::RoundUp<int64_t>(std::max(size, 1), kBlockAlignment);
+  const int64_t rounded = host::RoundUp<int64_t>(size, kBlockAlignment);
   if (rounded > zone.Avail()) {
     Fatal("ZoneAlloc: zone %d (%s) out of space for alloc of size: %d (zone size: %d)!\n", gCurrent, zone.name.data(),
           size, zone.size);
@@ -152,9 +152,10 @@ void* ZoneAlloc(int size) {
 }
 
 // Decided by where the block lies rather than by the selection: a heap block freed while a zone is selected would
-// otherwise leak, and a zone block freed while none is would reach the heap.
+// otherwise leak, and a zone block freed while none is would reach the heap. An empty block may lie at a zone's end.
 void ZoneFree(void* pointer) {
-  if (ZoneFindByAddress(pointer) == kNoZone) std::free(pointer);
+  const auto holdsOrEnds = [&](const Zone& zone) { return zone.Holds(pointer) || zone.Ends(pointer); };
+  if (FindZone(holdsOrEnds) == kNoZone) std::free(pointer);
 }
 
 int ZoneAvail(int whenZonesAreOff) {

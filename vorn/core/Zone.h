@@ -18,7 +18,8 @@ void ZoneDeleteAll();
 int ZoneFind(const char* name);
 int ZoneFindByAddress(const void* pointer);
 
-void ZoneSetCurrent(int index);
+/// The zone now current; with zones off nothing changes and the answer is `kNoZone`.
+int ZoneSetCurrent(int index);
 int ZoneGetCurrent();
 
 /// From the current zone. Running out of space is fatal.

@@ -105,6 +105,7 @@ TEST_F(Core, ZonesHandOutAlignedBlocksUntilTheyAreFull) {
   EXPECT_EQ(ZoneCreate("small", 32), kNoZone);
   void* heapBlock = ZoneAlloc(8);
   char* first = nullptr;
+  void* end = nullptr;
   {
     ZoneScope scope("small");
     first = static_cast<char*>(ZoneAlloc(1));
@@ -113,15 +114,25 @@ TEST_F(Core, ZonesHandOutAlignedBlocksUntilTheyAreFull) {
     ZoneResetCurrent();
     EXPECT_EQ(ZoneAvail(0), 32);
     ZoneFree(heapBlock);
+    // A block that ends at the zone's end fits, and an empty one takes no room.
+    EXPECT_EQ(ZoneAlloc(32), first);
+    end = ZoneAlloc(0);
+    EXPECT_EQ(end, first + 32);
   }
   EXPECT_EQ(ZoneGetCurrent(), kNoZone);
   ZoneFree(first);
+  ZoneFree(end);
   EXPECT_EQ(ZoneFindByAddress(first), zone);
+  EXPECT_EQ(ZoneSetCurrent(zone), zone);
+  EXPECT_EQ(ZoneSetCurrent(kNoZone), kNoZone);
 
   ZoneCreateDefaults();
   ZoneGrabTemp();
   EXPECT_THAT(HaltMessage([] { ZoneGrabTemp(); }), HasSubstr("already grabbed"));
+  ZoneReleaseTemp();
   ZoneEnable(false);
+  EXPECT_EQ(ZoneSetCurrent(0), kNoZone);
+  EXPECT_EQ(ZoneGetCurrent(), kNoZone);
 }
 
 class Speller : public Task {

@@ -62,13 +62,18 @@ TEST_F(Streams, AFileReadsBackAndAMissingOneHasFailed) {
   EXPECT_EQ(file.Get<int>(), 7);
   EXPECT_EQ(file.Get<ZuStr>(), withZero);
   EXPECT_FALSE(file.Fail());
-  // Reading on at the end of a file is no error; seeking out of it is.
+  // As with any file, reading on at the end is no error, a seek that is taken clears the end, one past the end is
+  // taken too, and one before the start is refused without an error.
   EXPECT_EQ(file.Get<int>(), 0);
   EXPECT_TRUE(file.Eof());
   EXPECT_FALSE(file.Fail());
   EXPECT_EQ(file.Seek(0).Get<int>(), 7);
-  EXPECT_TRUE(file.Seek(1, SeekFrom::End).Fail());
-  EXPECT_EQ(file.Tell(), 4);
+  EXPECT_FALSE(file.Eof());
+  EXPECT_EQ(file.Seek(-1).Tell(), 4);
+  EXPECT_EQ(file.Seek(1, SeekFrom::End).Tell(), 15);
+  EXPECT_EQ(file.Get<uint8_t>(), 0);
+  EXPECT_TRUE(file.Eof());
+  EXPECT_FALSE(file.Fail());
 
   IBFileStream missing("missing.bin");
   EXPECT_TRUE(missing.Eof() && missing.Fail());
@@ -140,6 +145,45 @@ TEST_F(Streams, ReadsStopAtTheEndOfTheirChunk) {
   EXPECT_EQ(chunk.GetState(), ZuStream::State::End);
   chunk.Seek(10);
   EXPECT_EQ(chunk.Tell(), -1);
+}
+
+TEST_F(Streams, AStringCutToItsBufferSkipsTheRest) {
+  const struct {
+    int capacity;
+    const char* text;
+  } cases[] = {{8, "hello"}, {6, "hello"}, {5, "hell"}, {1, ""}};
+  for (const auto& c : cases) {
+    ZuMemStream stream("test", host::AsBytes("\5hello!"sv));
+    char buffer[8] = "xxxxxxx";
+    stream.ReadString(buffer, c.capacity);
+    EXPECT_STREQ(buffer, c.text) << c.capacity;
+    EXPECT_EQ(stream.Tell(), 6) << c.capacity;
+    EXPECT_EQ(stream.GetState(), ZuStream::State::Good) << c.capacity;
+  }
+  ZuMemStream stream("test", host::AsBytes("\3a\0b"sv));
+  ZuStr text;
+  stream.ReadString(text);
+  EXPECT_EQ(text, ZuStr("a\0b"sv));
+}
+
+TEST_F(Streams, AReaderKnowsWhileAChunkOfItIsOpen) {
+  ZuMemStream stream("test", host::AsBytes("LIST\14\0\0\0typeinnr\0\0\0\0"sv));
+  ZuChunkReader reader(stream, false);
+  EXPECT_TRUE(reader.AtStart());
+  ASSERT_TRUE(reader.Next());
+  EXPECT_FALSE(reader.AtStart());
+  {
+    const ZuChunkReader inner(&reader);
+    EXPECT_TRUE(reader.ChildOpen());
+  }
+  EXPECT_FALSE(reader.ChildOpen());
+  {
+    const ZuIDataChunk chunk(reader);
+    EXPECT_TRUE(reader.ChildOpen());
+  }
+  EXPECT_FALSE(reader.ChildOpen());
+  reader.Rewind();
+  EXPECT_TRUE(reader.AtStart());
 }
 
 }  // namespace

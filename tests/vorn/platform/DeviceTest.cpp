@@ -196,6 +196,7 @@ TEST_F(Pads, ToggleAtEachNewPressAndTrackStickDeltasInsideTheDeadZone) {
   press(false);
   press(true);
   EXPECT_EQ(record.GetToggled(), pad::kCross);
+  EXPECT_EQ(record.PreviousButtons() & pad::kCross, 0u) << "released before this read";
 
   pad::SetStick(0, pad::Axis::LeftX, 126);
   mPad.PadRead(mInput);
@@ -251,6 +252,9 @@ TEST_F(Devices, HardDiskSizesTakeTheUnitThatFits) {
   EXPECT_EQ(HddFormatSize(19998), "9999 KB");
   EXPECT_EQ(HddFormatSize(20000), "9 MB");
   EXPECT_EQ(HddFormatSize(INT32_MAX), "1023 GB");
+  // This console has no hard disk.
+  EXPECT_EQ(HddCreateTmpPartition(), -1);
+  EXPECT_EQ(Text(), "trc_hdd> cannot create _tmp partition\n");
 }
 
 }  // namespace

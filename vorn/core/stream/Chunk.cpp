@@ -41,13 +41,24 @@ ZuChunkReader::ZuChunkReader(ZuStream& stream, bool readHeader)
 ZuChunkReader::ZuChunkReader(ZuStream& stream, const std::optional<ChunkHeader>& container)
     : mStream(stream), mContainer(container.value_or(ChunkHeader())), mStart(stream.Tell()), mNext(mStart) {}
 
+ZuChunkReader::ZuChunkReader(const ZuChunkReader* parent) : ZuChunkReader(parent->mStream, parent->mCurrent) {
+  mParentReader = parent;
+  parent->mChildOpen = true;
+}
+
+ZuChunkReader::~ZuChunkReader() {
+  if (mParentReader) mParentReader->mChildOpen = false;
+}
+
 void ZuChunkReader::Rewind() {
   mStream.Seek(mStart);
   mNext = mStart;
   mCurrent.reset();
+  mAtStart = true;
 }
 
 const ChunkHeader* ZuChunkReader::Next() {
+  mAtStart = false;
   const int end = mStart + mContainer.size;
   mCurrent.reset();
   if (mNext >= end) return nullptr;
@@ -69,12 +80,20 @@ const ChunkHeader* ZuChunkReader::Find(ChunkId id) {
 }
 
 ZuIDataChunk::ZuIDataChunk(const ZuChunkReader& reader)
-    : ZuIDataChunk(reader.Stream(), reader.Current() ? std::optional(*reader.Current()) : std::nullopt) {}
+    : ZuIDataChunk(reader.Stream(), reader.Current() ? std::optional(*reader.Current()) : std::nullopt) {
+  mReader = &reader;
+  reader.mChildOpen = true;
+}
 
 ZuIDataChunk::ZuIDataChunk(ZuStream& parent, const std::optional<ChunkHeader>& header)
     : mParent(parent), mHeader(header.value_or(ChunkHeader())), mStart(parent.Tell()) {
   mSwap = parent.Swaps();
+  mStopAtEnd = true;
   if (!header) mState = State::Bad;
+}
+
+ZuIDataChunk::~ZuIDataChunk() {
+  if (mReader) mReader->mChildOpen = false;
 }
 
 void ZuIDataChunk::Seek(int offset, SeekFrom whence) {

@@ -51,7 +51,10 @@ class ZuChunkReader {
   /// With `readHeader` it walks the chunk at the stream's position, otherwise the rest of the stream.
   ZuChunkReader(ZuStream& stream, bool readHeader);
   /// Walks the current chunk of `parent`.
-  explicit ZuChunkReader(const ZuChunkReader* parent) : ZuChunkReader(parent->mStream, parent->mCurrent) {}
+  explicit ZuChunkReader(const ZuChunkReader* parent);
+  ~ZuChunkReader();
+  ZuChunkReader(const ZuChunkReader&) = delete;
+  ZuChunkReader& operator=(const ZuChunkReader&) = delete;
 
   void Rewind();
   /// Null at the end. The stream is left at the chunk's data.
@@ -62,15 +65,24 @@ class ZuChunkReader {
 
   const ChunkHeader& Container() const { return mContainer; }
   ZuStream& Stream() const { return mStream; }
+  /// While a data chunk or a reader made from the current chunk exists.
+  bool ChildOpen() const { return mChildOpen; }
+  /// From a rewind to the next step.
+  bool AtStart() const { return mAtStart; }
 
  private:
+  friend class ZuIDataChunk;
+
   ZuChunkReader(ZuStream& stream, const std::optional<ChunkHeader>& container);
 
+  const ZuChunkReader* mParentReader = nullptr;
   ZuStream& mStream;
   ChunkHeader mContainer;
   int mStart;
   int mNext;
   std::optional<ChunkHeader> mCurrent;
+  mutable bool mChildOpen = false;
+  bool mAtStart = true;
 };
 
 /// The data of one chunk as a stream of its own. Reading past its end gives state `End`, and a seek outside it
@@ -81,6 +93,9 @@ class ZuIDataChunk : public ZuStream {
   explicit ZuIDataChunk(const ZuChunkReader& reader);
   /// The chunk at the stream's position.
   explicit ZuIDataChunk(ZuStream& parent) : ZuIDataChunk(parent, ChunkHeader::Read(parent)) {}
+  ~ZuIDataChunk() override;
+  ZuIDataChunk(const ZuIDataChunk&) = delete;
+  ZuIDataChunk& operator=(const ZuIDataChunk&) = delete;
 
   const ChunkHeader& Header() const { return mHeader; }
 
@@ -95,6 +110,7 @@ class ZuIDataChunk : public ZuStream {
   ZuIDataChunk(ZuStream& parent, const std::optional<ChunkHeader>& header);
   bool HasFailed() const { return mState == State::Failed || mState == State::Bad; }
 
+  const ZuChunkReader* mReader = nullptr;
   ZuStream& mParent;
   ChunkHeader mHeader;
   int mStart;

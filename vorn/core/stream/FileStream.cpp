@@ -1,24 +1,29 @@
 #include "vorn/core/stream/FileStream.h"
 
+#include <algorithm>
+#include <climits>
+
 IBFileStream::IBFileStream(const ZuStr& name) {
   if (std::optional<host::Bytes> bytes = SysLoadFile(name.c_str())) {
-    mContents = IOBMemStream(std::move(*bytes));
+    mContents = std::move(*bytes);
     mOpened = true;
   }
 }
 
 IBStream& IBFileStream::Read(void* buffer, int count) {
-  mContents.Read(buffer, count);
+  if (count <= 0) return *this;
+  const int taken = std::min(count, Remaining());
+  if (taken > 0) std::copy_n(mContents.begin() + mPosition, taken, static_cast<uint8_t*>(buffer));
+  mPosition += taken;
+  if (taken < count) mEof = true;
   return *this;
 }
 
 IBStream& IBFileStream::Seek(int offset, SeekFrom whence) {
-  const int64_t target = SeekTarget(offset, whence, mContents.Tell(), mContents.Size());
-  if (target < 0 || target > mContents.Size()) {
-    mFail = true;
-    return *this;
-  }
-  mContents.Seek(static_cast<int>(target));
+  const int64_t target = SeekTarget(offset, whence, Tell(), static_cast<int>(Size()));
+  if (!mOpened || target < 0 || target > INT32_MAX) return *this;
+  mPosition = target;
+  mEof = false;
   return *this;
 }
 

@@ -1,5 +1,8 @@
 #include "vorn/core/stream/ZuStream.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "vorn/core/Console.h"
 #include "vorn/core/stream/BinStream.h"
 #include "vorn/core/stream/VarLen.h"
@@ -32,17 +35,21 @@ ZuStream& ZuStream::WriteVarLen(uint32_t value) {
 
 ZuStream& ZuStream::ReadString(ZuStr& text) {
   const uint32_t length = ReadVarLen();
-  std::string characters(std::min<uint32_t>(length, Remaining()), '\0');
-  Read(characters.data(), static_cast<int>(characters.size()));
-  if (characters.size() < length && mState == State::Good) mState = State::End;
-  text = characters.c_str();
+  const int kept = static_cast<int>(std::min<uint32_t>(length, Remaining()));
+  Read(text.Allocate(kept), kept);
+  if (static_cast<uint32_t>(kept) < length && mState == State::Good) mState = State::End;
   return *this;
 }
 
 ZuStream& ZuStream::ReadString(char* buffer, int capacity) {
-  ZuStr text;
-  ReadString(text);
-  if (capacity > 0) buffer[text.View().copy(buffer, capacity - 1)] = '\0';
+  const uint32_t length = ReadVarLen();
+  const int kept = capacity > 0 ? static_cast<int>(std::min<uint32_t>(length, capacity - 1)) : 0;
+  if (capacity > 0) {
+    std::fill_n(buffer, kept + 1, '\0');
+    Read(buffer, kept);
+  }
+  if (const uint32_t skipped = length - kept; skipped > 0)
+    Seek(static_cast<int>(std::min<uint32_t>(skipped, INT32_MAX)), SeekFrom::Current);
   return *this;
 }
 

@@ -49,7 +49,7 @@ class ZuStream {
   /// A variable-length count and that many characters, or as many as are left: a damaged count must not ask for
   /// more memory than the data holds.
   ZuStream& ReadString(ZuStr& text);
-  /// The same, cut to fit and terminated.
+  /// The same, cut to fit and terminated; a seek passes over what does not fit.
   ZuStream& ReadString(char* buffer, int capacity);
 
  protected:

@@ -47,7 +47,12 @@ void CreateDirOp::Finish() {
   mpHandler->OnCreateDir(*this);
 }
 
-bool ListDirOp::Start() { return card::List(CardSlot(), mPattern, mResume, mTable); }
+std::span<card::DirectoryEntry, ListDirOp::kMaxEntries> ListDirOp::Table() {
+  static std::array<card::DirectoryEntry, kMaxEntries> table;
+  return table;
+}
+
+bool ListDirOp::Start() { return card::List(CardSlot(), mPattern, mResume, Table()); }
 
 void ListDirOp::Finish() {
   ParseResult(Success::OnCount, {{card::kNoEntry, NothingToList}});

@@ -96,13 +96,14 @@ struct ListDirOp final : MemcardOp {
 
   static constexpr int kMaxEntries = 20;
 
-  std::span<const host::card::DirectoryEntry> Entries() const { return std::span(mTable).first(Count()); }
+  /// The one table that every listing fills. The next listing overwrites it, so a handler copies what it needs.
+  static std::span<host::card::DirectoryEntry, kMaxEntries> Table();
+  std::span<const host::card::DirectoryEntry> Entries() const { return Table().first(Count()); }
   /// Whether the table came back full, so that a resumed listing may bring more.
   bool HasMore() const { return Count() == kMaxEntries; }
 
   ZuStr mPattern;
   bool mResume = false;
-  std::array<host::card::DirectoryEntry, kMaxEntries> mTable;
 };
 
 /// The card fills the operation's own copy, so that the buffer of a cancelled read is never touched.

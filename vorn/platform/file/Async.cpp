@@ -21,10 +21,12 @@ constexpr int kChainPoolSize = 512;
 constexpr int kMainThreadPriority = 2;
 constexpr int kUnopenedDescriptor = 9999;
 constexpr int kLooseFile = -1;
+constexpr int kSectorsPerBlock = kArkBlockSize / host::disc::kSectorSize;
 
 /// The part of one 64 KB block that a request still needs.
 struct AsyncJobChain {
   int block;
+  int sectors = kSectorsPerBlock;  ///< the drive reads whole blocks
   int offset;
   int length;
   uint8_t* dest;

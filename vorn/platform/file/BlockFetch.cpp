@@ -20,10 +20,12 @@ constexpr int kSlowDriveLevel = 300;
 }  // namespace
 
 void BlockFetch::InstallCallback() {
-  disc::SetCallback([this](disc::Command command) {
-    mError = disc::LastError();
-    if (command == disc::Command::Read || command == disc::Command::Seek) mCommandEnded = true;
-  });
+  disc::SetCallback([this](disc::Command command) { AsyncDiscCallback(command); });
+}
+
+void BlockFetch::AsyncDiscCallback(disc::Command reason) {
+  mError = disc::LastError();
+  if (reason == disc::Command::Read || reason == disc::Command::Seek) mCommandEnded = true;
 }
 
 void BlockFetch::Start(int arkId, int block) {

@@ -28,6 +28,8 @@ class BlockFetch {
  private:
   enum class Step { Idle, Seeking, Reading, Done };
 
+  /// From the drive, on its own thread: notes the end of a seek or a read, and the drive's error.
+  void AsyncDiscCallback(host::disc::Command reason);
   void Issue();
   void Retry();
   void CheckDeadline();

@@ -43,6 +43,7 @@ PadKind TolmaPad::Read(PadInput& input) {
     return PadKind::None;
   }
 
+  mPreviousButtons = mButtons;
   const std::optional<pad::Report> report = pad::Read(mSocket);
   if (!report) return PadKind::None;
   mToggled ^= report->Buttons() & ~mButtons;

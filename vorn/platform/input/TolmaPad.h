@@ -45,6 +45,8 @@ class TolmaPad {
   int Port() const { return mSocket.port; }
   /// How far the sticks moved in the last read, dead zone or not.
   PadSticks<int16_t> GetStickDeltas() const { return mStickDeltas; }
+  /// The buttons held before the last read.
+  uint32_t PreviousButtons() const { return mPreviousButtons; }
   /// The buttons held in any read since the last clearing.
   uint32_t GetPressed() const { return mPressed; }
   void ClearPressed() { mPressed = 0; }
@@ -83,6 +85,7 @@ class TolmaPad {
   uint32_t mModeByte = 0;
   PadKind mKind = PadKind::None;
   uint32_t mButtons = 0;
+  uint32_t mPreviousButtons = 0;
   uint32_t mPressed = 0;
   uint32_t mToggled = 0;
   PadSticks<int8_t> mSticks;

@@ -59,17 +59,19 @@ void InstallPowerOffHandler(int devices) {
   host::SetPowerButtonHandler(ConsolePowerOffCallback);
 }
 
-bool HddCreateTmpPartition() {
+int HddCreateTmpPartition() {
   constexpr int kZoneSize = 8192;
+  constexpr int kFailed = -1;
   const auto fail = [](const char* step) {
     Say(MakeString("cannot %s _tmp partition", step));
-    return false;
+    return kFailed;
   };
   const int partition = file::Open("hdd0:_tmp,,,1G,PFS", file::kRead | file::kWrite | file::kCreate);
   if (partition < 0) return fail("create");
   file::Close(partition);
   if (file::FormatDevice("_tmp:", "hdd0:_tmp", kZoneSize) < 0) return fail("format");
-  return file::Mount("_tmp:", "hdd0:_tmp") >= 0 || fail("mount");
+  if (file::Mount("_tmp:", "hdd0:_tmp") < 0) return fail("mount");
+  return 0;
 }
 
 std::string HddFormatSize(int sectors) {

@@ -8,7 +8,7 @@ enum PowerOffDevice : int { kPowerOffHardDisk = 1, kPowerOffNetworkAdaptor = 2 }
 /// From now on the power button wakes an urgent thread, which shuts the devices down and then switches off.
 void InstallPowerOffHandler(int devices);
 
-/// Creates, formats and mounts the hard disk's "_tmp" partition. False after a line on the console.
-bool HddCreateTmpPartition();
+/// Creates, formats and mounts the hard disk's "_tmp" partition: 0, or -1 after a line on the console.
+int HddCreateTmpPartition();
 /// A count of 512-byte sectors in KB, MB or GB, rounded down.
 std::string HddFormatSize(int sectors);
