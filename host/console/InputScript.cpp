@@ -45,6 +45,23 @@ constexpr Name<uint8_t> kKeys[] = {
 constexpr Name<bool> kUpOrDown[] = {{"down", true}, {"up", false}};
 constexpr Name<bool> kOpenOrClose[] = {{"open", true}, {"close", false}};
 
+/// A piece of a line as an error quotes it: bytes outside printable ASCII, and the quote and the backslash, escaped,
+/// so that a damaged file cannot send raw bytes to the terminal.
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  for (const unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += static_cast<char>(c);
+    } else if (c >= ' ' && c <= '~') {
+      quoted += static_cast<char>(c);
+    } else {
+      quoted += Format("\\x%02x", c);
+    }
+  }
+  return quoted + '"';
+}
+
 /// The words of one line. Each reader throws std::runtime_error when the next word is not what it expects.
 class Words {
  public:
@@ -70,7 +87,8 @@ class Words {
     int value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (error != std::errc() || end != word.data() + word.size() || value < low || value > high) {
-      throw std::runtime_error(Format("expected %s from %d to %d, not \"%s\"", what.c_str(), low, high, word.c_str()));
+      throw std::runtime_error(
+          Format("expected %s from %d to %d, not %s", what.c_str(), low, high, Quoted(word).c_str()));
     }
     return value;
   }
@@ -79,7 +97,7 @@ class Words {
   T OneOf(const std::string& what, const Name<T> (&names)[N]) {
     const std::string word = Next(what);
     const auto found = std::ranges::find(names, word, &Name<T>::first);
-    if (found == std::end(names)) throw std::runtime_error("expected " + what + ", not \"" + word + "\"");
+    if (found == std::end(names)) throw std::runtime_error("expected " + what + ", not " + Quoted(word));
     return found->second;
   }
 
@@ -238,7 +256,7 @@ void InputScript::ReadLines(bool wholeLinesOnly) {
     try {
       const std::chrono::milliseconds when(words.Number("a time in milliseconds", 0, INT32_MAX));
       mSteps.push_back({when, words.OneOf("an event", kEvents).read(words)});
-      if (!words.AtEnd()) throw std::runtime_error("unexpected \"" + words.Rest("") + "\"");
+      if (!words.AtEnd()) throw std::runtime_error("unexpected " + Quoted(words.Rest("")));
     } catch (const std::runtime_error& error) {
       throw std::runtime_error(Format("%s:%d: %s", mFile.c_str(), mLines, error.what()));
     }

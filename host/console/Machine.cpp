@@ -10,6 +10,7 @@
 
 #include "host/base/Format.h"
 #include "host/base/Sanitizer.h"
+#include "host/console/DataLock.h"
 #include "host/console/Executables.h"
 #include "host/disc/IsoImage.h"
 #include "host/gfx/Graphics.h"
@@ -113,6 +114,8 @@ void Machine::Check(const Options& options) {
 
 Machine::Machine(Options options) : mOptions(std::move(options)), mInput(mOptions.input, mOptions.followInput) {
   CheckDiscAndData(mOptions);
+  // Held for the run and handed on to the next program.
+  mOptions.dataLock = LockDataFolder(mOptions.data, mOptions.dataLock);
   // In a window the console keeps time with the world, and goes first on a busy machine where the system allows it;
   // before the console starts its helper threads, so that they go first too. Headless runs take their time.
   if (!mOptions.headless) RunBeforeOrdinaryWork();

@@ -68,6 +68,7 @@ void Describe(CLI::App& app, Options& options) {
       ->option_text("FILE");
   app.add_option("--resume-time", options.resumeNanoseconds)->group(kHidden);
   app.add_option("--resume-input", options.resumeInput)->group(kHidden);
+  app.add_option("--data-lock", options.dataLock)->group(kHidden);
   app.footer("What follows -- goes to the program.\n\n" + InputScript::Help());
 }
 
@@ -133,6 +134,7 @@ std::vector<std::string> Options::ToCommandLine() const {
     add("--resume-time", std::to_string(resumeNanoseconds));
     add("--resume-input", std::to_string(resumeInput));
   }
+  if (dataLock >= 0) add("--data-lock", std::to_string(dataLock));
   line.emplace_back("--");
   line.insert(line.end(), arguments.begin(), arguments.end());
   return line;

@@ -38,6 +38,8 @@ struct Options {
   std::string timingLog;
   /// The input file's lines added while the console runs play too, for a test that answers what it sees.
   bool followInput = false;
+  /// The descriptor by which an earlier program holds the data folder's lock; -1 when none was handed on.
+  int dataLock = -1;
 
   bool operator==(const Options&) const = default;
   bool Resumed() const { return resumeNanoseconds > 0; }

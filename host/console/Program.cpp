@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/console/DataLock.h"
 #include "host/console/Executables.h"
 #include "host/console/Machine.h"
 #include "host/kernel/System.h"
@@ -24,8 +25,10 @@ int WithOptions(int argc, char** argv, std::string_view firstProgram, const std:
 }  // namespace
 
 int RunLauncher(int argc, char** argv) {
-  return WithOptions(argc, argv, kMenu.name, [](const Options& options) {
+  return WithOptions(argc, argv, kMenu.name, [](Options& options) {
     Machine::Check(options);
+    // Taken here, so that a console refused its folder says so before any program starts.
+    options.dataLock = LockDataFolder(options.data, options.dataLock);
     Execute(options);
   });
 }

@@ -112,8 +112,9 @@ void MetRemixDelScreen::Enter() {
       NoRemixes(kLoadNoCard);
       return;
     }
-    // The card answered, with a remix index that is not one: say that loading failed, not that no card is there.
-    if (listed == kMcDamaged) {
+    // The card answered, with a remix index that is not one: say that loading failed, not that no card is there. The
+    // list load has named the card; the remixes of its other folders are shown.
+    if (listed == kMcDamaged && list.empty()) {
       NoRemixes(kLoadFailed);
       return;
     }

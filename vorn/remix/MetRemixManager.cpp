@@ -35,6 +35,7 @@ namespace {
 
 constexpr int kTextLoadingCard = 711;
 constexpr int kTextLoadFailed = 724;
+constexpr int kTextCannotLoad = 764;
 constexpr int kTextRemixFromCard = 753;
 constexpr int kTextSongFromCard = 754;
 constexpr int kTextListFromDisc = 760;
@@ -165,6 +166,7 @@ void MetRemixManager::LoadRemixLists(const std::vector<ZuStr>& screens, const st
   MemcardFrontEnd& front = MemcardFrontEnd::For(this);
   mRemixLists.clear();
   mListResults.clear();
+  mSourceLabels.clear();
   mSourcesDone = 0;
   mCurrentPlaylistTrack = 0;
   mSourcesExpected = static_cast<int>(sources.size());
@@ -177,6 +179,7 @@ void MetRemixManager::LoadRemixLists(const std::vector<ZuStr>& screens, const st
     } else {
       front.ListRemixes(source.portCode, list);
       mListResults[source.portCode] = kListPending;
+      mSourceLabels[source.portCode] = source.slotLabel;
     }
   }
   mPlayList.Clear();
@@ -211,7 +214,18 @@ void MetRemixManager::ReadIndex() {
 
 void MetRemixManager::OnSourceDone() {
   ++mSourcesDone;
-  if (mSourcesDone == mSourcesExpected && mCloseWhenDone) HideScreen(MetMsgScreen::kName);
+  if (mSourcesDone == mSourcesExpected && mCloseWhenDone) EndListLoad();
+}
+
+void MetRemixManager::EndListLoad() {
+  for (const auto& [code, result] : mListResults) {
+    if (code != kDiscSource && result == kMcDamaged) {
+      MetMsgScreen::AskOrUpdate(kKeyLists, MetGetText(MetText::kError),
+                                MetUi::FormatWithLabel(kTextCannotLoad, mSourceLabels[code]), {MetText::kOk}, this);
+      return;
+    }
+  }
+  HideScreen(MetMsgScreen::kName);
 }
 
 void MetRemixManager::TakeIndex(void* buffer, int size, AsyncStatus status) {
@@ -248,7 +262,7 @@ void MetRemixManager::OnListRemixes(int portCode, int result) {
 
 void MetRemixManager::OnLoadJukeboxPlayList(int, int) {
   mCloseWhenDone = 1;
-  if (mSourcesDone == mSourcesExpected) HideScreen(MetMsgScreen::kName);
+  if (mSourcesDone == mSourcesExpected) EndListLoad();
 }
 
 // One remix
@@ -283,7 +297,7 @@ void MetRemixManager::ReadRemixFile(const ZuStr& fileName) {
   if (mRemixReadId <= 0) {
     mRemixReadId = 0;
     ConsolePrintf("Cannot read the remix %s\n", path.c_str());
-    ShowLoadFailed();
+    ShowLoadFailed(kMcFailed);
   }
 }
 
@@ -300,7 +314,7 @@ void MetRemixManager::TakeRemixData(void* buffer, int size, AsyncStatus status) 
   }
   if (buffer) ZoneFree(buffer);
   if (!loaded) {
-    ShowLoadFailed();
+    ShowLoadFailed(kMcFailed);
     return;
   }
   OnRemixDataIn();
@@ -313,13 +327,16 @@ void MetRemixManager::OnRemixDataIn() {
     HideScreen(MetMsgScreen::kName);
 }
 
-void MetRemixManager::ShowLoadFailed() {
-  MetMsgScreen::Ask(kKeyLoadFailed, MetGetText(MetText::kWarning), MetGetText(kTextLoadFailed), {MetText::kOk}, this);
+void MetRemixManager::ShowLoadFailed(int result) {
+  ZuStr body = MetGetText(kTextLoadFailed);
+  // A card that answered with a damaged file is named, so that the player does not look for a missing card.
+  if (result == kMcDamaged) body = MakeString("%s %s", body.c_str(), WithSlot(kTextCannotLoad).c_str());
+  MetMsgScreen::Ask(kKeyLoadFailed, MetGetText(MetText::kWarning), body, {MetText::kOk}, this);
 }
 
 void MetRemixManager::OnLoadRemix(int, int result) {
   if (result != 0) {
-    ShowLoadFailed();
+    ShowLoadFailed(result);
     return;
   }
   OnRemixDataIn();

@@ -101,14 +101,19 @@ class MetRemixManager : public MetScreen, public MemcardUser, public AsyncCallba
   std::map<int, int> mListResults;
 
  private:
+  /// The slot label of each card of the last list load.
+  std::map<int, ZuStr> mSourceLabels;
   void ShowScreens(const std::vector<ZuStr>& screens);
   void OnSourceDone();
+  /// Closes the box of a list load that has completed, or turns it into the notice of a card whose remix index is
+  /// damaged, whose answer goes on as the closing would.
+  void EndListLoad();
   void ReadIndex();
   void ReadRemixFile(const ZuStr& fileName);
   void TakeIndex(void* buffer, int size, AsyncStatus status);
   void TakeRemixData(void* buffer, int size, AsyncStatus status);
   void OnRemixDataIn();
-  void ShowLoadFailed();
+  void ShowLoadFailed(int result);
   /// The current song's remix, or null when it is no longer listed.
   RemixInfo* CurrentSongRemix();
   /// Makes the next song whose remix is listed current; false when the playlist has none.

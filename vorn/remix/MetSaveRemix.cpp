@@ -28,6 +28,8 @@ constexpr int kTextCopying = 770;
 constexpr int kTextCopyNoCard = 771;
 constexpr int kTextCopyNoSpace = 772;
 constexpr int kTextCopyUnformatted = 773;
+constexpr int kTextCopyFailed = 774;
+constexpr int kTextCannotLoad = 764;
 constexpr int kTitleSaving = 775;
 constexpr int kTitleCopying = 776;
 
@@ -52,6 +54,11 @@ MetSaveRemix::~MetSaveRemix() {
 }
 
 ZuStr MetSaveRemix::WithSlot(int textId) const { return MetUi::FormatWithLabel(textId, card.slotLabel); }
+
+ZuStr MetSaveRemix::DamagedCardText() const {
+  const ZuStr failed = MetGetText(copyMode ? kTextCopyFailed : kTextSaveFailed);
+  return MakeString("%s %s", failed.c_str(), WithSlot(kTextCannotLoad).c_str());
+}
 
 void MetSaveRemix::RestrictToOwner() const { MetMsgScreen::SetOwnerPad(ownerPad); }
 
@@ -149,10 +156,9 @@ void MetSaveRemix::OnFormatCard(int, int result) {
 
 void MetSaveRemix::OnListRemixes(int, int result) {
   // A listing that failed may have missed a remix of this name, which the save would then overwrite unasked. A card
-  // that answered with a damaged index is there: the save failed, and no card is missing.
+  // that answered with a damaged index is there: the save failed because of that index, and no card is missing.
   if (result != kMcOk && result != static_cast<int>(MemcardStatus::NothingToList)) {
-    const ZuStr body =
-        result == kMcDamaged ? MetGetText(kTextSaveFailed) : WithSlot(copyMode ? kTextCopyNoCard : kTextNoCard);
+    const ZuStr body = result == kMcDamaged ? DamagedCardText() : WithSlot(copyMode ? kTextCopyNoCard : kTextNoCard);
     MetMsgScreen::Ask(kKeyCheck, MetGetText(MetText::kError), body,
                       {MetText::kRetry, copyMode ? MetText::kCancel : MetText::kContinue}, this);
     RestrictToOwner();
@@ -199,8 +205,8 @@ void MetSaveRemix::OnSaveRemix(int portCode, int result) {
     MetMsgScreen::AskOrUpdate(kKeyNoSpace, MetGetText(MetText::kError), WithSlot(kTextNoSpace),
                               {MetText::kRetry, MetText::kContinue}, this);
   } else {
-    MetMsgScreen::AskOrUpdate(kKeyNoSpace, MetGetText(MetText::kError), MetGetText(kTextSaveFailed),
-                              {MetText::kContinue}, this);
+    const ZuStr body = result == kMcDamaged ? DamagedCardText() : MetGetText(kTextSaveFailed);
+    MetMsgScreen::AskOrUpdate(kKeyNoSpace, MetGetText(MetText::kError), body, {MetText::kContinue}, this);
   }
   RestrictToOwner();
 }

@@ -51,6 +51,8 @@ class MetSaveRemix : public MetScreen, public MemcardUser {
   void QueueSave();
   /// The slot label formatted into a text.
   ZuStr WithSlot(int textId) const;
+  /// That the save or copy failed because a file on this card cannot be read.
+  ZuStr DamagedCardText() const;
   void RestrictToOwner() const;
 
   MemcardState card{.portCode = -1, .slotLabel = "", .freeSpace = -1, .cardType = -1, .formatted = 0};

@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "host/base/Sanitizer.h"
 #include "host/card/Card.h"
+#include "host/console/DataLock.h"
 #include "host/console/Executables.h"
 #include "host/console/InputScript.h"
 #include "host/console/Program.h"
@@ -92,6 +96,29 @@ TEST_F(Launcher, SwitchesOffOnTimeWithItsFilesComplete) {
   EXPECT_EXIT(Boot({"--seconds", "1", "--wav", Path("out.wav"), "--resume-time", "500000000"}, RunForEver),
               ExitedWithCode(0), "^$");
   EXPECT_EQ(std::filesystem::file_size(Path("out.wav")), kHeader + 48'000 * 4);
+}
+
+TEST_F(Launcher, OneDataFolderServesOneConsoleAtATime) {
+  std::filesystem::create_directories(Path("data"));
+  const int held = LockDataFolder(Path("data"), -1);
+  EXPECT_EXIT(Boot({"--seconds", "0.1"}, RunForEver), ExitedWithCode(1),
+              "^console: " + Path("data") + ": another console is using this data folder[^\n]*\n$");
+  // The descriptor that holds the lock keeps it, as the next program after load-and-execute does.
+  EXPECT_EQ(LockDataFolder(Path("data"), held), held);
+  EXPECT_EXIT(Boot({"--seconds", "0.1", "--data-lock", std::to_string(held)}, RunForEver), ExitedWithCode(0), "^$");
+  close(held);
+  EXPECT_EXIT(Boot({"--seconds", "0.1"}, RunForEver), ExitedWithCode(0), "^$");
+
+  // A console that dies leaves the folder free.
+  const pid_t child = fork();
+  if (child == 0) {
+    LockDataFolder(Path("data"), -1);
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  close(LockDataFolder(Path("data"), -1));
 }
 
 TEST_F(Launcher, HaltsWithStatusOne) {
@@ -263,12 +290,31 @@ TEST_F(Launcher, InputRefusesBadLines) {
                            "1 press 1 cross now", "1 stick 1 left 0 256", "1 shot", "1 disc missing.iso"}) {
     EXPECT_THROW(InputScript{InputFile(line)}, std::runtime_error) << line;
   }
+  // What the error quotes of a line reaches a terminal: its raw bytes come escaped.
+  const struct {
+    std::string_view line;
+    std::string_view quoted;
+  } raw[] = {{"1 press 1 cro\x01ss\xff", R"(not "cro\x01ss\xff")"},
+             {"1 \x1b[2Jpower", R"(not "\x1b[2Jpower")"},
+             {"1x power", R"(not "1x")"},
+             {"1 power \"now\\\t\x7f", R"(unexpected "\"now\\\x09\x7f")"}};
+  for (const auto& c : raw) {
+    try {
+      InputScript{InputFile(c.line)};
+      ADD_FAILURE() << c.quoted;
+    } catch (const std::runtime_error& error) {
+      EXPECT_THAT(error.what(), testing::HasSubstr(std::string(c.quoted)));
+      EXPECT_FALSE(std::ranges::any_of(std::string_view(error.what()), [](char b) {
+        return static_cast<unsigned char>(b) < ' ' || b == '\x7f';
+      })) << c.quoted;
+    }
+  }
 }
 
 TEST(HandOver, CarriesEveryOption) {
   const Options before{
       "a b.iso",           "vorn", "data", true, "in",  1.25, "w", "127.0.0.3", {"--", "", "-1"}, 12345, 7,
-      {"80=8080", "81=1"}, true,   10,     100,  "log", true};
+      {"80=8080", "81=1"}, true,   10,     100,  "log", true, 9};
   const Words line = before.ToCommandLine();
   std::vector<const char*> argv{"vorn"};
   for (const std::string& word : line) argv.push_back(word.c_str());

@@ -386,6 +386,15 @@ TEST_F(Avatars, AProfileRecordReadsEveryVersionToItsEnd) {
     EXPECT_EQ(persona.playerId, 5) << c.what << ": not stored";
     EXPECT_EQ(next.birthday, "01/02/03  04:05") << c.what;
   }
+  // A later version is refused, and leaves the record as it was.
+  const std::string later = Int(3) + campaign + look + Str("01/02/03  04:05");
+  IOBMemStream laterStream(later.data(), static_cast<int>(later.size()));
+  laterStream.Seek(0);
+  MetPersonaData refused;
+  refused.SetUsername("mine");
+  refused.Load(laterStream);
+  EXPECT_TRUE(laterStream.Fail());
+  EXPECT_EQ(refused.GetUsername(), "mine");
   MetPersonaData written;
   IOBMemStream out;
   written.Save(out);

@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 
 #include "host/card/Card.h"
+#include "tests/support/Files.h"
 #include "tests/vorn/profile/CardScreenTest.h"
+#include "vorn/core/Console.h"
 #include "vorn/game/GlobalSettings.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 
 namespace test {
 namespace {
@@ -63,6 +66,23 @@ TEST_F(CardCheck, AFullCardWarnsWithTheShortfall) {
   Answer(1);
   ASSERT_TRUE(HandedOver());
   EXPECT_EQ(Saving(), 1) << "the profile file is there, so saving stays on";
+}
+
+TEST_F(CardCheck, ADamagedProfileFileIsToldOfAndContinueTurnsSavingOffLeavingItAsItWas) {
+  const auto file = host::card::Folder({0, 0}) / "BAQZRT-40412gen" / "pers.dat";
+  std::filesystem::create_directories(file.parent_path());
+  const std::string damaged("\x02\0\0\0\x63\0\0\0", 8);  // two profiles, the first of version 99
+  test::WriteFile(file, damaged);
+  ASSERT_TRUE(BoxShows("notifyloadfailed"));
+  EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), MakeString(MetGetText(764).c_str(), "1"));
+  Answer(0);
+  ASSERT_TRUE(FramesUntil([&] { return MetMsgScreen::Get()->GetKey() == "mem_load"; }));
+  ASSERT_TRUE(BoxShows("notifyloadfailed")) << "retry reads the card again";
+  Answer(1);
+  ASSERT_TRUE(HandedOver());
+  EXPECT_EQ(Saving(), 0);
+  EXPECT_TRUE(MetSharedState::CardProfileList().empty());
+  EXPECT_EQ(test::ReadTextFile(file), damaged);
 }
 
 }  // namespace

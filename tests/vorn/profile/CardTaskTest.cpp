@@ -205,20 +205,28 @@ TEST_F(CardTasks, ADamagedOrOverlongProfileFileChangesNothing) {
   PersonaList personas = Named({"ann", "bob"});
   cards.SavePersonas(kSlot1, personas);
   Run();
-  host::Bytes bytes = test::ReadFile(ProfileFolder() / "pers.dat");
-  bytes.resize(bytes.size() - 3);
-  test::WriteFile(ProfileFolder() / "pers.dat", bytes);
+  const host::Bytes whole = test::ReadFile(ProfileFolder() / "pers.dat");
+  host::Bytes cut = whole;
+  cut.resize(cut.size() - 3);
+  // The count promises one profile of two, the first profile's version is one that this form does not know, and a
+  // count of 10000 profiles comes with nothing more.
+  host::Bytes counted = whole;
+  counted[0] = 1;
+  host::Bytes later = whole;
+  later[4] = 99;
+  const host::Bytes huge = {0x10, 0x27, 0, 0};
   PersonaList loaded = Named({"kept"});
+  for (const host::Bytes* damaged : std::initializer_list<const host::Bytes*>{&cut, &counted, &later, &huge}) {
+    test::WriteFile(ProfileFolder() / "pers.dat", *damaged);
+    cards.LoadPersonas(kSlot1, loaded);
+    EXPECT_THAT(Run(), ElementsAre(Report{"load", kSlot1, kMcDamaged})) << damaged->size();
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0]->GetUsername(), "kept");
+  }
+  test::WriteFile(ProfileFolder() / "pers.dat", whole);
   cards.LoadPersonas(kSlot1, loaded);
-  EXPECT_THAT(Run(), ElementsAre(Report{"load", kSlot1, 15}));
-  ASSERT_EQ(loaded.size(), 1u);
-  EXPECT_EQ(loaded[0]->GetUsername(), "kept");
-
-  bytes = {0x10, 0x27, 0, 0};  // a count of 10000 profiles and nothing more
-  test::WriteFile(ProfileFolder() / "pers.dat", bytes);
-  cards.LoadPersonas(kSlot1, loaded);
-  EXPECT_THAT(Run(), ElementsAre(Report{"load", kSlot1, 15}));
-  EXPECT_EQ(loaded.size(), 1u);
+  EXPECT_THAT(Run(), ElementsAre(Report{"load", kSlot1, 0}));
+  EXPECT_EQ(loaded.size(), 3u);
 
   cards.LoadPersonas(kSlot2, loaded);
   fs::remove(ProfileFolder() / "pers.dat");

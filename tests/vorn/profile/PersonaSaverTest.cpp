@@ -5,9 +5,11 @@
 #include "host/kernel/Faults.h"
 #include "tests/support/Files.h"
 #include "tests/vorn/profile/CardScreenTest.h"
+#include "vorn/core/Console.h"
 #include "vorn/game/GlobalSettings.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetSharedState.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/profile/memcard/MemcardFrontEnd.h"
 #include "vorn/profile/screens/MetPersonaSaverScreen.h"
@@ -135,6 +137,7 @@ TEST_F(PersonaSaver, ADamagedProfileFileIsNeverRewrittenAndGivingUpANewProfileGo
   persona->nameCopy.Clear();
   Save(*persona, 1);
   ASSERT_TRUE(BoxShows("save_fail_no_space"));
+  EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), ZuStr("Save failed. ") + MakeString(MetGetText(764).c_str(), "1"));
   EXPECT_EQ(ReadFile(ProfileFile()), damaged);
   Answer(1);
   ASSERT_TRUE(FramesUntil([&] { return renderer->GetFocusScreen() == MetScreen::FindScreen("MetMainScreen"); }));

@@ -166,6 +166,29 @@ TEST_F(RemixTasks, AFolderWithoutAnIndexIsEmptyAndADamagedOneIsNeverRewritten) {
   EXPECT_THAT(Run(), ElementsAre(kMcDamaged, kMcDamaged));
 }
 
+TEST_F(RemixTasks, ADamagedIndexHidesNoRemixOfTheOtherFolders) {
+  ASSERT_EQ(Save("kept"), 0);
+  fs::copy(Folder(1), Folder(2));
+  host::Bytes damaged = test::ReadFile(Folder(1) / "index");
+  damaged.resize(damaged.size() - 5);
+  test::WriteFile(Folder(1) / "index", damaged);
+
+  // Listed and loaded from folder 02; the list says that a folder could not be read.
+  std::vector<RemixInfo> listed;
+  cards.ListRemixes(kSlot1, listed);
+  cards.LoadRemix(kSlot1, "kept", "lvl");
+  EXPECT_THAT(Run(), ElementsAre(kMcDamaged, 0));
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].remixName, "kept");
+  // Deleted from folder 02 alone; then no folder that can be read holds it, and one cannot be.
+  cards.DeleteRemix(kSlot1, "kept");
+  cards.LoadRemix(kSlot1, "kept", "lvl");
+  EXPECT_THAT(Run(), ElementsAre(0, kMcDamaged));
+  EXPECT_TRUE(IndexOf(2).elements.empty());
+  EXPECT_EQ(test::ReadFile(Folder(1) / "index"), damaged);
+  EXPECT_TRUE(fs::exists(Folder(1) / "1"));
+}
+
 TEST_F(RemixTasks, AFailureAtAnyStepReportsOnceAndLosesNoOtherRemix) {
   ASSERT_EQ(Save("keep me"), 0);
   const host::Bytes index = test::ReadFile(Folder(1) / "index");
@@ -237,12 +260,17 @@ TEST_F(RemixTasks, ARemixWrittenOverKeepsItsOldDataOrGetsTheNewWhicheverStepFail
   host::card::SetFault(host::card::Fault::Failed);
 }
 
-TEST_F(RemixTasks, ADataFileCutShortIsNotLoaded) {
+TEST_F(RemixTasks, ADataFileThatIsNotTheLengthItsBlockNamesIsNotLoaded) {
   ASSERT_EQ(Save("cut"), 0);
-  std::string data = test::ReadTextFile(Folder(1) / "1");
-  test::WriteFile(Folder(1) / "1", data.substr(0, data.size() - 2));
+  const std::string data = test::ReadTextFile(Folder(1) / "1");
+  for (const std::string& damaged : {data.substr(0, data.size() - 2), data + "xy"}) {
+    test::WriteFile(Folder(1) / "1", damaged);
+    cards.LoadRemix(kSlot1, "cut", "lvl");
+    EXPECT_THAT(Run(), ElementsAre(kMcDamaged)) << damaged.size() << " of " << data.size();
+  }
+  test::WriteFile(Folder(1) / "1", data);
   cards.LoadRemix(kSlot1, "cut", "lvl");
-  EXPECT_THAT(Run(), ElementsAre(15));
+  EXPECT_THAT(Run(), ElementsAre(0));
 }
 
 }  // namespace

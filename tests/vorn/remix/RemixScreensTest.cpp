@@ -521,14 +521,32 @@ TEST_F(Deleting, DeleteRewritesTheIndexKeepsTheFolderAndAnEmptyListRefusesBoth) 
   EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), MakeString(MetGetText(745).c_str(), "1"));
 }
 
-TEST_F(Deleting, ACardWithADamagedIndexSaysLoadingFailedAndNoCardSaysNoCard) {
+TEST_F(Deleting, ACardWithADamagedIndexSaysSoAndShowsTheOtherFoldersAndNoCardSaysNoCard) {
   ASSERT_EQ(SaveOnCard(kSlot1, "Kept"), 0);
-  WriteFile(Folder(0, 1) / "index", std::string("\x01\0\0\0\x05\0\0\0", 8));
+  fs::copy(Folder(0, 1), Folder(0, 2));
+  const std::string damaged("\x01\0\0\0\x05\0\0\0", 8);
+  WriteFile(Folder(0, 1) / "index", damaged);
+  const ZuStr cannotLoad = MakeString(MetGetText(764).c_str(), "1");
+  // The list load names the card, and the remix of folder 02 is listed.
   OpenList(card1);
+  ASSERT_TRUE(BoxShows("mem_load"));
+  EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), cannotLoad);
+  Answer(0);
+  ASSERT_TRUE(FocusedUp(screen));
+  EXPECT_EQ(TextOf("v_00_mcrd_line_name.txt"), "Kept");
+  renderer->LeaveAllScreens();
+  FramesFor(300);
+
+  // With no folder left to show, the screen says that loading failed and goes back.
+  fs::remove_all(Folder(0, 2));
+  OpenList(card1);
+  ASSERT_TRUE(BoxShows("mem_load"));
+  Answer(0);
   ASSERT_TRUE(BoxShows("no_remix"));
   EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), ZuStr("Loading failed."));
   Answer(0);
   FramesFor(100);
+  EXPECT_EQ(ReadFile(Folder(0, 1) / "index"), host::Bytes(damaged.begin(), damaged.end()));
 
   host::card::Remove({0, 0});
   OpenList(card1);

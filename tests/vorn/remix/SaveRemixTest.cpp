@@ -9,11 +9,13 @@
 #include "host/kernel/Faults.h"
 #include "tests/support/vorn/RemixJam.h"
 #include "tests/vorn/menu/ScreenTest.h"
+#include "vorn/core/Console.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/game/GlobalSettings.h"
 #include "vorn/game/RemixIndex.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
+#include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/remix/MetSaveRemix.h"
 
 namespace test {
@@ -168,8 +170,8 @@ TEST_F(SaveRemix, ADamagedIndexFailsTheSaveAndNothingIsOverwritten) {
   WriteFile(index, damaged);
   Begin("R1");
   ASSERT_TRUE(BoxShows("mem_check"));
-  // The card is there: the box says that the save failed, not that no card was found.
-  EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), ZuStr("Save failed."));
+  // The card is there: the box says that the save failed on what it holds, not that no card was found.
+  EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), ZuStr("Save failed. ") + MakeString(MetGetText(764).c_str(), "1"));
   Answer(1);
   ASSERT_TRUE(FramesUntil([&] { return !saver->ends.empty(); }));
   EXPECT_THAT(std::exchange(saver->ends, {}), ElementsAre("cancelled"));

@@ -18,7 +18,7 @@ enum MemcardResult : int {
   kMcNoSuchRemix = 11,
   kMcAlreadyFormatted = 13,
   kMcFailed = 15,   ///< no card, or any other failure
-  kMcDamaged = 16,  ///< a remix index on the card that is not one; the card itself answered
+  kMcDamaged = 16,  ///< a file on the card that cannot be what it should be; the card itself answered
 };
 
 /// The kilobytes that a save demands free before it writes anything, whether or not it only rewrites a file.

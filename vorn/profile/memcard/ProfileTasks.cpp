@@ -113,7 +113,7 @@ void LoadDataMCT::Finish() {
   if (mResult == kMcOk) {
     IOBPreallocMemStream in(MemcardFileBuffer::Data(), MemcardFileBuffer::kSize);
     in.SetSize(BytesRead());
-    if (!Parse(in)) mResult = kMcFailed;
+    if (!Parse(in)) mResult = kMcDamaged;
   }
   Report();
 }
@@ -129,7 +129,8 @@ bool LoadPersonasMCT::Parse(IOBPreallocMemStream& in) {
   // A profile takes at least its version, the campaign's two numbers, an appearance and its birthday.
   const int count = in.ReadCount(4 * 6);
   for (int i = 0; i < count && !in.Fail(); ++i) read.emplace_back(std::make_unique<MetPersonaData>())->Load(in);
-  if (in.Fail()) return false;
+  // Bytes after the last record mean a count that lost some: a save of what was read would drop them.
+  if (in.Fail() || in.Remaining() != 0) return false;
   for (std::unique_ptr<MetPersonaData>& persona : read) mPersonas.push_back(std::move(persona));
   return true;
 }

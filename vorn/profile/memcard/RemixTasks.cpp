@@ -97,7 +97,10 @@ int RemixTaskBase::TakeIndex(int loadResult) {
   mIndexStream.Reset();
   mIndexStream.SetSize(mLoad->BytesRead());
   mIndex.Load(mIndexStream);
-  return mIndexStream.Fail() ? kMcDamaged : kMcOk;
+  if (!mIndexStream.Fail()) return kMcOk;
+  mIndex = RemixIndex();
+  mSawDamaged = true;
+  return kMcDamaged;
 }
 
 bool RemixTaskBase::SaveIndex(const ZuStr& folder) {
@@ -270,14 +273,16 @@ void LoadRemixMCT::OnLoadFile(int result) {
   IOBPreallocMemStream* shared = SharedStream();
   if (mStep == Step::ReadData) {
     if (result != kMcOk) return End(result);
-    // The block names its own length: one that the file does not hold was cut short by the buffer or the card.
+    // The block names its own length, which the file holds exactly: a file cut short by the buffer or the card, or
+    // one with bytes beyond its block, is not the remix that was saved.
     int32_t length = 0;
     if (mLoad->BytesRead() >= kBlockMinSize) std::memcpy(&length, shared->Data(), sizeof length);
-    if (length < kBlockMinSize || length > mLoad->BytesRead()) return End(kMcFailed);
+    if (length < kBlockMinSize || length != mLoad->BytesRead()) return End(kMcDamaged);
     shared->SetSize(mLoad->BytesRead());
     return End(kMcOk);
   }
-  if (const int code = TakeIndex(result); code != kMcOk) return End(code);
+  // A damaged index hides no remix of the folders after it.
+  if (const int code = TakeIndex(result); code != kMcOk && code != kMcDamaged) return End(code);
   const ZuStr name = StoredName(mRemixName);
   const ZuStr level = StoredName(mLevelName);
   for (const RemixIndexElement& element : mIndex.elements) {
@@ -290,7 +295,7 @@ void LoadRemixMCT::OnLoadFile(int result) {
       return;
     }
   }
-  if (mFoldersToRead.empty()) return End(kMcNoSuchRemix);
+  if (mFoldersToRead.empty()) return End(NotFound());
   ReadNextIndex();
 }
 
@@ -312,12 +317,13 @@ void DeleteRemixMCT::OnFolders(int result) {
 }
 
 void DeleteRemixMCT::OnLoadFile(int result) {
-  if (const int code = TakeIndex(result); code != kMcOk) return End(code);
+  // A damaged index is left as it is, and the remix is looked for in the other folders.
+  if (const int code = TakeIndex(result); code != kMcOk && code != kMcDamaged) return End(code);
   const ZuStr name = StoredName(mRemixName);
   const auto found = std::find_if(mIndex.elements.begin(), mIndex.elements.end(),
                                   [&](const RemixIndexElement& element) { return element.RemixName() == name; });
   if (found == mIndex.elements.end()) {
-    if (mFoldersToRead.empty()) return End(kMcNoSuchRemix);
+    if (mFoldersToRead.empty()) return End(NotFound());
     return ReadNextIndex();
   }
   mFileName = found->FileName();
@@ -361,7 +367,8 @@ void ListRemixesMCT::OnFolders(int result) {
 }
 
 void ListRemixesMCT::OnLoadFile(int result) {
-  if (const int code = TakeIndex(result); code != kMcOk) return End(code);
+  // The remixes of the other folders are listed all the same, and the list is reported damaged at its end.
+  if (const int code = TakeIndex(result); code != kMcOk && code != kMcDamaged) return End(code);
   for (const RemixIndexElement& element : mIndex.elements) {
     RemixInfo& info = mRemixes.emplace_back();
     info.levelName = element.LevelName();
@@ -373,7 +380,7 @@ void ListRemixesMCT::OnLoadFile(int result) {
     info.creators = element.creators;
     info.albumNumber = element.albumNum;
   }
-  if (mFoldersToRead.empty()) return End(kMcOk);
+  if (mFoldersToRead.empty()) return End(mSawDamaged ? kMcDamaged : kMcOk);
   ReadNextIndex();
 }
 

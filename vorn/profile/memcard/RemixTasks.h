@@ -43,8 +43,11 @@ class RemixTaskBase : public MemcardTask, public MemcardUser {
   /// Takes the next folder to read and loads its index.
   void ReadNextIndex();
   void ReadIndex(const ZuStr& folder);
-  /// Parses what the last index load brought into `mIndex`: a missing index is an empty one. The result code.
+  /// Parses what the last index load brought into `mIndex`: a missing index is an empty one, and a damaged one is
+  /// empty too and remembered in `mSawDamaged`. The result code.
   int TakeIndex(int loadResult);
+  /// What a search ends with when no folder held what it looked for: a damaged index might have held it.
+  int NotFound() const { return mSawDamaged ? kMcDamaged : kMcNoSuchRemix; }
   /// Writes `mIndex` to the current folder's "/index", with the folder's files; false, having ended the task, when
   /// the index does not fit the buffer.
   bool SaveIndex(const ZuStr& folder);
@@ -56,6 +59,7 @@ class RemixTaskBase : public MemcardTask, public MemcardUser {
   IOBPreallocMemStream mIndexStream;
   RemixIndex mIndex;
   LoadFileMCT* mLoad = nullptr;
+  bool mSawDamaged = false;
   SubTasks<LoadFileMCT> mLoads;
   SubTasks<SaveFileMCT> mSaves;
 };

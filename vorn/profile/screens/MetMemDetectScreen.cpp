@@ -34,6 +34,7 @@ constexpr int kTextFormatting = 718;
 constexpr int kTextFormatted = 719;
 constexpr int kTextAlreadyFormatted = 720;
 constexpr int kTextFormatFailed = 721;
+constexpr int kTextCannotLoad = 764;
 
 /// Answers by the index of the button.
 constexpr int kFirstButton = 0;
@@ -43,6 +44,7 @@ constexpr int kSlot1 = 0;
 /// The free space of a card that has just been formatted.
 constexpr int kFormattedFreeKb = 8000;
 constexpr const char* kLogoScreen = "MetKeloScreen";
+constexpr const char* kKeyCannotLoad = "notifyloadfailed";
 
 GlobalSettings& Settings() { return *GlobalSettings::Get(); }
 
@@ -122,7 +124,17 @@ void MetMemDetectScreen::LoadProfiles() {
   MemcardFrontEnd::For(this).LoadPersonas(card.portCode, MetSharedState::CardProfileList());
 }
 
-void MetMemDetectScreen::OnLoadPersonas(int, int) { CheckSaveSpace(); }
+void MetMemDetectScreen::OnLoadPersonas(int, int result) {
+  // A profile file that is there and cannot be read is told of before anything could replace it; going on turns
+  // saving off, so that no save of a new profile or of the settings reaches the card.
+  if (result != kMcOk && result != kMcNotFound) {
+    MetMsgScreen::AskOrUpdate(kKeyCannotLoad, MetGetText(MetText::kError),
+                              MetUi::FormatWithLabel(kTextCannotLoad, FirstCard().slotLabel),
+                              {MetText::kRetry, MetText::kContinue}, this);
+    return;
+  }
+  CheckSaveSpace();
+}
 
 void MetMemDetectScreen::CheckSaveSpace() { MemcardFrontEnd::For(this).MinimumSaveSpace(FirstCard().portCode); }
 
@@ -167,6 +179,11 @@ void MetMemDetectScreen::OnDialogDone(const ZuStr& key, int answer) {
       return OnCardCheckDone();
     }
     return StartCardCheck();
+  }
+  if (key == kKeyCannotLoad) {
+    if (answer == kFirstButton) return StartCardCheck();
+    SetCardSaving(0);
+    return OnCardCheckDone();
   }
   if (key == "mem_check12") {
     SetCardSaving(0);

@@ -1,5 +1,6 @@
 #include "vorn/profile/screens/MetPersonaSaverScreen.h"
 
+#include "vorn/core/Console.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/game/GameManager.h"
 #include "vorn/game/GlobalSettings.h"
@@ -27,6 +28,7 @@ constexpr int kFormatting = 718;
 constexpr int kFormatted = 719;
 constexpr int kAlreadyFormatted = 720;
 constexpr int kFormatFailed = 721;
+constexpr int kDeleteFailed = 725;
 constexpr int kDeleteNoCard = 726;
 constexpr int kDeleteNotFound = 727;
 constexpr int kSavingText = 728;
@@ -40,10 +42,12 @@ constexpr int kDeletingEnd = 736;
 constexpr int kReplaceText = 738;
 constexpr int kNameTaken = 739;
 constexpr int kNameEmpty = 740;
+constexpr int kCannotLoad = 764;
 constexpr int kCopyingText = 770;
 constexpr int kCopyNoCard = 771;
 constexpr int kCopyNoSpace = 772;
 constexpr int kCopyNotFormatted = 773;
+constexpr int kCopyFailed = 774;
 constexpr int kSavingTitle = 775;
 constexpr int kCopyingTitle = 776;
 
@@ -240,6 +244,14 @@ void MetPersonaSaverScreen::OnConnectState(MemcardState state, int result) {
 
 void MetPersonaSaverScreen::OnLoadPersonas(int, int result) {
   // A profile file that is there but cannot be read is never rewritten: that would lose the other profiles on it.
+  if (result == kMcDamaged) {
+    const int failed = mode == kDelete ? kDeleteFailed : copy ? kCopyFailed : kSaveFailed;
+    const ZuStr body =
+        MakeString("%s %s", MetGetText(failed).c_str(), MetUi::FormatWithLabel(kCannotLoad, target.slotLabel).c_str());
+    MetMsgScreen::AskOrUpdate(kSaveNoSpaceKey, MetGetText(MetText::kError), body,
+                              {MetText::kRetry, copy ? MetText::kCancel : MetText::kContinue}, this);
+    return;
+  }
   if (result != kMcOk && result != kMcNotFound) {
     MetMsgScreen::AskOrUpdate(kSaveNoSpaceKey, MetGetText(MetText::kWarning), MetGetText(kSaveFailed),
                               {MetText::kRetry, MetText::kContinue}, this);
