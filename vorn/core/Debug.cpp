@@ -15,9 +15,7 @@ void Debug::Fail() {
   Fatal("%s", mLastNotice.c_str());
 }
 
-void Debug::Print(const ZuStr& text) {
-  if (mLog) *mLog << text;
-}
+void Debug::Print(const ZuStr& text) { mLastPrint = text; }
 
 void Debug::OpenLog(const char* path) {
   CloseLog();

@@ -22,8 +22,9 @@ class Debug {
   [[noreturn]] void Fail();
   const ZuStr& LastNotice() const { return mLastNotice; }
 
-  /// Dumps are kept only while a log is open.
+  /// Takes one piece of a dump, which nobody is shown: only the last piece is kept, and no log receives it.
   void Print(const ZuStr& text);
+  const ZuStr& LastPrint() const { return mLastPrint; }
   /// How much the dumps say; 0 is the least.
   int DetailLevel() const { return mDetailLevel; }
   void SetDetailLevel(int level) { mDetailLevel = level; }
@@ -36,6 +37,7 @@ class Debug {
   NotifyHook mNotifyHook = DefaultNotify;
   int mDetailLevel = 0;
   ZuStr mLastNotice;
+  ZuStr mLastPrint;
   std::unique_ptr<std::ostream> mLog;
 };
 

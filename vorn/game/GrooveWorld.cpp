@@ -434,7 +434,7 @@ void GrooveWorld::RequestGameOver() {
   }
 }
 
-void GrooveWorld::EndForRestart() { ChangeState(EndReason::Restart, 0, true); }
+void GrooveWorld::RestartGame() { ChangeState(EndReason::Restart, 0, true); }
 
 void GrooveWorld::AbortGame() {
   ChangeState(EndReason::Aborted, 0, false);

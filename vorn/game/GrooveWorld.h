@@ -73,7 +73,7 @@ class GrooveWorld : public MsgSink, public RawController, public ScriptSong, pub
   /// Run by the scheduled start of play.
   void Start();
   void RequestGameOver();
-  void EndForRestart();
+  void RestartGame();
   void AbortGame();
   /// The frame step.
   void Update();

@@ -28,7 +28,7 @@ bool CutsceneDecoder::Create(uint32_t units, uint32_t stamps) {
       .restartDma = [this] { return mVideoRing->RestartDma(); },
   });
   mState = CutsceneDecoderState::Playing;
-  mVideoRing = std::make_unique<CutsceneVideoRing>(units, stamps, CutsceneError);
+  mVideoRing = std::make_unique<CutsceneVideoRing>(units, stamps, [](const char* text) { ConsolePrintf("%s", text); });
   return mVideoRing->Ok();
 }
 

@@ -196,15 +196,20 @@ void ReadLoop(Player& player) {
   if (player.withAudio) player.audio->Stop();
 }
 
-/// Everything but the file and the handlers; false when memory is short.
-bool Prepare(Player& player, bool withAudio) {
+/// The memory of the whole run, taken before anything of the machine is touched; false when it is short.
+bool Allocate(Player& player) {
+  return player.decoder.Create(kCutsceneVideoUnits, kCutsceneStamps) && player.queue.Create();
+}
+
+/// Everything but the memory, the file and the handlers. The audio stream is made with sound off as well; only its
+/// packets and its playing need the sound.
+void Prepare(Player& player, bool withAudio) {
   host::gfx::SetDmaControl(host::gfx::DmaControl() | host::gfx::kDmaEnable | host::gfx::kDmaReleaseCycles);
   host::gfx::ClearDmaStatus(1u << static_cast<int>(host::gfx::Channel::Gif));
   player.readRing.Reset();
-  if (!player.decoder.Create(kCutsceneVideoUnits, kCutsceneStamps) || !player.queue.Create()) return false;
   host::remote_sound::Init();
-  if (withAudio) player.audio = CreateCutsceneAudio();
-  player.withAudio = player.audio != nullptr;
+  player.audio = CreateCutsceneAudio();
+  player.withAudio = withAudio && player.audio != nullptr;
 
   player.decoder.AddStream(host::movie::StreamType::Video, 0,
                            [&player](const StreamPacket& packet) { return TakeVideo(player, packet); });
@@ -218,7 +223,6 @@ bool Prepare(Player& player, bool withAudio) {
   });
   player.decodeThread =
       host::Thread(host::Processor::Ee, "CutsceneDecode", priority, [&player] { CutsceneDecodeThread(player); });
-  return true;
 }
 
 bool OpenFile(Player& player, const char* name) {
@@ -247,13 +251,14 @@ void TearDown(Player& player) {
 void PlayCutscene(const char* name, bool withAudio) {
   if (std::strchr(name, ':') && !CutsceneFileExists(name)) return;
   auto player = std::make_unique<Player>();
-  host::gfx::ResetGraphics();
-  player->display.ClearScreen(0, 0, 0, kScreenWidth, kScreenHeight);
-  if (!Prepare(*player, withAudio)) {
+  if (!Allocate(*player)) {
     CutsceneError("no memory for the cutscene");
-    TearDown(*player);
+    player->decoder.Delete();
     return;
   }
+  host::gfx::ResetGraphics();
+  player->display.ClearScreen(0, 0, 0, kScreenWidth, kScreenHeight);
+  Prepare(*player, withAudio);
   if (OpenFile(*player, name)) {
     Player& shown = *player;
     player->decoder.vblankHandler =

@@ -61,6 +61,11 @@ void ZuArgs::Require(int count, std::string_view usage) const {
 
 int ZuArgs::Int(int index) const { return PyToInt(Object(index)); }
 
+bool ZuArgs::Switch(int index) const {
+  const Py::Object value = PyOwned(PyNumber_Long(Object(index).ptr()));
+  return PyObject_IsTrue(value.ptr()) == 1;
+}
+
 float ZuArgs::Float(int index) const { return PyToFloat(Object(index)); }
 
 ZuStr ZuArgs::String(int index) const { return PyToZuStr(Object(index)); }

@@ -40,6 +40,8 @@ class ZuArgs {
   void Require(int count, std::string_view usage) const;
 
   int Int(int index) const;
+  /// Converted as Python's int() converts it; true when the whole value is not zero, however large.
+  bool Switch(int index) const;
   float Float(int index) const;
   ZuStr String(int index) const;
   /// The string form of an argument of any kind.

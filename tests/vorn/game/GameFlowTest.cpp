@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "host/input/Keyboard.h"
 #include "host/input/Pad.h"
 #include "host/kernel/Clock.h"
 #include "tests/support/vorn/GameTest.h"
@@ -164,6 +165,32 @@ TEST_F(GameFlow, AnIdleSoloPlayerLosesAtBarNineAndTheMenusReturn) {
   EXPECT_EQ(Manager().GetInputPoller()->AnyButtonPressed(), false);
 }
 
+TEST_F(GameFlow, ThePollerTellsOfEveryEventItDeliversNotOnlyOfPresses) {
+  StartSolo();
+  const InputPoller& poller = *Manager().GetInputPoller();
+  // What the polls of the next steps of the main loop saw: any event, and a press.
+  const auto polled = [&](int steps = 20) {
+    std::pair<bool, bool> seen{false, false};
+    for (int i = 0; i < steps && seen == std::pair(false, false); ++i) {
+      Step();
+      seen = {poller.HadActivity(), poller.AnyButtonPressed()};
+    }
+    return seen;
+  };
+  polled();
+  EXPECT_EQ(polled(), std::pair(false, false)) << "nothing changed";
+  host::pad::SetStick(0, host::pad::Axis::LeftX, 250);
+  EXPECT_EQ(polled(), std::pair(true, false)) << "a stick's move";
+  host::pad::SetButtons(0, host::pad::kCross, true);
+  EXPECT_EQ(polled(), std::pair(true, true)) << "a press";
+  host::pad::SetButtons(0, host::pad::kCross, false);
+  EXPECT_EQ(polled(), std::pair(true, false)) << "a release";
+  EXPECT_EQ(polled(), std::pair(false, false));
+  ASSERT_TRUE(host::keyboard::Type("a"));
+  const bool keyed = polled(300) == std::pair(true, false);
+  EXPECT_TRUE(keyed) << "a key of the USB keyboard";
+}
+
 TEST_F(GameFlow, ScriptsShowTextsInThePlayViewAndSwitchTheInputOfTheRunningGame) {
   StartSolo();
   EXPECT_EQ(Eval("zu.display_text('CATCH THE GEMS')"), "None");
@@ -283,7 +310,7 @@ TEST_F(GameFlow, RestartCutsTheMusicAndStartsTheSameGameWithoutMenus) {
   StartSolo();
   RunToTick(3000);
   GrooveWorld* first = World();
-  first->EndForRestart();
+  first->RestartGame();
   const Heard* fade = mView.LastFadeOut();
   ASSERT_NE(fade, nullptr);
   EXPECT_EQ(fade->message->As<FadeGameMsg>()->milliseconds, 1500);
@@ -707,7 +734,12 @@ TEST_F(GameFlow, ARecordedGameReplaysTheSameInputAndPoints) {
   RunFor(20ms);  // the end mark closes the file
   EXPECT_THAT(Eval("zu.rec_info('host0:rec.bin')"), testing::HasSubstr("Details below: \nneon (solo game medium)\n"));
 
+  // A name without a device is read from the data path, which running from the disc is the disc: the recording
+  // written to the host's folder is not found there.
   Manager().StartPlayback("rec.bin", false);
+  EXPECT_EQ(World(), nullptr);
+  EXPECT_THAT(TakeText(), testing::HasSubstr("Cannot read the recording rec.bin."));
+  Manager().StartPlayback("host0:rec.bin", false);
   ASSERT_NE(World(), nullptr);
   EXPECT_TRUE(Manager().IsPlayingBack());
   Listener second;

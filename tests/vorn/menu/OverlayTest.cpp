@@ -228,8 +228,24 @@ TEST_F(TextField, ALongLineShowsItsTailWithTheCursorAtTheEndMark) {
   // A field too narrow for anything shows nothing rather than looping.
   Rnd::Text::Find("fld_lastcursor.txt")->SetLocalPos({-5, 0, 0});
   field.LoadObjects();
-  field.SetText("abc", 0, 1, -1, -1);
+  field.SetText("", 0, 1, -1, -1);
+  TypeKeys("abc");
   EXPECT_EQ(field.GetShown(), "");
+}
+
+TEST_F(TextField, ALongTextSetIntoTheFieldIsShownWholeWithTheCursorBehindIt) {
+  const ZuStr line = "the quick brown fox jumps over the lazy dog";
+  field.SetText(line, 0, 1, -1, -1);
+  auto* text = Rnd::Text::Find("fld_newtext.txt");
+  EXPECT_EQ(text->PreWrapText(), line);
+  EXPECT_EQ(field.GetShown(), line);
+  const float end = text->CharPos(line.Length()).x;
+  ASSERT_GT(end, 100) << "the line runs past the end mark";
+  EXPECT_EQ(Rnd::Text::Find("fld_cursor.txt")->LocalXfm().pos.x, end);
+  // Typing scrolls it to its tail again.
+  TypeKeys("s");
+  EXPECT_LT(field.GetShown().Length(), field.GetText().Length());
+  EXPECT_EQ(Rnd::Text::Find("fld_cursor.txt")->LocalXfm().pos.x, 100);
 }
 
 }  // namespace

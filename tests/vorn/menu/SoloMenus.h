@@ -15,6 +15,7 @@
 #include "tests/support/vorn/QuietGameManager.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/InputMsgs.h"
+#include "vorn/game/players/InputPoller.h"
 #include "vorn/menu/framework/MetMenuInput.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetRenderer.h"
@@ -44,6 +45,7 @@ struct MenuGameManager : QuietGameManager {
   void SetNetOption(int option) override { netOptions.push_back(option); }
   void EnterNetGame(bool host) override { netEntries.push_back(host); }
   void LoadNetConfig() override { ++configLoads; }
+  InputPoller* GetInputPoller() const override { return poller; }
 
   /// How many messages of that type were posted.
   template <class T>
@@ -62,6 +64,8 @@ struct MenuGameManager : QuietGameManager {
   std::vector<int> netOptions;
   std::vector<bool> netEntries;
   int configLoads = 0;
+  /// The controller poller that the screens ask; none unless a test sets one.
+  InputPoller* poller = nullptr;
 };
 
 /// A screen registered in place of one that is not under test, on the title bar's panel.

@@ -443,6 +443,29 @@ TEST_F(SoloRoad, AnIdleTitleScreenPlaysTheDemoWhenTheScriptsAskForIt) {
   EXPECT_EQ(Screen<MetLoadGameScreen>("MetLoadGameScreen")->GetPlaybackMode(), 0);
 }
 
+TEST_F(SoloRoad, AnyEventThePollerDeliversPostponesTheDemo) {
+  /// A poller whose last poll delivered events but no press: a stick that moves.
+  struct MovingStick : InputPoller {
+    void SetTarget(RawController*) override {}
+    void ClearTarget(RawController*) override {}
+    void Poll() override {}
+    bool AnyButtonPressed() const override { return false; }
+    bool HadActivity() const override { return moving; }
+    bool moving = true;
+  } stick;
+  Manager().poller = &stick;
+  ScriptExecString("def use_attract_mode(): return True");
+  BootToTitle();
+  const int64_t from = MetSystemTimeNs();
+  EXPECT_FALSE(FramesUntil([&] { return Shown("MetLoadGameScreen"); }, 3000));
+  ASSERT_GT(MetSystemTimeNs() - from, int64_t{40'000'000'000});
+  stick.moving = false;
+  const int64_t still = MetSystemTimeNs();
+  ASSERT_TRUE(FramesUntil([&] { return Shown("MetLoadGameScreen"); }, 2400));
+  EXPECT_GT(MetSystemTimeNs() - still, int64_t{29'000'000'000});
+  Manager().poller = nullptr;
+}
+
 TEST_F(SoloRoad, TheMainMenuPlacesItsCursorByTheTutorialAndSoloLimitsTheMenusToTheFirstPad) {
   BootToTitle();
   GlobalSettings::Get()->tutorialComplete = true;

@@ -61,7 +61,14 @@ TEST_F(HudElements, LowEnergyBlinksAndNoEnergyHides) {
   const struct {
     float value, tick;
     bool shown;
-  } cases[] = {{0.2f, 130, true}, {0.19f, 130, false}, {0.19f, 250, true}, {0.19f, -130, true}, {0.005f, 10, false}};
+  } cases[] = {{0.2f, 130, true},
+               {0.19f, 130, false},
+               {0.19f, 250, true},
+               {0.19f, -130, true},
+               {0.005f, 10, false},
+               // The float nearest 0.01 lies below the double 0.01: hidden, not blinking.
+               {0.01f, 10, false},
+               {0.0101f, 10, true}};
   for (const auto& c : cases) {
     energy.SetValue(c.value);
     energy.Update(c.tick);

@@ -14,6 +14,7 @@
 #include "vorn/music/playmap/PlayMap.h"
 #include "vorn/net/Packets.h"
 #include "vorn/playview/AnimFilters.h"
+#include "vorn/playview/tunnel/TnlActivator.h"
 #include "vorn/playview/tunnel/TnlEffects.h"
 #include "vorn/playview/tunnel/TnlPanelAnim.h"
 #include "vorn/playview/tunnel/TnlPlayerView.h"
@@ -523,6 +524,10 @@ TEST_F(TunnelParts, ScriptCommandsSwitchPartsOfTheTunnel) {
   EXPECT_EQ(Rnd::Mat::Find("ptr_g_axe.mat")->Alpha(), 0.25f);
   ScriptExecString("zu.nowring(0)");
   EXPECT_FALSE(Rnd::View::Find("nowring.view")->Showing());
+  ScriptExecString("zu.nowring(2 ** 32)");
+  EXPECT_TRUE(Rnd::View::Find("nowring.view")->Showing()) << "a value is not cut to its low 32 bits";
+  ScriptExecString("zu.seeker(-2 ** 40)");
+  EXPECT_TRUE(View().Seeker().Showing());
 
   EndGame();
   ScriptExecString("zu.crates()");
@@ -531,6 +536,12 @@ TEST_F(TunnelParts, ScriptCommandsSwitchPartsOfTheTunnel) {
   EXPECT_FALSE(mTunnel->CrateMode());
   EXPECT_TRUE(Rnd::View::Find("nowring.view")->Showing()) << "each game shows the now ring again";
   EXPECT_EQ(Rnd::Mat::Find("ptr_g_axe.mat")->Alpha(), 1);
+}
+
+TEST_F(TunnelParts, AnActivatorWhoseObjectsAreMissingSaysNothing) {
+  TakeText();
+  { TnlActivator spare(7, "green", &View()); }
+  EXPECT_EQ(Text().find("activator"), std::string::npos) << Text();
 }
 
 TEST_F(TunnelParts, ACapturedBarShowsItsOwnerAQuarterOfTheWayToItsBar) {

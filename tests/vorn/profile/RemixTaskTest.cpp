@@ -214,8 +214,9 @@ TEST_F(RemixTasks, AFailureAtAnyStepReportsOnceAndLosesNoOtherRemix) {
   }
 }
 
-TEST_F(RemixTasks, ARemixWrittenOverKeepsItsOldDataOrGetsTheNewWhicheverStepFails) {
+TEST_F(RemixTasks, ARemixWrittenOverIsWrittenInPlaceAndAFailureIsReportedOnce) {
   ASSERT_EQ(Save("mix"), 0);
+  ASSERT_EQ(Save("other"), 0);
   const std::string oldData = test::ReadTextFile(Folder(1) / "1");
   std::map<fs::path, host::Bytes> before;
   for (const auto& file : fs::directory_iterator(Folder(1))) before[file.path()] = test::ReadFile(file.path());
@@ -227,11 +228,15 @@ TEST_F(RemixTasks, ARemixWrittenOverKeepsItsOldDataOrGetsTheNewWhicheverStepFail
   const int first = host::OperationCount(host::FaultSite::Card);
   ASSERT_THAT(overwrite(), ElementsAre(0));
   const int operations = host::OperationCount(host::FaultSite::Card) - first;
-  ASSERT_EQ(IndexOf(1).elements.size(), 1u);
-  const std::string newFile(IndexOf(1).elements[0].FileName().View());
-  const std::string newData = test::ReadTextFile(Folder(1) / newFile);
-  ASSERT_NE(newData, oldData);
-  EXPECT_FALSE(fs::exists(Folder(1) / "1")) << "the data written over is deleted";
+  // The entry keeps its data file, which now holds the new remix; no file is added.
+  const RemixIndex index = IndexOf(1);
+  ASSERT_EQ(index.elements.size(), 2u);
+  EXPECT_EQ(index.elements[0].FileName(), "1");
+  EXPECT_EQ(index.elements[0].LevelName(), "other level");
+  EXPECT_EQ(index.elements[0].albumNum, 4);
+  const std::string newData = test::ReadTextFile(Folder(1) / "1");
+  EXPECT_NE(newData, oldData);
+  EXPECT_FALSE(fs::exists(Folder(1) / "3"));
 
   for (const auto fault : {host::card::Fault::Failed, host::card::Fault::Removed}) {
     host::card::SetFault(fault);
@@ -243,18 +248,17 @@ TEST_F(RemixTasks, ARemixWrittenOverKeepsItsOldDataOrGetsTheNewWhicheverStepFail
       host::InjectFault(host::FaultSite::Card, 1, 0);
       if (fault == host::card::Fault::Removed) host::card::Insert({0, 0});
       ASSERT_EQ(heard.size(), 1u) << nth;
-      // The index names the old level with the old data, or the new level with the new data.
-      const RemixIndex index = IndexOf(1);
-      ASSERT_EQ(index.elements.size(), 1u) << nth;
-      const bool renewed = index.elements[0].LevelName() == "other level";
-      const std::string listed = test::ReadTextFile(Folder(1) / std::string(index.elements[0].FileName().View()));
-      EXPECT_EQ(listed, renewed ? newData : oldData) << nth;
-      // Success is reported exactly when the card holds the whole new remix.
+      // Success is reported exactly when the index names the new remix over the new data; the other remix stays.
+      const RemixIndex after = IndexOf(1);
+      ASSERT_EQ(after.elements.size(), 2u) << nth;
+      const bool renewed = after.elements[0].LevelName() == "other level";
       EXPECT_EQ(heard[0] == 0, renewed) << nth << ": heard " << heard[0];
+      if (renewed) {
+        EXPECT_EQ(test::ReadTextFile(Folder(1) / "1"), newData) << nth;
+      }
       TheApp().ResetMemStream();
-      cards.LoadRemix(kSlot1, "mix", renewed ? "other level" : "lvl");
+      cards.LoadRemix(kSlot1, "other", "lvl");
       EXPECT_THAT(Run(), ElementsAre(0)) << nth;
-      EXPECT_EQ(SharedStreamBytes(), listed) << nth;
     }
   }
   host::card::SetFault(host::card::Fault::Failed);

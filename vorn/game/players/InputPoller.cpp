@@ -95,15 +95,41 @@ void InputPollerDZ2::CheckMultitap() {
   }
 }
 
+namespace {
+
+/// Passes the keyboard's events on to the poller's target and notes that there were some.
+class ActivityRelay : public RawController {
+ public:
+  ActivityRelay(RawController& target, bool& activity) : mTarget(target), mActivity(activity) {}
+  void OnControllerEvent(InputDevice device, int port, int button, float value) override {
+    mActivity = true;
+    mTarget.OnControllerEvent(device, port, button, value);
+  }
+
+ private:
+  RawController& mTarget;
+  bool& mActivity;
+};
+
+}  // namespace
+
 void InputPollerDZ2::Poll() {
   mAnyButtonPressed = false;
+  mHadActivity = false;
   if (!mTarget) return;
   CheckMultitap();
   mAnyPadSettingUp = false;
   for (int slot = 0; slot < kPadSlots; ++slot) {
     if (!ReadSlot(slot)) break;
   }
-  if (mTarget) mKeyboard->Read(*mTarget);
+  if (!mTarget) return;
+  ActivityRelay relay(*mTarget, mHadActivity);
+  mKeyboard->Read(relay);
+}
+
+void InputPollerDZ2::Deliver(int number, int button, float value) {
+  mHadActivity = true;
+  mTarget->OnControllerEvent(InputDevice::Joy, number, button, value);
 }
 
 bool InputPollerDZ2::ReadSlot(int slot) {
@@ -150,13 +176,13 @@ void InputPollerDZ2::SendChanges(int slot, int number, int buttons, const std::a
       mAnyButtonPressed = true;
       continue;
     }
-    mTarget->OnControllerEvent(InputDevice::Joy, number, button, pressed ? kPressValue : 0.0f);
+    Deliver(number, button, pressed ? kPressValue : 0.0f);
     if (pressed) mAnyButtonPressed = true;
   }
   for (int axis = 0; axis < kAxes && mTarget; ++axis) {
     if (axes[axis] == record.axes[axis]) continue;
     record.axes[axis] = axes[axis];
-    mTarget->OnControllerEvent(InputDevice::Joy, number, kFirstAxis + axis, AxisValue(axes[axis]));
+    Deliver(number, kFirstAxis + axis, AxisValue(axes[axis]));
   }
 }
 

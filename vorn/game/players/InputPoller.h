@@ -24,6 +24,8 @@ class InputPoller {
   virtual void SetPauseOnRemoval(bool) {}
   /// A button press was handled in the last poll.
   virtual bool AnyButtonPressed() const = 0;
+  /// The last poll delivered an event of any kind: a press, a release, a stick's move or a key.
+  virtual bool HadActivity() const { return false; }
   virtual void SetMultitapWatch(bool) {}
   virtual bool AnyPadSettingUp() const { return false; }
   virtual void SetVibration(int /*controller*/, int /*small*/, int /*large*/) {}
@@ -45,6 +47,7 @@ class InputPollerDZ2 : public InputPoller {
   void SetPaused(bool paused) override { mPaused = paused; }
   void SetPauseOnRemoval(bool on) override { mPauseOnRemoval = on; }
   bool AnyButtonPressed() const override { return mAnyButtonPressed; }
+  bool HadActivity() const override { return mHadActivity; }
   void SetMultitapWatch(bool on) override { mMultitapWatch = on; }
   bool AnyPadSettingUp() const override { return mAnyPadSettingUp; }
   void SetVibration(int controller, int small, int large) override;
@@ -66,12 +69,15 @@ class InputPollerDZ2 : public InputPoller {
   bool ReadSlot(int slot);
   void SendChanges(int slot, int number, int buttons, const std::array<int8_t, 4>& axes);
   void MaybePauseFor(int number);
+  /// Hands one event to the target and notes the activity.
+  void Deliver(int number, int button, float value);
 
   GameManager& mManager;
   std::vector<PadRecord> mRecords;
   std::vector<int> mControllerNumbers;
   std::vector<std::unique_ptr<PadHandle>> mPads;
   bool mAnyButtonPressed = false;
+  bool mHadActivity = false;
   bool mMultitapWatch = true;
   bool mMultitapPort1 = false;
   bool mMultitapPort2 = false;

@@ -21,10 +21,9 @@ constexpr int kMaxHeaderText = 4096;
 
 const Sch::CommandRegistrar<EndRecordingCmd> gEndRecording;
 
-/// Recordings live in the development host's data folder.
-ZuStr RecordingPath(const ZuStr& name) {
-  return name.Find(':') >= 0 ? MakeDataPath(name) : MakeDataPath(ZuStr("host0:") + name);
-}
+/// A recording is named by its data path. A name without a device is read where the data files are, from the disc
+/// when the program runs from it; it is written to the host's folder, since the disc cannot be written.
+ZuStr RecordingPath(const ZuStr& name) { return MakeDataPath(name); }
 
 bool ReadText(IBStream& in, ZuStr& text) {
   const auto length = in.Get<int32_t>();

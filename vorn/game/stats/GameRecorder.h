@@ -11,7 +11,8 @@ class GameParams;
 class IBStream;
 class OBStream;
 
-/// Records the next local games into "rec.bin" of the data folder: a header from which the game manager rebuilds the
+/// Records the next local games into "rec.bin" of the data path (which, the disc being read-only, is the host's
+/// folder): a header from which the game manager rebuilds the
 /// game, then the scheduler's recorded commands. It stays armed after a game.
 class GameRecorder {
  public:

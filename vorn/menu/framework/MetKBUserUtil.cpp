@@ -44,9 +44,17 @@ void MetKBUserUtil::SetText(const ZuStr& text, int multiLine, int maxLines, int 
 }
 
 void MetKBUserUtil::UpdateCursor(const ZuStr& text) {
+  // A text set from outside is shown whole, however long: only typing scrolls the field.
   mText = text;
+  mTextObj->SetText(mText);
   mCursor = text.Length();
-  Refresh();
+  PlaceCursor(mCursorBase + mTextObj->CharPos(mCursor));
+}
+
+void MetKBUserUtil::PlaceCursor(const Vector3& position) {
+  Transform xfm = mCursorObj->LocalXfm();
+  xfm.pos = position;
+  mCursorObj->SetLocalXfm(xfm);
 }
 
 bool MetKBUserUtil::ApplyKey(const MetMenuEvent& event) { return ApplyKeyCode(event.data); }
@@ -109,9 +117,7 @@ void MetKBUserUtil::Refresh() {
     mTextObj->SetText(mShown);
     cursor = mLastCursorBase;
   }
-  Transform xfm = mCursorObj->LocalXfm();
-  xfm.pos = cursor;
-  mCursorObj->SetLocalXfm(xfm);
+  PlaceCursor(cursor);
 }
 
 void MetKBUserUtil::BlinkCursor() { mCursorObj->SetShowing(!mCursorObj->Showing()); }

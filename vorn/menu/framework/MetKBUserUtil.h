@@ -41,6 +41,7 @@ class MetKBUserUtil {
   bool Fits(char character);
   /// Shows the text, and its tail when the cursor would pass the end of the field.
   void Refresh();
+  void PlaceCursor(const Vector3& position);
   float EndOf(const ZuStr& text);
 
   ZuStr mPrefix;

@@ -116,8 +116,13 @@ void SetParamsNotLoading(const GameParams& params) {
 }
 
 void RefreshNetEndRemix() {
-  if (MetSharedState* state = MetSharedState::Get()) state->nextScreen = "";
   if (MetServices().refreshNetEndRemix) MetServices().refreshNetEndRemix();
+}
+
+/// Empties the shared next-screen name, then refreshes the network remix end screen.
+void ClearNextAndRefreshNetEndRemix() {
+  if (MetSharedState* state = MetSharedState::Get()) state->nextScreen = "";
+  RefreshNetEndRemix();
 }
 
 }  // namespace
@@ -604,7 +609,7 @@ MetScreen* MetRenderer::ChooseReturnScreen(int result) {
     }
     if (netgame) {
       if (edited || params.loadinggame == 1) {
-        RefreshNetEndRemix();
+        ClearNextAndRefreshNetEndRemix();
         return MetScreen::FindEndScreen(this, "MetNetEndRemixScreen");
       }
       return hostOrClient();
@@ -634,7 +639,7 @@ MetScreen* MetRenderer::ChooseResultScreen() {
   if (params.kind == static_cast<int>(GameKind::Jam)) {
     MetScreen::FindEndScreen(this, "MetSaveRemixScreen");
     if (params.netgame != 0) {
-      RefreshNetEndRemix();
+      ClearNextAndRefreshNetEndRemix();
       return MetScreen::FindEndScreen(this, "MetNetEndRemixScreen");
     }
     if (solo) return MetScreen::FindEndScreen(this, "MetSoloEndRemixScreen");

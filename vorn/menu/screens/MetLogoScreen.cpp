@@ -78,7 +78,7 @@ void MetLogoScreen::OnEnterDone() {
 void MetLogoScreen::Update(float now) {
   const int64_t time = MetSystemTimeNs();
   const InputPoller* poller = TheApp().GetGameManager()->GetInputPoller();
-  if (poller && poller->AnyButtonPressed()) {
+  if (poller && poller->HadActivity()) {
     lastActivity = time;
   } else if (attractOn && !attractDue) {
     const int64_t idleMs = MetElapsedMs(lastActivity, time);

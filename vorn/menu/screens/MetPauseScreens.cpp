@@ -176,7 +176,7 @@ void MetPauseBaseScreen::OnDialogDone(const ZuStr& key, int answer) {
     QuitGame();
   } else if (answer == kYes) {
     Unpause();
-    if (GrooveWorld* world = MetGameManager().GetWorld()) world->EndForRestart();
+    if (GrooveWorld* world = MetGameManager().GetWorld()) world->RestartGame();
   }
 }
 

@@ -35,7 +35,8 @@ constexpr float kIdle = 1e9f;
 constexpr float kEnterMs = 250;
 constexpr float kScoreDelayMs = 600;
 constexpr float kLowEnergy = 0.2f;
-constexpr float kNoEnergy = 0.01f;
+/// Compared in double precision, so that a float of exactly 0.01 lies below it.
+constexpr double kNoEnergy = 0.01;
 constexpr int kBlinkTicks = 240;
 constexpr float kPulseLead = 80;
 constexpr float kIntroTicks = 500;

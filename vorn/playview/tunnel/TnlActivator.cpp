@@ -150,9 +150,9 @@ void TnlPointer::Update(float nowMs) {
 TnlActivator::TnlActivator(int index, const ZuStr& colourName, TnlPlayerView* owner)
     : mIndex(index), mView(owner), mPointer(colourName), mCatcher(colourName) {
   mRotView = Rnd::View::Find(MakeString("activator rot%d", index));
-  mMesh = TnlFind<Rnd::Mesh>(MakeString("activator%d", index));
+  mMesh = Rnd::Mesh::Find(MakeString("activator%d", index));
   mIntroView = Rnd::View::Find(MakeString("act_%c intro.view", Letter(colourName)));
-  mFxView = TnlFind<Rnd::View>(MakeString("activator fx%d", index));
+  mFxView = Rnd::View::Find(MakeString("activator fx%d", index));
   mLeader = Rnd::ParticleSys::Find("leader.ps");
   ShowRot(true);
   const GrooveWorld* world = TheApp().GetWorld();

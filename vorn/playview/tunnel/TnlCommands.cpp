@@ -16,7 +16,7 @@ namespace {
 ZuResult ShowDrawableCommand(const ZuArgs& args, Rnd::Drawable* drawable) {
   if (!drawable) return {};
   if (args.Count() == 0) return drawable->Showing() ? 1 : 0;
-  drawable->SetShowing(args.Int(0) != 0);
+  drawable->SetShowing(args.Switch(0));
   return {};
 }
 
@@ -67,7 +67,7 @@ const ZuCommand kSeeker("seeker", [](const ZuArgs& args) -> ZuResult {
   TnlPlayerView* view = tunnel->FindPlayerViewByController(0);
   if (!view) return {};
   if (args.Count() == 0) return view->Seeker().Showing() ? 1 : 0;
-  const bool on = args.Int(0) != 0;
+  const bool on = args.Switch(0);
   view->Seeker().SetShowing(on);
   view->Sabre().SetShowing(on);
   return {};

@@ -149,16 +149,7 @@ void SaveRemixMCT::OnLoadFile(int result) {
     mTargetIndexResult = TakeIndex(result);
     // A folder without an index starts a new one; an index that cannot be read must not be replaced.
     if (mTargetIndexResult != kMcOk) return End(mTargetIndexResult);
-    // A remix saved over goes into a fresh file, and its old file is deleted once the index names the new one: a
-    // write that fails in between never leaves the index pairing the old level and date with the new data.
-    if (mOverwrite) {
-      int highest = 0;
-      for (const RemixIndexElement& element : mIndex.elements) {
-        highest = std::max(highest, DecimalValue(element.FileName().View()));
-      }
-      mOldFile = mTargetFile;
-      mTargetFile = ZuStr(std::to_string(highest + 1));
-    }
+    // A remix saved over is written over its own data file.
     mStep = Step::WriteData;
     IOBPreallocMemStream& shared = *SharedStream();
     mSaves.Next(this, mDevice, mPortCode, mTaskId)
@@ -215,13 +206,6 @@ void SaveRemixMCT::PutNameAndReadTarget() {
 void SaveRemixMCT::OnSaveFile(int result) {
   if (result != kMcOk) return End(result);
   if (mStep == Step::WriteData) return UpdateIndex();
-  if (!mOverwrite || !IsDataFileName(mOldFile.View())) return End(kMcOk);
-  mStep = Step::DeleteOldData;
-  mDevice->DeleteFile(this, mPortCode, mTargetFolder + ZuStr("/") + mOldFile, mTaskId);
-}
-
-void SaveRemixMCT::OnDeleteFile(const DeleteFileOp&) {
-  // The remix is saved; an old file that could not be deleted is only unlisted.
   End(kMcOk);
 }
 

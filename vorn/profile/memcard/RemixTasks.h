@@ -65,9 +65,8 @@ class RemixTaskBase : public MemcardTask, public MemcardUser {
 };
 
 /// Writes the remix data block of the game's memory stream, with the remix name put in, and records it in an index:
-/// over a remix of the same name, else in the first folder with room, else in a new folder. The data goes to a file
-/// that no index names, and only the index makes it the remix: a remix written over keeps its old data until the
-/// index names the new file, and its old file is deleted after that.
+/// over a remix of the same name, whose data file it writes over in place, else in the first folder with room, else in
+/// a new folder.
 class SaveRemixMCT final : public RemixTaskBase {
  public:
   SaveRemixMCT(MemcardUser* user, Memcard* device, int portCode, int taskId, const ZuStr& remixName,
@@ -76,10 +75,9 @@ class SaveRemixMCT final : public RemixTaskBase {
   void Finish() override;
   void OnLoadFile(int result) override;
   void OnSaveFile(int result) override;
-  void OnDeleteFile(const DeleteFileOp& op) override;
 
  private:
-  enum class Step { List, ReadIndexes, ReadTarget, WriteData, WriteIndex, DeleteOldData };
+  enum class Step { List, ReadIndexes, ReadTarget, WriteData, WriteIndex };
   struct FolderRecord {
     ZuStr folder;
     int number;
@@ -99,7 +97,6 @@ class SaveRemixMCT final : public RemixTaskBase {
   std::vector<FolderRecord> mFolders;
   ZuStr mTargetFolder;
   ZuStr mTargetFile;
-  ZuStr mOldFile;  ///< the data file of the remix written over
   int mAlbumNumber;
   bool mOverwrite = false;
   ZuStr mRemixName;

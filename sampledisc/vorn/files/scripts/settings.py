@@ -12,9 +12,23 @@ def skip_metagame():
 default_game_params = ['neon', 'game', 1, 1, 'grid']
 
 
+# The last game played on this machine; the recorder writes it to the host's folder.
+_LAST_GAME = 'host0:rec.bin'
+# The disc's own demo game, read like every data file.
+_DISC_GAME = 'rec.bin'
+
+
+def _readable(recording):
+    try:
+        zu.rec_info(recording)
+    except RuntimeError:
+        return False
+    return True
+
+
 def choose_random_recording():
-    """The recording that the idle menus replay."""
-    return 'rec.bin'
+    """The recording that the idle menus replay: the last game played here, else the disc's own."""
+    return _LAST_GAME if _readable(_LAST_GAME) else _DISC_GAME
 
 
 powerup_cheats_enabled = False
@@ -63,12 +77,8 @@ def show_stats():
 
 
 def use_attract_mode():
-    """Whether the title screen replays the last game played when nobody touches a controller: once there is one."""
-    try:
-        zu.rec_info('host0:' + choose_random_recording())
-    except RuntimeError:
-        return False
-    return True
+    """Whether the title screen replays a game when nobody touches a controller: once there is one to replay."""
+    return _readable(choose_random_recording())
 
 
 def idle_secs_before_attract():

@@ -1,6 +1,7 @@
 // The screens after an online game: the game-over button and the remix data beside the remix save.
 
 #include "tests/vorn/menu/online/NetRoomMenus.h"
+#include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/menu/online/MetNetEndScreens.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
@@ -91,6 +92,21 @@ TEST_F(EndScreens, AnOnlineRemixNamesThePlayersOfTheGameAndSkipsEmptyPlaces) {
   ASSERT_TRUE(Open("MetNetEndRemixScreen"));
   EXPECT_EQ(TextOf("erm_genre.txt"), "");
   EXPECT_EQ(TextOf("erm_bpm.txt"), "");
+}
+
+TEST_F(EndScreens, AGuestsSharedGameLeftEarlyReturnsToTheRemixEndScreenAndKeepsTheNextScreen) {
+  Net().host = false;
+  GameParams params = *Game().GetGameParams();
+  params.kind = static_cast<int>(GameKind::Game);
+  params.netgame = 1;
+  params.loadinggame = 1;
+  Game().SetGameParams(params);
+  MetSharedState::Get()->nextScreen = "MetNetEndScreen";
+  renderer->SuspendMenus();
+  renderer->Receive(MetVornEndedMsg(MetVornEndedMsg::Result::NoResult));
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetNetEndRemixScreen"); }));
+  EXPECT_EQ(Saves().size(), 1u) << "the end screen was refreshed";
+  EXPECT_EQ(MetSharedState::Get()->nextScreen, "MetNetEndScreen");
 }
 
 TEST_F(EndScreens, ANetworkEventDuringTheRemixSaveWaitsUntilTheSaveHasEnded) {

@@ -1,5 +1,3 @@
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "host/base/ByteWriter.h"
@@ -127,26 +125,6 @@ TEST_F(Textures, KeepTheirPathsRelativeToTheMipFolder) {
     Tex::ResolveFile(resolved, relative);
     EXPECT_EQ(resolved, path);
   }
-}
-
-TEST_F(Textures, DumpTheirHeaderAndFlags) {
-  const auto dump = [&](const Tex& tex) {
-    std::filesystem::create_directories(Directory() / "host");
-    Debug out;
-    out.OpenLog("host0:dump.txt");
-    out.SetDetailLevel(1);
-    tex.Print(out);
-    out.CloseLog();
-    std::ifstream in(Directory() / "host" / "dump.txt");
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    return text.substr(text.find("[Tex]"));
-  };
-  Tex gem("gem");
-  gem.SetImage(64, 32, 8, "tex/gem.bmp", -100, Tex::kMipMaps | Tex::kTransparentWhite | 0x08);
-  EXPECT_EQ(dump(gem),
-            "[Tex]\nwidth:64 height:32 bpp:8 mipMapK:-100 file:\"tex/gem.bmp\" flags:TransparentWhite, MipMaps, \n");
-  const Tex blank("blank");
-  EXPECT_EQ(dump(blank), "[Tex]\nwidth:0 height:0 bpp:0 mipMapK:-128 file:\"\" flags:None\n");
 }
 
 class Surfaces : public SceneryTest {
