@@ -57,8 +57,9 @@ Commands::Result Commands::RunEngine(Command command, const Words& w) {
   switch (command) {
     case SND_CMD_INIT:
       mEngine.sectors.SetStatusBlock({w.Unsigned(0)});
-      // A second start is refused.
-      return mEngine.Init() ? 0u : static_cast<uint32_t>(-1);
+      // A second start is refused; either way the reply's result word is left as it was.
+      mEngine.Init();
+      return {};
     case SND_CMD_SHUTDOWN:
       mEngine.Shutdown();
       return {};

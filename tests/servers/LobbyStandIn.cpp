@@ -71,6 +71,7 @@ enum Tesk : uint8_t {
   kGameServer = 1,
   kTeskSession = 3,
   kEndSession = 5,
+  kAnswer = 10,
   kCreateWorld = 15,
 };
 
@@ -186,6 +187,7 @@ struct LobbyStandIn::State {
   int32_t nextKey = 1;
   std::map<int, int> requests;
   std::vector<Bytes> others;
+  std::vector<Bytes> answers;
   LobbyStandIn* owner = nullptr;
 
   Session* NewSession() {
@@ -533,6 +535,9 @@ void LobbyStandIn::State::HandleTesk(Connection& c, uint8_t type, const Bytes& r
       if (session) session->hosted = 0;
       Answer(c, kTeskClass, 6, r, Record(22));
       break;
+    case kAnswer:
+      answers.push_back(r);
+      break;
     case kReport:
       if (session && session->hosted) {
         if (const auto found = games.find(session->hosted); found != games.end()) found->second.touched = Clock::now();
@@ -641,6 +646,11 @@ int LobbyStandIn::Requests(int type) const {
 std::vector<std::vector<uint8_t>> LobbyStandIn::TakeOtherMessages() {
   std::lock_guard lock(mState->mutex);
   return std::exchange(mState->others, {});
+}
+
+std::vector<std::vector<uint8_t>> LobbyStandIn::TakeAnswers() {
+  std::lock_guard lock(mState->mutex);
+  return std::exchange(mState->answers, {});
 }
 
 void LobbyStandIn::PushToAll(const std::vector<uint8_t>& payload, int source) {

@@ -38,6 +38,8 @@ class LobbyStandIn {
   int FirstFrameLength() const { return mFirstFrame; }
   /// The payloads of server-bound frames of classes other than the lobby's and hosting's, since the last call.
   std::vector<std::vector<uint8_t>> TakeOtherMessages();
+  /// The records of the hosts' answers to admission requests, since the last call.
+  std::vector<std::vector<uint8_t>> TakeAnswers();
   /// Sends one frame to every connection: server data, or with a source client, data from that client.
   void PushToAll(const std::vector<uint8_t>& payload, int source = -1);
 

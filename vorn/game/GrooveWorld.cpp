@@ -140,12 +140,8 @@ bool GrooveWorld::PollLoad(bool convert) {
   if (status == AsyncStatus::Pending) return false;
   mReading = false;
   mReadHandle = 0;
-  if (status != AsyncStatus::Ok) {
-    // A level that cannot be read is refused: the game manager goes back to the menus.
-    AlertF("Error reading midi file asynchronously: %s", mMidiFile.c_str());
-    mState = State::Converted;
-    return true;
-  }
+  // Only levels that the game has come this far: one that cannot be read is a disc fault.
+  if (status != AsyncStatus::Ok) Fatal("Error reading midi file asynchronously\n");
   if (convert) ConvertLevel(host::ByteView(static_cast<const uint8_t*>(buffer), size));
   ZoneFree(buffer);
   return true;

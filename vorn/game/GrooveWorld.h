@@ -58,8 +58,8 @@ class GrooveWorld : public MsgSink, public RawController, public ScriptSong, pub
   void SetNetLinks(MsgSink* output, MsgSource* input);
   /// Starts reading the level's MIDI file.
   bool StartLoading(const ZuStr& midiFile);
-  /// True once the file has been read (and, with `convert`, converted). A file that cannot be read or converted
-  /// leaves the world without level data, which `HasLevel` tells.
+  /// True once the file has been read (and, with `convert`, converted). A file that cannot be read stops the program;
+  /// one that cannot be converted leaves the world without level data, which `HasLevel` tells.
   bool PollLoad(bool convert);
   bool HasLevel() const { return mLevelData != nullptr; }
 

@@ -165,7 +165,10 @@ bool MovieFile::DeliverNext(int time, Delivered& delivered) {
   host::ByteReader in(mRing->Contiguous(MovieChunkHeader::kSize));
   const MovieChunkHeader header = ReadHeader(in);
   const int64_t length = int64_t{MovieChunkHeader::kSize} + header.size;
-  if (length > (mStreaming ? kSlack : mRing->BytesUsed())) FailDamaged(header);
+  // A whole file holds every byte it will ever hold: a chunk cut short by its end is never complete, and delivery
+  // stops there. A stream's chunk must fit into the slack behind its ring.
+  if (!mStreaming && length > mRing->BytesUsed()) return false;
+  if (mStreaming && length > kSlack) FailDamaged(header);
   if (!mRing->IsFilled(mRing->ReadPointer(), length) || time < mTimeBase + header.ticks) return false;
 
   const host::ByteSpan payload = mRing->Contiguous(length).subspan(MovieChunkHeader::kSize);

@@ -153,9 +153,15 @@ ZuStr MetSaveRemixScreen::NewRemixTitle() const {
   const bool known = MetSessionTable::Contains(level);
   ZuStr title = MakeString("%s 01", (known ? ScriptEvalString(ExprId::LevelName, level) : level).c_str());
   if (!mNameField) return title;
-  if (known && mNameField->WrapWidth() < WidthIn(mNameField, title))
-    title = MakeString("%s 01", ScriptEvalString(ExprId::LevelAbbrevName, level).c_str());
-  // A title that still does not fit is cut, so that the player can always save.
+  if (known) {
+    if (mNameField->WrapWidth() < WidthIn(mNameField, title))
+      title = MakeString("%s 01", ScriptEvalString(ExprId::LevelAbbrevName, level).c_str());
+    // The game's own level names are made to fit: one that does not is a fault of the level data.
+    if (mNameField->WrapWidth() < WidthIn(mNameField, title))
+      Fatal("%s is too long to fit in the box!\n", title.c_str());
+    return title;
+  }
+  // A name from another console is cut to fit, so that it can neither stop this one nor keep its player from saving.
   while (title.Length() > 0 &&
          (title.Length() > kMaxTitleChars || mNameField->WrapWidth() < WidthIn(mNameField, title)))
     title.Erase(title.Length() - 1, 1);

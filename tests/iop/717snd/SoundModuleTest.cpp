@@ -182,10 +182,15 @@ TEST_F(SoundModule, OwnersLearnWhyTheirVoiceWentAway) {
   voices.SetGroupRange(5, 0, host::kVoices - 1);
 
   // Stopping the engine takes every voice off the dry mix of both cores.
-  EXPECT_EQ(Send(SND_CMD_INIT), -1) << "already started";
+  // A start, refused or not, leaves the result word as the call before it left it.
+  ASSERT_EQ(Send(SND_CMD_GET_MASTER_VOLUME, {0}), 1024);
+  EXPECT_EQ(Send(SND_CMD_INIT), 1024) << "already started";
   Send(SND_CMD_SHUTDOWN);
   for (int v = 0; v < host::kVoices; ++v) EXPECT_FALSE(host::Sound().VoiceAt(v).IsDry()) << v;
-  EXPECT_EQ(Send(SND_CMD_INIT), 0);
+  Send(SND_CMD_SET_OUTPUT_MODE, {2});
+  ASSERT_EQ(Send(SND_CMD_GET_OUTPUT_MODE), 2);
+  EXPECT_EQ(Send(SND_CMD_INIT), 2);
+  EXPECT_EQ(Send(SND_CMD_GET_OUTPUT_MODE), 0) << "the new start sets the output mode again";
 }
 
 TEST_F(SoundModule, BankLoadCallbackHoldsOffTheNextLoadUntilTheService) {

@@ -707,6 +707,12 @@ TEST_F(GameFlow, ARefusedLevelBuildsNoWorld) {
   EXPECT_THAT(Text(), testing::HasSubstr("There is no level"));
 }
 
+TEST_F(GameFlow, ALevelFileThatCannotBeReadStopsTheProgram) {
+  ScriptExecString("level_list['neon'].get_midi_file = lambda: 'levels/neon/gone.mid'");
+  EXPECT_THAT(test::HaltMessage([] { BeginGame("neon"); }),
+              testing::HasSubstr("Error reading midi file asynchronously"));
+}
+
 TEST_F(GameFlow, ARecordedGameReplaysTheSameInputAndPoints) {
   Manager().StartRecording();
   StartSolo();

@@ -74,23 +74,25 @@ TEST_F(Movies, AStreamStaysIntactAcrossItsRingAndARestart) {
   }
 }
 
-TEST_F(Movies, DamagedFilesStopWithAMessageAndTimelessOnesDoNotSpin) {
+TEST_F(Movies, DamagedFilesStopWithAMessageCutOnesEndAndTimelessOnesDoNotSpin) {
   Mount({{"start", Chunk("FRAM", 0, kFrame)},
          {"tag", kStart + Chunk("WHAT", 0)},
          {"track", kStart + Chunk("BLAK", 0, "rgba", 16)},
-         {"cut", kStart + Chunk("FRAM", 0, kFrame).substr(0, 30)},
          {"palette", kStart + Chunk("PALL", 0, kPalette.substr(0, 10))},
-         {"timeless", kStart + Chunk("BLAK", 0, "rgba") + Chunk("LOOP", 0)}});
-  const std::pair<const char*, const char*> cases[] = {{"start", "POST-LOAD ERROR: -6"},
-                                                       {"tag", "UNKNOWN MOVIE CHUNK"},
-                                                       {"track", "DAMAGED"},
-                                                       {"cut", "DAMAGED"},
-                                                       {"palette", "DAMAGED"}};
+         {"timeless", kStart + Chunk("BLAK", 0, "rgba") + Chunk("LOOP", 0)},
+         {"cut", kStart + Chunk("BLAK", 0, "rgba") + Chunk("FRAM", 0, kFrame).substr(0, 30)}});
+  const std::pair<const char*, const char*> cases[] = {
+      {"start", "POST-LOAD ERROR: -6"}, {"tag", "UNKNOWN MOVIE CHUNK"}, {"track", "DAMAGED"}, {"palette", "DAMAGED"}};
   for (const auto& c : cases) {
     EXPECT_THAT(test::HaltMessage([&] { Open(c.first), Service(0); }), HasSubstr(c.second));
   }
   Open("timeless");
   EXPECT_EQ(Service(0), "B");
+  // A whole file whose last chunk is cut short delivers what comes before it, and then nothing more.
+  Open("cut");
+  EXPECT_EQ(Service(0), "B");
+  EXPECT_EQ(Service(100), "");
+  EXPECT_EQ(Service(200), "");
 
   MovieError error;
   MovieFile("missing", false, error).Service(0, 0);

@@ -284,16 +284,38 @@ TEST_F(Lobby, TerminatesFieldsBeforeItChecksAnything) {
   EXPECT_EQ(LobrinStartup(nullptr, &result), kLobrinInitializing);
 }
 
-TEST_F(Lobby, RequestIdsCountThroughFiveHundredAndThirteenValues) {
+TEST_F(Lobby, RequestIdsCountThroughFiveHundredAndThirteenValuesAndAcrossRestarts) {
   char id[21];
-  const char* key = "0123456789abcdef";
-  LobrinMakeMessageID(key, 5, id);
-  const std::string first = id;
-  EXPECT_EQ(first.substr(0, 17), "0123456789abcdef.");
-  for (int i = 1; i < 513; ++i) LobrinMakeMessageID(key, 5, id);
-  EXPECT_STREQ(id, "0123456789abcdef.655");  // 5 | 512 << 7 is 65541, cut to 20 characters
-  LobrinMakeMessageID(key, 5, id);
-  EXPECT_EQ(id, first);
+  const auto next = [&](const char* key) {
+    LobrinMakeMessageID(key, 5, id);
+    return std::string(id);
+  };
+  const auto number = [](int counter) { return "." + std::to_string(5 | counter << 7); };
+  const int start = (std::stoi(next("").substr(1)) - 5) >> 7;
+  for (int i = 1; i <= 512; ++i) {
+    const int counter = (start + i) % 513;
+    if (counter == 512) {
+      EXPECT_EQ(next("0123456789abcdef"), "0123456789abcdef.655");  // 5 | 512 << 7 is 65541, cut to 20 characters
+    } else {
+      ASSERT_EQ(next(""), number(counter)) << i;
+    }
+  }
+  EXPECT_EQ(next(""), number(start)) << "the 514th id is the first again";
+
+  // A new start of the library, as each online session makes, goes on counting and keeps the session's key.
+  Connect();
+  BeginSession();
+  char key[17] = {};
+  ASSERT_EQ(LobrinGetSessionKey(key), kLobrinOk);
+  ASSERT_EQ(LobrinShutdown(), kLobrinOk);
+  LobrinInitializeParams params;
+  params.startup.keepAliveInterval = 15000;
+  int32_t result = 1;
+  ASSERT_EQ(LobrinInitialize(&params, &result), kLobrinOk);
+  EXPECT_EQ(next(""), number((start + 1) % 513));
+  char kept[17] = {};
+  EXPECT_EQ(LobrinGetSessionKey(kept), kLobrinOk);
+  EXPECT_STREQ(kept, key);
 }
 
 TEST_F(Lobby, HostsAGameThatAnotherLoginFindsAndJoins) {
@@ -338,6 +360,21 @@ TEST_F(Lobby, HostsAGameThatAnotherLoginFindsAndJoins) {
   ASSERT_EQ(TESKDisconnect(), kTeskOk);
   TeskConnectDescription moved{gameServer.Connection, nullptr};
   ASSERT_EQ(TESKConnect(&moved, &result), kTeskOk);
+
+  // An answer to an admission request carries its 64 bytes from byte 40 on.
+  TeskAnswer answer;
+  std::strcpy(answer.MessageID, "admit");
+  answer.value21 = 1;
+  std::strcpy(answer.text22, "peer");
+  for (size_t i = 0; i < sizeof answer.data40; ++i) answer.data40[i] = static_cast<uint8_t>(100 + i);
+  ASSERT_EQ(TESKAnswerServer(&answer), kTeskOk);
+  std::vector<std::vector<uint8_t>> answers;
+  ASSERT_TRUE(Pump([&] { return !(answers = mServer.TakeAnswers()).empty(); }));
+  ASSERT_EQ(answers.front().size(), 104u);
+  EXPECT_EQ(answers.front()[21], 1);
+  EXPECT_STREQ(reinterpret_cast<const char*>(answers.front().data() + 22), "peer");
+  EXPECT_EQ(answers.front()[39], 0);
+  for (size_t i = 0; i < 64; ++i) ASSERT_EQ(answers.front()[40 + i], 100 + i) << i;
 
   TeskCreateWorld make;
   std::strcpy(make.GameName, "abcdefghij Night Race");

@@ -246,6 +246,11 @@ TEST_F(Files, ReadsAHandWrittenArchiveAndSurvivesDamagedOnes) {
   test::FeedDamagedCopies(tables, find);
   tables[293] = 'x';
   EXPECT_EQ(find(tables), -1) << "an unterminated string";
+  tables[293] = 0;
+  TakeText();
+  put(64, sampledisc::ToBytes("C:\\Run\\Top"));
+  EXPECT_EQ(find(tables), -1) << "backslashes do not part the folders of the header's path";
+  EXPECT_THAT(TakeText(), HasSubstr("ERROR - BAD PATH IN ARKFILE HEADER FOR ARKFILE: test\n"));
 }
 
 TEST_F(Files, GzipKeepsWithinItsBufferAndIgnoresTheChecksum) {

@@ -230,6 +230,16 @@ TEST_F(Naming, DiscardAsksTheOwnerAndNoBringsTheNamingBack) {
   EXPECT_FALSE(fs::exists(Folder(0, 1)));
 }
 
+TEST_F(Naming, AWideLevelNameGivesWayToItsShortNameAndAShortNameTooWideStopsTheProgram) {
+  const std::string entry = "level_list['" + std::string(level.View()) + "']";
+  ScriptExecString(entry + ".get_name = lambda: 'W' * 60\n" + entry + ".get_abbrev_name = lambda: 'Wide'");
+  Begin(level);
+  EXPECT_EQ(screen->GetTitle(), "Wide 01");
+  ScriptExecString(entry + ".get_abbrev_name = lambda: 'W' * 40");
+  EXPECT_THAT(test::HaltMessage([&] { screen->Enter(); }),
+              testing::HasSubstr(std::string(40, 'W') + " 01 is too long to fit in the box!"));
+}
+
 TEST_F(Naming, AHostsLevelNameIsNeverEvaluatedAndItsTitleIsCutToFit) {
   const ZuStr foreign = "level_list['x'].no(); a name that no table holds and far too wide";
   Begin(foreign);

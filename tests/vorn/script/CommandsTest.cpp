@@ -4,6 +4,7 @@
 #include "host/modules/Loader.h"
 #include "tests/support/vorn/QuietGameManager.h"
 #include "tests/support/vorn/VornTest.h"
+#include "vorn/core/Debug.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/time/Clock.h"
 #include "vorn/core/time/Scheduler.h"
@@ -156,7 +157,7 @@ TEST_F(Replays, TheSecondArgumentAloneSkipsTheStartUpFunction) {
               testing::ElementsAre("record", "play rec.bin", "play rec.bin without autoexec", "play rec.bin"));
 }
 
-TEST_F(Commands, ScreenDumpsAreNumberedAndShowTheFrame) {
+TEST_F(Commands, ScreenDumpsAreNumberedSixteenBitPicturesOfTheFrame) {
   Ps& device = Ps::Device();
   device.Init(640, 448, 16);
   device.SetClearColor({0, 0, 1, 1});
@@ -165,17 +166,29 @@ TEST_F(Commands, ScreenDumpsAreNumberedAndShowTheFrame) {
   device.CloseTags();
   device.EndFrame(true);
   ScriptExecString("zu.screen_dump(); zu.screen_dump(7)");
-  for (const char* name : {"host0:scrndump_1.bmp", "host0:scrndump_2.bmp"}) {
+  // A file that cannot be written costs its number, and the command still answers None.
+  host::file::MakeDirectory("host0:scrndump_3.bmp");
+  EXPECT_EQ(Eval("zu.screen_dump()"), "None");
+  EXPECT_EQ(Eval("zu.screen_dump()"), "None");
+  for (const char* name : {"host0:scrndump_1.bmp", "host0:scrndump_2.bmp", "host0:scrndump_4.bmp"}) {
     ImageDesc image;
     ASSERT_EQ(LoadImageFile(name, image), ImageError::None) << name;
-    EXPECT_EQ(ACanvas::Create(image, false)->Get32(639, 447), 0xFFF80000);
+    EXPECT_EQ(image.format, ImageFormat::Rgba16) << name;
+    EXPECT_EQ(std::pair(image.width, image.height), std::pair(640, 448));
+    EXPECT_EQ(ACanvas::Create(image, false)->Get32(639, 447) & 0xFFFFFF, 0xF80000u) << name;
   }
 }
 
-TEST_F(Commands, RenderObjectsAreSavedOnTheHost) {
+TEST_F(Commands, RenderObjectsAreSavedOnTheHostAndAFileThatCannotBeWrittenIsOnlyReported) {
   host::file::MakeDirectory("host0:tunnel");
   EXPECT_EQ(Eval("zu.save_rnd()"), "None");
   EXPECT_GT(SysFileLength("host0:tunnel/livegame.rnd"), 0);
+  // A folder where the file should go cannot be written over.
+  ASSERT_EQ(host::file::Remove("host0:tunnel/livegame.rnd"), 0);
+  host::file::MakeDirectory("host0:tunnel/livegame.rnd");
+  EXPECT_EQ(Eval("zu.save_rnd()"), "None");
+  EXPECT_THAT(std::string(TheDebug.LastNotice().View()),
+              testing::ContainsRegex("Could not open file: .*tunnel/livegame.rnd"));
 }
 
 }  // namespace

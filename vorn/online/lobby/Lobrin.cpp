@@ -182,18 +182,16 @@ void LobrinConnectHandler(int32_t connection, int32_t state, int32_t, int32_t) {
   if (gState.ConnectCallback) gState.ConnectCallback(gState.ConnectionIndex);
 }
 
+// The request counter, the session key and the lobby's address server live on from one start to the next, so that
+// request ids never start over within a run.
 int32_t Start(const LobrinStartupParams& params) {
   gState.PendingState = Pending::Idle;
-  gState.MessageIdCounter = 0;
-  for (LobrinCallback& callback : gState.Callbacks) callback = nullptr;
   gState.Callbacks[static_cast<int>(LobbyType::ChatMessage)] = params.onChat;
   gState.Callbacks[static_cast<int>(LobbyType::Pushed69)] = params.onPushed69;
   gState.Callbacks[static_cast<int>(LobbyType::ServerError)] = params.onServerError;
   gState.Callbacks[static_cast<int>(LobbyType::Pushed154)] = params.onPushed154;
   gState.KeepAliveInterval = params.keepAliveInterval;
   gState.LastKeepAlive = Now();
-  gState.SessionKey[0] = 0;
-  gState.LobbyAddressForQuery = {};
   if (const int32_t error = LobrinRegisterMessageTypes(); error != 0) {
     host::Printf("Error Registering Message Types in Jex %d\n", error);
     return kLobrinInitializing;

@@ -5,6 +5,7 @@
 // A layer of plain functions over Jex with its own connection and its own 22 message types in class 3. It prints
 // its events and errors on the console. Single-threaded; handlers and callbacks run inside the Jex pumps.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "vorn/online/jex/Jex.h"
@@ -110,8 +111,8 @@ struct TeskAnswer {
   char MessageID[21] = {};
   uint8_t value21 = 0;
   char text22[17] = {};
+  uint8_t padding39 = 0;
   uint8_t data40[64] = {};
-  uint8_t padding = 0;
 };
 struct TeskCreateWorld {
   char MessageID[21] = {};
@@ -156,6 +157,7 @@ struct TeskRecord80 {
 static_assert(sizeof(TeskServerReport) == 32 && sizeof(TeskGameServerRequest) == 76);
 static_assert(sizeof(TeskConnectionReply) == 180 && sizeof(TeskSessionRequest) == 56);
 static_assert(sizeof(TeskStatusReply) == 22 && sizeof(TeskAnswer) == 104 && sizeof(TeskCreateWorld) == 468);
+static_assert(offsetof(TeskAnswer, data40) == 40);
 static_assert(sizeof(TeskCreateWorldReply) == 28 && sizeof(TeskUpdateWorld) == 424);
 static_assert(sizeof(TeskRecord28) == 28 && sizeof(TeskRecord40) == 40 && sizeof(TeskRecord80) == 80);
 

@@ -69,7 +69,11 @@ bool OpenArkObject::HasString(uint32_t offset) const {
 
 bool OpenArkObject::FindRoot() {
   constexpr std::string_view kMarker = "run/";
-  const std::string path = ArkFoldName(FieldText(mHeader.path));
+  // Only the case folds here, not backslashes: "run" must be followed by '/' or end the path.
+  std::string path(FieldText(mHeader.path));
+  for (char& c : path) {
+    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+  }
   const size_t marker = (path + '/').find(kMarker);
   if (marker == path.npos) return false;
   mRoot = path.substr(std::min(marker + kMarker.size(), path.size()));
