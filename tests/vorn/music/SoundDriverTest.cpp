@@ -27,18 +27,22 @@ using testing::IsEmpty;
 /// The driver against a service that only notes its requests down.
 class BankLoading : public test::VornTest {
  protected:
-  /// A request, and the size and sound address of a bank block.
+  /// A request, and the size and sound address of a bank block, or the argument of any other request.
   using Seen = std::array<uint32_t, 3>;
 
   BankLoading() {
-    Mount({{"a.body", std::string(20000, 'b')}, {"a.head", "h"}, {"huge.head", std::string(65537, 'h')}});
+    Mount({{"a.body", std::string(20000, 'b')},
+           {"b.body", "b"},
+           {"c.body", "c"},
+           {"a.head", "h"},
+           {"huge.head", std::string(65537, 'h')}});
     SoundDriverStart();
     mSeen.clear();
   }
   ~BankLoading() override { SoundDriverShutDown(); }
 
-  std::vector<Seen> Load(const char* body, const char* header, BankKind kind = BankKind::SwappedLevel) {
-    SoundLoadBank(ZuStr("cdrom0:") + body, ZuStr("cdrom0:") + header, 0, kind);
+  std::vector<Seen> Load(const char* body, const char* header, BankKind kind = BankKind::SwappedLevel, int port = 0) {
+    SoundLoadBank(ZuStr("cdrom0:") + body, ZuStr("cdrom0:") + header, port, kind);
     SoundWaitBankLoad();
     test::RunFor(1ms);
     return std::exchange(mSeen, {});
@@ -46,13 +50,14 @@ class BankLoading : public test::VornTest {
 
   std::vector<Seen> mSeen;
   host::IopBuffer mArea{16384};
-  host::RpcServer mServer{kService, "recorder", 30, kBlockBytes,
-                          [this](uint32_t request, host::ByteSpan buffer, size_t) {
-                            host::ByteReader in(buffer.subspan(8));
-                            mSeen.push_back(request & kWithBlock ? Seen{request, in.U32(), in.U32()} : Seen{request});
-                            host::StoreScalar(buffer.data(), mArea.Start().value);
-                            return buffer;
-                          }};
+  host::RpcServer mServer{
+      kService, "recorder", 30, kBlockBytes, [this](uint32_t request, host::ByteSpan buffer, size_t) {
+        host::ByteReader in(buffer.subspan(8));
+        mSeen.push_back(request & kWithBlock ? Seen{request, in.U32(), in.U32()}
+                                             : Seen{request, host::LoadScalar<uint32_t>(buffer.data())});
+        host::StoreScalar(buffer.data(), mArea.Start().value);
+        return buffer;
+      }};
 };
 
 TEST_F(BankLoading, SendsThePiecesThenOpensTheBankOnce) {
@@ -64,6 +69,16 @@ TEST_F(BankLoading, SendsThePiecesThenOpensTheBankOnce) {
   const std::vector<Seen> again = Load("a.body", "a.head");
   EXPECT_EQ(again.at(1), Seen{SREQ_RELEASE_BANK});
   EXPECT_EQ(again.back(), (Seen{SREQ_BANK_OPEN, 20000, 0x1D6B0}));
+}
+
+TEST_F(BankLoading, ABankTakesOverTheTablePlaceOfTheBankItReplaces) {
+  Load("a.body", "a.head", BankKind::SwappedLevel, 1);
+  Load("b.body", "a.head", BankKind::SwappedLevel, 2);
+  EXPECT_EQ(Load("c.body", "a.head", BankKind::SwappedLevel, 3).front(), (Seen{SREQ_RELEASE_BANK, 1}))
+      << "the first bank's sound memory is taken again";
+  SoundUnloadBanks();
+  test::RunFor(1ms);
+  EXPECT_THAT(mSeen, ElementsAre(Seen{SREQ_STOP}, Seen{SREQ_RELEASE_BANK, 3}, Seen{SREQ_RELEASE_BANK, 2}));
 }
 
 TEST_F(BankLoading, ABankThatCannotBeLoadedIsReportedEachTimeAndNeverOpened) {

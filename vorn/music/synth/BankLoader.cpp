@@ -131,7 +131,8 @@ void BankLoader::ForgetPaths() {
 
 void BankLoader::UnloadAll() {
   mService.Call(sreq::SREQ_STOP);
-  for (const Bank& bank : mBanks) mService.Call(sreq::SREQ_RELEASE_BANK, bank.port);
+  for (const Bank& bank : mBanks)
+    if (!bank.IsFree()) mService.Call(sreq::SREQ_RELEASE_BANK, bank.port);
   mBanks.clear();
   CancelLoad();
   ForgetPaths();
@@ -185,14 +186,21 @@ void BankLoader::SendPiece(host::ByteView piece, uint32_t soundAddress) {
 
 void BankLoader::ReleaseBankAt(uint32_t soundAddress) {
   const auto bank = std::ranges::find(mBanks, soundAddress, &Bank::soundAddress);
-  if (bank == mBanks.end()) return;
+  if (bank == mBanks.end() || bank->IsFree()) return;
   mService.Call(sreq::SREQ_RELEASE_BANK, bank->port);
-  mBanks.erase(bank);
+  bank->port = Bank::kFree;
 }
 
 void BankLoader::Record(const Bank& bank) {
-  std::erase_if(mBanks, [&](const Bank& other) { return other.port == bank.port; });
-  mBanks.push_back(bank);
+  ReleaseBankAt(bank.soundAddress);
+  for (Bank& other : mBanks)
+    if (other.port == bank.port && other.soundAddress != bank.soundAddress) other.port = Bank::kFree;
+  const auto place = std::ranges::find(mBanks, bank.soundAddress, &Bank::soundAddress);
+  if (place == mBanks.end()) {
+    mBanks.push_back(bank);
+  } else {
+    *place = bank;
+  }
 }
 
 void BankLoader::CallHook() const {

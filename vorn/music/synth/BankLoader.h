@@ -31,9 +31,14 @@ class BankLoader {
   static constexpr uint32_t kResidentAddress = 0x5010;
   static constexpr uint32_t kSwapAddresses[2] = {0x1D6B0, 0xF2B38};
 
+  /// A record keeps its place in the table when a bank is released from it, so that the next bank at its address
+  /// takes it over.
   struct Bank {
+    static constexpr int kFree = -1;
+
     int port;
     uint32_t soundAddress;
+    bool IsFree() const { return port == kFree; }
   };
 
   /// Hears that the header has been read.

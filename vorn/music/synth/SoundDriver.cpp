@@ -2,6 +2,8 @@
 
 #include "host/sound/Sound.h"
 #include "vorn/core/Console.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/time/Clock.h"
 #include "vorn/media/MovieFile.h"
 #include "vorn/music/synth/BankLoader.h"
 #include "vorn/music/synth/HardEffects.h"
@@ -95,7 +97,6 @@ void SoundSetJamMode(bool on) { gDriver->service.Call(sreq::SREQ_JAM_MODE, on); 
 void SoundSetPaused(bool paused) { gDriver->service.Call(sreq::SREQ_PAUSE, paused); }
 void SoundStop() { gDriver->service.Call(sreq::SREQ_STOP); }
 
-// The movie's times count banks from its start, so its time base stays 0 wherever the game clock stands.
 void SndBankMovieStart(const char* name) {
   SndBankMovieStop();
   gDriver->movieTime = 0;
@@ -105,6 +106,8 @@ void SndBankMovieStart(const char* name) {
     ConsolePrintf("Problem starting sndbank movie: %s (errcode: %d)\n", name, static_cast<int>(error));
   }
   gDriver->movie->SetHandler(kMovieSoundTrack, std::bind_front(&BankLoader::OnMovieChunk, &gDriver->banks));
+  // Reading the movie's header sets its time base to 0 again, so that its banks are counted from the movie's start.
+  if (const Sch::TickClock* clock = TheApp().GetGameClock()) gDriver->movie->SetTimeBase(clock->GetTick());
 }
 
 void SndBankMovieService() {
