@@ -16,7 +16,9 @@ struct Difficulty {
   int gap;  ///< The least distance between gems.
   size_t gemsPerBar;
 };
-constexpr Difficulty kDifficulties[] = {{kBeatTicks, 3}, {kBeatTicks / 2, 5}, {kStepTicks * 3 / 4, 8}};
+/// EASY asks for a bar's first note and the one on its third beat at most, so that a newcomer's phrase of two bars
+/// holds four gems or fewer; NORMAL and HARD follow the parts more closely.
+constexpr Difficulty kDifficulties[] = {{2 * kBeatTicks, 2}, {kBeatTicks / 2, 5}, {kStepTicks * 3 / 4, 8}};
 constexpr int kHardest = 2;
 
 uint8_t GemKey(int difficulty, int lane) {
