@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <list>
+#include <memory>
 
 #include "host/kernel/Device.h"
 #include "vorn/core/BootConfig.h"
@@ -49,6 +50,8 @@ struct RndAsyncLoader::Service {
       const AsyncStatus status = AsyncGetResult(read.id, &data, &size);
       if (status == AsyncStatus::Pending) return;
       reading.pop_front();
+      // Freed also when a damaged file stops the engine inside the parse.
+      const std::unique_ptr<void, ZoneDeleter> buffer(read.buffer);
       parsed = status == AsyncStatus::Ok;
       if (parsed) {
         Parse(*read.loader, data, size);
@@ -57,7 +60,6 @@ struct RndAsyncLoader::Service {
                       read.loader->mFile.c_str());
         read.loader->Fail(read.loader->Path());
       }
-      ZoneFree(read.buffer);
     }
   }
 
