@@ -67,7 +67,7 @@ void LevelBuilder::Finish(bool soloPlay) {
 void LevelBuilder::Print(std::ostream& out) const {
   const auto print = [&](const char* label, const Tracks& tracks) {
     for (size_t i = 0; i < tracks.size(); ++i) {
-      if (tracks[i]) tracks[i]->Print(out << label << i << ":\n");
+      if (tracks[i]) tracks[i]->Print(out << label << i << ':');
     }
   };
   print("Score Track#", mScoreTracks);
