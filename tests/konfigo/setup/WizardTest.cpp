@@ -990,13 +990,51 @@ TEST_F(WizardFlow, DifferentPasswordsAreRefused) {
   EXPECT_EQ(SpPage(sp::kPasswordError).backPage, sp::kAccess);
 }
 
-TEST_F(WizardFlow, RefusesAnAddressGroupAbove255) {
+// A group above 255 in the address, the netmask or the router is refused; the name servers are not examined.
+TEST_F(WizardFlow, ChecksTheAddressNetmaskAndRouterButNotTheNameServers) {
   ToSetup();
-  const char* fields[] = {"192.168.001.256", "255.255.255.000", "192.168.001.001", "000.000.000.000",
-                          "000.000.000.000"};
-  for (int i = 0; i < 5; ++i) SpEdit(sp::kIpAddress, i).Value() = fields[i];
-  SpCheckIpSettings(nullptr);
-  EXPECT_EQ(Menu().pending, int{sp::kIpError});
+  const struct {
+    int field;
+    const char* text;
+    int page;
+  } cases[] = {{0, "192.168.001.256", sp::kIpError},
+               {2, "192.168.001.299", sp::kIpError},
+               {3, "299.299.299.299", sp::kTest},
+               {4, "010.000.000.256", sp::kTest},
+               {3, "000.000.000.000", sp::kTest}};
+  for (const auto& c : cases) {
+    const char* fields[] = {"192.168.001.010", "255.255.255.000", "192.168.001.001", "000.000.000.000",
+                            "000.000.000.000"};
+    fields[c.field] = c.text;
+    for (int i = 0; i < 5; ++i) SpEdit(sp::kIpAddress, i).Value() = fields[i];
+    SpCheckIpSettings(nullptr);
+    EXPECT_EQ(Menu().pending, c.page) << c.field << " " << c.text;
+    for (int i = 0; i < 100 && MenuInTransition(); ++i) Frames(1);
+  }
+}
+
+// The broadband page asks for the adaptor's MAC address whatever device was chosen: with none, the answer is an error,
+// and the help keeps its text.
+TEST_F(WizardFlow, BroadbandPageAsksForTheMacAddressEvenWithoutADevice) {
+  ToSetup();
+  ASSERT_NE(Wizard().macHelp, nullptr);
+  const std::string help = Wizard().macHelp->text;
+  const auto ask = [&](int32_t device) {
+    NetManager().net_ethernet_id = device;
+    MenuPage& page = SpPage(sp::kBroadband);
+    page.entryState = 0;
+    for (int i = 0; i < 100 && page.entryState < 2; ++i) {
+      SpHandlerBroadband(page);
+      Frames(1);
+    }
+    EXPECT_EQ(page.entryState, 2) << device;
+  };
+  ask(-1);
+  EXPECT_THAT(Text(), HasSubstr("SpHandlerBroadband(): Error!"));
+  EXPECT_EQ(Wizard().macHelp->text, help);
+  ASSERT_FALSE(NetManager().hw_list.empty());
+  ask(NetManager().hw_list[0].id);
+  EXPECT_THAT(Wizard().macHelp->text, HasSubstr("Hardware MAC Address:\n02:4B:"));
 }
 
 TEST_F(WizardFlow, HardwareListFocusesTheCaptionOfTheTestedDevice) {
