@@ -811,6 +811,37 @@ TEST_F(Registration, ACardThatFailsOrIsPulledWhileSavingNeverHoldsRegistrationDa
   host::card::SetFault(host::card::Fault::Failed);
 }
 
+// A listing of the save's folder that the card fails is no sign that nothing is saved yet: the save stops there, on
+// the save error page, and writes nothing.
+TEST_F(Registration, AFailedListingOfTheSaveFolderAbortsTheSave) {
+  Register();
+  FillForm("ann@example.test");
+  ASSERT_TRUE(Until(kRpSavePrompt)) << Menu().current;
+  Menu().transitionLength = 1;
+  const CardFiles before = FilesOfCard1();
+  for (const auto fault : {host::card::Fault::Failed, host::card::Fault::Removed}) {
+    const bool pulled = fault == host::card::Fault::Removed;
+    SCOPED_TRACE(pulled ? "pulled" : "failed");
+    PutBackCard1(before);
+    host::card::SetFault(fault);
+    MenuGoto(kRpSaving, true, true);
+    constexpr int kListStep = 3;
+    for (int i = 0; i < 3000 && (Menu().current != kRpSaving || MenuPageNumber(kRpSaving).entryState != kListStep);
+         ++i) {
+      Frames(1);
+    }
+    ASSERT_EQ(MenuPageNumber(kRpSaving).entryState, kListStep);
+    host::InjectFault(host::FaultSite::Card, 1);
+    for (int i = 0; i < 3000 && (Menu().current == kRpSaving || MenuInTransition()); ++i) Frames(1);
+    host::InjectFault(host::FaultSite::Card, 1, 0);
+    EXPECT_EQ(Menu().current, kRpSaveError);
+    EXPECT_THAT(Text(), HasSubstr("MC ERROR ABORTING | Error Number = -10!!!"));
+    if (pulled) host::card::Insert(kSlot1);
+    EXPECT_EQ(FilesOfCard1(), before);
+  }
+  host::card::SetFault(host::card::Fault::Failed);
+}
+
 TEST_F(Registration, RewritesALongerSavedRegistrationFromEmpty) {
   Register();
   const auto folder = host::card::Folder(kSlot1) / "BAQZRT-52847SUD1";
