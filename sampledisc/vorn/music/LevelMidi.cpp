@@ -9,7 +9,6 @@
 namespace sampledisc {
 namespace {
 
-constexpr int kLanes = 3;
 constexpr int kGemLength = kStepTicks / 2;
 
 struct Difficulty {
@@ -18,11 +17,6 @@ struct Difficulty {
 };
 constexpr Difficulty kDifficulties[] = {{kBeatTicks, 3}, {kBeatTicks / 2, 5}, {kStepTicks * 3 / 4, 8}};
 constexpr int kHardest = 2;
-
-uint8_t GemKey(int difficulty, int lane) {
-  constexpr uint8_t kEasyKeys[kLanes] = {60, 64, 67};
-  return kEasyKeys[lane] + 12 * difficulty;
-}
 
 // Gems
 
@@ -238,6 +232,11 @@ class Arranger {
 };
 
 }  // namespace
+
+uint8_t GemKey(int difficulty, int lane) {
+  constexpr uint8_t kEasyKeys[kLanes] = {60, 64, 67};
+  return kEasyKeys[lane] + 12 * difficulty;
+}
 
 host::Bytes LevelMidi(const Level& level, Ruleset ruleset) { return Arranger(level, ruleset).File(); }
 
