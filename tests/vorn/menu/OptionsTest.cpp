@@ -92,6 +92,30 @@ TEST_F(Options, TheControllerSetUpShowsTheStoredMapAndBlanksADuplicateButton) {
   EXPECT_EQ(GlobalSettings::Get()->controllerConfigs[0], ControllerMap());
 }
 
+TEST_F(Options, AStoredButtonOutsideItsRowStepsToItsNeighbour) {
+  // A card's map may put a face button on a shoulder row: left and right step from it by one letter, and only a step
+  // that would leave the eight buttons starts the row on its last one.
+  const struct {
+    int stored;
+    int key;
+    const char* shown;
+  } cases[] = {{2, MetJoy::kLeft, "b"}, {2, MetJoy::kRight, "d"}, {3, MetJoy::kRight, "e"}, {0, MetJoy::kLeft, "h"}};
+  WalkToOptions();
+  for (const auto& c : cases) {
+    ControllerMap stored;
+    stored.Assign(0, c.stored);
+    GlobalSettings::Get()->controllerConfigs[0] = stored;
+    ASSERT_TRUE(Choose(MetConfigOptionsButtonsScreen::kController, "MetConfigControllerScreen"));
+    ASSERT_TRUE(FramesUntil([&] { return Controller().IsActive(); }));
+    ASSERT_EQ(Controller().RowValue(0), std::string(1, static_cast<char>('a' + c.stored)));
+    Tap(c.key);
+    EXPECT_EQ(Controller().RowValue(0), c.shown) << c.stored;
+    ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetConfigOptionsButtonsScreen"));
+    ASSERT_TRUE(FramesUntil(
+        [&] { return Screen<MetConfigOptionsButtonsScreen>("MetConfigOptionsButtonsScreen")->IsActive(); }));
+  }
+}
+
 TEST_F(Options, OnlyTheControllerThatChoseTheSetUpEditsIt) {
   WalkToOptions();
   renderer->SetMaxPad(4);
