@@ -63,10 +63,14 @@ TEST_F(Options, TheControllerSetUpShowsTheStoredMapAndBlanksADuplicateButton) {
   EXPECT_FALSE(IconShown("dzx_l1_hi.mesh"));
   Tap(MetJoy::kRight);
   EXPECT_EQ(Controller().RowValue(0), "e");
-  // Circle restores the defaults, and the highlight follows the row's restored button.
+  // Circle restores the defaults; the highlight keeps the row's last button until the row is stepped or left.
   Tap(MetJoy::kLeft);
   Tap(MetJoy::kCircle);
   EXPECT_EQ(Controller().RowValue(0), "e");
+  EXPECT_TRUE(IconShown("dzx_r2_hi.mesh"));
+  EXPECT_FALSE(IconShown("dzx_l1_hi.mesh"));
+  Tap(MetJoy::kDown);
+  Tap(MetJoy::kUp);
   EXPECT_TRUE(IconShown("dzx_l1_hi.mesh"));
   EXPECT_FALSE(IconShown("dzx_r2_hi.mesh"));
 

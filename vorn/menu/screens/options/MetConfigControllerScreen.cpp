@@ -275,9 +275,8 @@ void MetConfigControllerScreen::HandleEvent(const MetMenuEvent& event) {
       break;
     case MetMenuEventType::Circle:
       MetScreenMultiSoundBank::OnSelect(event.pad);
+      // The highlight keeps its button until the player next moves or steps a row.
       ShowMap(ControllerMap());
-      // The highlight follows the selected row's restored button.
-      ShowIcons();
       break;
     default:
       break;
