@@ -46,6 +46,15 @@ MidiTrack& MidiTrack::Control(int tick, uint8_t controller, uint8_t value) {
   return *this;
 }
 
+MidiTrack& MidiTrack::Bend(int tick, int value) {
+  constexpr int kDataBits = 7;
+  constexpr int kDataMask = 0x7F;
+  mEvents.push_back({tick,
+                     {midi::Status(midi::kPitchBend, mChannel), static_cast<uint8_t>(value & kDataMask),
+                      static_cast<uint8_t>(value >> kDataBits & kDataMask)}});
+  return *this;
+}
+
 MidiTrack& MidiTrack::Note(int tick, int duration, uint8_t key, uint8_t velocity) {
   mEvents.push_back({tick, {midi::Status(midi::kNoteOn, mChannel), key, velocity}});
   mEvents.push_back({tick + duration, {midi::Status(midi::kNoteOff, mChannel), key, 0}});

@@ -19,6 +19,8 @@ class MidiTrack {
   MidiTrack& Tempo(int beatsPerMinute);
   MidiTrack& Program(int tick, uint8_t program);
   MidiTrack& Control(int tick, uint8_t controller, uint8_t value);
+  /// A pitch bend of 14 bits, 8192 for none.
+  MidiTrack& Bend(int tick, int value);
   MidiTrack& Note(int tick, int duration, uint8_t key, uint8_t velocity = 100);
 
   /// The contents of the track's chunk.

@@ -1,6 +1,10 @@
 #include "sampledisc/vorn/VornFiles.h"
 
+#include <stdexcept>
+#include <utility>
+
 #include "sampledisc/Sources.h"
+#include "vorn/platform/file/ArkFormat.h"
 #include "vorn/platform/file/Gzip.h"
 
 namespace sampledisc {
@@ -11,6 +15,17 @@ void VornFiles::Add(std::string_view path, Bytes contents) {
 
 void VornFiles::Replace(std::string_view path, Bytes contents) {
   ArchiveFor(path).Replace(path, IsGzipName(path) ? GzipPack(contents) : std::move(contents));
+}
+
+const Bytes& VornFiles::Stored(std::string_view path) const {
+  const auto& files = ArchiveFor(path).Files();
+  const auto file = files.find(ArkFoldName(path));
+  if (file == files.end()) throw std::runtime_error(std::string(path) + " is not in its archive");
+  return file->second;
+}
+
+void VornFiles::ReplaceStored(std::string_view path, Bytes stored) {
+  ArchiveFor(path).Replace(path, std::move(stored));
 }
 
 void VornFiles::AddSources(std::string_view folder) {
@@ -28,7 +43,11 @@ void VornFiles::WriteTo(DiscBuilder& disc, bool again) const {
 }
 
 ArkWriter& VornFiles::ArchiveFor(std::string_view path) {
-  for (ArkWriter* archive : {&mLoading, &mLevels, &mArenas})
+  return const_cast<ArkWriter&>(std::as_const(*this).ArchiveFor(path));
+}
+
+const ArkWriter& VornFiles::ArchiveFor(std::string_view path) const {
+  for (const ArkWriter* archive : {&mLoading, &mLevels, &mArenas})
     if (archive->Covers(path)) return *archive;
   return mRoot;
 }

@@ -17,6 +17,10 @@ class VornFiles {
   void Add(std::string_view path, std::string_view text) { Add(path, ToBytes(text)); }
   /// Puts other contents in place of a file that was added.
   void Replace(std::string_view path, Bytes contents);
+  /// The bytes stored for a file that was added, a ".gz" file packed, and other stored bytes in their place: a disc
+  /// with a damaged file.
+  const Bytes& Stored(std::string_view path) const;
+  void ReplaceStored(std::string_view path, Bytes stored);
 
   /// Adds every plain file below a folder of sampledisc/, under its path relative to that folder.
   void AddSources(std::string_view folder);
@@ -29,6 +33,7 @@ class VornFiles {
 
  private:
   ArkWriter& ArchiveFor(std::string_view path);
+  const ArkWriter& ArchiveFor(std::string_view path) const;
 
   ArkWriter mLoading{"loading"};
   ArkWriter mRoot;

@@ -8,9 +8,11 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <vector>
 
+#include "sampledisc/vorn/game/DemoGame.h"
 #include "sampledisc/vorn/music/LevelMidi.h"
 #include "tests/support/MenuWalks.h"
 #include "tests/support/Playthrough.h"
@@ -77,10 +79,8 @@ inline int WalkToSoloGame(test::Playthrough& run, walk::Skill skill = walk::Skil
   return walk::ToSoloGame(run, skill);
 }
 
-/// The plan that wins the first song: two clean bars on a track capture its section there, and the player turns on to
-/// a track whose section is still open. The verse has 8 bars, the chorus 16 and the outro 8; once the chorus is
-/// captured on all six tracks, the player waits.
-inline const std::vector<int> kWinningPlan = {1, 2, 3, 4, 4, 5, 6, 3, 2, 1, 1, 1, 1, 2, 3, 4};
+/// The plan that wins the first song, which the disc's demo plays too.
+using sampledisc::kWinningPlan;
 
 /// Console milliseconds of a song's ticks.
 struct SongClock {
@@ -133,6 +133,17 @@ inline std::optional<SongClock> HearSoloGame(Playthrough& run, walk::Skill skill
       walk::kSoloGameStart);
 }
 
+/// Turns from `track` to `target`, one step a moment apart, the first a moment before `due` and `late` ms after that.
+template <class Input>
+void TurnTo(Input& run, int due, int& track, int target, int late = 0) {
+  constexpr int kTurnLead = 300, kTurnGap = 110;
+  for (int turn = 0; track != target; ++turn) {
+    const bool right = target > track;
+    run.Tap(due - kTurnLead + kTurnGap * turn + late, right ? "right" : "left");
+    track += right ? 1 : -1;
+  }
+}
+
 /// Two bars a track from the song's start: the pad catches the gems of each pair of bars on the plan's track,
 /// counted from 1 as the file names them, turning to it a moment before. The player starts on track 1. Each press
 /// comes the next of `offsets` milliseconds after its gem, in turn. In the pairs of `missed` (counted from 0) the last
@@ -141,15 +152,10 @@ template <class Input>
 void PlayPlan(Input& run, const SongClock& clock, const std::map<int, std::vector<Gem>>& gems,
               const std::vector<int>& plan, const std::vector<int>& offsets = {0}, const std::set<int>& missed = {}) {
   size_t pressed = 0;
-  constexpr int kTurnLead = 300, kTurnGap = 110;
   int track = 1;
   for (int pair = 0; pair < static_cast<int>(plan.size()); ++pair) {
     const int first = pair * 2 * kBar;
-    for (int turn = 0; track != plan[pair]; ++turn) {
-      const bool right = plan[pair] > track;
-      run.Tap(clock.At(first) - kTurnLead + kTurnGap * turn, right ? "right" : "left");
-      track += right ? 1 : -1;
-    }
+    TurnTo(run, clock.At(first), track, plan[pair]);
     const auto found = gems.find(track);
     if (found == gems.end()) continue;
     std::vector<Gem> pressing;
@@ -158,6 +164,57 @@ void PlayPlan(Input& run, const SongClock& clock, const std::map<int, std::vecto
     if (missed.contains(pair) && !pressing.empty()) pressing.pop_back();
     for (const Gem& gem : pressing) {
       run.Tap(clock.At(gem.tick) + offsets[pressed++ % offsets.size()], kLaneButtons[gem.lane]);
+    }
+  }
+}
+
+/// Someone who has never played: leaves some gems unpressed and presses some on a wrong lane, at random; presses the
+/// rest late by a spread that is normal around a mean; turns to the plan's next track late; and plays each pair of
+/// bars on the plan's track whatever became of the pair before, never going back to a phrase that it lost.
+struct Newcomer {
+  uint32_t seed = 1;
+  double unpressed = 0.15, wrongLane = 0.05;
+  double lateMs = 20, spreadMs = 40;
+  int turnLateMs = 150;
+};
+
+/// Draws of a newcomer's hand: the same for a seed on every machine, since only the engine's own output is used.
+class Hand {
+ public:
+  explicit Hand(uint32_t seed) : mEngine(seed) {}
+
+  /// In [0, 1).
+  double Unit() { return (mEngine() + 0.5) / 4294967296.0; }
+  /// Normal around `mean`, by the polar method.
+  double Normal(double mean, double spread) {
+    for (;;) {
+      const double x = 2 * Unit() - 1, y = 2 * Unit() - 1, r = x * x + y * y;
+      if (r > 0 && r < 1) return mean + spread * x * std::sqrt(-2 * std::log(r) / r);
+    }
+  }
+
+ private:
+  std::mt19937 mEngine;
+};
+
+/// Plays `plan` as `who` does: two bars a track from the song's start, the player starting on track 1.
+template <class Input>
+void PlayAsNewcomer(Input& run, const SongClock& clock, const std::map<int, std::vector<Gem>>& gems,
+                    const std::vector<int>& plan, const Newcomer& who) {
+  Hand hand(who.seed);
+  int track = 1;
+  for (int pair = 0; pair < static_cast<int>(plan.size()); ++pair) {
+    const int first = pair * 2 * kBar;
+    TurnTo(run, clock.At(first), track, plan[pair], who.turnLateMs);
+    const auto found = gems.find(track);
+    if (found == gems.end()) continue;
+    for (const Gem& gem : found->second) {
+      if (gem.tick < first || gem.tick >= first + 2 * kBar) continue;
+      const double chance = hand.Unit();
+      const int late = static_cast<int>(std::lround(hand.Normal(who.lateMs, who.spreadMs)));
+      if (chance < who.unpressed) continue;
+      const int lane = chance < who.unpressed + who.wrongLane ? (gem.lane + 1 + (hand.Unit() < 0.5)) % 3 : gem.lane;
+      run.Tap(clock.At(gem.tick) + late, kLaneButtons[lane]);
     }
   }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <numeric>
 #include <set>
@@ -101,5 +102,102 @@ TEST(playthrough, solo_learner_easy) {
   std::cout << "energy" << curve << "\n";
   for (const double fill : energy) EXPECT_GT(fill, 0.3) << curve;
 }
+
+/// What a newcomer's game of the first song on EASY showed: whether the results were the win screen, and the energy
+/// bar's units at the start of every bar of the song.
+struct NewcomerGame {
+  bool won = false;
+  std::vector<int> energy;
+  SongClock clock;
+
+  /// The first bar that starts with an empty bar, or none.
+  std::optional<int> EmptyAt() const {
+    const auto empty = std::ranges::find(energy, 0);
+    return empty == energy.end() ? std::nullopt : std::optional<int>(empty - energy.begin());
+  }
+  /// Rises of the energy bar from one bar to the next: each is a captured phrase (a capture at the most is not seen).
+  int CapturesSeen() const {
+    int captures = 0;
+    for (size_t bar = 1; bar < energy.size(); ++bar) captures += energy[bar] > energy[bar - 1];
+    return captures;
+  }
+  std::string Curve() const {
+    std::string curve;
+    for (size_t bar = 0; bar < energy.size(); ++bar) {
+      curve += " " + std::to_string(bar) + ":" + std::to_string(energy[bar]);
+    }
+    return curve;
+  }
+};
+
+NewcomerGame PlayEasyAsNewcomer(const std::string& name, const Newcomer& who) {
+  const sampledisc::Level& level = FirstSong();
+  NewcomerGame seen;
+  test::Playthrough calibration("vorn", name);
+  const std::optional<SongClock> clock = HearSoloGame(calibration, test::walk::Skill::Easy);
+  EXPECT_TRUE(clock) << "no count-in";
+  if (!clock) return seen;
+  seen.clock = *clock;
+
+  test::Playthrough game("vorn", name);
+  WalkToSoloGame(game, test::walk::Skill::Easy);
+  PlayAsNewcomer(game, *clock, GemsOf(level, kEasy), kWinningPlan, who);
+  const int bars = 2 * static_cast<int>(kWinningPlan.size());
+  for (int bar = 0; bar < bars; ++bar) game.Shoot(clock->At(bar * kBar + kEnergyShown), "bar" + std::to_string(bar));
+  // A won game plays on in freestyle until Start ends it; a lost one has ended by then.
+  const int end = clock->At(bars * kBar);
+  game.Tap(end + 6000, "start").Shoot(end + 14000, "results");
+  EXPECT_EQ(game.Run(end + 15000), 0) << game.Errors();
+  EXPECT_EQ(game.Text().find("Alert"), std::string::npos) << game.Text();
+  EXPECT_GT(test::ColourShare(game.Shot("results"), kHighlight), 0.01) << "the results";
+  // Only the win screen has a third button, PLAY AGAIN, below CONTINUE and QUIT.
+  seen.won = test::LitShare(game.Shot("results"), {400, 250, 180, 12}) > 0.3;
+  for (int bar = 0; bar < bars; ++bar) {
+    const double fill = test::ColourShare(game.Shot("bar" + std::to_string(bar)), kEnergyGreen, kEnergyRow);
+    seen.energy.push_back(static_cast<int>(std::lround(fill * kEasyMostEnergy)));
+  }
+  return seen;
+}
+
+void Report(const NewcomerGame& seen) {
+  const std::optional<int> empty = seen.EmptyAt();
+  std::string line = std::string(seen.won ? "won" : "lost") + ", captures seen " + std::to_string(seen.CapturesSeen()) +
+                     ", energy at the last bar " + (seen.energy.empty() ? "-" : std::to_string(seen.energy.back()));
+  if (empty) {
+    line += ", empty at bar " + std::to_string(*empty) + " (" +
+            std::to_string(seen.clock.At(*empty * kBar) - seen.clock.At(0)) + " ms into the song)";
+  }
+  testing::Test::RecordProperty("outcome", line);
+  testing::Test::RecordProperty("energy", seen.Curve());
+  std::cout << line << "\nenergy" << seen.Curve() << "\n";
+}
+
+std::string SeedName(const testing::TestParamInfo<uint32_t>& info) { return "seed" + std::to_string(info.param); }
+
+class NewcomerOnEasy : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(NewcomerOnEasy, WinsTheFirstSong) {
+  // Someone who has never played leaves 15% of the gems unpressed and presses 5% on a wrong lane, presses 20 ms late
+  // with a spread of 40 ms, and turns 150 ms late; EASY sees them through the song, the energy never running out.
+  const NewcomerGame seen = PlayEasyAsNewcomer("newcomer_" + std::to_string(GetParam()), {.seed = GetParam()});
+  Report(seen);
+  EXPECT_TRUE(seen.won) << seen.Curve();
+  EXPECT_FALSE(seen.EmptyAt()) << seen.Curve();
+}
+
+INSTANTIATE_TEST_SUITE_P(playthrough, NewcomerOnEasy, testing::Values(1u, 2u, 3u, 4u), SeedName);
+
+class NewcomerLeavingFortyPercent : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(NewcomerLeavingFortyPercent, LosesTheFirstSong) {
+  // The same player, leaving 40% of the gems unpressed, captures too little: the energy runs out before the end.
+  const NewcomerGame seen =
+      PlayEasyAsNewcomer("newcomer_forty_" + std::to_string(GetParam()), {.seed = GetParam(), .unpressed = 0.4});
+  Report(seen);
+  EXPECT_FALSE(seen.won) << seen.Curve();
+  EXPECT_TRUE(seen.EmptyAt()) << seen.Curve();
+}
+
+INSTANTIATE_TEST_SUITE_P(playthrough, NewcomerLeavingFortyPercent, testing::Values(1u, 2u), SeedName);
 
 }  // namespace

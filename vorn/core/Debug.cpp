@@ -1,18 +1,44 @@
 #include "vorn/core/Debug.h"
 
+#include <algorithm>
+
 #include "vorn/core/Console.h"
 #include "vorn/core/stream/TextFileStream.h"
 
 Debug TheDebug;
 
+namespace {
+
+bool Printable(unsigned char c) { return c == '\n' || c == '\t' || (c >= ' ' && c <= '~'); }
+
+ZuStr Escaped(const ZuStr& text) {
+  if (std::ranges::all_of(text.View(), [](unsigned char c) { return Printable(c); })) return text;
+  ZuStr escaped;
+  for (const unsigned char c : text.View()) {
+    if (Printable(c)) {
+      escaped += static_cast<char>(c);
+    } else {
+      escaped += FormatZuStr("\\x%02X", c);
+    }
+  }
+  return escaped;
+}
+
+}  // namespace
+
 void Debug::Notify(ZuStr text) {
-  mLastNotice = std::move(text);
+  mLastNotice = Escaped(text);
   mNotifyHook(mLastNotice.c_str());
 }
 
 void Debug::Fail() {
   if (mAbortHook) mAbortHook();
-  Fatal("%s", mLastNotice.c_str());
+  Fatal("%s", StopText().c_str());
+}
+
+ZuStr Debug::StopText() const {
+  if (mFileBeingRead.Empty()) return mLastNotice;
+  return mLastNotice + "while reading " + Escaped(mFileBeingRead) + "\n";
 }
 
 void Debug::Print(const ZuStr& text) { mLastPrint = text; }

@@ -17,10 +17,16 @@ class Debug {
   void SetNotifyHook(NotifyHook hook) { mNotifyHook = hook ? hook : DefaultNotify; }
   void SetAbortHook(AbortHook hook) { mAbortHook = hook; }
 
+  /// Bytes that are not printable, such as those of a damaged file's names, are passed on as "\xNN".
   void Notify(ZuStr text);
-  /// Calls the abort hook; without one, or if it returns, stops the program with the last notice.
+  /// Calls the abort hook; without one, or if it returns, stops the program with `StopText`.
   [[noreturn]] void Fail();
   const ZuStr& LastNotice() const { return mLastNotice; }
+  /// The file that the engine reads, which a stop names; empty for none. `DebugFileBeingRead` sets it.
+  const ZuStr& FileBeingRead() const { return mFileBeingRead; }
+  void SetFileBeingRead(ZuStr path) { mFileBeingRead = std::move(path); }
+  /// What a stop says: the last notice, and the file being read.
+  ZuStr StopText() const;
 
   /// Takes one piece of a dump, which nobody is shown: only the last piece is kept, and no log receives it.
   void Print(const ZuStr& text);
@@ -38,7 +44,23 @@ class Debug {
   int mDetailLevel = 0;
   ZuStr mLastNotice;
   ZuStr mLastPrint;
+  ZuStr mFileBeingRead;
   std::unique_ptr<std::ostream> mLog;
+};
+
+/// Names the file being read for the stops of its lifetime, and then names the one before again.
+class DebugFileBeingRead {
+ public:
+  DebugFileBeingRead(Debug& debug, ZuStr path) : mDebug(debug), mBefore(debug.FileBeingRead()) {
+    debug.SetFileBeingRead(std::move(path));
+  }
+  DebugFileBeingRead(const DebugFileBeingRead&) = delete;
+  DebugFileBeingRead& operator=(const DebugFileBeingRead&) = delete;
+  ~DebugFileBeingRead() { mDebug.SetFileBeingRead(std::move(mBefore)); }
+
+ private:
+  Debug& mDebug;
+  ZuStr mBefore;
 };
 
 extern Debug TheDebug;

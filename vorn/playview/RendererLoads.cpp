@@ -33,7 +33,9 @@ bool IsFolderName(const ZuStr& name) {
          text.find("..") == std::string_view::npos;
 }
 
+/// Whoever waits for the play view's files, the menus' loading screen among them, stops at a damaged one.
 bool Progress(RndAsyncLoader& loader, float& sum) {
+  loader.StopIfFailed();
   float fraction = 0;
   const bool done = loader.GetProgress(fraction);
   sum += fraction;
@@ -125,11 +127,7 @@ bool Renderer::IsLevelLoaded(const ZuStr& arena, const ZuStr& level) {
 void Renderer::WaitForFiles() {
   Loads& files = Files();
   if (!files.tunnel) Fatal("The play view's shared render files were never requested");
-  while (!CommonLoadProgress(nullptr)) {
-    for (const RndAsyncLoader* loader : {files.tunnel.get(), files.launch.get(), files.hud.get()})
-      if (loader->Failed()) Fatal("A shared render file of the play view could not be read");
-    RndAsyncLoader::Poll();
-  }
+  while (!CommonLoadProgress(nullptr)) RndAsyncLoader::Poll();
 }
 
 void Renderer::WaitForLevel(const ZuStr& arena, const ZuStr& level) {
@@ -138,9 +136,5 @@ void Renderer::WaitForLevel(const ZuStr& arena, const ZuStr& level) {
     Fatal("The game plays level \"%s\" in arena \"%s\", but \"%s\" in \"%s\" was loaded", level.c_str(), arena.c_str(),
           files.levelName.c_str(), files.arenaName.c_str());
   }
-  while (!LevelLoadProgress(nullptr)) {
-    if (files.level->Failed()) Fatal("The render file of level \"%s\" could not be read", level.c_str());
-    if (files.arena->Failed()) Fatal("The render file of arena \"%s\" could not be read", arena.c_str());
-    RndAsyncLoader::Poll();
-  }
+  while (!LevelLoadProgress(nullptr)) RndAsyncLoader::Poll();
 }

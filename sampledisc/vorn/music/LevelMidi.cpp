@@ -9,20 +9,19 @@
 namespace sampledisc {
 namespace {
 
-constexpr int kLanes = 3;
 constexpr int kGemLength = kStepTicks / 2;
 
 struct Difficulty {
   int gap;  ///< The least distance between gems.
   size_t gemsPerBar;
 };
-constexpr Difficulty kDifficulties[] = {{kBeatTicks, 3}, {kBeatTicks / 2, 5}, {kStepTicks * 3 / 4, 8}};
+/// EASY asks for a bar's first note and the one on its third beat at most, so that a newcomer's phrase of two bars
+/// holds four gems or fewer; NORMAL and HARD follow the parts more closely.
+constexpr Difficulty kDifficulties[] = {{2 * kBeatTicks, 2}, {kBeatTicks / 2, 5}, {kStepTicks * 3 / 4, 8}};
+/// The tutorials' lessons are told on three gems a bar a beat apart at most, which lets a bar's last gem go by while
+/// others are caught.
+constexpr Difficulty kLessonEasy = {kBeatTicks, 3};
 constexpr int kHardest = 2;
-
-uint8_t GemKey(int difficulty, int lane) {
-  constexpr uint8_t kEasyKeys[kLanes] = {60, 64, 67};
-  return kEasyKeys[lane] + 12 * difficulty;
-}
 
 // Gems
 
@@ -90,7 +89,7 @@ char IconOf(Instrument instrument) {
 /// Writes a level's MIDI tracks, one score track after the other, each on a channel of its own.
 class Arranger {
  public:
-  Arranger(const Level& level, Ruleset ruleset) : mSong(level.song) {
+  Arranger(const Level& level, Ruleset ruleset) : mSong(level.song), mLesson(level.IsTutorial()) {
     mTracks.emplace_back(level.title).Tempo(mSong.tempo);
     for (const SongPart& part : mSong.parts) {
       if (ruleset == Ruleset::Game || part.instrument == Instrument::Choir) {
@@ -133,9 +132,10 @@ class Arranger {
   }
 
   void AddGems(MidiTrack& track, const std::vector<SongNote>& notes, int difficulty, int grid = 1) const {
+    const Difficulty& choice = mLesson && difficulty == 0 ? kLessonEasy : kDifficulties[difficulty];
     for (int bar = 0; bar < mSong.Bars(); ++bar) {
       const std::vector<SongNote> onsets = OnsetsIn(notes, bar);
-      for (const SongNote& gem : ChooseGems(onsets, kDifficulties[difficulty])) {
+      for (const SongNote& gem : ChooseGems(onsets, choice)) {
         track.Note(gem.tick / grid * grid, kGemLength, GemKey(difficulty, LaneOf(gem.key, LaneKeys(onsets))));
       }
     }
@@ -233,11 +233,17 @@ class Arranger {
   }
 
   const Song& mSong;
+  bool mLesson;
   std::vector<MidiTrack> mTracks;
   int mChannel = 0;
 };
 
 }  // namespace
+
+uint8_t GemKey(int difficulty, int lane) {
+  constexpr uint8_t kEasyKeys[kLanes] = {60, 64, 67};
+  return kEasyKeys[lane] + 12 * difficulty;
+}
 
 host::Bytes LevelMidi(const Level& level, Ruleset ruleset) { return Arranger(level, ruleset).File(); }
 

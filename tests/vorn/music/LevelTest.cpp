@@ -140,6 +140,7 @@ TEST_F(Levels, ReportsBreachesOfTheFormat) {
       {{riffs("t1_axe").Note(0, 1, 60)}, "No gem found for Midi Note"},
       {{gems(), riffs().Note(0, 1, 60)}, "extends into subsequent Riff"},
       {{gems(), riffs().Control(480, 102, 3)}, "Illegal value for Quantization CC"},
+      {{riffs("t1_axe").Bend(0, 8192)}, "No gem found for PitchBend"},
       {{gems(), MidiTrack("t1_catch").Note(480, 1, 60)}, "Program Change not specified"},
       {{gems().Note(960, 1, 60), riffs().Note(960, 1, 60)}, "1:2.0 - Found a gem with no midi events"},
       {{gems().Note(600, 1, 64).Note(700, 1, 67).Note(800, 1, 64), riffs("T1_PITCH").Note(800, 1, 60)},
@@ -167,6 +168,19 @@ TEST_F(Levels, ReportsBreachesOfTheFormat) {
   TheBootConfig.levelErrorReport = true;
   ConvertTracks({});
   EXPECT_EQ(host::AsText(SysLoadFile("host0:song.err").value()), mReport);
+}
+
+TEST_F(Levels, ABendBeforeTheFirstGemOpensItsRiff) {
+  ConvertTracks(
+      {MidiTrack("t1_d:Drums").Note(480, 60, 60), MidiTrack("t1_catch").Program(0, 1).Bend(0, 9000).Note(480, 1, 60)});
+  EXPECT_THAT(mReport, HasSubstr("ErrT2 [t1_catch] at Tick 1:1.0 - No gem found for this midi event.\n"));
+  EXPECT_THAT(mReport, testing::Not(HasSubstr("PitchBend")));
+  const Riff* riff = mLevel->GetTrack(0)->RiffInRecord(0, 480, 0);
+  ASSERT_TRUE(riff);
+  const auto* bend = riff->Events().front().value->As<StdMidiMsg>();
+  ASSERT_TRUE(bend);
+  EXPECT_EQ(riff->Events().front().tick, 0);
+  EXPECT_EQ((std::array<int, 3>{bend->status, bend->data1, bend->data2}), (std::array{0xE0, 9000 & 0x7F, 9000 >> 7}));
 }
 
 TEST_F(Levels, GemsAreFoundAndScoredThroughThePlayMap) {

@@ -248,6 +248,12 @@ TEST_F(Muse, ScriptsPlayNotes) {
   ASSERT_EQ(reset.size(), 16u);
   for (int channel = 0; channel < 16; ++channel) EXPECT_EQ(reset[channel], (Heard{0, 0xB0 + channel, 123, 0}));
   SetSoundSynth(nullptr);
+
+  // The diagnostics answer before the synthesiser and its driver exist, as during the start-up script.
+  TakeText();
+  EXPECT_EQ(Eval("zu.synth_cmd(5)"), "None");
+  EXPECT_EQ(Eval("zu.synth_cmd(2)"), "None");
+  EXPECT_EQ(TakeText(), "Unrecognized synth cmd 5\n");
 }
 
 TEST_F(Muse, TheMixerOwnsExpression) {

@@ -31,7 +31,7 @@ constexpr int kScreenBitsPerPixel = 16;
 
 void MainNotifyHook(const char* text) { ConsoleStream() << text; }
 
-void MainAbortHook() { Fatal("%s", TheDebug.LastNotice().c_str()); }
+void MainAbortHook() { Fatal("%s", TheDebug.StopText().c_str()); }
 
 constexpr const char* kLoadingArk = "vorn/ark/loading.ark";
 constexpr int kDotsPerLine = 64;
@@ -54,6 +54,7 @@ void ShowLoadingScreen() {
   loader->Queue();
   float progress = 0;
   while (!loader->GetProgress(progress)) {
+    loader->StopIfFailed();
     PrintProgressDot();
     RndAsyncLoader::Poll();
   }

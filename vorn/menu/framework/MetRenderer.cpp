@@ -91,7 +91,9 @@ Rnd::View* FindMenuView(const char* name) {
 
 bool Loaded(RndAsyncLoader* loader, float& fraction) {
   fraction = 0;
-  return loader && loader->GetProgress(fraction);
+  if (!loader) return false;
+  loader->StopIfFailed();
+  return loader->GetProgress(fraction);
 }
 
 bool IsTutorialLevel(const ZuStr& level) { return level == "tutorial" || level == "tutorialrmx"; }

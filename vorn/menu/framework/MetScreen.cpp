@@ -40,6 +40,7 @@ void MetScreen::LoadResources(const ZuStr& folder, const ZuStr& /*panel*/) {
 bool MetScreen::IsReady() {
   MetScreenResource* record = Resource();
   if (!record || !record->loader) return false;
+  record->loader->StopIfFailed();
   float progress = 0;
   if (!record->loader->GetProgress(progress)) return false;
   if (viewPending) LoadView();
@@ -248,6 +249,7 @@ void MetScreen::Poll(float now) {
         focusPending = 0;
       }
     } else if (record && record->loader) {
+      record->loader->StopIfFailed();
       float progress = 0;
       if (record->loader->GetProgress(progress)) record->loaded = true;
     }

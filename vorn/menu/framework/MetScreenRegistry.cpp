@@ -179,6 +179,7 @@ void CreateAllScreens(MetRenderer* renderer) {
 void PollResources() {
   for (auto& [name, record] : Resources()) {
     if (!record || !record->loader || record->loaded) continue;
+    record->loader->StopIfFailed();
     float progress = 0;
     if (!record->loader->GetProgress(progress)) continue;
     record->loaded = true;

@@ -14,23 +14,28 @@ constexpr int kTutorialHoldBar = 14;
 }  // namespace
 
 LevelBuilder::LevelBuilder(int numTracks) {
+  const bool tutorial = ScriptEvalBool(ExprId::IsTutorial);
   SetTempo(kDefaultMicrosecondsPerBeat);
-  ReadSongForm();
+  ReadSections();
   for (int i = 0; i < numTracks; ++i) mScoreTracks.push_back(std::make_unique<TrackData>(i, mPlayMap, mMaxBarScore));
+  ReadSongForm();
+  if (tutorial) mPlayMap.Hold(kTutorialHoldBar);
 }
 
-void LevelBuilder::ReadSongForm() {
-  std::vector<int> bounds, instances;
+void LevelBuilder::ReadSections() {
+  std::vector<int> bounds;
   std::vector<ZuStr> names;
   ScriptEvalIntList(bounds, ExprId::SectionBoundaries);
   ScriptEvalStringList(names, ExprId::SectionNames);
-  ScriptEvalIntList(instances, ExprId::SectionInstances);
   names.resize(bounds.size());
-
   for (size_t i = 0; i < bounds.size(); ++i) mPlayMap.AddSection(bounds[i], names[i]);
+}
+
+void LevelBuilder::ReadSongForm() {
+  std::vector<int> instances;
+  ScriptEvalIntList(instances, ExprId::SectionInstances);
   for (const int section : instances) mPlayMap.AppendInstance(section);
   mPlayMap.Finish();
-  if (ScriptEvalBool(ExprId::IsTutorial)) mPlayMap.Hold(kTutorialHoldBar);
 }
 
 TrackData* LevelBuilder::BeginTrack(TrackKind kind, int index) {
@@ -67,7 +72,7 @@ void LevelBuilder::Finish(bool soloPlay) {
 void LevelBuilder::Print(std::ostream& out) const {
   const auto print = [&](const char* label, const Tracks& tracks) {
     for (size_t i = 0; i < tracks.size(); ++i) {
-      if (tracks[i]) tracks[i]->Print(out << label << i << ":\n");
+      if (tracks[i]) tracks[i]->Print(out << label << i << ':');
     }
   };
   print("Score Track#", mScoreTracks);

@@ -38,6 +38,7 @@ class LevelBuilder : public LevelData {
  private:
   using Tracks = std::vector<std::unique_ptr<TrackData>>;
 
+  void ReadSections();
   void ReadSongForm();
   static TrackData* Find(const Tracks& tracks, int index);
   TrackData* FindOrMake(Tracks& tracks, size_t index);

@@ -273,8 +273,12 @@ void LevelConverter::OnProgramChange(Sch::Tick tick, uint8_t program, uint8_t ch
 void LevelConverter::OnPitchBend(Sch::Tick tick, uint8_t lsb, uint8_t msb, uint8_t channel) {
   if (TakesOnlyNotes()) return mReport.Error(tick, "Pitchbend message -- ignored in this track");
   CheckChannel(tick, channel);
-  // A bend before its riff's gem is refused like a controller there, since a riff holds nothing before its start.
-  AddMidi(tick, {midi::Status(midi::kPitchBend, channel), lsb, msb}, "No gem found for PitchBend");
+  const Mid::Event bend{midi::Status(midi::kPitchBend, channel), lsb, msb};
+  if (!IsRiffTrack()) return AddMidi(tick, bend, nullptr);
+  // Unlike a controller, a bend before its riff's gem is kept: the riff plays it at its start.
+  FindRiff(tick);
+  if (!mTrack.riff) return mReport.Error(tick, "No gem found for PitchBend");
+  mTrack.riff->AddMidi(tick - mTrack.riffTick, midi::kPitchBend, lsb, msb, *mTrack.channel);
 }
 
 void LevelConverter::AddTrackMidi(Sch::Tick tick, uint8_t status, uint8_t data1, uint8_t data2) {

@@ -123,13 +123,17 @@ void SndBankMovieStop() { gDriver->movie.reset(); }
 
 void SynthInfo(int request) {
   enum { kNothing, kVoices, kServiceStatus };
+  // Before the driver has started there is no service to ask.
+  const auto askStatus = [] {
+    if (gDriver) gDriver->service.Call(sreq::SREQ_STATUS_DUMP);
+  };
   if (request == kVoices) {
     int voices = 0;
     for (int core = 0; core < host::kSoundCores; ++core) voices += DumpCore(core);
-    gDriver->service.Call(sreq::SREQ_STATUS_DUMP);
+    askStatus();
     ConsolePrintf("Using %d voices total\n", voices);
   } else if (request == kServiceStatus) {
-    gDriver->service.Call(sreq::SREQ_STATUS_DUMP);
+    askStatus();
   } else if (request != kNothing) {
     ConsolePrintf("Unrecognized synth cmd %d\n", request);
   }

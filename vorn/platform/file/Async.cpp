@@ -267,6 +267,9 @@ int AsyncRead(const char* name, void* buffer, int capacity, AsyncCallback* callb
   AsyncRequest request{.fd = fd, .closeWhenDone = true, .gzip = IsGzipName(name), .callback = callback};
   if (!buffer) {
     capacity = sizes.needed;
+    // A packed file whose trailer is damaged may claim any size: the stop names it.
+    if (ZoneGetCurrent() != kNoZone && ZoneAvail(capacity) < capacity)
+      Fatal("AsyncRead(): too large or damaged: %s (%d bytes)\n", name, capacity);
     buffer = ZoneAlloc(capacity);
     request.ownsBuffer = ZoneFindByAddress(buffer) == kNoZone;
   }

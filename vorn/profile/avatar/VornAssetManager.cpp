@@ -146,6 +146,7 @@ bool VornAssetManager::Poll() {
   if (mLoaded) return true;
   StartInventoryLoad();
   RndAsyncLoader::Poll();
+  mInventory->StopIfFailed();
   float progress = 0;
   if (!mInventory->GetProgress(progress)) return false;
   Build();
@@ -154,13 +155,8 @@ bool VornAssetManager::Poll() {
   return true;
 }
 
-bool VornAssetManager::Failed() const { return mInventory && mInventory->Failed(); }
-
 void VornAssetManager::WaitLoaded() {
-  while (!Poll()) {
-    if (Failed()) return;
-    RndAsyncLoader::Poll();
-  }
+  while (!Poll()) RndAsyncLoader::Poll();
 }
 
 bool VornAssetManager::IsLoaded() { return Poll() && Poll(); }

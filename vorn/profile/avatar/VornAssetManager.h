@@ -63,13 +63,12 @@ class VornAssetManager {
   virtual ~VornAssetManager();
 
   void StartInventoryLoad();
-  /// Advances the inventory load; true once the inventory is in. Cheap once loaded.
+  /// Advances the inventory load; true once the inventory is in. Cheap once loaded. A damaged inventory file stops
+  /// the program.
   bool Poll();
   /// Polls until the inventory is in, servicing the render-file loader. Blocks the main thread.
   void WaitLoaded();
   bool IsLoaded();
-  /// Whether the inventory file could not be read: then it never loads.
-  bool Failed() const;
 
   /// None for an id outside the table, such as one that a peer sent.
   const VornAsset* GetAssetById(int id);

@@ -37,8 +37,7 @@ const ZuCommand kStopAllMidi("stop_all_midi", [] {
 
 const ZuCommand kSynthCmd("synth_cmd", [](const ZuArgs& args) {
   if (args.Count() < 1) RaiseTypeError("wrong # args for synth_cmd");
-  const int request = args.Int(0);
-  if (GetSoundSynth()) SynthInfo(request);
+  SynthInfo(args.Int(0));
 });
 
 /// The volume of a running game's track.

@@ -35,9 +35,10 @@ class Energy:
         self.per_capture = per_capture
 
 
-# By gem difficulty: EASY, NORMAL, HARD. On EASY a newcomer starts with more, and a phrase of two bars gives back
-# more than its bars take, so that one who catches two phrases in three holds steady and sees the song through.
-ENERGY = [Energy(16, 20, 3), Energy(10, 20, 2), Energy(10, 20, 2)]
+# By gem difficulty: EASY, NORMAL, HARD. On EASY a newcomer starts with a full bar, and a phrase of two bars gives back
+# more than twice what its bars take: one who catches one phrase in three, as someone who has never played does on
+# EASY's four gems to a phrase, sees the song through, while one who lets two gems in five go by runs out.
+ENERGY = [Energy(20, 20, 5), Energy(10, 20, 2), Energy(10, 20, 2)]
 
 
 class Game:

@@ -97,11 +97,16 @@ TEST_F(Loader, CountsTheTexturesThatAreIn) {
   Rnd::Tex::SetMipPath("");
   for (const char* name : {"a", "b", "c"}) Rnd::Create<Rnd::Tex>(name).release()->SetImage(8, 8, 32, "p.bmp", 0, 0);
   // A level that spans several blocks of the disc is not in the cache when the file has been parsed, so its reads
-  // are still under way at the first question. Once read, it ends its texture's load, picture or not.
-  std::string level(200000, '\0');
+  // are still under way at the first question. Once read, it ends its texture's load.
+  ImageDesc image;
+  image.InitEmpty(ImageDesc::FormatOfBpp(32), 256, 256);
+  std::vector<uint8_t> pixels(image.size);
   uint32_t seed = 1;
-  for (char& byte : level) byte = static_cast<char>((seed = seed * 1664525 + 1013904223) >> 24);
-  Mount({{"gen/x.gz", FileOf({{"Tex", "blank"}})}, {Rnd::TexLevelPath("p.bmp", 0).c_str(), level}});
+  for (uint8_t& byte : pixels) byte = static_cast<uint8_t>((seed = seed * 1664525 + 1013904223) >> 24);
+  image.pixels = pixels.data();
+  const host::Bytes level = Rnd::WriteTexLevel(image);
+  Mount({{"gen/x.gz", FileOf({{"Tex", "blank"}})},
+         {Rnd::TexLevelPath("p.bmp", 0).c_str(), std::string(level.begin(), level.end())}});
   RndAsyncLoader loader("", "x", kNoZone);
   loader.Queue();
   while (!Manager::Find("a")) RndAsyncLoader::Poll();
@@ -133,6 +138,35 @@ TEST_F(Loader, TakesTurnsInTheZoneAndStopsForWhatCannotLoad) {
     bad.Queue();
     EXPECT_NE(HaltMessage([&] { bad.Wait(); }).find(reason), std::string::npos) << file;
   }
+}
+
+TEST_F(Loader, StopsForADamagedFileOrPictureAndNamesIt) {
+  // A garbled class name in a header: no class has it, and the stop shows its bytes escaped, and the file.
+  std::string garbled = FileOf({{"Mesh", "m"}});
+  garbled.replace(garbled.find("Mesh"), 4, "M\x01\xFFh");
+  Rnd::Tex::SetMipPath("");
+  Rnd::Create<Rnd::Tex>("t").release()->SetImage(8, 8, 32, "p.bmp", 0, 0);
+  Mount({{"gen/garbled.gz", garbled},
+         {"gen/pictured.gz", FileOf({})},
+         {Rnd::TexLevelPath("p.bmp", 0).c_str(), "not a picture"}});
+  RndAsyncLoader bad("", "garbled", kNoZone);
+  bad.Queue();
+  const std::string stop = HaltMessage([&] { bad.Wait(); });
+  EXPECT_NE(stop.find("Failed to create object m of class M\\x01\\xFFh\n"), std::string::npos) << stop;
+  EXPECT_NE(stop.find("while reading gen/garbled.gz"), std::string::npos) << stop;
+
+  // A texture whose picture cannot be read counts as done, but the file's load fails: whoever waits stops.
+  RndAsyncLoader pictured("", "pictured", kNoZone);
+  pictured.Queue();
+  float progress = 0;
+  while (!pictured.Failed()) {
+    ASSERT_FALSE(pictured.GetProgress(progress));
+    RndAsyncLoader::Poll();
+  }
+  EXPECT_FALSE(pictured.GetProgress(progress));
+  const std::string named = HaltMessage([&] { pictured.StopIfFailed(); });
+  EXPECT_NE(named.find("gen/pictured.gz"), std::string::npos) << named;
+  EXPECT_NE(named.find(Rnd::TexLevelPath("p.bmp", 0).c_str()), std::string::npos) << named;
 }
 
 TEST_F(Loader, ReadsTheLoadingSceneOfTheSampleDisc) {

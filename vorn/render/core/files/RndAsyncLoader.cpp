@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <deque>
 #include <list>
+#include <memory>
 
 #include "host/kernel/Device.h"
 #include "vorn/core/BootConfig.h"
 #include "vorn/core/Console.h"
+#include "vorn/core/Debug.h"
 #include "vorn/platform/file/Async.h"
 #include "vorn/render/core/Drawable.h"
 #include "vorn/render/core/Reentry.h"
@@ -31,7 +33,7 @@ struct RndAsyncLoader::Service {
       const int size = SysFileSize(path.c_str());
       if (size <= 0) Fatal("RndAsyncLoader::Poll(): couldn't find: %s\n", path.c_str());
       if (ZoneAvail(size) < size) {
-        if (reading.empty()) Fatal("RndAsyncLoader::Poll(): too large: %s\n", path.c_str());
+        if (reading.empty()) Fatal("RndAsyncLoader::Poll(): too large or damaged: %s\n", path.c_str());
         return;
       }
       void* buffer = ZoneAlloc(size);
@@ -48,15 +50,16 @@ struct RndAsyncLoader::Service {
       const AsyncStatus status = AsyncGetResult(read.id, &data, &size);
       if (status == AsyncStatus::Pending) return;
       reading.pop_front();
+      // Freed also when a damaged file stops the engine inside the parse.
+      const std::unique_ptr<void, ZoneDeleter> buffer(read.buffer);
       parsed = status == AsyncStatus::Ok;
       if (parsed) {
         Parse(*read.loader, data, size);
       } else {
         ConsolePrintf("ERROR reading RND file async: %s:%s!!\n", read.loader->mFolder.c_str(),
                       read.loader->mFile.c_str());
-        read.loader->mState = State::Failed;
+        read.loader->Fail(read.loader->Path());
       }
-      ZoneFree(read.buffer);
     }
   }
 
@@ -65,7 +68,10 @@ struct RndAsyncLoader::Service {
     Rnd::Tex::SetMipPath(MakeDataPath(loader.mFolder));
     Rnd::BufStream stream(data, size);
     parsing = &loader;
-    Rnd::Manager::Load(stream);
+    {
+      const DebugFileBeingRead reading(TheDebug, loader.Path());
+      Rnd::Manager::Load(stream);
+    }
     // The load callback may have withdrawn the loader meanwhile, and then nobody wants the objects.
     RndAsyncLoader nobody;
     (parsing ? *std::exchange(parsing, nullptr) : nobody).Adopt(stream.Fail());
@@ -126,14 +132,28 @@ void RndAsyncLoader::Adopt(bool damaged) {
   for (Rnd::Object* object : created) {
     if (auto* drawable = dynamic_cast<Rnd::Drawable*>(object)) mDrawables.emplace_back(drawable);
   }
-  mState = damaged ? State::Failed : State::Parsed;
+  if (damaged) {
+    Fail(Path());
+  } else {
+    mState = State::Parsed;
+  }
+}
+
+void RndAsyncLoader::Fail(ZuStr damaged) {
+  mState = State::Failed;
+  mDamaged = std::move(damaged);
 }
 
 bool RndAsyncLoader::GetProgress(float& progress) {
   progress = 0;
   if (mState == State::Parsed) {
     const auto done = std::ranges::count_if(mTextures, [](Rnd::Tex* tex) { return !tex || tex->PollMipReads(); });
-    if (done < std::ssize(mTextures)) {
+    // A texture whose images could not be read counts as done, but its file's load has failed.
+    const auto damaged =
+        std::ranges::find_if(mTextures, [](Rnd::Tex* tex) { return tex && !tex->FailedLevelPath().Empty(); });
+    if (damaged != mTextures.end()) {
+      Fail(static_cast<Rnd::Tex*>(*damaged)->FailedLevelPath());
+    } else if (done < std::ssize(mTextures)) {
       progress = static_cast<float>(done) / static_cast<float>(mTextures.size());
     } else {
       mState = State::Complete;
@@ -143,9 +163,16 @@ bool RndAsyncLoader::GetProgress(float& progress) {
   return mState == State::Complete;
 }
 
+void RndAsyncLoader::StopIfFailed() const {
+  if (!Failed()) return;
+  if (mDamaged == Path()) Fatal("RndAsyncLoader: couldn't load %s: the file is damaged or cut short\n", Path().c_str());
+  Fatal("RndAsyncLoader: couldn't load %s: its picture %s is damaged or cut short\n", Path().c_str(), mDamaged.c_str());
+}
+
 void RndAsyncLoader::Wait() {
   for (float progress = 0; !GetProgress(progress); Poll()) {
-    const bool stuck = Failed() || mState == State::Idle || Service::Get().polling;
+    StopIfFailed();
+    const bool stuck = mState == State::Idle || Service::Get().polling;
     if (stuck) Fatal("RndAsyncLoader::Wait(): couldn't load: %s\n", Path().c_str());
   }
 }
@@ -159,6 +186,7 @@ void RndAsyncLoader::Cancel() {
 bool RndAsyncLoader::Clear() {
   Cancel();
   for (Rnd::Object* object : std::exchange(mLoadedObjects, {})) delete object;
+  mDamaged.Clear();
   mTextures.clear();
   mTexts.clear();
   mDrawables.clear();

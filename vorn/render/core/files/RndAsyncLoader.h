@@ -24,14 +24,18 @@ class RndAsyncLoader {
   ~RndAsyncLoader() { Clear(); }
 
   /// Starts reads and parses at most one file. A file that is missing, or too large for the "rndfile" zone, is fatal.
+  /// One that is damaged makes its loader fail.
   static void Poll();
 
   void SetFile(ZuStr folder, ZuStr file);
   void Queue();
   /// Done means parsed, with every texture's images in. A loader that has `Failed` is never done.
   bool GetProgress(float& progress);
-  /// The file could not be read, or was cut short.
+  /// The file, or the images of one of its textures, could not be read, or were cut short or garbled.
   bool Failed() const { return mState == State::Failed; }
+  /// Stops the program, naming the damaged file, once the loader has failed. Whoever waits for a loader calls it: a
+  /// failed load never ends, and a player would otherwise wait in front of a screen that never changes.
+  void StopIfFailed() const;
   /// Polls until this loader is done. One that has failed, or is not queued, is fatal. Not for the load callback.
   void Wait();
   /// Withdraws a load that has not been parsed yet.
@@ -52,11 +56,14 @@ class RndAsyncLoader {
 
   ZuStr Path() const;
   void Adopt(bool damaged);
+  void Fail(ZuStr damaged);
 
   ZuStr mFolder;
   ZuStr mFile;
   int mZone = kNoZone;
   State mState = State::Idle;
+  /// For a loader that failed, the damaged file: its own, or a texture's level file.
+  ZuStr mDamaged;
   std::vector<Rnd::WeakRef<Rnd::Object>> mLoadedObjects;
   std::vector<Rnd::WeakRef<Rnd::Tex>> mTextures;
   std::vector<Rnd::WeakRef<Rnd::Text>> mTexts;

@@ -122,6 +122,7 @@ void Tex::CancelMipReads() {
 }
 
 void Tex::StartMipReads() {
+  mFailedLevelPath.Clear();
   for (int level = 0; level < (mFlags & kMipMaps ? kMaxTexLevels : 1); ++level) {
     const ZuStr path = TexLevelPath(mFile, level);
     if (level > 0 && !SysFile(path.c_str()).IsOpen()) break;
@@ -163,6 +164,7 @@ bool Tex::PollMipReads() {
     if (status != AsyncStatus::Ok) {
       DebugNotify(TheDebug, "Texture %s mip %d: async read error %d\n", mFile.c_str(), read.level,
                   static_cast<int>(status));
+      mFailedLevelPath = TexLevelPath(mFile, read.level);
       return true;
     }
   }

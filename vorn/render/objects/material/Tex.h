@@ -56,6 +56,8 @@ class Tex : public Object {
   bool PollMipReads();
   void WaitMips();
   bool Loaded() const { return mPendingReads.empty(); }
+  /// The level file that could not be read or decoded since the reads last began, or empty.
+  const ZuStr& FailedLevelPath() const { return mFailedLevelPath; }
 
   /// Only the back end's textures give access to pixels.
   virtual ACanvas* LockImage(int /*level*/, Lock = Lock::Plain) { return nullptr; }
@@ -124,6 +126,7 @@ class Tex : public Object {
   int mMipMapK = kDefaultMipMapK;
   ZuStr mFile;
   std::vector<MipRead> mPendingReads;
+  ZuStr mFailedLevelPath;
   std::vector<std::optional<ImageDesc>> mMips;
 };
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace test {
+
+enum class Damage {
+  /// Only the first half of the stored bytes is left.
+  Cut,
+  /// A stretch in the middle of the stored bytes is overwritten, and the length stays.
+  Garbled,
+};
+
+/// Writes a copy of the sample disc with one of vorn's files damaged as stored, a ".gz" file in its packed form.
+/// `path` is vorn's name for the file, such as "metagame/fonts/gen/fonts.rnd.gz". The disc is generated once for a
+/// test program, which takes some seconds.
+void WriteDamagedSampleDisc(const std::filesystem::path& image, std::string_view path, Damage damage);
+
+}  // namespace test
