@@ -29,7 +29,7 @@
 
 namespace {
 
-char gPrefix[8] = "HUD1";
+char gPrefix[8] = "";
 
 constexpr float kIdle = 1e9f;
 constexpr float kEnterMs = 250;
