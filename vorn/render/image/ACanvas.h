@@ -198,7 +198,7 @@ class ACanvas {
   /// Also cuts `dst` down to the part that was filled.
   void GetImage(ImageDesc& dst, int x, int y) const;
 
-  // Text stands on the baseline `y`. A character without a glyph takes no room.
+  // Text stands on the baseline `y` and ends at its first zero byte. A character without a glyph takes no room.
   void DrawGlyphUnclipped(uint8_t character, const AFont& font, int x, int y);
   void DrawGlyph(uint8_t character, const AFont& font, int x, int y);
   void DrawTextUnclipped(std::string_view text, const AFont& font, int x, int y);

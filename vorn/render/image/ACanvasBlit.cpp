@@ -50,11 +50,12 @@ const ImageDesc* FindGlyph(const AFont& font, uint8_t character) {
   return index >= 0 && index < std::ssize(font.glyphs) ? &font.glyphs[index] : nullptr;
 }
 
-/// Calls `draw(character, x, y)` for each character of the lines whose tops lie above `bottom`.
+/// Calls `draw(character, x, y)` for each character of the lines whose tops lie above `bottom`. A zero byte ends the
+/// text.
 void LayOutText(std::string_view text, const AFont& font, int left, int y, int bottom, auto draw) {
   int x = left;
   for (const uint8_t character : text) {
-    if (y - font.ascent >= bottom) return;
+    if (character == '\0' || y - font.ascent >= bottom) return;
     if (character == '\n') {
       x = left;
       y += font.lineHeight;

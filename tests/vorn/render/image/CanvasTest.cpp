@@ -92,8 +92,15 @@ TEST(Canvas, DrawsLinesPolygonsAndText) {
       {.texture = &texture, .count = 4, .points = corners, .order = {0, 1, 2, 3}, .texCoords = texCoords});
   canvas->Line({256, 768}, {99999, 768});
   EXPECT_EQ(Show(*canvas), "123000/456000/000000/099999");
-  canvas->DrawText("A?\nA", {.glyphs = {&texture, 1}, .first = 'A', .lineHeight = 2, .ascent = 1}, 3, 1);
+  const AFont font{.glyphs = {&texture, 1}, .first = 'A', .lineHeight = 2, .ascent = 1};
+  canvas->DrawText("A?\nA", font, 3, 1);
   EXPECT_EQ(Show(*canvas), "123123/456406/000123/099496");
+
+  // A text ends at its first zero byte.
+  const auto blank = NewCanvas(Indexed8, 6, 4);
+  blank->DrawText(std::string_view("\0A", 2), font, 0, 1);
+  blank->DrawTextUnclipped(std::string_view("\0A", 2), font, 0, 3);
+  EXPECT_EQ(Show(*blank), "000000/000000/000000/000000");
 }
 
 TEST(Canvas, NoLineLeavesTheClipRectangle) {
