@@ -174,7 +174,7 @@ Action ReadTray(Words& words) {
   const auto move = words.OneOf("open or close", kOpenOrClose) ? disc::OpenTray : disc::CloseTray;
   return {move, [move] {
             move();
-            disc::TakeTrayChange();
+            disc::TakeTrayOpened();
           }};
 }
 

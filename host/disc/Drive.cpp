@@ -92,7 +92,7 @@ struct Drive {
   std::optional<IsoImage> image;
   bool unreadable = false;
   bool trayOpen = false;
-  bool trayMoved = false;
+  bool trayOpened = false;  ///< since the last TakeTrayOpened
   std::optional<Running> running;
   Error lastError = Error::None;
   Error injectedError = Error::None;
@@ -193,7 +193,7 @@ Media GetMediaMode() { return TheDrive().media; }
 void OpenTray() {
   Drive& drive = TheDrive();
   if (drive.trayOpen) return;
-  drive.trayOpen = drive.trayMoved = true;
+  drive.trayOpen = drive.trayOpened = true;
   drive.spinUp.Cancel();
   drive.End(Error::TrayOpen);
 }
@@ -201,12 +201,11 @@ void OpenTray() {
 void CloseTray() {
   Drive& drive = TheDrive();
   if (!std::exchange(drive.trayOpen, false)) return;
-  drive.trayMoved = true;
   drive.spinUp.After(kSpinUpTime, [] { TheDrive().changed.WakeAll(); });
 }
 
 bool TrayIsOpen() { return TheDrive().trayOpen; }
-bool TakeTrayChange() { return std::exchange(TheDrive().trayMoved, false); }
+bool TakeTrayOpened() { return std::exchange(TheDrive().trayOpened, false); }
 
 void Swap(const std::filesystem::path& image) {
   OpenTray();

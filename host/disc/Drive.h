@@ -79,8 +79,8 @@ class Stream {
 void OpenTray();
 void CloseTray();
 bool TrayIsOpen();
-/// Whether the tray has moved since the last call.
-bool TakeTrayChange();
+/// Whether the tray has been opened since the last call, even when it is closed again by now.
+bool TakeTrayOpened();
 /// Puts another image, or with an empty path none, into the open tray.
 void Swap(const std::filesystem::path& image);
 

@@ -27,7 +27,6 @@ using namespace host::gfx;
 namespace {
 
 constexpr float kLegalSeconds = 5.0f;
-constexpr float kPadSettleSeconds = 3.0f;
 constexpr float kPushedAway = 100.0f;
 constexpr int kClickChannel = 0, kClickNote = 70, kClickVelocity = 100;
 constexpr int kTrayOpen = 1;
@@ -39,6 +38,8 @@ constexpr const char* kTrayText =
     "to close the disc tray and try to continue.";
 constexpr int kTrayTextY = 180;
 constexpr int kTraySize = 24;
+/// The eject button's picture, in the gap of three spaces of the text's second line.
+constexpr int kTrayX = 192, kTrayY = 203;
 
 struct TestRecord {
   int up, down, left, right;
@@ -289,9 +290,7 @@ int LoadGlobalData(ProcState*, Proc* slot, int message) {
       if (record.arrow >= 201) record.arrow = 0;
       return 0;
     case kProcStep:
-      // A controller that is still settling after the hand-over would otherwise flash the no-controller screen.
-      if (!MenuLoaded() || (!PadReady() && GetTimeSec() - record.start < kPadSettleSeconds)) return kProcContinue;
-      return kProcDone;
+      return MenuLoaded() ? kProcDone : kProcContinue;
     case kProcExit:
       host::Print("LoadGlobalData complete.\n");
       gLoadThread.reset();
@@ -454,15 +453,7 @@ int TrayOpenScreen(ProcState*, Proc*, int message) {
       if (!font) return 0;
       font->DrawCentered(kTrayText, kTrayTextY);
       if (!tray) return 0;
-      // The picture goes into the gap of three spaces, wherever the font puts it.
-      const LineMetrics first = font->MeasureLine(kTrayText);
-      const std::string_view second = std::string_view(kTrayText).substr(first.characters);
-      const LineMetrics line = font->MeasureLine(second);
-      const LineMetrics before = font->MeasureLine(second.substr(0, second.find("   ")));
-      const int left = (GsScreenWidth() - 1 - static_cast<int>(line.width)) >> 1;
-      const int gap = static_cast<int>(3 * font->GetParams()->gapS);
-      tray->SetLoc(left + static_cast<int>(before.width) + (gap - kTraySize) / 2,
-                   kTrayTextY + static_cast<int>(first.height) + (static_cast<int>(line.height) - kTraySize) / 2 - 2);
+      tray->SetLoc(kTrayX, kTrayY);
       tray->SetSize(kTraySize, kTraySize);
       tray->SetZ(font->GetParams()->z);
       tray->Draw(1.0f, 1.0f);

@@ -13,7 +13,7 @@ constexpr int kFirst = 32;
 constexpr int kCharacters = 95;
 constexpr int kSymbols = 18;
 constexpr int kSide = 256;
-constexpr int kPixels = 21;
+constexpr int kPixels = 15;
 
 class Atlas {
  public:

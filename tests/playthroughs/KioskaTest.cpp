@@ -21,6 +21,10 @@ using test::Has;
 
 /// Where the main menu's choices and the demos page's balls lie.
 constexpr Area kNetworkPanel{220, 200, 130, 60};
+/// The tray screen's eject picture and the stretches of its gap beside it; the no-controller text; the loading bar.
+constexpr Area kTrayPicture{192, 203, 24, 24}, kBeforeTrayPicture{187, 203, 4, 24}, kAfterTrayPicture{218, 203, 6, 24};
+constexpr Area kNoPadText{90, 175, 460, 25};
+constexpr Area kLoadingBar{120, 370, 400, 40};
 constexpr Area kFirstBall{146, 93, 12, 12};
 constexpr Area kSecondBall{110, 143, 12, 12};
 /// The legends at the foot of the controls pages, the demos page and the main menu.
@@ -189,6 +193,16 @@ TEST(playthrough, kioska) {
     EXPECT_GT(LitShare(run.Shot("main"), kNetworkPanel), 0.05);
   }
   {
+    // Without a controller the menu leaves the loading screen as soon as it has loaded, and says what is missing.
+    test::Playthrough run("kioska", "no-pad");
+    run.Options(ReturnFrom(R"(cdrom0:\KONFIGO\KONFIGO.ELF;1)", 5, 0));
+    run.At(0, "unplug 1").Shoot(1500, "no-pad").At(2000, "plug 1").Shoot(4500, "main");
+    ASSERT_EQ(run.Run(5000), 0) << run.Errors();
+    EXPECT_GT(LitShare(run.Shot("no-pad"), kNoPadText), 0.05);
+    EXPECT_LT(LitShare(run.Shot("no-pad"), kLoadingBar), 0.001) << "the loading screen waited for the controller";
+    EXPECT_GT(LitShare(run.Shot("main"), kNetworkPanel), 0.05);
+  }
+  {
     // The pages: demos, the six pages of terms, two controls pages, and back to the demos after 30 idle seconds.
     // Then the tray and a replugged controller.
     test::Playthrough run("kioska", "pages");
@@ -230,6 +244,10 @@ TEST(playthrough, kioska) {
     EXPECT_GT(differ("main", "main-again"), 0.005);
     EXPECT_LT(differ("main", "main-again"), 0.1);
     EXPECT_GT(differ("main-again", "tray"), 0.1);
+    // The eject button stands in the gap of the second line, clear of the words on either side.
+    EXPECT_GT(LitShare(run.Shot("tray"), kTrayPicture), 0.1);
+    EXPECT_LT(LitShare(run.Shot("tray"), kBeforeTrayPicture), 0.01);
+    EXPECT_LT(LitShare(run.Shot("tray"), kAfterTrayPicture), 0.01);
     EXPECT_LT(differ("main-again", "main-tray"), 0.01);
     EXPECT_GT(differ("main-again", "no-pad"), 0.1);
     EXPECT_LT(differ("main-again", "main-pad"), 0.01);

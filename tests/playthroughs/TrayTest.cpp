@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Files.h"
 #include "tests/support/Playthrough.h"
 
 namespace {
@@ -37,6 +38,27 @@ TEST(playthrough, tray_while_the_disc_menu_reloads) {
   // The menu came back after the tray closed, with its demo list.
   EXPECT_EQ(Count(run.Text(), "LoadGlobalData complete."), 2u) << run.Text();
   EXPECT_GT(test::LitShare(run.Shot("last")), 0.02);
+}
+
+// The network set-up, with its disc taken out in the moment between two of its looks at the tray: the tray box stays
+// up, silent, until the disc is back, and the music then plays again.
+TEST(playthrough, konfigo_sees_a_tray_opened_and_closed_between_two_looks) {
+  test::Playthrough run("konfigo");
+  run.Options({"--", "0", "1", "0", "60", "900", "1", "100", "0", "100", "2"});
+  run.At(4000, "tray open").At(4000, "disc").At(4000, "tray close").Shoot(6000, "out");
+  run.At(8000, "tray open").At(8000, "disc " + test::SampleDiscPath().string()).At(8500, "tray close");
+  run.Shoot(11'000, "back");
+  ASSERT_EQ(run.Run(11'500), 0) << run.Errors();
+  const std::string text = run.Text();
+  EXPECT_THAT(text, HasSubstr("MainCDIsOut called"));
+  EXPECT_THAT(text, HasSubstr("setup cd back in"));
+  EXPECT_THAT(text, Not(HasSubstr("717snd Error"))) << "the music was started with no disc";
+  EXPECT_LE(Count(text, "MainStartMusic()"), 3u) << text;
+  // The box's dark blue body, over the page.
+  EXPECT_GT(test::ColourShare(run.Shot("out"), 0x401010, {130, 215, 380, 100}), 0.6);
+  EXPECT_LT(run.Loudness(5000, 7500), 0.002) << "no music while the disc is out";
+  EXPECT_GT(run.Loudness(10'000, 11'000), 0.02) << "the music is back";
+  EXPECT_LT(test::ColourShare(run.Shot("back"), 0x401010, {130, 215, 380, 100}), 0.3);
 }
 
 }  // namespace

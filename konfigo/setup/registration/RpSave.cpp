@@ -213,6 +213,12 @@ void RpSave(MenuPage& page) {
     case kFolderListed: {
       const auto answer = Answer();
       if (!answer) return;
+      state.lastResult = *answer;
+      // A folder that is not there yet holds no save; any other failure of the card aborts.
+      if (*answer < 0 && *answer != card::kNoEntry) {
+        step = kAbort;
+        return;
+      }
       step = *answer > 0 ? kOpenMarker : kMakeFolder;
       return;
     }

@@ -20,6 +20,8 @@ constexpr int kHardwareButtons = 5;
 /// The fields of the address page, in their order on it.
 constexpr RecordText kAddressTexts[] = {kAddress, kNetmask, kGateway, kDns1, kDns2};
 constexpr int kAddressFields = static_cast<int>(std::size(kAddressTexts));
+/// The address, the netmask and the router, which the check reads; the name servers follow them.
+constexpr int kCheckedAddressFields = 3;
 constexpr size_t kCaptionLimit = 32;
 constexpr int32_t kHighSpeedTypes = kTypeAdaptor | kTypeEthernet;
 constexpr const char* kEmptyAddress = "000.000.000.000";
@@ -235,10 +237,6 @@ void SpHandlerBroadband(MenuPage& page) {
   NetIf& netIf = NetInterface();
   if (page.entryState > 1 || netIf.Busy()) return;
   if (page.entryState == 0) {
-    if (m.net_ethernet_id < 0) {
-      page.entryState = 2;
-      return;
-    }
     netIf.GetMacAddress(m.net_ethernet_id);
     page.entryState = 1;
     return;
@@ -261,8 +259,9 @@ void SpCheckIpSettings(TControl*) {
   std::array<std::string_view, kAddressFields> texts;
   for (int i = 0; i < kAddressFields; ++i) texts[static_cast<size_t>(i)] = SpEdit(sp::kIpAddress, i).Value();
   // A group above 255 would spill its high bits into the group before it, so the setting would keep an address
-  // other than the one typed: every field with such a group, the name servers' too, goes to the IP error instead.
-  bool valid = std::ranges::all_of(texts, GroupsInRange);
+  // other than the one typed: an address, netmask or router with such a group goes to the IP error instead. The name
+  // servers are not examined.
+  bool valid = std::all_of(texts.begin(), texts.begin() + kCheckedAddressFields, GroupsInRange);
   valid = valid && SpIpSettingsValid(SpIpToWord(texts[0]), SpIpToWord(texts[1]), SpIpToWord(texts[2]));
   MenuGoto(valid ? sp::kTest : sp::kIpError, true, true);
 }

@@ -90,7 +90,7 @@ void DrawBox(int x, int y, int width, int bodyHeight, std::string_view text, int
 bool DiscHoldsSetup() { return host::disc::Search(kArchivePath).has_value(); }
 
 void WaitForTrayOpened() {
-  while (!(host::disc::TakeTrayChange() && host::disc::TrayIsOpen())) SleepMs(100);
+  while (!host::disc::TakeTrayOpened()) SleepMs(100);
 }
 
 void StoreMusicHandle(int32_t asked, int32_t answer) {
@@ -194,7 +194,7 @@ void MainShutdownSound() {
 }
 
 void MainCheckTray() {
-  if (System().discMode && host::disc::TakeTrayChange() && host::disc::TrayIsOpen()) MainCDIsOut();
+  if (System().discMode && host::disc::TakeTrayOpened()) MainCDIsOut();
 }
 
 void MainCDIsOut() {

@@ -177,7 +177,7 @@ bool WaitedForTheTray() {
   if (!state.trayCallback) {
     host::disc::WaitReady();
   } else {
-    host::disc::TakeTrayChange();
+    host::disc::TakeTrayOpened();
     state.trayCallback();
   }
   return true;
@@ -257,7 +257,7 @@ std::optional<host::EeBuffer> FileMalloc(std::string_view name, size_t* size) {
 void TrayCheck() {
   const SystemState& state = System();
   if (!state.discMode) return;
-  if (host::disc::TakeTrayChange() && host::disc::TrayIsOpen() && state.trayCallback) state.trayCallback();
+  if (host::disc::TakeTrayOpened() && state.trayCallback) state.trayCallback();
 }
 
 void ArchiveInit(std::string_view name) {

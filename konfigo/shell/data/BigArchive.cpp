@@ -48,7 +48,7 @@ host::EeAddress Target(host::ByteSpan buffer) { return host::EeMemory().AddressO
 void WaitForTheDisc() {
   const SystemState& system = System();
   if (!system.trayCallback) return host::disc::WaitReady();
-  host::disc::TakeTrayChange();
+  host::disc::TakeTrayOpened();
   system.trayCallback();
 }
 

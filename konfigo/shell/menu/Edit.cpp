@@ -251,7 +251,8 @@ int TPagingListBox::Input() {
   if (PadButtons(pad::kLeft) || PadButtons(pad::kL1) || (special && (low == kUsageLeft || low == kUsagePageUp))) {
     PageUp();
   }
-  if (PadButtons(pad::kRight) || PadButtons(pad::kR1) || (special && (low == kUsagePageDown || low == kUsageRight))) {
+  // Paging down goes by the low byte alone, so the characters 'N' and 'O' page as well.
+  if (PadButtons(pad::kRight) || PadButtons(pad::kR1) || low == kUsagePageDown || low == kUsageRight) {
     PageDown();
   }
   target = cursor;

@@ -811,6 +811,37 @@ TEST_F(Registration, ACardThatFailsOrIsPulledWhileSavingNeverHoldsRegistrationDa
   host::card::SetFault(host::card::Fault::Failed);
 }
 
+// A listing of the save's folder that the card fails is no sign that nothing is saved yet: the save stops there, on
+// the save error page, and writes nothing.
+TEST_F(Registration, AFailedListingOfTheSaveFolderAbortsTheSave) {
+  Register();
+  FillForm("ann@example.test");
+  ASSERT_TRUE(Until(kRpSavePrompt)) << Menu().current;
+  Menu().transitionLength = 1;
+  const CardFiles before = FilesOfCard1();
+  for (const auto fault : {host::card::Fault::Failed, host::card::Fault::Removed}) {
+    const bool pulled = fault == host::card::Fault::Removed;
+    SCOPED_TRACE(pulled ? "pulled" : "failed");
+    PutBackCard1(before);
+    host::card::SetFault(fault);
+    MenuGoto(kRpSaving, true, true);
+    constexpr int kListStep = 3;
+    for (int i = 0; i < 3000 && (Menu().current != kRpSaving || MenuPageNumber(kRpSaving).entryState != kListStep);
+         ++i) {
+      Frames(1);
+    }
+    ASSERT_EQ(MenuPageNumber(kRpSaving).entryState, kListStep);
+    host::InjectFault(host::FaultSite::Card, 1);
+    for (int i = 0; i < 3000 && (Menu().current == kRpSaving || MenuInTransition()); ++i) Frames(1);
+    host::InjectFault(host::FaultSite::Card, 1, 0);
+    EXPECT_EQ(Menu().current, kRpSaveError);
+    EXPECT_THAT(Text(), HasSubstr("MC ERROR ABORTING | Error Number = -10!!!"));
+    if (pulled) host::card::Insert(kSlot1);
+    EXPECT_EQ(FilesOfCard1(), before);
+  }
+  host::card::SetFault(host::card::Fault::Failed);
+}
+
 TEST_F(Registration, RewritesALongerSavedRegistrationFromEmpty) {
   Register();
   const auto folder = host::card::Folder(kSlot1) / "BAQZRT-52847SUD1";
@@ -990,13 +1021,51 @@ TEST_F(WizardFlow, DifferentPasswordsAreRefused) {
   EXPECT_EQ(SpPage(sp::kPasswordError).backPage, sp::kAccess);
 }
 
-TEST_F(WizardFlow, RefusesAnAddressGroupAbove255) {
+// A group above 255 in the address, the netmask or the router is refused; the name servers are not examined.
+TEST_F(WizardFlow, ChecksTheAddressNetmaskAndRouterButNotTheNameServers) {
   ToSetup();
-  const char* fields[] = {"192.168.001.256", "255.255.255.000", "192.168.001.001", "000.000.000.000",
-                          "000.000.000.000"};
-  for (int i = 0; i < 5; ++i) SpEdit(sp::kIpAddress, i).Value() = fields[i];
-  SpCheckIpSettings(nullptr);
-  EXPECT_EQ(Menu().pending, int{sp::kIpError});
+  const struct {
+    int field;
+    const char* text;
+    int page;
+  } cases[] = {{0, "192.168.001.256", sp::kIpError},
+               {2, "192.168.001.299", sp::kIpError},
+               {3, "299.299.299.299", sp::kTest},
+               {4, "010.000.000.256", sp::kTest},
+               {3, "000.000.000.000", sp::kTest}};
+  for (const auto& c : cases) {
+    const char* fields[] = {"192.168.001.010", "255.255.255.000", "192.168.001.001", "000.000.000.000",
+                            "000.000.000.000"};
+    fields[c.field] = c.text;
+    for (int i = 0; i < 5; ++i) SpEdit(sp::kIpAddress, i).Value() = fields[i];
+    SpCheckIpSettings(nullptr);
+    EXPECT_EQ(Menu().pending, c.page) << c.field << " " << c.text;
+    for (int i = 0; i < 100 && MenuInTransition(); ++i) Frames(1);
+  }
+}
+
+// The broadband page asks for the adaptor's MAC address whatever device was chosen: with none, the answer is an error,
+// and the help keeps its text.
+TEST_F(WizardFlow, BroadbandPageAsksForTheMacAddressEvenWithoutADevice) {
+  ToSetup();
+  ASSERT_NE(Wizard().macHelp, nullptr);
+  const std::string help = Wizard().macHelp->text;
+  const auto ask = [&](int32_t device) {
+    NetManager().net_ethernet_id = device;
+    MenuPage& page = SpPage(sp::kBroadband);
+    page.entryState = 0;
+    for (int i = 0; i < 100 && page.entryState < 2; ++i) {
+      SpHandlerBroadband(page);
+      Frames(1);
+    }
+    EXPECT_EQ(page.entryState, 2) << device;
+  };
+  ask(-1);
+  EXPECT_THAT(Text(), HasSubstr("SpHandlerBroadband(): Error!"));
+  EXPECT_EQ(Wizard().macHelp->text, help);
+  ASSERT_FALSE(NetManager().hw_list.empty());
+  ask(NetManager().hw_list[0].id);
+  EXPECT_THAT(Wizard().macHelp->text, HasSubstr("Hardware MAC Address:\n02:4B:"));
 }
 
 TEST_F(WizardFlow, HardwareListFocusesTheCaptionOfTheTestedDevice) {

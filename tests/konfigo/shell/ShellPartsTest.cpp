@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "host/gfx/Graphics.h"
 #include "host/input/Keyboard.h"
 #include "host/kernel/Interrupts.h"
@@ -358,6 +360,37 @@ TEST_F(ShellPage, ListsPageToTheirLastPage) {
   Tap(pad::kLeft);
   EXPECT_EQ(list.top, 25);
   EXPECT_EQ(list.offset, 0);
+}
+
+// Paging down answers the key codes whose low byte is 78 or 79: the page-down and right-arrow keys, and also a typed
+// 'N' or 'O'.
+TEST_F(ShellPage, ListsPageDownOnTheKeysWhoseLowByteIs78Or79) {
+  MenuCreate(kTestPage, "List", "", "", "", "");
+  TPagingListBox& list = MenuAddListBox(60, 80, 500, 145, 0, {});
+  for (int i = 0; i < 30; ++i) list.AddItem("line " + std::to_string(i));
+  Enter(kTestPage);
+  constexpr uint8_t kPageDownKey = 0x4E, kRightArrow = 0x4F;
+  const struct {
+    const char* what;
+    std::function<void()> press;
+    int top;
+  } cases[] = {
+      {"N", [] { host::keyboard::Type("N"); }, 5},
+      {"O", [] { host::keyboard::Type("O"); }, 5},
+      {"M", [] { host::keyboard::Type("M"); }, 0},
+      {"n", [] { host::keyboard::Type("n"); }, 0},
+      {"page down", [] { host::keyboard::SetKey(kPageDownKey, true); }, 5},
+      {"right arrow", [] { host::keyboard::SetKey(kRightArrow, true); }, 5},
+  };
+  for (const auto& c : cases) {
+    list.top = list.cursor = 0;
+    c.press();
+    Frames(2);
+    host::keyboard::SetKey(kPageDownKey, false);
+    host::keyboard::SetKey(kRightArrow, false);
+    Frames(2);
+    EXPECT_EQ(list.top, c.top) << c.what;
+  }
 }
 
 // A plain list draws line i as a text drawn at its y plus i lines: the first line stands above y, as any text drawn
