@@ -209,6 +209,9 @@ class ACanvas {
   explicit ACanvas(const ImageDesc& desc) : mDesc(desc), mClip{0, 0, desc.width, desc.height} {}
 
   virtual void DrawRow(const ARowSpan& span) = 0;
+  /// Decodes a run-length picture, which lies wholly on the canvas at (x, y), straight into the pixels, leaving those
+  /// under its key as they are. False where the format cannot take its rows as they come.
+  virtual bool DecodeRunLength(const ImageDesc& /*src*/, int /*x*/, int /*y*/) { return false; }
 
   ImageDesc mDesc;
 

@@ -93,10 +93,16 @@ void ACanvas::DrawImage(const ImageDesc& src, const ARect& dst, const ARect& bou
 }
 
 void ACanvas::BlitUnclipped(const ImageDesc& src, int x, int y) {
+  if (src.format == ImageFormat::Indexed8Rle && DecodeRunLength(src, x, y)) return;
   DrawImage(src, Placed(src, x, y), Placed(src, x, y), {});
 }
 
-void ACanvas::Blit(const ImageDesc& src, int x, int y) { DrawImage(src, Placed(src, x, y), mClip, {}); }
+void ACanvas::Blit(const ImageDesc& src, int x, int y) {
+  const ARect placed = Placed(src, x, y);
+  if (src.format == ImageFormat::Indexed8Rle && ARect::Intersect(placed, mClip) == placed && DecodeRunLength(src, x, y))
+    return;
+  DrawImage(src, placed, mClip, {});
+}
 
 void ACanvas::LutBlitUnclipped(const ImageDesc& src, int x, int y, const AIndexTable& table) {
   DrawImage(src, Placed(src, x, y), Placed(src, x, y), {.table = &table});

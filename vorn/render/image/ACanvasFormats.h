@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "vorn/render/image/ACanvas.h"
+#include "vorn/render/image/Rle.h"
 
 // The concrete canvases. `ACanvasOf` knows a format's colours and `ACanvasLinear` its place in memory.
 
@@ -117,6 +118,17 @@ class ACanvasLinear final : public Base {
       const uint8_t* row = texture.Row(std::clamp(uv.y >> 8, 0, texture.height - 1));
       const uint8_t texel = row[std::clamp(uv.x >> 8, 0, texture.width - 1)];
       if (const auto value = this->FromIndex(texel, palette)) Store(mDesc.Row(y), x, *value);
+    }
+  }
+
+  bool DecodeRunLength([[maybe_unused]] const ImageDesc& src, [[maybe_unused]] int x, [[maybe_unused]] int y) override {
+    if constexpr (kBits != 8) {
+      return false;
+    } else {
+      if (mDesc.format != ImageFormat::Indexed8 || src.width <= 0 || src.height <= 0) return false;
+      RleReader reader(src, src.keyed ? static_cast<int>(src.key & UINT8_MAX) : RleReader::kNoKey);
+      for (int row = 0; row < src.height && !reader.AtEnd(); ++row) RleDecodeRow(reader, mDesc.Row(y + row) + x);
+      return true;
     }
   }
 

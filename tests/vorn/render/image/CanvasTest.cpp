@@ -69,6 +69,19 @@ TEST(Canvas, BlitsClipsAndScalesBetweenAllFormats) {
   }
 }
 
+TEST(Canvas, ARunLengthPictureKeepsWhatLiesUnderItsKey) {
+  for (const ImageFormat to : {Indexed4, Indexed8, Rgba16, Rgb24, Rgba32}) {
+    SCOPED_TRACE(int(to));
+    const auto canvas = NewCanvas(to, 5, 3);
+    canvas->SetPenIndex(7);
+    canvas->FillRect(0, 0, 5, 3);
+    canvas->Blit(Sample(Indexed8Rle), 1, 1);
+    EXPECT_EQ(Show(*canvas), "77777/71237/74767");
+    canvas->BlitUnclipped(Sample(Indexed8Rle), 2, 0);
+    EXPECT_EQ(Show(*canvas), "77123/71436/74767");
+  }
+}
+
 TEST(Canvas, TablesChangeAndBlendIndices) {
   AIndexTable plusOne;
   for (int i = 0; i < 256; ++i) plusOne[i] = static_cast<uint8_t>(i + 1);
