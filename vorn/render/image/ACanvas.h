@@ -170,7 +170,7 @@ class ACanvas {
   /// Moves `uv` on by `step` a pixel. Coordinates outside the texture take its nearest edge.
   virtual void TextureSpan(int y, int x0, int x1, const ImageDesc& texture, AFixedPoint& uv, AFixedPoint step) = 0;
 
-  void RemapRectUnclipped(const ARect& rect, const AIndexTable& table);
+  virtual void RemapRectUnclipped(const ARect& rect, const AIndexTable& table);
   void RemapRect(ARect rect, const AIndexTable& table);
   void RemapRectUnclipped(int left, int top, int right, int bottom, const AIndexTable& table) {
     RemapRectUnclipped({left, top, right, bottom}, table);

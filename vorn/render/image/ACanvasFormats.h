@@ -100,6 +100,7 @@ class ACanvasLinear final : public Base {
  public:
   explicit ACanvasLinear(const ImageDesc& desc) : Base(desc) {}
   using Base::FillRectUnclipped;
+  using Base::RemapRectUnclipped;
 
   void PutNativeUnclipped(int x, int y, uint32_t value) override { Store(mDesc.Row(y), x, value); }
   uint32_t GetNativeUnclipped(int x, int y) const override {
@@ -107,8 +108,22 @@ class ACanvasLinear final : public Base {
   }
 
   void FillRectUnclipped(const ARect& rect) override {
-    for (int y = rect.top; y < rect.bottom; ++y)
-      for (int x = rect.left; x < rect.right; ++x) Store(mDesc.Row(y), x, this->mPen);
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      if constexpr (kBits == 8) {
+        std::memset(mDesc.Row(y) + rect.left, static_cast<uint8_t>(this->mPen), std::max(rect.right - rect.left, 0));
+      } else {
+        for (int x = rect.left; x < rect.right; ++x) Store(mDesc.Row(y), x, this->mPen);
+      }
+    }
+  }
+
+  void RemapRectUnclipped(const ARect& rect, const AIndexTable& table) override {
+    if constexpr (Base::kIndexed) {
+      for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x) Store(mDesc.Row(y), x, table[Load(mDesc.Row(y), x)]);
+    } else {
+      Base::RemapRectUnclipped(rect, table);
+    }
   }
 
   void TextureSpan(int y, int x0, int x1, const ImageDesc& texture, AFixedPoint& uv, AFixedPoint step) override {
