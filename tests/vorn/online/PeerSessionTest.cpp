@@ -167,9 +167,11 @@ TEST_F(PeerSession, ConsolesJoinInTurnUpToTheLimitAndTheNextHostTakesOver) {
   JexCountClients(&count, kJexPeerConnection);
   EXPECT_EQ(count, 3u);
 
-  // Only the clients that the predicate names get a message; with nobody named nothing goes.
+  // Only the clients that the predicate names get a message; with nobody named nothing goes, and the empty set is
+  // refused as a bad argument.
   const uint8_t byte = 1;
-  EXPECT_EQ(JexSendToMatching(0, kJexPeerConnection, 2, 0, 1, &byte, [](int32_t, int32_t) { return 0; }), kJexOk);
+  EXPECT_EQ(JexSendToMatching(0, kJexPeerConnection, 2, 0, 1, &byte, [](int32_t, int32_t) { return 0; }),
+            kJexBadArgument);
   EXPECT_EQ(JexSendToMatching(0, kJexPeerConnection, 2, 0, 1, &byte, nullptr), kJexBadArgument);
 
   const auto third = Join("third", 5);
