@@ -302,6 +302,27 @@ TEST_F(PeerSession, ObjectsNeedAFreeHandleOfTheOwnRange) {
             kJexOk);
 }
 
+TEST_F(PeerSession, AnAddedPeerIsFirstProbedOnePeriodAfterItWasAdded) {
+  ASSERT_NO_FATAL_FAILURE(Host());
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  const sockaddr_in at = PortOf(3);
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
+  JexPeerParams peer;
+  ASSERT_EQ(JexInitPeerParams(&peer), kJexOk);
+  for (int which = 0; which < 2; ++which) {
+    peer.entries[which].AddressType =
+        static_cast<int32_t>(which == 0 ? JexAddressKind::Public : JexAddressKind::Private);
+    std::strncpy(peer.entries[which].Address, TestAddress(3).c_str(), 15);
+    peer.entries[which].Port = kJexDefaultPort;
+  }
+  JexResult result;
+  ASSERT_EQ(JexAddPeer(&peer, &result), kJexOk);
+  EXPECT_TRUE(Received(fd, 23, 250ms).empty());
+  // Then it comes, with this console's private and public address and port.
+  EXPECT_EQ(Received(fd, 23, 400ms).size(), 12u);
+  close(fd);
+}
+
 TEST_F(PeerSession, ASearchOfTheNetworkFindsTheHostAtItsPrivateOrAdvertisedAddress) {
   ASSERT_NO_FATAL_FAILURE(Host());
   const auto searcher = Join("searcher", 3, "search");
