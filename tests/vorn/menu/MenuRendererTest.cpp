@@ -194,7 +194,7 @@ TEST_F(Menus, BootGoesOnWithoutAViewThatTheMenuPackLacks) {
 TEST_F(Menus, ScreenFilesAreSharedAndQueuedOnce) {
   ASSERT_TRUE(FramesUntil([&] { return !renderer->IsBooting(); }));
   // The title bar and the stand-ins share one panel: one record, one loader.
-  const auto& resources = MetScreenRegistry::Resources();
+  const auto& resources = MetScreenResourceTable();
   ASSERT_TRUE(resources.contains("screen_title.rnd"));
   ASSERT_TRUE(FramesUntil([&] { return MetScreen::FindScreen("MetNetErrorScreen") != nullptr; }));
   ASSERT_TRUE(FramesUntil([&] { return Screen<MetScreen>("MetScreenTitleScreen")->IsReady(); }));
@@ -549,7 +549,7 @@ TEST_F(RealMenus, BootEndsOnTheTitleScreenWithEveryScreenThatExists) {
   }
   EXPECT_EQ(registered, static_cast<int>(MetScreenTable().size())) << "every screen of the table";
   // Every screen file that is queued has come in.
-  for (const auto& [name, record] : MetScreenRegistry::Resources()) {
+  for (const auto& [name, record] : MetScreenResourceTable()) {
     if (record) {
       EXPECT_TRUE(record->loaded) << name;
     }
