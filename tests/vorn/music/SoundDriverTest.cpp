@@ -1,5 +1,6 @@
 #include <numeric>
 
+#include "host/base/ByteWriter.h"
 #include "host/base/Crc32.h"
 #include "host/modules/Loader.h"
 #include "host/modules/synth/MidiServiceProtocol.h"
@@ -12,6 +13,7 @@
 #include "vorn/core/Zone.h"
 #include "vorn/music/level/LevelConverter.h"
 #include "vorn/music/level/TrackMusicPlayer.h"
+#include "vorn/music/synth/BankLoader.h"
 #include "vorn/music/synth/Dz2HardSynth.h"
 #include "vorn/music/synth/SoundEffects.h"
 #include "vorn/music/synth/SoundRpc.h"
@@ -139,6 +141,29 @@ TEST_F(BankLoading, ADamagedOrCutBankFileHaltsWithItsName) {
     EXPECT_THAT(test::HaltMessage([&] { Load((name + "body").c_str(), (name + "head").c_str()); }),
                 HasSubstr("sound bank file " + name + banks[i].damaged + ": it is damaged or cut short"))
         << i;
+  }
+}
+
+TEST_F(BankLoading, AMoviesDamagedBankHeaderHaltsWithTheMoviesName) {
+  SoundRpc service;
+  service.Bind();
+  BankLoader loader(service);
+  loader.SetMovieName("levels/undertow/banks.mmv");
+  const auto send = [&](std::string_view header) {
+    constexpr int kPort = 2;
+    const host::Bytes payload = host::ByteWriter().U32(header.size()).U32(kPort).U32(0).U32(0).Text(header).Release();
+    loader.OnMovieChunk({MovieTag::SoundHeader, 0, static_cast<uint32_t>(payload.size()), 0}, payload);
+    test::RunFor(1ms);
+  };
+  const std::string whole = HeaderOf("b");
+  send(whole);
+  EXPECT_EQ(mSeen.back()[0], SREQ_BANK_OPEN);
+  std::string garbled = whole;
+  garbled[whole.size() / 2] ^= 1;
+  for (const std::string& damaged : {garbled, whole.substr(0, whole.size() - 1), whole + "more"}) {
+    EXPECT_THAT(test::HaltMessage([&] { send(damaged); }),
+                HasSubstr("a sound bank of the movie levels/undertow/banks.mmv: it is damaged"))
+        << damaged.size();
   }
 }
 

@@ -179,6 +179,10 @@ void BankLoader::OnMovieChunk(const MovieChunkHeader& header, host::ByteView pay
     return ConsolePrintf("sndbank movie chunk too large. %s \n", tag.c_str());
   }
   if (!isHeader) return SendPiece(data, mStreamAddress + first);
+  // The service would leave the section's channels silent.
+  if (const auto bank = host::SoundBank::Read(data); !bank || bank->Size() != data.size()) {
+    Fatal("Couldn't load a sound bank of the movie %s: it is damaged\n", mMovieName.c_str());
+  }
 
   mPort = static_cast<int>(second);
   ReleaseBankAt(mStreamAddress);

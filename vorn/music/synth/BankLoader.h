@@ -27,6 +27,8 @@ class BankLoader {
   void UnloadAll();
   void SetHook(void (*hook)()) { mHook = hook; }
 
+  /// The movie whose chunks come next, named when one of its bank headers is damaged.
+  void SetMovieName(const ZuStr& name) { mMovieName = name; }
   void OnMovieChunk(const MovieChunkHeader& header, host::ByteView payload);
 
  private:
@@ -103,6 +105,7 @@ class BankLoader {
 
   ZuStr mBodyPath, mHeaderPath;
   ZuStr mHeaderName;
+  ZuStr mMovieName;
   /// The header that arrived, which the body is checked against.
   std::optional<host::SoundBank> mArrivedHeader;
   host::IopAddress mHeaderSlot;
