@@ -42,12 +42,15 @@ void ExpectEachDamagedCopyToStop(std::span<const AskedFile> files) {
 }
 
 TEST(DamagedDisc, AMenuFileTheFontsOrASongsPicturesStopTheConsoleWithTheirName) {
-  // The main menu and the fonts are asked for at switching on, the song's pictures when the loading screen of the
-  // first solo game starts to load.
+  // The menu screens, the title bar, the fonts and their picture are asked for at switching on, the song's pictures
+  // when the loading screen of the first solo game starts to load.
   constexpr int kLoading = walk::kSoloGameStart - 1000;
-  const AskedFile files[] = {{"metagame/_solo/gen/2_main.rnd.gz", 0},
-                             {"metagame/fonts/gen/fonts.rnd.gz", 0},
-                             {"levels/neon/images/gen/images.rnd.gz", kLoading}};
+  // The screens that the main menu leads to load after it, as the intro movie plays.
+  constexpr int kBehindTheMenu = 5000;
+  const AskedFile files[] = {
+      {"metagame/_solo/gen/2_main.rnd.gz", 0},         {"metagame/_solo/gen/stage_sel.rnd.gz", kBehindTheMenu},
+      {"metagame/shared/gen/screen_title.rnd.gz", 0},  {"metagame/fonts/gen/fonts.rnd.gz", 0},
+      {"metagame/fonts/gen/met_glyphs_bmp.abm.gz", 0}, {"levels/neon/images/gen/images.rnd.gz", kLoading}};
   ExpectEachDamagedCopyToStop(files);
 }
 
