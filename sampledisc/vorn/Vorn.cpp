@@ -6,7 +6,9 @@
 #include "sampledisc/Sources.h"
 #include "sampledisc/vorn/IntroMovie.h"
 #include "sampledisc/vorn/VornFiles.h"
+#include "sampledisc/vorn/game/DemoGame.h"
 #include "sampledisc/vorn/menu/Panel.h"
+#include "sampledisc/vorn/music/Levels.h"
 #include "sampledisc/vorn/music/Music.h"
 #include "sampledisc/vorn/playview/PlayScenes.h"
 #include "sampledisc/vorn/profile/ProfileFiles.h"
@@ -45,6 +47,7 @@ void AddVorn(DiscBuilder& disc, VornFiles& files) {
   AddPrefabProfiles(files);
   AddSaveIcon(files);
   AddFactoryRemixes(files);
+  files.Add("rec.bin", DemoRecording(Levels().front()));
   files.WriteTo(disc);
 }
 

@@ -1,6 +1,9 @@
-// A solo game recorded as it is played, and replayed by the title screen's idle demo to the same score.
+// A solo game recorded as it is played, and replayed by the title screen's idle demo to the same score; and on a new
+// machine, the disc's own demo game.
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 #include "tests/playthroughs/SoloGame.h"
 
@@ -78,6 +81,52 @@ TEST(playthrough, replay) {
   EXPECT_LT(WhiteShare(run.Shot("played"), kNotice), 0.005) << "the game itself says nothing there";
   EXPECT_GT(WhiteShare(again, kNotice), 0.03) << "the replay says DEMO";
   EXPECT_GT(run.Loudness(replayed->At(0), replayed->At(6 * kBar)), 0.02) << "the music";
+}
+
+TEST(playthrough, disc_demo) {
+  const sampledisc::Level& level = FirstSong();
+  test::Playthrough run("vorn", "disc_demo");
+  // A new machine, with nothing played on it: the title screen waits half a minute and replays the disc's game, a
+  // win of the whole first song, then returns.
+  std::filesystem::remove_all(run.Directory() / "data");
+  constexpr int kIdle = kTitle + 30000;
+  constexpr int kLast = kIdle + 100000;
+  constexpr int kEvery = 500;
+  run.Shoot(kTitle + 5000, "title");
+  for (int ms = kIdle; ms < kLast; ms += kEvery) run.Shoot(ms, "demo" + std::to_string(ms));
+  ASSERT_EQ(run.Run(kLast), 0) << run.Errors();
+  EXPECT_EQ(run.Text().find("Alert"), std::string::npos) << run.Text();
+  const std::optional<SongClock> demo = HearSong(run, level, kIdle, kLast);
+  ASSERT_TRUE(demo) << "no demo";
+  EXPECT_GT(run.Loudness(demo->At(0), demo->At(6 * kBar)), 0.02) << "the music";
+  const auto shotAt = [&](int ms) {
+    const int shot = (ms - kIdle + kEvery / 2) / kEvery * kEvery + kIdle;
+    EXPECT_LT(shot, kLast);
+    return run.Shot("demo" + std::to_string(std::min(shot, kLast - kEvery)));
+  };
+
+  // Halfway through bars, where no energy runs down: the score rises through the song, and the replay says DEMO.
+  const int bars[] = {0, 6, 14, 30};
+  for (int i = 1; i < static_cast<int>(std::size(bars)); ++i) {
+    EXPECT_GT(MarksDiffer(shotAt(demo->At(bars[i - 1] * kBar + kBar / 2)), shotAt(demo->At(bars[i] * kBar + kBar / 2)),
+                          kScore),
+              0.02)
+        << "the score from bar " << bars[i - 1] << " to bar " << bars[i];
+  }
+  const host::gfx::Picture playing = shotAt(demo->At(14 * kBar + kBar / 2));
+  EXPECT_GT(WhiteShare(playing, kNotice), 0.03) << "DEMO";
+
+  constexpr test::Area kWinMessage{190, 85, 260, 45};
+  EXPECT_LT(WhiteShare(playing, kWinMessage), 0.05);
+  EXPECT_GT(WhiteShare(shotAt(demo->At(32 * kBar) + 1000), kWinMessage), 0.15) << "YOU WIN";
+
+  // The won game plays on in freestyle until its recorded end, fades out, and the title screen is back.
+  constexpr test::Area kPrompt{160, 220, 320, 70};
+  const host::gfx::Picture title = run.Shot("title");
+  EXPECT_GT(test::ChangedShare(title, playing, kPrompt), 0.1);
+  EXPECT_LT(test::ChangedShare(title, shotAt(demo->At(32 * kBar) + 6000 + 3600 + 8000), kPrompt), 0.01)
+      << "the title screen";
+  EXPECT_FALSE(std::filesystem::exists(run.Directory() / "data" / "host" / "rec.bin")) << "a replay records nothing";
 }
 
 }  // namespace

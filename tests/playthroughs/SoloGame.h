@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "sampledisc/vorn/game/DemoGame.h"
 #include "sampledisc/vorn/music/LevelMidi.h"
 #include "tests/support/MenuWalks.h"
 #include "tests/support/Playthrough.h"
@@ -78,10 +79,8 @@ inline int WalkToSoloGame(test::Playthrough& run, walk::Skill skill = walk::Skil
   return walk::ToSoloGame(run, skill);
 }
 
-/// The plan that wins the first song: two clean bars on a track capture its section there, and the player turns on to
-/// a track whose section is still open. The verse has 8 bars, the chorus 16 and the outro 8; once the chorus is
-/// captured on all six tracks, the player waits.
-inline const std::vector<int> kWinningPlan = {1, 2, 3, 4, 4, 5, 6, 3, 2, 1, 1, 1, 1, 2, 3, 4};
+/// The plan that wins the first song, which the disc's demo plays too.
+using sampledisc::kWinningPlan;
 
 /// Console milliseconds of a song's ticks.
 struct SongClock {

@@ -15,6 +15,7 @@
 #include "vorn/core/time/Scheduler.h"
 #include "vorn/core/time/Timer.h"
 #include "vorn/game/GrooveWorld.h"
+#include "vorn/game/WorldCommands.h"
 #include "vorn/game/players/ForceFeedbackMgr.h"
 #include "vorn/game/players/InputMap.h"
 #include "vorn/game/players/InputPoller.h"
@@ -36,21 +37,6 @@ namespace {
 
 constexpr const char* kPlayerColours[] = {"green", "purple", "yellow", "red"};
 constexpr int kMaxSeed = 2147483647;
-
-/// The game start, at its moment on the program's timer; recorded, so that a replay starts where the game did.
-class DoGameSystemPlayCmd : public Sch::Command {
- public:
-  static constexpr int kId = 4;
-  int GetId() const override { return kId; }
-  void Execute() override {
-    if (GameManager* manager = TheApp().GetGameManager()) manager->StartGame();
-  }
-  void Print(std::ostream& out) const override {
-    out << "{"
-        << "DoGameSystemPlayCmd"
-        << "}";
-  }
-};
 
 const Sch::CommandRegistrar<DoGameSystemPlayCmd> gPlayCmd;
 
@@ -101,6 +87,12 @@ bool IsKnownArena(const ZuStr& arena) {
 }
 
 }  // namespace
+
+void DoGameSystemPlayCmd::Execute() {
+  if (GameManager* manager = TheApp().GetGameManager()) manager->StartGame();
+}
+
+void DoGameSystemPlayCmd::Print(std::ostream& out) const { out << "{DoGameSystemPlayCmd}"; }
 
 std::unique_ptr<GameManager> GameManagerImpl::Create() { return std::make_unique<GameManagerImpl>(); }
 
@@ -661,10 +653,19 @@ void GameManagerImpl::StartPlayback(const ZuStr& file, bool) {
 }
 
 void GameManagerImpl::Save(OBStream& out) const {
-  out << static_cast<int32_t>(mState) << static_cast<int32_t>(mNetRole) << int32_t{mPlayMode};
-  mGameParams.Save(out);
-  out << int32_t{mNetManager ? 1 : 0};
-  if (mNetManager) mNetManager->Save(out);
+  SaveState(out, mState, mNetRole, mPlayMode, mGameParams, mNetManager.get());
+}
+
+void GameManagerImpl::SaveState(OBStream& out, NetState state, NetRole role, int playMode, const GameParams& params,
+                                const NetManager* net) {
+  out << static_cast<int32_t>(state) << static_cast<int32_t>(role) << int32_t{playMode};
+  params.Save(out);
+  out << int32_t{net ? 1 : 0};
+  if (net) net->Save(out);
+}
+
+void GameManagerImpl::SaveLocalGame(OBStream& out, int playMode, const GameParams& params) {
+  SaveState(out, NetState::None, NetRole::None, playMode, params, nullptr);
 }
 
 bool GameManagerImpl::Load(IBStream& in) {

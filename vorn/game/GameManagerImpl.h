@@ -56,6 +56,8 @@ class GameManagerImpl : public GameManager {
 
   void Save(OBStream& out) const override;
   bool Load(IBStream& in) override;
+  /// What `Save` writes for a manager that waits, with no network, to start a local game of `playMode`.
+  static void SaveLocalGame(OBStream& out, int playMode, const GameParams& params);
 
   void LoadNetConfig() override;
   void ConnectInternet(int combination) override;
@@ -91,6 +93,9 @@ class GameManagerImpl : public GameManager {
 
  private:
   enum class NetRole { None = 0, Host = 1, Client = 2 };
+
+  static void SaveState(OBStream& out, NetState state, NetRole role, int playMode, const GameParams& params,
+                        const NetManager* net);
 
   /// False when the level is refused or cannot be read: then no world exists.
   bool CreateWorld();

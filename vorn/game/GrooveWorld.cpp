@@ -257,7 +257,8 @@ void GrooveWorld::BuildMusicAndNet(Synth& synth) {
 
 void GrooveWorld::BuildTrackPlayers(Synth& synth) {
   if (TrackData* control = mLevelData->GetControlTrack()) {
-    mControlPlayer = std::make_unique<TrackMusicPlayer>(*control, false, mClock.get(), *this);
+    mControlPlayer = std::make_unique<TrackMusicPlayer>(0, false, mClock.get(), *this);
+    mControlPlayer->SetTrack(*control);
     mControlPlayer->AddMuseSink(mDelayer.get());
   }
   mGamer = std::make_unique<Gamer>(mLevelData->GetNumTracks(), mLevelData->GetArrangedLength(), mGameStats);
@@ -265,15 +266,15 @@ void GrooveWorld::BuildTrackPlayers(Synth& synth) {
   if (PlayModeNow() == static_cast<int>(PlayMode::Net) && mNetOut) mGamer->AddSink(mNetOut);
   mInputMap->AddSink(mGamer.get());
   for (int i = 0; i < mLevelData->GetNumBackingTracks(); ++i) {
-    auto& player = mBackingPlayers.emplace_back(
-        std::make_unique<TrackMusicPlayer>(*mLevelData->GetBackingTrack(i), false, mClock.get(), *this));
+    auto& player = mBackingPlayers.emplace_back(std::make_unique<TrackMusicPlayer>(i, false, mClock.get(), *this));
+    player->SetTrack(*mLevelData->GetBackingTrack(i));
     player->AttachSynth(&synth);
     player->ListenTo(*mGamer);
   }
   mGamer->SetBackingPlayers(&mBackingPlayers);
   for (int i = 0; i < mLevelData->GetNumIntroTracks(); ++i) {
-    auto& player = mIntroPlayers.emplace_back(
-        std::make_unique<TrackMusicPlayer>(*mLevelData->GetIntroTrack(i), true, mClock.get(), *this));
+    auto& player = mIntroPlayers.emplace_back(std::make_unique<TrackMusicPlayer>(i, true, mClock.get(), *this));
+    player->SetTrack(*mLevelData->GetIntroTrack(i));
     player->AttachSynth(&synth);
   }
 }

@@ -56,7 +56,7 @@ bool TrackSelector::SelectTrack(Player* player, int track, int tag) {
     }
   }
   if (!mSilent) {
-    if (!occupied && oldTrack >= 0) AnnounceEmpty(oldTrack, tick);
+    if (!occupied) AnnounceEmpty(oldTrack, tick);
     Announce(*r, tick);
   }
   return true;

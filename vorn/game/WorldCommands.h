@@ -26,6 +26,16 @@ class ControllerCmd : public Sch::Command {
   ControllerEvent mEvent;
 };
 
+/// The start of play, at its moment on the program's timer; recorded, so that a replay starts where the game did.
+class DoGameSystemPlayCmd : public Sch::Command {
+ public:
+  static constexpr int kId = 4;
+
+  int GetId() const override { return kId; }
+  void Execute() override;
+  void Print(std::ostream& out) const override;
+};
+
 /// A call of a world member at a music time. It is never recorded.
 class FuncCmd : public Sch::Command {
  public:

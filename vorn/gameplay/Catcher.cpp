@@ -132,8 +132,8 @@ void Catcher::Hit(Sch::Tick tick, int lane) {
   ++mBarHits;
   const int bar = BarOf(tick);
   if (mLastMissTick < TickOf(bar)) mBarMisses = 0;
-  // A gem without a riff sounds nothing.
-  if (Riff* riff = mTrackData.RiffAt(tick, lane)) Send(MultiMuseMsg(riff));
+  // A gem without a riff sends an empty one, which sounds nothing.
+  Send(MultiMuseMsg(mTrackData.RiffAt(tick, lane)));
 
   int index = 0, count = 0, points = 0;
   if (mBarMisses == 0 && mBarSpoiled == 0) {

@@ -49,7 +49,7 @@ class Catcher : public GenericCatcher {
   virtual void Capture(int lastBar, int bars, bool automatic) = 0;
   virtual void OnBarCaught(int bar) = 0;
 
-  /// Hands a message to the player's own sink, then sends it.
+  /// Sends a message, then hands it to the player's own sink.
   void Award(Message& message);
 
   PhraseMgr& mPhraseMgr;

@@ -9,7 +9,6 @@
 namespace sampledisc {
 namespace {
 
-constexpr int kLanes = 3;
 constexpr int kGemLength = kStepTicks / 2;
 
 struct Difficulty {
@@ -23,11 +22,6 @@ constexpr Difficulty kDifficulties[] = {{2 * kBeatTicks, 2}, {kBeatTicks / 2, 5}
 /// others are caught.
 constexpr Difficulty kLessonEasy = {kBeatTicks, 3};
 constexpr int kHardest = 2;
-
-uint8_t GemKey(int difficulty, int lane) {
-  constexpr uint8_t kEasyKeys[kLanes] = {60, 64, 67};
-  return kEasyKeys[lane] + 12 * difficulty;
-}
 
 // Gems
 
@@ -245,6 +239,11 @@ class Arranger {
 };
 
 }  // namespace
+
+uint8_t GemKey(int difficulty, int lane) {
+  constexpr uint8_t kEasyKeys[kLanes] = {60, 64, 67};
+  return kEasyKeys[lane] + 12 * difficulty;
+}
 
 host::Bytes LevelMidi(const Level& level, Ruleset ruleset) { return Arranger(level, ruleset).File(); }
 

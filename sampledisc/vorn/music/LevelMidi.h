@@ -8,6 +8,10 @@ namespace sampledisc {
 enum class Ruleset { Game, Jam };
 
 inline constexpr int kCountInBars = 4;
+inline constexpr int kLanes = 3;
+
+/// The note of a gem track that puts a gem in a lane (0 to 2) at a difficulty (0 easy to 2 hard).
+uint8_t GemKey(int difficulty, int lane);
 
 /// The level's MIDI file.
 host::Bytes LevelMidi(const Level& level, Ruleset ruleset);

@@ -719,7 +719,8 @@ TEST_F(GameFlow, ARecordedGameReplaysTheSameInputAndPoints) {
   Listener first;
   World()->GetInputMap()->AddSink(&first);
   const Player& player = *World()->GetPlayers().front();
-  const TrackData& track = *World()->GetLevelData()->GetTrack(player.GetTrack());
+  const int firstTrack = player.GetTrack();
+  const TrackData& track = *World()->GetLevelData()->GetTrack(firstTrack);
   // Play the gems of the first bars, a few ticks early, with the first button of each lane.
   constexpr uint16_t kLaneButtons[] = {host::pad::kL1, host::pad::kR1, host::pad::kR2};
   for (int bar = 0; bar < 6; ++bar) {
@@ -740,11 +741,24 @@ TEST_F(GameFlow, ARecordedGameReplaysTheSameInputAndPoints) {
   RunFor(20ms);  // the end mark closes the file
   EXPECT_THAT(Eval("zu.rec_info('host0:rec.bin')"), testing::HasSubstr("Details below: \nneon (solo game medium)\n"));
 
-  // A name without a device is read from the data path, which running from the disc is the disc: the recording
-  // written to the host's folder is not found there.
+  // A name without a device is read from the data path, which running from the disc is the disc: "rec.bin" is the
+  // disc's own demo, which turns from track to track as it catches gems, and not the game just written to the
+  // host's folder, which stayed on its first track. A live press ends the demo early.
+  EXPECT_THAT(Eval("zu.rec_info('rec.bin')"), testing::HasSubstr("Details below: \nneon (solo game medium)\n"));
   Manager().StartPlayback("rec.bin", false);
-  EXPECT_EQ(World(), nullptr);
-  EXPECT_THAT(TakeText(), testing::HasSubstr("Cannot read the recording rec.bin."));
+  ASSERT_NE(World(), nullptr);
+  EXPECT_TRUE(Manager().IsPlayingBack());
+  RunToTick(5 * 1920);
+  ASSERT_NE(World(), nullptr);
+  const Player& demo = *World()->GetPlayers().front();
+  EXPECT_GT(demo.GetPoints(), 0);
+  EXPECT_EQ(demo.GetTrack(), firstTrack + 2) << "the track of the third pair of bars in the demo's plan";
+  host::pad::SetButtons(0, host::pad::kCross, true);
+  RunUntilEnded();
+  host::pad::SetButtons(0, host::pad::kCross, false);
+  EXPECT_FALSE(Manager().IsPlayingBack());
+  EXPECT_EQ(TakeText().find("Cannot read"), std::string::npos);
+
   Manager().StartPlayback("host0:rec.bin", false);
   ASSERT_NE(World(), nullptr);
   EXPECT_TRUE(Manager().IsPlayingBack());

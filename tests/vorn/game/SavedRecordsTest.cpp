@@ -246,6 +246,11 @@ TEST(TrackSelector, QueuesPlayersOnTracksAndBumpsToTheFront) {
   for (Player* p : {static_cast<Player*>(&a), static_cast<Player*>(&b), static_cast<Player*>(&c)})
     selector.Rotate(p, 1);
   EXPECT_EQ(selector.FindRecord(&c)->order, 2);
+  // Being on no track is a place like a track: the last to leave it empties it, just before its own move.
+  const auto joins = heard.Of<TrackSelectMsg>();
+  ASSERT_EQ(joins.size(), 4u);
+  EXPECT_EQ(std::tuple(joins[2]->player->IsNull(), joins[2]->track), std::tuple(true, -1));
+  EXPECT_EQ(joins[3]->player, &c);
   EXPECT_FALSE(selector.SelectTrack(&b, 0, 9));
 
   heard.all.clear();

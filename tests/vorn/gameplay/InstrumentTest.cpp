@@ -294,6 +294,29 @@ TEST_F(Instruments, ARiffThatRingsIntoAnotherPlayersBarLeavesItAlone) {
   mPlayer.freestyle = false;
 }
 
+TEST_F(Instruments, TheAxePhraseNotesTheStickOnlyWhereItMovedMoreThanATenth) {
+  const struct {
+    float from, to;
+    size_t points;
+  } cases[] = {{0.5f, 0.55f, 1}, {0.5f, 0.65f, 2}, {0.0f, 0.1f, 2}, {0.5f, 0.4f, 1}};
+  for (const auto& c : cases) {
+    Build(AxeTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Game);
+    mPlayer.freestyle = true;
+    const auto stick = [&](Sch::Tick tick, float value) {
+      At(tick, [=, this] { mInput.Send(AxisRegisterMsg(tick, &mPlayer, value, 0)); });
+    };
+    stick(kBar + 50, c.from);
+    Press(kBar + 100, 0);  // opens bar 1 with the stick where it is
+    stick(kBar + 200, c.to);
+    RunTo(3 * kBar);  // the held riff goes on recording; the bar is stored when it is over
+    const Phrase* phrase = Phrases().GetPhrase(1);
+    ASSERT_TRUE(phrase) << c.to;
+    EXPECT_EQ(phrase->AxisPoints().size(), c.points) << c.from << " to " << c.to;
+    mPlayer.freestyle = false;
+    mGraph.reset();
+  }
+}
+
 TEST_F(Instruments, ReleasingOneOfTwoAxeButtonsSwitchesToTheOthersRiff) {
   Build(AxeTracks(), PlayContext::Mode::Solo, PlayContext::Kind::Game);
   Press(kBar + 100, 0);  // not in freestyle: nothing plays

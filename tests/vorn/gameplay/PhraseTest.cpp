@@ -67,9 +67,7 @@ TEST(Phrase, RefusesAStoredFormThatItCannotTrust) {
       {"version 1",
        {'1', 1, 0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, '0'},
        "need to write support for version 1 phrase gems\n"},
-      {"version 200",
-       {'1', 200, 0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, '0'},
-       "Error reading phrase. Unknown version# -56\n"},
+      {"version 200", {'1', 200, 0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, '0'}, "Error reading phrase. Unknown version#\n"},
       {"more gems than bytes", {'1', 2, 0xFF, 0xFF, 0xFF, 0x7F, 0xFE, 0xFF, 0xFF, 0xFF, '0'}, ""},
       {"cut short", {'1', 2, 1, 0, 0, 0, 5}, ""},
   };

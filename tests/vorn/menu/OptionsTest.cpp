@@ -63,10 +63,14 @@ TEST_F(Options, TheControllerSetUpShowsTheStoredMapAndBlanksADuplicateButton) {
   EXPECT_FALSE(IconShown("dzx_l1_hi.mesh"));
   Tap(MetJoy::kRight);
   EXPECT_EQ(Controller().RowValue(0), "e");
-  // Circle restores the defaults, and the highlight follows the row's restored button.
+  // Circle restores the defaults; the highlight keeps the row's last button until the row is stepped or left.
   Tap(MetJoy::kLeft);
   Tap(MetJoy::kCircle);
   EXPECT_EQ(Controller().RowValue(0), "e");
+  EXPECT_TRUE(IconShown("dzx_r2_hi.mesh"));
+  EXPECT_FALSE(IconShown("dzx_l1_hi.mesh"));
+  Tap(MetJoy::kDown);
+  Tap(MetJoy::kUp);
   EXPECT_TRUE(IconShown("dzx_l1_hi.mesh"));
   EXPECT_FALSE(IconShown("dzx_r2_hi.mesh"));
 
@@ -90,6 +94,30 @@ TEST_F(Options, TheControllerSetUpShowsTheStoredMapAndBlanksADuplicateButton) {
   Tap(MetJoy::kLeft);
   ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetConfigOptionsButtonsScreen"));
   EXPECT_EQ(GlobalSettings::Get()->controllerConfigs[0], ControllerMap());
+}
+
+TEST_F(Options, AStoredButtonOutsideItsRowStepsToItsNeighbour) {
+  // A card's map may put a face button on a shoulder row: left and right step from it by one letter, and only a step
+  // that would leave the eight buttons starts the row on its last one.
+  const struct {
+    int stored;
+    int key;
+    const char* shown;
+  } cases[] = {{2, MetJoy::kLeft, "b"}, {2, MetJoy::kRight, "d"}, {3, MetJoy::kRight, "e"}, {0, MetJoy::kLeft, "h"}};
+  WalkToOptions();
+  for (const auto& c : cases) {
+    ControllerMap stored;
+    stored.Assign(0, c.stored);
+    GlobalSettings::Get()->controllerConfigs[0] = stored;
+    ASSERT_TRUE(Choose(MetConfigOptionsButtonsScreen::kController, "MetConfigControllerScreen"));
+    ASSERT_TRUE(FramesUntil([&] { return Controller().IsActive(); }));
+    ASSERT_EQ(Controller().RowValue(0), std::string(1, static_cast<char>('a' + c.stored)));
+    Tap(c.key);
+    EXPECT_EQ(Controller().RowValue(0), c.shown) << c.stored;
+    ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetConfigOptionsButtonsScreen"));
+    ASSERT_TRUE(FramesUntil(
+        [&] { return Screen<MetConfigOptionsButtonsScreen>("MetConfigOptionsButtonsScreen")->IsActive(); }));
+  }
 }
 
 TEST_F(Options, OnlyTheControllerThatChoseTheSetUpEditsIt) {

@@ -332,7 +332,8 @@ TEST_F(Speakers, ABackingTrackIsOnTimeFromTheFirstBarToTheLast) {
   ASSERT_TRUE(LevelConverter(level, {}).Convert("", SysLoadFile("levels/neon/game.mid").value()));
   mHardSynth->LoadLevelBank();
   Sch::TickClock clock(mScheduler, level.GetTempoMap());
-  TrackMusicPlayer player(*level.GetBackingTrack(1), false, &clock, mGame);
+  TrackMusicPlayer player(1, false, &clock, mGame);
+  player.SetTrack(*level.GetBackingTrack(1));
   player.AttachSynth(mHardSynth.get());
   player.AddMuseSink(&stopwatch);
   mScheduler.SetTime();

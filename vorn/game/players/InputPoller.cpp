@@ -17,8 +17,8 @@ namespace {
 constexpr int kDeadZone = 20;
 constexpr int kButtons = 16;
 constexpr int kAxes = 4;
-constexpr int kDebugHoldButton = 5;  // L2
-constexpr int kDebugCallButton = 7;  // L1
+constexpr int kDebugHoldButton = InputPollerDZ2::kL2;
+constexpr int kDebugCallButton = InputPollerDZ2::kL1;
 
 /// The bit of the button word that each button number follows, from button 1 on.
 constexpr std::array<uint16_t, kButtons> kButtonBits = {
@@ -26,6 +26,7 @@ constexpr std::array<uint16_t, kButtons> kButtonBits = {
     host::pad::kL1,       host::pad::kR1,     host::pad::kSelect, host::pad::kStart,  host::pad::kR3, host::pad::kL3,
     host::pad::kUp,       host::pad::kRight,  host::pad::kDown,   host::pad::kLeft,
 };
+static_assert(kButtonBits[InputPollerDZ2::kLeft - 1] == host::pad::kLeft, "one bit for each button number");
 
 constexpr int kPort1Slots = 4;
 constexpr int kPort2Slot = 4;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,25 @@ class InputPoller {
 /// The console's poller: four slots of port 1 (behind a multitap) and slot 0 of port 2, and the USB keyboard.
 class InputPollerDZ2 : public InputPoller {
  public:
+  /// The numbers of a pad's buttons in the events it delivers.
+  enum Button : int32_t {
+    kTriangle = 1,
+    kCircle,
+    kCross,
+    kSquare,
+    kL2,
+    kR2,
+    kL1,
+    kR1,
+    kSelect,
+    kStart,
+    kR3,
+    kL3,
+    kUp,
+    kRight,
+    kDown,
+    kLeft
+  };
   static constexpr int kPadSlots = 5;
   static constexpr int kFirstAxis = 100;
   static constexpr float kPressValue = 0.99f;

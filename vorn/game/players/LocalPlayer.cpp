@@ -252,7 +252,7 @@ void LocalPlayer::OnMsg(Message& message) {
         if (axis.player == this && mPowerups) mPowerups->SelectNext(axis.value);
       },
       [&](const AxisRegisterMsg& axis) {
-        if (axis.player != this || !(std::abs(mAxisValue - axis.value) > kAxisThreshold)) return;
+        if (axis.player != this || !(double{std::abs(mAxisValue - axis.value)} > kAxisThreshold)) return;
         mAxisValue = axis.value;
         NetworkUpdate();
       },

@@ -63,7 +63,8 @@ class LocalPlayer : public Player {
  private:
   static constexpr int kMinFramesBetweenSends = 6;
   static constexpr int kMaxFramesBetweenSends = 61;
-  static constexpr float kAxisThreshold = 0.05f;
+  /// Compared with the float change widened to double.
+  static constexpr double kAxisThreshold = 0.05;
 
   void OnPhraseCaptured(int start, int end, bool countsForStreak);
   void ToggleLoop(Sch::Tick tick);

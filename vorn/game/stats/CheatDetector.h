@@ -21,7 +21,6 @@ class InputCheatDetector : public RawController {
   explicit InputCheatDetector(const std::vector<CheatCode>& codes);
 
   void OnControllerEvent(InputDevice device, int port, int button, float value) override;
-  virtual void Idle() {}
 
  private:
   const std::vector<CheatCode>& mCodes;

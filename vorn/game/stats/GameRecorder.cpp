@@ -9,6 +9,7 @@
 #include "vorn/core/time/Clock.h"
 #include "vorn/core/time/Scheduler.h"
 #include "vorn/game/GameManager.h"
+#include "vorn/game/GameManagerImpl.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/script/ZuModule.h"
 
@@ -47,6 +48,10 @@ ZuStr RecordingInfo(ZuStr file) {
   return ZuStr(std::string(banner.View()) + "\n" + std::string(summary.View()));
 }
 
+void WriteTexts(OBStream& out, const GameParams& params, int playMode) {
+  out << ZuStr(kBanner) << RecordingSummary(params, playMode) << ZuStr(kOptions);
+}
+
 const ZuCommand kRecInfo("rec_info", "requires 1 arg: filename", RecordingInfo);
 
 }  // namespace
@@ -70,8 +75,13 @@ GameRecorder::~GameRecorder() {
 }
 
 void GameRecorder::WriteHeader(OBStream& out, const GameManager& manager, int playMode, const GameParams& params) {
-  out << ZuStr(kBanner) << RecordingSummary(params, playMode) << ZuStr(kOptions);
+  WriteTexts(out, params, playMode);
   manager.Save(out);
+}
+
+void GameRecorder::WriteLocalHeader(OBStream& out, int playMode, const GameParams& params) {
+  WriteTexts(out, params, playMode);
+  GameManagerImpl::SaveLocalGame(out, playMode, params);
 }
 
 bool GameRecorder::Start(int playMode, const GameParams& params) {

@@ -28,6 +28,8 @@ class GameRecorder {
   void End();
 
   static void WriteHeader(OBStream& out, const GameManager& manager, int playMode, const GameParams& params);
+  /// The header that a waiting manager with no network writes for a local game.
+  static void WriteLocalHeader(OBStream& out, int playMode, const GameParams& params);
 
  private:
   GameManager& mOwner;

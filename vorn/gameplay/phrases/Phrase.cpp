@@ -99,7 +99,7 @@ void Phrase::Load(IBStream& in) {
     if (version == kFirstVersion)
       ConsolePrintf("need to write support for version 1 phrase gems\n");
     else
-      ConsolePrintf("Error reading phrase. Unknown version# %d\n", version);
+      ConsolePrintf("Error reading phrase. Unknown version#\n");
     in.SetFail();
     return;
   }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint8_t kNoProgram = 255;
 /// How far the stick must move before the phrase notes it.
-constexpr float kAxisStep = 0.1f;
+constexpr double kAxisStep = 0.1;
 
 Sch::Tick TickOf(int bar) { return ClampTick(int64_t{bar} * Sch::kTicksPerBar); }
 

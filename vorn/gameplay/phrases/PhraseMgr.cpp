@@ -180,8 +180,9 @@ void PhraseMgr::ShowLevelGemAgain(int bar, Sch::Tick loc, int playedGem, bool to
 }
 
 void PhraseMgr::SetOwner(Player* player, int bar, int points, bool relay) {
-  if (!player) player = Nobody();
+  // The other consoles learn of no player as id -1.
   if (relay && mNetRelay) mNetRelay->Receive(SetOwnerPacket(player, bar, points, mTrack));
+  if (!player) player = Nobody();
   const int start = Normalize(bar);
   int songBar = start;
   // A map whose links never come back to the start must still end.

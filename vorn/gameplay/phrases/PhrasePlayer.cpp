@@ -68,7 +68,7 @@ void PhrasePlayer::PlayTrackGems(int bar, const Phrase& phrase, Sch::Tick from, 
       music->Add(MultiMuseMsg(riff), AddTicks(gem.tick, -int64_t{offset}));
     }
   }
-  if (!music->IsEmpty()) Send(MultiMuseMsg(music));
+  Send(MultiMuseMsg(music));
   mLastBar = bar;
 }
 

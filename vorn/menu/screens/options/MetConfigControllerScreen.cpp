@@ -168,14 +168,16 @@ void MetConfigControllerScreen::Cycle(int row, bool forward) {
   const Range range = RangeOf(kRowTable[row].kind);
   const char x = value.Empty() ? 'o' : value.View()[0];
   char next;
-  // A row without a button, or with one that is not among its own (from a stored map), starts on its last one.
-  if (value == kUnassigned || x < range.first || x > range.last) {
+  if (value == kUnassigned) {
     next = range.last;
   } else if (forward) {
     next = x == range.last ? range.first : static_cast<char>(x + 1);
   } else {
     next = x == range.first ? range.last : static_cast<char>(x - 1);
   }
+  // A stored map may hold a button outside the row's own; a step that would leave the eight buttons starts the row
+  // on its last one.
+  if (next < kFirstGlyph || next > kFirstGlyph + kLeftStickChoice - 1) next = range.last;
   SetRow(row, Letter(next));
 }
 
@@ -273,9 +275,8 @@ void MetConfigControllerScreen::HandleEvent(const MetMenuEvent& event) {
       break;
     case MetMenuEventType::Circle:
       MetScreenMultiSoundBank::OnSelect(event.pad);
+      // The highlight keeps its button until the player next moves or steps a row.
       ShowMap(ControllerMap());
-      // The highlight follows the selected row's restored button.
-      ShowIcons();
       break;
     default:
       break;

@@ -57,12 +57,12 @@ MetScreen* MetGlobalSettingsSaverScreen::Create(MetRenderer* renderer, int loadZ
 
 void MetGlobalSettingsSaverScreen::SaveSettings(const std::vector<ZuStr>& nextScreens) {
   auto* saver = dynamic_cast<MetGlobalSettingsSaverScreen*>(FindScreen(MetName::kSettingsSaver));
+  if (saver) saver->nextScreens = nextScreens;
   MetScreen* kelo = FindScreen(MetName::kKelo);
   MetScreen* from = kelo ? kelo : saver;
   if (!from) return;
   const MetSharedState* shared = MetSharedState::Get();
   if (saver && shared && shared->autosave) {
-    saver->nextScreens = nextScreens;
     from->ShowScreen(MetName::kSettingsSaver);
   } else {
     MetUi::ShowAndFocus(*from, nextScreens);

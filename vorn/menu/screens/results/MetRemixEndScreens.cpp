@@ -138,15 +138,14 @@ void MetSoloEndRemixScreen::ShowRemixData() {
   backdropHidden = 0;
   MetScreenTitleScreen::SetTitle(MetGetText(kSoloRemixTitle));
   ShowScreen(MetName::kHelp);
-  MetScreen::Enter();
   if (player) {
     const std::vector<VornAppearance> creators{player->appearance};
     const std::vector<MemcardState>& cards = GlobalSettings::Get()->cardStates;
     const MemcardState card = cards.empty() ? MemcardState{0, "1", 0, -1, 0} : cards.front();
     MetBeginRemixSave(*player, 1, this, card, creators, params, 1);
-  } else {
-    OnNamingDone(-1);
   }
+  MetScreen::Enter();
+  if (!player) OnNamingDone(-1);
 }
 
 void MetSoloEndRemixScreen::OnFocus() { FocusScreen(kSaveRemix); }
@@ -275,7 +274,7 @@ void MetMultiSaveRemixScreen::Enter() {
     if (!card.formatted) continue;
     int player = -1;
     if (card.portCode >= 0 && card.portCode < kSecondSlot && card.portCode < playerCount) player = card.portCode;
-    if (card.portCode == kSecondSlot && playerCount > 1) player = 1;
+    if (card.portCode == kSecondSlot) player = 1;
     if (player < 0 || player >= kSlots || hasCard[static_cast<size_t>(player)]) continue;
     hasCard[static_cast<size_t>(player)] = 1;
     cardOf[static_cast<size_t>(player)] = i;
