@@ -185,6 +185,10 @@ TEST(QuorraBuilder, RefusesANameServerThatIsNoAddressAndRoutesWithoutAGatewayTha
       EXPECT_EQ(result, kBadAddress) << c.gateway << " " << c.dns1 << " " << c.dns2;
     }
   }
+  // The last block's environment: the name servers are listed before the route.
+  razNetcnfifEnvDump(environment);
+  EXPECT_THAT(console.Text(), HasSubstr("dns1_address     : \"1.2.3.4\"\ndns2_address     : \"5.6.7.8\"\n"
+                                        "gateway          : \"10.0.0.1\"\n"));
 }
 
 TEST_F(Quorra, CountsRedialsOfADialUpInterface) {
