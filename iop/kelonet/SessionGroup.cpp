@@ -222,8 +222,9 @@ class SessionGroup : public Group {
 
  private:
   int32_t Create(uint32_t, uint32_t size, uint32_t, uint32_t, host::ByteSpan, uint32_t&) {
-    const uint32_t bufferSize = std::max<uint32_t>(std::min(size, kMaxMessageSize * 4), kMinSessionBuffer);
-    const uint32_t handle = mSessions.Add(nullptr, kSessionRecordHead + kSessionBuffer + bufferSize);
+    // A size that memory cannot hold fails the allocation, and so the call.
+    const uint32_t bufferSize = std::max<uint32_t>(size, kMinSessionBuffer);
+    const uint32_t handle = mSessions.Add(nullptr, kSessionRecordHead + kSessionBuffer + size_t{bufferSize});
     if (!handle) return 0;
     auto session = std::make_unique<Session>(mServices->sockets, mSessions.Record(handle), bufferSize);
     Session* raw = session.get();
