@@ -599,9 +599,15 @@ TEST(ChatLog, KeepsTheNewestLinesUpToItsLimitAndCountsEveryChange) {
   ASSERT_EQ(log.Lines().size(), 6u);
   EXPECT_EQ(log.Lines().front().text, ZuStr("2"));
   EXPECT_EQ(log.Version(), 7);
+  // A lowered limit costs the oldest line at each later line, not the whole excess at once.
+  log.SetLimit(3);
+  log.Add("a", -1, "8");
+  ASSERT_EQ(log.Lines().size(), 6u);
+  EXPECT_EQ(log.Lines().front().text, ZuStr("3"));
+  EXPECT_EQ(log.Lines().back().text, ZuStr("8"));
   log.Clear();
   EXPECT_TRUE(log.Lines().empty());
-  EXPECT_EQ(log.Version(), 8);
+  EXPECT_EQ(log.Version(), 9);
 }
 
 TEST(ConnectInfoText, PrintsKindsAndAddressesAndMasksTheKeys) {
