@@ -300,6 +300,15 @@ TEST_F(LoneGuestTest, OnlyTheHostsPlainAnswerIsTaken) {
   EXPECT_EQ(mGuest->GetPlayerCount(), 0);
 }
 
+TEST_F(LoneGuestTest, OnceAnsweredTheHostsLaterAnswersAreHandledLikeItsOtherOrders) {
+  Accepted();
+  SPJoinDenyPacket deny(0);
+  deny.to = mGuest->Client().GetClientIndex();
+  for (const int sender : {2, 0}) Inject(*mGuest, sender, deny);
+  mGuest->Update();
+  EXPECT_EQ(Posts().Of<SPJoinDenyPacket>().size(), 1u);
+}
+
 TEST_F(LoneGuestTest, OrdersAreObeyedOnlyFromTheHost) {
   Accepted();
   const struct {
