@@ -77,8 +77,8 @@ int PitchPicker::PickPitch(Sch::Tick tick, int key) const {
   if (!harmony) return key % 256;
   int low, high;
   HarmonyRange(*harmony, low, high);
-  LinearMap map;
-  map.Fit(0, low - mRiffLow, kAxisSpan - 1, high - mRiffHigh);
+  LinearMap map = {.x0 = 0, .x1 = kAxisSpan - 1, .y0 = low - mRiffLow, .y1 = high - mRiffHigh};
+  map.Fit();
   const int shift = map.Eval(mAxisScale);
   return HarmonySnap(*harmony, ((key + shift) % 256 + 256) % 256);
 }

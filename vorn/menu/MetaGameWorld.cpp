@@ -1,10 +1,8 @@
 #include "vorn/menu/MetaGameWorld.h"
 
-#include "host/sound/RemoteSound.h"
 #include "vorn/core/ExprId.h"
 #include "vorn/core/msg/InputMsgs.h"
 #include "vorn/game/stats/CheatDetector.h"
-#include "vorn/media/Intro.h"
 #include "vorn/menu/MetNullRenderer.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/script/ScriptEval.h"
@@ -21,13 +19,6 @@ MetaGameWorld::~MetaGameWorld() {
 
 void MetaGameWorld::CreateRenderer() {
   if (ScriptEvalBool(ExprId::SkipMetagame)) {
-    // Without the menus no publisher logo plays the intro, and no menu sound bank raises the master volumes that the
-    // movie leaves at 0.
-    if (PlayIntroMovie()) {
-      for (int core = 0; core < host::kSoundCores; ++core) {
-        host::remote_sound::SetMasterVolume(core, {host::kFullVolume, host::kFullVolume});
-      }
-    }
     mRenderer = std::make_unique<MetNullRenderer>();
   } else {
     mRenderer = std::make_unique<MetRenderer>();

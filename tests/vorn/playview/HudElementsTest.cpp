@@ -12,6 +12,7 @@
 #include "vorn/render/core/View.h"
 #include "vorn/render/core/anim/TransAnim.h"
 #include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/material/MatAnim.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/text/Font.h"
 #include "vorn/render/objects/text/Text.h"
@@ -244,6 +245,30 @@ TEST_F(HudElements, TheLeadersPulseTakesTheLeadersColourOverTheirScore) {
   EXPECT_EQ(pulse->LocalXfm().pos.y, 12);
   marker.Hide();
   EXPECT_FALSE(pulse->Showing());
+}
+
+TEST_F(HudElements, AnAvatarPulsesOnTheBeatAndComesBackToRestWhenItStops) {
+  auto* pulse = Make<Rnd::MatAnim>("HUD vorn pulse.mnm");
+  pulse->AlphaKeys() = {{1.0f, 0}, {0.35f, 160}, {1.0f, 480}};
+  Rnd::Mat* mat = Make<Rnd::Mat>("HUD vorn1.mat");
+  Make<Rnd::Mesh>("HUD1 vorn1.mesh");
+  Make<Rnd::TransAnim>("HUD1 vorn1.tnm");
+  auto player = std::make_unique<Player>(1, "red", "two");
+  HudAvatar avatar(*player, 1);
+  avatar.SetPulse(true);
+  // 80 ticks ahead of the beat: 4880 + 80 lies 160 into the tenth beat, the dimmest point of the pulse.
+  avatar.Update(4880);
+  EXPECT_FLOAT_EQ(mat->Alpha(), 0.35f);
+  // Stopped in the middle of a pulse, the icon finishes it and stays at rest.
+  avatar.SetPulse(false);
+  const struct {
+    float tick;
+    float alpha;
+  } cases[] = {{5120, 0.8375f}, {6000, 1.0f}, {9000, 1.0f}};
+  for (const auto& c : cases) {
+    avatar.Update(c.tick);
+    EXPECT_FLOAT_EQ(mat->Alpha(), c.alpha) << c.tick;
+  }
 }
 
 TEST_F(HudElements, TheRightPiecesOfTheHighlightSlideSidewaysTogether) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "tests/vorn/menu/ScreenTest.h"
@@ -203,6 +204,24 @@ TEST_F(LoadVorn, ANewCardProfileTakesThePremadeNameOrTheTypedOneAndIsSavedToTheC
     ASSERT_EQ(MetSharedState::CardProfileList().size(), 1u);
     EXPECT_EQ(MetSharedState::CardProfileList().front()->GetUsername(), expected);
   }
+}
+
+TEST_F(LoadVorn, ACancelledNameEntryBringsTheChoiceBackOverTheHelpOverlay) {
+  ASSERT_GT(prefabs, 0);
+  auto* screen = Open<MetLoadNewVornScreen>(MetLoadNewVornScreen::kName);
+  Press(Type::Select);
+  ASSERT_TRUE(FocusedOn(MetKeyboardScreen::kName));
+  Press(Type::Back);
+  ASSERT_TRUE(FocusedOn(MetLoadNewVornScreen::kName));
+  EXPECT_FALSE(screen->KeyboardDone());
+  EXPECT_TRUE(MetSharedState::CardProfileList().empty()) << "nothing is saved";
+  // The overlay is shown first, so that the choice is drawn over it.
+  const std::vector<MetScreen*>& shown = renderer->VisibleScreens();
+  const auto help = std::ranges::find(shown, Screen<MetScreen>(MetHelpScreen::kName));
+  const auto choice = std::ranges::find(shown, static_cast<MetScreen*>(screen));
+  ASSERT_NE(help, shown.end());
+  ASSERT_NE(choice, shown.end());
+  EXPECT_LT(help, choice);
 }
 
 TEST_F(LoadVorn, WithoutACardTheMemoryProfilesComeFirstAndTheLimitIsEight) {

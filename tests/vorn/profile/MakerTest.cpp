@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/vorn/profile/CardScreenTest.h"
 #include "vorn/game/GameManager.h"
@@ -14,6 +15,7 @@
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/profile/avatar/PersonaTextures.h"
 #include "vorn/profile/avatar/VornAssetManager.h"
+#include "vorn/profile/memcard/MemcardState.h"
 #include "vorn/profile/screens/MetVornMakerButtonsScreen.h"
 #include "vorn/profile/screens/MetVornMakerCanvasScreen.h"
 #include "vorn/profile/screens/MetVornMakerDirectionsScreen.h"
@@ -196,6 +198,49 @@ TEST_F(Maker, BackRestoresAnEditedStampAndDeleteAndResetAreForOwnStampsOnly) {
   EXPECT_EQ(Avatar().GetNumInstances(), 2);
   Press(Type::Back);
   EXPECT_EQ(Avatar().GetNumInstances(), 1);
+}
+
+TEST_F(Maker, EachHighlightedButtonShowsItsInstructionsWithTheirInfoLineAndLegend) {
+  constexpr const char* kAccept = "<FC> d <F2>ACCEPT    <FC> b <F2>BACK";
+  const struct {
+    bool cardSaving;
+    int button;
+    int topic;
+    const char* info;
+    const char* legend;
+  } cases[] = {
+      {true, Buttons::kBody, Topic::kBody, "<FC> d <F1> select a body stamp", kAccept},
+      {true, Buttons::kLogos, Topic::kLogos, "<FC> d <F1> select a logo stamp", kAccept},
+      {true, Buttons::kNaming, Topic::kNaming, "<FC> d <F1> name your Vorn", kAccept},
+      {true, Buttons::kSave, Topic::kSaveToCard, "<FC> d <F1> save your Vorn", "<FC> d <F2>SAVE    <FC> b <F2>BACK"},
+      {false, Buttons::kSave, Topic::kAccept, "<FC> d <F1> proceed", kAccept},
+      {false, Buttons::kRandomize, Topic::kRandomize, "<FC> d <F1> generate a random Vorn", kAccept},
+  };
+  const int saving = MetSharedState::Get()->autosave;
+  // The screens before the maker leave the help overlay up.
+  listener->ShowScreen(MetHelpScreen::kName);
+  Enter(nullptr);
+  const MetHelpScreen* help = Screen<MetHelpScreen>(MetHelpScreen::kName);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    MetSharedState::Get()->autosave = c.cardSaving ? 1 : 0;
+    do {
+      Press(Type::Down);
+    } while (buttons->Buttons().GetSelected() != c.button);
+    EXPECT_EQ(directions->GetTopic(), c.topic);
+    EXPECT_TRUE(FramesUntil([&] { return help->GetInfo() == c.info; })) << help->GetInfo().c_str();
+    EXPECT_EQ(help->GetLegend(), c.legend);
+  }
+
+  // The save line names the card slot in use, and slot 1 while none is stored.
+  std::vector<MemcardState>& cards = GlobalSettings::Get()->cardStates;
+  const std::vector<MemcardState> kept = cards;
+  cards.clear();
+  EXPECT_EQ(MetVornMakerDirectionsScreen::Cell(Topic::kSaveToCard, 1, 1), "CARD slot 1");
+  cards.push_back({0, "1-A", 8000, 2, 1});
+  EXPECT_EQ(MetVornMakerDirectionsScreen::Cell(Topic::kSaveToCard, 1, 1), "CARD slot 1-A");
+  cards = kept;
+  MetSharedState::Get()->autosave = saving;
 }
 
 TEST_F(Maker, TheSeventeenthStampIsRefusedWithTheErrorCue) {

@@ -24,13 +24,13 @@ MetScreen::~MetScreen() {
 }
 
 MetScreenResource* MetScreen::Resource() const {
-  const auto& resources = MetScreenRegistry::Resources();
+  const auto& resources = MetScreenResourceTable();
   const auto found = resources.find(resourceName);
   return found == resources.end() ? nullptr : found->second.get();
 }
 
 void MetScreen::LoadResources(const ZuStr& folder, const ZuStr& /*panel*/) {
-  auto& record = MetScreenRegistry::Resources()[resourceName];
+  auto& record = MetScreenResourceTable()[resourceName];
   if (record) return;
   record = std::make_unique<MetScreenResource>();
   record->loader = std::make_unique<RndAsyncLoader>(folder + "/", resourceName, loadZone);

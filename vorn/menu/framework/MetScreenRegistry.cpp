@@ -122,6 +122,11 @@ constexpr const char* kScreenZone = "rndglobal";
 
 std::span<const MetScreenRow> MetScreenTable() { return kScreens; }
 
+std::map<ZuStr, std::unique_ptr<MetScreenResource>>& MetScreenResourceTable() {
+  static std::map<ZuStr, std::unique_ptr<MetScreenResource>> resources;
+  return resources;
+}
+
 const MetScreenRow* MetFindScreenRow(const ZuStr& name) {
   const auto found = std::ranges::find_if(kScreens, [&](const MetScreenRow& row) { return name == row.name; });
   return found == std::end(kScreens) ? nullptr : &*found;
@@ -148,11 +153,6 @@ std::map<ZuStr, Entry>& Screens() {
   return screens;
 }
 
-std::map<ZuStr, std::unique_ptr<MetScreenResource>>& Resources() {
-  static std::map<ZuStr, std::unique_ptr<MetScreenResource>> resources;
-  return resources;
-}
-
 void CreateGroup(MetScreenGroup group, MetRenderer* renderer) {
   const int zone = ZoneFind(kScreenZone);
   for (const MetScreenRow& row : kScreens) {
@@ -177,7 +177,7 @@ void CreateAllScreens(MetRenderer* renderer) {
 }
 
 void PollResources() {
-  for (auto& [name, record] : Resources()) {
+  for (auto& [name, record] : MetScreenResourceTable()) {
     if (!record || !record->loader || record->loaded) continue;
     record->loader->StopIfFailed();
     float progress = 0;
@@ -195,7 +195,7 @@ void Destroy() {
     screens.begin()->second.screen.reset();
     screens.erase(screens.begin());
   }
-  auto& resources = Resources();
+  auto& resources = MetScreenResourceTable();
   while (!resources.empty()) resources.erase(resources.begin());
 }
 

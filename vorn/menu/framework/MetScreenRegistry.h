@@ -54,7 +54,11 @@ MetScreenFactory Find(const ZuStr& name);
   [[maybe_unused]] static const bool kRegistered##CLASS = MetScreenFactories::Add(NAME, &CLASS::Create)
 #define MET_REGISTER_SCREEN(CLASS) MET_REGISTER_SCREEN_AS(#CLASS, CLASS)
 
-/// Registry name to screen, and render file name to resource. Both are program-wide and filled during start-up.
+/// Render file name (panel + ".rnd") to its record; a lookup with [] adds an empty entry. Program-wide, filled as the
+/// screens are made.
+std::map<ZuStr, std::unique_ptr<MetScreenResource>>& MetScreenResourceTable();
+
+/// Registry name to screen. Program-wide and filled during start-up.
 namespace MetScreenRegistry {
 
 struct Entry {
@@ -67,8 +71,6 @@ struct Entry {
 };
 
 std::map<ZuStr, Entry>& Screens();
-/// Render file name (panel + ".rnd") to its record; a lookup with [] adds an empty entry.
-std::map<ZuStr, std::unique_ptr<MetScreenResource>>& Resources();
 
 void CreateBootScreens(MetRenderer* renderer);
 void CreateMainScreens(MetRenderer* renderer);

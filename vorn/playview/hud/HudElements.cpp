@@ -29,7 +29,7 @@
 
 namespace {
 
-char gPrefix[8] = "HUD1";
+char gPrefix[8] = "";
 
 constexpr float kIdle = 1e9f;
 constexpr float kEnterMs = 250;
@@ -323,8 +323,8 @@ HudAvatar::HudAvatar(Player& player, int slot) {
 
 void HudAvatar::Update(float tick) {
   if (tick < kIntroTicks) SetFrame(mIntro, tick);
-  if (!mPulse) return;
-  mPulseBeat = static_cast<int>((tick + kPulseLead) / Sch::kTicksPerBeat);
+  // The beat stands still once the pulse stops, so that the animation runs out and the icon comes back to rest.
+  if (mPulse) mPulseBeat = static_cast<int>((tick + kPulseLead) / Sch::kTicksPerBeat);
   if (auto* anim = dynamic_cast<Rnd::MatAnim*>(mPulseAnim)) {
     anim->SetMat(mMat);
     anim->SetFrame(tick + kPulseLead - static_cast<float>(mPulseBeat * Sch::kTicksPerBeat));

@@ -3,7 +3,8 @@
 #include "vorn/core/Console.h"
 #include "vorn/render/core/Manager.h"
 
-/// "HUD1", "HUD2" or "HUD4": the prefix of the per-player HUD objects of the layout in use.
+/// "HUD1", "HUD2" or "HUD4": the prefix of the per-player HUD objects of the layout in use; empty until an overlay
+/// chooses its layout.
 const char* HudPrefix();
 void SetHudPrefix(int layout);
 

@@ -249,8 +249,6 @@ void TnlFreestyleFx::Start(int track, const Vector4& colour, float now, float ph
   mColour = colour;
   mPhase = phase;
   mDirection = direction;
-  // The first update after a start always moves the string.
-  mLastNow = -kIdle;
   for (int k = 0; k < kPoints; ++k) mString->SetPointColor(k, colour);
 }
 

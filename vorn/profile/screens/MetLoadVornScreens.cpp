@@ -354,7 +354,8 @@ void MetLoadNewVornScreen::Proceed() {
 
 void MetLoadNewVornScreen::Reshow() {
   if (keyboardDone) return;
-  MetUi::ShowAndFocus(*this, {kName, MetName::kHelp});
+  ShowScreen(MetName::kHelp);
+  MetUi::ShowAndFocus(*this, {kName});
 }
 
 void MetLoadNewVornScreen::OnKeyboardDone(const ZuStr& text) {

@@ -109,7 +109,7 @@ MetScreen* MetVornMakerButtonsScreen::Create(MetRenderer* renderer, int loadZone
 
 void MetVornMakerButtonsScreen::SetMode(int newMode) {
   mode = newMode;
-  if (IsReady()) LabelByMode();
+  if (MetScreen::IsReady()) LabelByMode();
 }
 
 void MetVornMakerButtonsScreen::LabelByMode() {

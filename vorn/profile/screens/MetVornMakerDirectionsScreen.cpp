@@ -105,8 +105,7 @@ void MetVornMakerDirectionsScreen::SetTopic(int newTopic) {
 }
 
 bool MetVornMakerDirectionsScreen::SetItemText(int item, int column, Rnd::Text* text, int) {
-  if (!ValidTopic(topic)) return false;
-  MetUi::SetText(text, Cell(topic, item, column));
+  if (ValidTopic(topic)) MetUi::SetText(text, Cell(topic, item, column));
   return true;
 }
 

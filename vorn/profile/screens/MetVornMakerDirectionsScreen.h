@@ -47,7 +47,7 @@ class MetVornMakerDirectionsScreen : public MetScreen, public ListDataProvider {
   static ZuStr Cell(int topic, int row, int column);
 
   bool SetItemText(int item, int column, Rnd::Text* text, int listId) override;
-  bool SetItemMesh(int, int, Rnd::Mesh*, int) override { return true; }
+  bool SetItemMesh(int, int, Rnd::Mesh*, int) override { return false; }
 
   void Enter() override;
   bool IsReady() override;

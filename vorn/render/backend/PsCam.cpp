@@ -61,8 +61,7 @@ void PsCam::Init() {
 
 void PsCam::Terminate() {
   DefaultCamHolder().reset();
-  Cam::SetCurrent(nullptr);
-  Register<Cam>();
+  Cam::Register();
 }
 
 PsCam* PsCam::DefaultCam() { return dynamic_cast<PsCam*>(DefaultCamHolder().get()); }

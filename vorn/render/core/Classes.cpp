@@ -42,8 +42,7 @@ void Manager::Init() {
   for (const auto& [slot, name] : kTimerNames) TheProfiler[slot].name = name;
 
   Register<Blur>();
-  Register<Cam>();
-  Cam::SetCurrent(nullptr);
+  Cam::Register();
   Register<Mesh>();
   Register<Text>();
   Register<Font>();

@@ -222,6 +222,16 @@ TEST_F(ConsoleState, MeshAndLineBlocksCarryThePassInTheirTagsAndScales) {
   }
 }
 
+TEST_F(ConsoleState, StoppingTheBackEndMakesPlainCamerasAndLeavesNoneCurrent) {
+  EXPECT_NE(dynamic_cast<Rnd::PsCam*>(FullScreenCamera()), nullptr);
+  mPs.Deinit();
+  EXPECT_EQ(Rnd::Cam::Current(), nullptr);
+  Rnd::Object* made = Rnd::Manager::CreateObject("Cam", "plain");
+  EXPECT_NE(dynamic_cast<Rnd::Cam*>(made), nullptr);
+  EXPECT_EQ(dynamic_cast<Rnd::PsCam*>(made), nullptr);
+  mPs.Init(640, 448, 32, std::make_unique<Rnd::ConsoleBackEnd>());
+}
+
 TEST_F(ConsoleState, AFullScreenCameraSetsTheGuardBandScissorAndScreen) {
   Rnd::Cam* cam = FullScreenCamera();
   const Rnd::PsCam::Shared& shared = Rnd::PsCam::GetShared();

@@ -1,6 +1,7 @@
 // The objects that work on other objects: generators, buttons and light animations.
 
 #include "tests/vorn/render/core/Scenery.h"
+#include "vorn/core/Random.h"
 #include "vorn/render/core/Button.h"
 #include "vorn/render/core/Generator.h"
 #include "vorn/render/core/anim/LightAnim.h"
@@ -97,6 +98,29 @@ TEST_F(Controllers, AGeneratorGivesEachCopyAMultimeshEntryOrAParticle) {
   generator->SetFrame(600.5f);
   EXPECT_EQ(generator->NumInstances(), 5) << "the copies of 0 and 100 died, four were born from 300 on";
   EXPECT_EQ(particles->NumActiveParticles(), 2) << "a death gave its particle back for a birth";
+}
+
+TEST_F(Controllers, AGeneratorDrawsOnlyTheRandomNumbersItsSettingsNeed) {
+  // Every birth draws its interval; a turn about an axis and a range of scales draw one more each.
+  const struct {
+    Vector3 pathVarMax;
+    Generator::Range scale;
+    int drawsPerBirth;
+  } cases[] = {{{0, 0, 0}, {1, 1}, 1}, {{10, 0, 5}, {1, 1}, 3}, {{0, 0, 0}, {0.5f, 2}, 2}, {{0, 3, 0}, {2, 1}, 2}};
+  int made = 0;
+  for (const auto& c : cases) {
+    auto* generator = Make<Generator>(("gen" + std::to_string(made++)).c_str());
+    generator->SetPath(MakePath(("path" + std::to_string(made)).c_str(), {500, 0, 0}, 500));
+    generator->SetPathVarMax(c.pathVarMax.x, c.pathVarMax.y, c.pathVarMax.z);
+    generator->SetScaleGen(c.scale.low, c.scale.high);
+    generator->SetFrame(0);
+    QuickRandSeed(1234);
+    generator->SetFrame(250);
+    ASSERT_EQ(generator->NumInstances(), 3);
+    uint32_t seed = 1234;
+    for (int draw = 0; draw <= 3 * c.drawsPerBirth; ++draw) seed = seed * 65539u & 0x7FFFFFFF;
+    EXPECT_EQ(QuickRand(), static_cast<int32_t>(seed)) << made;
+  }
 }
 
 TEST_F(Controllers, AButtonDressesItsMeshForItsState) {

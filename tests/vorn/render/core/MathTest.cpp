@@ -56,8 +56,10 @@ TEST(Geometry, FindsAndCullsSpheres) {
 }
 
 TEST(LinearMap, ClampsAFallingLine) {
-  LinearMap map;
-  map.Fit(0, 10, 100, -10);
+  LinearMap map = {.x0 = 0, .x1 = 100, .y0 = 10, .y1 = -10};
+  map.Fit();
+  EXPECT_EQ(map.minOut, -10);
+  EXPECT_EQ(map.maxOut, 10);
   for (const auto& [x, y] : {std::pair{-50, 10}, {25, 5}, {63, -2}, {500, -10}}) EXPECT_EQ(map.Eval(x), y) << x;
 }
 
@@ -94,6 +96,21 @@ TEST(Rotations, MatrixProductsMayWriteOverEitherInput) {
   Vector4 colour = {0, 0, 0.4f, 1};
   Vector4::Scale(colour, 2, colour);
   EXPECT_EQ(colour, (Vector4{0, 0, 0.8f, 2}));
+
+  const Transform first = {a, {1, 2, 3}}, then = {b, {-4, 0, 5}};
+  Transform placed;
+  Transform::Multiply(first, then, placed);
+  EXPECT_EQ(placed.pos, (Vector3{1, 2, 3} * b + Vector3{-4, 0, 5}));
+  Transform overFirst = first, overThen = then;
+  Transform::Multiply(overFirst, then, overFirst);
+  Transform::Multiply(first, overThen, overThen);
+  EXPECT_EQ(overFirst, placed);
+  EXPECT_EQ(overThen, placed);
+  Vector3 sum = {1, 2, 3};
+  Vector3::Sub(sum, {1, 2, 0}, sum);
+  Vector3::Add(sum, sum, sum);
+  Vector3::Normalize(sum, sum);
+  EXPECT_EQ(sum, (Vector3{0, 0, 1}));
 }
 
 }  // namespace

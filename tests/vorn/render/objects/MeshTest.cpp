@@ -427,6 +427,35 @@ TEST_F(Meshes, StringsInLinePairsGiveAnOddLastPointNoVertices) {
   }
 }
 
+TEST_F(Meshes, StringsLayOutAColumnForEveryPointAndACapAtEveryEnd) {
+  const struct {
+    bool linePairs, caps;
+    int points;
+    size_t verts;
+    std::vector<Mesh::Face> faces;
+  } cases[] = {
+      {false, false, 1, 2, {}},
+      {false, true, 1, 6, {{0, 2, 1}, {1, 2, 3}, {2, 4, 3}, {3, 4, 5}}},
+      {false, false, 3, 6, {{0, 2, 1}, {1, 2, 3}, {2, 4, 3}, {3, 4, 5}}},
+      {true, false, 4, 8, {{0, 2, 1}, {1, 2, 3}, {4, 6, 5}, {5, 6, 7}}},
+      // An unpaired last point keeps its column; the faces then pair the points from point 1 on.
+      {true, false, 3, 6, {{0, 0, 0}, {2, 4, 3}, {3, 4, 5}}},
+  };
+  int made = 0;
+  for (const auto& c : cases) {
+    auto* string = Make<String>(("string" + std::to_string(made++)).c_str());
+    string->SetLinePairs(c.linePairs);
+    string->SetHasCaps(c.caps);
+    string->SetNumPoints(c.points);
+    EXPECT_EQ(string->GetMesh()->Verts().size(), c.verts) << c.linePairs << c.caps << c.points;
+    EXPECT_EQ(string->GetMesh()->Faces(), c.faces) << c.linePairs << c.caps << c.points;
+    const std::vector<Mesh::Vert>& verts = string->GetMesh()->Verts();
+    if (!c.caps) {
+      EXPECT_EQ(verts.back().t1, (Vector2{0.5f, 0})) << "the last point's own column";
+    }
+  }
+}
+
 TEST_F(Meshes, OptimizeMergesByPlaceTextureAndColourAndDropsWhatRepeats) {
   const auto mesh = [](const char* name, std::vector<Mesh::Vert> verts) {
     Mesh* made = Make<Mesh>(name);

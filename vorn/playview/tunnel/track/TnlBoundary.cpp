@@ -20,7 +20,6 @@ constexpr float kAnimLead = 2000;
 TnlBoundary::TnlBoundary(PlayMap* playMap, bool isGame) : mPlayMap(playMap), mIsGame(isGame) {
   mView = Rnd::View::Find("boundary.view");
   mMsg = Rnd::Manager::Find<Rnd::Text>("boundary msg");
-  if (!mView) ConsolePrint("The play view needs the render object \"boundary.view\"");
   if (mPlayMap) mLastSlot = mPlayMap->NumInstances();
   Place();
   if (mMsg) mMsg->SetShowing(mIsGame);

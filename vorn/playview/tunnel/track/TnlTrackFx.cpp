@@ -21,14 +21,14 @@ constexpr float kFadeTicks = 200;
 
 TnlTrackFx::TnlTrackFx(int index) : mTrack(index) {
   mMesh = Rnd::Create<Rnd::Mesh>(MakeString("pnl%s", TnlMakeObjectName().c_str()));
-  mView = TnlFind<Rnd::View>("tnl transparent");
+  mView = Rnd::View::Find("tnl transparent");
   mMesh->SetZMode(Rnd::Mesh::ZMode::ZReadOnly, Rnd::Mesh::ZFunc::Less);
   mMesh->SetShowing(false);
   if (mView) mView->AddDraw(mMesh.get());
   const ZuStr name = MakeString("tunnel erase%d", index);
   mMat = Rnd::Mat::Find(name);
   if (!mMat) {
-    if (const Rnd::Mat* first = TnlFind<Rnd::Mat>("tunnel erase0")) {
+    if (const Rnd::Mat* first = Rnd::Mat::Find("tunnel erase0")) {
       mOwnMat = Rnd::Create<Rnd::Mat>(name);
       mOwnMat->Copy(first, 0);
       mMat = mOwnMat.get();

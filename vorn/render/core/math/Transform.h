@@ -40,6 +40,9 @@ struct Transform {
   Vector3 pos;
 
   bool operator==(const Transform&) const = default;
+
+  /// `a` then `b`; `out` may be `a` or `b`.
+  static constexpr void Multiply(const Transform& a, const Transform& b, Transform& out);
 };
 
 /// Turns a direction.
@@ -51,6 +54,7 @@ constexpr Transform operator*(const Transform& a, const Transform& b) { return {
 
 constexpr void Matrix3::MultiplyVector(const Vector3& v, const Matrix3& m, Vector3& out) { out = v * m; }
 constexpr void Matrix3::Multiply(const Matrix3& a, const Matrix3& b, Matrix3& out) { out = a * b; }
+constexpr void Transform::Multiply(const Transform& a, const Transform& b, Transform& out) { out = a * b; }
 
 constexpr Matrix3 ScaleMatrixRows(const Vector3& scale, const Matrix3& m) {
   return {m.row0 * scale.x, m.row1 * scale.y, m.row2 * scale.z};

@@ -24,6 +24,10 @@ struct Vector2 {
   constexpr Vector2& operator+=(const Vector2& b) { return *this = *this + b; }
   constexpr Vector2& operator-=(const Vector2& b) { return *this = *this - b; }
   constexpr Vector2& operator*=(float s) { return *this = *this * s; }
+
+  /// `out` may be an input.
+  static constexpr void Add(const Vector2& a, const Vector2& b, Vector2& out) { out = a + b; }
+  static constexpr void Scale(const Vector2& v, float s, Vector2& out) { out = v * s; }
 };
 
 /// Three lanes only: the arithmetic here is plain single precision, one lane at a time, so there is no fourth lane
@@ -42,8 +46,12 @@ struct Vector3 {
   constexpr Vector3& operator-=(const Vector3& b) { return *this = *this - b; }
   constexpr Vector3& operator*=(float s) { return *this = *this * s; }
 
-  /// `out` may be `v`.
+  /// `out` may be an input.
+  static constexpr void Add(const Vector3& a, const Vector3& b, Vector3& out) { out = a + b; }
+  static constexpr void Sub(const Vector3& a, const Vector3& b, Vector3& out) { out = a - b; }
   static constexpr void Scale(const Vector3& v, float s, Vector3& out) { out = v * s; }
+  /// The zero vector stays zero.
+  static void Normalize(const Vector3& v, Vector3& out);
 };
 
 /// A colour (red, green, blue, alpha; 1 is full intensity) or a homogeneous point.
@@ -61,6 +69,7 @@ struct Vector4 {
   /// Scales the alpha too; `out` may be `v`.
   static constexpr void Scale(const Vector4& v, float s, Vector4& out) { out = v * s; }
   static constexpr Vector4 Lerp(const Vector4& a, const Vector4& b, float t) { return a + (b - a) * t; }
+  static constexpr void Lerp(const Vector4& a, const Vector4& b, float t, Vector4& out) { out = Lerp(a, b, t); }
 };
 
 constexpr float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -76,6 +85,8 @@ inline Vector3 Normalize(const Vector3& v) {
   const float length = Length(v);
   return length > 0 ? v * (1 / length) : Vector3{};
 }
+
+inline void Vector3::Normalize(const Vector3& v, Vector3& out) { out = ::Normalize(v); }
 
 /// Gives exactly `a` at 0 and exactly `b` at 1.
 template <class Value>

@@ -28,6 +28,11 @@ Cam* Cam::Current() { return currentCam; }
 
 void Cam::SetCurrent(Cam* cam) { currentCam = cam; }
 
+void Cam::Register() {
+  Rnd::Register<Cam>();
+  currentCam = nullptr;
+}
+
 void Cam::Print(Debug& out) const {
   Composite::Print(out);
   if (out.DetailLevel() < 1) return;

@@ -30,6 +30,8 @@ class Cam : public Composite<Transformable, Drawable, Collideable> {
   /// The camera drawn last; null at the start and once that camera is deleted.
   static Cam* Current();
   static void SetCurrent(Cam* cam);
+  /// Makes "Cam" create plain cameras again, and leaves no camera current.
+  static void Register();
 
   bool DrawShowing() override;
   bool UpdateWorldXfm(const Transformable* parent = nullptr, bool force = false) override;

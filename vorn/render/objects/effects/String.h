@@ -35,7 +35,7 @@ class String : public Composite<Drawable, Collideable, Transformable> {
 
   enum class Cap { None, Start, End };
 
-  /// A point's vertices in the mesh: two, four with a cap, and none for a point that is part of no ribbon.
+  /// A point's vertices in the mesh: two, four with a cap, and none for the unpaired last point of capped line pairs.
   struct VertBlock {
     Cap cap = Cap::None;
     int first = 0;
@@ -88,6 +88,10 @@ class String : public Composite<Drawable, Collideable, Transformable> {
   int NumStrips() const;
   int PointsPerStrip() const;
   int VertsPerStrip() const;
+  /// Two vertices a column; a point has one column, and a cap one more.
+  int NumColumns() const;
+  /// The first vertex of faces `face` and `face` + 1, the two halves of one quad.
+  int FirstVertOfFaces(int face) const;
   /// Gives a point's vertices their colour and texture coordinates.
   void DressPoint(int index);
   /// False when no point is in front of the camera.

@@ -79,30 +79,48 @@ int String::PointsPerStrip() const { return mLinePairs ? 2 : NumPoints(); }
 
 int String::VertsPerStrip() const { return 2 * (PointsPerStrip() + (mHasCaps ? 2 : 0)); }
 
+int String::NumColumns() const {
+  if (mLinePairs) return mHasCaps ? 4 * (NumPoints() / 2) : NumPoints();
+  return NumPoints() + (mHasCaps ? 2 : 0);
+}
+
 String::VertBlock String::PointVerts(int index) const {
-  const int strip = mLinePairs ? index / 2 : 0;
-  if (strip >= NumStrips()) return {};
-  const int place = index - strip * PointsPerStrip();
-  const int first = strip * VertsPerStrip() + 2 * place;
-  if (!mHasCaps) return {Cap::None, first, 2};
-  if (place == 0) return {Cap::Start, first, 4};
-  return place == PointsPerStrip() - 1 ? VertBlock{Cap::End, first + 2, 4} : VertBlock{Cap::None, first + 2, 2};
+  if (!mHasCaps) return {Cap::None, 2 * index, 2};
+  if (mLinePairs) {
+    // Only whole pairs have caps, so an odd last point has no vertices.
+    if (index >= 2 * (NumPoints() / 2)) return {};
+    return {index % 2 == 0 ? Cap::Start : Cap::End, 4 * index, 4};
+  }
+  if (index == 0) return {Cap::Start, 0, 4};
+  return index == NumPoints() - 1 ? VertBlock{Cap::End, 2 * index + 2, 4} : VertBlock{Cap::None, 2 * index + 2, 2};
+}
+
+int String::FirstVertOfFaces(int face) const {
+  if (!mLinePairs) return face;
+  if (!mHasCaps) return 2 * face;
+  // Three quads a pair, of four columns each.
+  constexpr int kFacesPerPair = 6;
+  return 8 * (face / kFacesPerPair) + face % kFacesPerPair;
 }
 
 void String::SetNumPoints(int count) {
   // Line pairs with caps take four vertices a point.
   mPoints.resize(std::clamp<int>(count, 0, Mesh::kMaxVerts / 4));
   if (mPoints.empty()) return;
-  mMesh->Verts().resize(NumStrips() * VertsPerStrip());
+  const int columns = NumColumns();
+  mMesh->Verts().resize(2 * columns);
   for (int index = 0; index < NumPoints(); ++index) DressPoint(index);
   mMesh->Sync(Mesh::kSyncColors | Mesh::kSyncTexs);
 
-  mMesh->Faces().clear();
-  for (int strip = 0; strip < NumStrips(); ++strip) {
-    for (int vert = strip * VertsPerStrip(); vert + 2 < (strip + 1) * VertsPerStrip(); vert += 2) {
-      mMesh->AddFace(vert, vert + 2, vert + 1);
-      mMesh->AddFace(vert + 1, vert + 2, vert + 3);
-    }
+  // Two faces a quad between neighbouring columns. Line pairs of an odd count without caps leave face 0 empty.
+  const int numFaces = mLinePairs ? (mHasCaps ? 3 * columns / 2 : columns) : 2 * (columns - 1);
+  std::vector<Mesh::Face>& faces = mMesh->Faces();
+  faces.assign(std::max(numFaces, 0), {});
+  for (int face = numFaces - 2; face >= 0; face -= 2) {
+    const auto first = static_cast<uint16_t>(FirstVertOfFaces(face));
+    faces[face] = {first, static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 1)};
+    faces[face + 1] = {static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2),
+                       static_cast<uint16_t>(first + 3)};
   }
   mMesh->FacesChanged();
 }
