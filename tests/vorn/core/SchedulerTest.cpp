@@ -126,6 +126,17 @@ TEST_F(SchedulerTest, ARecordingEndsWithItsDataAndReportsDamage) {
   EXPECT_THAT(TakeText(), testing::HasSubstr("damaged"));
 }
 
+TEST_F(SchedulerTest, ARecordedTimeBeforeTheStartRunsAtTheFirstPoll) {
+  IOBMemStream recording;
+  Sch::TimedCommand early{MakeRef<Input>('n'), 0, true};
+  early.due = -5 * kMillisecond;
+  early.Save(recording);
+  mScheduler.StartPlayback(recording.Seek(0));
+  EXPECT_EQ(mScheduler.Count(), 1);
+  EXPECT_EQ(Step(1), "n-5 ");
+  EXPECT_EQ(TakeText(), "");
+}
+
 TEST_F(SchedulerTest, FreshIdsAvoidThoseOfARecording) {
   const int last = Sch::NewCommandId().value;
   Sch::ReserveCommandId({last + 1});

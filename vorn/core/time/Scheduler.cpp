@@ -94,8 +94,9 @@ void Scheduler::StartPlayback(IBStream& in) {
     entry.Load(in);
     // The end of the data ends the recording as its end command does.
     if (in.Eof()) break;
-    // A record without a command, or with a time before the recording began, would run garbage.
-    if (in.Fail() || !entry.command || entry.due < 0) {
+    // A record without a command, or one whose fields could not be read, would run garbage. A time before the
+    // recording began is merely late: it runs at the first poll.
+    if (in.Fail() || !entry.command) {
       Alert("The recording is damaged; only its beginning is replayed.");
       break;
     }
