@@ -98,6 +98,15 @@ TEST_F(Muse, PhrasesLoadFromTheirStoredFormAndRefuseAnythingElse) {
   ASSERT_TRUE(load(stored));
   EXPECT_EQ(phrase.Events().at(1).value->As<NoteMsg>()->duration, 4464);
   EXPECT_FALSE(load(host::Bytes{1, 0, 0, 0, 0, 0, 0, 0, 0x31, 166, 1, 0, 0}));
+  // An event of a type that nothing registers is left out, and the phrase reads on.
+  const host::Bytes unknownInside = {3,    0, 0, 0,                                   //
+                                     0,    0, 0, 0, 0x31, 201, 0, 0, 0, 0xC0, 5,  0,  //
+                                     0x10, 0, 0, 0, 0x31, 200, 0, 0, 0,               //
+                                     0xE0, 1, 0, 0, 0x31, 202, 0, 0, 0, 3,    60, 90, 0x70, 0x11};
+  ASSERT_TRUE(load(unknownInside));
+  ASSERT_EQ(phrase.GetCount(), 2);
+  EXPECT_EQ(phrase.Events().at(1).tick, 480);
+  EXPECT_EQ(phrase.Events().at(1).value->As<NoteMsg>()->pitch, 60);
   EXPECT_FALSE(load(host::Bytes{255, 255, 255, 127}));
   test::FeedDamagedCopies(stored, load);
 

@@ -35,7 +35,9 @@ void MultiMuse::Load(IBStream& in) {
   for (int count = in.ReadCount(kSmallestEvent); count > 0; --count) {
     const auto tick = in.Get<Sch::Tick>();
     const std::unique_ptr<Message> message = MessageRegistry::Read(in);
-    const MuseMsg* music = message ? MuseMsg::From(*message) : nullptr;
+    // An event of an unknown type is left out; one of a type that is no music cannot be played, and fails.
+    if (!message) continue;
+    const MuseMsg* music = MuseMsg::From(*message);
     if (!music) {
       in.SetFail();
       return mEvents.clear();

@@ -17,7 +17,8 @@ class MultiMuse : public Attachment {
   const MuseEvents& Events() const { return mEvents; }
 
   void Save(OBStream& out) const;
-  /// Anything but music messages fails the stream, and leaves the phrase empty.
+  /// An event of an unknown type is left out. Any other message that is no music fails the stream, and leaves the
+  /// phrase empty.
   void Load(IBStream& in);
   virtual void Print(std::ostream& out) const;
 
