@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <cstring>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -64,10 +65,11 @@ class ZuStr {
 
   void Print(std::ostream& out) const;
 
-  bool operator==(const ZuStr&) const = default;
-  /// A null text equals nothing.
-  bool operator==(const char* text) const { return text && mText == text; }
-  std::strong_ordering operator<=>(const ZuStr&) const = default;
+  /// Texts compare up to their first zero byte, which only a string that `Allocate` made and its caller left
+  /// partly unfilled holds before its end. A null text equals nothing.
+  bool operator==(const ZuStr& other) const { return std::strcmp(c_str(), other.c_str()) == 0; }
+  bool operator==(const char* text) const { return text && std::strcmp(c_str(), text) == 0; }
+  std::strong_ordering operator<=>(const ZuStr& other) const { return std::strcmp(c_str(), other.c_str()) <=> 0; }
 
   friend ZuStr operator+(ZuStr left, const ZuStr& right) { return std::move(left += right); }
   friend ZuStr operator+(ZuStr left, char right) { return std::move(left += right); }
@@ -83,4 +85,6 @@ class ZuStr {
 };
 
 template <>
-struct std::hash<ZuStr> : std::hash<std::string_view> {};
+struct std::hash<ZuStr> {
+  size_t operator()(const ZuStr& text) const { return std::hash<std::string_view>()(std::string_view(text.c_str())); }
+};

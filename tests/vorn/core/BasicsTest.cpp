@@ -37,6 +37,13 @@ TEST_F(Core, StringsEditThemselvesAndRefuseBadPositions) {
   ZuStr blank;
   blank.Allocate(3);
   EXPECT_EQ(blank.Find('\0'), -1);
+  // A text compares, sorts and hashes up to its first zero byte.
+  blank.Allocate(4)[0] = 'c';
+  EXPECT_EQ(blank, "c");
+  EXPECT_EQ(blank, ZuStr("c"));
+  EXPECT_FALSE(blank < ZuStr("c"));
+  EXPECT_LT(ZuStr("b"), blank);
+  EXPECT_EQ(std::hash<ZuStr>()(blank), std::hash<ZuStr>()(ZuStr("c")));
 }
 
 TEST_F(Core, PrintersEndTheirLinesAndFormattingIsBounded) {
