@@ -95,6 +95,21 @@ TEST_F(DataFiles, MembersAreFoundByEitherSpellingAndReadInWholeSectors) {
   EXPECT_FALSE(BigLoad(small.Span(), "pops/large.bin")) << "two sectors do not fit one";
 }
 
+TEST_F(DataFiles, OpeningAMemberFromTheDiscChecksTheTrayFirst) {
+  UseFiles({{"dat.big", Archive({{"art/a.bmp", {1, 2, 3}}})}});
+  BigInit("dat.big");
+  int trayChecks = 0;
+  System().trayCallback = [&trayChecks] { ++trayChecks; };
+  host::disc::OpenTray();
+  host::disc::CloseTray();
+  const BigMember member = BigOpen("art/a.bmp");
+  EXPECT_EQ(trayChecks, 1) << "a tray opened since the last access is seen before the member opens";
+  EXPECT_EQ(member.size, 3u);
+  EXPECT_GE(member.descriptor, 0) << "the archive's file is open while its member is";
+  BigClose();
+  System().trayCallback = nullptr;
+}
+
 TEST_F(DataFiles, HandWrittenArchiveOfOneMember) {
   host::ByteWriter file;
   file.Text("hello").Fill(2048 - 5);
