@@ -142,7 +142,12 @@ TEST_F(DataFiles, PicturesAreStoredTopRowFirstRedFirst) {
                      255, 0x2C, 0,   0,   0,   0,   2, 0, 1, 0, 0,    2, 2, 0x0C, 0x0A, 0, 0x3B};
   sampledisc::Canvas canvas(8, 3);
   canvas.Rect(0, 0, 8, 3, {255, 0, 0});
-  UseFiles({{"dat.big", Archive({{"a.bmp", bmp.Release()}, {"b.gif", gif}, {"c.gif", sampledisc::WriteGif(canvas)}})}});
+  Bytes aspect = gif;
+  aspect[12] = 49;
+  UseFiles(
+      {{"dat.big",
+        Archive(
+            {{"a.bmp", bmp.Release()}, {"b.gif", gif}, {"c.gif", sampledisc::WriteGif(canvas)}, {"d.gif", aspect}})}});
   BigInit("dat.big");
   TexInit();
 
@@ -165,6 +170,9 @@ TEST_F(DataFiles, PicturesAreStoredTopRowFirstRedFirst) {
   EXPECT_EQ(written.palette->Span()[static_cast<size_t>(System().paletteOrder[red] * 4)], 255);
 
   EXPECT_THAT(test::HaltMessage([] { TexLoadBMP("big0:missing.bmp"); }), HasSubstr("missing.bmp"));
+  EXPECT_EQ(test::HaltMessage([] { TexLoadGIF("big0:d.gif"); }),
+            "GifParseScreenDescriptor() error: bad file format - screen.pad != 0\n")
+      << "a picture with an aspect byte stops the program with the screen descriptor's message";
 }
 
 TEST(GifDecode, RefusesFilesOutsideTheAcceptedKind) {
