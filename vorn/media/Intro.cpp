@@ -20,11 +20,13 @@ bool PlayIntroMovie() {
   if (!std::exchange(pending, false)) return false;
   const std::string path = ConfigBootMode() == BootMode::HostOnly ? std::string("host0:") + kIntroFile
                                                                   : "cdrom0:" + MakeCdFileName(kIntroFile);
-  // Without a running display, or without the movie, nothing is suspended.
-  if (!Ps::Device().IsOpen() || !CutsceneFileExists(path)) return false;
+  // Without a running display nothing is suspended. A movie that cannot be opened plays nothing, but the display is
+  // suspended and started again all the same.
+  if (!Ps::Device().IsOpen()) return false;
+  const bool found = CutsceneFileExists(path);
   Ps::Device().Suspend();
   AsyncWaitForDrive();
   PlayCutscene(path.c_str(), true);
   Ps::Device().ResetDevice();
-  return true;
+  return found;
 }

@@ -85,9 +85,8 @@ void Movie::Reload() {
 }
 
 void Movie::FitTexture(Tex& tex, int track, const char* format) {
-  // A track that the file lacks brings no pictures, and leaves its texture as it is.
+  // A track that the file lacks, or that it has not yet described, has the size 0 x 0.
   const MovieTrackInfo& info = mMovieFile->Track(track);
-  if (info.width <= 0 || info.height <= 0) return;
   if (info.width == tex.GetWidth() && info.height == tex.GetHeight() && tex.GetBpp() == kTrackBpp) return;
   ConsolePrintf(format, tex.GetWidth(), tex.GetHeight(), tex.GetBpp(), info.width, info.height);
   tex.SetImage(info.width, info.height, kTrackBpp, "", tex.GetMipMapK(), tex.GetFlags());
@@ -113,7 +112,7 @@ void Movie::SetTrackTex(int track, Tex* tex) {
   ClearTrackTex(track);
   if (!tex) return;
   mTrackTextures.push_back({track, Ref<Tex>(this, tex)});
-  if (!mMovieFile || !mMovieFile->IsReady() || track < 0 || track >= kMovieTracks) return;
+  if (!mMovieFile || track < 0 || track >= kMovieTracks) return;
   FitTexture(*tex, track, "SetTrackTex, switching from %dx%dx%d to %dx%dx8\n");
   EnableTrack(track);
 }

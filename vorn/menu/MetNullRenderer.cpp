@@ -35,7 +35,6 @@ MetNullRenderer::MetNullRenderer() {
 
 MetNullRenderer::~MetNullRenderer() {
   if (MetServices().destroyAvatarAssets) MetServices().destroyAvatarAssets();
-  GlobalSettings::Destroy();
 }
 
 int MetNullRenderer::ParseRuleset(const ZuStr& ruleset) {

@@ -127,7 +127,10 @@ bool Renderer::IsLevelLoaded(const ZuStr& arena, const ZuStr& level) {
 void Renderer::WaitForFiles() {
   Loads& files = Files();
   if (!files.tunnel) Fatal("The play view's shared render files were never requested");
-  while (!CommonLoadProgress(nullptr)) RndAsyncLoader::Poll();
+  // The loader is driven at least once, even when the files are in already.
+  do {
+    RndAsyncLoader::Poll();
+  } while (!CommonLoadProgress(nullptr));
 }
 
 void Renderer::WaitForLevel(const ZuStr& arena, const ZuStr& level) {
@@ -136,5 +139,7 @@ void Renderer::WaitForLevel(const ZuStr& arena, const ZuStr& level) {
     Fatal("The game plays level \"%s\" in arena \"%s\", but \"%s\" in \"%s\" was loaded", level.c_str(), arena.c_str(),
           files.levelName.c_str(), files.arenaName.c_str());
   }
-  while (!LevelLoadProgress(nullptr)) RndAsyncLoader::Poll();
+  do {
+    RndAsyncLoader::Poll();
+  } while (!LevelLoadProgress(nullptr));
 }

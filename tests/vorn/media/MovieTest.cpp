@@ -129,6 +129,31 @@ TEST_F(TextureMovies, ALoopingMovieRepaintsItsTexture) {
   EXPECT_EQ(sNotices, "");
 }
 
+TEST_F(TextureMovies, TexturesOfTracksTheMovieLacksAreMadeEmpty) {
+  Mount({{"gen/clip_mmv.mmv", Header() + Chunk("BLAK", 0, Colour(kRed))}});
+  Tex* absent = MakeTex("absent", 16, 16, 32);
+  Movie* movie = Rnd::Create<Movie>("movie").release();
+  movie->SetTrackTex(3, absent);
+  movie->SetFile("clip.mmv");
+  movie->Reload();
+  while (!movie->HasTrack(1)) AsyncService();
+  movie->UpdateFrame(0);
+  EXPECT_EQ(std::tuple(absent->GetWidth(), absent->GetHeight(), absent->GetBpp()), std::tuple(0, 0, 8));
+  EXPECT_THAT(Text(), testing::HasSubstr("RNDMOVIE: SWITCHING FROM 16x16x32 to 0x0x8\n"));
+
+  // Routed while the file is open, a texture takes its track's size at once, even before the file is read.
+  Tex* late = MakeTex("late", kWidth, kHeight, 8);
+  movie->SetTrackTex(5, late);
+  EXPECT_THAT(Text(), testing::HasSubstr("SetTrackTex, switching from 8x4x8 to 0x0x8\n"));
+  movie->Reload();
+  Tex* early = MakeTex("early", 16, 16, 32);
+  movie->SetTrackTex(1, early);
+  EXPECT_THAT(Text(), testing::HasSubstr("SetTrackTex, switching from 16x16x32 to 0x0x8\n"));
+  while (!movie->HasTrack(1)) AsyncService();
+  movie->UpdateFrame(0);
+  EXPECT_EQ(std::tuple(early->GetWidth(), early->GetHeight()), std::tuple(kWidth, kHeight));
+}
+
 TEST_F(TextureMovies, FramesCountAt960ASecondFromTheirFirst) {
   const std::pair<float, int> cases[] = {{-7680, 0}, {0, 8000}, {-7584, 100}, {-7679, 1}};
   for (const auto& [frame, time] : cases) EXPECT_EQ(Movie::TimeOfFrame(frame), time) << frame;

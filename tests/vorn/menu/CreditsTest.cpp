@@ -76,16 +76,23 @@ class CreditsTest : public MenuTest {
   std::vector<std::pair<std::string, int>> burnt;
 };
 
-TEST_F(CreditsTest, CollectsEntriesUpToTheFirstGapAndNamesTheLastOne) {
+TEST_F(CreditsTest, CollectsEntriesUpToTheFirstGapAndNamesOnlyTheNumbersBelowTheCount) {
   for (int n = 1; n <= 43; ++n) AddText(n, kToCome);
   AddPicture(45, kToCome);
   MetCredits credits = MakeCredits();
   credits.Build();
   EXPECT_EQ(credits.Count(), 43);
-  EXPECT_EQ(credits.NameOf(43), MetCredits::EntryNames().back());
   EXPECT_EQ(credits.NameOf(5), MetCredits::EntryNames().front());
+  EXPECT_EQ(credits.NameOf(42), MetCredits::EntryNames()[27]);
+  EXPECT_EQ(credits.NameOf(43), "") << "the names are kept in a list as long as the count, by entry number";
   EXPECT_EQ(credits.NameOf(11), "");
   EXPECT_FALSE(Rnd::Text::Find("ctxt_001")->Showing());
+
+  // Entry 44 closes the gap before the picture of entry 45.
+  AddText(44, kToCome);
+  credits.Build();
+  EXPECT_EQ(credits.Count(), 45);
+  EXPECT_EQ(credits.NameOf(43), MetCredits::EntryNames().back());
 }
 
 TEST_F(CreditsTest, ShowsWhatIsOnScreenAndStopsAtTheFirstEntryToCome) {

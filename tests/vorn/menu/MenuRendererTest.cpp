@@ -160,8 +160,11 @@ TEST_F(Menus, BootShowsThePublisherThenOpensOnTheTitleScreen) {
   EXPECT_FALSE(renderer->IsVisible(kelo));
   EXPECT_EQ(Screen("MetLogoScreen")->focused, 1);
   EXPECT_EQ(MetSharedState::Get()->nextScreen, "MetKeloScreen");
-  // The return fade of the menus' start has ended and the menu scene runs, with its music.
-  EXPECT_FALSE(rect->Showing());
+  // The return fade of the menus' start has ended: its view is out of the scene and its rectangle clear. The menu
+  // scene runs, with its music.
+  EXPECT_FALSE(renderer->GetScreensView()->Draws().Contains(Rnd::View::Find(MetFader::kViewName)));
+  ASSERT_FALSE(rect->Verts().empty());
+  EXPECT_FLOAT_EQ(rect->Verts().front().c.w, 0.0f);
   EXPECT_TRUE(renderer->IsRunning());
   constexpr int kMenuMusicNote = 24;
   EXPECT_THAT(heard.notes, ::testing::Contains(kMenuMusicNote));
@@ -408,6 +411,11 @@ TEST_F(Menus, TheFaderRunsItsRectangleBetweenBlackAndClear) {
   EXPECT_EQ(user.in, 1);
   EXPECT_EQ(fader.GetMode(), MetFader::Mode::Idle);
   EXPECT_FALSE(attached());
+  // The last step leaves the rectangle clear, at the end time, in the view that is no longer drawn.
+  auto* rect = Rnd::Manager::Find<Rnd::Mesh>(MetFader::kRectName);
+  ASSERT_TRUE(rect && !rect->Verts().empty());
+  EXPECT_FLOAT_EQ(rect->Verts().front().c.w, 0.0f);
+  EXPECT_FLOAT_EQ(fader.Alpha(), 0.0f);
   fader.Update(500);
   EXPECT_EQ(user.in, 1);
 
@@ -422,6 +430,7 @@ TEST_F(Menus, TheFaderRunsItsRectangleBetweenBlackAndClear) {
     EXPECT_FLOAT_EQ(fader.Alpha(), 0.5f);
     fader.Update(1100);
     EXPECT_EQ(attached(), c.stays) << c.keep;
+    EXPECT_FLOAT_EQ(rect->Verts().front().c.w, 1.0f) << c.keep;
     renderer->DetachView(fadeView);
   }
   EXPECT_EQ(user.out, 2);

@@ -167,9 +167,11 @@ TEST_F(PeerSession, ConsolesJoinInTurnUpToTheLimitAndTheNextHostTakesOver) {
   JexCountClients(&count, kJexPeerConnection);
   EXPECT_EQ(count, 3u);
 
-  // Only the clients that the predicate names get a message; with nobody named nothing goes.
+  // Only the clients that the predicate names get a message; with nobody named nothing goes, and the empty set is
+  // refused as a bad argument.
   const uint8_t byte = 1;
-  EXPECT_EQ(JexSendToMatching(0, kJexPeerConnection, 2, 0, 1, &byte, [](int32_t, int32_t) { return 0; }), kJexOk);
+  EXPECT_EQ(JexSendToMatching(0, kJexPeerConnection, 2, 0, 1, &byte, [](int32_t, int32_t) { return 0; }),
+            kJexBadArgument);
   EXPECT_EQ(JexSendToMatching(0, kJexPeerConnection, 2, 0, 1, &byte, nullptr), kJexBadArgument);
 
   const auto third = Join("third", 5);
@@ -298,6 +300,27 @@ TEST_F(PeerSession, ObjectsNeedAFreeHandleOfTheOwnRange) {
   EXPECT_EQ(JexFindObject("first", kJexPeerConnection, 0), -1);
   EXPECT_EQ(JexCreateObject(&handle, kJexCreateUnheld, JexLifetime::WithOwner, 0, 0, 0, 0, &thing, "second", type),
             kJexOk);
+}
+
+TEST_F(PeerSession, AnAddedPeerIsFirstProbedOnePeriodAfterItWasAdded) {
+  ASSERT_NO_FATAL_FAILURE(Host());
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  const sockaddr_in at = PortOf(3);
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
+  JexPeerParams peer;
+  ASSERT_EQ(JexInitPeerParams(&peer), kJexOk);
+  for (int which = 0; which < 2; ++which) {
+    peer.entries[which].AddressType =
+        static_cast<int32_t>(which == 0 ? JexAddressKind::Public : JexAddressKind::Private);
+    std::strncpy(peer.entries[which].Address, TestAddress(3).c_str(), 15);
+    peer.entries[which].Port = kJexDefaultPort;
+  }
+  JexResult result;
+  ASSERT_EQ(JexAddPeer(&peer, &result), kJexOk);
+  EXPECT_TRUE(Received(fd, 23, 250ms).empty());
+  // Then it comes, with this console's private and public address and port.
+  EXPECT_EQ(Received(fd, 23, 400ms).size(), 12u);
+  close(fd);
 }
 
 TEST_F(PeerSession, ASearchOfTheNetworkFindsTheHostAtItsPrivateOrAdvertisedAddress) {

@@ -138,7 +138,10 @@ TEST_F(GemMeshes, MissingKindsAreEmptyAndDrawNothing) {
   gems.Add(TnlGem(noSystem, 0, 0, false, 600, 0.5f, 0));
   gems.Update(490);
   EXPECT_EQ(Placed(0) + Placed(1), 0u);
-  EXPECT_NE(TakeText().find("\"nothing0.mm\" is missing"), std::string::npos);
+  // Missing gems are not reported.
+  const std::string text = TakeText();
+  EXPECT_EQ(text.find("nothing0.mm"), std::string::npos) << text;
+  EXPECT_EQ(text.find("none.ps"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -77,8 +77,8 @@ void MetLoadGameScreen::SetTexts() {
   const bool winSequence = params.kind == static_cast<int>(GameKind::Game) && MetIsSoloPlay() && !IsTutorialNext() &&
                            first && first->campaign.CompletesDifficulty(params);
   SetPlayWinSequence(winSequence ? 1 : 0);
-  CopyNetPlayers();
   PrepareNameTextures();
+  CopyNetPlayers();
 }
 
 void MetLoadGameScreen::CopyNetPlayers() {
@@ -102,9 +102,11 @@ void MetLoadGameScreen::PrepareNameTextures() {
   if (playback == 1) {
     if (MetPersonaData* player = MetPlayAs(*MetRandomPrefabPersona())) MetBurnName(*player, 0);
   } else if (manager.GetGameParams()->netgame != 0) {
-    // The copies of the network players, which live on in the shared state, by their player numbers.
-    for (const auto& player : MetSharedState::Get()->players) {
-      if (player && player->playerId >= 0 && player->playerId < kNameSlots) MetBurnName(*player, player->playerId);
+    // The network players by their player numbers; a number without a name slot burns nothing.
+    if (const NetManager* net = TheApp().GetNetManager()) {
+      for (const NetPlayerEntry& player : net->GetPlayers()) {
+        if (player.id >= 0 && player.id < kNameSlots) player.appearance.BurnName(player.id);
+      }
     }
   } else {
     const auto& personas = manager.GetPersonas();

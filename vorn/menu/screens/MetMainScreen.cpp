@@ -269,7 +269,6 @@ void MetMainScreen::GoOnline() {
 }
 
 void MetMainScreen::ReturnToMenu() {
-  renderer->RemoveScreen(this);
   ShowScreen(MetName::kHelp);
   ShowScreen(MetName::kLeftGizmoSmall);
   ShowScreen(MetName::kTopLogo);

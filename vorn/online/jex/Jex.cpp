@@ -519,7 +519,7 @@ int32_t JexSendToMatching(uint8_t flags, int32_t connection, int32_t messageClas
     set.lowest = std::min(set.lowest, static_cast<int32_t>(client));
     set.highest = std::max(set.highest, static_cast<int32_t>(client));
   }
-  if (set.highest < set.lowest) return 0;
+  // A predicate that names nobody leaves an empty set, which JexSendToSet refuses.
   return JexSendToSet(flags, connection, messageClass, type, length, data, &set);
 }
 

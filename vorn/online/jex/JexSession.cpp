@@ -187,7 +187,8 @@ void ProbeClients() {
     ClientRecord& record = c.clients[client];
     if (client == c.ownIndex || !record.BothSet()) continue;
     if (record.preferred != Preference::Untested && record.active) continue;
-    if (record.probeCount > 0 && ElapsedMs(record.probeTimer) < kProbePeriodMs) continue;
+    // The probe timer starts when the client is added, so that its first probe too waits a period.
+    if (ElapsedMs(record.probeTimer) < kProbePeriodMs) continue;
     if (record.probeCount > kMaxProbes) {
       record.preferred = Preference::Unreachable;
       DropTransportPeers(kJexPeerConnection, client);

@@ -518,11 +518,12 @@ int32_t RtNetSend(uint32_t, uint8_t flags, const char* address, uint16_t port, c
     AddActivity(address, port);
     return rtnet::ReliableSend(address, port, flags, payload, length, sent);
   }
+  // A sequenced peer is watched for silence from its first send, even one too long to go.
+  if (flags & kRtNetOrdered) AddActivity(address, port);
   if (length > kRtNetPayloadLimit) return kRtNetTooLong;
   uint8_t packet[kRtNetDatagramLimit] = {};
   RtNetPacketHeader header{PacketKind::Plain, 0, 0, static_cast<uint32_t>(length)};
   if (flags & kRtNetOrdered) {
-    AddActivity(address, port);
     uint8_t bytes[4];
     RtNetAddrFromText(bytes, address);
     RtNetSeqEntry* entry = FindSeq(gLayer.sendSeq, bytes, port, true);

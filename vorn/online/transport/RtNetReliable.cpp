@@ -258,11 +258,12 @@ int32_t ReliableReceive(const uint8_t* from, uint16_t port, uint16_t number, uin
   *inOrder = false;
   RtNetPeerRecord* record = FindOrCreate(ReceiveSide(), from, port);
   if (!record) return kRtNetNoPeer;
-  if (std::find(record->numbers, record->numbers + kWindow, number) != record->numbers + kWindow) return 0;
+  // The expected number moves the record on even when it turns out a duplicate, which is then dropped.
   if (number == RtNetSeqNext(record->sequence)) {
     record->sequence = number;
     *inOrder = true;
   }
+  if (std::find(record->numbers, record->numbers + kWindow, number) != record->numbers + kWindow) return 0;
   const uint32_t slot = record->ring;
   record->ring = (record->ring + 1) % kWindow;
   if (record->reference[slot]) {

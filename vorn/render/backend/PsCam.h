@@ -80,7 +80,8 @@ class PsCam : public Cam {
   /// Returns the lighting entry.
   static int WriteMeshBlock(const Transform& xfm, const Sphere& sphere);
   static void WriteLineBlock(const Transform& xfm, const Vector4& colour);
-  static void WriteSpriteBlock();
+  /// Returns where the packet goes on after the block.
+  static host::gfx::Quadword* WriteSpriteBlock();
   /// Also writes the vertices and triangles of the mesh's first face batch; returns the first free address.
   static int WriteMultiMeshBlock(const PsMultiMesh& multiMesh);
 

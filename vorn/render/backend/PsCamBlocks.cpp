@@ -148,7 +148,7 @@ void PsCam::WriteLineBlock(const Transform& xfm, const Vector4& colour) {
                                     host::ToInt(colour.z * kColourFull), host::ToInt(colour.w * kAlphaFull));
 }
 
-void PsCam::WriteSpriteBlock() {
+host::gfx::Quadword* PsCam::WriteSpriteBlock() {
   const Shared& shared = GetShared();
   const PsMat::State& state = PsMat::GetState();
   using namespace sprites;
@@ -163,6 +163,7 @@ void PsCam::WriteSpriteBlock() {
   block[kScreenScale] = WithW(shared.guardScreen.scale, 0);
   block[kScreenOffset] = WithW(shared.guardScreen.offset, 0);
   block[kClipScale] = ToQuadword(shared.spriteClipScale);
+  return block.data() + block.size();
 }
 
 int PsCam::WriteMultiMeshBlock(const PsMultiMesh& multiMesh) {

@@ -170,7 +170,7 @@ class ACanvas {
   /// Moves `uv` on by `step` a pixel. Coordinates outside the texture take its nearest edge.
   virtual void TextureSpan(int y, int x0, int x1, const ImageDesc& texture, AFixedPoint& uv, AFixedPoint step) = 0;
 
-  void RemapRectUnclipped(const ARect& rect, const AIndexTable& table);
+  virtual void RemapRectUnclipped(const ARect& rect, const AIndexTable& table);
   void RemapRect(ARect rect, const AIndexTable& table);
   void RemapRectUnclipped(int left, int top, int right, int bottom, const AIndexTable& table) {
     RemapRectUnclipped({left, top, right, bottom}, table);
@@ -198,7 +198,7 @@ class ACanvas {
   /// Also cuts `dst` down to the part that was filled.
   void GetImage(ImageDesc& dst, int x, int y) const;
 
-  // Text stands on the baseline `y`. A character without a glyph takes no room.
+  // Text stands on the baseline `y` and ends at its first zero byte. A character without a glyph takes no room.
   void DrawGlyphUnclipped(uint8_t character, const AFont& font, int x, int y);
   void DrawGlyph(uint8_t character, const AFont& font, int x, int y);
   void DrawTextUnclipped(std::string_view text, const AFont& font, int x, int y);
@@ -209,6 +209,9 @@ class ACanvas {
   explicit ACanvas(const ImageDesc& desc) : mDesc(desc), mClip{0, 0, desc.width, desc.height} {}
 
   virtual void DrawRow(const ARowSpan& span) = 0;
+  /// Decodes a run-length picture, which lies wholly on the canvas at (x, y), straight into the pixels, leaving those
+  /// under its key as they are. False where the format cannot take its rows as they come.
+  virtual bool DecodeRunLength(const ImageDesc& /*src*/, int /*x*/, int /*y*/) { return false; }
 
   ImageDesc mDesc;
 

@@ -50,11 +50,12 @@ const ImageDesc* FindGlyph(const AFont& font, uint8_t character) {
   return index >= 0 && index < std::ssize(font.glyphs) ? &font.glyphs[index] : nullptr;
 }
 
-/// Calls `draw(character, x, y)` for each character of the lines whose tops lie above `bottom`.
+/// Calls `draw(character, x, y)` for each character of the lines whose tops lie above `bottom`. A zero byte ends the
+/// text.
 void LayOutText(std::string_view text, const AFont& font, int left, int y, int bottom, auto draw) {
   int x = left;
   for (const uint8_t character : text) {
-    if (y - font.ascent >= bottom) return;
+    if (character == '\0' || y - font.ascent >= bottom) return;
     if (character == '\n') {
       x = left;
       y += font.lineHeight;
@@ -92,10 +93,16 @@ void ACanvas::DrawImage(const ImageDesc& src, const ARect& dst, const ARect& bou
 }
 
 void ACanvas::BlitUnclipped(const ImageDesc& src, int x, int y) {
+  if (src.format == ImageFormat::Indexed8Rle && DecodeRunLength(src, x, y)) return;
   DrawImage(src, Placed(src, x, y), Placed(src, x, y), {});
 }
 
-void ACanvas::Blit(const ImageDesc& src, int x, int y) { DrawImage(src, Placed(src, x, y), mClip, {}); }
+void ACanvas::Blit(const ImageDesc& src, int x, int y) {
+  const ARect placed = Placed(src, x, y);
+  if (src.format == ImageFormat::Indexed8Rle && ARect::Intersect(placed, mClip) == placed && DecodeRunLength(src, x, y))
+    return;
+  DrawImage(src, placed, mClip, {});
+}
 
 void ACanvas::LutBlitUnclipped(const ImageDesc& src, int x, int y, const AIndexTable& table) {
   DrawImage(src, Placed(src, x, y), Placed(src, x, y), {.table = &table});

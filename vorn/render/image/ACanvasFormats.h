@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "vorn/render/image/ACanvas.h"
+#include "vorn/render/image/Rle.h"
 
 // The concrete canvases. `ACanvasOf` knows a format's colours and `ACanvasLinear` its place in memory.
 
@@ -99,6 +100,7 @@ class ACanvasLinear final : public Base {
  public:
   explicit ACanvasLinear(const ImageDesc& desc) : Base(desc) {}
   using Base::FillRectUnclipped;
+  using Base::RemapRectUnclipped;
 
   void PutNativeUnclipped(int x, int y, uint32_t value) override { Store(mDesc.Row(y), x, value); }
   uint32_t GetNativeUnclipped(int x, int y) const override {
@@ -106,8 +108,22 @@ class ACanvasLinear final : public Base {
   }
 
   void FillRectUnclipped(const ARect& rect) override {
-    for (int y = rect.top; y < rect.bottom; ++y)
-      for (int x = rect.left; x < rect.right; ++x) Store(mDesc.Row(y), x, this->mPen);
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      if constexpr (kBits == 8) {
+        std::memset(mDesc.Row(y) + rect.left, static_cast<uint8_t>(this->mPen), std::max(rect.right - rect.left, 0));
+      } else {
+        for (int x = rect.left; x < rect.right; ++x) Store(mDesc.Row(y), x, this->mPen);
+      }
+    }
+  }
+
+  void RemapRectUnclipped(const ARect& rect, const AIndexTable& table) override {
+    if constexpr (Base::kIndexed) {
+      for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x) Store(mDesc.Row(y), x, table[Load(mDesc.Row(y), x)]);
+    } else {
+      Base::RemapRectUnclipped(rect, table);
+    }
   }
 
   void TextureSpan(int y, int x0, int x1, const ImageDesc& texture, AFixedPoint& uv, AFixedPoint step) override {
@@ -117,6 +133,17 @@ class ACanvasLinear final : public Base {
       const uint8_t* row = texture.Row(std::clamp(uv.y >> 8, 0, texture.height - 1));
       const uint8_t texel = row[std::clamp(uv.x >> 8, 0, texture.width - 1)];
       if (const auto value = this->FromIndex(texel, palette)) Store(mDesc.Row(y), x, *value);
+    }
+  }
+
+  bool DecodeRunLength([[maybe_unused]] const ImageDesc& src, [[maybe_unused]] int x, [[maybe_unused]] int y) override {
+    if constexpr (kBits != 8) {
+      return false;
+    } else {
+      if (mDesc.format != ImageFormat::Indexed8 || src.width <= 0 || src.height <= 0) return false;
+      RleReader reader(src, src.keyed ? static_cast<int>(src.key & UINT8_MAX) : RleReader::kNoKey);
+      for (int row = 0; row < src.height && !reader.AtEnd(); ++row) RleDecodeRow(reader, mDesc.Row(y + row) + x);
+      return true;
     }
   }
 

@@ -69,6 +69,19 @@ TEST(Canvas, BlitsClipsAndScalesBetweenAllFormats) {
   }
 }
 
+TEST(Canvas, ARunLengthPictureKeepsWhatLiesUnderItsKey) {
+  for (const ImageFormat to : {Indexed4, Indexed8, Rgba16, Rgb24, Rgba32}) {
+    SCOPED_TRACE(int(to));
+    const auto canvas = NewCanvas(to, 5, 3);
+    canvas->SetPenIndex(7);
+    canvas->FillRect(0, 0, 5, 3);
+    canvas->Blit(Sample(Indexed8Rle), 1, 1);
+    EXPECT_EQ(Show(*canvas), "77777/71237/74767");
+    canvas->BlitUnclipped(Sample(Indexed8Rle), 2, 0);
+    EXPECT_EQ(Show(*canvas), "77123/71436/74767");
+  }
+}
+
 TEST(Canvas, TablesChangeAndBlendIndices) {
   AIndexTable plusOne;
   for (int i = 0; i < 256; ++i) plusOne[i] = static_cast<uint8_t>(i + 1);
@@ -92,8 +105,15 @@ TEST(Canvas, DrawsLinesPolygonsAndText) {
       {.texture = &texture, .count = 4, .points = corners, .order = {0, 1, 2, 3}, .texCoords = texCoords});
   canvas->Line({256, 768}, {99999, 768});
   EXPECT_EQ(Show(*canvas), "123000/456000/000000/099999");
-  canvas->DrawText("A?\nA", {.glyphs = {&texture, 1}, .first = 'A', .lineHeight = 2, .ascent = 1}, 3, 1);
+  const AFont font{.glyphs = {&texture, 1}, .first = 'A', .lineHeight = 2, .ascent = 1};
+  canvas->DrawText("A?\nA", font, 3, 1);
   EXPECT_EQ(Show(*canvas), "123123/456406/000123/099496");
+
+  // A text ends at its first zero byte.
+  const auto blank = NewCanvas(Indexed8, 6, 4);
+  blank->DrawText(std::string_view("\0A", 2), font, 0, 1);
+  blank->DrawTextUnclipped(std::string_view("\0A", 2), font, 0, 3);
+  EXPECT_EQ(Show(*blank), "000000/000000/000000/000000");
 }
 
 TEST(Canvas, NoLineLeavesTheClipRectangle) {

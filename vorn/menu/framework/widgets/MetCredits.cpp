@@ -13,8 +13,10 @@ namespace {
 /// Which side of the screen a point lies on, upwards being the direction in which the credits roll.
 enum Side { kBefore = 1, kOn = 2, kAfter = 4 };
 
+/// A point on the camera's own plane has no depth to divide by and is mapped as it stands.
 Side SideOf(const Rnd::Cam& camera, const Vector3& point) {
-  const float y = camera.WorldToScreen(point).y;
+  const Vector3 projected = point * camera.WorldProject();
+  const float y = ((projected.z != 0 ? projected.y / projected.z : projected.y) + 1) * 0.5f;
   return y < 0 ? kBefore : y > 1 ? kAfter : kOn;
 }
 
@@ -68,14 +70,14 @@ void MetCredits::Build() {
     pictures.push_back(picture);
     texts.push_back(text);
   }
-  // Names are kept by entry number, so the lists reach the last entry's number.
-  const size_t byNumber = static_cast<size_t>(firstNumber + Count());
-  names.assign(byNumber, ZuStr());
-  nameDone.assign(byNumber, false);
+  // Names are kept by entry number in lists as long as the entries counted, so a name whose number lies at or
+  // beyond the count has no place.
+  names.assign(pictures.size(), ZuStr());
+  nameDone.assign(pictures.size(), false);
   const std::vector<int>& numbers = NamedEntries();
   const std::vector<ZuStr>& entryNames = EntryNames();
   for (size_t i = 0; i < numbers.size() && i < entryNames.size(); ++i) {
-    if (numbers[i] < static_cast<int>(byNumber)) names[numbers[i]] = entryNames[i];
+    if (numbers[i] < Count()) names[numbers[i]] = entryNames[i];
   }
   HideAll();
 }

@@ -66,7 +66,7 @@ class MetCredits {
   int firstNumber;
   std::vector<Rnd::Mesh*> pictures;
   std::vector<Rnd::Text*> texts;
-  /// By entry number, so one longer than the entries counted from 0.
+  /// By entry number, as many as the entries counted: the last entry has no name.
   std::vector<ZuStr> names;
   std::vector<bool> nameDone;
   std::vector<MetPersonaData*> prefabs;

@@ -30,7 +30,7 @@ void MetFader::SetRect(bool show, float rectAlpha) {
 
 void MetFader::FadeIn(FadeUser* user, int keep, float duration, float now) {
   DetachView();
-  SetRect(true, 1);
+  if (rect) rect->SetShowing(true);
   listener = user;
   keepShown = keep;
   inStart = now;
@@ -54,31 +54,31 @@ void MetFader::FadeOut(FadeUser* user, int keep, float duration, float now) {
 
 bool MetFader::Update(float now) {
   if (mode == Mode::Idle) return true;
+  float t = now;
   if (mode == Mode::FadingIn) {
     if (inEnd <= now) {
       mode = Mode::Idle;
+      t = inEnd;
       inStart = kNone;
       DetachView();
-      SetRect(false, 0);
-      // The listener may start the next fade at once.
+      SetRect(false, alpha);
       if (listener) listener->OnFadeInDone();
-      return false;
     }
-    SetRect(true, 1 - (slope * now + offset));
+    // From black to clear; at the end the rectangle is left clear in a view that is no longer drawn.
+    SetRect(true, 1 - (slope * t + offset));
     return false;
   }
   if (outEnd <= now) {
+    t = outEnd;
     outStart = kNone;
     mode = Mode::Idle;
-    if (keepShown) {
-      SetRect(true, 1);
-    } else {
+    if (!keepShown) {
       DetachView();
-      SetRect(false, 1);
+      SetRect(false, alpha);
     }
     if (listener) listener->OnFadeOutDone();
-    return false;
   }
-  SetRect(true, slope * now + offset);
+  // From clear to black; with keepShown the black rectangle stays in the scene.
+  SetRect(true, slope * t + offset);
   return false;
 }

@@ -77,21 +77,15 @@ int TnlGemMeshes::RegisterMeshKind(const char* name, float offset, float factor)
     previous = set.get();
     mMeshSets.push_back(std::move(set));
   }
-  if (!previous) {
-    ConsolePrint(MakeString("The gem \"%s0.mm\" is missing; its gems are not drawn", name));
-    if (kind < kMaxMeshLevels) mMeshSets.push_back(std::make_unique<TnlMeshSet>());
-  }
+  // A kind of its own, empty, so that its gems are not drawn as those of the kind registered next.
+  if (!previous && kind < kMaxMeshLevels) mMeshSets.push_back(std::make_unique<TnlMeshSet>());
   return kind < kMaxMeshLevels ? kind : kMaxMeshLevels - 1;
 }
 
 int TnlGemMeshes::RegisterParticleKind(const char* name) {
   auto set = std::make_unique<TnlParticleSet>();
   set->mSystem = Rnd::ParticleSys::Find(MakeString("%s.ps", name));
-  if (set->mSystem) {
-    set->mSystem->FreeAllParticles();
-  } else {
-    ConsolePrint(MakeString("The gem \"%s.ps\" is missing; its gems are not drawn", name));
-  }
+  if (set->mSystem) set->mSystem->FreeAllParticles();
   mParticleSets.push_back(std::move(set));
   return kParticleKind + static_cast<int>(mParticleSets.size()) - 1;
 }
