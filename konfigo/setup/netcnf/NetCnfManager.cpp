@@ -1,7 +1,7 @@
 #include "konfigo/setup/netcnf/NetCnfManager.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdlib>
 
 #include "host/kernel/Device.h"
 #include "host/kernel/System.h"
@@ -546,17 +546,14 @@ void NetParseServerText(std::string_view text, uint32_t& address, int& port) {
     const size_t end = text.find_first_of(i == 0 ? "." : ".:", position);
     const std::string_view token =
         text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position);
-    size_t digits = 0;
-    while (digits < token.size() &&
-           (std::isdigit(static_cast<unsigned char>(token[digits])) || (digits == 0 && token[0] == '-')))
-      ++digits;
-    std::from_chars(token.data(), token.data() + digits, parts[i]);
+    // A decimal number after any blanks, with its sign; whatever follows it is ignored.
+    parts[i] = static_cast<int>(std::strtol(std::string(token).c_str(), nullptr, 10));
     if (end == std::string_view::npos) break;
     position = end + 1;
   }
   host::Printf("ip = %i %i %i %i\n", parts[0], parts[1], parts[2], parts[3]);
-  address = static_cast<uint32_t>(parts[0]) << 24 | static_cast<uint32_t>(parts[1] & 0xFF) << 16 |
-            static_cast<uint32_t>(parts[2] & 0xFF) << 8 | static_cast<uint32_t>(parts[3] & 0xFF);
+  address = static_cast<uint32_t>(parts[0]) * (1u << 24) + static_cast<uint32_t>(parts[1]) * (1u << 16) +
+            static_cast<uint32_t>(parts[2]) * (1u << 8) + static_cast<uint32_t>(parts[3]);
   port = parts[4];
   host::Printf("address = %u port = %d\n", address, port);
 }

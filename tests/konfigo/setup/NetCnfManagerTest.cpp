@@ -191,6 +191,7 @@ TEST(NetServerText, ReadsFourOctetsAndAPort) {
     int port;
   } cases[] = {{"192.168.0.10:8080", 0xC0A8000A, 8080},
                {"10.0.0.2:80\n", 0x0A000002, 80},
+               {" 10.0.0.2: 80", 0x0A000002, 80},
                {"127.0.0.1", 0x7F000001, 0},
                {"", 0, 0}};
   for (const auto& c : cases) {
