@@ -88,8 +88,9 @@ int Advertiser::Announce(std::string_view kind, std::string_view name, std::stri
 
 int Advertiser::Cancel(std::string_view kind, std::string_view name) {
   mLock.Enter();
+  // The first that matches, even one already withdrawn, whose last packet goes at the next pass.
   for (Own& own : mOwn) {
-    if (own.nextSend != 0 && Matches(kind, own.kind) && Matches(name, own.name)) {
+    if (Matches(kind, own.kind) && Matches(name, own.name)) {
       own.nextSend = 0;
       mLock.Leave();
       return 0;

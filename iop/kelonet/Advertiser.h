@@ -36,7 +36,8 @@ class Advertiser {
   /// Interval 0 means 30 s; it is held to 2 to 250 s. -1 without a kind, -2 without a name.
   int Announce(std::string_view kind, std::string_view name, std::string_view note, std::string_view address,
                int interval);
-  /// Withdraws the first own announcement that matches; an empty value matches any. -1 when none did.
+  /// Withdraws the first own announcement that matches, withdrawn already or not; an empty value matches any. -1 when
+  /// none did.
   int Cancel(std::string_view kind, std::string_view name);
   /// Lines "name TAB note TAB item" for the heard entries of `kind`, one per address item whose protocol `filter`
   /// names (an empty filter takes every one). The number of lines; -1 when `length` is below 5.

@@ -332,9 +332,11 @@ class GameLinkGroup : public Group {
   int32_t Create(uint32_t link, uint32_t bufferSize, uint32_t progress, uint32_t progressSize, host::ByteSpan,
                  uint32_t&) {
     if (!mServices->links.Find(link)) return 0;
+    // The send buffer is part of the record: a size that memory cannot hold fails the call.
+    if (kGroupRecordSize + size_t{bufferSize} > host::kIopMemorySize) return 0;
     auto use = std::make_unique<GameLinkUse>();
     if (!use->push || !use->progress) return 0;
-    use->sendBuffer.resize(std::min<uint32_t>(bufferSize, 1 << 20));
+    use->sendBuffer.resize(bufferSize);
     if (static_cast<int32_t>(progressSize) >= 4) {
       if (const auto block = BlockAt(progress, 4)) use->progressAddress = host::LoadScalar<uint32_t>(block->data());
     }

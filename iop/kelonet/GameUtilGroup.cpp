@@ -189,7 +189,7 @@ class GameUtil {
   std::string mText;
   Advertiser* mPublish = nullptr;
   Advertiser* mSearch = nullptr;
-  int mRole = kFindByName;
+  int mRole = kListen;  ///< a new utility's record is all zeros
   net::Ipv4 mHost = 0, mPeer = 0;
   std::array<Slot, kSlots> mSlots{};
 };

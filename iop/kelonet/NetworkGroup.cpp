@@ -117,8 +117,8 @@ class NetworkGroup : public Group {
     mActive = 0;
     mConfig = 0;
     mElapsed = Rpc::Elapsed();
+    // A lookup still pending goes on; the next 'host' status takes its answer.
     mHostAddress = kHostUnknown;
-    mLookup.reset();
     if (!mHandler)
       mHandler = net::AddEventHandler([this](int id, net::InterfaceEvent event) { EventHandler(id, event); });
 

@@ -196,8 +196,8 @@ std::optional<Rpc::Queue> Rpc::ReadQueue(IopAddress address) const {
   const uint32_t end = at(kSlotsEnd);
   if (end <= queue.slots.value) return std::nullopt;
   queue.count = (end - queue.slots.value) / kSlotSize;
-  // Sequence numbers begin at 1 and requests in slot 1, so a ring needs two of each.
-  if (queue.count < 2 || queue.modulus < 2) return std::nullopt;
+  // Requests begin in slot 1, so a ring needs two slots; sequence numbers run modulo a number that must not be 0.
+  if (queue.count < 2 || queue.modulus == 0) return std::nullopt;
   const size_t ring = queue.count * kSlotSize;
   auto& iop = host::IopMemory();
   if (!iop.TryAt(queue.slots, ring) || !iop.TryAt(queue.staging, ring) || !iop.TryAt(queue.dmaIds, queue.count * 4) ||
@@ -264,7 +264,7 @@ void Rpc::Run() {
       host::Delay(kRetrySleep);
       continue;
     }
-    Serve(*queue, current);
+    if (!Serve(*queue, current)) return;
     current = (current + 1) % queue->count;
     delay = (delay + kMinDelayMs) / 2;
     expected = (expected + 1) % queue->modulus;
@@ -279,27 +279,27 @@ int32_t Rpc::ReturnTable(host::ByteSpan output, uint32_t& length) const {
   return static_cast<int32_t>(mEntries);
 }
 
-void Rpc::Serve(const Queue& queue, uint32_t slot) {
+bool Rpc::Serve(const Queue& queue, uint32_t slot) {
   uint32_t request[8];
   const auto bytes = host::IopMemory().At(queue.slots + slot * kSlotSize, kSlotSize);
   for (size_t i = 0; i < 8; ++i) request[i] = Word(bytes, i);
   const auto reply = host::IopMemory().At(queue.staging + slot * kSlotSize, kSlotSize);
   SetWord(reply, kReplyArg0, request[kArg0]);
 
-  const size_t capacity = std::min<size_t>(request[kOutputCapacity], kMaxOutput);
+  const size_t capacity = request[kOutputCapacity];
   int32_t result = -1;
   uint32_t length = 0;
   if (capacity > mOutput.Size()) {
     mOutput = {};
     mOutput = host::IopBuffer(host::RoundUp(capacity, host::kDmaUnit));
+    if (!mOutput) {
+      // Without the buffer no request can be answered as asked: the module answers none from now on.
+      host::Print("rpc-i: output buffer alloc failed!\n");
+      return false;
+    }
   }
-  const host::ByteSpan output =
-      capacity == 0 ? host::ByteSpan() : mOutput.Span().first(std::min(capacity, mOutput.Size()));
-  if (capacity > 0 && !mOutput) {
-    // The request is answered with -1 and the thread serves on, so a client that asked for too much is not left
-    // waiting for ever, nor are its later requests.
-    host::Print("rpc-i: output buffer alloc failed!\n");
-  } else if (request[kHandler] == kTableCall) {
+  const host::ByteSpan output = capacity == 0 ? host::ByteSpan() : mOutput.Span().first(capacity);
+  if (request[kHandler] == kTableCall) {
     result = ReturnTable(output, length);
   } else if (const auto found = mHandlers.find(request[kHandler]); found != mHandlers.end()) {
     const MemberHandler handler = found->second;
@@ -308,7 +308,8 @@ void Rpc::Serve(const Queue& queue, uint32_t slot) {
     host::Printf("rpc-i: no member at %08x\n", request[kHandler]);
   }
   length = std::min<uint32_t>(length, static_cast<uint32_t>(output.size()));
-  if (length > 0 && !InEe(request[kOutputAddress], host::RoundUp<size_t>(length, host::kDmaUnit))) {
+  if (length > 0 &&
+      !InEe(request[kOutputAddress], host::RoundUp<size_t>(std::min<size_t>(length, kMaxOutput), host::kDmaUnit))) {
     host::Printf("rpc-i: no EE memory at %08x for the output\n", request[kOutputAddress]);
     length = 0;
   }
@@ -316,10 +317,11 @@ void Rpc::Serve(const Queue& queue, uint32_t slot) {
   const uint32_t words[8] = {
       0, 0, request[kOutputAddress], length, request[kArg0], static_cast<uint32_t>(result), 0, request[kSequence]};
   for (size_t i = 0; i < 8; ++i) SetWord(reply, i, words[i]);
-  if (length > 0) SendToEe(request[kOutputAddress], output.first(length));
+  if (length > 0) SendToEe(request[kOutputAddress], output.first(std::min<size_t>(length, kMaxOutput)));
   const host::DmaId id = SendToEe(queue.replyRing + slot * static_cast<uint32_t>(kSlotSize), reply);
   mSent[slot] = id;
   SetWord(host::IopMemory().At(queue.dmaIds, queue.count * 4), slot, static_cast<uint32_t>(id));
+  return true;
 }
 
 }  // namespace kelonet

@@ -66,7 +66,8 @@ class Rpc {
   void Run();
   /// Reads the header; nothing when it names memory that is not there or an empty ring.
   std::optional<Queue> ReadQueue(host::IopAddress header) const;
-  void Serve(const Queue& queue, uint32_t slot);
+  /// False when the output buffer could not be had: the request thread then ends.
+  bool Serve(const Queue& queue, uint32_t slot);
   int32_t ReturnTable(host::ByteSpan output, uint32_t& length) const;
   host::DmaId SendToEe(uint32_t eeAddress, host::ByteView source);
   bool Finished(uint32_t slot) const;

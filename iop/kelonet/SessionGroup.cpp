@@ -54,10 +54,12 @@ class Session {
     mParsed += kMessageHeaderSize;
     mFill = mParsed;
   }
-  void Keep(host::ByteView message) {
+  /// The one message that waits, replacing an older one; `started` when it is the rest of one sent in part.
+  void Keep(host::ByteView message, bool started = false) {
     mPending = host::IopBuffer(message.size());
     if (mPending) std::ranges::copy(message, mPending.Span().begin());
     mPendingLength = mPending ? static_cast<uint32_t>(message.size()) : 0;
+    mPendingStarted = started;
   }
   void ProcessOutput();
   void ProcessInput();
@@ -74,6 +76,7 @@ class Session {
   uint32_t mPingTick = 0;
   host::IopBuffer mPending;
   uint32_t mPendingLength = 0;
+  bool mPendingStarted = false;
   uint32_t mParsed = 0, mFill = 0;
   uint32_t mLastLength = 0;
 };
@@ -84,6 +87,8 @@ void Session::Update() {
     // Incomplete bytes are dropped; a marker's room is always kept free.
     WriteMarker(kDisconnectedValue);
     mState = kSessionLost;
+    // The rest of a message begun on the lost connection means nothing on a new one.
+    if (mPendingStarted) mPending = {};
   }
   if (mState == kSessionLost && mPending) {
     mState = kSessionConnecting;
@@ -125,6 +130,7 @@ void Session::ProcessOutput() {
   const host::ByteSpan bytes = mPending.Span();
   std::copy(bytes.begin() + result, bytes.begin() + mPendingLength, bytes.begin());
   mPendingLength -= result;
+  mPendingStarted = true;
 }
 
 void Session::ProcessInput() {
@@ -158,18 +164,19 @@ int Session::Send(host::ByteView message) {
     Keep(message);  // only the newest waits
     return -1;
   }
-  // A second message may not push out one that waits for a connection that is up.
-  if (mPending) return -2;
+  // The rest of a message that the stream took in part must go before anything else, or the server would read the
+  // new message's bytes as the rest of the old one.
+  if (mPending && mPendingStarted) return -2;
   host::Bytes copy(message.begin(), message.end());
   if (copy.size() >= kMessageHeaderSize && BigWord(copy, 0) == kPingKind) {
     host::StoreScalar(&copy[4], mServerTime + (NetTick() - mPingTick), std::endian::big);
   }
-  const int sent = mSocket ? mSockets.Sendto(*mSocket, copy, nullptr) : 0;
+  const int sent = mPending || !mSocket ? 0 : mSockets.Sendto(*mSocket, copy, nullptr);
   if (sent > 0) {
-    if (static_cast<size_t>(sent) < copy.size()) Keep(host::ByteView(copy).subspan(sent));
+    if (static_cast<size_t>(sent) < copy.size()) Keep(host::ByteView(copy).subspan(sent), true);
     return 0;
   }
-  Keep(copy);
+  Keep(copy);  // in place of a whole message that waits
   return static_cast<int>(copy.size());
 }
 
@@ -215,8 +222,9 @@ class SessionGroup : public Group {
 
  private:
   int32_t Create(uint32_t, uint32_t size, uint32_t, uint32_t, host::ByteSpan, uint32_t&) {
-    const uint32_t bufferSize = std::max<uint32_t>(std::min(size, kMaxMessageSize * 4), kMinSessionBuffer);
-    const uint32_t handle = mSessions.Add(nullptr, kSessionRecordHead + kSessionBuffer + bufferSize);
+    // A size that memory cannot hold fails the allocation, and so the call.
+    const uint32_t bufferSize = std::max<uint32_t>(size, kMinSessionBuffer);
+    const uint32_t handle = mSessions.Add(nullptr, kSessionRecordHead + kSessionBuffer + size_t{bufferSize});
     if (!handle) return 0;
     auto session = std::make_unique<Session>(mServices->sockets, mSessions.Record(handle), bufferSize);
     Session* raw = session.get();

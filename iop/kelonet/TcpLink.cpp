@@ -29,7 +29,8 @@ class TcpLink : public CommLink {
   ~TcpLink() override { CloseSocket(); }
 
   int Resolve(std::string_view text, std::string& result) override {
-    if (!text.empty() && std::string_view("internet").starts_with(text)) return 0;
+    // "internet" and every beginning of it, the empty text too, leave the result as it was.
+    if (std::string_view("internet").starts_with(text)) return 0;
     return CommLink::Resolve(text, result);
   }
 

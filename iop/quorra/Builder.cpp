@@ -50,27 +50,25 @@ int put_ns(NetRecord& record, std::string_view text) {
   return 0;
 }
 
-/// Adds the default route, through the gateway when one is given; kBadAddress when the text is no address.
+/// Adds the default route. It goes through the gateway only when one is given and its text is an address; a text
+/// that is none leaves the route without a gateway, and the route's last conversion, the empty mask, succeeds.
 int put_gw(NetRecord& record, std::string_view gateway) {
   Command route{.code = Command::Code::Route};
   if (!gateway.empty()) {
-    const auto address = host::net::ParseIpv4(gateway);
-    if (!address) return kBadAddress;
-    route.gateway = *address;
-    route.flags = Command::kHasGateway;
+    if (const auto address = host::net::ParseIpv4(gateway)) {
+      route.gateway = *address;
+      route.flags = Command::kHasGateway;
+    }
   }
   record.commands.push_back(route);
   return 0;
 }
 
-/// The default route and the name servers. A gateway or server that is asked for but is no address fails the write
-/// rather than leave the interface without it.
+/// The default route and the name servers. A name server that is asked for but is no address fails the write.
 int put_cmd(NetRecord& record, host::ByteView block) {
   if (DataNumber(block, Field("dhcp")) == 0) {
     const std::string_view gateway = DataText(block, Field("gateway"));
-    if (const int result = put_gw(record, check_address(gateway) ? gateway : std::string_view{}); result < 0) {
-      return result;
-    }
+    put_gw(record, check_address(gateway) ? gateway : std::string_view{});
   }
   const std::string_view first = DataText(block, Field("dns1_address"));
   if (first.empty() || !check_address(first)) return 0;
@@ -228,11 +226,11 @@ void razNetcnfifEnvDump(const Environment& environment) {
       Line("redial_count", ifc->redialCount);
       int server = 0;
       for (const Command& command : ifc->commands) {
-        if (command.code == Command::Code::NameServer) {
+        if (command.code == Command::Code::NameServer)
           host::Printf("dns%d_address     : \"%s\"\n", ++server, host::net::Ipv4Text(command.address).c_str());
-        } else {
-          Line("gateway", host::net::Ipv4Text(command.gateway));
-        }
+      }
+      for (const Command& command : ifc->commands) {
+        if (command.code == Command::Code::Route) Line("gateway", host::net::Ipv4Text(command.gateway));
       }
       for (const char* key : {"phone_numbers1", "phone_numbers2", "phone_numbers3"}) {
         if (!ifc->Text(key).empty()) Line(key, ifc->Text(key));

@@ -60,7 +60,7 @@ inline constexpr size_t kEventMessageSize = 256;
 enum Result : int {
   kNoSuitableInterface = -17,  ///< none attached and accepted the configuration within kApplyTime
   kNoMemory = -2,
-  kBadAddress = -3,         ///< a gateway or name server text that is no address
+  kBadAddress = -3,         ///< a name server text that is no address
   kNothingToAttach = -100,  ///< the data block lacks an attach name, or a record has no field set
 };
 

@@ -279,8 +279,10 @@ Resource* ResMan::Find(uint32_t hash, uint32_t group, int first, int last) {
 MapRes* ResMan::GetMap(std::string_view name) { return GetMap(ResNameHash(name)); }
 MapRes* ResMan::GetMap(uint32_t hash) { return static_cast<MapRes*>(Find(hash, 100, 101)); }
 txFont* ResMan::GetFont(std::string_view name) {
-  // Only fonts: a text of the same name would be drawn with as if it were a font, reading its bytes as glyph tables.
-  return static_cast<txFont*>(Find(ResNameHash(name), 120, 120));
+  // The look-up takes fonts and every later type, so a text of the same name is what it finds; that is no font to
+  // draw with (its bytes are no glyph tables), so the caller gets nothing.
+  Resource* found = Find(ResNameHash(name), 120, 255);
+  return found && found->Type() == ResType::Font ? static_cast<txFont*>(found) : nullptr;
 }
 Text* ResMan::GetText(std::string_view name) { return static_cast<Text*>(Find(ResNameHash(name), 130, 255)); }
 

@@ -210,9 +210,12 @@ bool Model::ReadTracks(host::ByteView data, size_t& position) {
         host::Print("Lookat tracks not supported\n");
         return false;
       default:
-        // The record's length is unknown, so the chain cannot be found: walking a chain from the wrong place would
-        // bind and convert words that are not commands, so the model is refused.
-        host::Printf("Invalid track type in AniModel load 0x%08x\n", word);
+        // The record is not read, so every later piece meets the same word. Its length is unknown, so the chain
+        // cannot be found either: walking one from the wrong place would bind and convert words that are not
+        // commands, so the model is refused.
+        for (size_t later = piece; later < mTracks.size(); ++later) {
+          host::Printf("Invalid track type in AniModel load 0x%08x\n", word);
+        }
         return false;
     }
   }
@@ -327,11 +330,13 @@ bool Model::DecodeBlock(size_t first, int quadwords, int verbosity) {
       if (verbosity >= 3) host::Printf("%08x    bytecode: unknown op %x\n", address, op);
       return false;
     }
-    if (*size > left) {
+    // A command that runs past its block is still counted, as far as the data reaches; only then is the block
+    // found malformed. Such a vertex is not converted: its quadwords beyond the block belong to what follows.
+    if (at + kQuadword * *size > mSize) {
       host::Print("malformed bytecode\n");
       return false;
     }
-    if (op == static_cast<int>(VuOp::OldTexVert)) {
+    if (op == static_cast<int>(VuOp::OldTexVert) && *size <= left) {
       // The position moves into the header's upper halves, beside the opcode and the vertex.
       Quadword& position = q[1];
       q->word[0] = (position.word[0] & 0xFFFF0000u) | (q->word[0] & 0xFFFF);
@@ -344,6 +349,10 @@ bool Model::DecodeBlock(size_t first, int quadwords, int verbosity) {
     ++mCounts[op];
     left -= *size;
     at += kQuadword * *size;
+    if (left < 0) {
+      host::Print("malformed bytecode\n");
+      return false;
+    }
   }
   return true;
 }
@@ -402,20 +411,23 @@ int Model::ReplaceMapFrom(size_t callTag, const MapRes& newMap) {
   return replaced;
 }
 
-std::optional<std::vector<size_t>> Model::BatchCommands() {
-  std::vector<size_t> batches;
-  if (!mChain) return batches;
+Model::Batches Model::BatchCommands() {
+  Batches found;
+  if (!mChain) return found;
   for (size_t at = *mChain;;) {
     const Quadword* tag = At(at);
-    if (!tag) return batches;
+    if (!tag) return found;
     const TagKind kind = KindOf(*tag);
     const int count = QuadwordCount(*tag);
-    if (kind == TagKind::End) return batches;
+    if (kind == TagKind::End) {
+      found.end = BatchWalkEnd::ChainEnd;
+      return found;
+    }
     if (kind == TagKind::Ref) {
       at += kQuadword;
       continue;
     }
-    if (kind != TagKind::Cnt && kind != TagKind::Call) return std::nullopt;
+    if (kind != TagKind::Cnt && kind != TagKind::Call) return found;
     const size_t end = at + kQuadword * (1 + count);
     if (kind == TagKind::Cnt && count > 0 && end <= mSize) {
       for (size_t code = at; code + kQuadword < end;) {
@@ -426,10 +438,11 @@ std::optional<std::vector<size_t>> Model::BatchCommands() {
           const Quadword& q = *At(command);
           const std::optional<int> size = WalkCommandSize(Low(q, 0));
           if (!size) {
-            host::Printf("bad op (%08x)\n", q.word[0]);
-            return std::nullopt;
+            found.end = BatchWalkEnd::BadOp;
+            found.badWord = q.word[0];
+            return found;
           }
-          if (Low(q, 0) == static_cast<int>(VuOp::BeginDraw)) batches.push_back(command);
+          if (Low(q, 0) == static_cast<int>(VuOp::BeginDraw)) found.commands.push_back(command);
           command += kQuadword * *size;
         }
         code = blockEnd;
@@ -440,22 +453,26 @@ std::optional<std::vector<size_t>> Model::BatchCommands() {
 }
 
 int Model::AdjustBatchPrim(int delta, int limit) {
-  const std::optional<std::vector<size_t>> batches = BatchCommands();
-  if (!batches) return -1;
+  const Batches batches = BatchCommands();
   int changed = 0;
-  for (size_t k = mResumeBatch; k < batches->size(); ++k) {
+  for (size_t k = mResumeBatch; k < batches.commands.size(); ++k) {
     if (changed >= limit) {
       mResumeBatch = k;
       return changed;
     }
-    Quadword* tag = At((*batches)[k] + kQuadword);
+    Quadword* tag = At(batches.commands[k] + kQuadword);
     if (!tag) break;
     constexpr int kPrimShift = 47 - 32;
     const uint32_t prim = (tag->word[1] >> kPrimShift & 0x7FF) + static_cast<uint32_t>(delta);
     tag->word[1] = (tag->word[1] & ~(0x7FFu << kPrimShift)) | (prim & 0x7FF) << kPrimShift;
     ++changed;
   }
-  mResumeBatch = 0;
+  // The batches before a command that the walk does not know are changed; the walk stops there.
+  if (batches.end == BatchWalkEnd::BadOp) {
+    host::Printf("bad op (%08x)\n", batches.badWord);
+    return -1;
+  }
+  if (batches.end == BatchWalkEnd::ChainEnd) mResumeBatch = 0;
   return -1;
 }
 

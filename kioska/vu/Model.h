@@ -80,8 +80,14 @@ class Model : public Resource {
   /// The tags of the chain, in order, as the texture tools walk them.
   template <class Visit>
   void ForEachTag(Visit visit);
-  /// The BeginDraw commands of the chain, in order; empty with a message when a block holds an unknown command.
-  std::optional<std::vector<size_t>> BatchCommands();
+  enum class BatchWalkEnd { ChainEnd, BadOp, OtherTag };
+  struct Batches {
+    std::vector<size_t> commands;  ///< the BeginDraw commands, in order
+    BatchWalkEnd end = BatchWalkEnd::OtherTag;
+    uint32_t badWord = 0;  ///< the first word of the unknown command that ended the walk
+  };
+  /// The BeginDraw commands of the chain up to where the walk ends: its end tag, an unknown command, or another tag.
+  Batches BatchCommands();
 
   host::EeBuffer mData;
   size_t mSize = 0;

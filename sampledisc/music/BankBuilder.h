@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "host/base/Crc32.h"
 #include "host/modules/synth/SoundBank.h"
 #include "sampledisc/media/AdpcmEncoder.h"
 #include "sampledisc/music/Signal.h"
@@ -25,6 +26,8 @@ class BankBuilder {
     zone.program = program;
     zone.offset = mBody.size();
     mBody.insert(mBody.end(), patch.adpcm.begin(), patch.adpcm.end());
+    mHeader.bodyBytes = mBody.size();
+    mHeader.bodyChecksum = host::Crc32(patch.adpcm, mHeader.bodyChecksum);
   }
 
   const host::SoundBank& Header() const { return mHeader; }

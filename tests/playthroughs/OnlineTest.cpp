@@ -18,6 +18,7 @@
 
 #include "tests/playthroughs/SoloGame.h"
 #include "tests/servers/LobbyStandIn.h"
+#include "tests/support/DamagedDisc.h"
 #include "tests/support/MenuWalks.h"
 #include "tests/support/Playthrough.h"
 
@@ -134,20 +135,25 @@ class Pair {
   static constexpr int kDealt = kSongStart - 1500;
   static constexpr int kOver = kLaunch + 87500;
 
-  explicit Pair(int subnet, const std::vector<std::string>& link = {})
+  /// B's list shows A's game by then, in the lobby's JOIN panel.
+  static constexpr int kListed = 20000;
+  /// What B does once its list shows A's game: join it, which A then launches, or only look.
+  enum class Guest { Joins, Looks };
+
+  explicit Pair(int subnet, const std::vector<std::string>& link = {}, Guest guest = Guest::Joins)
       : subnet(subnet), a("a", this->subnet.Address(2), lobby, link), b("b", this->subnet.Address(3), lobby, link) {
     inLobby = ToLobby(a.run, "ALPHA");
     ToLobby(b.run, "BRAVO");
-    // A hosts Undertow, whose gems the players know, with the other defaults; B opens the game list and joins the
-    // game once the list shows it; A launches.
+    // A hosts Undertow, whose gems the players know, with the other defaults; B opens the game list.
     TapA(1000, "down").TapA(1500, "cross").TapA(3500, "down").TapA(3800, "down");
     for (const int after : {4100, 4400, 4700, 5000}) TapA(after, "right");
     ShootA(5600, "host").TapA(6000, "cross");
     // The list polls the lobby every 15 s or so; L1 asks again, once A's game is there.
-    b.run.Tap(inLobby + 4000, "cross").Tap(inLobby + 17000, "l1").Shoot(inLobby + 20000, "list");
-    b.run.Tap(inLobby + 21000, "cross");
-    TapA(kLaunch - 500, "left").TapA(kLaunch, "cross");
+    b.run.Tap(inLobby + 4000, "cross").Tap(inLobby + 17000, "l1").Shoot(inLobby + kListed, "list");
     ShootBoth(0, "lobby");
+    if (guest == Guest::Looks) return;
+    b.run.Tap(inLobby + kListed + 1000, "cross");
+    TapA(kLaunch - 500, "left").TapA(kLaunch, "cross");
   }
 
   Pair& TapA(int after, const std::string& button) {
@@ -352,6 +358,42 @@ TEST(playthrough, online_host_killed) {
   EXPECT_GT(LitShare(b.Shot("lobby again"), kTitle), 0.05) << "the chat room's title";
   EXPECT_LT(test::ChangedShare(b.Shot("lobby"), b.Shot("lobby again"), kTitle), 0.01) << "the same chat room";
   EXPECT_GT(test::ChangedShare(b.Shot("lobby again"), b.Shot("moved")), 0.005) << "the highlight moves";
+}
+
+TEST(playthrough, online_other_disc) {
+  // B's disc is another of the game's, without Undertow: B sees A's game dimmed, cannot join it, and finds it again
+  // through the search, whose results say why.
+  Pair pair(43, {}, Pair::Guest::Looks);
+  ASSERT_TRUE(pair.lobby.Ready() && pair.subnet.Held());
+  test::Playthrough& b = pair.b.run;
+  test::WriteSampleDiscWithoutSong(b.Directory() / "other.iso", "undertow");
+  b.Options({"--disc", b.Directory() / "other.iso"});
+  const int listed = pair.inLobby + Pair::kListed;
+  b.Tap(listed + 1000, "cross").Shoot(listed + 2500, "refused");
+  // Back to the lobby buttons, FIND, and the search with its first criteria.
+  b.Tap(listed + 3500, "triangle").Tap(listed + 4500, "down").Tap(listed + 5000, "down").Tap(listed + 6000, "cross");
+  b.Shoot(listed + 8500, "search").Tap(listed + 9000, "cross").Shoot(listed + 14000, "results");
+  pair.Run(Pair::kListed + 15000);
+  ASSERT_EQ(pair.a.run.Wait(), 0) << pair.a.run.Errors();
+  ASSERT_EQ(b.Wait(), 0) << b.Errors();
+  EXPECT_EQ(b.Errors(), "");
+
+  // The selected row of the JOIN panel, in the grey of what cannot be chosen: "from original Disc" in the song's
+  // column, which ends before the gap that parts the table from the players beside it.
+  // Pictures hold their pixels as blue, green, red from the top byte down.
+  constexpr uint32_t kDimmed = 0x705850;
+  constexpr uint32_t kNotice = 0x9028E8;
+  constexpr int kRowTop = 158, kRowHeight = 18;
+  EXPECT_GT(test::ColourShare(b.Shot("list"), kDimmed, Area{205, kRowTop, 150, kRowHeight}), 0.03) << "the row";
+  EXPECT_GT(test::ColourShare(b.Shot("list"), kDimmed, Area{365, kRowTop, 120, kRowHeight}), 0.03) << "its song";
+  EXPECT_EQ(test::ColourShare(b.Shot("list"), kDimmed, Area{506, kRowTop, 9, kRowHeight}), 0) << "the gap";
+  EXPECT_GT(LitShare(b.Shot("list"), Area{530, kRowTop, 60, kRowHeight}), 0.05) << "ALPHA in the players";
+  // Cross only sounds the error: no box asks it to wait for a join, and the lobby stays as it was.
+  EXPECT_LT(test::ChangedShare(b.Shot("list"), b.Shot("refused"), Area{0, 0, 640, 310}), 0.002);
+  // The search results put the notice where the song's pictures and details go.
+  EXPECT_GT(test::ChangedShare(b.Shot("search"), b.Shot("results")), 0.05) << "the results";
+  EXPECT_GT(test::ColourShare(b.Shot("results"), kNotice, Area{425, 160, 190, 40}), 0.05) << "the notice";
+  EXPECT_GT(test::ColourShare(b.Shot("results"), kDimmed, Area{30, 156, 370, kRowHeight}), 0.03) << "the row";
 }
 
 }  // namespace

@@ -34,11 +34,23 @@ sampledisc::Bytes Damaged(sampledisc::Bytes stored, Damage damage) {
   return stored;
 }
 
+constexpr const char* kSongScript = "scripts/songs.py";
+
 }  // namespace
 
 void WriteDamagedSampleDisc(const std::filesystem::path& image, std::string_view path, Damage damage) {
   SampleDisc copy = Generated();
   copy.vorn.ReplaceStored(path, Damaged(copy.vorn.Stored(path), damage));
+  copy.vorn.WriteTo(copy.disc, true);
+  copy.disc.WriteImage(image);
+}
+
+void WriteSampleDiscWithoutSong(const std::filesystem::path& image, std::string_view level) {
+  SampleDisc copy = Generated();
+  sampledisc::Bytes script = copy.vorn.Stored(kSongScript);
+  const std::string without = "\nSONGS = [song for song in SONGS if song['name'] != '" + std::string(level) + "']\n";
+  script.insert(script.end(), without.begin(), without.end());
+  copy.vorn.ReplaceStored(kSongScript, std::move(script));
   copy.vorn.WriteTo(copy.disc, true);
   copy.disc.WriteImage(image);
 }

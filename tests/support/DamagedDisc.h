@@ -17,4 +17,8 @@ enum class Damage {
 /// test program, which takes some seconds.
 void WriteDamagedSampleDisc(const std::filesystem::path& image, std::string_view path, Damage damage);
 
+/// Writes a copy of the sample disc whose album lacks the song of the level named `level`, as another disc of the game
+/// would: its menus know no such song, while a console with the sample disc may host a game of it.
+void WriteSampleDiscWithoutSong(const std::filesystem::path& image, std::string_view level);
+
 }  // namespace test

@@ -21,9 +21,15 @@ class TransportAddress {
   virtual void Load(IBStream& in);
   virtual void Print(std::ostream& out) const;
 
+  const ZuStr& GetFirst() const { return first; }
+  const ZuStr& GetSecond() const { return second; }
+  const ZuStr& GetThird() const { return third; }
+  int GetPort() const { return port; }
+
   bool IsEmpty() const { return first.View().empty() && second.View().empty() && third.View().empty() && port == -1; }
   bool operator==(const TransportAddress&) const = default;
 
+ private:
   ZuStr first;
   ZuStr second;
   ZuStr third;

@@ -2,12 +2,15 @@
 
 #include "host/base/ByteReader.h"
 #include "host/base/ByteWriter.h"
+#include "host/base/Crc32.h"
 
 namespace host {
 namespace {
 
 constexpr std::string_view kMagic = "BANK";
 constexpr size_t kZoneBytes = 18;
+/// The count before the zones; the body's length and checksum, and the header's own checksum, after them.
+constexpr size_t kFixedBytes = 4 + 4 + 4 + 4 + 4;
 constexpr uint8_t kIgnoresNoteOff = 1;
 constexpr uint8_t kReverb = 2;
 
@@ -47,6 +50,10 @@ std::optional<SoundBank> SoundBank::Read(ByteView bytes) {
 
   SoundBank bank;
   for (uint32_t i = 0; i < count; ++i) bank.zones.push_back(ReadZone(in));
+  bank.bodyBytes = in.U32();
+  bank.bodyChecksum = in.U32();
+  const uint32_t checked = Crc32(bytes.first(in.Position()));
+  if (in.U32() != checked || !in.Ok()) return std::nullopt;
   return bank;
 }
 
@@ -54,7 +61,11 @@ Bytes SoundBank::Write() const {
   ByteWriter out;
   out.Text(kMagic).U32(zones.size());
   for (const BankZone& zone : zones) WriteZone(out, zone);
-  return out.Release();
+  out.U32(bodyBytes).U32(bodyChecksum);
+  const uint32_t checksum = Crc32(out.View());
+  return out.U32(checksum).Release();
 }
+
+size_t SoundBank::Size() const { return kFixedBytes + zones.size() * kZoneBytes; }
 
 }  // namespace host

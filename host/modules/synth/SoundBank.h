@@ -29,12 +29,18 @@ struct BankZone {
 };
 
 /// The header of a sound bank. Its body is nothing but ADPCM samples; docs/formats.md has the layout.
+/// The header carries its body's length and checksum, and a checksum of its own, so that a reader can tell a damaged
+/// or cut bank from a whole one.
 struct SoundBank {
   std::vector<BankZone> zones;
+  uint32_t bodyBytes = 0;
+  uint32_t bodyChecksum = 0;  ///< The Crc32 of the body.
 
-  /// Nothing when the bytes do not begin with a whole header. A header knows its size, so more may follow.
+  /// Nothing when the bytes do not begin with a whole, undamaged header. A header knows its size, so more may follow.
   static std::optional<SoundBank> Read(ByteView bytes);
   Bytes Write() const;
+  /// Of the written header.
+  size_t Size() const;
 };
 
 }  // namespace host

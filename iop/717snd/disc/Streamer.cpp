@@ -129,8 +129,11 @@ bool Streamer::WaitDiscIdle(bool wait) {
     mEngine.errors.Report(Cause::WaitWithoutStreaming);
     return true;
   }
-  if (wait) mChanged.WaitUntil([this] { return Idle(); });
-  if (!Idle()) return false;
+  // A read in flight, or a sector read that waits, keeps the drive busy; a stream's refill that no read has begun for
+  // does not, unless the caller waits, and then until the reader has nothing left to begin.
+  const bool busy = mRead != Read::None || mEngine.sectors.Pending();
+  if (busy && !wait) return false;
+  if (busy) mChanged.WaitUntil([this] { return Idle(); });
   // Each read puts it back.
   host::disc::SetCallback({});
   return true;

@@ -171,11 +171,10 @@ BlockSound::Result BlockSound::PlayTone(Tone tone) {
 }
 
 BlockSound::Result BlockSound::StartChild(const Grain& grain) {
-  // The child's volume is a share of the own volume, so a silent sound cannot hand one on.
-  if (OwnVolume() == 0) return std::nullopt;
+  // The child's volume is a share of the own volume; a sound without one hands on silence and goes on.
   const auto [volume, pan, index] = grain.parameters;
-  const PlayRequest request{EffectiveVolume() * kFullScale / OwnVolume(), mPan, static_cast<int16_t>(mModifier),
-                            static_cast<int16_t>(mBend)};
+  const int share = OwnVolume() > 0 ? EffectiveVolume() * kFullScale / OwnVolume() : 0;
+  const PlayRequest request{share, mPan, static_cast<int16_t>(mModifier), static_cast<int16_t>(mBend)};
   const int ownVolume = OwnVolume() * std::min(std::abs(VolumeFrom(volume)), kMaxVolume) / kMaxVolume;
   Play(mEngine, mBank, index, request, {.volume = ownVolume, .pan = PanFrom(pan), .parent = this});
   return 0;

@@ -85,10 +85,15 @@ void AddEqualiser(PanelWriter& writer, const std::string& name, float x, float y
   eq->AddMinMaxLoop(0, kLoop, true);
 }
 
-/// The button whose state fonts colour a game table's rows; it is never shown.
+/// The button whose state fonts colour a game table's rows, plain for a game that can be joined and disabled for one
+/// that cannot; it is never shown.
 void AddFontButton(Panel& panel, const std::string& prefix) {
   panel.views.push_back({.name = prefix + "_hidden.view", .hidden = true});
-  panel.buttons.push_back({.name = prefix + "_font_ex.but", .w = 10, .h = 10, .parent = prefix + "_hidden.view"});
+  panel.buttons.push_back({.name = prefix + "_font_ex.but",
+                           .w = 10,
+                           .h = 10,
+                           .parent = prefix + "_hidden.view",
+                           .fonts = {Type::Cell, Type::Cell, Type::Cell, Type::CellGrey}});
 }
 
 /// The four cells of a game table's row, JOIN, MODE, SKILL, SONG, and the column heads above them.
@@ -138,7 +143,7 @@ void AddGameTable(Panel& panel, const std::string& prefix, const Columns& c, flo
     float x;
   } cells[] = {{"_join.txt", c.join}, {"_mode.txt", c.mode}, {"_skill.txt", c.skill}, {"_song.txt", c.song}};
   for (const auto& cell : cells)
-    panel.texts.push_back({.name = prefix + cell.suffix, .x = cell.x, .y = rowY, .type = Type::Plain, .parent = line});
+    panel.texts.push_back({.name = prefix + cell.suffix, .x = cell.x, .y = rowY, .type = Type::Cell, .parent = line});
   AddFontButton(panel, prefix);
 }
 
@@ -244,11 +249,13 @@ void AddInstructionPanel(VornFiles& files) {
   writer.AddTo(files);
 }
 
-/// The JOIN panel: the game table, the players of the selected game with their ranks, and the song's artist.
+/// The JOIN panel: the game table, the players of the selected game with their ranks, and the song's artist. Each
+/// column is as wide as its head, so that the song's column holds "from original Disc", which a game of another disc
+/// shows there, before the players.
 void AddLobbyGames(VornFiles& files) {
-  constexpr float kLeft = kPanelX - kPanelW / 2 + 6, kTableW = 300;
+  constexpr float kLeft = kPanelX - kPanelW / 2 + 6, kTableW = 308;
   constexpr Columns kColumns{
-      .join = kLeft + 6, .mode = kLeft + 58, .skill = kLeft + 124, .song = kLeft + 180, .songWidth = 112};
+      .join = kLeft + 6, .mode = kLeft + 50, .skill = kLeft + 108, .song = kLeft + 162, .songWidth = 132};
   Panel panel{
       .folder = kFolder,
       .panel = "net_main_join",
@@ -257,7 +264,7 @@ void AddLobbyGames(VornFiles& files) {
       .boxes = {
           {.name = "ncg_gamelist_pan.mesh", .x = kPanelX, .y = kPanelY, .w = kPanelW, .h = kPanelH, .framed = true}}};
   AddGameTable(panel, "ncg", kColumns, kLeft, kTableW, kPanelTop - 18, kPanelTop - 44, 5, "ncg_skill_head.txt");
-  constexpr float kPlayersX = kLeft + kTableW + 22;
+  constexpr float kPlayersX = kLeft + kTableW + 14;
   for (int n = 1; n <= 4; ++n) {
     const float y = kPanelTop - 44 - 22.0f * static_cast<float>(n - 1);
     panel.pictures.push_back({.name = "ncg_rank_" + Two(n) + ".mesh",

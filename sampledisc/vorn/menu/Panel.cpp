@@ -35,6 +35,8 @@ constexpr FontStyle kFontStyles[] = {
     {Type::Chat, "font1_chat.font", 13},
     {Type::Tinted, "font1_tinted.font", 20},
     {Type::Key, "font1_key.font", 16},
+    {Type::Cell, "font1_cell.font", 16},
+    {Type::CellGrey, "font1_cell_grey.font", 16},
 };
 
 const FontStyle& StyleOf(Type type) {
@@ -46,7 +48,6 @@ const FontStyle& StyleOf(Type type) {
 /// The button state materials of the menu pack, in state order: plain, highlighted, pressed, disabled.
 constexpr const char* kButtonMats[Rnd::Button::kNumStates] = {"menu_but_plain.mat", "menu_but_hi.mat",
                                                               "menu_but_press.mat", "menu_but_off.mat"};
-constexpr Type kButtonFonts[Rnd::Button::kNumStates] = {Type::Blue, Type::Plain, Type::Plain, Type::Grey};
 
 Vector3 At(float x, float y) { return {x, 0, y}; }
 
@@ -255,14 +256,14 @@ Rnd::Button* PanelWriter::AddButton(const Button& button) {
   if (button.align & kLeft) labelX = button.x - button.w / 2 + 10;
   if (button.align & kRight) labelX = button.x + button.w / 2 - 10;
   const std::string labelName = button.textName.empty() ? button.name + ".txt" : button.textName;
-  Rnd::Text* label = mScene.Text(labelName.c_str(), parent, Font(kButtonFonts[Rnd::Button::kPlain]), button.label,
+  Rnd::Text* label = mScene.Text(labelName.c_str(), parent, Font(button.fonts[Rnd::Button::kPlain]), button.label,
                                  At(labelX, button.y), button.align);
   auto* made = Rnd::Create<Rnd::Button>(button.name.c_str()).release();
   made->SetMesh(mesh);
   made->SetText(label);
   for (int state = 0; state < Rnd::Button::kNumStates; ++state) {
     made->SetStateMat(state, External<Rnd::Mat>(kButtonMats[state]));
-    made->SetStateFont(state, Font(kButtonFonts[state]));
+    made->SetStateFont(state, Font(button.fonts[state]));
   }
   return made;
 }

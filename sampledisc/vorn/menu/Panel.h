@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,6 +61,8 @@ enum class Type {
   Chat,        ///< "font1_chat.font": small print in the colour that the screen gives each text
   Tinted,      ///< "font1_tinted.font": body text in the colour that the screen gives each text
   Key,         ///< "font1_key.font": a button named in words, in the colour of the controller's symbols
+  Cell,        ///< "font1_cell.font": a row of a table, blue and smaller than the heads above it
+  CellGrey,    ///< "font1_cell_grey.font": a row of a table that cannot be chosen
 };
 
 /// The line height of a style's font, in menu units.
@@ -112,6 +115,8 @@ struct Button {
   std::string parent;
   int align = kCenter | kMiddle;  ///< of the label within the button
   std::string textName;           ///< the label's name; empty gives "<name>.txt"
+  /// By state: plain, highlighted, pressed, disabled; the label starts in the plain one.
+  std::array<Type, Rnd::Button::kNumStates> fonts = {Type::Blue, Type::Plain, Type::Plain, Type::Grey};
 };
 
 /// A mesh that shows a picture: a quad whose material "<name>.mat" has two stages, the second for a picture that

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/base/Crc32.h"
 #include "host/modules/synth/MidiSynth.h"
 #include "sampledisc/music/BankBuilder.h"
 #include "tests/support/Damage.h"
@@ -87,16 +88,25 @@ TEST_F(MidiSynthTest, AnEchoRepeatsANoteAndEndsWithIt) {
 }
 
 TEST(SoundBank, ReadsTheDocumentedLayout) {
-  const Bytes bytes = {'B', 'A', 'N', 'K',  1,    0,  0,  0, 16, 24, 27, 25, 0x10,
-                       2,   0,   0,   0x22, 0x56, 90, 32, 1, 2,  3,  4,  2,  7};
-  const BankZone zone = SoundBank::Read(bytes).value().zones.at(0);
+  const Bytes bytes = {'B', 'A', 'N', 'K', 1, 0, 0, 0, 16, 24, 27, 25,   0x10, 2,    0,    0,  0x22, 0x56, 90,
+                       32,  1,   2,   3,   4, 2, 7, 0, 3,  0,  0,  0xEF, 0xCD, 0xAB, 0x89, 28, 235,  119,  169};
+  const SoundBank bank = SoundBank::Read(bytes).value();
+  const BankZone zone = bank.zones.at(0);
   EXPECT_TRUE(zone.Holds(16, 24) && zone.Holds(16, 27) && !zone.Holds(16, 28));
   EXPECT_EQ(std::tuple(zone.rootKey, zone.offset, zone.sampleRate, zone.volume, zone.pan),
             std::tuple(25, 0x210u, 22050, 90, 32));
   EXPECT_EQ(std::tuple(zone.envelope.word2, zone.ignoresNoteOff, zone.reverb, zone.chokeGroup),
             std::tuple(0x403, false, true, 7));
-  EXPECT_EQ(SoundBank{{zone}}.Write(), bytes);
+  EXPECT_EQ(std::tuple(bank.bodyBytes, bank.bodyChecksum, bank.Size()), std::tuple(0x300u, 0x89ABCDEFu, bytes.size()));
+  EXPECT_EQ((SoundBank{{zone}, 0x300, 0x89ABCDEF}.Write()), bytes);
+  EXPECT_EQ(Crc32(AsBytes("123456789")), 0xCBF43926u) << "the CRC-32 of gzip";
   EXPECT_FALSE(SoundBank::Read(ByteView(bytes).first(bytes.size() - 1)));
+  // Every byte is covered by the header's checksum.
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    Bytes garbled = bytes;
+    garbled[i] ^= 0x10;
+    EXPECT_FALSE(SoundBank::Read(garbled)) << i;
+  }
   test::FeedDamagedCopies(bytes, SoundBank::Read);
 }
 

@@ -963,6 +963,15 @@ TEST_F(SoundModule, ABlockSoundsVolumeReachesTheChildrenOfItsChildren) {
   Send(SND_CMD_SET_SOUND_VOL_PAN, {handle, 0, kKeepPan});
   RunFor(10ms);
   EXPECT_LT(Listen(20ms).left.Peak(), 0.01f);
+
+  // A sound without a volume of its own hands its child silence and goes on with its grains.
+  Bank silent{.isBlockBank = true};
+  silent.blocks = {{.volume = 0, .grains = {{GrainType::StartChild, 0, {127, 0, 1}}, {GrainType::Nothing, 100}}},
+                   {.grains = {ToneAt(-60)}}};
+  const int32_t quiet = Play(Load(sampledisc::WriteSoundBank(silent, Samples())), 0);
+  ASSERT_NE(quiet, 0);
+  EXPECT_LT(Listen(20ms).left.Peak(), 0.01f);
+  EXPECT_EQ(Send(SND_CMD_SOUND_ACTIVE, {quiet}), quiet);
 }
 
 TEST_F(SoundModule, RandomPickNeverRepeatsAndACircleOfGrainsEnds) {

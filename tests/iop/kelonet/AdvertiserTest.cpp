@@ -87,6 +87,19 @@ TEST_F(Advertising, HearsOtherConsolesAndNotItself) {
   net::Close(other);
 }
 
+TEST_F(Advertising, ANewUtilityIsInTheHostRoleUntilItConnects) {
+  const auto status = [&](uint32_t selector) {
+    return client.Call(kGameUtil, kStatus, {.arg0 = util, .arg1 = selector}).result;
+  };
+  EXPECT_EQ(status(kRoleHost), 1);
+  EXPECT_EQ(status(kRoleJoin), 0);
+  EXPECT_EQ(status(kHostIp), 0);
+  client.Call(kGameUtil, kConnect,
+              {.arg0 = util, .arg1 = static_cast<uint32_t>(kFindByName), .arg2 = client.Text(":5000")});
+  EXPECT_EQ(status(kRoleHost), 0);
+  EXPECT_EQ(status(kRoleJoin), 0);
+}
+
 /// The advertiser alone, over the socket layer, heard by a second console's socket.
 class AdvertiserTable : public ::test::ConsoleTest {
  protected:
@@ -153,6 +166,23 @@ TEST_F(AdvertiserTable, SnoopsTheTableWhenItChangedAndForgetsWhatIsNotRepeated) 
   host::Bytes one(kAdvertEntrySize + 10);
   EXPECT_EQ(advertiser->Snoop(changes, one), static_cast<int>(kAdvertEntrySize));
   EXPECT_EQ(Field(one, 40, 32), "");
+}
+
+TEST_F(AdvertiserTable, ACancelWithdrawsTheFirstAnnouncementThatMatches) {
+  ASSERT_TRUE(advertiser);
+  EXPECT_EQ(advertiser->Announce("Race", "A", "", "TCP:~1:1024", 0), 0);
+  EXPECT_EQ(advertiser->Announce("Race", "B", "", "TCP:~1:1024", 0), 0);
+  EXPECT_EQ(advertiser->Announce("", "C", "", "TCP:~1:1024", 0), -1);
+  EXPECT_EQ(advertiser->Announce("Race", "", "", "TCP:~1:1024", 0), -2);
+  ::test::RunFor(300ms);
+  // The newest comes first, and stays the first match once withdrawn, until a pass drops it.
+  EXPECT_EQ(advertiser->Cancel("Race", ""), 0);
+  EXPECT_EQ(advertiser->Cancel("Race", ""), 0);
+  ::test::RunFor(300ms);
+  EXPECT_EQ(advertiser->Cancel("Race", "B"), -1);
+  EXPECT_EQ(advertiser->Cancel("Race", "A"), 0);
+  ::test::RunFor(300ms);
+  EXPECT_EQ(advertiser->Cancel("", ""), -1);
 }
 
 }  // namespace

@@ -136,6 +136,8 @@ class LocalGameLinks : public test::KelonetTest {
 };
 
 TEST_F(LocalGameLinks, EchoesAreNeverDeliveredAndADisconnectEndsTheLink) {
+  // A send buffer of more than memory holds is refused, not cut down.
+  EXPECT_EQ(client.Call(kGameLink, kCreate, {.arg0 = links[0], .arg1 = 3 << 20}).result, 0);
   test::GameLinkClient first(client, links[0]), second(client, links[1]);
   const uint8_t echo[] = {3, 0};
   EXPECT_GT(first.Send({{kEcho, host::Bytes(std::begin(echo), std::end(echo))}, {9, {'h', 'i'}}}), 0);

@@ -189,9 +189,14 @@ TEST_F(Links, TcpLinkFramesPacketsAndKeepsTheLineAlive) {
   net::Listen(listener);
   CommLink* link = links.Find(links.MakeTcp(400, 8, 8));
   ASSERT_TRUE(link);
-  std::string untouched = "untouched";
-  EXPECT_EQ(link->Resolve("inter", untouched), 0);
-  EXPECT_EQ(untouched, "untouched");
+  for (const char* internet : {"inter", "internet", ""}) {
+    std::string untouched = "untouched";
+    EXPECT_EQ(link->Resolve(internet, untouched), 0) << internet;
+    EXPECT_EQ(untouched, "untouched") << internet;
+  }
+  std::string dotted;
+  EXPECT_EQ(link->Resolve("10.0.0.1", dotted), 1);
+  EXPECT_EQ(dotted, "10.0.0.1");
   ASSERT_EQ(link->Connect("127.0.0.1:" + std::to_string(net::Info(listener)->local.port)), 0);
   ASSERT_EQ(net::Wait(listener, net::Condition::Readable, 2s), 0);
   const int server = net::Accept(listener);

@@ -116,13 +116,16 @@ TEST_F(Protocol, BadRequestsAndHeadersAreAnsweredOrRefused) {
   {
     Client client;
     EXPECT_EQ(client.CallHandler(0x1234'5678, {}).result, -1);
-    // An output buffer that cannot be had fails that request alone.
-    EXPECT_EQ(client.CallHandler(kTableCall, {}, 0x7FFF'FFFF).result, -1);
-    EXPECT_GE(client.CallHandler(kTableCall, {}, 16).result, 32);
     // A second queue is ignored while one is attached.
     Client second;
     RunFor(300ms);
     EXPECT_GE(client.CallHandler(kTableCall, {}, 16).result, 32);
+  }
+  {
+    // A ring whose sequence numbers run modulo 1 serves on: 1 first, then 0 for ever.
+    Client single(4, 1);
+    EXPECT_GE(single.CallHandler(kTableCall, {}, 16).result, 32);
+    EXPECT_GE(single.CallHandler(kTableCall, {}, 16).result, 32);
   }
   const auto refused = ::test::HaltMessage([] {
     Client broken(4, 0);
@@ -133,6 +136,21 @@ TEST_F(Protocol, BadRequestsAndHeadersAreAnsweredOrRefused) {
   });
   EXPECT_EQ(refused, "");
   EXPECT_THAT(TakeText(), HasSubstr("rpc-i: refusing the queue"));
+}
+
+TEST_F(Protocol, AnOutputBufferThatCannotBeHadEndsTheService) {
+  // Neither that request nor a later one is answered.
+  Client client;
+  EXPECT_GE(client.CallHandler(kTableCall, {}, 16).result, 32);
+  const uint32_t greedy = client.Place(kTableCall, {}, 2, 0x7FFF'FFFF);
+  client.Wake();
+  RunFor(1s);
+  EXPECT_FALSE(client.Answer(greedy, 2).answered);
+  EXPECT_THAT(TakeText(), HasSubstr("rpc-i: output buffer alloc failed!"));
+  const uint32_t later = client.Place(kTableCall, {}, 3, 16);
+  client.Wake();
+  RunFor(1s);
+  EXPECT_FALSE(client.Answer(later, 3).answered);
 }
 
 TEST(Library, ComparesSumsAndLocks) {

@@ -108,6 +108,18 @@ TEST_F(SessionTest, CarriesWholeMessagesBetweenMarkers) {
   EXPECT_EQ(client.Call(kSession, kReceive, {.arg0 = handle}).result, -1);
 }
 
+TEST_F(SessionTest, TakesTheInputBufferItIsGivenAndAtLeast256Bytes) {
+  const struct { uint32_t asked, size; } cases[] = {{0, 256}, {100, 256}, {1000, 1000}, {200000, 200000}};
+  for (const auto& c : cases) {
+    const uint32_t other = static_cast<uint32_t>(client.Call(kSession, kCreate, {.arg1 = c.asked}).result);
+    ASSERT_NE(other, 0u) << c.asked;
+    const auto status = client.Call(kSession, kStatus, {.arg0 = other}, kSessionBuffer);
+    EXPECT_EQ(host::ByteReader(host::ByteView(status.output).subspan(kSessionBufferSize)).U32(), c.size);
+    EXPECT_EQ(client.Call(kSession, kDestroy, {.arg0 = other}).result, 0);
+  }
+  EXPECT_EQ(client.Call(kSession, kCreate, {.arg1 = 0xFFFF'FFF0}).result, 0) << "more than memory holds";
+}
+
 TEST_F(SessionTest, KeepsTheNewestMessageUntilItReconnects) {
   ASSERT_EQ(Connect(), 0);
   int connection = Accept();

@@ -146,7 +146,7 @@ TEST(QuorraBuilder, BuildsCommandsAndPatchesAsTheBlockAsks) {
   EXPECT_THAT(console.Text(), HasSubstr("[razNetcnfifWriteEnv] unknown type (5)"));
 }
 
-TEST(QuorraBuilder, RefusesAGatewayOrNameServerThatIsNoAddress) {
+TEST(QuorraBuilder, RefusesANameServerThatIsNoAddressAndRoutesWithoutAGatewayThatIsNone) {
   test::TestConsole console;
   host::net::Environment environment(kEnvironmentArea);
   const struct {
@@ -155,14 +155,15 @@ TEST(QuorraBuilder, RefusesAGatewayOrNameServerThatIsNoAddress) {
     const char* dns2;
     int dhcp;
     bool written;
+    bool throughGateway;
   } cases[] = {
-      {"10.0.0", "", "", 0, false},
-      {"gateway", "", "", 0, false},
-      {"", "1.2.3.400", "", 1, false},
-      {"", "1.2.3.4", "name.server", 1, false},
-      {"10.0.0", "", "", 1, true},  // no route is asked for
-      {"", "", "5.6.7", 1, true},   // nor a second server without a first
-      {"010.000.000.001", "1.2.3.4", "5.6.7.8", 0, true},
+      {"10.0.0", "", "", 0, true, false},
+      {"gateway", "", "", 0, true, false},
+      {"", "1.2.3.400", "", 1, false, false},
+      {"", "1.2.3.4", "name.server", 1, false, false},
+      {"10.0.0", "", "", 1, true, false},  // no route is asked for
+      {"", "", "5.6.7", 1, true, false},   // nor a second server without a first
+      {"010.000.000.001", "1.2.3.4", "5.6.7.8", 0, true, true},
   };
   for (const auto& c : cases) {
     resetEnv(environment);
@@ -176,10 +177,18 @@ TEST(QuorraBuilder, RefusesAGatewayOrNameServerThatIsNoAddress) {
                                            0);
     if (c.written) {
       EXPECT_GE(result, 0) << c.gateway << " " << c.dns1 << " " << c.dns2;
+      if (c.dhcp != 0) continue;
+      const auto& commands = environment.root->pairs.front().interface->commands;
+      ASSERT_FALSE(commands.empty()) << c.gateway;
+      EXPECT_EQ(commands.front().flags, c.throughGateway ? host::net::Command::kHasGateway : 0u) << c.gateway;
     } else {
       EXPECT_EQ(result, kBadAddress) << c.gateway << " " << c.dns1 << " " << c.dns2;
     }
   }
+  // The last block's environment: the name servers are listed before the route.
+  razNetcnfifEnvDump(environment);
+  EXPECT_THAT(console.Text(), HasSubstr("dns1_address     : \"1.2.3.4\"\ndns2_address     : \"5.6.7.8\"\n"
+                                        "gateway          : \"10.0.0.1\"\n"));
 }
 
 TEST_F(Quorra, CountsRedialsOfADialUpInterface) {

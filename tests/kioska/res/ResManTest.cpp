@@ -48,7 +48,16 @@ TEST_F(MenuResources, LoadsASetAndFindsEachKindByName) {
   EXPECT_NE(TakeText().find("unknown resource type: 105"), std::string::npos);
   ASSERT_NE(resources->GetText("LEGAL"), nullptr);
   EXPECT_STREQ(resources->GetText("legal")->GetText(), "Hello");
-  // Neither look-up for a font nor one for a picture finds a text.
+  // Neither look-up for a font nor one for a picture finds a text: the font's look-up reaches the text, which it
+  // marks as used, but hands out nothing.
+  const ResSetBytes caption = WriteResourceSet({Named("caption", ResType::Text, "Hi")});
+  EXPECT_EQ(resources->LoadFromMemory(caption.table, caption.data), 0);
+  int slot = 0;
+  while (slot < resources->SlotCount() && resources->SlotTag(slot).hash != ResNameHash("caption")) ++slot;
+  ASSERT_LT(slot, resources->SlotCount());
+  EXPECT_EQ(resources->SlotTag(slot).param & ResTag::kUsed, 0);
+  EXPECT_EQ(resources->GetFont("caption"), nullptr);
+  EXPECT_EQ(resources->SlotTag(slot).param & ResTag::kUsed, ResTag::kUsed);
   EXPECT_EQ(resources->GetFont("legal"), nullptr);
   EXPECT_EQ(resources->GetMap("legal"), nullptr);
   EXPECT_EQ(resources->Find(ResNameHash("odd"), 255, 255), nullptr);

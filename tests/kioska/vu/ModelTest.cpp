@@ -135,6 +135,36 @@ TEST_F(ModelTest, LoadsItsTrackConvertsOldVerticesAndSkipsMissingTextures) {
   EXPECT_THAT(TakeText(), testing::HasSubstr("bad op (0000000b)"));
   EXPECT_EQ(host::gfx::QuadwordsAt(odd.Chain(), 6)[4], Quadword{}) << "the batch is left as it was";
 
+  // Batches before a command that the walks do not know are patched; the walk ends at that command.
+  Model early(ModelFile(std::vector<Quadword>{{{0x10000004, 0, 0, kUnpack | 4 << 16 | 288}},
+                                              {{3, 544, 0, 0}},
+                                              {},
+                                              {{11, 8, 0, 0}},
+                                              {},
+                                              {{0x70000000, 0, 0, 0}}}));
+  ASSERT_TRUE(early.Ok());
+  TakeText();
+  EXPECT_EQ(early.AdjustBatchPrim(1, 5), -1);
+  EXPECT_THAT(TakeText(), testing::HasSubstr("bad op (0000000b)"));
+  EXPECT_EQ(host::gfx::QuadwordsAt(early.Chain(), 6)[2].word[1], 1u << 15) << "the batch before it is patched";
+
+  // A command that runs past its block is counted, and the block is reported.
+  Model overrun(ModelFile(std::vector<Quadword>{
+      {{0x10000002, 0, 0, kUnpack | 2 << 16 | 288}}, {{12, 8, 0, 0}}, {}, {{0x70000000, 0, 0, 0}}, {}, {}}));
+  ASSERT_TRUE(overrun.Ok());
+  EXPECT_EQ(overrun.Counts()[static_cast<int>(VuOp::SpecTexVert)], 1);
+  EXPECT_THAT(TakeText(), testing::HasSubstr("malformed bytecode"));
+
+  // A track of a kind that is not read is reported for its piece and every later one, which meet the same word.
+  host::ByteWriter unknown;
+  unknown.U32(Model::kVersion).U32(0).U32(2).U32(10).Fill(2 * (8 + Track::kSize));
+  unknown.U32(0x01010207).Fill(60);
+  TakeText();
+  EXPECT_FALSE(Model(unknown.View()).Ok());
+  const std::string told = TakeText();
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 2) << told;
+  EXPECT_THAT(told, testing::HasSubstr("Invalid track type in AniModel load 0x01010207\n"));
+
   test::FeedDamagedCopies(file, [](host::ByteView bytes) { Model damaged(bytes); });
   EXPECT_FALSE(Model(host::ByteView(file).first(8)).Ok());
   EXPECT_FALSE(Model(host::ByteView(file).first(100)).Ok()) << "its track runs past the data";

@@ -114,6 +114,38 @@ TEST_F(NetRoad, BackOnTheConnectNoticeCancelsAndBackOnTheScreenOffersToLeaveTheI
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetMainScreen"); }));
 }
 
+TEST_F(NetRoad, LeavingTheInternetInNetworkPlayWithAnotherAlbumInTheDriveAsksForTheStartUpDisc) {
+  const struct {
+    int playMode;
+    int albumShift;
+  } cases[] = {{3, 0}, {1, 1}, {3, 1}};  // the disc swap last: it takes the menus over
+  for (const auto& c : cases) {
+    Manager().SetPlayMode(c.playMode);
+    GlobalSettings::Get()->albumNumber += c.albumShift;
+    MetSharedState::Get()->nextScreen = "";
+    Open("MetNetLobrinScreen");
+    Tap(MetJoy::kTriangle);
+    ASSERT_TRUE(Asked("internet_disconnect"));
+    Tap(MetJoy::kRight);
+    Tap(MetJoy::kCross);  // YES
+    ASSERT_TRUE(Showing("internet_disconnecting"));
+    renderer->Receive(InternetDisconnectAttemptMsg());
+    const bool swap = c.playMode == 3 && c.albumShift != 0;
+    if (swap) {
+      // The disc swap begins by asking the player to get the start-up disc ready.
+      ASSERT_TRUE(FramesUntil([&] { return MetMsgScreen::Get()->GetKey() == "expansion_prepare"; }));
+      EXPECT_FALSE(Shown("MetHelpScreen"));
+      EXPECT_EQ(MetSharedState::Get()->nextScreen, "MetNetLobrinScreen");
+    } else {
+      ASSERT_TRUE(FramesUntil([&] { return Focused("MetMainScreen"); })) << c.playMode << " " << c.albumShift;
+      EXPECT_NE(MetMsgScreen::Get()->GetKey(), "expansion_prepare");
+      // The main menu's entry ends by leaving the play mode.
+      ASSERT_TRUE(FramesUntil([&] { return !Screen("MetMainScreen")->IsEntering(); }));
+    }
+    GlobalSettings::Get()->albumNumber -= c.albumShift;
+  }
+}
+
 TEST_F(NetRoad, TheWelcomeScreenFetchesTheNewsOnceAndLeadsToTheLobbyTheTipsOrBackToTheConnectScreen) {
   Arrive();
   renderer->Receive(LobbyAnnouncementListResultMsg("Servers are up.\n"));

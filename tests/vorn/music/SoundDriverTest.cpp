@@ -1,7 +1,10 @@
 #include <numeric>
 
+#include "host/base/ByteWriter.h"
+#include "host/base/Crc32.h"
 #include "host/modules/Loader.h"
 #include "host/modules/synth/MidiServiceProtocol.h"
+#include "host/modules/synth/SoundBank.h"
 #include "host/sif/Rpc.h"
 #include "host/sound/Sound.h"
 #include "sampledisc/music/Instruments.h"
@@ -10,6 +13,7 @@
 #include "vorn/core/Zone.h"
 #include "vorn/music/level/LevelConverter.h"
 #include "vorn/music/level/TrackMusicPlayer.h"
+#include "vorn/music/synth/BankLoader.h"
 #include "vorn/music/synth/Dz2HardSynth.h"
 #include "vorn/music/synth/SoundEffects.h"
 #include "vorn/music/synth/SoundRpc.h"
@@ -24,6 +28,34 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
+/// A header of one zone for `body`.
+std::string HeaderOf(std::string_view body) {
+  host::SoundBank bank{.zones = {host::BankZone{}},
+                       .bodyBytes = static_cast<uint32_t>(body.size()),
+                       .bodyChecksum = host::Crc32(host::AsBytes(body))};
+  return std::string(host::AsText(bank.Write()));
+}
+
+/// A bank with one of its files damaged, and which.
+struct DamagedBank {
+  std::string head, body;
+  const char* damaged;
+};
+
+std::vector<DamagedBank> DamagedBanks() {
+  const std::string body(20000, 'b'), head = HeaderOf(body);
+  std::string garbledHead = head, garbledBody = body;
+  garbledHead[head.size() / 2] ^= 1;
+  garbledBody[12345] = 'x';
+  return {{head.substr(0, head.size() / 2), body, "head"},
+          {garbledHead, body, "head"},
+          {head + "more", body, "head"},
+          {"h", body, "head"},
+          {head, body.substr(0, body.size() / 2), "body"},
+          {head, body + "more", "body"},
+          {head, garbledBody, "body"}};
+}
+
 /// The driver against a service that only notes its requests down.
 class BankLoading : public test::VornTest {
  protected:
@@ -31,11 +63,20 @@ class BankLoading : public test::VornTest {
   using Seen = std::array<uint32_t, 3>;
 
   BankLoading() {
-    Mount({{"a.body", std::string(20000, 'b')},
-           {"b.body", "b"},
-           {"c.body", "c"},
-           {"a.head", "h"},
-           {"huge.head", std::string(65537, 'h')}});
+    const std::string aBody(20000, 'b');
+    std::map<std::string, std::string> files = {{"a.body", aBody},
+                                                {"b.body", "b"},
+                                                {"c.body", "c"},
+                                                {"a.head", HeaderOf(aBody)},
+                                                {"b.head", HeaderOf("b")},
+                                                {"c.head", HeaderOf("c")},
+                                                {"huge.head", std::string(65537, 'h')}};
+    const std::vector<DamagedBank> damaged = DamagedBanks();
+    for (size_t i = 0; i < damaged.size(); ++i) {
+      files.emplace("damaged/" + std::to_string(i) + ".head", damaged[i].head);
+      files.emplace("damaged/" + std::to_string(i) + ".body", damaged[i].body);
+    }
+    Mount(files);
     SoundDriverStart();
     mSeen.clear();
   }
@@ -73,8 +114,8 @@ TEST_F(BankLoading, SendsThePiecesThenOpensTheBankOnce) {
 
 TEST_F(BankLoading, ABankTakesOverTheTablePlaceOfTheBankItReplaces) {
   Load("a.body", "a.head", BankKind::SwappedLevel, 1);
-  Load("b.body", "a.head", BankKind::SwappedLevel, 2);
-  EXPECT_EQ(Load("c.body", "a.head", BankKind::SwappedLevel, 3).front(), (Seen{SREQ_RELEASE_BANK, 1}))
+  Load("b.body", "b.head", BankKind::SwappedLevel, 2);
+  EXPECT_EQ(Load("c.body", "c.head", BankKind::SwappedLevel, 3).front(), (Seen{SREQ_RELEASE_BANK, 1}))
       << "the first bank's sound memory is taken again";
   SoundUnloadBanks();
   test::RunFor(1ms);
@@ -90,6 +131,39 @@ TEST_F(BankLoading, ABankThatCannotBeLoadedIsReportedEachTimeAndNeverOpened) {
       for (const Seen& seen : Load(body, header)) EXPECT_NE(seen[0], SREQ_BANK_OPEN);
       EXPECT_THAT(TakeText(), HasSubstr(message));
     }
+  }
+}
+
+TEST_F(BankLoading, ADamagedOrCutBankFileHaltsWithItsName) {
+  const std::vector<DamagedBank> banks = DamagedBanks();
+  for (size_t i = 0; i < banks.size(); ++i) {
+    const std::string name = "damaged/" + std::to_string(i) + ".";
+    EXPECT_THAT(test::HaltMessage([&] { Load((name + "body").c_str(), (name + "head").c_str()); }),
+                HasSubstr("sound bank file " + name + banks[i].damaged + ": it is damaged or cut short"))
+        << i;
+  }
+}
+
+TEST_F(BankLoading, AMoviesDamagedBankHeaderHaltsWithTheMoviesName) {
+  SoundRpc service;
+  service.Bind();
+  BankLoader loader(service);
+  loader.SetMovieName("levels/undertow/banks.mmv");
+  const auto send = [&](std::string_view header) {
+    constexpr int kPort = 2;
+    const host::Bytes payload = host::ByteWriter().U32(header.size()).U32(kPort).U32(0).U32(0).Text(header).Release();
+    loader.OnMovieChunk({MovieTag::SoundHeader, 0, static_cast<uint32_t>(payload.size()), 0}, payload);
+    test::RunFor(1ms);
+  };
+  const std::string whole = HeaderOf("b");
+  send(whole);
+  EXPECT_EQ(mSeen.back()[0], SREQ_BANK_OPEN);
+  std::string garbled = whole;
+  garbled[whole.size() / 2] ^= 1;
+  for (const std::string& damaged : {garbled, whole.substr(0, whole.size() - 1), whole + "more"}) {
+    EXPECT_THAT(test::HaltMessage([&] { send(damaged); }),
+                HasSubstr("a sound bank of the movie levels/undertow/banks.mmv: it is damaged"))
+        << damaged.size();
   }
 }
 

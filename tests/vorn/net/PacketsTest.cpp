@@ -7,6 +7,7 @@
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/net/Packets.h"
 #include "vorn/net/TransportAddress.h"
+#include "vorn/net/lobby/LobbyMsgs.h"
 
 namespace {
 
@@ -244,6 +245,12 @@ TEST(TransportAddress, SavesThreeCountedTextsAndThePort) {
   std::ostringstream printed;
   read.Print(printed);
   EXPECT_EQ(printed.str(), "[TransportAddress a bc  5]");
+}
+
+TEST(NetPlayerInfo, PrintsItsFourFieldsByName) {
+  std::ostringstream printed;
+  printed << NetPlayerInfo{.accountId = 7, .screenName = "ann", .stats = "AbCd", .connection = 3};
+  EXPECT_EQ(printed.str(), "{NetPlayerInfo  accountID: 7 screenName: ann stats: AbCd connection: 3}");
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "vorn/music/synth/BankLoader.h"
 
 #include "host/base/ByteReader.h"
+#include "host/base/Crc32.h"
 #include "vorn/core/Console.h"
 
 namespace {
@@ -13,6 +14,11 @@ int SizeOfBankFile(const ZuStr& name) {
   const int size = SysFileSize(name.c_str());
   if (size <= 0) ConsolePrintf("file open failed. %s \n", name.c_str());
   return std::max(size, 0);
+}
+
+/// A file that was read whole and is not what it should be would play as noise, or leave the bank silent.
+[[noreturn]] void StopDamaged(const ZuStr& name) {
+  Fatal("Couldn't load the sound bank file %s: it is damaged or cut short\n", name.c_str());
 }
 
 }  // namespace
@@ -29,6 +35,7 @@ void BankLoader::Load(const ZuStr& bodyPath, const ZuStr& headerPath, int port, 
   mPort = port;
   if (bodyPath == mBodyPath && headerPath == mHeaderPath) return;
   CancelLoad();
+  mArrivedHeader.reset();
   mBodyPath = bodyPath;
   mHeaderPath = headerPath;
 
@@ -48,6 +55,7 @@ bool BankLoader::StartHeader(const ZuStr& path, BankKind kind) {
   const uint32_t size = SizeOfBankFile(name);
   if (size > sreq::kMaxHeaderBytes) ConsolePrintf("bank header too large. %s \n", name.c_str());
   if (size == 0 || size > sreq::kMaxHeaderBytes) return false;
+  mHeaderName = name;
 
   mHeaderSlot = kind == BankKind::Menu || kind == BankKind::Effects ? mHeaderSlots[0].Start() : NextSwappableSlot();
   mHeader.resize(size);
@@ -66,7 +74,9 @@ bool BankLoader::StartBody(const ZuStr& path, const Bank& bank) {
   open.size = SizeOfBankFile(name);
   if (open.size == 0) return false;
 
-  mBody.emplace(*this, name.c_str()).open = open;
+  mBody.emplace(*this, name.c_str());
+  mBody->name = name;
+  mBody->open = open;
   ReadPiece();
   return true;
 }
@@ -83,6 +93,8 @@ void BankLoader::OnHeaderRead(AsyncStatus status) {
     ConsolePrintf("HD bank loading returned async error %d\n", static_cast<int>(status));
     ForgetPaths();
   } else {
+    mArrivedHeader = host::SoundBank::Read(mHeader);
+    if (!mArrivedHeader || mArrivedHeader->Size() != mHeader.size()) StopDamaged(mHeaderName);
     SoundRpc::DmaToIop(mHeaderSlot, mHeader);
   }
   // A piece that came first has waited for its header.
@@ -92,6 +104,7 @@ void BankLoader::OnHeaderRead(AsyncStatus status) {
 void BankLoader::OnPieceRead(AsyncStatus status) {
   if (status != AsyncStatus::Ok) {
     ConsolePrintf("BD bank loading returned async error %d\n", static_cast<int>(status));
+    mBody->unreadable = true;
     ForgetPaths();
   }
   mBody->read = 0;
@@ -100,7 +113,9 @@ void BankLoader::OnPieceRead(AsyncStatus status) {
 }
 
 void BankLoader::ForwardPiece() {
+  if (mBody->sent == 0) CheckBody();
   SendPiece(mBody->piece, mBody->open.soundAddress + mBody->sent);
+  mBody->checksum = host::Crc32(mBody->piece, mBody->checksum);
   mBody->sent += mBody->piece.size();
   // The hook runs while no read of ours is pending, and may itself start or end a load.
   const unsigned loads = mLoads;
@@ -108,10 +123,19 @@ void BankLoader::ForwardPiece() {
   if (loads != mLoads || !mBody) return;
   if (mBody->sent < mBody->open.size) return ReadPiece();
 
+  CheckBody();
   // What an earlier bank left in the header's slot would play this body as noise.
   if (!mHeaderFailed) mService.Call(sreq::SREQ_BANK_OPEN, mBody->open);
   mBody.reset();
   CallHook();
+}
+
+/// Before the first piece, the body's length; once all are sent, their checksum too. A body without a header that
+/// arrived, or one that the disc could not read, has already been reported, and is not opened or played as it is.
+void BankLoader::CheckBody() const {
+  if (!mArrivedHeader || mBody->unreadable) return;
+  const bool whole = mBody->sent < mBody->open.size || mBody->checksum == mArrivedHeader->bodyChecksum;
+  if (mBody->open.size != mArrivedHeader->bodyBytes || !whole) StopDamaged(mBody->name);
 }
 
 /// A read left running would land in a slot or a piece buffer that the next bank may already use.
@@ -155,6 +179,10 @@ void BankLoader::OnMovieChunk(const MovieChunkHeader& header, host::ByteView pay
     return ConsolePrintf("sndbank movie chunk too large. %s \n", tag.c_str());
   }
   if (!isHeader) return SendPiece(data, mStreamAddress + first);
+  // The service would leave the section's channels silent.
+  if (const auto bank = host::SoundBank::Read(data); !bank || bank->Size() != data.size()) {
+    Fatal("Couldn't load a sound bank of the movie %s: it is damaged\n", mMovieName.c_str());
+  }
 
   mPort = static_cast<int>(second);
   ReleaseBankAt(mStreamAddress);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/modules/synth/SoundBank.h"
 #include "vorn/core/ZuStr.h"
 #include "vorn/media/MovieFormat.h"
 #include "vorn/music/synth/SoundDriver.h"
@@ -13,6 +14,8 @@
 
 /// Brings sound banks to the sound service, from pairs of files or from the chunks of a movie, and knows which bank
 /// lies where. A header goes into a slot of the I/O processor's memory, and a body in pieces into sound memory.
+/// A file that has been read whole but is damaged or cut short halts the console with its name: the header is checked
+/// as it arrives, the body's length when its first piece goes out and its checksum before the bank is opened.
 class BankLoader {
  public:
   explicit BankLoader(SoundRpc& service);
@@ -24,6 +27,8 @@ class BankLoader {
   void UnloadAll();
   void SetHook(void (*hook)()) { mHook = hook; }
 
+  /// The movie whose chunks come next, named when one of its bank headers is damaged.
+  void SetMovieName(const ZuStr& name) { mMovieName = name; }
   void OnMovieChunk(const MovieChunkHeader& header, host::ByteView payload);
 
  private:
@@ -58,8 +63,11 @@ class BankLoader {
 
     BankLoader& loader;
     SysFile file;
+    ZuStr name;
     sreq::BankBlock open;
     uint32_t sent = 0;
+    uint32_t checksum = 0;  ///< Of the pieces sent.
+    bool unreadable = false;
     int read = 0;  ///< 0 when the piece has arrived.
     host::Bytes piece;
   };
@@ -70,6 +78,7 @@ class BankLoader {
   void OnHeaderRead(AsyncStatus status);
   void OnPieceRead(AsyncStatus status);
   void ForwardPiece();
+  void CheckBody() const;
   void CancelLoad();
   void ForgetPaths();
 
@@ -95,6 +104,10 @@ class BankLoader {
   int mPort = 0;
 
   ZuStr mBodyPath, mHeaderPath;
+  ZuStr mHeaderName;
+  ZuStr mMovieName;
+  /// The header that arrived, which the body is checked against.
+  std::optional<host::SoundBank> mArrivedHeader;
   host::IopAddress mHeaderSlot;
   host::Bytes mHeader;
   int mHeaderRead = 0;

@@ -105,6 +105,7 @@ void SndBankMovieStart(const char* name) {
   if (error != MovieError::None) {
     ConsolePrintf("Problem starting sndbank movie: %s (errcode: %d)\n", name, static_cast<int>(error));
   }
+  gDriver->banks.SetMovieName(name);
   gDriver->movie->SetHandler(kMovieSoundTrack, std::bind_front(&BankLoader::OnMovieChunk, &gDriver->banks));
   // Reading the movie's header sets its time base to 0 again, so that its banks are counted from the movie's start.
   if (const Sch::TickClock* clock = TheApp().GetGameClock()) gDriver->movie->SetTimeBase(clock->GetTick());

@@ -10,6 +10,7 @@
 #include "vorn/menu/online/rooms/MetNetChatroomScreens.h"
 #include "vorn/menu/online/rooms/MetNetLaunchRooms.h"
 #include "vorn/net/lobby/LobbyMsgs.h"
+#include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/render/objects/text/Text.h"
 
 namespace test {
@@ -91,6 +92,22 @@ TEST_F(Chat, AnEntryStartsBehindItsNameAndOneThatWrapsEmptiesTheLineBelow) {
   EXPECT_EQ(Text(chat->NameText(3)), "");
   EXPECT_EQ(Text(chat->MessageText(3)), "notice");
   EXPECT_FLOAT_EQ(chat->MessageText(3)->LocalXfm().pos.x, chat->NameText(3)->LocalXfm().pos.x);
+}
+
+TEST_F(Chat, ATypedLineWrapsAsItWillInTheLogUnderTheLocalName) {
+  // The entry is measured with the local name and ": " before it, even a name that is empty.
+  for (const char* name : {"annabel", ""}) {
+    Game().ClearPersonas();
+    MetPersonaData persona;
+    persona.SetUsername(name);
+    Game().AddPersona(persona);
+    MetNetChatScreen* chat = ShowLobbyChat();
+    const Rnd::Text* first = chat->NameText(0);
+    const std::string prefix = std::string(name) + ": ";
+    EXPECT_EQ(chat->EntryWidth(),
+              static_cast<int>(first->WrapWidth() - first->TextWidth(prefix, static_cast<int>(prefix.size()))))
+        << name;
+  }
 }
 
 TEST_F(Chat, ALaunchRoomLineTakesTheColourOfThePlayerWhoWroteIt) {

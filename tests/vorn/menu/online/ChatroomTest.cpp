@@ -77,6 +77,10 @@ TEST_F(Chatrooms, JoiningARoomSaysHowItWent) {
     Send(MetMenuEventType::Select);
     ASSERT_TRUE(BoxOpens("switch_chat"));
     EXPECT_EQ(BoxText(), "Attempting to switch to chatroom Lobby.");
+    // Only the lobby's answer ends the wait.
+    Tap(MetJoy::kTriangle);
+    Frames(30);
+    ASSERT_TRUE(BoxUp("switch_chat"));
     EXPECT_EQ(Net().joined, std::vector<int>{1});
     EXPECT_FALSE(Net().roomPolling);
     Deliver(LSChangedChatroomResultMsg(joined));
@@ -143,6 +147,9 @@ TEST_F(Chatrooms, AFailedJoinOfTheNewRoomReturnsToTheLobby) {
   Tap(MetJoy::kRight);
   Tap(MetJoy::kCross);
   ASSERT_TRUE(FramesUntil([&] { return BoxUp("create_chat_check") && BoxText() == "Creating new chatroom."; }));
+  Tap(MetJoy::kTriangle);
+  Frames(30);
+  ASSERT_TRUE(BoxUp("create_chat_check")) << "back does not end the wait for the lobby";
   Deliver(LSCreateChatroomResultMsg(0, 9));
   Deliver(LSChangedChatroomResultMsg(0));
   ASSERT_TRUE(BoxOpens("switch_chat"));

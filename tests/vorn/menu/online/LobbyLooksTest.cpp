@@ -70,13 +70,14 @@ TEST_F(LobbyLooks, TheGameTableDrawsARowForEachGame) {
   Open("MetNetMainScreen");
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetNetMainScreen"); }));
   FramesFor(400);
-  // Light text is drawn in the table's rows only once there are games in it.
+  // Light text is drawn in the table's rows, below its heads, only once there are games in it: the open game's in
+  // light blue, the others dimmed.
   const host::gfx::Picture empty = Shot("lobby_empty");
   net.SetGames({Listed(1, levels[0], 2, GameInfo::kOpen), Listed(2, levels[1], 4, GameInfo::kFull),
                 Listed(3, "elsewhere", 1, GameInfo::kOpen)});
   FramesFor(100);
   const host::gfx::Picture listed = Shot("lobby_games");
-  EXPECT_GT(LitPixels(listed, 60, 224, 200, 520), LitPixels(empty, 60, 224, 200, 520) + 200);
+  EXPECT_GT(LitPixels(listed, 152, 224, 200, 520), LitPixels(empty, 152, 224, 200, 520) + 80);
 
   MetScreen* lobby = MetScreen::FindScreen("MetNetMainScreen");
   lobby->HandleInput({.type = MetMenuEventType::Down, .pad = 1});

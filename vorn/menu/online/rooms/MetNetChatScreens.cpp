@@ -137,7 +137,7 @@ void MetNetChatScreen::Enter() {
   MetScreen::Enter();
   nextBlinkTime = 1.0f;
   const MetPersonaData* player = MetGetFirstPlayer();
-  const ZuStr prefix = NamePrefix(player ? player->GetUsername() : ZuStr());
+  const ZuStr prefix = FormatZuStr("%s: ", player ? player->GetUsername().c_str() : "");
   float width = 0.0f;
   if (!displayLines.empty()) {
     Rnd::Text* first = displayLines.front().first;

@@ -58,6 +58,8 @@ class MetNetChatScreen : public MetScreen {
   int GetEntryState() const { return entryState; }
   const ZuStr& LastEntered() const { return lastEntered; }
   ZuStr EntryText() const { return entry.GetText(); }
+  /// How wide a typed line may grow before it wraps.
+  float EntryWidth() const { return entry.GetMaxWidth(); }
   int LineCount() const { return lineCount; }
   /// The name and message texts of a display line.
   Rnd::Text* NameText(int line) const;

@@ -180,8 +180,9 @@ void MetNetMainChatroomsScreen::OnExitDone() {
     if (selected < 0 || selected >= static_cast<int>(rooms.size())) return;
     const ChatroomInfo& room = rooms[static_cast<size_t>(selected)];
     chosenRoomName = room.name;
-    MetMsgScreen::OpenNotice(kSwitchKey, MetGetText(MetNetText::kVornNet),
-                             MetUi::FormatText(kSwitching, chosenRoomName.c_str()), this);
+    // The wait has no button and back does not end it: only the lobby's answer replaces it.
+    MetMsgScreen::Open(kSwitchKey, MetGetText(MetNetText::kVornNet),
+                       MetUi::FormatText(kSwitching, chosenRoomName.c_str()), 0, {}, this);
     if (NetManager* net = Net()) net->JoinChatroom(room.roomId);
   }
 }
@@ -310,7 +311,7 @@ void MetNetMainNewChatScreen::ReturnToLobby(const char* focus) {
 
 void MetNetMainNewChatScreen::OnDialogDone(const ZuStr& key, int answer) {
   if (key == kCheckKey && answer == kAnswerYes) {
-    MetMsgScreen::OpenNotice(kCheckKey, MetGetText(MetNetText::kVornNet), MetGetText(kCreating), this);
+    MetMsgScreen::Open(kCheckKey, MetGetText(MetNetText::kVornNet), MetGetText(kCreating), 0, {}, this);
     if (NetManager* net = Net()) net->CreateChatroom(roomName);
   } else if (key == kCheckKey || key == kFailKey) {
     keepName = true;
