@@ -46,8 +46,9 @@ DmaChannel& StopToIpu() {
 
 }  // namespace
 
-IpuInputRing::IpuInputRing(uint32_t units, uint32_t stamps, Report report)
+IpuInputRing::IpuInputRing(uint32_t units, uint32_t stamps, Report report, PastClosingTag pastClosingTag)
     : mReport(std::move(report)),
+      mPastClosingTag(pastClosingTag),
       mData(units * kUnitBytes),
       mTags((units + 1) * kQuadwordSize),
       mUnits(units),
@@ -117,6 +118,7 @@ void IpuInputRing::TakeConsumedUnits() {
   DmaChannel& channel = StopToIpu();
   // Just behind the closing tag, the channel is about to read the first unit's tag.
   const uint32_t pastRing = host::gfx::ToDmaAddress(mTags.Start()) + (mUnits + 1) * kQuadwordSize;
+  if (channel.address == pastRing && mPastClosingTag == PastClosingTag::Nothing) return;
   const uint32_t unit = channel.address == pastRing ? 0 : (channel.address - DataDmaAddress()) / kUnitBytes;
   const uint32_t consumed = (unit + mUnits - mDmaStart) % mUnits;
   mDmaStart = (mDmaStart + consumed) % mUnits;

@@ -41,9 +41,14 @@ class IpuInputRing {
   /// How the ring tells its player's console of a refused request.
   using Report = std::function<void(const char* text)>;
 
+  /// What a channel found just behind the closing tag, about to read the first unit's tag, has consumed: the units
+  /// up to the ring's end, or, for a player that waits until the channel is inside a unit again, nothing yet.
+  enum class PastClosingTag { UpToTheEnd, Nothing };
+
   /// `units` of 2048 bytes in the main processor's memory, and a table of `stamps` time stamps. Without the memory,
   /// which Ok tells, the ring must not be used.
-  IpuInputRing(uint32_t units, uint32_t stamps, Report report);
+  IpuInputRing(uint32_t units, uint32_t stamps, Report report,
+               PastClosingTag pastClosingTag = PastClosingTag::UpToTheEnd);
   /// Stops the channel and clears its registers.
   ~IpuInputRing();
   IpuInputRing(const IpuInputRing&) = delete;
@@ -104,6 +109,7 @@ class IpuInputRing {
   uint32_t WritePosition() const { return ((mDmaStart + mDmaUnits) * kUnitBytes + mWritten) % mSize; }
 
   Report mReport;
+  PastClosingTag mPastClosingTag;
   host::EeBuffer mData;
   host::EeBuffer mTags;
   uint32_t mUnits;

@@ -146,12 +146,14 @@ int DemosScreen(ProcState*, Proc* slot, int message) {
         const AppInfo* app = CurrentApp();
         MusicStop(app && app->kind == AppKind::Movie);
         FadeStart(0, 0, 0, 0, kOpaque, true, nullptr, 0, ProcCurrentState(), kFadeTime);
+        // The terms and the controls come straight after the fade-out: the terms take input at once, and the
+        // controls fade their first picture in once it has loaded.
         if (app && app->name == "vornatica") {
           PlayClick();
-          QueueScreen(VornAcceptScreen);
+          ProcNewState(VornAcceptScreen);
         } else if (app && app->name == "brovik") {
           PlayClick();
-          QueueScreen(BrovikAcceptScreen);
+          ProcNewState(BrovikAcceptScreen);
         } else if (app && app->kind == AppKind::Program) {
           PlayClick();
           QueueControls(app);
@@ -183,7 +185,6 @@ void ControlsScreenStart(std::string_view application, ProcFn back, ProcFn accep
                                               .back = back,
                                               .accept = accept,
                                               .noPages = noPages});
-  FadeStart(0, 0, 0, kOpaque, 0, false, ControlsScreen, kProcFadedIn, nullptr, fade);
 }
 
 int ControlsScreen(ProcState* state, Proc* slot, int message) {

@@ -31,8 +31,8 @@ SoundManager* gSoundManager = nullptr;
 }  // namespace
 
 SoundManager::SoundManager() {
+  // A bind is one polling attempt: a server that is not there yet counts as a failure, which is not a bind error.
   if (!mClient.Bind(tv::kService)) {
-    host::Print("error: razSifBindRpc \n");
     host::Print("SoundMan init error!\n");
     return;
   }
@@ -40,8 +40,8 @@ SoundManager::SoundManager() {
   mMidiBuffer = {SndCall(tv::kInit, {kMidiBufferSize})};
   host::Printf("TONVARK_INIT 0x%x\n", mMidiBuffer.value);
   if (!mMidiBuffer) host::Print("razMSIn_Init Error\n");
+  // The program change waits in the block for the first message that is flushed.
   Put({0xC0, 0});
-  Flush();
 }
 
 SoundManager::~SoundManager() {
@@ -104,7 +104,7 @@ int SoundManager::SndMidiNote(bool midi, int channel, int note, int velocity, bo
     Put({kTaggedNote, kTaggedNoteKind, channel, note, mTag, velocity, 0});
     result = mTag;
   } else {
-    const int rc = Put({kNoteOn | (channel & 15), note & 127, velocity & 127});
+    const int rc = Put({kNoteOn | channel, note & 127, velocity & 127});
     if (rc < 0) host::Printf("SoundManager::MidiNoteOn failed! rc=%d\n", rc);
   }
   Flush();

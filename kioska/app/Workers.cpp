@@ -127,8 +127,8 @@ void MenuLoadThread() {
     menu.MakeTrayOpen();
     menu.mainBg.assign(size_t(GsScreenWidth()) * GsScreenHeight() * 3, 0);
     menu.demoBg.assign(menu.mainBg.size(), 0);
-    menu.MakeChoices();
     menu.MakeLogos();
+    menu.MakeChoices();
   }
   menu.demosSelection = 0;
   menu.testSelection = 0;

@@ -298,7 +298,8 @@ bool MovieOpen(MovieDecoder& player, std::string_view path) {
   host::gfx::ClearDmaStatus(1u << static_cast<int>(host::gfx::Channel::Gif));
   player.demux.Reset();
   player.state = DecoderState::Running;
-  player.ring = std::make_unique<IpuInputRing>(kIpuUnits, kTimeStamps, Report);
+  // A channel just behind the closing tag has its consumed units taken back once it is inside a unit again.
+  player.ring = std::make_unique<IpuInputRing>(kIpuUnits, kTimeStamps, Report, IpuInputRing::PastClosingTag::Nothing);
   if (!player.ring->Ok()) host::Halt("no memory for the movie's IPU input ring");
   player.chains = std::make_unique<ConversionChains>();
   MovieMicrocodeTable(*player.chains, player.microcode);

@@ -112,11 +112,14 @@ void LightsTransform(const Matrix& transform) {
   const Matrix inverse = host::gfx::RigidInverse(transform);
   for (int light = 0; light < 3; ++light) {
     const Vector given = gGivenDirections[light];
-    // Rows, as LightSetDir writes them: the interpreter reads one direction a quadword and turns it into each
-    // object's space itself.
-    Vector turned = host::gfx::Normalised(Vector{given.x, given.y, given.z, 0} * inverse);
-    turned.w = LightDirMatrix[light].w;
-    LightDirMatrix[light] = turned;
+    // Columns, so that one product of the matrix with a normal gives the three lights' dot products. The rows, and
+    // the fourth column, keep what they held.
+    const Vector turned = host::gfx::Normalised(Vector{given.x, given.y, given.z, 0} * inverse);
+    const float components[3] = {turned.x, turned.y, turned.z};
+    for (int row = 0; row < 3; ++row) {
+      Vector& target = LightDirMatrix[row];
+      (light == 0 ? target.x : light == 1 ? target.y : target.z) = components[row];
+    }
   }
   Vu1UploadMatrix(LightDirMatrix, vu1::kLightDirections);
 }

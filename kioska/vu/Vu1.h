@@ -29,8 +29,9 @@ void LightSetColor(int light, float red, float green, float blue);
 /// Stores the direction scaled to unit length; a zero vector stays zero.
 void LightSetDir(int light, float x, float y, float z);
 void LightsUpload();
-/// Turns the last directions set by the inverse of a rigid transform and uploads them, one row a light like
-/// LightSetDir, which is the layout the interpreter reads.
+/// Turns the last directions set by the inverse of a rigid transform and uploads them as the columns of the
+/// direction matrix, one a light, so that the matrix times a normal gives the three dot products. LightSetDir writes
+/// rows, which is the layout the interpreter reads; the menu itself sets its lights only with LightsInit.
 void LightsTransform(const host::gfx::Matrix& transform);
 /// x, y and z of that row; w is not set.
 host::gfx::Vector LightGetColor(int light);

@@ -61,8 +61,8 @@ void NetGameJoin::OnData(int sender, const uint8_t* data, int length) {
   const int type = packet->TypeId();
   if (IsHostOrder(type) && packet->from != kHostClient) return;
   const bool answer = type == SPJoinAcceptPacket::kTypeId || type == SPJoinDenyPacket::kTypeId;
-  // Before the answer only the answer counts, and there is only one.
-  if (mAwaitingAnswer != answer) return;
+  // Before the answer only the answer counts.
+  if (mAwaitingAnswer && !answer) return;
   if (const auto* accept = packet->As<SPJoinAcceptPacket>(); accept && !HasPlainNames(accept->params)) return;
   if (const auto* load = packet->As<SCLoadLevelPacket>(); load && !HasPlainNames(load->params)) return;
   if (answer) mAwaitingAnswer = false;

@@ -74,21 +74,35 @@ TEST_F(IpuInputRingTest, HandsWholeUnitsToTheChannelAcrossItsWrap) {
   EXPECT_EQ(ring.PendingBytes(), 0u);
 }
 
-TEST_F(IpuInputRingTest, AChannelJustBehindTheClosingTagHasUsedUpTheLastUnits) {
-  IpuInputRing ring(4, 8, {});
-  Bytes source(4 * IpuInputRing::kUnitBytes, 1);
-  size_t sent = 0;
-  for (int pass = 0; pass < 2; ++pass) {
-    ASSERT_TRUE(ring.AddDma());  // takes the consumed units back
-    Write(ring, source, sent, 2 * IpuInputRing::kUnitBytes);
+TEST_F(IpuInputRingTest, AChannelJustBehindTheClosingTagHasUsedUpTheLastUnitsOrNothingYet) {
+  using Past = IpuInputRing::PastClosingTag;
+  const struct {
+    Past past;
+    uint32_t pending, dmaStart;
+  } cases[] = {{Past::UpToTheEnd, 0, 0}, {Past::Nothing, 2 * IpuInputRing::kUnitBytes, 2}};
+  for (const auto& c : cases) {
+    IpuInputRing ring(4, 8, {}, c.past);
+    Bytes source(4 * IpuInputRing::kUnitBytes, 1);
+    size_t sent = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+      ASSERT_TRUE(ring.AddDma());  // takes the consumed units back
+      Write(ring, source, sent, 2 * IpuInputRing::kUnitBytes);
+      ASSERT_TRUE(ring.AddDma());
+      ASSERT_EQ(PullAll().size(), 2 * IpuInputRing::kUnitBytes);
+    }
+    ASSERT_EQ(ring.DmaStart(), 2u);
+    gfx::GetChannel(Channel::ToIpu).address = gfx::ToDmaAddress(ring.Tags()) + 5 * 16;
     ASSERT_TRUE(ring.AddDma());
-    ASSERT_EQ(PullAll().size(), 2 * IpuInputRing::kUnitBytes);
+    EXPECT_EQ(ring.PendingBytes(), c.pending);
+    EXPECT_EQ(ring.DmaStart(), c.dmaStart);
+    // Inside the first unit again, the channel has consumed what lay before it.
+    gfx::GetChannel(Channel::ToIpu).address = gfx::ToDmaAddress(ring.Data());
+    ASSERT_TRUE(ring.AddDma());
+    EXPECT_EQ(ring.PendingBytes(), 0u);
+    EXPECT_EQ(ring.DmaStart(), 0u);
   }
-  ASSERT_EQ(ring.DmaStart(), 2u);
-  gfx::GetChannel(Channel::ToIpu).address = gfx::ToDmaAddress(ring.Tags()) + 5 * 16;
-  ASSERT_TRUE(ring.AddDma());
-  EXPECT_EQ(ring.PendingBytes(), 0u);
-  EXPECT_EQ(ring.DmaStart(), 0u);
+
+  IpuInputRing ring(4, 8, {});
 
   EXPECT_EQ(ring.UnitOf(gfx::ToDmaAddress(ring.Data()) + 3 * IpuInputRing::kUnitBytes + 100), 3u);
   IpuInputRing::SetFromIpuControl(gfx::DmaChannel::kRunning);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/disc/Drive.h"
+#include "host/input/Pad.h"
 #include "host/kernel/Interrupts.h"
 #include "kioska/app/Fade.h"
 #include "kioska/app/Launcher.h"
@@ -8,6 +9,7 @@
 #include "kioska/app/Pad.h"
 #include "kioska/app/Proc.h"
 #include "kioska/app/Screens.h"
+#include "kioska/app/Workers.h"
 #include "kioska/res/ResMan.h"
 #include "tests/kioska/Fixtures.h"
 
@@ -147,6 +149,61 @@ TEST_F(MenuProcRing, PicksTheSectionOfTheApplicationThatHasEnded) {
   }
   SetApps({});
   ResetMenu();
+}
+
+TEST_F(MenuProcRing, QueuesTheTermsAndTheControlsWithoutAFadeInOfTheirOwn) {
+  namespace pad = host::pad;
+  PadInit();
+  const auto frame = [] {
+    host::WaitVBlank();
+    PadUpdate();
+  };
+  while (!PadReady()) frame();
+  const auto press = [&](ProcFn screen, Proc* slot) {
+    pad::SetButtons(0, pad::kCross, true);
+    frame();
+    const int result = screen(ProcCurrentState(), slot, kProcStep);
+    pad::SetButtons(0, pad::kCross, false);
+    frame();
+    return result;
+  };
+  ResetMenuWorkers();
+  SetApps({{"vornatica", "cdrom0:\\VORN\\VORN.ELF;1", AppKind::Program},
+           {"tidewalk", "cdrom0:\\TIDE.ELF;1", AppKind::Program}});
+  const struct {
+    int selection;
+    ProcFn queued;
+  } cases[] = {{0, VornAcceptScreen}, {1, ControlsScreen}};
+  for (const auto& c : cases) {
+    ProcInit();
+    PadFocusLower(0);
+    Menu().demosSelection = c.selection;
+    press(DemosScreen, ProcAdd(DemosScreen));
+    // The demos page fades out in its own state; the next screen stands alone in the state after it.
+    const auto& queued = ProcLastState()->procs;
+    EXPECT_EQ(queued[0].fn, c.queued) << c.selection;
+    EXPECT_EQ(queued[1].fn, nullptr) << c.selection;
+  }
+
+  // Accepted on their last page, the terms pass to the controls screen, which again comes without a fade-in: it
+  // fades its first picture in once that has loaded, and takes input only then.
+  ProcInit();
+  PadFocusLower(0);
+  Menu().demosSelection = 0;
+  press(DemosScreen, ProcAdd(DemosScreen));
+  Proc* terms = &ProcLastState()->procs[0];
+  VornAcceptScreen(nullptr, terms, kProcEnter);
+  EXPECT_EQ(PadFocusLevel(), 0) << "the terms take input at once";
+  int result = kProcContinue;
+  for (int page = 0; page <= 5 && result == kProcContinue; ++page) result = press(VornAcceptScreen, terms);
+  EXPECT_EQ(result, kProcDone);
+  const auto& controls = ProcLastState()->procs;
+  EXPECT_EQ(controls[0].fn, ControlsScreen);
+  EXPECT_EQ(controls[1].fn, nullptr);
+
+  SetApps({});
+  ResetMenu();
+  PadClose();
 }
 
 }  // namespace

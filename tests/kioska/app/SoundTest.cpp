@@ -49,10 +49,12 @@ TEST_F(MenuSoundClient, SendsNotesAsMidiMessagesAndTagsThemFromOneTo126) {
   SoundManager sound;
   ASSERT_TRUE(sound.Bound());
   EXPECT_NE(TakeText().find("TONVARK_INIT 0x"), std::string::npos);
-  EXPECT_EQ(fake.Messages(), (host::Bytes{0xC0, 0}));
-
+  // The program change is not flushed on its own: it goes out with the first note.
+  EXPECT_EQ(fake.Messages(), host::Bytes{});
   sound.SndMidiNote(true, 3, 200, 255, false);
-  EXPECT_EQ(fake.Messages(), (host::Bytes{0x93, 0x48, 0x7F}));
+  EXPECT_EQ(fake.Messages(), (host::Bytes{0xC0, 0, 0x93, 0x48, 0x7F}));
+  sound.SndMidiNote(true, 0x21, 60, 1, false);
+  EXPECT_EQ(fake.Messages(), (host::Bytes{0xB1, 60, 1}));
 
   EXPECT_EQ(sound.SndMidiNote(true, 0, 60, 100, true), 1);
   EXPECT_EQ(fake.Messages(), (host::Bytes{0xFD, 16, 0, 60, 1, 100, 0}));
@@ -140,7 +142,7 @@ TEST_F(MenuSoundClient, SendsEachStreamAndSettingWrapperAsItsCommandAndWords) {
 TEST_F(MenuSoundClient, GoesOnSilentlyWithoutAServer) {
   SoundManager sound;
   EXPECT_FALSE(sound.Bound());
-  EXPECT_NE(TakeText().find("SoundMan init error!"), std::string::npos);
+  EXPECT_EQ(TakeText(), "SoundMan init error!\n");
   EXPECT_EQ(sound.WavStreamStatus(kMusicStream), 0u);
   EXPECT_EQ(sound.SndMidiNote(true, 0, 70, 100, false), 0);
   EXPECT_EQ(TakeText(), "SoundManager::MidiNoteOn failed! rc=-1\n");

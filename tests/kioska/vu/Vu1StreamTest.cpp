@@ -231,7 +231,7 @@ TEST_F(Vu1StreamTest, LightsStartWithOnlyTheAmbientLight) {
   }
 }
 
-TEST_F(Vu1StreamTest, TurnedLightsAreWrittenAsTheRowsTheInterpreterReads) {
+TEST_F(Vu1StreamTest, TurnedLightsAreWrittenAsTheColumnsOfTheDirectionMatrix) {
   Vu1Init();
   LightsInit();
   LightSetDir(0, 1, 0, 0);
@@ -241,16 +241,20 @@ TEST_F(Vu1StreamTest, TurnedLightsAreWrittenAsTheRowsTheInterpreterReads) {
   turn.rows = {{{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {5, 6, 7, 1}}};
   LightsTransform(turn);
   host::gfx::VectorUnit& unit = host::gfx::GetVectorUnit();
-  const auto near = [](const Quadword& q, float x, float y, float z) {
+  const auto near = [](const Quadword& q, float x, float y, float z, float w) {
     const auto f = [&](int k) { return std::bit_cast<float>(q.word[k]); };
-    return std::fabs(f(0) - x) < 1e-5f && std::fabs(f(1) - y) < 1e-5f && std::fabs(f(2) - z) < 1e-5f && f(3) == 1.0f;
+    return std::fabs(f(0) - x) < 1e-5f && std::fabs(f(1) - y) < 1e-5f && std::fabs(f(2) - z) < 1e-5f && f(3) == w;
   };
-  EXPECT_TRUE(near(unit[1016], 0, -1, 0));
-  EXPECT_TRUE(near(unit[1017], 1, 0, 0));
-  EXPECT_TRUE(near(unit[1018], 0, 0, 0)) << "a zero direction stays zero";
+  // Light 0 turned to (0, -1, 0) stands in column 0, light 1 turned to (1, 0, 0) in column 1, and light 2, a zero
+  // direction, stays zero in column 2; the fourth column keeps the rows' 1.
+  EXPECT_TRUE(near(unit[1016], 0, 1, 0, 1));
+  EXPECT_TRUE(near(unit[1017], -1, 0, 0, 1));
+  EXPECT_TRUE(near(unit[1018], 0, 0, 0, 1));
   EXPECT_EQ(unit[1019], Quadword::OfFloats(0, 0, 0, 1));
-  const host::gfx::Vector back = LightGetDir(0);
-  EXPECT_NEAR(back.y, -1.0f, 1e-5f);
+  // A row read back is the row.
+  const host::gfx::Vector back = LightGetDir(1);
+  EXPECT_NEAR(back.x, -1.0f, 1e-5f);
+  EXPECT_NEAR(back.y, 0.0f, 1e-5f);
 }
 
 TEST_F(Vu1StreamTest, TheAliveHandlerAnswersAMicroprogramsTBitWhileItIsInstalled) {

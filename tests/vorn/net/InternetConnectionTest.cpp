@@ -82,19 +82,20 @@ TEST_F(InternetConnection, ListsTheSavedCombinationsByTheirShortNames) {
   EXPECT_EQ(mManager->GetNumCombinations(), 0);
 }
 
-// A saved database that is damaged, or that the card would not give whole, gets the codes whose texts say so (a data
-// format error, a file that could not be read), not the one of an unknown fault.
-TEST_F(InternetConnection, ADamagedOrUnreadableDatabaseSaysWhatHappened) {
+// The configuration server's results that have no code of their own, such as a damaged database or one that the
+// card would not give whole, are reported as a general failure.
+TEST_F(InternetConnection, ADamagedOrUnreadableDatabaseIsAGeneralFailure) {
   const std::string index = "mc0:/RIRERUZI/RIRERUZI";
   const std::optional<host::Bytes> whole = host::file::Load(index);
   ASSERT_TRUE(whole && whole->size() > 1);
   ASSERT_EQ(host::file::Save(index, host::ByteView(*whole).first(whole->size() - 1)), 0);
-  EXPECT_EQ(mManager->ReadCombinations(), -5);
+  EXPECT_EQ(mManager->ReadCombinations(), -2);
+  EXPECT_EQ(mSink.seen, (std::vector<Outcome>{{kLoad, false, -2}}));
   EXPECT_EQ(mManager->GetNumCombinations(), 0);
 
   ASSERT_EQ(host::file::Save(index, *whole), 0);
   host::InjectFault(host::FaultSite::Card, 2);
-  EXPECT_EQ(mManager->ReadCombinations(), -6);
+  EXPECT_EQ(mManager->ReadCombinations(), -2);
   host::InjectFault(host::FaultSite::Card, 1, 0);
   EXPECT_EQ(mManager->ReadCombinations(), 1);
 }

@@ -300,6 +300,15 @@ TEST_F(LoneGuestTest, OnlyTheHostsPlainAnswerIsTaken) {
   EXPECT_EQ(mGuest->GetPlayerCount(), 0);
 }
 
+TEST_F(LoneGuestTest, OnceAnsweredTheHostsLaterAnswersAreHandledLikeItsOtherOrders) {
+  Accepted();
+  SPJoinDenyPacket deny(0);
+  deny.to = mGuest->Client().GetClientIndex();
+  for (const int sender : {2, 0}) Inject(*mGuest, sender, deny);
+  mGuest->Update();
+  EXPECT_EQ(Posts().Of<SPJoinDenyPacket>().size(), 1u);
+}
+
 TEST_F(LoneGuestTest, OrdersAreObeyedOnlyFromTheHost) {
   Accepted();
   const struct {
@@ -599,9 +608,15 @@ TEST(ChatLog, KeepsTheNewestLinesUpToItsLimitAndCountsEveryChange) {
   ASSERT_EQ(log.Lines().size(), 6u);
   EXPECT_EQ(log.Lines().front().text, ZuStr("2"));
   EXPECT_EQ(log.Version(), 7);
+  // A lowered limit costs the oldest line at each later line, not the whole excess at once.
+  log.SetLimit(3);
+  log.Add("a", -1, "8");
+  ASSERT_EQ(log.Lines().size(), 6u);
+  EXPECT_EQ(log.Lines().front().text, ZuStr("3"));
+  EXPECT_EQ(log.Lines().back().text, ZuStr("8"));
   log.Clear();
   EXPECT_TRUE(log.Lines().empty());
-  EXPECT_EQ(log.Version(), 8);
+  EXPECT_EQ(log.Version(), 9);
 }
 
 TEST(ConnectInfoText, PrintsKindsAndAddressesAndMasksTheKeys) {

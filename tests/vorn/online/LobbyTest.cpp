@@ -567,6 +567,55 @@ TEST_F(Lobby, TeskStartsOnceAndShapesItsRecordsBeforeItSends) {
   EXPECT_EQ(TESKClose(), kTeskNotStarted);
 }
 
+std::vector<std::pair<int32_t, int32_t>> gTeskConnects;
+
+void TeskConnected(int32_t connection, int32_t outcome) { gTeskConnects.emplace_back(connection, outcome); }
+
+TEST_F(Lobby, AFailedTeskConnectDisconnectsTheLayerAndLeavesItFreeToConnectAgain) {
+  TeskInitializeParams tesk;
+  int32_t result = 1;
+  ASSERT_EQ(TESKInitialize(&tesk, &result), kTeskOk);
+  TeskConnectDescription description;
+  TESKInitConnectInfo(&description);
+
+  // The failure leaves the layer without a connection, so that its disconnect fails, and says so first.
+  TakeText();
+  TESKMakeConnectInfo(&description, mServer.Address().c_str(), 1, 1, TeskConnected);
+  EXPECT_EQ(TESKConnect(&description, &result), kTeskConnect);
+  EXPECT_EQ(gTeskConnects, (std::vector<std::pair<int32_t, int32_t>>{{-1, kTeskConnect}}));
+  EXPECT_THAT(TakeText(), testing::HasSubstr("Error Disconnecting from Lobrin Server --- Jex Error 23.\n"
+                                             "TESKConnect Failed. NetErrorCode = 3\n"));
+
+  // A server that hangs up on every connection: more failures than Jex has client connections, and the layer can
+  // still try again after each.
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof at;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ASSERT_EQ(listen(listener, 8), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length), 0);
+  TESKMakeConnectInfo(&description, "127.0.0.1", ntohs(at.sin_port), 1, TeskConnected);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    gTeskConnects.clear();
+    ASSERT_EQ(TESKConnect(&description, &result), kTeskOk) << attempt;
+    const auto hangUp = [listener] {
+      TESKUpdate();
+      if (const int accepted = accept(listener, nullptr, nullptr); accepted >= 0) close(accepted);
+    };
+    ASSERT_TRUE(PumpUntil(
+        hangUp, [] { return !gTeskConnects.empty(); }, 40s))
+        << attempt;
+    EXPECT_EQ(gTeskConnects.front(), std::pair(-1, static_cast<int32_t>(kTeskConnect)));
+    EXPECT_THAT(TakeText(), testing::HasSubstr("Error Disconnecting from Lobrin Server --- Jex Error 23.\n"
+                                               "TESKConnect Failed. NetErrorCode = 3\n"));
+    EXPECT_EQ(TESKConnectionIndex(), -1);
+  }
+  close(listener);
+}
+
 TEST(LobbyCatalogue, EveryTypesFieldsSpanExactlyItsRecord) {
   // The message library refuses a message shorter than its described fields, so a layout that ends early or runs
   // past its record would let short records through or refuse whole ones.

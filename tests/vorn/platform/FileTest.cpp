@@ -177,6 +177,23 @@ TEST_F(Files, StreamsSuccessiveRangesToACallback) {
   }
 }
 
+TEST_F(Files, AFinishedReadGoesToWhoeverTakesItFirst) {
+  struct Counter : AsyncCallback {
+    void OnComplete(int, int, void*, int, AsyncStatus) override { ++calls; }
+    int calls = 0;
+  };
+  Counter counter;
+  const int taken = AsyncRead("missing", nullptr, 0, &counter);
+  EXPECT_EQ(AsyncGetResult(taken), AsyncStatus::OpenFailed) << "finished before its callback was called";
+  AsyncService();
+  EXPECT_EQ(counter.calls, 0);
+
+  const int delivered = AsyncRead("missing", nullptr, 0, &counter);
+  AsyncService();
+  EXPECT_EQ(counter.calls, 1);
+  EXPECT_EQ(AsyncGetResult(delivered), AsyncStatus::Pending) << "the callback had it";
+}
+
 // The leak checker finds the buffers of unclaimed reads if the reset lets them go.
 TEST_F(Files, AResetFreesTheBuffersOfUnclaimedReads) {
   const int done = AsyncRead(kTail);

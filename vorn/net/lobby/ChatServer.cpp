@@ -5,7 +5,7 @@
 
 void ChatLog::Add(const ZuStr& name, int client, const ZuStr& text) {
   mLines.push_back({name, client, text});
-  while (static_cast<int>(mLines.size()) > mLimit) mLines.pop_front();
+  if (static_cast<int>(mLines.size()) > mLimit) mLines.pop_front();
   ++mVersion;
 }
 

@@ -20,15 +20,15 @@ class ChatLog {
  public:
   static constexpr int kDefaultLimit = 6;
 
-  /// Appends; when the log then holds more than its limit, the oldest line goes.
+  /// Appends; when the log then holds more than its limit, the oldest line goes. A log over a lowered limit thus
+  /// loses one line an `Add` and keeps its length.
   void Add(const ZuStr& name, int client, const ZuStr& text);
   void Clear();
 
   const std::deque<ChatLine>& Lines() const { return mLines; }
   int Version() const { return mVersion; }
   int Limit() const { return mLimit; }
-  /// A limit below 1 keeps one line. Lines over a lower limit go at the next `Add`.
-  void SetLimit(int limit) { mLimit = limit < 1 ? 1 : limit; }
+  void SetLimit(int limit) { mLimit = limit; }
 
  private:
   std::deque<ChatLine> mLines;

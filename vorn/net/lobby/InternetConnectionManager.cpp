@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "host/base/Bytes.h"
-#include "host/net/ConfigDatabase.h"
 #include "iop/quorra/protocol.h"
 #include "vorn/core/BootConfig.h"
 #include "vorn/core/Console.h"
@@ -45,19 +44,10 @@ constexpr int kDialUpType = 2;
 /// The start of the vendor text of the console maker's own adaptor and modem.
 constexpr std::string_view kOwnVendor = "Sam";
 
-// The codes of a database that the configuration server could not take: the connection's texts for a data format
-// error and for a file that could not be read say what happened to the card's save.
-constexpr int kDataFormatError = -5;
-constexpr int kReadFailed = -6;
-
 int MapCode(int code) {
   switch (code) {
-    case host::net::kDamaged:
-      return kDataFormatError;
-    case host::net::kUnreadable:
-      return kReadFailed;
     case -18:
-      return kReadFailed;
+      return -6;
     case -17:
       return -13;
     case -15:

@@ -154,8 +154,7 @@ void TESKConnectHandler(int32_t connection, int32_t state, int32_t, int32_t code
     JexSetConnectionMode(connection, kJexThroughServer);
   } else {
     gState.TeskConnectionIndex = -1;
-    if (connection >= 0) JexDisconnect(connection);
-    host::Print("Disconnected from Lobrin Server.\n");
+    TESKDisconnect();
     host::Printf("TESKConnect Failed. NetErrorCode = %d\n", code);
   }
   if (gState.ConnectCallback)
