@@ -17,6 +17,14 @@ class ZuStr {
   static constexpr int kNotFound = -1;
 
   ZuStr() = default;
+  /// A copy ends at the first zero byte, as a comparison does.
+  ZuStr(const ZuStr& other) : mText(other.c_str()) {}
+  ZuStr(ZuStr&&) noexcept = default;
+  ZuStr& operator=(const ZuStr& other) {
+    if (this != &other) mText = other.c_str();
+    return *this;
+  }
+  ZuStr& operator=(ZuStr&&) noexcept = default;
   /// Null gives the empty string.
   ZuStr(const char* text) : mText(text ? text : kNullStr) {}
   ZuStr(std::string text) : mText(std::move(text)) {}

@@ -44,6 +44,12 @@ TEST_F(Core, StringsEditThemselvesAndRefuseBadPositions) {
   EXPECT_FALSE(blank < ZuStr("c"));
   EXPECT_LT(ZuStr("b"), blank);
   EXPECT_EQ(std::hash<ZuStr>()(blank), std::hash<ZuStr>()(ZuStr("c")));
+  EXPECT_EQ(blank.Length(), 4);
+  ZuStr copy = blank;
+  EXPECT_EQ(copy.Length(), 1);
+  copy = "xyz";
+  copy = blank;
+  EXPECT_EQ(copy.Length(), 1);
 }
 
 TEST_F(Core, PrintersEndTheirLinesAndFormattingIsBounded) {
