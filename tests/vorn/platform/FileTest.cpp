@@ -257,7 +257,40 @@ TEST_F(Files, HandlesWrapAroundThoseStillOpen) {
   EXPECT_EQ(SysSeek(kept.Descriptor(), 0, SeekFrom::End), std::ssize(mSong));
 }
 
+/// Memory zones on for the cache, until the end of the scope; then the cache is on the heap again.
+struct ZonesForTheCache {
+  ZonesForTheCache() { ZoneEnable(true); }
+  ~ZonesForTheCache() {
+    SectorCacheShutdown();
+    ZoneEnable(false);
+    SectorCacheInit(8);
+  }
+};
+
+/// How many blocks the cache holds at once.
+int CachedBlocks() {
+  int count = 0;
+  while (SectorCacheRecord* record = SectorCacheGetLRU(1, count)) {
+    SectorCacheLockRecord(*record);
+    ++count;
+  }
+  return count;
+}
+
+TEST_F(Files, TheCacheTakesItsSizeFromItsZoneAndOnlyWithoutOneFromTheCaller) {
+  SectorCacheInit(3);
+  EXPECT_EQ(CachedBlocks(), 8) << "zones off: as many as the zone would hold";
+
+  const ZonesForTheCache zones;
+  SectorCacheInit(3);
+  EXPECT_EQ(CachedBlocks(), 3) << "zones on, but no zone";
+  ASSERT_GE(ZoneCreate("seccache", 2 * kArkBlockSize + 100), 0);
+  SectorCacheInit(8);
+  EXPECT_EQ(CachedBlocks(), 2);
+}
+
 TEST_F(Files, TheCacheEvictsTheOldestUnlockedBlock) {
+  const ZonesForTheCache zones;
   SectorCacheInit(3);
   for (const int block : {0, 1, 2}) SectorCacheGetLRU(9, block);
   SectorCacheLock(9, 0);
