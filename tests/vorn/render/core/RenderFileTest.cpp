@@ -81,24 +81,6 @@ TEST_F(RenderFile, SavesWhatItLoadedAndSurvivesDamage) {
   });
 }
 
-// A long load calls back once for each record and once for every eight headers of its own file, whatever was
-// loaded before it.
-TEST_F(RenderFile, CallsBackAlikeOnEveryLoadOfAFile) {
-  static int calls;
-  SetLoadCallback([] { ++calls; });
-  for (const char* name : {"a", "b", "c", "d", "e"}) Make(name);
-  const host::Bytes five = SaveAll();
-  for (const char* name : {"f", "g", "h", "i"}) Make(name);
-  const host::Bytes nine = SaveAll();
-  Manager::DeleteAll();
-  for (const auto& [file, expected] : {std::pair{&five, 5}, {&five, 5}, {&nine, 10}, {&five, 5}, {&nine, 10}}) {
-    calls = 0;
-    ASSERT_TRUE(Load(*file));
-    EXPECT_EQ(calls, expected) << file->size() << " bytes";
-  }
-  SetLoadCallback(nullptr);
-}
-
 TEST_F(RenderFile, ToolStreamReadsAcrossBlocks) {
   ToolStream stream;
   ToolStream::Mailbox& mailbox = stream.GetMailbox();

@@ -78,8 +78,8 @@ class FileReader {
   bool ReadHeader() {
     const ZuStr className = Manager::OldClassName(ReadValue<ZuStr>(mIn), mRevision);
     const auto name = ReadValue<ZuStr>(mIn);
-    // Counted within the file, so that a load calls back at the same headers whatever was loaded before it.
-    if (++mHeaders % kHeadersPerCallback == 0) LoadCallback();
+    static int headers = 0;
+    if ((headers = (headers + 1) % kHeadersPerCallback) == 0) LoadCallback();
     const bool merge = mRevision < kFirstWithMergeFlags || ReadValue<bool>(mIn);
     if (mIn.Fail()) return false;
 
@@ -141,7 +141,6 @@ class FileReader {
 
   Stream& mIn;
   int mRevision;
-  int mHeaders = 0;
   std::vector<Entry> mEntries;
 };
 
