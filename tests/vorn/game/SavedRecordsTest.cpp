@@ -351,6 +351,11 @@ TEST_F(Codes, ACodeCountsOnlyWithQuickPresses) {
   };
   enter(2, std::chrono::milliseconds(800));
   EXPECT_EQ(Eval("entered"), "[]");
+  // A pause holds the scheduler's clock, but slow presses on the pause screen still start over.
+  TheApp().GetScheduler()->GetTimer().Stop();
+  enter(2, std::chrono::milliseconds(800));
+  EXPECT_EQ(Eval("entered"), "[]");
+  TheApp().GetScheduler()->GetTimer().Start();
   detector.OnControllerEvent(InputDevice::Joy, 2, 1, 0.99f);
   enter(2, std::chrono::milliseconds(100));
   EXPECT_EQ(Eval("entered"), "[('expansionpacktoggle', 1)]");
