@@ -539,8 +539,9 @@ TEST_F(Deleting, ACardWithADamagedIndexSaysSoAndShowsTheOtherFoldersAndNoCardSay
   const ZuStr cannotLoad = MakeString(MetGetText(764).c_str(), "1");
   // The list load names the card, and the remix of folder 02 is listed.
   OpenList(card1);
+  // The box shows the load's progress first and then, under the same key, what the load found.
+  ASSERT_TRUE(FramesUntil([&] { return MetMsgScreen::Get() && MetMsgScreen::Get()->GetMessage() == cannotLoad; }));
   ASSERT_TRUE(BoxShows("mem_load"));
-  EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), cannotLoad);
   Answer(0);
   ASSERT_TRUE(FocusedUp(screen));
   EXPECT_EQ(TextOf("v_00_mcrd_line_name.txt"), "Kept");
