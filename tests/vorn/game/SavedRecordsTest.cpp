@@ -79,6 +79,14 @@ TEST_F(Settings, RoundTripAndEveryOlderVersion) {
   GlobalSettings bad;
   EXPECT_FALSE(LoadInto(bad, damaged));
   EXPECT_LT(bad.chatMacros.size(), 100u);
+
+  // A form of a later version, or of none, is refused whole, however well the rest reads.
+  for (const int32_t version : {5, 99, -1}) {
+    std::string later = BytesOf(saved);
+    later.replace(0, 4, Int(version));
+    GlobalSettings refused;
+    EXPECT_FALSE(LoadInto(refused, later)) << version;
+  }
 }
 
 TEST(ControllerMap, SticksMoveTogetherAndOldFormsAreReadPast) {
