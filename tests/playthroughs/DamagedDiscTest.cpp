@@ -87,5 +87,32 @@ TEST(DamagedDisc, TheMenuOrASongsSoundBankStopsTheConsoleWithItsName) {
   ExpectEachDamagedCopyToStop(files);
 }
 
+TEST(DamagedDisc, KonfigosArchiveFormOrKeyboardsStopItWithTheirName) {
+  // konfigo reads them all as it starts: its archive's directory, the registration form inside it, and the two
+  // on-screen keyboards.
+  struct Case {
+    const char* path;
+    Damage damage;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"konfigo/dat.big", Damage::Cut, "DAT.BIG;1 is damaged or cut short"},
+      {"konfigo/dat.big:xml/RpForm.xml", Damage::Cut, "big0:xml/RpForm.xml is missing or damaged"},
+      {"konfigo/dat.big:xml/RpForm.xml", Damage::Garbled, "big0:xml/RpForm.xml is missing or damaged"},
+      {"konfigo/osk/qwerty.txt", Damage::Cut, "osk/qwerty.txt is no usable keyboard"},
+      {"konfigo/osk/qwerty.txt", Damage::Garbled, "osk/qwerty.txt is no usable keyboard"},
+      {"konfigo/osk/numpad.txt", Damage::Cut, "osk/numpad.txt is no usable keyboard"}};
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.path) + (c.damage == Damage::Cut ? " cut" : " garbled");
+    Playthrough run("konfigo", "konfigo" + std::to_string(&c - cases));
+    WriteSampleDiscWithDamagedFile(run.Directory() / "damaged.iso", c.path, c.damage);
+    run.Options(
+        {"--disc", run.Directory() / "damaged.iso", "--", "0", "1", "0", "60", "900", "1", "100", "0", "100", "2"});
+    EXPECT_EQ(run.Run(5000), 1) << label;
+    EXPECT_LT(run.ConsoleTime(), 2000) << label;
+    EXPECT_TRUE(Has(run.Errors(), c.says)) << label << ": " << run.Errors();
+  }
+}
+
 }  // namespace
 }  // namespace test
