@@ -304,6 +304,8 @@ void GameManagerImpl::DeleteWorld() {
 
 void GameManagerImpl::DestroyWorld() {
   ScriptExec(ExprId::ResetCurrentLevel);
+  // Whatever a game left pending goes too, also when its world was never built.
+  TheApp().GetScheduler()->Clear();
   DeleteWorld();
   if (mNetManager) mNetManager->WorldDestroyed();
   mNetRole = NetRole::None;

@@ -1,7 +1,7 @@
 #include "konfigo/setup/netcnf/NetCnfManager.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdlib>
 
 #include "host/kernel/Device.h"
 #include "host/kernel/System.h"
@@ -16,6 +16,7 @@ using host::netcnf::ListEntryLayout;
 
 constexpr int kAnswerDamaged = host::netcnf::kDamagedDatabase;
 constexpr int kAnswerOtherConsole = host::netcnf::kOtherConsole;
+constexpr size_t kAttachSlots = 4;
 
 NetIf& If() { return NetInterface(); }
 
@@ -75,9 +76,15 @@ void NetListUpdateStep(NetCnfManager& m) {
       break;
     case 1:
       count = If().Result();
-      if (count < 1 || !AllocateList(m, count)) {
+      if (count < 1) {
         list.clear();
-        count = std::max(count, 0);
+        m.viewer_init = nextKind;
+        break;
+      }
+      if (!AllocateList(m, count)) {
+        // No entry can be read without its block, so none is counted: a count beyond the list would be read past it.
+        list.clear();
+        count = 0;
         m.viewer_init = nextKind;
         break;
       }
@@ -87,15 +94,15 @@ void NetListUpdateStep(NetCnfManager& m) {
     default: {
       const int answer = If().Result();
       if (type == kEntryEnv) host::Printf("list_update -> env_menu_max=%d\n", count);
+      // The block holds no more entries than were asked for.
+      count = answer > 0 ? std::min(answer, count) : answer;
+      if (type == kEntryEnv) host::Printf("list_update -> env_menu_max=%d\n", count);
       if (answer > 0) {
-        count = std::min(answer, count);
         list = NetIf::ReadList(m.list_buffer.Start(), count);
-        if (type == kEntryEnv) host::Printf("list_update -> env_menu_max=%d\n", count);
         m.viewer_init = nextKind;
         break;
       }
       list.clear();
-      count = answer;
       m.list_error_kind = If().FailedKind();
       if (answer == kAnswerDamaged || answer == kAnswerOtherConsole) {
         m.device_mask &= ~MaskBit(m.list_error_kind);
@@ -356,7 +363,8 @@ void NetAttachScanStep(NetCnfManager& m) {
   switch (m.attach_scan_state) {
     case 1:
       m.attach_scan_index = 0;
-      m.attach_dev_list.assign(m.env_list.size(), std::string());
+      // Four slots, one for each combination that a card keeps, and one more for each further one found on it.
+      m.attach_dev_list.assign(std::max(kAttachSlots, m.env_list.size()), std::string());
       m.attach_scan_state = m.env_list.empty() ? 0 : 2;
       break;
     case 2:
@@ -538,17 +546,14 @@ void NetParseServerText(std::string_view text, uint32_t& address, int& port) {
     const size_t end = text.find_first_of(i == 0 ? "." : ".:", position);
     const std::string_view token =
         text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position);
-    size_t digits = 0;
-    while (digits < token.size() &&
-           (std::isdigit(static_cast<unsigned char>(token[digits])) || (digits == 0 && token[0] == '-')))
-      ++digits;
-    std::from_chars(token.data(), token.data() + digits, parts[i]);
+    // A decimal number after any blanks, with its sign; whatever follows it is ignored.
+    parts[i] = static_cast<int>(std::strtol(std::string(token).c_str(), nullptr, 10));
     if (end == std::string_view::npos) break;
     position = end + 1;
   }
   host::Printf("ip = %i %i %i %i\n", parts[0], parts[1], parts[2], parts[3]);
-  address = static_cast<uint32_t>(parts[0]) << 24 | static_cast<uint32_t>(parts[1] & 0xFF) << 16 |
-            static_cast<uint32_t>(parts[2] & 0xFF) << 8 | static_cast<uint32_t>(parts[3] & 0xFF);
+  address = static_cast<uint32_t>(parts[0]) * (1u << 24) + static_cast<uint32_t>(parts[1]) * (1u << 16) +
+            static_cast<uint32_t>(parts[2]) * (1u << 8) + static_cast<uint32_t>(parts[3]);
   port = parts[4];
   host::Printf("address = %u port = %d\n", address, port);
 }

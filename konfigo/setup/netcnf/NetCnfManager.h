@@ -59,7 +59,8 @@ struct NetCnfManager {
   int net_dev_delete_flag = 0, net_ifc_delete_flag = 0, net_env_delete_flag = 0;
   int delete_index = 0;
   int attach_scan_state = 0, attach_scan_index = 0;
-  /// The device that each listed combination attaches, one a combination.
+  /// The device that each listed combination attaches, in list order: at least four slots, empty where no
+  /// combination is.
   std::vector<std::string> attach_dev_list;
   std::string current_dev;
   int devtodel = 0;
@@ -111,7 +112,7 @@ int NetDeleteIfcState();
 int NetDeleteEnvState();
 void NetAttachScanStart();
 int NetAttachScanState();
-/// How many listed combinations attach `current_dev`.
+/// How many slots of the attach scan hold `current_dev`.
 int NetCountDevUsers();
 void NetLoadEnvStart();
 int NetLoadEnvState();

@@ -166,6 +166,7 @@ void NetHardwareListStep() {
       m.hw_buffer = host::EeBuffer();
       m.hw_buffer = host::EeBuffer(static_cast<size_t>(m.hw_count) * host::netcnf::HardwareEntryLayout::kSize);
       if (!m.hw_buffer) {
+        m.hw_list.clear();
         m.hw_count = 0;
         m.device_mask = kDefaultDeviceMask;
         m.hw_state = HardwareListStep::kIdle;

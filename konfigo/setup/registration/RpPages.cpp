@@ -196,8 +196,10 @@ void BuildFixedPages() {
         {"", "", "", ""},
         "Saving to the memory card (DZ2) in\nMEMORY CARD slot 1.",
         ""});
-  MenuStr("Do not remove the memory card (DZ2).\n", 100, 190, Align::Left).SetRGB(128, 255, 255);
-  MenuStr("Please wait...", 100, 250, Align::Left);
+  TString& warning = MenuStr("Do not remove the memory card (DZ2).\n", 100, 190, Align::Left);
+  warning.SetRGB(128, 255, 255);
+  warning.substitute = true;
+  MenuStr("Please wait...", 100, 250, Align::Left).substitute = true;
   OnFrame(kRpSaving, RpSave);
 
   Make({kRpCardCheck,

@@ -71,15 +71,18 @@ bool Crypt(std::string& data, bool encrypt, const std::string& keyText) {
   return done == length;
 }
 
-/// Reads one line of the answer and the line end after it.
+/// Reads one line of the answer; its line end stays in the stream.
 int ReadLine(TextStream& stream, std::string& line) {
   std::array<char, kLineSize> text{};
   const int length = TextStream_ReceiveTokenB(stream, text.data(), text.size(), "\n", nullptr, kStreamSeconds);
-  if (length < 0) return length;
-  line.assign(text.data(), static_cast<size_t>(length));
-  TextStream_SkipChar(stream, kStreamSeconds);
-  TextStream_SkipChar(stream, kStreamSeconds);
+  if (length >= 0) line.assign(text.data(), static_cast<size_t>(length));
   return length;
+}
+
+/// The line feed after a line of the answer, and the empty line after that.
+void SkipLineEnds(TextStream& stream) {
+  TextStream_SkipChar(stream, kStreamSeconds);
+  TextStream_SkipChar(stream, kStreamSeconds);
 }
 
 /// The network part of the job: the connection, the head, the interim answer, the body and the final answer.
@@ -123,12 +126,13 @@ int Send(NetPutJob& upload, const std::string& head, const std::string& body) {
       host::Printf("TextStream_ReceiveTokenB() error: %i\n", result);
     } else if (line != kContinue) {
       host::Printf("NetPutFunc(): Bad server response - %s\n", line.c_str());
-    } else if (host::Print("TextStream_SendB()...\n"),
+    } else if (SkipLineEnds(upload.stream), host::Print("TextStream_SendB()...\n"),
                (result = TextStream_SendB(upload.stream, host::AsBytes(body), kStreamSeconds)) < 0) {
       host::Printf("Network_SendB() error: %i\n", result);
     } else if (host::Print("TextStream_ReceiveTokenB()...\n"), (result = ReadLine(upload.stream, line)) < 0) {
       host::Printf("TextStream_ReceiveTokenB() error: %i\n", result);
     } else {
+      SkipLineEnds(upload.stream);
       host::Printf("%s\n", line.c_str());
       // A server that refuses the document with an error status has not taken it: only a 2xx answer is a send,
       // so that the wizard never tells the user that a refused registration went through.

@@ -26,9 +26,10 @@ struct Slots {
 
 Slots& State() { return host::Device<Slots>(); }
 
+/// 0 is the only success of a lookup, an open or a close.
 uint32_t CodeOf(int result) {
-  if (result == ring::kTimedOut) return kNetTimedOut;
-  return result < 0 ? kNetFailure : 0;
+  if (result == 0) return 0;
+  return result == ring::kTimedOut ? kNetTimedOut : kNetFailure;
 }
 
 /// The text that an interface control answered.
@@ -72,6 +73,13 @@ uint32_t NetReceiveCode(int received, uint32_t flags) {
   // The closed code is or-ed in: added, a timed-out close would wrap round to a code without the failure bit.
   if ((flags & ring::kPeerClosed) && received <= 0) code |= kNetClosed;
   return code;
+}
+
+void Network_ResetConnections() {
+  for (NetConnectionSlot& slot : State().slots) {
+    slot.busy = false;
+    slot.socket = -1;
+  }
 }
 
 NetConnectionSlot* Network_AllocateConnection() {

@@ -32,6 +32,8 @@ uint32_t Network_ReceiveB(NetConnectionSlot* slot, host::ByteSpan buffer, int& r
 /// kNetTimedOut, kNetClosed or kNetClosedTimedOut.
 uint32_t NetReceiveCode(int received, uint32_t flags);
 
+/// Both slots free and without a socket, as the transport's start leaves them.
+void Network_ResetConnections();
 /// A free slot, now busy, without a socket; null when both are busy.
 NetConnectionSlot* Network_AllocateConnection();
 int Network_DeallocateConnection(NetConnectionSlot* slot);

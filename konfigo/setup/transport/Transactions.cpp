@@ -6,6 +6,7 @@
 #include "host/kernel/Device.h"
 #include "host/kernel/System.h"
 #include "host/kernel/Thread.h"
+#include "konfigo/setup/transport/Connections.h"
 
 namespace konfigo {
 
@@ -33,6 +34,7 @@ void NetWorkerThread(NetTransaction& worker) {
 }  // namespace
 
 uint32_t Network_Startup(int priority) {
+  Network_ResetConnections();
   for (NetTransaction& worker : State().workers) {
     worker.busy = false;
     if (worker.thread && worker.thread->Alive()) continue;

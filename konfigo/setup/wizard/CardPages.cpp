@@ -101,12 +101,10 @@ void FillSettingButtons() {
   const NetCnfManager& m = NetManager();
   WizardState& w = Wizard();
   const int count = std::min(m.ifc_menu_max, kMaxSettings);
-  for (int i = 0; i < kSettingButtons; ++i) {
-    if (i < kMaxSettings) {
-      SpButton(sp::kConfigList, i).target = kDeleteTarget;
-      SpButton(sp::kDeleteWhich, i).visible = 0;
-    }
+  for (int i = 0; i < kMaxSettings; ++i) {
+    SpButton(sp::kConfigList, i).target = kDeleteTarget;
     SpButton(sp::kConfigList, i).visible = 0;
+    SpButton(sp::kDeleteWhich, i).visible = 0;
     host::Printf("counter = %d, ifc_menu_max = %d\n", i, m.ifc_menu_max);
   }
   for (int i = 0; i < count; ++i) {
@@ -576,9 +574,6 @@ void SpHandlerFormat(MenuPage& page) {
   }
 }
 
-/// The step of the saving page that checks the card again after a save failed.
-constexpr int kSaveFailedCardCheck = 6;
-
 void SpHandlerSave(MenuPage& page) {
   NetCnfManager& m = NetManager();
   switch (page.entryState) {
@@ -607,20 +602,10 @@ void SpHandlerSave(MenuPage& page) {
       } else {
         host::Print("Writing config files was unsuccessful\n");
         if (state == kTaskFailed) host::Printf("Net error = %d\n", m.save_error);
-        // A card pulled while saving is told as no card, and one that filled up as full.
-        page.entryState = kSaveFailedCardCheck;
+        MenuGoto(sp::kSaveError, true, true);
       }
       return;
     }
-    case kSaveFailedCardCheck:
-    case kSaveFailedCardCheck + 1:
-    case kSaveFailedCardCheck + 2:
-      if (RunCardCheck(page, kSaveFailedCardCheck, {sp::kSaving, sp::kSaving, sp::kSaving},
-                       "MC FULL in SP, card has %d, needs %d\n") == CardCheck::Passed) {
-        MenuGoto(sp::kSaveError, true, true);
-        page.entryState = kSaveFailedCardCheck + 3;
-      }
-      return;
     default:
       return;
   }

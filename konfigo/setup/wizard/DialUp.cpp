@@ -21,6 +21,8 @@ constexpr int kOtherIspTarget = 100;
 constexpr int kAolIndex = 0;
 constexpr int kLocal = 0, kToll = 1;
 constexpr int kLogoWidth = 120, kLogoHeight = 60;
+/// The last line of the secondary list: no secondary number.
+constexpr std::string_view kNoSecondary = "None";
 
 struct Isp {
   std::string_view name;
@@ -142,7 +144,7 @@ void FillPopLists() {
       secondary.AddItem(line);
     }
   }
-  secondary.AddItem("None");
+  secondary.AddItem(std::string(kNoSecondary));
 }
 
 }  // namespace
@@ -235,7 +237,7 @@ void SpPickPrimaryPopFromList(TControl& control) {
   TPagingListBox& secondary = SpList(sp::kSecondaryPop);
   secondary.Clear();
   for (int i = 0; i < list.Count(); ++i) secondary.AddItem(list.Line(i));
-  secondary.AddItem("None");
+  secondary.AddItem(std::string(kNoSecondary));
   secondary.MoveToTop(list.cursor);
   secondary.SetMarked(0);
   secondary.cursor = 0;
@@ -249,10 +251,10 @@ void SpPickSecondaryPopFromList(TControl& control) {
   WizardState& w = Wizard();
   host::Printf("selected = %d\n", list.cursor);
   const std::string chosen = list.Line(list.cursor);
-  w.rawSecondary = chosen == "None" ? std::string() : chosen.substr(0, kRawLineLength);
+  w.rawSecondary = chosen.substr(0, kRawLineLength);
   host::Printf("backup = %s\n", w.rawSecondary.c_str());
   w.primaryDigits = LineDigits(w.rawPrimary);
-  w.secondaryDigits = LineDigits(w.rawSecondary);
+  w.secondaryDigits = chosen == kNoSecondary ? std::string() : LineDigits(w.rawSecondary);
   host::Printf("primary |%s| secondary |%s|\n", w.primaryDigits.c_str(), w.secondaryDigits.c_str());
   MenuGoto(sp::kAreaPrimary, true, true);
 }
@@ -291,7 +293,7 @@ void SpShowPrimaryDialString(MenuPage&) {
 
 void SpShowSecondaryDialString(MenuPage&) {
   const WizardState& w = Wizard();
-  if (w.rawSecondary.empty()) {
+  if (w.secondaryDigits.empty()) {
     SpText(sp::kAreaSecondary, 1).SetText("Secondary dial-up number: NONE");
     return;
   }

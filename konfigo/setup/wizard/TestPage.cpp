@@ -9,6 +9,7 @@
 #include "host/kernel/System.h"
 #include "konfigo/setup/Setup.h"
 #include "konfigo/setup/registration/RpForm.h"
+#include "konfigo/setup/registration/RpPages.h"
 #include "konfigo/setup/registration/RpUpload.h"
 #include "konfigo/setup/transport/Connections.h"
 #include "konfigo/setup/transport/Transactions.h"
@@ -406,6 +407,7 @@ void SpMakeBountyRecord() {
   data.bounty = RpBounty{System().consoleId, "00:00:00:00:00:00", "00000", "0", Shell().version};
   RpDocument().text.clear();
   RpWriteDocument(RpDocument().text, data, false);
+  RpPages().RpData = std::move(data);
 }
 
 void SpBuildTestPages() {

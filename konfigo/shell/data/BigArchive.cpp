@@ -173,12 +173,10 @@ BigMember BigOpen(std::string_view name) {
   BigMember member;
   if (found) {
     if (found->Collides()) ShellHalt("Gotta check collisions!\n");
-    if (System().discMode) {
-      member = {static_cast<int32_t>(found->Sector()), found->Size(), -1};
-    } else {
-      const int descriptor = FileOpen(archive.name, host::file::kRead);
-      if (descriptor >= 0) member = {static_cast<int32_t>(found->Sector()), found->Size(), descriptor};
-    }
+    // The member is open once the archive's file is, from the disc too: the opening checks the tray first, and a
+    // disc without the archive has no member to give. From the disc the sectors are then read straight from it.
+    const int descriptor = FileOpen(archive.name, host::file::kRead);
+    if (descriptor >= 0) member = {static_cast<int32_t>(found->Sector()), found->Size(), descriptor};
   }
   if (member.firstSector < 0) host::Printf("File NOT FOUND - %s\n", normalised.c_str());
   archive.open = member;

@@ -135,6 +135,9 @@ constexpr size_t kGifControlBytes = 7;
 /// An image descriptor after its separator: position, size and packed byte.
 constexpr size_t kGifDescriptorBytes = 9;
 constexpr int kMinCodeSize = 2, kMaxCodeSize = 9;
+/// The screen descriptor's last byte, the aspect, must be 0: a picture of the shell with another stops the program.
+constexpr size_t kGifAspectAt = kGifHeaderBytes - 1;
+constexpr std::string_view kGifBadAspect = "GifParseScreenDescriptor() error: bad file format - screen.pad != 0\n";
 
 size_t TableColours(uint8_t packed) { return size_t{2} << (packed & kGifTableSize); }
 
@@ -340,6 +343,7 @@ int TexLoadGIF(std::string_view name) {
   const host::ByteSpan staging = TexStaging();
   const auto size = FileLoad(name, staging);
   if (!size) ShellHalt("TexLoadGIF(): Can't load " + text + "\n");
+  if (*size > kGifAspectAt && staging[kGifAspectAt] != 0) ShellHalt(kGifBadAspect);
   const auto image = GifDecode(staging.first(*size), true);
   if (!image) ShellHalt("TexLoadGIF(): " + text + " is no GIF of the kind the shell reads\n");
   host::Printf("TexLoadGIF(): %3i x %3i [%4i] %s\n", image->width, image->height, TexCount(), text.c_str());
@@ -357,7 +361,7 @@ std::optional<GifImage> GifDecode(host::ByteView data, bool freshBuffers) {
   const uint8_t packed = reader.U8();
   reader.U8();
   if (reader.U8() != 0) {
-    host::Print("GifParseScreenDescriptor() error: bad file format - screen.pad != 0\n");
+    host::Print(kGifBadAspect);
     return std::nullopt;
   }
   const size_t colours = TableColours(packed);

@@ -175,14 +175,16 @@ bool MCCheckSpace() {
 
 void MCCheckAndContinue() {
   if (MCCheckSpace()) return;
-  if (MCNetConfigExists()) NetManager().cnf_on_card = 1;
+  // The buttons follow the card in the slot now, not one that an earlier check or load found.
+  const bool configured = MCNetConfigExists();
+  if (configured) NetManager().cnf_on_card = 1;
   const bool registered = MCFileExists(kRegistrationPath);
   if (registered) {
     RpLoad();
     SpSetUserDataKeys();
   }
   MenuGoto(registered ? kPageSetupSplash : kPageRegistrationSplash, true, true);
-  if (NetManager().cnf_on_card) MainShowNetworkButtons(true);
+  if (configured) MainShowNetworkButtons(true);
 }
 
 void MCStartupCheck() {

@@ -95,6 +95,9 @@ TEST_F(NetManagerTasks, ScansWhichDeviceEachCombinationUsesAndDeletes) {
   EXPECT_EQ(NetManager().devtodel, 1);
   EXPECT_EQ(NetManager().current_dev, ".DEV1");
   EXPECT_EQ(NetCountDevUsers(), 2);
+  EXPECT_THAT(TakeText(),
+              testing::HasSubstr("attach_dev_list[1] = .DEV1\nattach_dev_list[2] = \nattach_dev_list[3] = \n"))
+      << "the scan keeps a slot for each of the four combinations that a card holds";
 
   NetDeleteEnvStart(1);
   ASSERT_TRUE(Pump([] { return NetDeleteEnvState() <= 0; }));
@@ -188,6 +191,7 @@ TEST(NetServerText, ReadsFourOctetsAndAPort) {
     int port;
   } cases[] = {{"192.168.0.10:8080", 0xC0A8000A, 8080},
                {"10.0.0.2:80\n", 0x0A000002, 80},
+               {" 10.0.0.2: 80", 0x0A000002, 80},
                {"127.0.0.1", 0x7F000001, 0},
                {"", 0, 0}};
   for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "host/kernel/Thread.h"
+#include "konfigo/setup/transport/Connections.h"
 #include "konfigo/setup/transport/Transactions.h"
 #include "tests/support/TestConsole.h"
 
@@ -59,6 +60,21 @@ TEST_F(NetWorkers, RunJobsBesideTheMainThreadOnTwoWorkers) {
   Network_Transaction(again, Job::Run, &late);
   ASSERT_TRUE(test::RunUntil([&] { return late.done; }));
   EXPECT_THAT(Text(), testing::Not(testing::HasSubstr("error")));
+}
+
+TEST_F(NetWorkers, StartingTheTransportFreesBothConnectionSlots) {
+  NetConnectionSlot* first = Network_AllocateConnection();
+  NetConnectionSlot* second = Network_AllocateConnection();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Network_AllocateConnection(), nullptr);
+  first->socket = 7;
+  NetStartup();
+  EXPECT_FALSE(first->busy);
+  EXPECT_EQ(first->socket, -1);
+  EXPECT_EQ(Network_AllocateConnection(), first);
+  EXPECT_EQ(Network_AllocateConnection(), second);
+  NetShutdown();
 }
 
 }  // namespace

@@ -422,6 +422,32 @@ TEST_F(DialUp, TakesTheIspsAccessNumbersFromItsLists) {
   EXPECT_EQ(SpPage(sp::kAdvancedDialing).backPage, sp::kAreaSecondary);
 }
 
+TEST_F(DialUp, NoSecondaryNumberSkipsItsDialingPage) {
+  ToSetup();
+  ToOwnIsp();
+  Tap(pad::kRight);
+  Tap(pad::kCross);
+  ASSERT_TRUE(Choose(sp::kKnowPops, 1)) << "NO";
+  ASSERT_TRUE(TypeOn(sp::kCallerNumber, "5551231234"));
+  ASSERT_TRUE(Until(sp::kPrimaryPop));
+  Frames(2);
+  Tap(pad::kCross);
+  ASSERT_TRUE(Until(sp::kSecondaryPop));
+  Frames(2);
+  Tap(pad::kDown);
+  Tap(pad::kDown);
+  ASSERT_EQ(SpList(sp::kSecondaryPop).cursor, 3);
+  Tap(pad::kCross);
+  ASSERT_TRUE(Until(sp::kAreaPrimary));
+  EXPECT_THAT(Text(), HasSubstr("backup = None\n"));
+  Frames(2);
+  Tap(pad::kCross);
+  ASSERT_TRUE(Until(sp::kAdvancedDialing));
+  EXPECT_EQ(Wizard().SpPrimaryNumber, "0100100");
+  EXPECT_EQ(Wizard().SpSecondaryNumber, "");
+  EXPECT_EQ(SpPage(sp::kAdvancedDialing).backPage, sp::kAreaPrimary);
+}
+
 TEST_F(DialUp, AnUnknownExchangeFindsNoNumbers) {
   ToSetup();
   ToOwnIsp();
@@ -884,6 +910,11 @@ TEST_F(WizardFlow, EditsASavedSettingAndOverwritesIt) {
 
   MenuGoto(sp::kAccessData, true, true);
   ASSERT_TRUE(Choose(sp::kConfigList, 0));
+  int buttonLines = 0;
+  for (size_t at = Text().find("counter = "); at != std::string::npos; at = Text().find("counter = ", at + 1)) {
+    ++buttonLines;
+  }
+  EXPECT_EQ(buttonLines, 4) << "one line for each of the four setting buttons";
   ASSERT_TRUE(Until(sp::kConnectionType));
   EXPECT_TRUE(Wizard().SpSettingLoaded);
   EXPECT_EQ(NetManager().cnf_on_card, 3) << "the pages took the loaded setting";
@@ -957,8 +988,9 @@ TEST_P(CardFaults, AtAnyStepOfTheSaveKeepTheOldSettingsOrGiveTheWholeNewOneAndTr
     host::InjectFault(host::FaultSite::Card, 1, 0);
     const int page = Menu().current;
     if (fault == host::card::Fault::Removed) {
-      // The card is gone, and the screen says so, not that it is full.
-      EXPECT_THAT(page, testing::AnyOf(sp::kWelcome, sp::kNoCard)) << what;
+      // The card is gone: the check before the save finds no card, and a write that fails says that the card may
+      // have been pulled out; neither says that it is full.
+      EXPECT_THAT(page, testing::AnyOf(sp::kWelcome, sp::kNoCard, sp::kSaveError)) << what;
       if (page == sp::kNoCard) {
         EXPECT_THAT(SpText(page, 0).text, HasSubstr("Unable to find a memory card")) << what;
       }

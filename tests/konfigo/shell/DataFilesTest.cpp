@@ -95,6 +95,21 @@ TEST_F(DataFiles, MembersAreFoundByEitherSpellingAndReadInWholeSectors) {
   EXPECT_FALSE(BigLoad(small.Span(), "pops/large.bin")) << "two sectors do not fit one";
 }
 
+TEST_F(DataFiles, OpeningAMemberFromTheDiscChecksTheTrayFirst) {
+  UseFiles({{"dat.big", Archive({{"art/a.bmp", {1, 2, 3}}})}});
+  BigInit("dat.big");
+  int trayChecks = 0;
+  System().trayCallback = [&trayChecks] { ++trayChecks; };
+  host::disc::OpenTray();
+  host::disc::CloseTray();
+  const BigMember member = BigOpen("art/a.bmp");
+  EXPECT_EQ(trayChecks, 1) << "a tray opened since the last access is seen before the member opens";
+  EXPECT_EQ(member.size, 3u);
+  EXPECT_GE(member.descriptor, 0) << "the archive's file is open while its member is";
+  BigClose();
+  System().trayCallback = nullptr;
+}
+
 TEST_F(DataFiles, HandWrittenArchiveOfOneMember) {
   host::ByteWriter file;
   file.Text("hello").Fill(2048 - 5);
@@ -142,7 +157,12 @@ TEST_F(DataFiles, PicturesAreStoredTopRowFirstRedFirst) {
                      255, 0x2C, 0,   0,   0,   0,   2, 0, 1, 0, 0,    2, 2, 0x0C, 0x0A, 0, 0x3B};
   sampledisc::Canvas canvas(8, 3);
   canvas.Rect(0, 0, 8, 3, {255, 0, 0});
-  UseFiles({{"dat.big", Archive({{"a.bmp", bmp.Release()}, {"b.gif", gif}, {"c.gif", sampledisc::WriteGif(canvas)}})}});
+  Bytes aspect = gif;
+  aspect[12] = 49;
+  UseFiles(
+      {{"dat.big",
+        Archive(
+            {{"a.bmp", bmp.Release()}, {"b.gif", gif}, {"c.gif", sampledisc::WriteGif(canvas)}, {"d.gif", aspect}})}});
   BigInit("dat.big");
   TexInit();
 
@@ -165,6 +185,9 @@ TEST_F(DataFiles, PicturesAreStoredTopRowFirstRedFirst) {
   EXPECT_EQ(written.palette->Span()[static_cast<size_t>(System().paletteOrder[red] * 4)], 255);
 
   EXPECT_THAT(test::HaltMessage([] { TexLoadBMP("big0:missing.bmp"); }), HasSubstr("missing.bmp"));
+  EXPECT_EQ(test::HaltMessage([] { TexLoadGIF("big0:d.gif"); }),
+            "GifParseScreenDescriptor() error: bad file format - screen.pad != 0\n")
+      << "a picture with an aspect byte stops the program with the screen descriptor's message";
 }
 
 TEST(GifDecode, RefusesFilesOutsideTheAcceptedKind) {

@@ -147,6 +147,33 @@ TEST_F(Streams, ReadsStopAtTheEndOfTheirChunk) {
   EXPECT_EQ(chunk.Tell(), -1);
 }
 
+TEST_F(Streams, AChunkFailsOnlySeeksFromAnEndPastTheOther) {
+  // "ab", then a chunk of "cdef", then "gh".
+  constexpr auto kFile = "abdata\4\0\0\0cdefgh"sv;
+  constexpr auto kNothing = "\0\0\0\0\0\0"sv;
+  const struct {
+    int offset;
+    SeekFrom whence;
+    int tell;  ///< -1 for a failed chunk
+    std::string_view read;
+  } cases[] = {
+      {4, SeekFrom::Start, 4, kNothing},           {5, SeekFrom::Start, -1, kNothing},
+      {-10, SeekFrom::Start, -10, "abdata"sv},     {-4, SeekFrom::End, 0, "cdef\0\0"sv},
+      {-5, SeekFrom::End, -1, kNothing},           {2, SeekFrom::End, 6, kNothing},
+      {-6, SeekFrom::Current, -6, "ta\4\0\0\0"sv}, {3, SeekFrom::Current, 3, "f\0\0\0\0\0"sv},
+  };
+  for (const auto& c : cases) {
+    ZuMemStream stream("test", host::AsBytes(kFile));
+    stream.Seek(2);
+    ZuIDataChunk chunk(stream);
+    chunk.Seek(c.offset, c.whence);
+    EXPECT_EQ(chunk.Tell(), c.tell) << c.offset;
+    char bytes[6] = {};
+    chunk.Read(bytes, 6);
+    EXPECT_EQ(std::string_view(bytes, 6), c.read) << c.offset;
+  }
+}
+
 TEST_F(Streams, AStringCutToItsBufferSkipsTheRest) {
   const struct {
     int capacity;

@@ -9,6 +9,7 @@
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/core/msg/SessionMsgs.h"
+#include "vorn/core/time/Clock.h"
 #include "vorn/core/time/Scheduler.h"
 #include "vorn/game/GameManagerImpl.h"
 #include "vorn/game/GrooveWorld.h"
@@ -110,6 +111,21 @@ TEST_F(NetworkFlow, AFailedConnectionGoesBackToTheLobby) {
   EXPECT_FALSE(Manager().IsNetHost());
   Post(GSConnectResultMsg(0));
   EXPECT_EQ(Manager().GetNetState(), State::Lobby) << "a result outside the entering state is ignored";
+}
+
+TEST_F(NetworkFlow, ARefusedJoinClearsTheSchedulerAndGoesBackToTheLobby) {
+  Manager().EnterNetGame(false);
+  Post(GSConnectResultMsg(0));
+  ASSERT_EQ(Manager().GetNetState(), State::JoinRequested);
+  ASSERT_EQ(World(), nullptr);
+  Sch::CmdID id;
+  TheApp().GetTimer()->PostInWithId(Sch::MakeCommand("Later", [] {}), Sch::kSecond, id);
+  ASSERT_GT(TheApp().GetScheduler()->Count(), 0);
+
+  Post(SPJoinDenyPacket(1));
+  EXPECT_EQ(Manager().GetNetState(), State::Lobby);
+  EXPECT_FALSE(Manager().IsNetHost());
+  EXPECT_EQ(TheApp().GetScheduler()->Count(), 0) << "what was pending is dropped, also without a world";
 }
 
 TEST_F(NetworkFlow, AClientJoinsLoadsTheHostsLevelAndStartsAtTheHostsTime) {

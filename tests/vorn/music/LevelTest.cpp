@@ -170,6 +170,50 @@ TEST_F(Levels, ReportsBreachesOfTheFormat) {
   EXPECT_EQ(host::AsText(SysLoadFile("host0:song.err").value()), mReport);
 }
 
+/// Each event as "b" and a bank select, "p" and a program, or "n" and a note.
+std::vector<std::string> Described(const MuseEvents& events) {
+  std::vector<std::string> described;
+  for (const auto& [tick, message] : events) {
+    if (const auto* note = message->As<NoteMsg>()) described.push_back("n" + std::to_string(note->pitch));
+    if (const auto* midi = message->As<StdMidiMsg>()) {
+      if (midi->Command() == MidiCommand::Program) described.push_back("p" + std::to_string(midi->data1));
+      if (midi->Command() == MidiCommand::Control)
+        described.push_back("b" + std::to_string(midi->data1) + "=" + std::to_string(midi->data2));
+    }
+  }
+  return described;
+}
+
+TEST_F(Levels, NotesSelectTheBankOfTheirSectionWhereBanksAreSwapped) {
+  ScriptExecString("current_level._swaps_banks = True");
+  std::vector<int> bounds;
+  ScriptEvalIntList(bounds, ExprId::SectionBoundaries);
+  const int second = bounds.at(0) * Sch::kTicksPerBar;
+  const auto gems = [&] { return MidiTrack("t1_b:Bass").Note(0, 10, 60).Note(second, 10, 60); };
+  const auto riffs = [&](const char* name) {
+    return MidiTrack(name).Program(0, 7).Note(0, 10, 40).Note(second, 10, 41);
+  };
+  ConvertTracks({MidiTrack("bg_x").Note(0, 10, 60).Note(480, 10, 61).Note(second, 10, 62), gems(), riffs("t1_pitch"),
+                 gems(), riffs("t2_axe")});
+
+  const TrackData& backing = *mLevel->GetBackingTrack(0);
+  EXPECT_THAT(Described(backing.BarMidi(0)), ElementsAre("b0=0", "b32=0", "n60", "n61"));
+  EXPECT_THAT(Described(backing.BarMidi(bounds[0])), ElementsAre("b0=0", "b32=1", "n62"));
+  const TrackData& pitch = *mLevel->GetTrack(0);
+  EXPECT_THAT(Described(pitch.RiffAt(100, 0)->Events()), ElementsAre("b0=0", "b32=0", "p7", "n40"));
+  EXPECT_THAT(Described(pitch.RiffAt(second + 100, 0)->Events()), ElementsAre("b0=0", "b32=1", "p7", "n41"));
+  EXPECT_THAT(Described(mLevel->GetTrack(1)->RiffAt(second + 100, 0)->Events()), ElementsAre("p7", "n41"))
+      << "an axe keeps its bank";
+}
+
+TEST_F(Levels, TheLastTempoHoldsAndAFileWithoutOneEndsWithThatAlone) {
+  ConvertTracks({MidiTrack("control").Tempo(100)});
+  EXPECT_EQ(mLevel->GetTempoMap()->GetTempo(), 600'000u);
+  ASSERT_TRUE(Convert(sampledisc::WriteMidiFile(std::vector<MidiTrack>{MidiTrack("conductor")})));
+  EXPECT_EQ(mReport, "ErrT0 [Overall File] at Tick 1:1.0 - Tempo Marker not found.\n");
+  EXPECT_EQ(mLevel->GetTempoMap()->GetTempo(), 500'000u);
+}
+
 TEST_F(Levels, ABendBeforeTheFirstGemOpensItsRiff) {
   ConvertTracks(
       {MidiTrack("t1_d:Drums").Note(480, 60, 60), MidiTrack("t1_catch").Program(0, 1).Bend(0, 9000).Note(480, 1, 60)});

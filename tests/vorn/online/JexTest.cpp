@@ -233,6 +233,30 @@ TEST_F(JexMessages, DamagedFramesFromTheServerEndNothing) {
   EXPECT_EQ(gDelivered[0], record);
 }
 
+TEST_F(JexMessages, BufferSizesSetBeforeStartUpServeTheLaterConnections) {
+  JexClose();
+  ASSERT_EQ(JexSetBufferSizes(2000, 2000), kJexOk);
+  JexStartupParams params;
+  JexInitialize(&params);
+  JexResult started;
+  const bool restarted = JexStartMessageClient(&params, &started) == kJexOk;
+  static uint8_t shape[kRecord];
+  JexMsgDescBegin();
+  JexMsgDescField(shape, shape, 1, kRecord);
+  JexMsgDescRegisterApp(&mType, OnRecord);
+  if (restarted) Connect();
+  // What waits in the send ring of the connection is measured against the size set before start-up.
+  const Bytes record(400, 7);
+  uint32_t queued = 0, percent = 0;
+  const bool sent =
+      restarted && JexSendApp(0, gConnected, kJexServer, static_cast<int32_t>(mType), 400, record.data()) == kJexOk;
+  const bool measured = sent && JexGetQueueUsage(gConnected, &queued, nullptr, &percent, nullptr) == kJexOk;
+  JexSetBufferSizes(8192, 8192);
+  ASSERT_TRUE(measured);
+  ASSERT_GT(queued, 400u);
+  EXPECT_EQ(percent, queued * 100 / 2000);
+}
+
 TEST_F(JexMessages, APingIsAnsweredOnlyForAnActiveMemberOfTheConnection) {
   Connect();
   // A ping request {network time, slot 3, asking}: from the server, and from a client that never became active.

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <sstream>
 
 #include "host/disc/Drive.h"
 #include "host/kernel/Clock.h"
@@ -102,6 +103,42 @@ TEST_F(Files, NamesAreSoughtInOneArchiveThenOnTheDiscThenOnTheHost) {
   EXPECT_THAT(test::HaltMessage([] { SysOpen("./x"); }), HasSubstr("Arkfile crisis"));
 }
 
+TEST_F(Files, TheTraceTellsWhatEachOpenFoundAndRefusedNamesAreNotLookedFor) {
+  using testing::ElementsAre;
+  using testing::MatchesRegex;
+  ASSERT_TRUE(FileTraceOpen("trace.txt"));
+  SysClose(SysOpen(kTail));
+  EXPECT_EQ(SysOpen("loose.py"), -1);
+  EXPECT_EQ(SysOpen("new.gz", kOpenReplace), -1);
+  EXPECT_LT(SysOpen("dir/missing.bin"), 0);
+  FileTraceClose();
+
+  const std::string trace(host::AsText(SysLoadFile("host0:trace.txt").value_or(Bytes())));
+  std::vector<std::string> lines;
+  for (std::istringstream in(trace); std::getline(in, lines.emplace_back());) continue;
+  lines.pop_back();
+  EXPECT_THAT(lines, ElementsAre(MatchesRegex("open\\(levels/tail\\.txt\\) at t:0\\.000000 ark fd \\$4[0-9a-f]{3}"),
+                                 MatchesRegex("close\\(\\$4[0-9a-f]{3}\\) at t:0\\.000000"),
+                                 "open(loose.py) at t:0.000000", "open(new.gz) at t:0.000000",
+                                 MatchesRegex("open\\(dir/missing\\.bin\\) at t:0\\.000000 bad fd \\$f[0-9a-f]{7}")));
+}
+
+TEST_F(Files, EveryDescriptorWithoutAKindIsTheConsole) {
+  const int entry = SysOpen(kTail);
+  TakeText();
+  for (const int fd : {0, 1, 2, 5}) {
+    EXPECT_TRUE(SysIsatty(fd)) << fd;
+    EXPECT_EQ(SysWrite(fd, "ok", 2), 2) << fd;
+    EXPECT_EQ(SysSeek(fd, 0, SeekFrom::Start), -1) << fd;
+  }
+  EXPECT_EQ(TakeText(), "okokokok");
+  EXPECT_FALSE(SysIsatty(entry));
+  EXPECT_FALSE(SysIsatty(-1));
+  EXPECT_EQ(SysWrite(entry, "x", 1), -1);
+  EXPECT_EQ(SysWrite(-1, "x", 1), -1);
+  SysClose(entry);
+}
+
 TEST_F(Files, RequestsForOneBlockShareOneRead) {
   const int before = host::OperationCount(host::FaultSite::Disc);
   const int first = AsyncRead(kTail);
@@ -182,6 +219,23 @@ TEST_F(Files, StreamsSuccessiveRangesToACallback) {
   }
 }
 
+TEST_F(Files, AFinishedReadGoesToWhoeverTakesItFirst) {
+  struct Counter : AsyncCallback {
+    void OnComplete(int, int, void*, int, AsyncStatus) override { ++calls; }
+    int calls = 0;
+  };
+  Counter counter;
+  const int taken = AsyncRead("missing", nullptr, 0, &counter);
+  EXPECT_EQ(AsyncGetResult(taken), AsyncStatus::OpenFailed) << "finished before its callback was called";
+  AsyncService();
+  EXPECT_EQ(counter.calls, 0);
+
+  const int delivered = AsyncRead("missing", nullptr, 0, &counter);
+  AsyncService();
+  EXPECT_EQ(counter.calls, 1);
+  EXPECT_EQ(AsyncGetResult(delivered), AsyncStatus::Pending) << "the callback had it";
+}
+
 // The leak checker finds the buffers of unclaimed reads if the reset lets them go.
 TEST_F(Files, AResetFreesTheBuffersOfUnclaimedReads) {
   const int done = AsyncRead(kTail);
@@ -208,7 +262,40 @@ TEST_F(Files, HandlesWrapAroundThoseStillOpen) {
   EXPECT_EQ(SysSeek(kept.Descriptor(), 0, SeekFrom::End), std::ssize(mSong));
 }
 
+/// Memory zones on for the cache, until the end of the scope; then the cache is on the heap again.
+struct ZonesForTheCache {
+  ZonesForTheCache() { ZoneEnable(true); }
+  ~ZonesForTheCache() {
+    SectorCacheShutdown();
+    ZoneEnable(false);
+    SectorCacheInit(8);
+  }
+};
+
+/// How many blocks the cache holds at once.
+int CachedBlocks() {
+  int count = 0;
+  while (SectorCacheRecord* record = SectorCacheGetLRU(1, count)) {
+    SectorCacheLockRecord(*record);
+    ++count;
+  }
+  return count;
+}
+
+TEST_F(Files, TheCacheTakesItsSizeFromItsZoneAndOnlyWithoutOneFromTheCaller) {
+  SectorCacheInit(3);
+  EXPECT_EQ(CachedBlocks(), 8) << "zones off: as many as the zone would hold";
+
+  const ZonesForTheCache zones;
+  SectorCacheInit(3);
+  EXPECT_EQ(CachedBlocks(), 3) << "zones on, but no zone";
+  ASSERT_GE(ZoneCreate("seccache", 2 * kArkBlockSize + 100), 0);
+  SectorCacheInit(8);
+  EXPECT_EQ(CachedBlocks(), 2);
+}
+
 TEST_F(Files, TheCacheEvictsTheOldestUnlockedBlock) {
+  const ZonesForTheCache zones;
   SectorCacheInit(3);
   for (const int block : {0, 1, 2}) SectorCacheGetLRU(9, block);
   SectorCacheLock(9, 0);

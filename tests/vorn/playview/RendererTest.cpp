@@ -105,6 +105,22 @@ TEST_F(PlayView, ASoloGameHasNoLeaderAndTheOneLayout) {
   EXPECT_GT(bar.mLength, 0);
 }
 
+TEST_F(PlayView, ASoloPlayersAvatarGlowsAboveEightyFivePercentEnergy) {
+  Renderer& renderer = Start(1);
+  Player* green = Manager().GetWorld()->GetPlayers().front();
+  const HudAvatar& avatar = renderer.GetOverlay()->Tags().front()->mAvatar;
+  // 680 of 800 is a float just above 0.85.
+  const struct {
+    int juice;
+    bool glows;
+  } cases[] = {{800, true}, {681, true}, {680, true}, {679, false}, {0, false}};
+  for (const auto& c : cases) {
+    green->SetJuice(c.juice, 800);
+    Send(renderer, JuiceAmountMsg(green, 800));
+    EXPECT_EQ(avatar.mPulse, c.glows) << c.juice;
+  }
+}
+
 TEST_F(PlayView, AJukeboxSongShowsItsArtistAndHidesTheIcons) {
   Start(1, true);
   const Rnd::Text* artist = Rnd::Manager::Find<Rnd::Text>("HUD juke2.txt");

@@ -1,5 +1,7 @@
 #include "vorn/core/stream/Chunk.h"
 
+#include <algorithm>
+#include <climits>
 #include <ostream>
 
 #include "vorn/core/stream/BinStream.h"
@@ -96,21 +98,34 @@ ZuIDataChunk::~ZuIDataChunk() {
   if (mReader) mReader->mChildOpen = false;
 }
 
+// A seek from the start may not pass the end, nor one from the end the start; a relative seek is not checked. Reads
+// stay bounded by the chunk's end and by the parent's data either way.
 void ZuIDataChunk::Seek(int offset, SeekFrom whence) {
   if (HasFailed()) return;
-  const int64_t target = SeekTarget(offset, whence, Tell(), Size());
-  if (target < 0 || target > Size()) {
-    mState = State::Failed;
-    return;
+  int64_t target = 0;
+  switch (whence) {
+    case SeekFrom::Start:
+      if (offset > Size()) return void(mState = State::Failed);
+      target = int64_t{mStart} + offset;
+      break;
+    case SeekFrom::End:
+      if (offset < -Size()) return void(mState = State::Failed);
+      target = int64_t{mStart} + Size() + offset;
+      break;
+    case SeekFrom::Current:
+      mParent.Seek(offset, SeekFrom::Current);
+      mState = State::Good;
+      return;
   }
-  mParent.Seek(mStart + static_cast<int>(target));
+  mParent.Seek(static_cast<int>(std::clamp<int64_t>(target, INT32_MIN, INT32_MAX)));
   mState = State::Good;
 }
 
 ZuStream& ZuIDataChunk::Read(void* buffer, int count) {
   if (mState != State::Good) return *this;
-  if (count > Remaining()) {
-    count = Remaining();
+  const int64_t remaining = int64_t{mStart} + Size() - mParent.Tell();
+  if (count > remaining) {
+    count = static_cast<int>(std::max<int64_t>(remaining, 0));
     mState = State::End;
   }
   mParent.Read(buffer, count);

@@ -85,8 +85,8 @@ class ZuChunkReader {
   bool mAtStart = true;
 };
 
-/// The data of one chunk as a stream of its own. Reading past its end gives state `End`, and a seek outside it
-/// `Failed`, in every direction, so that a damaged offset never reads the bytes of another chunk.
+/// The data of one chunk as a stream of its own. Reading past its end gives state `End`. A seek from the start past
+/// the end, or from the end before the start, gives `Failed`; a relative seek is the parent's and is not checked.
 class ZuIDataChunk : public ZuStream {
  public:
   /// The chunk that `reader` has just moved to.

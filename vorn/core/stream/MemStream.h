@@ -28,9 +28,12 @@ class MemStreamBase : public IOBStream {
 /// A growing buffer with one position for both reading and writing: seek to 0 before reading back.
 class IOBMemStream : public MemStreamBase {
  public:
-  IOBMemStream() = default;
+  /// The room that a new stream has before it must grow.
+  static constexpr int kInitialCapacity = 1024;
+
+  IOBMemStream() { mBytes.reserve(kInitialCapacity); }
   /// Writes the data, which leaves the position behind it.
-  IOBMemStream(const void* data, int size) { IOBMemStream::Write(data, size); }
+  IOBMemStream(const void* data, int size) : IOBMemStream() { IOBMemStream::Write(data, size); }
   /// Ready to be read from the start.
   explicit IOBMemStream(host::Bytes bytes) : mBytes(std::move(bytes)) {}
 

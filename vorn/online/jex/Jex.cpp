@@ -136,6 +136,14 @@ void CloseGivenUp() {
   }
 }
 
+/// Empties the library's state. The buffer sizes are settings of their own, which start-up and close keep.
+void ResetLibrary() {
+  const uint32_t sendSize = gLibrary.sendSize, receiveSize = gLibrary.receiveSize;
+  gLibrary = Library{};
+  gLibrary.sendSize = sendSize;
+  gLibrary.receiveSize = receiveSize;
+}
+
 void ResetConnection(int32_t index) {
   ConnectionRecord& c = *gLibrary.connections[index];
   c.~ConnectionRecord();
@@ -362,12 +370,12 @@ int32_t JexStartMessageClient(const JexStartupParams* params, JexResult* result)
     result->error = 0;
     return 0;
   }
-  lib = Library{};
+  ResetLibrary();
   lib.started = true;
   for (auto& connection : lib.connections) {
     connection = RtMake<ConnectionRecord>();
     if (!connection) {
-      lib = Library{};
+      ResetLibrary();
       result->error = kJexNoMemory;
       return kJexNoMemory;
     }
@@ -381,7 +389,7 @@ int32_t JexStartMessageClient(const JexStartupParams* params, JexResult* result)
   ResetPings();
   if (const int32_t error = RtMsgStartup(params->ownKeyBlock); error != 0) {
     host::Printf("msg client startup failed, msg error code = %d\n", error);
-    lib = Library{};
+    ResetLibrary();
     result->error = kJexTransportStartup;
     return kJexTransportStartup;
   }
@@ -591,7 +599,7 @@ int32_t JexClose() {
   ResetObjects();
   lib.peerPortOpen = false;
   const int32_t error = RtMsgShutdown();
-  lib = Library{};
+  ResetLibrary();
   return error == 0 ? 0 : MapTransport(error, kJexTransport);
 }
 

@@ -194,7 +194,8 @@ int32_t JexGetClientAddress(char* text, int32_t connection, int32_t client);
 int32_t JexGetConnectionToken(uint8_t* token, int32_t connection);
 int32_t JexParseAddress(uint8_t* bytes, const char* text);
 int32_t JexFormatAddress(char* text, const uint8_t* bytes);
-/// Send and receive ring sizes for every later connection and the peer port; 8192 each by default.
+/// Send and receive ring sizes for every later connection and the peer port; 8192 each by default. They may be set
+/// before start-up, and start-up and close keep them.
 int32_t JexSetBufferSizes(uint32_t sendSize, uint32_t receiveSize);
 
 // ---- Message types. A type number is the position of its registration within its class since start-up.

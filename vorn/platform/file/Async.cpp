@@ -109,7 +109,7 @@ class Reader {
 
   AsyncStatus TakeResult(int id, void** buffer, int* size) {
     const auto request = std::ranges::find(mCompleted, id, &AsyncRequest::id);
-    if (request == mCompleted.end() || request->callback) return AsyncStatus::Pending;
+    if (request == mCompleted.end()) return AsyncStatus::Pending;
     if (buffer) *buffer = request->buffer;
     if (size) *size = request->resultSize;
     const AsyncStatus status = request->status;

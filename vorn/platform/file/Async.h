@@ -37,7 +37,8 @@ int AsyncReadCallback(int fd, void* buffer, int size, bool closeWhenDone, AsyncC
 /// A loop that calls nothing else makes progress, since each call lets a little time pass.
 void AsyncService();
 
-/// Collects a finished request that has no callback, and forgets it. Either pointer may be null.
+/// Collects a finished request, and forgets it; one taken before its callback was called never reaches the callback.
+/// Either pointer may be null.
 AsyncStatus AsyncGetResult(int id, void** buffer = nullptr, int* size = nullptr);
 
 /// Forgets a request, finished or not. Its buffer is not written afterwards.

@@ -39,10 +39,9 @@ void SectorCacheInit(int count) {
   SectorCacheShutdown();
   const int zone = ZoneFind("seccache");
   const ZoneScope scope(zone);
-  if (zone != kNoZone) {
-    ZoneResetCurrent();
-    count = ZoneAvail(kCacheBytesWithoutZones) / kArkBlockSize;
-  }
+  ZoneResetCurrent();
+  // With zones off the zone's size holds; only with zones on and no such zone does `count` serve.
+  if (const int room = ZoneAvail(kCacheBytesWithoutZones); zone != kNoZone || room > 0) count = room / kArkBlockSize;
   for (int i = 0; i < count; ++i) {
     void* data = ZoneAlloc(kArkBlockSize);
     TheCache().records.push_back({.data = static_cast<uint8_t*>(data)});

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int kConsoleInput = 0;
-constexpr int kConsoleOutput = 1;
-constexpr int kConsoleError = 2;
 constexpr int kAccessMask = 3;
 /// What the trace gives for every time.
 constexpr double kUntimed = 0;
@@ -39,6 +36,9 @@ void TraceLine(const char* format, Args... args) {
 }
 
 bool IsServiceDescriptor(int fd) { return fd >= 0 && !IsArkDescriptor(fd) && (fd & kServiceDescriptor) != 0; }
+
+/// Any other descriptor that is not a failure: 0 reads the console, and the rest write to it.
+bool IsConsoleDescriptor(int fd) { return fd >= 0 && (fd & (kArkDescriptor | kServiceDescriptor)) == 0; }
 
 int ServiceDescriptorOf(int fd) { return fd & ~kServiceDescriptor; }
 
@@ -69,16 +69,25 @@ bool WaitedForTheTray() {
   return true;
 }
 
-int Open(const std::string& name, int flags) {
+/// What a name that is refused without being looked for gives.
+constexpr int kRefused = -1;
+
+/// `refused` tells a name that was not looked for at all.
+int Open(const std::string& name, int flags, bool& refused) {
+  refused = false;
   if (name.starts_with(kDiscDevice) || name.starts_with(kHostDevice)) {
     SysWaitForDisc();
     return OpenService(name, flags);
   }
-  if (IsWrite(flags)) return IsArchiveOnly(name) ? -1 : OpenService(kHostDevice + name, flags);
+  if (IsWrite(flags)) {
+    refused = IsArchiveOnly(name);
+    return refused ? kRefused : OpenService(kHostDevice + name, flags);
+  }
 
   if (ConfigUseArkFiles()) {
     if (const int handle = ArkOpenEntry(name.c_str()); handle >= 0) return handle | kArkDescriptor;
-    if (IsArchiveOnly(name)) return -1;
+    refused = IsArchiveOnly(name);
+    if (refused) return kRefused;
   }
   SysWaitForDisc();
   if (ConfigBootMode() != BootMode::HostOnly) {
@@ -96,9 +105,15 @@ void SysWaitForDisc() {
 }
 
 int SysOpen(const char* name, int flags) {
-  const int fd = Open(name, flags);
-  const char* kind = IsWrite(flags) ? " write" : IsArkDescriptor(fd) ? " ark" : "";
-  if (name != TheTrace().name) TraceLine("open(%s) at t:%f%s%s fd $%x", name, kUntimed, fd < 0 ? " bad" : "", kind, fd);
+  bool refused = false;
+  const int fd = Open(name, flags, refused);
+  if (name == TheTrace().name) return fd;
+  if (refused) {
+    TraceLine("open(%s) at t:%f", name, kUntimed);
+  } else {
+    const char* kind = IsWrite(flags) ? " write" : IsArkDescriptor(fd) ? " ark" : "";
+    TraceLine("open(%s) at t:%f%s%s fd $%x", name, kUntimed, fd < 0 ? " bad" : "", kind, fd);
+  }
   return fd;
 }
 
@@ -106,7 +121,7 @@ int SysRead(int fd, void* buffer, int length) {
   TraceLine("  read($%x,len:%d) at t:%f tdone: %f", fd, length, kUntimed, kUntimed);
   if (length < 0) return -1;
   if (IsArkDescriptor(fd)) return ArkRead(ArkHandleOf(fd), buffer, length);
-  if (!IsServiceDescriptor(fd)) return fd == kConsoleInput ? 0 : -1;  // Nobody types at the console.
+  if (!IsServiceDescriptor(fd)) return IsConsoleDescriptor(fd) ? 0 : -1;  // Nobody types at the console.
   SysWaitForDisc();
   return SysServiceRead(ServiceDescriptorOf(fd), host::ByteSpan(static_cast<uint8_t*>(buffer), length));
 }
@@ -127,7 +142,7 @@ int SysWrite(int fd, const void* buffer, int length) {
   if (length < 0) return -1;
   if (IsServiceDescriptor(fd))
     return host::file::Write(ServiceDescriptorOf(fd), host::ByteView(static_cast<const uint8_t*>(buffer), length));
-  if (fd != kConsoleOutput && fd != kConsoleError) return -1;
+  if (!IsConsoleDescriptor(fd)) return -1;
   ConsoleStream().write(static_cast<const char*>(buffer), length);
   return length;
 }
@@ -147,7 +162,7 @@ int SysClose(int fd) {
   return IsServiceDescriptor(fd) ? host::file::Close(ServiceDescriptorOf(fd)) : -1;
 }
 
-bool SysIsatty(int fd) { return fd >= kConsoleInput && fd <= kConsoleError; }
+bool SysIsatty(int fd) { return IsConsoleDescriptor(fd); }
 
 SysSizes SysMeasure(int fd, const char* name) {
   if (const ArkOpenFile* entry = IsArkDescriptor(fd) ? ArkFindEntry(ArkHandleOf(fd)) : nullptr)

@@ -209,7 +209,7 @@ void VramMgr::Absorb(VramBlock& region, VramBlock& next) {
 }
 
 VramPal& VramMgr::NewPalEntry() {
-  if (mSparePalettes.empty()) Fatal("Exceeded %d available VRAM palette entries!\n", kRecordCount);
+  if (mSparePalettes.empty()) Fatal("Exceeded %d available VRAM palette entries!", kRecordCount);
   VramPal& palette = *mSparePalettes.front();
   mSparePalettes.pop_front();
   return palette;

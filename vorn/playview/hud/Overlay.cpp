@@ -40,7 +40,8 @@ constexpr int kNullPlayerId = -2;
 constexpr float kHoldMs = 1500;
 constexpr float kSmallText = 0.8f;
 constexpr int kMissesBeforeHint = 3;
-constexpr float kPulseEnergy = 0.85f;
+/// Compared in double precision, so that a fill of exactly 680 of 800 lies above it.
+constexpr double kPulseEnergy = 0.85;
 constexpr float kWinSize = 2;
 constexpr float kWinHoldMs = 3000;
 constexpr float kLoopTextAfter = -1000;
@@ -398,7 +399,7 @@ bool Overlay::OnScoringMsg(Message& message) {
         if (!hud) return;
         const float fraction = m.GetFraction();
         hud->mEnergy.SetValue(fraction);
-        if (HudTag* tag = FindHudTag(m.player)) tag->mAvatar.SetPulse(fraction > kPulseEnergy);
+        if (HudTag* tag = FindHudTag(m.player)) tag->mAvatar.SetPulse(static_cast<double>(fraction) > kPulseEnergy);
       },
       [&](const PhraseCapturedMsg& m) {
         if (mIsTutorial) {

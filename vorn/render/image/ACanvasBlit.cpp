@@ -79,7 +79,8 @@ void ACanvas::DrawImage(const ImageDesc& src, const ARect& dst, const ARect& bou
   span.format = rows.Format();
   span.du = src.width * AFixedPoint::kOne / (dst.right - dst.left);
   span.u = span.du / 2 + (visible.left - dst.left) * span.du;
-  span.keyed = src.keyed;
+  // A 4-bit pixel matches only a key that a nibble can hold whole.
+  span.keyed = src.keyed && !(src.format == ImageFormat::Indexed4 && src.key > UINT8_MAX);
   span.key = src.key;
   span.palette = SourcePalette(src);
 

@@ -125,4 +125,9 @@ TEST_F(VramMgrTest, SixteenOldPalettesMakeRoomUnlessAllAreLocked) {
   for (int i = 0; i < 18; ++i) EXPECT_EQ(palettes[i]->address == 0, i >= 1 && i <= 16) << i;
 }
 
+TEST_F(VramMgrTest, TheThousandAndTwentyFifthPaletteRecordStopsTheProgram) {
+  for (int i = 0; i < VramMgr::kRecordCount; ++i) mVram.NewPalEntry();
+  EXPECT_EQ(test::HaltMessage([&] { mVram.NewPalEntry(); }), "Exceeded 1024 available VRAM palette entries!");
+}
+
 }  // namespace

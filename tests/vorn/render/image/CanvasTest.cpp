@@ -69,6 +69,20 @@ TEST(Canvas, BlitsClipsAndScalesBetweenAllFormats) {
   }
 }
 
+TEST(Canvas, AFourBitPixelIsTransparentOnlyWhereItEqualsTheWholeKey) {
+  const struct {
+    uint32_t key;
+    const char* drawn;
+  } cases[] = {{5, "00000/01230/04060"}, {0x105, "00000/01230/04560"}};
+  for (const auto& c : cases) {
+    ImageDesc image = Sample(Indexed4);
+    image.key = c.key;
+    const auto canvas = NewCanvas(Indexed8, 5, 3);
+    canvas->Blit(image, 1, 1);
+    EXPECT_EQ(Show(*canvas), c.drawn) << c.key;
+  }
+}
+
 TEST(Canvas, ARunLengthPictureKeepsWhatLiesUnderItsKey) {
   for (const ImageFormat to : {Indexed4, Indexed8, Rgba16, Rgb24, Rgba32}) {
     SCOPED_TRACE(int(to));

@@ -31,6 +31,17 @@ TEST_F(Matching, TheSearchReassignsWhatTheGreedyPassChose) {
   EXPECT_TRUE(MatchCheck(graphU, graphV));
 }
 
+TEST_F(Matching, TheGreedyShareIsPrintedAsASinglePrecisionPercentage) {
+  // 3 of 2000 is 0.15%, which a float holds as a little more and a double as a little less.
+  MatchGraphU graphU;
+  MatchGraphV graphV;
+  MatchClearU(graphU, 2000);
+  MatchClearV(graphV, 3);
+  for (int u = 1; u <= 3; ++u) MatchAddEdge(u, u, graphU);
+  MatchGreedy(graphU, graphV);
+  EXPECT_EQ(TakeText(), "3 vertices in U were initially matched (0.2%).\n");
+}
+
 TEST_F(Matching, ProblemFilesAreFoundAndReadWordByWord) {
   std::filesystem::create_directories(Directory() / "host" / "match");
   std::ofstream(Directory() / "host" / "match" / "flow.max") << "c two arcs\np max 4 2\na 1 2 -5\n";

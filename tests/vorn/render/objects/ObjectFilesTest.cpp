@@ -606,6 +606,19 @@ TEST_F(ObjectFiles, EnvironmentsNameTheirLightsAndKeepAnEmptyPlace) {
   EXPECT_EQ(copy->Lights()[0], own);
   EXPECT_EQ(copy->GetFog().end, 110);
 
+  // A file that lists a light twice: removing it takes one place at a time.
+  host::ByteWriter twice;
+  twice.U32(0).U32(0).U8(1).U32(0).U32(2).TerminatedText("own").TerminatedText("own");
+  Floats(twice, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}).I32(0);
+  ASSERT_TRUE(Load(FileOf({{"Environ", "twice"}}, {twice.Release()})));
+  Environ* doubled = Environ::Find("twice");
+  ASSERT_EQ(doubled->Lights().size(), 2u);
+  doubled->RemoveLight(own);
+  ASSERT_EQ(doubled->Lights().size(), 1u);
+  EXPECT_EQ(doubled->Lights()[0], own);
+  doubled->RemoveLight(own);
+  EXPECT_TRUE(doubled->Lights().empty());
+
   TakeNotices();
   delete lamp;
   EXPECT_EQ(TakeNotices(), " already in env\n") << "the empty place is noticed as it goes";

@@ -95,7 +95,7 @@ TEST_F(Particles, TakeAndGiveBackTheRecordsOfOnePoolAmongItsSharers) {
   own->Copy(owner, 0);
   EXPECT_EQ(own->ParticlesOwner(), own);
   EXPECT_EQ(own->NumParticles(), 3);
-  for (const auto& [length, stored] : {std::pair{5, 1}, {1, 1}, {0, 0}}) {
+  for (const auto& [length, stored] : {std::pair{5, 1}, {2, 1}, {1, 1}, {0, 0}, {-1, -1}}) {
     own->SetLineLength(length);
     EXPECT_EQ(own->LineLength(), stored) << length;
   }

@@ -82,7 +82,13 @@ void Environ::AddLight(Light* light) {
   if (!AlreadyListed(*this, light)) mLights.push_back(light);
 }
 
-void Environ::RemoveLight(Light* light) { mLights.Remove(light); }
+// A file may list a light twice; each call takes one of its places.
+void Environ::RemoveLight(Light* light) {
+  const auto found = std::ranges::find_if(mLights, [&](const Ref<Light>& entry) { return entry.Get() == light; });
+  if (found == mLights.end()) return;
+  for (auto entry = found; entry + 1 != mLights.end(); ++entry) *entry = entry[1].Get();
+  mLights.resize(mLights.size() - 1);
+}
 
 void Environ::ClearLights() { mLights.clear(); }
 

@@ -122,8 +122,9 @@ void MatchGreedy(MatchGraphU& graphU, MatchGraphV& graphV) {
     if (freeV != edges.end()) Marry(u, *freeV, graphU, graphV);
   }
   const int matched = MatchCount(graphU);
-  ConsolePrintf("%d vertices in U were initially matched (%.1f%%).\n", matched,
-                100.0 * matched / std::max(graphU.Count(), 1));
+  // Worked out in single precision, which rounds some shares (0.15%) the other way from double.
+  const float share = static_cast<float>(matched * 100) / static_cast<float>(std::max(graphU.Count(), 1));
+  ConsolePrintf("%d vertices in U were initially matched (%.1f%%).\n", matched, share);
 }
 
 void MatchSearch(MatchGraphU& graphU, MatchGraphV& graphV) {

@@ -183,7 +183,7 @@ void ParticleSys::UsePool(ParticleSys* owner, size_t count, const std::vector<Pa
 
 void ParticleSys::SetMat(Mat* mat) { mMat = mat; }
 
-void ParticleSys::SetLineLength(int length) { mLineLength = std::clamp(length, 0, 1); }
+void ParticleSys::SetLineLength(int length) { mLineLength = length < 2 ? length : 1; }
 
 void ParticleSys::SetPos(const Vector3& low, const Vector3& high) {
   mSettings.posLow = low;
