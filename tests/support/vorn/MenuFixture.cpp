@@ -19,8 +19,9 @@ MenuFixture::MenuFixture(Start start) : drawn(start.drawn) {
   if (drawn) Ps::Device().Init(640, 448, 32, std::make_unique<Rnd::ConsoleBackEnd>());
   StartPython();
   host::LoadModule("cdrom0:\\VORN\\IOP\\EZMIDI.IRX;1");
-  // Each test has a console of its own.
-  if (start.freshPlayView) Renderer::UnloadAll();
+  // Each test has a console of its own: the play view's files, which the program keeps for the whole run, are not
+  // those of an earlier test, so that every boot loads them and runs alike.
+  Renderer::UnloadAll();
   TheApp().Create(start.manager);
   MetRenderer::ResetFirstReturn();
   MetKeloScreen::ResetRunFlags();
@@ -28,6 +29,7 @@ MenuFixture::MenuFixture(Start start) : drawn(start.drawn) {
 
 MenuFixture::~MenuFixture() {
   renderer.reset();
+  Renderer::UnloadAll();
   TheApp().Destroy();
   // The back end's objects go with its device.
   if (drawn) {

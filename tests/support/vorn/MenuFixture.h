@@ -20,8 +20,6 @@ class MenuFixture : public VornTest {
     Globals::GameManagerFactory manager = GameManagerImpl::Create;
     /// The graphics device runs with the console back end, so that frames can be drawn and captured.
     bool drawn = false;
-    /// The play view's files, which are kept for the whole program, are dropped first.
-    bool freshPlayView = false;
   };
 
   explicit MenuFixture(Start start);

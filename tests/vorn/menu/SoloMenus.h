@@ -81,7 +81,7 @@ class SoloMenus : public MenuFixture {
   using ManagerFactory = Globals::GameManagerFactory;
 
   /// `make` gives a game manager derived from `MenuGameManager`.
-  explicit SoloMenus(ManagerFactory make = &MakeManager) : MenuFixture({.manager = make, .freshPlayView = true}) {
+  explicit SoloMenus(ManagerFactory make = &MakeManager) : MenuFixture({.manager = make}) {
     renderer = std::make_unique<MetRenderer>();
   }
   ~SoloMenus() override {

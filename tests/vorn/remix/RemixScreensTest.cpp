@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "host/card/Card.h"
@@ -108,11 +109,13 @@ class RemixScreens : public ScreenTest, public MemcardUser {
     return names;
   }
 
-  bool BoxShows(const char* key) {
+  /// The box of that key is up and takes input; with `message`, once it says that, since a list load's progress
+  /// notice and the notice of a damaged card share their key.
+  bool BoxShows(const char* key, const std::optional<ZuStr>& message = std::nullopt) {
     return FramesUntil([&] {
       MetMsgScreen* box = MetMsgScreen::Get();
-      return box && box->IsShown() && box->GetKey() == key && renderer->GetFocusScreen() == box &&
-             renderer->GetInputEnabled();
+      return box && box->IsShown() && box->GetKey() == key && (!message || box->GetMessage() == *message) &&
+             renderer->GetFocusScreen() == box && renderer->GetInputEnabled();
     });
   }
   void Answer(int index, int pad = 1) {
@@ -539,8 +542,7 @@ TEST_F(Deleting, ACardWithADamagedIndexSaysSoAndShowsTheOtherFoldersAndNoCardSay
   const ZuStr cannotLoad = MakeString(MetGetText(764).c_str(), "1");
   // The list load names the card, and the remix of folder 02 is listed.
   OpenList(card1);
-  ASSERT_TRUE(BoxShows("mem_load"));
-  EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), cannotLoad);
+  ASSERT_TRUE(BoxShows("mem_load", cannotLoad)) << MetMsgScreen::Get()->GetMessage();
   Answer(0);
   ASSERT_TRUE(FocusedUp(screen));
   EXPECT_EQ(TextOf("v_00_mcrd_line_name.txt"), "Kept");
@@ -550,7 +552,7 @@ TEST_F(Deleting, ACardWithADamagedIndexSaysSoAndShowsTheOtherFoldersAndNoCardSay
   // With no folder left to show, the screen says that loading failed and goes back.
   fs::remove_all(Folder(0, 2));
   OpenList(card1);
-  ASSERT_TRUE(BoxShows("mem_load"));
+  ASSERT_TRUE(BoxShows("mem_load", cannotLoad)) << MetMsgScreen::Get()->GetMessage();
   Answer(0);
   ASSERT_TRUE(BoxShows("no_remix"));
   EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), ZuStr("Loading failed."));
