@@ -42,16 +42,38 @@ void ExpectEachDamagedCopyToStop(std::span<const AskedFile> files) {
 }
 
 TEST(DamagedDisc, AMenuFileTheFontsOrASongsPicturesStopTheConsoleWithTheirName) {
-  // The menu screens, the title bar, the fonts and their picture are asked for at switching on, the song's pictures
-  // when the loading screen of the first solo game starts to load.
+  // The menu screens, the title bar, the fonts and the menus' pictures are asked for at switching on, the song's
+  // pictures when the loading screen of the first solo game starts to load.
   constexpr int kLoading = walk::kSoloGameStart - 1000;
   // The screens that the main menu leads to load after it, as the intro movie plays.
   constexpr int kBehindTheMenu = 5000;
-  const AskedFile files[] = {
-      {"metagame/_solo/gen/2_main.rnd.gz", 0},         {"metagame/_solo/gen/stage_sel.rnd.gz", kBehindTheMenu},
-      {"metagame/shared/gen/screen_title.rnd.gz", 0},  {"metagame/fonts/gen/fonts.rnd.gz", 0},
-      {"metagame/fonts/gen/met_glyphs_bmp.abm.gz", 0}, {"levels/neon/images/gen/images.rnd.gz", kLoading}};
+  // The song list shows the highlighted song's picture, the arena list the arena's.
+  constexpr int kSongList = walk::kTitle + 11400;
+  constexpr int kArenaList = walk::kTitle + 13000;
+  // A picture garbled in mid-stream may still unpack whole, to the length its trailer claims, and only its checksum
+  // tells: the glow is such a file.
+  const AskedFile files[] = {{"metagame/_solo/gen/2_main.rnd.gz", 0},
+                             {"metagame/_solo/gen/stage_sel.rnd.gz", kBehindTheMenu},
+                             {"metagame/shared/gen/screen_title.rnd.gz", 0},
+                             {"metagame/fonts/gen/fonts.rnd.gz", 0},
+                             {"metagame/fonts/gen/met_glyphs_bmp.abm.gz", 0},
+                             {"metagame/shared/gen/met_glow_bmp.abm.gz", 0},
+                             {"levels/neon/images/gen/images.rnd.gz", kLoading},
+                             {"levels/neon/images/gen/neon_pic_bmp.abm.gz", kSongList},
+                             {"arenas/grid/gen/as_grid_bmp.abm.gz", kArenaList}};
   ExpectEachDamagedCopyToStop(files);
+}
+
+TEST(DamagedDisc, AGarbledDemoRecordingStopsTheConsoleWithItsName) {
+  // Left alone, the title screen plays the disc's recorded demo game, whose commands the garble hits. A recording cut
+  // short replays its beginning, which is what its end of data means.
+  constexpr int kDemoLoaded = 47000;
+  Playthrough run("vorn");
+  WriteDamagedSampleDisc(run.Directory() / "damaged.iso", "rec.bin", Damage::Garbled);
+  run.Options({"--disc", run.Directory() / "damaged.iso"});
+  EXPECT_EQ(run.Run(kDemoLoaded + 10000), 1);
+  EXPECT_LT(run.ConsoleTime(), kDemoLoaded + 1000);
+  EXPECT_TRUE(Has(run.Errors(), "while reading rec.bin")) << run.Errors();
 }
 
 TEST(DamagedDisc, TheMenuOrASongsSoundBankStopsTheConsoleWithItsName) {
@@ -63,6 +85,33 @@ TEST(DamagedDisc, TheMenuOrASongsSoundBankStopsTheConsoleWithItsName) {
                              {"levels/neon/bank.head", kBuilt},
                              {"levels/neon/bank.body", kBuilt}};
   ExpectEachDamagedCopyToStop(files);
+}
+
+TEST(DamagedDisc, KonfigosArchiveFormOrKeyboardsStopItWithTheirName) {
+  // konfigo reads them all as it starts: its archive's directory, the registration form inside it, and the two
+  // on-screen keyboards.
+  struct Case {
+    const char* path;
+    Damage damage;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"konfigo/dat.big", Damage::Cut, "DAT.BIG;1 is damaged or cut short"},
+      {"konfigo/dat.big:xml/RpForm.xml", Damage::Cut, "big0:xml/RpForm.xml is missing or damaged"},
+      {"konfigo/dat.big:xml/RpForm.xml", Damage::Garbled, "big0:xml/RpForm.xml is missing or damaged"},
+      {"konfigo/osk/qwerty.txt", Damage::Cut, "osk/qwerty.txt is no usable keyboard"},
+      {"konfigo/osk/qwerty.txt", Damage::Garbled, "osk/qwerty.txt is no usable keyboard"},
+      {"konfigo/osk/numpad.txt", Damage::Cut, "osk/numpad.txt is no usable keyboard"}};
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.path) + (c.damage == Damage::Cut ? " cut" : " garbled");
+    Playthrough run("konfigo", "konfigo" + std::to_string(&c - cases));
+    WriteSampleDiscWithDamagedFile(run.Directory() / "damaged.iso", c.path, c.damage);
+    run.Options(
+        {"--disc", run.Directory() / "damaged.iso", "--", "0", "1", "0", "60", "900", "1", "100", "0", "100", "2"});
+    EXPECT_EQ(run.Run(5000), 1) << label;
+    EXPECT_LT(run.ConsoleTime(), 2000) << label;
+    EXPECT_TRUE(Has(run.Errors(), c.says)) << label << ": " << run.Errors();
+  }
 }
 
 }  // namespace

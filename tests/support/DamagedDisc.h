@@ -17,6 +17,11 @@ enum class Damage {
 /// test program, which takes some seconds.
 void WriteDamagedSampleDisc(const std::filesystem::path& image, std::string_view path, Damage damage);
 
+/// Writes a copy of the sample disc with one of its own files damaged, such as "konfigo/osk/qwerty.txt", or with one
+/// member of konfigo's data archive damaged in place, named after "konfigo/dat.big:", such as
+/// "konfigo/dat.big:xml/RpForm.xml"; a member is cut by its directory entry.
+void WriteSampleDiscWithDamagedFile(const std::filesystem::path& image, std::string_view path, Damage damage);
+
 /// Writes a copy of the sample disc whose album lacks the song of the level named `level`, as another disc of the game
 /// would: its menus know no such song, while a console with the sample disc may host a game of it.
 void WriteSampleDiscWithoutSong(const std::filesystem::path& image, std::string_view level);

@@ -300,7 +300,7 @@ RpFormData& RpGetForm() {
   };
   Template& t = host::Device<Template>();
   if (!t.read) {
-    if (!RpReadForm(t.form)) ShellHalt("RpGetForm() error!\n");
+    if (!RpReadForm(t.form)) ShellHalt(std::string("RpGetForm() error!\n") + kFormFile + " is missing or damaged\n");
     t.read = true;
   }
   return t.form;

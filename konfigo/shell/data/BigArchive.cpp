@@ -101,8 +101,10 @@ void BigInit(std::string_view name) {
     directoryBytes = words.U32() * kBigSector;
     start = words.U32();
     count = words.U32();
+    // A trailer that claims more than the directory can hold is that of a damaged or cut archive, which is named.
     if (directoryBytes > kBigDirectoryLimit || size_t{count} * kBigEntryBytes > directoryBytes) {
-      ShellHalt("NOT ENOUGH ROOM FOR RESOURCE DIRECTORY (" + std::to_string(directoryBytes) + ")\n");
+      ShellHalt("NOT ENOUGH ROOM FOR RESOURCE DIRECTORY (" + std::to_string(directoryBytes) + ")\nBigInit(): " + path +
+                " is damaged or cut short\n");
     }
   };
 

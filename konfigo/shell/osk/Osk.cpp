@@ -391,9 +391,11 @@ bool OskLoadLayout(std::string_view name, OskLayout& layout) {
   size_t size = 0;
   const auto file = FileMalloc(name, &size);
   if (!file) return false;
-  const bool usable = OskParseLayout(host::AsText(file->Span().first(size)), layout);
-  if (!usable) host::Printf("OskLoadLayout(): %s is no usable keyboard\n", std::string(name).c_str());
-  return usable;
+  // A keyboard that the disc lacks stays empty and hidden. One that is there but damaged stops the shell with its
+  // name: its pages would show a text field that no pad can fill, and not a word of why.
+  if (!OskParseLayout(host::AsText(file->Span().first(size)), layout))
+    ShellHalt("OskLoadLayout(): " + std::string(name) + " is no usable keyboard\n");
+  return true;
 }
 
 void OskInit() {

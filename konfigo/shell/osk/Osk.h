@@ -109,7 +109,8 @@ OskLayout& OskCurrentLayout();
 
 void OskInit();
 void OskLoadLayouts();
-/// False, with the layout left empty, when the file is missing, damaged, has too many keys or no ENTER.
+/// False, with the layout left empty, when the file is missing. A file that is there but damaged, without keys or
+/// without ENTER halts the shell with its name.
 bool OskLoadLayout(std::string_view name, OskLayout& layout);
 /// Parses a layout file's text.
 bool OskParseLayout(std::string_view text, OskLayout& layout);

@@ -126,8 +126,23 @@ TEST_F(DataFiles, DamagedDirectoriesStopTheProgram) {
   host::ByteWriter tooMany;
   tooMany.Fill(2048).Fill(2036).U32(1).U32(0).U32(200);
   UseFiles({{"dat.big", tooMany.Release()}});
-  EXPECT_THAT(test::HaltMessage([] { BigInit("dat.big"); }), HasSubstr("NOT ENOUGH ROOM FOR RESOURCE DIRECTORY"));
+  const std::string message = test::HaltMessage([] { BigInit("dat.big"); });
+  EXPECT_THAT(message, HasSubstr("NOT ENOUGH ROOM FOR RESOURCE DIRECTORY"));
+  EXPECT_THAT(message, HasSubstr("DAT.BIG;1 is damaged or cut short"));
   EXPECT_THAT(test::HaltMessage([] { BigInit("none.big"); }), HasSubstr("BigInit(): Can't open"));
+}
+
+TEST_F(DataFiles, ADamagedKeyboardStopsTheProgramWithItsNameAndAMissingOneStaysEmpty) {
+  Bytes cut = sampledisc::WriteQwertyLayout();
+  cut.resize(cut.size() / 2);
+  UseFiles({{"osk/qwerty.txt", cut}, {"osk/numpad.txt", sampledisc::ToBytes("0\n0\n")}});
+  OskLayout layout;
+  for (const char* name : {"osk/qwerty.txt", "osk/numpad.txt"}) {
+    EXPECT_THAT(test::HaltMessage([&] { OskLoadLayout(name, layout); }),
+                HasSubstr("OskLoadLayout(): " + std::string(name) + " is no usable keyboard"));
+  }
+  EXPECT_FALSE(OskLoadLayout("osk/none.txt", layout));
+  EXPECT_TRUE(layout.keys.empty());
 }
 
 TEST_F(DataFiles, PicturesAreStoredTopRowFirstRedFirst) {

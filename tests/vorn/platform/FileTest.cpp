@@ -40,6 +40,10 @@ class Files : public test::VornTest {
     levels.Add(kSong, mSong);
     levels.Add("levels/a.gz", GzipPack(Bytes(5000, 7)));
     levels.Add("levels/bad.gz", Bytes(20, 0));
+    // Whole deflate data under a trailer whose checksum it does not match, as a stretch garbled on the disc leaves it.
+    Bytes unchecked = GzipPack(Bytes(5000, 7));
+    unchecked[unchecked.size() - 8] ^= 1;
+    levels.Add("levels/crc.gz", unchecked);
     levels.Add(kTail, {1, 2, 3});
     root.Add("levels/hidden.txt", {1});
     sampledisc::DiscBuilder disc;
@@ -73,6 +77,7 @@ TEST_F(Files, ReadTheSameInTheBackgroundAndAtOnce) {
   EXPECT_EQ(Collect(AsyncRead("levels/a.gz")), std::pair(AsyncStatus::Ok, Bytes(5000, 7)));
   EXPECT_EQ(SysFileSize("levels/a.gz"), 5000);
   EXPECT_EQ(Collect(AsyncRead("levels/bad.gz")).first, AsyncStatus::UnpackFailed);
+  EXPECT_EQ(Collect(AsyncRead("levels/crc.gz")).first, AsyncStatus::UnpackFailed);
   EXPECT_EQ(Collect(AsyncRead("missing")).first, AsyncStatus::OpenFailed);
   char small[2];
   EXPECT_EQ(AsyncGetResult(AsyncRead(kTail, small, sizeof small)), AsyncStatus::BufferTooSmall);

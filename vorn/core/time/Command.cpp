@@ -4,6 +4,7 @@
 #include <set>
 
 #include "vorn/core/Console.h"
+#include "vorn/core/Debug.h"
 #include "vorn/core/stream/BinStream.h"
 
 namespace {
@@ -20,7 +21,12 @@ std::map<int, Sch::Command::Factory>& Factories() {
 }
 
 int ReadClassId(IBStream& in, char mark) {
-  if (mark != kCommandFollows) Fatal("Stream error while reading in a Command object.");
+  if (mark != kCommandFollows) {
+    // A damaged recording names itself, as any file that stops the engine does.
+    const ZuStr& file = TheDebug.FileBeingRead();
+    if (file.Empty()) Fatal("Stream error while reading in a Command object.");
+    Fatal("Stream error while reading in a Command object.\nwhile reading %s\n", file.c_str());
+  }
   return in.Get<int32_t>();
 }
 

@@ -4,6 +4,7 @@
 
 #include "vorn/core/BootConfig.h"
 #include "vorn/core/Console.h"
+#include "vorn/core/Debug.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/stream/BinStream.h"
 #include "vorn/core/time/Clock.h"
@@ -129,7 +130,9 @@ bool GamePlayback::SkipTexts(IBStream& in) {
 
 GamePlayback::GamePlayback(const ZuStr& file, GameManager& owner, bool& ok) : mOwner(owner) {
   ok = false;
-  IBFileStream in(RecordingPath(file));
+  const ZuStr path = RecordingPath(file);
+  const DebugFileBeingRead reading(TheDebug, path);
+  IBFileStream in(path);
   if (in.Fail() || !SkipTexts(in)) {
     AlertF("Cannot read the recording %s.", file.c_str());
     return;

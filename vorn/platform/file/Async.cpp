@@ -236,9 +236,13 @@ class Reader {
   void Complete(Requests::iterator request, AsyncStatus status) {
     if (status != AsyncStatus::Ok) {
       ConsolePrintf("AsyncJobComplete: job %d has error: %d\n", request->id, static_cast<int>(status));
-    } else if (request->gzip &&
-               GzipUnpackMemory(request->writePtr, request->bytesToRead, request->buffer, request->resultSize) <= 0) {
-      status = AsyncStatus::UnpackFailed;
+    } else if (request->gzip) {
+      // The unpacked bytes overwrite the member, so its trailer is taken first. A member that unpacks but does not
+      // match its trailer is damaged all the same: its bytes would be drawn or played as garbage.
+      const GzipTrailer trailer = GzipTrailerOf(request->writePtr, request->bytesToRead);
+      const int unpacked =
+          GzipUnpackMemory(request->writePtr, request->bytesToRead, request->buffer, request->resultSize);
+      if (unpacked <= 0 || !GzipMatches(trailer, request->buffer, unpacked)) status = AsyncStatus::UnpackFailed;
     }
     if (request->closeWhenDone) SysClose(request->fd);
     request->status = status;

@@ -123,6 +123,19 @@ int GzipPackFile(const char* name, void* output, int capacity) {
   return static_cast<int>(member.size());
 }
 
+GzipTrailer GzipTrailerOf(const void* member, int length) {
+  constexpr int kTrailerSize = 2 * sizeof(uint32_t);
+  if (length < kTrailerSize) return {};
+  const auto* end = static_cast<const uint8_t*>(member) + length;
+  return {.crc = host::LoadScalar<uint32_t>(end - kTrailerSize), .length = host::LoadScalar<uint32_t>(end - 4)};
+}
+
+bool GzipMatches(const GzipTrailer& trailer, const void* data, int length) {
+  if (length < 0 || static_cast<uint32_t>(length) != trailer.length) return false;
+  const uLong crc = crc32_z(crc32(0, Z_NULL, 0), static_cast<const Bytef*>(data), static_cast<size_t>(length));
+  return crc == trailer.crc;
+}
+
 int GzipUnpackedSize(int fd) {
   int32_t size = 0;
   constexpr int kFieldSize = sizeof size;

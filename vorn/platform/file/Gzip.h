@@ -18,6 +18,17 @@ int GzipPackFile(const char* name, void* output, int capacity);
 /// The same bytes always give the same member.
 std::vector<uint8_t> GzipPack(std::span<const uint8_t> data);
 
+/// What a member's trailer claims of its unpacked bytes: their CRC-32 and length.
+struct GzipTrailer {
+  uint32_t crc = 0;
+  uint32_t length = 0;
+};
+/// The trailer of a member of `length` bytes; zeros for one too short to hold it.
+GzipTrailer GzipTrailerOf(const void* member, int length);
+/// Whether unpacked bytes are what the trailer claims. The unpackers take a member that fails this; a read of the
+/// disc treats it as damaged.
+bool GzipMatches(const GzipTrailer& trailer, const void* data, int length);
+
 /// The unpacked length that the file's trailer claims, or 0 without one. Leaves the descriptor at its start.
 int GzipUnpackedSize(int fd);
 

@@ -3,12 +3,21 @@
 #include "vorn/core/BootConfig.h"
 #include "vorn/core/Console.h"
 #include "vorn/core/Zone.h"
+#include "vorn/platform/file/SysFile.h"
 #include "vorn/render/objects/material/Tex.h"
 
 namespace {
 
 constexpr int kPictureBpp = 16;
 constexpr int kNetworkPlay = 3;
+
+/// A picture that lies on the disc but cannot be read stops the program with its name, as a screen's pictures do; one
+/// that the disc lacks stays blank.
+void StopIfDamaged(const Rnd::Tex& picture) {
+  const ZuStr& damaged = picture.FailedLevelPath();
+  if (damaged.Empty() || !SysFile(damaged.c_str()).IsOpen()) return;
+  Fatal("MetDoubleTex: couldn't load the picture %s: it is damaged or cut short\n", damaged.c_str());
+}
 
 }  // namespace
 
@@ -33,6 +42,7 @@ bool MetDoubleTex::SwapIfLoaded() {
   if (!mLoadPending) return false;
   Rnd::Tex* back = At(mBack);
   if (back && !back->PollMipReads()) return false;
+  if (back) StopIfDamaged(*back);
   std::swap(mFront, mBack);
   mBlanked = false;
   mLoadPending = false;
