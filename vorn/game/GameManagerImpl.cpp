@@ -248,6 +248,7 @@ bool GameManagerImpl::CreateWorld() {
     return false;
   }
   mGameParams.powerupseed = SharedRand.Range(0, kMaxSeed);
+  mUnplayable = false;
   DeleteWorld();
   mWorld = std::make_unique<GrooveWorld>(TheApp(), &mGameStats);
   if (mNetManager) mWorld->SetNetLinks(mNetManager->GameOutput(), mNetManager->GameInput());
@@ -264,6 +265,7 @@ bool GameManagerImpl::BuildWorld() {
   while (!mWorld->PollLoad(true)) {
   }
   if (!mWorld->HasLevel()) {
+    mUnplayable = true;
     DeleteWorld();
     return false;
   }
@@ -316,7 +318,8 @@ void GameManagerImpl::BackToMenus(int result) {
   if (mMetaGameWorld) mInputPoller->SetTarget(mMetaGameWorld.get());
   mInputPoller->SetMultitapWatch(true);
   mMemcardActive = true;
-  SendToMenus(MetVornEndedMsg(result != 0 ? MetVornEndedMsg::Result::Normal : MetVornEndedMsg::Result::NoResult));
+  SendToMenus(MetVornEndedMsg(result != 0 ? MetVornEndedMsg::Result::Normal : MetVornEndedMsg::Result::NoResult,
+                              std::exchange(mUnplayable, false)));
 }
 
 // Messages

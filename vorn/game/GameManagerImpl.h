@@ -141,6 +141,8 @@ class GameManagerImpl : public GameManager {
   int mNetOption = 0;
   MsgQueue mQueue;
   int mLastResult = 1;
+  /// The last world's level could not be made: the menus that come back say so.
+  bool mUnplayable = false;
   bool mKillPending = false;
   bool mLobbyLostPending = false;
   bool mKeepMenusSuspended = false;

@@ -8,12 +8,12 @@ namespace {
 
 constexpr std::pair<int, int> kRanges[] = {{100, 183},   {200, 255},   {300, 380},   {400, 449},
                                            {500, 576},   {600, 627},   {700, 807},   {900, 1130},
-                                           {1300, 1341}, {1400, 1457}, {1500, 1565}, {1600, 1622}};
+                                           {1300, 1341}, {1400, 1457}, {1500, 1565}, {1600, 1623}};
 
 TEST(MenuTexts, FillTwelveRangesWithoutAGap) {
   MetInitTextTable();
   const auto& table = MetTextTable();
-  EXPECT_EQ(table.size(), 904u);
+  EXPECT_EQ(table.size(), 905u);
   for (const auto& [first, last] : kRanges) {
     for (int id = first; id <= last; ++id) EXPECT_TRUE(table.contains(id)) << id;
   }

@@ -17,7 +17,10 @@ const MessageRegistrar<MetStartNetLaunchMsg, MetStartPauseMsg, IsRecordingMsg, M
 
 void IsRecordingMsg::Print(std::ostream& out) const { out << recording; }
 
-void MetVornEndedMsg::Print(std::ostream& out) const { out << static_cast<int>(result); }
+void MetVornEndedMsg::Print(std::ostream& out) const {
+  out << static_cast<int>(result);
+  if (unplayable) out << " unplayable";
+}
 
 void MetNetShareProgressMsg::Print(std::ostream& out) const { out << progress; }
 

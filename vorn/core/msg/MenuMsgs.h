@@ -22,11 +22,13 @@ struct MetVornEndedMsg : MessageOf<MetVornEndedMsg, 505, "MetVornEndedMsg"> {
   enum class Result { Normal = 0, NoResult = 1, ConnectionLost = 2 };
 
   MetVornEndedMsg() = default;
-  explicit MetVornEndedMsg(Result result) : result(result) {}
+  explicit MetVornEndedMsg(Result result, bool unplayable = false) : result(result), unplayable(unplayable) {}
 
   void Print(std::ostream& out) const override;
 
   Result result = Result::Normal;
+  /// The game never started: its level could not be made from the level's file.
+  bool unplayable = false;
 };
 
 struct MetGameAbortedMsg : MessageOf<MetGameAbortedMsg, 506, "MetGameAbortedMsg"> {};

@@ -1,5 +1,7 @@
 #include "vorn/menu/framework/MetMsgScreen.h"
 
+#include <utility>
+
 #include "vorn/core/Console.h"
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
@@ -77,6 +79,14 @@ void MetMsgScreen::AskOrUpdate(const ZuStr& key, const ZuStr& heading, const ZuS
   OpenOrUpdate(key, heading, message, static_cast<int>(labels.size()), MetGetTexts(labels), listener);
 }
 
+void MetMsgScreen::Alert(const ZuStr& key, const ZuStr& heading, const ZuStr& message, MetScreen* focusAfter) {
+  MetMsgScreen* box = Get();
+  if (!box) return;
+  box->Store(key, heading, message, 1, MetGetTexts({MetText::kOk}), nullptr);
+  box->focusAfter = focusAfter;
+  box->ShowAndFocus();
+}
+
 void MetMsgScreen::OpenProgress(const ZuStr& key, const ZuStr& heading, const ZuStr& message, MetScreen* listener) {
   Open(key, heading, message, 0, {}, listener);
 }
@@ -94,6 +104,7 @@ void MetMsgScreen::Store(const ZuStr& newKey, const ZuStr& newHeading, const ZuS
   message = newMessage;
   buttonCount = newCount;
   listener = newListener;
+  focusAfter = nullptr;
   ownerPad = kAnyPad;
   notice = 0;
   // A progress box hidden just before must not close the new dialogue by itself.
@@ -181,7 +192,13 @@ void MetMsgScreen::OnEnterDone() {
 void MetMsgScreen::OnExitDone() {
   shown = 0;
   if (renderer->HasNetEvent() && renderer->GetScreenEntered()) return;
-  if (listener) listener->OnDialogDone(key, answer);
+  if (listener) {
+    listener->OnDialogDone(key, answer);
+  } else if (MetScreen* back = std::exchange(focusAfter, nullptr)) {
+    renderer->SetFocusScreen(back);
+    renderer->SetInputEnabled(1);
+    back->OnFocus();
+  }
 }
 
 void MetMsgScreen::LoadView() {

@@ -39,6 +39,9 @@ class MetMsgScreen : public MetScreenMultiSoundBank {
   /// A box with one button a label, the labels given by their text numbers.
   static void Ask(const ZuStr& key, const ZuStr& heading, const ZuStr& message, std::initializer_list<int> labels,
                   MetScreen* listener);
+  /// A notice answered with its one button, "OK", for no listener: once it has closed, the focus goes back to the
+  /// screen given, which hears nothing of the box.
+  static void Alert(const ZuStr& key, const ZuStr& heading, const ZuStr& message, MetScreen* focusAfter);
   /// A progress notice, without buttons.
   static void OpenProgress(const ZuStr& key, const ZuStr& heading, const ZuStr& message, MetScreen* listener);
   /// On a box that is shown, lays it out again in place, without an exit and an enter.
@@ -101,6 +104,7 @@ class MetMsgScreen : public MetScreenMultiSoundBank {
   std::vector<ZuStr> labels;
   ZuStr key;
   MetScreen* listener = nullptr;
+  MetScreen* focusAfter = nullptr;
   int buttonCount = 0;
   ZuStr message;
   ZuStr heading;

@@ -15,6 +15,7 @@
 #include "vorn/game/stats/GameStats.h"
 #include "vorn/menu/MetSessionTable.h"
 #include "vorn/menu/framework/MetMenuServices.h"
+#include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetScreen.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetSharedState.h"
@@ -262,6 +263,8 @@ void MetRenderer::Update() {
     fader->Update(clock);
   } else {
     if (!PollScreens()) return;
+    // The screen returned to has entered and taken the focus, for itself or one of its own.
+    if (returnAlert && !restartPending && nextScreen && !nextScreen->IsShowPending() && focus) ShowReturnAlert();
     if (inputEnabled) repeat->Update(focus);
     if (leaveTime != 0.0f && clock > leaveTime + kNetErrorDelay) {
       leaveTime = 0.0f;
@@ -558,6 +561,7 @@ void MetRenderer::ShowPauseScreen() {
 void MetRenderer::ReturnFromGame(const MetVornEndedMsg& message) {
   const GameParams params = *Manager()->GetGameParams();
   const int result = static_cast<int>(message.result);
+  returnAlert = 0;
   SetPlayWinSequence(0);
   if (params.jukeboxmode == 1 && result == 0) {
     SetClearColour(kBlack);
@@ -570,6 +574,7 @@ void MetRenderer::ReturnFromGame(const MetVornEndedMsg& message) {
   nextScreen = nullptr;
   restartPending = 1;
   nextScreen = ChooseReturnScreen(result);
+  returnAlert = message.unplayable && nextScreen ? 1 : 0;
   // Menus still booting have no fader yet: they show the next screen without a fade.
   fading = fader != nullptr;
   StartMenus();
@@ -631,6 +636,17 @@ MetScreen* MetRenderer::ChooseReturnScreen(int result) {
     return MetScreen::FindEndScreen(this, "MetNetEndRemixScreen");
   }
   return hostOrClient();
+}
+
+void MetRenderer::ShowReturnAlert() {
+  returnAlert = 0;
+  const GameParams& params = *Manager()->GetGameParams();
+  ZuStr name = MetSessionTable::Contains(params.level) ? ScriptEvalString(ExprId::LevelName, params.level) : ZuStr();
+  if (name.Empty()) name = params.level;
+  // The text names the level where it says "%s".
+  std::string text = MetGetText(MetText::kLevelUnplayable).c_str();
+  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name.c_str());
+  MetMsgScreen::Alert("level_unplayable", MetGetText(MetText::kError), ZuStr(text.c_str()), focus);
 }
 
 MetScreen* MetRenderer::ChooseResultScreen() {

@@ -141,6 +141,7 @@ class MetRenderer : public MsgSource, public RendererBase, public FadeUser {
   void ShowNextScreen();
   void OnNetEvent(int bit);
   MetScreen* ChooseReturnScreen(int result);
+  void ShowReturnAlert();
 
   float clockRate = kClockRate;
   float clock = 0.0f;
@@ -160,6 +161,8 @@ class MetRenderer : public MsgSource, public RendererBase, public FadeUser {
   int showStats = 0;
   int bootPending = 0;
   MetScreen* nextScreen = nullptr;
+  /// The game just left could not start: once the screen it returns to has come, a box says so.
+  int returnAlert = 0;
   int restartPending = 0;
   std::unique_ptr<MetFader> fader;
   int fading = 0;
