@@ -114,5 +114,49 @@ TEST(DamagedDisc, KonfigosArchiveFormOrKeyboardsStopItWithTheirName) {
   }
 }
 
+TEST(DamagedDisc, AChartCutShortBringsTheMenusBackWithABoxThatNamesTheLevel) {
+  // Each song is started from the menus that lead to it: the first song of SOLO's GAME, of its REMIX, and the game
+  // tutorial from the main menu's TUTORIALS. The menus come back to the song list, the remix choice and the main menu,
+  // whose lists lie under the box and move with down once it has gone.
+  struct Case {
+    const char* path;
+    void (*walk)(Playthrough&);
+    int started;
+    Area list;
+  };
+  const Case cases[] = {
+      {"levels/neon/game.mid",
+       [](Playthrough& run) { walk::ToSoloGame(run); },
+       walk::kTitle + 14500,
+       {50, 145, 160, 125}},
+      {"levels/neon/jam.mid", [](Playthrough& run) { walk::ToRemix(run); }, walk::kTitle + 14000, {200, 172, 240, 66}},
+      {"levels/tutorial/game.mid",
+       [](Playthrough& run) {
+         walk::Steps(run, walk::kTitle, {{0, "start"}, {1500, "cross"}, {3000, "cross"}});
+       },
+       walk::kTitle + 3000,
+       {200, 145, 240, 175}}};
+  // The box's pink OK button and its line of text.
+  constexpr Area kOk{250, 240, 140, 20};
+  constexpr Area kLine{90, 180, 460, 22};
+  for (const Case& c : cases) {
+    Playthrough run("vorn", "chart" + std::to_string(&c - cases));
+    WriteDamagedSampleDisc(run.Directory() / "damaged.iso", c.path, Damage::Cut);
+    run.Options({"--disc", run.Directory() / "damaged.iso"});
+    c.walk(run);
+    run.Shoot(c.started + 7000, "box");
+    run.Tap(c.started + 8000, "cross").Shoot(c.started + 9500, "answered");
+    run.Tap(c.started + 10000, "down").Shoot(c.started + 11500, "moved");
+    ASSERT_EQ(run.Run(c.started + 12000), 0) << c.path << ": " << run.Errors();
+    EXPECT_TRUE(Has(run.Text(), "cannot be played")) << c.path;
+    const host::gfx::Picture box = run.Shot("box");
+    const host::gfx::Picture answered = run.Shot("answered");
+    EXPECT_GT(ColourShare(box, walk::kHighlight, kOk), 0.6) << c.path << ": the box's OK";
+    EXPECT_LT(ColourShare(answered, walk::kHighlight, kOk), 0.2) << c.path << ": cross closed it";
+    EXPECT_GT(ChangedShare(box, answered, kLine), 0.05) << c.path << ": its words";
+    EXPECT_GT(ChangedShare(answered, run.Shot("moved"), c.list), 0.05) << c.path << ": the menu has the pad again";
+  }
+}
+
 }  // namespace
 }  // namespace test

@@ -573,8 +573,9 @@ void MetRenderer::ReturnFromGame(const MetVornEndedMsg& message) {
   SetClearColour(kMenuBlue);
   nextScreen = nullptr;
   restartPending = 1;
+  returnAlert = message.unplayable ? 1 : 0;
   nextScreen = ChooseReturnScreen(result);
-  returnAlert = message.unplayable && nextScreen ? 1 : 0;
+  if (!nextScreen) returnAlert = 0;
   // Menus still booting have no fader yet: they show the next screen without a fade.
   fading = fader != nullptr;
   StartMenus();
@@ -600,7 +601,8 @@ MetScreen* MetRenderer::ChooseReturnScreen(int result) {
     return MetScreen::FindScreen(kTitleScreen);
   }
   if (IsTutorialLevel(params.level)) {
-    if (GlobalSettings* settings = GlobalSettings::Get(); settings && !settings->tutorialComplete) {
+    // A tutorial whose level could not be played has not been done.
+    if (GlobalSettings* settings = GlobalSettings::Get(); settings && !settings->tutorialComplete && !returnAlert) {
       settings->tutorialComplete = true;
       if (state && state->autosave) state->settingsChanged = 1;
     }
