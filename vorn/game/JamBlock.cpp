@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "vorn/core/stream/BinStream.h"
+#include "vorn/core/stream/MemStream.h"
+#include "vorn/gameplay/phrases/PhraseDatabase.h"
 
 namespace JamBlock {
 namespace {
@@ -24,5 +26,15 @@ void WriteHead(OBStream& out, std::string_view level, std::string_view name) {
 }
 
 void SetLength(uint8_t* block, int32_t length) { std::memcpy(block, &length, sizeof length); }
+
+bool PhrasesReadWhole(host::ByteView block) {
+  if (block.size() < static_cast<size_t>(kHeadSize)) return false;
+  IOBMemStream in(block.data(), static_cast<int>(block.size()));
+  in.Seek(kHeadSize);
+  while (in.Remaining() > 0) {
+    if (!PhraseDatabase::Skip(in)) return false;
+  }
+  return true;
+}
 
 }  // namespace JamBlock

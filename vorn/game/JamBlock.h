@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/base/Bytes.h"
+
 class OBStream;
 
 /// The head of a jam's remix block, as the game leaves it in the shared stream and as remix files hold it: the
@@ -21,5 +23,8 @@ inline constexpr int kHeadSize = kNameOffset + kNameField + 1;
 void WriteHead(OBStream& out, std::string_view level, std::string_view name);
 /// Puts the length of the finished block into its first four bytes.
 void SetLength(uint8_t* block, int32_t length);
+/// Whether the phrase databases after the head, one a track, read whole and end where the block does: a block with
+/// a damaged phrase or count in it would play with the tracks from there on empty.
+bool PhrasesReadWhole(host::ByteView block);
 
 }  // namespace JamBlock

@@ -19,7 +19,9 @@ void PutJam(const std::string& level, const std::string& phrases) {
   stream.Write(field, kField);
   stream.Write(noName, kField);
   stream << uint8_t{1};
-  stream.Write(phrases.data(), static_cast<int>(phrases.size()));
+  // One track's phrase database with no slots, and a section a byte of the text.
+  stream << uint8_t{1} << int32_t{0} << static_cast<int32_t>(phrases.size());
+  for (const char byte : phrases) stream << int32_t{static_cast<uint8_t>(byte)};
   const int32_t length = stream.Size();
   std::memcpy(stream.Data(), &length, sizeof length);
 }

@@ -79,6 +79,14 @@ TEST_F(Settings, RoundTripAndEveryOlderVersion) {
   GlobalSettings bad;
   EXPECT_FALSE(LoadInto(bad, damaged));
   EXPECT_LT(bad.chatMacros.size(), 100u);
+
+  // A form of a later version, or of none, is refused whole, however well the rest reads.
+  for (const int32_t version : {5, 99, -1}) {
+    std::string later = BytesOf(saved);
+    later.replace(0, 4, Int(version));
+    GlobalSettings refused;
+    EXPECT_FALSE(LoadInto(refused, later)) << version;
+  }
 }
 
 TEST(ControllerMap, SticksMoveTogetherAndOldFormsAreReadPast) {
@@ -351,6 +359,11 @@ TEST_F(Codes, ACodeCountsOnlyWithQuickPresses) {
   };
   enter(2, std::chrono::milliseconds(800));
   EXPECT_EQ(Eval("entered"), "[]");
+  // A pause holds the scheduler's clock, but slow presses on the pause screen still start over.
+  TheApp().GetScheduler()->GetTimer().Stop();
+  enter(2, std::chrono::milliseconds(800));
+  EXPECT_EQ(Eval("entered"), "[]");
+  TheApp().GetScheduler()->GetTimer().Start();
   detector.OnControllerEvent(InputDevice::Joy, 2, 1, 0.99f);
   enter(2, std::chrono::milliseconds(100));
   EXPECT_EQ(Eval("entered"), "[('expansionpacktoggle', 1)]");

@@ -10,6 +10,7 @@
 #include "tests/support/vorn/StubNetManager.h"
 #include "tests/vorn/online/OnlineFixture.h"
 #include "vorn/core/msg/MenuMsgs.h"
+#include "vorn/core/time/Timer.h"
 #include "vorn/net/NetManager.h"
 #include "vorn/net/lobby/LobbyClient.h"
 #include "vorn/net/lobby/LobbyLists.h"
@@ -101,6 +102,30 @@ TEST_F(LobbyAdapterTest, LogsInAndEntersTheFirstRoomUnderItsName) {
   mLobby->Disconnect();
   ASSERT_TRUE(FramesUntil([&] { return mOwner.Of<LSDisconnectResultMsg>().size() >= 2; }));
   EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::Disconnected);
+}
+
+TEST_F(LobbyAdapterTest, AStepOfGoingOnlineThatTheLobbyNeverAnswersFailsAfterThirtySeconds) {
+  // Silent from the connection's opening: the connect fails.
+  mServer.SetSilent(true);
+  mLobby = std::make_unique<NetLobbyRT>(mOwner, Named("Amber"));
+  mLobby->Connect(ZuStr("lobby"), ZuStr(mServer.Address()), mServer.Port());
+  const int start = GetTimeMs();
+  ASSERT_TRUE(FramesUntil([&] { return mOwner.Last<LSConnectResultMsg>(); }, 40s));
+  EXPECT_EQ(mOwner.Last<LSConnectResultMsg>()->result, 0);
+  EXPECT_GE(GetTimeMs() - start, NetLobbyRT::kAnswerLimitMs);
+  EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::Failed);
+  mLobby->Disconnect();
+  EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::Disconnected) << "at once, with nothing more asked of the lobby";
+
+  // Silent from the log-in on: the log-in fails.
+  mServer.SetSilent(false);
+  mOwner.all.clear();
+  Start("Amber");
+  mServer.SetSilent(true);
+  mLobby->Login();
+  ASSERT_TRUE(FramesUntil([&] { return mOwner.Last<LSCreateUserResultMsg>(); }, 40s));
+  EXPECT_EQ(mOwner.Last<LSCreateUserResultMsg>()->code, 2);
+  EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::Failed);
 }
 
 TEST_F(LobbyAdapterTest, ANameTheFilterChangesIsRefusedWithoutALoginRequest) {

@@ -2,6 +2,7 @@
 
 #include "host/card/Card.h"
 #include "tests/support/Files.h"
+#include "tests/support/vorn/SavedBytes.h"
 #include "tests/vorn/profile/CardScreenTest.h"
 #include "vorn/core/Console.h"
 #include "vorn/game/GlobalSettings.h"
@@ -84,6 +85,40 @@ TEST_F(CardCheck, ADamagedProfileFileIsToldOfAndContinueTurnsSavingOffLeavingItA
   EXPECT_TRUE(MetSharedState::CardProfileList().empty());
   EXPECT_EQ(test::ReadTextFile(file), damaged);
 }
+
+/// Whole settings of mono sound, with the version word set to `version`.
+std::string MonoSettings(int32_t version) {
+  GlobalSettings settings;
+  settings.options.stereo = 0;
+  std::string bytes = test::BytesOf(settings);
+  bytes.replace(0, 4, test::Int(version));
+  return bytes;
+}
+
+/// A settings file cut short in its lobby address, and a whole one of a version that the game does not know.
+enum class Damage { Cut, LaterVersion };
+
+class DamagedSettings : public CardCheck, public testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedSettings, AreToldOfAndContinueGoesOnWithTheDefaultsLeavingTheFileAsItWas) {
+  const auto file = host::card::Folder({0, 0}) / "BAQZRT-40412glo" / "globset.dat";
+  std::filesystem::create_directories(file.parent_path());
+  const std::string damaged =
+      GetParam() == Damage::Cut ? MonoSettings(GlobalSettings::kVersion).substr(0, 13) : MonoSettings(99);
+  test::WriteFile(file, damaged);
+  ASSERT_TRUE(BoxShows("notifysettingsfailed"));
+  EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), MakeString(MetGetText(764).c_str(), "1"));
+  Answer(0);
+  ASSERT_TRUE(FramesUntil([&] { return MetMsgScreen::Get()->GetKey() == "mem_load"; }));
+  ASSERT_TRUE(BoxShows("notifysettingsfailed")) << "retry reads the card again";
+  Answer(1);
+  ASSERT_TRUE(HandedOver());
+  EXPECT_EQ(Saving(), 1) << "the profiles are read and saved as ever";
+  EXPECT_EQ(GlobalSettings::Get()->options.stereo, 1) << "the defaults stay";
+  EXPECT_EQ(test::ReadTextFile(file), damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(CardCheck, DamagedSettings, testing::Values(Damage::Cut, Damage::LaterVersion));
 
 }  // namespace
 }  // namespace test

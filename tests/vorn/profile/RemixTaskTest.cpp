@@ -277,4 +277,37 @@ TEST_F(RemixTasks, ADataFileThatIsNotTheLengthItsBlockNamesIsNotLoaded) {
   EXPECT_THAT(Run(), ElementsAre(0));
 }
 
+TEST_F(RemixTasks, ARemixWhosePhrasesCannotBeReadIsNotLoaded) {
+  ASSERT_EQ(Save("garbled"), 0);
+  const std::string data = test::ReadTextFile(Folder(1) / "1");
+  constexpr size_t kHead = 70;
+  ASSERT_EQ(data.size(), kHead + 1 + 4 + 4 + 4 * std::string("phrases").size());
+  // Each keeps the length that its block names: a section count beyond the bytes, a slot count beyond them, a slot
+  // that holds a phrase of no version, and a second track cut short.
+  std::string sections = data;
+  sections[kHead + 5] = 99;
+  std::string slots = data;
+  slots[kHead + 1] = 99;
+  std::string phrase = data.substr(0, kHead) +
+                       std::string(
+                           "\x01\x01\0\0\0"
+                           "1"
+                           "\0",
+                           7) +
+                       data.substr(kHead + 7);
+  std::string track = data + std::string("\x01\x05\0", 3);
+  std::string* const cases[] = {&sections, &slots, &phrase, &track};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    std::string& damaged = *cases[i];
+    const int32_t length = static_cast<int32_t>(damaged.size());
+    std::memcpy(damaged.data(), &length, sizeof length);
+    test::WriteFile(Folder(1) / "1", damaged);
+    cards.LoadRemix(kSlot1, "garbled", "lvl");
+    EXPECT_THAT(Run(), ElementsAre(kMcDamaged)) << "case " << i;
+  }
+  test::WriteFile(Folder(1) / "1", data);
+  cards.LoadRemix(kSlot1, "garbled", "lvl");
+  EXPECT_THAT(Run(), ElementsAre(0));
+}
+
 }  // namespace

@@ -4,8 +4,7 @@
 #include <array>
 
 #include "vorn/core/ExprId.h"
-#include "vorn/core/app/Globals.h"
-#include "vorn/core/time/Scheduler.h"
+#include "vorn/core/time/Timer.h"
 #include "vorn/script/ScriptEval.h"
 
 namespace {
@@ -63,10 +62,8 @@ void FillTables() {
   };
 }
 
-Sch::Time NowNs() {
-  const Sch::Scheduler* scheduler = TheApp().GetScheduler();
-  return scheduler ? scheduler->Now() / Sch::kMillisecond * Sch::kMillisecond : 0;
-}
+/// The running time in whole milliseconds, which goes on while a pause holds the scheduler's clock.
+Sch::Time NowNs() { return Sch::Time{GetTimeMs()} * Sch::kMillisecond; }
 
 }  // namespace
 

@@ -90,6 +90,15 @@ void PhraseDatabase::Load(IBStream& in) {
   if (in.Fail()) Reset();
 }
 
+bool PhraseDatabase::Skip(IBStream& in) {
+  in.Get<uint8_t>();
+  const int phrases = in.ReadCount(kSmallestStoredPhrase);
+  for (int slot = 0; slot < phrases && !in.Fail(); ++slot) Phrase::LoadOptional(in);
+  const int effects = in.ReadCount(kStoredEffectSize);
+  for (int section = 0; section < effects && !in.Fail(); ++section) in.Get<int32_t>();
+  return !in.Fail();
+}
+
 void PhraseDatabase::Print(std::ostream& out) const {
   for (int slot = 0; slot < NumSlots(); ++slot) {
     if (slot > 0 && slot % kSlotsPerLine == 0) out << '\n';

@@ -46,6 +46,8 @@ class PhraseDatabase : public MsgSource {
   void Save(OBStream& out) const;
   /// Counts larger than this level's, or a damaged phrase, fail the stream and leave the database reset.
   void Load(IBStream& in);
+  /// Reads past one stored database of any level's size; false when it is damaged.
+  static bool Skip(IBStream& in);
   void Print(std::ostream& out) const;
 
  private:

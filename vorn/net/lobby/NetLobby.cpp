@@ -345,9 +345,38 @@ void NetLobbyRT::OnMsg(Message& message) {
 
 void NetLobbyRT::Update() {
   mResults.Flush();
+  GiveUpUnansweredStep();
   if (mState == State::Disconnected && QuorraDNSLookupDone()) Send(LSDisconnectResultMsg());
   PerformRoomMove();
   if (IsConnected()) RunTimers();
+}
+
+void NetLobbyRT::GiveUpUnansweredStep() {
+  const int now = GetTimeMs();
+  if (mState != mTimedState) {
+    mTimedState = mState;
+    mStepStart = now;
+    return;
+  }
+  if (now - mStepStart <= kAnswerLimitMs) return;
+  // A lobby that takes the connection and never answers its opening would otherwise hold the player at the
+  // connecting box for good.
+  switch (mState) {
+    case State::Connecting:
+    case State::SessionStarting:
+      Client().DisconnectLobby();
+      mState = State::Failed;
+      Send(LSConnectResultMsg(0, 2));
+      break;
+    case State::LoggingIn:
+    case State::ConnectingLobby:
+      Client().DisconnectLobby();
+      mState = State::Failed;
+      Send(LSCreateUserResultMsg(2));
+      break;
+    default:
+      break;
+  }
 }
 
 // Lists

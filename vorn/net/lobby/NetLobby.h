@@ -123,6 +123,9 @@ class NetLobbyRT : public NetLobbyImpl, public LSListener, public MsgSink {
   static constexpr int kGamesPerPage = 10;
   static constexpr int kRoomsPerPage = 8;
   static constexpr int kNever = 2000000000;
+  /// How long a step of going online waits for the lobby's answer before it gives up, as the library gives up on a
+  /// silent server.
+  static constexpr int kAnswerLimitMs = 30000;
 
   /// `owner` receives every result this adapter sends.
   NetLobbyRT(NetManager& owner, const VornAppearance& appearance);
@@ -211,12 +214,17 @@ class NetLobbyRT : public NetLobbyImpl, public LSListener, public MsgSink {
   bool OnListResult(Message& message);
   void OnGameListEnd();
 
+  /// Ends a step of going online that the lobby has left unanswered for too long, as a failure of that step.
+  void GiveUpUnansweredStep();
   void PerformRoomMove();
   void RunTimers();
   void UpdateRecords(int now);
 
   NetManager& mOwner;
   State mState = State::Created;
+  /// The state that GiveUpUnansweredStep last saw, and when it began.
+  State mTimedState = State::Created;
+  int mStepStart = 0;
   ListControl mGameControl;
   bool mOnePageWanted = false;
   bool mOnePageRunning = false;

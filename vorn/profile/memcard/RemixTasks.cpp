@@ -263,6 +263,7 @@ void LoadRemixMCT::OnLoadFile(int result) {
     if (mLoad->BytesRead() >= kBlockMinSize) std::memcpy(&length, shared->Data(), sizeof length);
     if (length < kBlockMinSize || length != mLoad->BytesRead()) return End(kMcDamaged);
     shared->SetSize(mLoad->BytesRead());
+    if (!JamBlock::PhrasesReadWhole(shared->View())) return End(kMcDamaged);
     return End(kMcOk);
   }
   // A damaged index hides no remix of the folders after it.

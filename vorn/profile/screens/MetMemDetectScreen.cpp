@@ -45,6 +45,7 @@ constexpr int kSlot1 = 0;
 constexpr int kFormattedFreeKb = 8000;
 constexpr const char* kLogoScreen = "MetKeloScreen";
 constexpr const char* kKeyCannotLoad = "notifyloadfailed";
+constexpr const char* kKeySettingsCannotLoad = "notifysettingsfailed";
 
 GlobalSettings& Settings() { return *GlobalSettings::Get(); }
 
@@ -113,6 +114,14 @@ void MetMemDetectScreen::OnLoadGlobalSettings(int, int result) {
   if (result == kMcOk) {
     if (Synth* synth = TheApp().GetSynth()) synth->SetStereo(Settings().options.stereo != 0);
   }
+  // A settings file that is there and cannot be read is told of, so that the defaults in its place, and the next
+  // save of the settings over it, come as no surprise; going on keeps the defaults.
+  if (result != kMcOk && result != kMcNotFound) {
+    MetMsgScreen::AskOrUpdate(kKeySettingsCannotLoad, MetGetText(MetText::kError),
+                              MetUi::FormatWithLabel(kTextCannotLoad, FirstCard().slotLabel),
+                              {MetText::kRetry, MetText::kContinue}, this);
+    return;
+  }
   LoadProfiles();
 }
 
@@ -179,6 +188,10 @@ void MetMemDetectScreen::OnDialogDone(const ZuStr& key, int answer) {
       return OnCardCheckDone();
     }
     return StartCardCheck();
+  }
+  if (key == kKeySettingsCannotLoad) {
+    if (answer == kFirstButton) return StartCardCheck();
+    return LoadProfiles();
   }
   if (key == kKeyCannotLoad) {
     if (answer == kFirstButton) return StartCardCheck();

@@ -44,6 +44,18 @@ TEST_F(RenderFile, ConvertsTheKeysOfTheFirstAnimationRecords) {
   EXPECT_TRUE(path->FollowPath());
 }
 
+TEST_F(RenderFile, AViewTakesOnlyTheInterfaceRecordThatAFileNamesItBy) {
+  View* group = Make("group");
+  Make("child");
+  group->SetShowing(true);
+  const std::string hiddenDrawingTheChild = Word(0) + '\0' + Word(1) + "child\0"s;
+  ASSERT_TRUE(Load(BytesOf(Word(6) + Word(1) + "Drawable\0group\0\1"s + hiddenDrawingTheChild + kMarker)));
+  EXPECT_EQ(TakeNotices(), "");
+  EXPECT_FALSE(group->Showing());
+  EXPECT_EQ(Names(group->Draws()), "child ");
+  EXPECT_EQ(Names(Manager::MergedObjects()), "group ");
+}
+
 TEST_F(RenderFile, RefusesWhatItCannotLoad) {
   Make<Light>("lamp");
   EXPECT_FALSE(Load(BytesOf(Word(6) + Word(2) + "View\0first\0\1View\0lamp\0\1"s)));
