@@ -24,6 +24,12 @@ TEST_F(PlayMaps, TheFormRepeatsAndKeepsCountingWhileItForgets) {
   EXPECT_EQ(std::pair(map.SectionBoundaryAtOrAfter(17), map.SectionStart(31)), std::pair(20, 24));
   for (int bar = 0; bar < 400; ++bar) ASSERT_EQ(map.Normalize(bar), bar % 16);
   EXPECT_EQ(map.RunningInstance(404), 76);
+  // Late in the play, from an instance start, inside one and past the last bar asked about.
+  const struct { int from, to, first; } late[] = {{389, 420, 389}, {390, 406, 405}, {405, 406, 405}, {406, 421, -1}};
+  for (const auto& c : late) {
+    const std::vector<int>& bars = map.Occurrences(5, c.from, c.to);
+    EXPECT_EQ(bars.empty() ? -1 : bars.front(), c.first) << c.from;
+  }
   EXPECT_LT(map.FormIndexAt(404), 27);
   EXPECT_LT(map.Normalize(INT32_MIN), 16);
 }

@@ -16,6 +16,7 @@
 #include "vorn/core/msg/MenuMsgs.h"
 #include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/core/stream/MemStream.h"
+#include "vorn/core/time/Timer.h"
 #include "vorn/net/AddGemRelay.h"
 #include "vorn/net/NetGameHost.h"
 #include "vorn/net/NetManagerImpl.h"
@@ -111,6 +112,22 @@ TEST_F(NetManagerTest, ConnectsLogsInAndLeavesTheLobbyOnce) {
   mNet->Disconnect();
   ASSERT_TRUE(UpdatesUntil([] { return Game().exits > 0; }));
   EXPECT_EQ(mServer.Requests(static_cast<int>(LobbyType::SessionEnd)), 1);
+}
+
+TEST_F(NetManagerTest, ALobbyThatFallsSilentInTheChatRoomIsPostedAsLostOnceAfterThirtySeconds) {
+  Connect();
+  mNet->Login();
+  ASSERT_TRUE(UpdatesUntil([&] { return mNet->GetLobby()->GetState() == NetLobbyRT::State::InRoom; }));
+  ASSERT_TRUE(UpdatesUntil([&] { return mNet->GetChatroomName() == ZuStr("VORNNET CHATROOM #1"); }));
+  EXPECT_FALSE(Game().posted.Last<LobbyConnectionLostMsg>());
+
+  // The connection stays open, but nothing comes back: not the chat room's lists, not the keep-alives.
+  mServer.SetSilent(true);
+  const int start = GetTimeMs();
+  ASSERT_TRUE(UpdatesUntil([] { return Game().posted.Last<LobbyConnectionLostMsg>(); }, 40s));
+  EXPECT_GE(GetTimeMs() - start, 30000);
+  UpdatesUntil([] { return false; }, 1s);
+  EXPECT_EQ(Game().posted.Of<LobbyConnectionLostMsg>().size(), 1u);
 }
 
 TEST_F(NetManagerTest, ALobbyNameThatDoesNotResolveFailsTheConnection) {

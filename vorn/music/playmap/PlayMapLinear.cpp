@@ -65,8 +65,10 @@ const std::vector<int>& PlayMapLinear::Occurrences(int songBar, int from, int to
   ExtendTo(to);
   mResults.clear();
   const int section = IndexOf(songBar);
-  for (const Entry& entry : mForm) {
-    if (entry.section != section || EndOf(entry) <= from) continue;
+  const auto first = std::ranges::upper_bound(mForm, from, {}, &Entry::start);
+  for (auto it = first == mForm.begin() ? first : first - 1; it != mForm.end() && it->start < to; ++it) {
+    const Entry& entry = *it;
+    if (entry.section != section) continue;
     AddOccurrences(entry.start + songBar - GetBounds()[section], GetSectionLength(section), from,
                    std::min(to, EndOf(entry)));
   }
