@@ -72,7 +72,7 @@ TEST(MetTextTable, GivesTheTextOfAnIdAndNothingForAnUnknownOne) {
   EXPECT_EQ(MetGetText(MetText::kTextLimitReached), "text limit reached");
   EXPECT_EQ(MetGetText(MetText::kNo), "NO");
   EXPECT_EQ(MetGetText(99), "");
-  EXPECT_EQ(MetGetText(1623), "");
+  EXPECT_EQ(MetGetText(1624), "");
   EXPECT_TRUE(MetTextTable().contains(MetText::kKeyboardBlank));
   EXPECT_EQ(MetGetText(MetText::kKeyboardBlank), "");
   // The registered sign is the one byte of the code page.
