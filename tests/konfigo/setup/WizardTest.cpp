@@ -366,6 +366,16 @@ TEST_F(WizardFlow, AnErrorAnswerIsNotASend) {
 /// A dial-up setting of the OTHER ISP with two typed numbers, up to the test's end.
 class DialUp : public WizardFlow {
  protected:
+  /// Our own ISP on a modem, its access numbers not known, the caller's number typed: the list of primary numbers.
+  void ToPrimaryPops() {
+    ToSetup();
+    ToOwnIsp();
+    Tap(pad::kRight);
+    Tap(pad::kCross);
+    ASSERT_TRUE(Choose(sp::kKnowPops, 1)) << "NO";
+    ASSERT_TRUE(TypeOn(sp::kCallerNumber, "5551231234"));
+    ASSERT_TRUE(Until(sp::kPrimaryPop));
+  }
   void TestNumbers(std::string_view secondary, std::initializer_list<const char*> modem = {}) {
     ToSetup();
     for (const char* outcome : modem) host::net::ScriptModem(outcome);
@@ -391,13 +401,8 @@ class DialUp : public WizardFlow {
 };
 
 TEST_F(DialUp, TakesTheIspsAccessNumbersFromItsLists) {
-  ToSetup();
-  ToOwnIsp();
-  Tap(pad::kRight);
-  Tap(pad::kCross);
-  ASSERT_TRUE(Choose(sp::kKnowPops, 1)) << "NO";
-  ASSERT_TRUE(TypeOn(sp::kCallerNumber, "5551231234"));
-  ASSERT_TRUE(Until(sp::kPrimaryPop));
+  ToPrimaryPops();
+  if (HasFatalFailure()) return;
   TPagingListBox& primary = SpList(sp::kPrimaryPop);
   ASSERT_EQ(primary.Count(), 3);
   EXPECT_EQ(primary.Line(0), "(555) 010-0100\tLocal");
@@ -423,13 +428,8 @@ TEST_F(DialUp, TakesTheIspsAccessNumbersFromItsLists) {
 }
 
 TEST_F(DialUp, NoSecondaryNumberSkipsItsDialingPage) {
-  ToSetup();
-  ToOwnIsp();
-  Tap(pad::kRight);
-  Tap(pad::kCross);
-  ASSERT_TRUE(Choose(sp::kKnowPops, 1)) << "NO";
-  ASSERT_TRUE(TypeOn(sp::kCallerNumber, "5551231234"));
-  ASSERT_TRUE(Until(sp::kPrimaryPop));
+  ToPrimaryPops();
+  if (HasFatalFailure()) return;
   Frames(2);
   Tap(pad::kCross);
   ASSERT_TRUE(Until(sp::kSecondaryPop));

@@ -36,6 +36,15 @@ class NetRoad : public test::SoloMenus {
     Screen("MetMainScreen")->FocusScreen("MetNetWelcomeScreen");
     ASSERT_TRUE(Showing("net_get_news"));
   }
+  /// Triangle on the lobby, YES to leaving the internet, and the disconnection's answer.
+  void LeaveTheInternet() {
+    Tap(MetJoy::kTriangle);
+    ASSERT_TRUE(Asked("internet_disconnect"));
+    Tap(MetJoy::kRight);
+    Tap(MetJoy::kCross);  // YES
+    ASSERT_TRUE(Showing("internet_disconnecting"));
+    renderer->Receive(InternetDisconnectAttemptMsg());
+  }
 };
 
 TEST_F(NetRoad, ConnectingCreatesTheManagerWithTheSettingsAndHandsOverToTheServerScreen) {
@@ -105,12 +114,8 @@ TEST_F(NetRoad, BackOnTheConnectNoticeCancelsAndBackOnTheScreenOffersToLeaveTheI
   ASSERT_TRUE(Asked("internet_disconnect"));
   Tap(MetJoy::kCross);  // NO
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetNetLobrinScreen"); }));
-  Tap(MetJoy::kTriangle);
-  ASSERT_TRUE(Asked("internet_disconnect"));
-  Tap(MetJoy::kRight);
-  Tap(MetJoy::kCross);  // YES
-  ASSERT_TRUE(Showing("internet_disconnecting"));
-  renderer->Receive(InternetDisconnectAttemptMsg());
+  LeaveTheInternet();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetMainScreen"); }));
 }
 
@@ -124,12 +129,8 @@ TEST_F(NetRoad, LeavingTheInternetInNetworkPlayWithAnotherAlbumInTheDriveAsksFor
     GlobalSettings::Get()->albumNumber += c.albumShift;
     MetSharedState::Get()->nextScreen = "";
     Open("MetNetLobrinScreen");
-    Tap(MetJoy::kTriangle);
-    ASSERT_TRUE(Asked("internet_disconnect"));
-    Tap(MetJoy::kRight);
-    Tap(MetJoy::kCross);  // YES
-    ASSERT_TRUE(Showing("internet_disconnecting"));
-    renderer->Receive(InternetDisconnectAttemptMsg());
+    LeaveTheInternet();
+    if (HasFatalFailure()) return;
     const bool swap = c.playMode == 3 && c.albumShift != 0;
     if (swap) {
       // The disc swap begins by asking the player to get the start-up disc ready.

@@ -20,6 +20,18 @@ class CardCheck : public CardScreenTest {
     return FramesUntil([&] { return renderer->GetFocusScreen() == MetScreen::FindScreen("MetKeloScreen"); });
   }
   static int Saving() { return MetSharedState::Get()->autosave; }
+
+  /// The damaged-file box `key` names the card in slot 1; RETRY reads the card again and meets it again; CONTINUE goes
+  /// on.
+  void ToldOfADamagedFileThenContinue(const char* key) {
+    ASSERT_TRUE(BoxShows(key));
+    EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), MakeString(MetGetText(764).c_str(), "1"));
+    Answer(0);
+    ASSERT_TRUE(FramesUntil([&] { return MetMsgScreen::Get()->GetKey() == "mem_load"; }));
+    ASSERT_TRUE(BoxShows(key)) << "retry reads the card again";
+    Answer(1);
+    ASSERT_TRUE(HandedOver());
+  }
 };
 
 TEST_F(CardCheck, AnUnformattedCardIsFormattedOnYesAndSavingGoesOn) {
@@ -74,13 +86,8 @@ TEST_F(CardCheck, ADamagedProfileFileIsToldOfAndContinueTurnsSavingOffLeavingItA
   std::filesystem::create_directories(file.parent_path());
   const std::string damaged("\x02\0\0\0\x63\0\0\0", 8);  // two profiles, the first of version 99
   test::WriteFile(file, damaged);
-  ASSERT_TRUE(BoxShows("notifyloadfailed"));
-  EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), MakeString(MetGetText(764).c_str(), "1"));
-  Answer(0);
-  ASSERT_TRUE(FramesUntil([&] { return MetMsgScreen::Get()->GetKey() == "mem_load"; }));
-  ASSERT_TRUE(BoxShows("notifyloadfailed")) << "retry reads the card again";
-  Answer(1);
-  ASSERT_TRUE(HandedOver());
+  ToldOfADamagedFileThenContinue("notifyloadfailed");
+  if (HasFatalFailure()) return;
   EXPECT_EQ(Saving(), 0);
   EXPECT_TRUE(MetSharedState::CardProfileList().empty());
   EXPECT_EQ(test::ReadTextFile(file), damaged);
@@ -106,13 +113,8 @@ TEST_P(DamagedSettings, AreToldOfAndContinueGoesOnWithTheDefaultsLeavingTheFileA
   const std::string damaged =
       GetParam() == Damage::Cut ? MonoSettings(GlobalSettings::kVersion).substr(0, 13) : MonoSettings(99);
   test::WriteFile(file, damaged);
-  ASSERT_TRUE(BoxShows("notifysettingsfailed"));
-  EXPECT_EQ(MetMsgScreen::Get()->GetMessage(), MakeString(MetGetText(764).c_str(), "1"));
-  Answer(0);
-  ASSERT_TRUE(FramesUntil([&] { return MetMsgScreen::Get()->GetKey() == "mem_load"; }));
-  ASSERT_TRUE(BoxShows("notifysettingsfailed")) << "retry reads the card again";
-  Answer(1);
-  ASSERT_TRUE(HandedOver());
+  ToldOfADamagedFileThenContinue("notifysettingsfailed");
+  if (HasFatalFailure()) return;
   EXPECT_EQ(Saving(), 1) << "the profiles are read and saved as ever";
   EXPECT_EQ(GlobalSettings::Get()->options.stereo, 1) << "the defaults stay";
   EXPECT_EQ(test::ReadTextFile(file), damaged);

@@ -117,12 +117,16 @@ void MetMemDetectScreen::OnLoadGlobalSettings(int, int result) {
   // A settings file that is there and cannot be read is told of, so that the defaults in its place, and the next
   // save of the settings over it, come as no surprise; going on keeps the defaults.
   if (result != kMcOk && result != kMcNotFound) {
-    MetMsgScreen::AskOrUpdate(kKeySettingsCannotLoad, MetGetText(MetText::kError),
-                              MetUi::FormatWithLabel(kTextCannotLoad, FirstCard().slotLabel),
-                              {MetText::kRetry, MetText::kContinue}, this);
+    TellOfDamagedFile(kKeySettingsCannotLoad);
     return;
   }
   LoadProfiles();
+}
+
+void MetMemDetectScreen::TellOfDamagedFile(const char* key) {
+  MetMsgScreen::AskOrUpdate(key, MetGetText(MetText::kError),
+                            MetUi::FormatWithLabel(kTextCannotLoad, FirstCard().slotLabel),
+                            {MetText::kRetry, MetText::kContinue}, this);
 }
 
 void MetMemDetectScreen::LoadProfiles() {
@@ -137,9 +141,7 @@ void MetMemDetectScreen::OnLoadPersonas(int, int result) {
   // A profile file that is there and cannot be read is told of before anything could replace it; going on turns
   // saving off, so that no save of a new profile or of the settings reaches the card.
   if (result != kMcOk && result != kMcNotFound) {
-    MetMsgScreen::AskOrUpdate(kKeyCannotLoad, MetGetText(MetText::kError),
-                              MetUi::FormatWithLabel(kTextCannotLoad, FirstCard().slotLabel),
-                              {MetText::kRetry, MetText::kContinue}, this);
+    TellOfDamagedFile(kKeyCannotLoad);
     return;
   }
   CheckSaveSpace();

@@ -40,6 +40,8 @@ class MetMemDetectScreen : public MetScreen, public MemcardUser {
  protected:
   /// The "mem_check" box of a missing card.
   void AskForCard();
+  /// The box `key` that says the first card's file cannot be read, with RETRY and CONTINUE.
+  void TellOfDamagedFile(const char* key);
   void ShowAutosaveNotice();
   static void SetCardSaving(int on);
 
