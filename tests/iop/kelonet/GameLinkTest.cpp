@@ -55,12 +55,15 @@ TEST_F(GameLink, TwoConsolesFindEachOtherByNameAndKeepPacketsInOrder) {
   const auto status = client.Call(kGameLink, kStatus, {.arg0 = game.Handle()}, kGameLinkStatusSize);
   ASSERT_EQ(status.length, kGameLinkStatusSize);
   host::ByteReader history(host::ByteView(status.output).subspan(68));
+  // Every bucket starts at 200; the peer's first packet may already have come, with its one sample.
+  int sampled = 0;
   for (int bucket = 0; bucket < 32; ++bucket) {
-    EXPECT_EQ(history.U16(), 200);
-    EXPECT_EQ(history.U16(), 200);
-    EXPECT_EQ(history.U16(), 200);
-    EXPECT_EQ(history.U16(), 1);
+    const uint16_t minimum = history.U16(), maximum = history.U16(), average = history.U16(), samples = history.U16();
+    EXPECT_EQ(samples, 1);
+    EXPECT_TRUE(minimum == maximum && maximum == average) << "bucket " << bucket;
+    sampled += average != 200;
   }
+  EXPECT_LE(sampled, 1);
 
   std::vector<test::GamePacket> sent, received;
   uint8_t echo[] = {3, 0};
