@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "host/kernel/Device.h"
 #include "vorn/core/ExprId.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/game/GameManager.h"
@@ -21,10 +22,7 @@ struct Tables {
   std::vector<MetSessionEntry> none;
 };
 
-Tables& Get() {
-  static Tables tables;
-  return tables;
-}
+Tables& Get() { return host::Device<Tables>(); }
 
 void SortByOrder(std::vector<MetSessionEntry>& list) {
   std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
