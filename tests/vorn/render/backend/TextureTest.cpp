@@ -112,6 +112,7 @@ TEST_F(ConsoleTexture, LevelsAreCheckedAndBlanked) {
     tex->SetImage(64, 64, 8, MakeString("t%zu.bmp", i), 0, Rnd::Tex::kMipMaps);
     tex->Reload();
     tex->WaitMips();
+    ASSERT_NE(tex->Mip(1), nullptr) << i;
     const ImageDesc& level = *tex->Mip(1);
     if (c.notice) {
       EXPECT_THAT(TakeNotices(), testing::HasSubstr(c.notice)) << i;

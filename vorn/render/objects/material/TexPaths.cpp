@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ranges>
 
+#include "host/kernel/Device.h"
 #include "vorn/render/objects/material/Tex.h"
 
 namespace Rnd {
@@ -10,10 +11,12 @@ namespace {
 
 using Components = std::vector<std::string_view>;
 
-ZuStr& MipPath() {
-  static ZuStr path;
-  return path;
-}
+/// The folder that relative image names are read from: that of the file being loaded.
+struct MipFolder {
+  ZuStr path;
+};
+
+ZuStr& MipPath() { return host::Device<MipFolder>().path; }
 
 Components Split(std::string_view path) {
   Components components;
