@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "host/disc/FileService.h"
+#include "host/kernel/Device.h"
 #include "host/kernel/System.h"
 #include "host/kernel/Thread.h"
 #include "host/memory/Memory.h"
@@ -27,14 +28,17 @@ struct DiscStreaming {
   uint32_t generation = 0;
 
   bool HasBuffer() const { return buffer && generation == host::IopMemory().Generation(); }
-} gStreaming;
+};
+
+DiscStreaming& Streaming() { return host::Device<DiscStreaming>(); }
 
 /// Allocates the streaming buffer unless it exists; false, with a message, when there is no room.
 bool EnsureStreamBuffer() {
-  if (gStreaming.HasBuffer()) return true;
-  gStreaming.buffer = host::IopMemory().Allocate(kStreamBufferBytes);
-  gStreaming.generation = host::IopMemory().Generation();
-  if (!gStreaming.buffer) {
+  DiscStreaming& streaming = Streaming();
+  if (streaming.HasBuffer()) return true;
+  streaming.buffer = host::IopMemory().Allocate(kStreamBufferBytes);
+  streaming.generation = host::IopMemory().Generation();
+  if (!streaming.buffer) {
     host::Print("Stream Buffer allocation failed!\n");
     return false;
   }
@@ -43,7 +47,7 @@ bool EnsureStreamBuffer() {
 }
 
 host::IopAddress AlignedStreamStart() {
-  const uint32_t start = (gStreaming.buffer.value + kStreamAlignment - 1) & ~(kStreamAlignment - 1);
+  const uint32_t start = (Streaming().buffer.value + kStreamAlignment - 1) & ~(kStreamAlignment - 1);
   return {start};
 }
 
@@ -57,9 +61,9 @@ bool StrFile::Open(std::string_view path) {
   host::Printf("file: %s\n", name.path.c_str());
 
   if (mDisc) {
-    if (!gStreaming.started) {
+    if (!Streaming().started) {
       host::disc::SetMediaMode(BootMediaIsCd() ? host::disc::Media::Cd : host::disc::Media::Dvd);
-      gStreaming.started = true;
+      Streaming().started = true;
     }
     // An empty drive or an open tray fails the open, which the player tries a few times, instead of waiting for ever.
     for (int wait = 0; !host::disc::Ready(); ++wait) {

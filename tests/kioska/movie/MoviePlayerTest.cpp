@@ -11,6 +11,7 @@
 #include "kioska/app/Pad.h"
 #include "kioska/app/Proc.h"
 #include "kioska/gfx/Gs.h"
+#include "kioska/gfx/Vram.h"
 #include "kioska/movie/Movie.h"
 #include "sampledisc/media/MovieEncoder.h"
 #include "tests/support/Damage.h"
@@ -34,6 +35,7 @@ class MoviePlayerTest : public test::ConsoleTest {
     host::pad::Plug(0);
     ProcInit();
     PadInit();
+    VramReset();
     GsInit(640, 448);
     host::SetSoundOutput([this](std::span<const host::StereoSample> samples) {
       heard.insert(heard.end(), samples.begin(), samples.end());
