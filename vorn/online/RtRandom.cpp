@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/kernel/Clock.h"
+#include "host/kernel/Device.h"
 #include "vorn/online/RtRuntime.h"
 
 namespace {
@@ -22,10 +23,7 @@ struct RtMtState {
   uint32_t index = kWords;  ///< never seeded
 };
 
-RtMtState& TheState() {
-  static RtMtState state;
-  return state;
-}
+RtMtState& TheState() { return host::Device<RtMtState>(); }
 
 void Renew(RtMtState& state) {
   if (state.index > kWords) RtMtSeed(kDefaultSeed);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/support/TestConsole.h"
 #include "vorn/online/RtCrypt.h"
 #include "vorn/online/RtRandom.h"
 
@@ -96,7 +97,10 @@ TEST(StreamCipher, MatchesTheReferenceAndRoundTripsInPieces) {
   EXPECT_EQ(state.j, before.j);
 }
 
-TEST(Twister, SeedsAsTheLibraryDoesAndTwistsAsTheReference) {
+/// The twister's state lives on the console, so each test starts from one never seeded.
+using Twister = test::ConsoleTest;
+
+TEST_F(Twister, SeedsAsTheLibraryDoesAndTwistsAsTheReference) {
   // Expected outputs come from Python's own twister, given the state that each seeding makes.
   EXPECT_EQ(RtMtNext(), 0xd13c8af5u);  // never seeded: the default seed
   EXPECT_EQ(RtMtNext(), 0xffc27482u);
@@ -120,7 +124,7 @@ TEST(Twister, SeedsAsTheLibraryDoesAndTwistsAsTheReference) {
   EXPECT_EQ(RtMtNext(), first);
 }
 
-TEST(Twister, MakesPrintableTextWithoutPercentSigns) {
+TEST_F(Twister, MakesPrintableTextWithoutPercentSigns) {
   RtMtSeed(1);
   char one[1] = {'x'};
   RtMtRandomText(one, 1);
