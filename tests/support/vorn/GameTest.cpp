@@ -25,7 +25,11 @@ GameTest::GameTest(const std::function<void()>& beforeStart) {
   Manager().SetMenusActive(false);
 }
 
-GameTest::~GameTest() { TheApp().Destroy(); }
+// The play view keeps its common files loaded from one game to the next, until the console is switched off.
+GameTest::~GameTest() {
+  TheApp().Destroy();
+  Renderer::UnloadAll();
+}
 
 GameManagerImpl& GameTest::Manager() { return static_cast<GameManagerImpl&>(*TheApp().GetGameManager()); }
 
