@@ -79,9 +79,17 @@ Playthrough::Playthrough(std::string program, const std::string& name)
 }
 
 Playthrough::~Playthrough() {
-  if (mProcess == 0) return;
-  kill(mProcess, SIGKILL);
-  Wait();
+  if (mProcess != 0) {
+    kill(mProcess, SIGKILL);
+    Wait();
+  }
+  if (testing::Test::HasFailure()) return;
+  // What a passing run leaves is looked at seldom: its recording and disc images, the bulk of it, go.
+  std::error_code error;
+  for (const auto& file : fs::directory_iterator(mDirectory, error)) {
+    const fs::path extension = file.path().extension();
+    if (extension == ".wav" || extension == ".iso") fs::remove(file.path(), error);
+  }
 }
 
 Playthrough& Playthrough::Input(std::string_view lines) {

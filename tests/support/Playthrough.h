@@ -15,7 +15,8 @@
 namespace test {
 
 /// A headless run of the real launcher on the sample disc, and what it leaves behind. Times are in milliseconds of
-/// console time. The files stay in the build folder, under playthroughs/<test name>/<name>, to be looked at.
+/// console time. The files stay in the build folder, under playthroughs/<test name>/<name>, to be looked at; once the
+/// test has passed, the sound recording and any disc image there are removed, for they are large.
 ///
 ///     Playthrough run("vorn");
 ///     run.Tap(3000, "start").Shoot(5000, "menu");
