@@ -206,12 +206,14 @@ TEST_F(LobbyAdapterTest, ASearchShowsOnePageAtATimeAndAfterTheLastOneTheFirstAga
   mLobby->SetGameListMode(true, true);
   ASSERT_TRUE(FramesUntil([&] { return !mLobby->GetGameListPending(); }));
   EXPECT_EQ(shown(), games(0, 10));
-  // Each refresh first empties the list; the empty page after the last is not shown, the first comes at once.
+  // Each refresh first shows an empty list, then the next page; the empty page after the last is not shown, and the
+  // first comes at once.
   for (const auto& page : {games(10, 10), games(20, 5), games(0, 10)}) {
+    const int version = mLobby->GetGameListVersion();
     mLobby->RefreshNow();
-    ASSERT_TRUE(FramesUntil([&] { return mLobby->GetGameListPending(); }, 4s));
-    EXPECT_TRUE(shown().empty());
-    ASSERT_TRUE(FramesUntil([&] { return !mLobby->GetGameListPending(); }));
+    ASSERT_TRUE(
+        FramesUntil([&] { return mLobby->GetGameListVersion() >= version + 2 && !mLobby->GetGameListPending(); }));
+    EXPECT_EQ(mLobby->GetGameListVersion(), version + 2);
     EXPECT_EQ(shown(), page);
   }
   // Nothing more is asked for until the next refresh.
