@@ -6,8 +6,13 @@
 #include "vorn/platform/file/SysFile.h"
 
 bool CircBuff::CanWrite(int count) const {
-  if (count < 0 || count > BytesFree()) return false;
-  return mWrite < mRead || count <= mSize - mWrite || count < mRead;
+  if (count < 0) return false;
+  // Where the write position stands once WrapWrite has moved it.
+  const int write = mWrite >= mSize && mRead > 0 ? 0 : mWrite;
+  if (write < mRead) return count < mRead - write;
+  // A block may fill the ring up to its end even while the reader stands at its start: the write position then
+  // waits at the end until the reader moves on.
+  return count <= mSize - write || count < mRead;
 }
 
 bool CircBuff::IsFilled(const uint8_t* from, int64_t count) const {

@@ -2,7 +2,8 @@
 
 #include "host/base/Bytes.h"
 
-/// A ring of bytes in borrowed memory. Equal read and write positions mean empty, so one byte always stays free.
+/// A ring of bytes in borrowed memory. Equal read and write positions mean empty. A write that reaches the ring's end
+/// while the reader stands at its start leaves the write position waiting at the end until the reader moves on.
 class CircBuff {
  public:
   CircBuff(uint8_t* buffer, int size) : mBuffer(buffer), mSize(size) {}
@@ -13,7 +14,8 @@ class CircBuff {
 
   int BytesUsed() const { return mWrite >= mRead ? mWrite - mRead : mSize - mRead + mWrite; }
   int BytesFree() const { return std::max(mSize - BytesUsed() - 1, 0); }
-  /// Whether `count` bytes fit in one piece, at the write position or else at the ring's start.
+  /// Whether `count` bytes fit in one piece, at the write position or else at the ring's start. An empty ring takes
+  /// any block that fits.
   bool CanWrite(int count) const;
   /// As many of `count` bytes as lie between the write position and the ring's end.
   int ClampToWrap(int count) const { return std::min(count, mSize - mWrite); }

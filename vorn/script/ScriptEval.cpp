@@ -42,14 +42,14 @@ auto Convert(const ScriptExpr& expression, const char* kind, auto convert) {
   }
 }
 
+/// A result that is no sequence leaves `list` alone; an element of the wrong kind leaves the elements before it.
 template <typename Element>
-std::vector<Element> ConvertList(const ScriptExpr& expression, Element (*convert)(const Py::Object&)) {
-  return Convert(expression, "a sequence", [&](const Py::Object& result) {
+void ConvertList(const ScriptExpr& expression, std::vector<Element>& list, Element (*convert)(const Py::Object&)) {
+  Convert(expression, "a sequence", [&](const Py::Object& result) {
     const Py::Sequence sequence(result);
-    std::vector<Element> list;
+    list.clear();
     for (Py::sequence_index_type i = 0; i < sequence.length(); ++i)
       list.push_back(convert(PyOwned(PySequence_GetItem(sequence.ptr(), i))));
-    return list;
   });
 }
 
@@ -77,9 +77,9 @@ int ScriptExpr::AsInt() const { return Convert(*this, "an int", PyToInt); }
 
 ZuStr ScriptExpr::AsString() const { return Convert(*this, "a ZuStr", PyToZuStr); }
 
-void ScriptExpr::AsList(std::vector<ZuStr>& list) const { list = ConvertList(*this, PyToZuStr); }
+void ScriptExpr::AsList(std::vector<ZuStr>& list) const { ConvertList(*this, list, PyToZuStr); }
 
-void ScriptExpr::AsList(std::vector<int>& list) const { list = ConvertList(*this, PyToInt); }
+void ScriptExpr::AsList(std::vector<int>& list) const { ConvertList(*this, list, PyToInt); }
 
 void ScriptExpr::Exec() const { ScriptExecString(mText); }
 

@@ -8,6 +8,7 @@
 #include "host/input/Pad.h"
 #include "host/kernel/Clock.h"
 #include "tests/support/vorn/GameTest.h"
+#include "vorn/core/BootConfig.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/InputMsgs.h"
@@ -189,6 +190,39 @@ TEST_F(GameFlow, ThePollerTellsOfEveryEventItDeliversNotOnlyOfPresses) {
   ASSERT_TRUE(host::keyboard::Type("a"));
   const bool keyed = polled(300) == std::pair(true, false);
   EXPECT_TRUE(keyed) << "a key of the USB keyboard";
+}
+
+TEST_F(GameFlow, WithTheDebugPadOnAPressIsHeldBackOnlyWhileL2IsDown) {
+  using testing::ElementsAre;
+  using testing::IsEmpty;
+  using testing::Pair;
+  using Poller = InputPollerDZ2;
+  struct Recorder : RawController {
+    void OnControllerEvent(InputDevice, int, int button, float value) override { events.emplace_back(button, value); }
+    std::vector<std::pair<int, float>> events;
+  } recorder;
+  InputPoller& poller = *Manager().GetInputPoller();
+  poller.SetTarget(&recorder);
+  // What the polls of the next few frames delivered.
+  const auto poll = [&] {
+    recorder.events.clear();
+    for (int i = 0; i < 12; ++i) Step();
+    return recorder.events;
+  };
+  poll();
+  TheBootConfig.debugPad = true;
+  host::pad::SetButtons(0, host::pad::kL2, true);
+  EXPECT_THAT(poll(), ElementsAre(Pair(Poller::kL2, Poller::kPressValue)));
+  host::pad::SetButtons(0, host::pad::kCross, true);
+  EXPECT_THAT(poll(), IsEmpty()) << "a press while L2 is held";
+  host::pad::SetButtons(0, host::pad::kCross, false);
+  EXPECT_THAT(poll(), ElementsAre(Pair(Poller::kCross, 0.0f))) << "a release always goes out";
+  host::pad::SetButtons(0, host::pad::kCross, true);
+  host::pad::SetButtons(0, host::pad::kL2, false);
+  EXPECT_THAT(poll(), ElementsAre(Pair(Poller::kCross, Poller::kPressValue), Pair(Poller::kL2, 0.0f)))
+      << "L2 let go in the poll of the press";
+  TheBootConfig.debugPad = false;
+  poller.ClearTarget(&recorder);
 }
 
 TEST_F(GameFlow, ScriptsShowTextsInThePlayViewAndSwitchTheInputOfTheRunningGame) {

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <array>
+
 #include "host/base/ByteWriter.h"
 #include "tests/support/vorn/VornTest.h"
 #include "vorn/media/MovieFile.h"
@@ -97,6 +99,26 @@ TEST_F(Movies, DamagedFilesStopWithAMessageCutOnesEndAndTimelessOnesDoNotSpin) {
   MovieError error;
   MovieFile("missing", false, error).Service(0, 0);
   EXPECT_EQ(error, MovieError::Missing);
+}
+
+TEST(MovieRing, TakesABlockThatFitsBeforeItsEndOrBeforeTheReader) {
+  std::array<uint8_t, 16> memory{};
+  const std::array<uint8_t, 16> source{};
+  CircBuff ring(memory.data(), 16);
+  ASSERT_EQ(ring.Write(source.data(), 10), 10);
+  EXPECT_FALSE(ring.CanWrite(7));
+  // With the reader at the start, the block may fill the ring to its end.
+  EXPECT_TRUE(ring.CanWrite(6));
+  ASSERT_EQ(ring.Write(source.data(), 6), 6);
+  EXPECT_EQ(ring.BytesUsed(), 16);
+  EXPECT_FALSE(ring.CanWrite(1));
+
+  ring.AdvanceRead(4);
+  EXPECT_EQ(ring.WritePointer(), memory.data()) << "the writer follows the reader round";
+  EXPECT_TRUE(ring.CanWrite(3));
+  EXPECT_FALSE(ring.CanWrite(4));
+  ASSERT_EQ(ring.Write(source.data(), 3), 3);
+  EXPECT_EQ(ring.BytesUsed(), 15);
 }
 
 }  // namespace

@@ -363,6 +363,31 @@ TEST_F(SoloRoad, NetWithoutACardAsksForOneAndBackReturnsToTheMainMenu) {
   EXPECT_EQ(Screen<MetMainScreen>("MetMainScreen")->Buttons().GetSelected(), MetMainScreen::kNet);
 }
 
+TEST_F(SoloRoad, NetReadsTheConfigurationsAndEachFailureOffersARetryOfTheWholeCheckOrTheMainMenu) {
+  BootToTitle();
+  ASSERT_TRUE(TapTo(MetJoy::kStart, "MetMainScreen"));
+  for (int i = 0; i < MetMainScreen::kNet; ++i) Tap(MetJoy::kDown);
+  Tap(MetJoy::kCross);
+  ASSERT_TRUE(Showing("net_load_combos"));
+  EXPECT_EQ(Manager().configLoads, 1);
+  // A failed read names the connection's error; RETRY checks the card and reads again.
+  renderer->Receive(InternetCombinationLoadMsg(false, InternetMsg::kTimedOut));
+  ASSERT_TRUE(Asked("combo_load_failure"));
+  EXPECT_EQ(BoxText(), std::string(MetNetConnectErrorText(InternetMsg::kTimedOut).View()));
+  EXPECT_EQ(ButtonsOfBox(), 2);
+  Tap(MetJoy::kCross);
+  ASSERT_TRUE(Showing("net_load_combos"));
+  EXPECT_EQ(Manager().configLoads, 2);
+  // A card without configurations says so; BACK returns to the main menu, still offline.
+  renderer->Receive(InternetCombinationLoadMsg(true, InternetMsg::kSuccess));
+  ASSERT_TRUE(Asked("combo_load_failure"));
+  EXPECT_THAT(BoxText(), testing::StartsWith(" No network configuration found."));
+  Tap(MetJoy::kRight);
+  ASSERT_TRUE(TapTo(MetJoy::kCross, "MetMainScreen"));
+  EXPECT_EQ(Manager().GetPlayMode(), static_cast<int>(PlayMode::None));
+  EXPECT_EQ(Manager().configLoads, 2);
+}
+
 TEST_F(SoloRoad, ATutorialPausesWithItsOwnTitleAndANetworkPauseOnlyAsksToQuit) {
   BootToTitle();
   GameParams params;

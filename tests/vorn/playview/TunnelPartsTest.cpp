@@ -590,6 +590,14 @@ TEST_F(TunnelParts, APanelTakesItsMaterialFromItsKindPowerupAndSection) {
     EXPECT_EQ(std::string(panel.Mat()->Name().c_str()), c.mat) << c.slot;
     EXPECT_EQ(panel.Colour(), (Vector4{1, 1, 1, c.alpha})) << c.mat;
   }
+  // A material that the scene lacks leaves the shown panel without one, rather than with the one it had.
+  Rnd::Mesh* cell = TheTunnel()->GridCell(0, 0);
+  cell->SetMat(Rnd::Mat::Find("tunnel mat0"));
+  const TnlPanelAnim missing(0, 0, mPlayer, -1, Kind::Ordinary, true, -1);
+  EXPECT_EQ(missing.Mat(), nullptr);
+  missing.Apply();
+  EXPECT_TRUE(cell->Showing());
+  EXPECT_EQ(cell->GetMat(), nullptr);
 }
 
 TEST_F(TunnelParts, AnInstrumentPanelAnimatesOnlyWhenItAppears) {
@@ -623,6 +631,27 @@ TEST_F(TunnelParts, AFlareOnTheWallLightsAtTheMusicsPosition) {
   }
   ASSERT_EQ(lit.size(), 1u);
   EXPECT_EQ(lit[0], TheTunnel()->ScaledRingXfm(1, 960, 0.25f, 0.97f).pos);
+
+  // The flares are the system's for good: the next game's tunnel finds its pool taken and lights them again.
+  Rnd::ParticleSys* flares = mTunnel->StringFlareSystem();
+  const auto held = [&] {
+    int count = 0;
+    for (const Rnd::Particle* p = flares->FirstParticle(); p; p = p->next) ++count;
+    return count;
+  };
+  const int pool = held();
+  EXPECT_GT(pool, 1);
+  EndGame();
+  EXPECT_EQ(held(), pool);
+  Start(1);
+  ASSERT_EQ(mTunnel->StringFlareSystem(), flares);
+  Frames(7, 0);
+  At(960);
+  mTunnel->StringFlareAt(1, 0.25f);
+  int lighted = 0;
+  for (const Rnd::Particle* p = flares->FirstParticle(); p; p = p->next) lighted += p->col.w == 1;
+  EXPECT_EQ(lighted, 1);
+  EXPECT_EQ(held(), pool);
 }
 
 TEST_F(TunnelParts, ANeutralizerAndAnEraseSweepTheirBarsFasterThanTheMusic) {

@@ -97,6 +97,9 @@ TEST_F(Script, ConvertsResultsAndStopsOnTheWrongKind) {
   EXPECT_EQ(HaltMessage([] { ScriptEvalString(Expr("None")); }), "None does not evaluate to a ZuStr");
   EXPECT_EQ(HaltMessage([] { ScriptEvalInt(Expr("[]")); }), "[] does not evaluate to an int");
   EXPECT_EQ(HaltMessage([&] { ScriptEvalIntList(numbers, Expr("5")); }), "5 does not evaluate to a sequence");
+  EXPECT_EQ(HaltMessage([&] { ScriptEvalStringList(texts, Expr("['a', 2, 'c']")); }),
+            "['a', 2, 'c'] does not evaluate to a sequence");
+  EXPECT_THAT(texts, ElementsAre("a")) << "the elements before the one of the wrong kind";
 }
 
 TEST_F(Script, TheShellStartsOnceAndAnswersByMode) {

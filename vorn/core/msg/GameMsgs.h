@@ -260,6 +260,7 @@ struct PlayersTrackNeutralizedMsg : MessageOf<PlayersTrackNeutralizedMsg, 416, "
 
   void Print(std::ostream& out) const override;
 
+  int reserved = 0;          ///< every sender leaves it 0
   int points = 0;            ///< the change of the score
   Player* player = nullptr;  ///< the victim
 };

@@ -167,12 +167,12 @@ void InputPollerDZ2::MaybePauseFor(int number) {
 void InputPollerDZ2::SendChanges(int slot, int number, int buttons, const std::array<int8_t, kAxes>& axes) {
   PadRecord& record = mRecords[slot];
   const int changed = buttons ^ record.buttons;
-  const int previous = record.buttons;
   record.buttons = buttons;
   for (int button = 1; button <= kButtons && mTarget; ++button) {
     if (!(changed & kButtonBits[button - 1])) continue;
     const bool pressed = Held(buttons, button);
-    if (pressed && ConfigDebugPad() && button != kDebugHoldButton && Held(previous | buttons, kDebugHoldButton)) {
+    // L2 counts as held when it is down in this poll; one let go in the same poll no longer holds the others back.
+    if (pressed && ConfigDebugPad() && button != kDebugHoldButton && Held(buttons, kDebugHoldButton)) {
       if (Held(buttons, kDebugCallButton)) ScriptExec(ExprId::OnDebugPadDown, button);
       mAnyButtonPressed = true;
       continue;

@@ -291,9 +291,8 @@ AppTunnel::~AppTunnel() {
   mArms.reset();
   mMultFx.reset();
   mLattice.reset();
-  // The flares go back to the shared pool: the render file outlives the game, and without them the next game's
-  // particle systems would find the pool empty.
-  if (mStringFlare) mStringFlare->FreeAllParticles();
+  // The flares stay with their system: its render file outlives the game, and the next game's tunnel, which finds
+  // the pool taken, lights the same ones.
   RestoreCameras();
   mTriggers.clear();
 }

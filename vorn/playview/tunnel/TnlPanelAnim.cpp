@@ -58,7 +58,7 @@ void TnlPanelAnim::Apply() const {
   if (mCell) {
     mCell->SetShowing(shown);
     if (shown) {
-      if (mMat) mCell->SetMatChain(mMat);
+      mCell->SetMatChain(mMat);
       mCell->SetVertColors(mColour);
     }
   }

@@ -39,6 +39,9 @@ class BufStream : public Stream {
 /// A stream over bytes of its own, which grow as they are written.
 class MemStream : public BufStream {
  public:
+  /// Small records never grow the bytes.
+  MemStream() { mStorage.reserve(kReservedBytes); }
+
   /// Only a read that came up short counts as the end.
   bool Eof() const override { return mEnded; }
   /// Forgets the bytes before the position, which becomes 0.
@@ -49,6 +52,8 @@ class MemStream : public BufStream {
   int WriteImpl(const void* buffer, int count) override;
 
  private:
+  static constexpr size_t kReservedBytes = 4096;
+
   std::vector<uint8_t> mStorage;
   bool mEnded = false;
 };
