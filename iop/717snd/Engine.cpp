@@ -12,6 +12,7 @@ using host::SoundCore;
 
 constexpr size_t kRefusedGroup = 7, kOutputGroup = 8;
 constexpr IopAddress kFirstBlockBank{UINT32_MAX};
+constexpr auto kStopAllPoll = std::chrono::milliseconds(8);
 
 Sound::Origin OriginOf(const Bank& bank, const SoundRecord& record) {
   return {&bank, &record, record.volume, record.pan, record.group};
@@ -87,9 +88,7 @@ void Engine::Tick() {
     voices.Flush(mTickCount);
     for (CoreReverb& reverb : reverbs) reverb.Tick();
     if (mTickCount % 2 != 0) continue;
-    sounds.ForEach([](Sound& sound) {
-      if (auto* block = dynamic_cast<BlockSound*>(&sound)) block->StepLfos();
-    });
+    BlockSound::StepRunningLfos(*this);
   }
 }
 
@@ -157,8 +156,14 @@ int Engine::BasePitch(IopAddress handle, size_t index) {
 }
 
 void Engine::StopAllSounds() {
-  sounds.ForEach([](Sound& sound) { sound.Stop(Ending::Cut); });
+  // Every sound stops at once, except that a block sound still runs its release part, which may go on sounding
+  // after the cut below; the caller waits for those.
+  sounds.ForEach([](Sound& sound) {
+    if (!sound.HasParent()) sound.Stop(sound.GetKind() == Sound::Kind::Block ? Ending::Release : Ending::Cut);
+  });
   for (int voice = 0; voice < host::kVoices; ++voice) voices.Cut(voice);
+  // A held or stopped tick would never let them end.
+  while (sounds.AnyActive() && mStarted && !mLocked) host::Delay(kStopAllPoll);
 }
 
 void Engine::SetMasterVolume(size_t group, int volume) {

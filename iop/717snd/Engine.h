@@ -52,6 +52,7 @@ class Engine : public Resources {
   uint32_t Play(IopAddress bank, size_t index, const PlayRequest& request);
   bool IsLooped(IopAddress bank, size_t index);
   int BasePitch(IopAddress bank, size_t index);
+  /// Waits until no sound is active, while the tick can serve them.
   void StopAllSounds();
 
   /// Groups 0 to 6 scale their voices, and group 8 the whole output.
@@ -74,6 +75,7 @@ class Engine : public Resources {
   Library library{*this};
   Random random;
   uint8_t globalRegister = 0;  ///< read by the scripts of every multi-MIDI sound
+  uint64_t lfosStarted = 0;    ///< which orders the running LFOs
   SoundList sounds;
   SectorReader sectors{*this};
   Streamer streamer{*this};

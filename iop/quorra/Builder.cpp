@@ -86,6 +86,9 @@ int put_attach(Environment& environment, host::ByteView block, WriteKind kind) {
   NetRecord& record = *environment.current;
   const FieldOwner owner = kind == WriteKind::Interface ? FieldOwner::Interface : FieldOwner::Device;
   bool anySet = false;
+  // A record left over from a write that failed starts again with every field unset.
+  record.texts.clear();
+  record.commands.clear();
   for (const DataField& field : kDataFields) {
     if (field.owner == owner && field.width != FieldWidth::Text) record.numbers[field.Key()] = field.unset;
   }
@@ -178,7 +181,7 @@ int razNetcnfifWriteEnv(Environment& environment, host::ByteView block, int kind
       break;
     default:
       host::Printf("[%s] unknown type (%d)\n", "razNetcnfifWriteEnv", kind);
-      return 0;
+      break;
   }
   if (result >= 0) environment.Seal();
   return result;

@@ -653,6 +653,18 @@ std::vector<std::vector<uint8_t>> LobbyStandIn::TakeAnswers() {
   return std::exchange(mState->answers, {});
 }
 
+int LobbyStandIn::AddListedGame(const std::string& name) {
+  constexpr int kMaxPlayersValue = 1;
+  std::lock_guard lock(mState->mutex);
+  Game game;
+  game.id = mState->nextWorld++;
+  game.name = name;
+  game.values[kMaxPlayersValue] = 4;
+  game.touched = Clock::now();
+  mState->games[game.id] = game;
+  return game.id;
+}
+
 void LobbyStandIn::PushToAll(const std::vector<uint8_t>& payload, int source) {
   std::lock_guard lock(mState->mutex);
   Bytes framed;

@@ -42,6 +42,9 @@ class LobbyStandIn {
   std::vector<std::vector<uint8_t>> TakeAnswers();
   /// Sends one frame to every connection: server data, or with a source client, data from that client.
   void PushToAll(const std::vector<uint8_t>& payload, int source = -1);
+  /// Lists a game that no console hosts, open for four players, under the name text a host would have given it;
+  /// answers its world id. It expires as a game whose host has fallen silent does.
+  int AddListedGame(const std::string& name);
 
   struct State;
 

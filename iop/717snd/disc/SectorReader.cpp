@@ -125,6 +125,15 @@ void SectorReader::AwaitEnd() {
 }
 
 int SectorReader::ReadBytes(uint32_t sector, uint64_t offset, ByteSpan target) {
+  // A second caller while the first waits for its sectors would take the drive and the cache from under it.
+  if (mReadingBytes) return kReadNotStarted;
+  mReadingBytes = true;
+  const int code = ReadBytesThroughCache(sector, offset, target);
+  mReadingBytes = false;
+  return code;
+}
+
+int SectorReader::ReadBytesThroughCache(uint32_t sector, uint64_t offset, ByteSpan target) {
   AwaitEnd();
   SendStatusWord(offsetof(SndStatusBlock, busy), 1);
   SendStatusWord(offsetof(SndStatusBlock, code), 0);

@@ -25,7 +25,8 @@ class SectorReader {
   void Break();
   host::disc::Error LastError() const;
 
-  /// Reads any bytes, and waits. Gives 0 or a code of the status block.
+  /// Reads any bytes, and waits. Gives 0 or a code of the status block; kReadNotStarted, with nothing else done, to a
+  /// caller that comes while another one's bytes are on their way.
   int ReadBytes(uint32_t sector, uint64_t offset, ByteSpan target);
 
   /// For the streamer's threads: a read is pending until its last chunk has been read, or it has been cancelled.
@@ -44,6 +45,7 @@ class SectorReader {
     uint32_t chunk = 0;  ///< sectors in flight
   };
 
+  int ReadBytesThroughCache(uint32_t sector, uint64_t offset, ByteSpan target);
   int ReadAndWait(uint32_t sector, ByteSpan target);
   /// Without the check for a second waiter, which only callers from outside get.
   void AwaitEnd();
@@ -58,6 +60,7 @@ class SectorReader {
   std::optional<Request> mRequest;
   host::WaitQueue mEnded{"a sector read"};
   bool mWaiting = false;
+  bool mReadingBytes = false;
   host::disc::Error mLastError = host::disc::Error::None;
   std::array<uint8_t, host::disc::kSectorSize> mCache{};
   std::optional<uint32_t> mCachedSector;

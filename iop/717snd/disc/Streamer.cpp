@@ -133,7 +133,13 @@ bool Streamer::WaitDiscIdle(bool wait) {
   // does not, unless the caller waits, and then until the reader has nothing left to begin.
   const bool busy = mRead != Read::None || mEngine.sectors.Pending();
   if (busy && !wait) return false;
-  if (busy) mChanged.WaitUntil([this] { return Idle(); });
+  if (busy) {
+    // One caller waits at a time; another that comes meanwhile is told the drive is busy.
+    if (mWaitingForIdle) return false;
+    mWaitingForIdle = true;
+    mChanged.WaitUntil([this] { return Idle(); });
+    mWaitingForIdle = false;
+  }
   // Each read puts it back.
   host::disc::SetCallback({});
   return true;

@@ -23,7 +23,7 @@ class Streamer {
   /// Begins to load one file or a pair; null when there are not enough free channels.
   std::shared_ptr<StreamPart> Load(std::span<const StreamFile> files, bool reverb);
   void StopAllStreams();
-  /// Whether nothing is being read, after waiting for that if asked to.
+  /// Whether nothing is being read, after waiting for that if asked to; false to a second caller while one waits.
   bool WaitDiscIdle(bool wait);
   /// Has the threads look for work, once the caller has given way.
   void Wake();
@@ -73,6 +73,7 @@ class Streamer {
   std::vector<std::weak_ptr<StreamPart>> mChannels;  ///< their holders
   Job mReading;
   Read mRead = Read::None;
+  bool mWaitingForIdle = false;
   uint32_t mReadSector = 0;
   ByteSpan mReadTarget;
   std::array<Job, host::kSoundTransferChannels> mUploads;

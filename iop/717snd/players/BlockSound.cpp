@@ -225,14 +225,31 @@ BlockSound::Result BlockSound::SetUpLfo(const LfoSettings& settings) {
       running += std::ranges::count_if(block->mLfos, &std::optional<Lfo>::has_value);
   });
   if (settings.target != LfoSettings::Target::None && running < kMaxLfos) {
-    StepLfo(mLfos[settings.slot].emplace(settings, mEngine.random));
+    Lfo& lfo = mLfos[settings.slot].emplace(settings, mEngine.random);
+    lfo.joined = ++mEngine.lfosStarted;
+    StepLfo(lfo);
   }
   return 0;
 }
 
-void BlockSound::StepLfos() {
-  for (auto& lfo : mLfos) {
-    if (lfo) StepLfo(*lfo);
+void BlockSound::StepRunningLfos(Engine& engine) {
+  struct Running {
+    uint64_t joined;
+    BlockSound* sound;
+    size_t slot;
+  };
+  std::vector<Running> running;
+  engine.sounds.ForEach([&](Sound& sound) {
+    auto* block = dynamic_cast<BlockSound*>(&sound);
+    if (!block) return;
+    for (size_t slot = 0; slot < block->mLfos.size(); ++slot) {
+      if (block->mLfos[slot]) running.push_back({block->mLfos[slot]->joined, block, slot});
+    }
+  });
+  std::ranges::sort(running, {}, &Running::joined);
+  for (const Running& lfo : running) {
+    std::optional<Lfo>& slot = lfo.sound->mLfos[lfo.slot];
+    if (slot && slot->joined == lfo.joined) lfo.sound->StepLfo(*slot);
   }
 }
 

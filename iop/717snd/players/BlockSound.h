@@ -26,8 +26,9 @@ class BlockSound : public Sound {
   void Serve() override;
   /// A release runs the sound's release part, if it has one.
   void Stop(Ending ending) override;
-  /// Every second tick.
-  void StepLfos();
+  /// Every second tick: the LFOs of every block sound, in the order in which they started, since one LFO may move
+  /// another and all draw from the one random generator.
+  static void StepRunningLfos(Engine& engine);
 
  private:
   /// Extra ticks to wait; nothing ends the sound.

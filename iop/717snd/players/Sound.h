@@ -41,6 +41,7 @@ class Sound : public VoiceOwner {
   uint32_t Handle() const { return mActive ? mHandle : 0; }
   bool Active() const { return mActive; }
   bool Paused() const { return mPaused; }
+  bool HasParent() const { return mParent != nullptr; }
   int Group() const { return mOrigin.group; }
   int OwnVolume() const { return mOrigin.volume; }
   int Volume() const { return mVolume; }

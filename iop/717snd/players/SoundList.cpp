@@ -38,6 +38,8 @@ void SoundList::ForEach(const std::function<void(Sound&)>& visit) const {
   }
 }
 
+bool SoundList::AnyActive() const { return std::ranges::any_of(mSounds, &Sound::Active); }
+
 bool SoundList::AnyUses(const void* data) const {
   return std::ranges::any_of(mSounds, [=](const auto& sound) { return sound->Active() && sound->Uses(data); });
 }

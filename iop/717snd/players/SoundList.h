@@ -25,6 +25,7 @@ class SoundList {
 
   /// Visits the sounds that are active, but not those that the visits start.
   void ForEach(const std::function<void(Sound&)>& visit) const;
+  bool AnyActive() const;
   bool AnyUses(const void* data) const;
   void StopUsersOf(const void* data, Ending ending);
   void SetGroupsPaused(uint32_t groupMask, bool paused);

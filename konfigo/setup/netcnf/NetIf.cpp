@@ -153,9 +153,11 @@ void NetIf::PutPath(uint32_t offset, int kind) {
   if (const char* path = DatabasePath(kind)) PutText(offset, path);
 }
 
-void NetIf::PutSearchFields(uint32_t deviceMask) {
+void NetIf::PutSearchFields(uint32_t deviceMask, bool withDbWords) {
   PutWord(field::kDeviceMask, static_cast<int32_t>(deviceMask));
-  for (int i = 0; i < 3; ++i) PutWord(field::kDbWord + 4 * i, 0);
+  if (withDbWords) {
+    for (int i = 0; i < 3; ++i) PutWord(field::kDbWord + 4 * i, 0);
+  }
   PutText(field::kPath1, kCardDatabase);
   PutText(field::kPath2, kHardDiskDatabase);
   PutText(field::kPath3, kHostDatabase);
@@ -177,7 +179,8 @@ host::DmaId NetIf::SendData(const NetCnfData& data, uint32_t iopAddress, size_t 
 
 void NetIf::GetCount(int type, uint32_t deviceMask) {
   PutWord(field::kEntryType, type);
-  PutSearchFields(deviceMask);
+  // The count names no database words: those of the buffer stay as the last request or answer left them.
+  PutSearchFields(deviceMask, false);
   Call(host::netcnf::kGetCount);
 }
 

@@ -125,7 +125,7 @@ class NetIf {
   void PutWord(uint32_t offset, int32_t value);
   void PutText(uint32_t offset, std::string_view text);
   void PutPath(uint32_t offset, int kind);
-  void PutSearchFields(uint32_t deviceMask);
+  void PutSearchFields(uint32_t deviceMask, bool withDbWords = true);
   void Call(uint32_t function);
 
   host::RpcClient mRequest, mEvent;

@@ -6,6 +6,7 @@
 #include "host/base/ByteWriter.h"
 #include "host/disc/FileService.h"
 #include "host/kernel/Faults.h"
+#include "host/kernel/Thread.h"
 #include "host/modules/Loader.h"
 #include "host/sif/Rpc.h"
 #include "iop/717snd/Engine.h"
@@ -513,6 +514,27 @@ TEST_F(SoundModule, BytesFromADiscLocationComeThroughTheCacheOrNotAtAll) {
   EXPECT_NE(Send(SND_CMD_GET_LAST_ERROR), 0);
 }
 
+TEST_F(SoundModule, AByteReadThatComesWhileAnotherWaitsIsRefused) {
+  Bytes file(2 * 2048);
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 5 % 253);
+  const auto sector = static_cast<uint32_t>(UseDiscWith("DATA.BIN", file));
+  Engine& engine = *host::FindExports<Engine>();
+  const auto read = [&](const host::IopBuffer& target) {
+    const std::array<uint32_t, 4> arguments{sector, 1000, 100, target.Start().value};
+    return engine.CallExport(98, arguments);
+  };
+  const host::IopBuffer first(100), second(100);
+  std::optional<uint32_t> secondResult;
+  // It runs once this thread first waits, which is inside the read below.
+  const host::Thread other(host::Processor::Iop, "another reader", 30, [&] { secondResult = read(second); });
+  EXPECT_EQ(read(first), 1u);
+  ASSERT_TRUE(test::RunUntil([&] { return secondResult.has_value(); }));
+  EXPECT_EQ(*secondResult, 0u);
+  EXPECT_TRUE(std::ranges::equal(first.Span(), ByteView(file).subspan(1000, 100)));
+  EXPECT_EQ(read(second), 1u) << "the drive is free again";
+  EXPECT_TRUE(std::ranges::equal(second.Span(), ByteView(file).subspan(1000, 100)));
+}
+
 TEST_F(SoundModule, ReverbClearsItsAreaOverATransferChannelBeforeItsDepthComesOn) {
   Engine& engine = *host::FindExports<Engine>();
   const auto acquire = [&] {
@@ -985,6 +1007,59 @@ TEST_F(SoundModule, RandomPickNeverRepeatsAndACircleOfGrainsEnds) {
   EXPECT_EQ(std::set(heard.begin(), heard.end()), (std::set<long>{1, 2, 4}));
   EXPECT_EQ(Play(Load(BlockBank({{GrainType::LoopStart}, {GrainType::StartChild, 0, {127}}, {GrainType::LoopEnd}})), 0),
             0);
+}
+
+TEST_F(SoundModule, AStoppedBlockSoundPlaysItsReleasePartAndStoppingAllWaitsForIt) {
+  constexpr int kReleaseDelay = 24;
+  Grain late = ToneAt(-72);
+  late.delay = kReleaseDelay;
+  const int32_t bank =
+      Load(BlockBank({ToneAt(-48), {GrainType::Nothing, 1000}, {GrainType::ReleasePart}, {GrainType::Nothing}, late}));
+  for (const Command stop : {SND_CMD_STOP_SOUND, SND_CMD_STOP_ALL_SOUNDS}) {
+    const int32_t sound = Play(bank, 0);
+    ASSERT_NE(sound, 0);
+    RunFor(150ms);
+    ASSERT_EQ(Listen(20ms).left.Peak(), 0) << "the first tone has run out";
+    const int32_t start = Send(SND_CMD_GET_TICK);
+    Send(stop, {sound});
+    if (stop == SND_CMD_STOP_SOUND) {
+      EXPECT_TRUE(Active(sound));
+      EXPECT_GT(Listen(250ms).left.Peak(), 0.1f);
+      EXPECT_TRUE(test::RunUntil([&] { return !Active(sound); }, 1s));
+    } else {
+      EXPECT_FALSE(Active(sound));
+      EXPECT_GE(Send(SND_CMD_GET_TICK) - start, kReleaseDelay);
+    }
+  }
+}
+
+TEST_F(SoundModule, LfosStepInTheOrderInWhichTheyStarted) {
+  using Target = LfoSettings::Target;
+  // Both square waves have no high part, and no rate: each gives its lowest value at every step. The first LFO
+  // takes the second one's depth to nothing; until it has, the second one halves the volume.
+  const Grain depth{.type = GrainType::Lfo,
+                    .lfo = {.slot = 1,
+                            .otherSlot = 0,
+                            .target = Target::OtherDepth,
+                            .waveform = LfoSettings::Waveform::Square,
+                            .depth = 1024}};
+  const Grain volume{
+      .type = GrainType::Lfo,
+      .lfo = {.slot = 0, .target = Target::Volume, .waveform = LfoSettings::Waveform::Square, .depth = 512}};
+  ASSERT_NE(Play(Load(BlockBank({ToneAt(-48), depth, volume, {GrainType::Nothing, 1000}})), 0), 0);
+  Engine& engine = *host::FindExports<Engine>();
+  int voice = 0;
+  while (voice < host::kVoices && !engine.voices[voice].owner) ++voice;
+  ASSERT_LT(voice, host::kVoices);
+  const auto levelAfterPass = [&](uint32_t passes) {
+    const uint32_t tick = (engine.TickCount() / 2 + passes) * 2;
+    EXPECT_TRUE(test::RunUntil([&] { return engine.TickCount() >= tick; }));
+    return engine.voices[voice].gains.left;
+  };
+  const int started = engine.voices[voice].gains.left;
+  const int first = levelAfterPass(1);
+  EXPECT_LT(started, first * 3 / 4) << "the volume LFO was applied as it started";
+  EXPECT_EQ(first, levelAfterPass(2)) << "the depth LFO stepped first";
 }
 
 TEST_F(SoundModule, FallingVolumeRampEndsEarly) {

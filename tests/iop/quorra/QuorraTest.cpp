@@ -191,6 +191,24 @@ TEST(QuorraBuilder, RefusesANameServerThatIsNoAddressAndRoutesWithoutAGatewayTha
                                         "gateway          : \"10.0.0.1\"\n"));
 }
 
+TEST(QuorraBuilder, ARecordLeftByAFailedWriteStartsAgainUnset) {
+  test::TestConsole console;
+  host::net::Environment environment(kEnvironmentArea);
+  resetEnv(environment);
+  const int interface = static_cast<int>(WriteKind::Interface);
+  EXPECT_EQ(
+      razNetcnfifWriteEnv(environment, Block({{"address", "10.0.0.5"}, {"dns1_address", "name.server"}}, {{"dhcp", 0}}),
+                          interface),
+      kBadAddress);
+  ASSERT_GE(razNetcnfifWriteEnv(environment, Block({{"netmask", "255.0.0.0"}}, {{"dhcp", 0}}), interface), 0);
+  const auto& ifc = environment.root->pairs.front().interface;
+  ASSERT_TRUE(ifc);
+  EXPECT_EQ(ifc->Text("address"), "");
+  EXPECT_EQ(ifc->Text("netmask"), "255.0.0.0");
+  ASSERT_EQ(ifc->commands.size(), 1u);
+  EXPECT_EQ(ifc->commands[0].code, host::net::Command::Code::Route);
+}
+
 TEST_F(Quorra, CountsRedialsOfADialUpInterface) {
   // Its flags hold the PPP bit, so the apply waits in vain, as the stack's own PPP interfaces do.
   EXPECT_EQ(::QuorraSetCombination("mc0:", "Combination3", {}), kNoSuitableInterface);

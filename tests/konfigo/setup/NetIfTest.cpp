@@ -7,6 +7,7 @@
 #include "host/modules/Loader.h"
 #include "host/net/ConfigDatabase.h"
 #include "host/net/Network.h"
+#include "host/sif/Rpc.h"
 #include "konfigo/setup/netcnf/NetIf.h"
 #include "tests/support/TestConsole.h"
 
@@ -191,6 +192,61 @@ TEST_F(NetIfModule, AnswersEachInterfaceEventToItsOwnWait) {
   EXPECT_THAT(events, testing::ElementsAre(1, 6, 3));
   EXPECT_EQ(Answer([&] { net.GetAddresses(1); }), 0);
   EXPECT_EQ(net.Addresses()[0], host::net::OwnAddress());
+}
+
+/// Stands in for the module: answers every request, and keeps each one as it came.
+class RecordingModule {
+ public:
+  static constexpr int32_t kGatewayAnswer = 0x0A000001;
+
+  std::vector<host::Bytes> requests;
+
+ private:
+  host::ByteView Serve(uint32_t function, host::ByteSpan buffer, size_t size) {
+    requests.emplace_back(buffer.begin(), buffer.begin() + size);
+    // An address answer writes over the database words of the next request.
+    if (function == host::netcnf::kGetAddresses)
+      host::StoreScalar(buffer.data() + host::netcnf::field::kAddresses[2], kGatewayAnswer);
+    return buffer.first(size);
+  }
+
+  host::RpcServer mRequests{host::netcnf::kRequestService, "requests", 40, host::netcnf::kBufferSize,
+                            std::bind_front(&RecordingModule::Serve, this)};
+  host::RpcServer mEvents{host::netcnf::kEventService, "events", 40, host::netcnf::kBufferSize,
+                          std::bind_front(&RecordingModule::Serve, this)};
+};
+
+class NetIfRequests : public test::ConsoleTest {};
+
+TEST_F(NetIfRequests, ASearchCarriesEveryPathAndTheCountLeavesTheDatabaseWordsAlone) {
+  RecordingModule module;
+  NetIf net;
+  net.Bind();
+  const auto send = [&](const std::function<void()>& call) {
+    call();
+    EXPECT_TRUE(test::RunUntil([&] { return !net.Busy(); }));
+    return module.requests.back();
+  };
+  const auto word = [](const host::Bytes& request, uint32_t offset) {
+    return host::LoadScalar<int32_t>(request.data() + offset);
+  };
+  const auto text = [](const host::Bytes& request, uint32_t offset) {
+    return std::string(reinterpret_cast<const char*>(request.data() + offset));
+  };
+  namespace field = host::netcnf::field;
+  const uint32_t gatewayWord = field::kAddresses[2];
+
+  send([&] { net.GetAddresses(1); });
+  for (const uint32_t mask : {9u, 8u}) {
+    const host::Bytes count = send([&] { net.GetCount(kEntryIfc, mask); });
+    EXPECT_EQ(word(count, field::kDeviceMask), static_cast<int32_t>(mask));
+    EXPECT_EQ(text(count, field::kPath1), kCardDatabase);
+    EXPECT_EQ(text(count, field::kPath2), kHardDiskDatabase);
+    EXPECT_EQ(text(count, field::kPath3), kHostDatabase);
+    EXPECT_EQ(word(count, gatewayWord), RecordingModule::kGatewayAnswer) << mask;
+  }
+  host::EeBuffer list{host::netcnf::ListEntryLayout::kSize};
+  EXPECT_EQ(word(send([&] { net.GetList(list.Start(), 1, kEntryIfc, 9); }), gatewayWord), 0);
 }
 
 TEST(NetCnfRecord, MergesOnlyWhatIsSet) {

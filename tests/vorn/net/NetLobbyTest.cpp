@@ -189,6 +189,39 @@ TEST_F(LobbyAdapterTest, ListsTheRoomsAndPlayersOfTheLobby) {
   EXPECT_TRUE(mLobby->GetChatLog().Lines().empty());
 }
 
+TEST_F(LobbyAdapterTest, ASearchShowsOnePageAtATimeAndAfterTheLastOneTheFirstAgain) {
+  std::vector<int> listed;
+  for (int game = 0; game < 25; ++game) listed.push_back(mServer.AddListedGame("club/dome/01240"));
+  const auto games = [&](size_t first, size_t count) {
+    return std::vector<int>(listed.begin() + static_cast<long>(first),
+                            listed.begin() + static_cast<long>(first + count));
+  };
+  const auto shown = [&] {
+    std::vector<int> worlds;
+    for (const auto& game : mLobby->GetGameList()) worlds.push_back(game->lobrinWorldID);
+    return worlds;
+  };
+  LogIn("Amber");
+  mLobby->SetGameFilter(0, 0, ZuStr(""));
+  mLobby->SetGameListMode(true, true);
+  ASSERT_TRUE(FramesUntil([&] { return !mLobby->GetGameListPending(); }));
+  EXPECT_EQ(shown(), games(0, 10));
+  // Each refresh first shows an empty list, then the next page; the empty page after the last is not shown, and the
+  // first comes at once.
+  for (const auto& page : {games(10, 10), games(20, 5), games(0, 10)}) {
+    const int version = mLobby->GetGameListVersion();
+    mLobby->RefreshNow();
+    ASSERT_TRUE(
+        FramesUntil([&] { return mLobby->GetGameListVersion() >= version + 2 && !mLobby->GetGameListPending(); }));
+    EXPECT_EQ(mLobby->GetGameListVersion(), version + 2);
+    EXPECT_EQ(shown(), page);
+  }
+  // Nothing more is asked for until the next refresh.
+  const int requests = mServer.Requests(static_cast<int>(LobbyType::GameList));
+  FramesUntil([] { return false; }, 2500ms);
+  EXPECT_EQ(mServer.Requests(static_cast<int>(LobbyType::GameList)), requests);
+}
+
 TEST_F(LobbyAdapterTest, HostsAGameThatTheLobbyListsByItsNameText) {
   LogIn("Amber");
   GameParams params;

@@ -58,11 +58,11 @@ class MetNetChooseGames : public MetQuietMovesScreen, public ListDataProvider, p
   virtual void OnSelectionLost() = 0;
   virtual void ReturnAfterJoin() = 0;
   /// Null beyond the list.
-  const GameInfo* GameAt(int index) const;
+  virtual const GameInfo* GameAt(int index) const;
   virtual void OnSelectionChanged(int index);
   /// Null shows no game.
   virtual void ShowGameInfo(const GameInfo* game);
-  const GameInfo* SelectedGame() const;
+  virtual const GameInfo* SelectedGame() const;
 
   const std::vector<GameInfo>& Games() const { return games; }
   int GetListState() const { return listState; }

@@ -12,7 +12,11 @@
 #include "vorn/menu/online/MetNetMainPlayersScreen.h"
 #include "vorn/menu/online/MetNetMainScreen.h"
 #include "vorn/menu/online/MetNetSearchingScreen.h"
+#include "vorn/profile/avatar/PersonaTextures.h"
+#include "vorn/profile/avatar/VornAppearance.h"
 #include "vorn/render/core/Button.h"
+#include "vorn/render/objects/material/Mat.h"
+#include "vorn/render/objects/material/Tex.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/script/ScriptEval.h"
 
@@ -52,6 +56,22 @@ LobbyPlayerEntry InRoom(const char* name, const ZuStr& stats = "") {
 
 NetPlayerInfo Player(const char* name, const ZuStr& stats = "screen name stats") {
   return {.accountId = 1, .screenName = name, .stats = stats, .connection = 0};
+}
+
+/// The lobby's text of a player's look.
+ZuStr StatsOf(const char* name, int skillStatus) {
+  VornAppearance look;
+  look.SetUsername(name);
+  look.SetSkillStatus(skillStatus);
+  ZuStr text;
+  EXPECT_TRUE(look.ToText(text));
+  return text;
+}
+
+const Rnd::Tex* StageTex(const char* mat, int stage) {
+  const Rnd::Mat* found = Rnd::Mat::Find(mat);
+  if (!found || stage >= std::ssize(found->Stages())) return nullptr;
+  return found->Stages()[stage].GetTex();
 }
 
 class Lobby : public test::LobbyScreens {
@@ -217,11 +237,14 @@ TEST_F(Lobby, TheGamesPanelFollowsItsGameAcrossRefreshesAndGivesUpTheFocusWhenIt
   net.SetGamePlayers(2, {Player("Zed")});
   Frame();
   EXPECT_FALSE(Rnd::Text::Find("ncg_player_01.txt")->Showing());
-  net.SetGamePlayers(1, {Player("Ann"), Player("Bob")});
+  net.SetGamePlayers(1, {Player("Ann", StatsOf("Ann", 1)), Player("Bob")});
   Frame();
   EXPECT_TRUE(Rnd::Text::Find("ncg_player_02.txt")->Showing());
   EXPECT_EQ(TextOf("ncg_player_02.txt"), "Bob");
-  EXPECT_FALSE(Rnd::Mesh::Find("ncg_rank_01.mesh")->Showing()) << "no look, no rank";
+  // The first row's material has no zero before its number; the rank picture counts the skill status from 1.
+  EXPECT_TRUE(Rnd::Mesh::Find("ncg_rank_01.mesh")->Showing());
+  EXPECT_EQ(StageTex("ncg_rank_1.mat", 0), Rnd::Tex::Find("rank_2_hi.bmp"));
+  EXPECT_FALSE(Rnd::Mesh::Find("ncg_rank_02.mesh")->Showing()) << "no look, no rank";
 
   SetGames({{1, level}, {3, level}, {2, level}});
   EXPECT_EQ(Worlds(*games), (std::vector<int>{2, 3, 1}));
@@ -310,6 +333,17 @@ TEST_F(Lobby, TheSearchResultsShowTheSongOrSayWhyNot) {
                                                  " bpm");
   // The song's pictures show once they have loaded.
   ASSERT_TRUE(FramesUntil([&] { return Rnd::Mesh::Find("nsh_label.mesh")->Showing(); }));
+
+  // A player whose look the lobby knows has a rank and an avatar with the name burned on it; one without has neither.
+  net.SetGamePlayers(5, {Player("Bob"), Player("Ann", StatsOf("Ann", 0))});
+  Frame();
+  EXPECT_EQ(TextOf("nsh_player_01.txt"), "Bob");
+  EXPECT_FALSE(Rnd::Mesh::Find("nsh_rank_01.mesh")->Showing());
+  EXPECT_FALSE(Rnd::Mesh::Find("nsh_vorn01.mesh")->Showing());
+  EXPECT_TRUE(Rnd::Mesh::Find("nsh_rank_02.mesh")->Showing());
+  EXPECT_EQ(StageTex("nsh_rank_02.mat", 0), Rnd::Tex::Find("rank_1_hi.bmp"));
+  EXPECT_TRUE(Rnd::Mesh::Find("nsh_vorn02.mesh")->Showing());
+  EXPECT_EQ(StageTex("nsh_char_02.mat", 1), GetPersonaNameTexture(1));
 
   // A list that empties under a game from another disc leaves only the no-match text.
   SetGames({{3, "elsewhere"}});
