@@ -155,7 +155,7 @@ TEST_F(Campaign, StoresScoresInTheirFormAndKeepsThreeSkills) {
   EXPECT_FALSE(LoadInto(reloaded, Int(2) + Int(1 << 28)));
 }
 
-TEST(RemixIndex, HasItsSizesAndTerminatesWhatItReads) {
+TEST(RemixIndex, HasItsSizesAndWritesBackTheNameFieldsItRead) {
   RemixIndex index;
   EXPECT_EQ(BytesOf(index).size(), 8u);
 
@@ -163,19 +163,23 @@ TEST(RemixIndex, HasItsSizesAndTerminatesWhatItReads) {
   record.albumNum = 7;
   EXPECT_EQ(BytesOf(record).size(), 89u);
 
-  // A version-1 record without terminators: its names are cut to their fields, and no album follows.
-  const std::string v1 = Int(1) + std::string(32, 'L') + std::string(32, 'R') + std::string(8, 'F') +
-                         std::string("\1", 1) + Str("today") + Int(0);
+  // A version-1 record whose names fill their fields: each name ends with its field, no album follows, and the
+  // fields are written back as they were read, bytes after a terminator too.
+  const std::string names =
+      std::string(32, 'L') + "remix" + std::string(26, '\0') + "X" + std::string(8, 'F') + std::string("\1", 1);
+  const std::string v1 = Int(1) + names + Str("today") + Int(0);
   index.elements.resize(3);
   ASSERT_TRUE(LoadInto(index, Int(1) + Int(1) + v1));
   ASSERT_EQ(index.elements.size(), 1u);
   const RemixIndexElement& loaded = index.elements[0];
-  EXPECT_EQ(loaded.LevelName(), std::string(31, 'L'));
-  EXPECT_EQ(loaded.FileName(), std::string(7, 'F'));
+  EXPECT_EQ(loaded.LevelName(), std::string(32, 'L'));
+  EXPECT_EQ(loaded.RemixName(), "remix");
+  EXPECT_EQ(loaded.FileName(), std::string(8, 'F'));
   EXPECT_EQ(loaded.albumNum, 0);
   EXPECT_EQ(loaded.date, "today");
   const std::string again = BytesOf(loaded);
   EXPECT_EQ(again.substr(0, 4), Int(2));
+  EXPECT_EQ(again.substr(4, names.size()), names);
   EXPECT_EQ(again.substr(again.size() - 4), Int(0));
 
   RemixIndex bad;
