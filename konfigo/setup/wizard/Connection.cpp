@@ -523,7 +523,7 @@ void SpBuildConnectionPages() {
       "IP Address:", "Netmask:", "Default Router Address:", "Primary DNS Address:", "Secondary DNS Address:"};
   const char* addressKeys[] = {"address", "netmask", "gateway", "dns1", "dns2"};
   for (int i = 0; i < kAddressFields; ++i) {
-    SpAddField(addressLabels[i], 160 + 30 * i, 0, addressKeys[i]).SetIpMask();
+    SpAddField(addressLabels[i], 150 + 26 * i, 0, addressKeys[i]).SetIpMask();
   }
   MenuBuildingPage().continueTarget = SpCheckIpSettings;
 
@@ -591,9 +591,9 @@ void SpBuildConnectionPages() {
                    "Type the user ID and the password\nexactly as your ISP gave them, and\nthe password once more to "
                    "verify it.\n\n\n\n\nPress the [T1] button to exit Help."},
                   1, SpCheckPassword);
-  SpAddField("User ID:", 190, 0, "userid");
-  SpAddField("Password:", 225, 0, "password").value.password = true;
-  SpAddField("Verify Password:", 260, 0, "verify").value.password = true;
+  SpAddField("User ID:", 184, 0, "userid");
+  SpAddField("Password:", 212, 0, "password").value.password = true;
+  SpAddField("Verify Password:", 240, 0, "verify").value.password = true;
 
   SpMake({sp::kPasswordError,
           "Password Error",
