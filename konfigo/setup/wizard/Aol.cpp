@@ -652,9 +652,7 @@ void SpClearAol() {
   SpEdit(sp::kAolCallWaiting, 0).Value() = std::string(kDefaultCallWaiting);
   for (int i = 0; i <= kDialOne; ++i) Tick(sp::kAolDialOptions, i, false);
   for (int page : {sp::kAolAreaCodeRows, sp::kAolDialOneRows}) UntickRows(page);
-  FocusFirstRows();
-  SpFocusButton(sp::kAolGetNumbers, 0);
-  SpFocusButton(sp::kAolDialOptions, 0);
+  SpFocusButton(sp::kAolNumbers, 0);
   Aol().saved = SpDialOptionsSaved{};
   SpSaveDialOptions();
 }

@@ -1083,6 +1083,32 @@ TEST_F(WizardFlow, DifferentPasswordsAreRefused) {
 }
 
 // A group above 255 in the address, the netmask or the router is refused; the name servers are not examined.
+// Naming a new setting empties the pages and sets their focus; what the emptying does not name keeps its focus.
+TEST_F(WizardFlow, ClearingForANewSettingEmptiesThePagesAndSetsTheirFocus) {
+  ToSetup();
+  SpFocusButton(sp::kAolNumbers, 1);
+  SpFocusButton(sp::kAolDialOptions, 2);
+  SpFocusButton(sp::kDhcpHost, 1);
+  SpEdit(sp::kAolOutsideLine, 0).Value() = "8,";
+  SpEdit(sp::kIpAddress, 0).Value() = "001.002.003.004";
+  SpButton(sp::kAolDialOptions, 1).iconState = 1;
+  Wizard().SpPrimaryNumber = "5550100";
+  SpClear();
+  const auto focus = [](int page) { return SpPage(page).rememberedFocus; };
+  for (const int page : {sp::kAolNumbers, sp::kAreaPrimary, sp::kAreaSecondary, sp::kConnectionType, sp::kDhcpHost,
+                         sp::kBroadband, sp::kAdvancedDialing}) {
+    EXPECT_EQ(focus(page), &SpButton(page, 0)) << page;
+  }
+  EXPECT_EQ(focus(sp::kAolDialOptions), &SpButton(sp::kAolDialOptions, 2)) << "left as it was";
+  EXPECT_EQ(SpButton(sp::kAolDialOptions, 1).iconState, 0);
+  EXPECT_EQ(SpEdit(sp::kIpAddress, 0).Value(), "000.000.000.000");
+  EXPECT_EQ(SpEdit(sp::kAolOutsideLine, 0).Value(), "9,");
+  EXPECT_EQ(SpEdit(sp::kAolCallWaiting, 0).Value(), "*70,");
+  EXPECT_EQ(SpEdit(sp::kAolAreaCode, 0).Value(), "(   )");
+  EXPECT_EQ(SpEdit(sp::kCallerNumber, 0).Value(), "(   )   -    ");
+  EXPECT_TRUE(Wizard().SpPrimaryNumber.empty());
+}
+
 // A group above 255 is not refused: its high bits fall into the group before it, so the router "192.168.000.256" is
 // 192.168.1.0, on the address's subnet, and "192.168.255.256" is 192.168.255.0, off it.
 TEST_F(WizardFlow, ChecksTheAddressNetmaskAndRouterButNotTheNameServers) {
