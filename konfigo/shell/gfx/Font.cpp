@@ -177,12 +177,14 @@ void AddQueued(Queued entry, int font, std::string_view caller) {
   fonts.queues[static_cast<size_t>(font)].push_back(static_cast<int>(fonts.pool.size()) - 1);
 }
 
-void FontAddStr(std::string_view text, int x, int y, int font, int margin) {
+/// The fill count of the pool once the text is in.
+int FontAddStr(std::string_view text, int x, int y, int font, int margin) {
   Fonts& fonts = TheFonts();
   const Slot& slot = SlotOf(font, "FontAddStr");
   AddQueued({slot.r, slot.g, slot.b, slot.a, slot.size, x, y, std::string(text), margin, fonts.tab, fonts.wrap}, font,
             "FontAddStr");
   fonts.tab = fonts.wrap = 0;
+  return static_cast<int>(fonts.pool.size());
 }
 
 /// False when no token occurs in the text.
