@@ -22,9 +22,10 @@ constexpr float kWordKey = 2.4f;
 
 constexpr float kPitch = 1.4f, kRowPitch = 1.25f, kKeyHeight = 1.2f, kGap = kPitch - 1.3f;
 /// How far behind the screen plane the keyboards stand, and how far below its centre their first row is: four rows
-/// that, slid in 10 pixels, stand between rows 266 and 345, above the rule over the legend and below the pages'
-/// fields. The number pad of the AOL pages slides 50 pixels higher, still below their one field.
-constexpr float kDepth = 7.0f, kOriginY = 3.84f;
+/// that stand between rows 266 and 345 where the slide toward 10 pixels stops, 9 short of it, above the rule over the
+/// legend and below the pages' fields. The number pad of the AOL pages slides 50 pixels higher, still below their one
+/// field; a keyboard that comes down from there stops 9 pixels above its target instead.
+constexpr float kDepth = 7.0f, kOriginY = 3.28f;
 
 struct PlacedKey {
   int code, shifted;

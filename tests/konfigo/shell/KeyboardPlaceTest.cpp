@@ -43,6 +43,9 @@ class KeyboardPlace : public Konfigo {
   }
 };
 
+/// The first row of the frame's rule above the button legend.
+constexpr int kRuleTop = 351;
+
 // The pages' widgets lie on a panel at the screen's corner, so their places are screen pixels.
 ScreenRows LegendRows(const MenuPage& page) {
   ScreenRows legend{INT_MAX, INT_MIN};
@@ -98,14 +101,14 @@ TEST_F(KeyboardPlace, HidesTheFrameAfterItsSlideOutPassesBelow139) {
   EXPECT_TRUE(osk.hidden);
 }
 
-// Our pages place their fields above the keyboard at its target, and the keyboard above the legend.
+// Our pages place their fields above the keyboard where its slide stops, and the keyboard above the legend; also where
+// a keyboard comes down from the raised number pad, as on the account page after BACK from the area code.
 TEST_F(KeyboardPlace, LeavesTheEditedFieldAndTheLegendInViewOnEveryPage) {
   Boot();
   ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
   int fields = 0;
-  for (int number = 1; number < kPageCount; ++number) {
+  const auto check = [&](int number) {
     MenuPage& page = MenuPageNumber(number);
-    if (!page.screen || !page.screen->keyboardLayout || page.edits.empty()) continue;
     ASSERT_EQ(page.panel->y, 0);
     MenuGoto(number, false, true);
     ASSERT_TRUE(FramesUntilPage(number, 400)) << number;
@@ -123,9 +126,16 @@ TEST_F(KeyboardPlace, LeavesTheEditedFieldAndTheLegendInViewOnEveryPage) {
       EXPECT_GE(keys.top, 0) << where;
       EXPECT_FALSE(keys.Crosses(field)) << where << ", field " << field.top << " to " << field.bottom;
       EXPECT_FALSE(keys.Crosses(legend)) << where << ", legend from " << legend.top;
+      EXPECT_LE(keys.bottom, kRuleTop) << where << ": the rule above the legend stays whole";
       ++fields;
     }
+  };
+  for (int number = 1; number < kPageCount; ++number) {
+    const MenuPage& page = MenuPageNumber(number);
+    if (page.screen && page.screen->keyboardLayout && !page.edits.empty()) check(number);
   }
+  check(203);
+  check(202);
   EXPECT_GE(fields, 20) << "the set-up and registration fields";
 }
 
