@@ -122,13 +122,13 @@ BlockSound::Result BlockSound::Run(Grain& grain) {
       }
       return 0;
     case RandomBend:
-      this->SetBend(first * random.Between(INT16_MIN, INT16_MAX) / 100);
+      SetOwnBend(first * random.Between(INT16_MIN, INT16_MAX) / 100);
       return 0;
     case SetBend:
-      this->SetBend(first * INT16_MAX / kMaxVolume);
+      SetOwnBend(first * INT16_MAX / kMaxVolume);
       return 0;
     case AddBend:
-      this->SetBend(mBend + first * INT16_MAX / kMaxVolume);
+      SetOwnBend(mBend + first * INT16_MAX / kMaxVolume);
       return 0;
     case ReleaseVoices:
       EndVoices(Ending::Release);

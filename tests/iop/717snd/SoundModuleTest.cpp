@@ -10,6 +10,7 @@
 #include "host/modules/Loader.h"
 #include "host/sif/Rpc.h"
 #include "iop/717snd/Engine.h"
+#include "iop/717snd/players/BlockSound.h"
 #include "konfigo/shell/sound/SoundClient.h"
 #include "sampledisc/media/AdpcmEncoder.h"
 #include "sampledisc/media/SoundLibraryFiles.h"
@@ -974,17 +975,50 @@ TEST_F(SoundModule, MultiMidiScriptSwitchesSegmentsByARegister) {
   EXPECT_LT(TicksUntilEnd(music), 30);
 }
 
-TEST_F(SoundModule, ABlockSoundsVolumeReachesTheChildrenOfItsChildren) {
-  Bank bank{.isBlockBank = true};
-  bank.blocks = {{.grains = {{GrainType::StartChild, 0, {127, 0, 1}}}},
-                 {.grains = {{GrainType::StartChild, 0, {127, 0, 2}}}},
-                 {.grains = {ToneAt(-60)}}};
-  const int32_t handle = Play(Load(sampledisc::WriteSoundBank(bank, Samples())), 0);
-  ASSERT_NE(handle, 0);
-  EXPECT_GT(Listen(20ms).left.Peak(), 0.2f);
-  Send(SND_CMD_SET_SOUND_VOL_PAN, {handle, 0, kKeepPan});
-  RunFor(10ms);
-  EXPECT_LT(Listen(20ms).left.Peak(), 0.01f);
+TEST_F(SoundModule, ABlockSoundsVolumeAndPitchReachItsOwnChildrenButNotTheirs) {
+  // The tone is played by a child, or by a child's child.
+  const auto chain = [](int depth) {
+    Bank bank{.isBlockBank = true};
+    for (int16_t level = 1; level <= depth; ++level)
+      bank.blocks.push_back({.grains = {{GrainType::StartChild, 0, {127, 0, level}}}});
+    Grain tone = ToneAt(-60);
+    tone.tone.bendUp = 12;
+    bank.blocks.push_back({.grains = {tone}});
+    return Load(sampledisc::WriteSoundBank(bank, Samples()));
+  };
+  const int32_t child = chain(1), grandchild = chain(2);
+  constexpr int32_t kOctave = 12 * kFinesPerNote;
+  const struct {
+    const char* change;
+    Command command;
+    int32_t value, pan;
+    bool silences;
+  } cases[] = {
+      {"volume", SND_CMD_SET_SOUND_VOL_PAN, 0, kKeepPan, true},
+      {"modifier", SND_CMD_SET_SOUND_PITCH_MOD, kOctave, 0, false},
+      {"pitch", SND_CMD_SET_SOUND_PITCH, BlockSound::kBasePitch + kOctave, 0, false},
+      {"bend", SND_CMD_SET_SOUND_PITCH_BEND, INT16_MAX, 0, false},
+  };
+  for (const auto& c : cases) {
+    for (const int32_t bank : {child, grandchild}) {
+      SCOPED_TRACE(std::string(c.change) + (bank == child ? " of a child" : " of a child's child"));
+      const int32_t handle = Play(bank, 0);
+      ASSERT_NE(handle, 0);
+      RunFor(5ms);
+      Send(c.command, {handle, c.value, c.pan});
+      RunFor(10ms);
+      const auto heard = Listen(25ms);
+      const bool reached = bank == child;
+      if (reached && c.silences) {
+        EXPECT_LT(heard.left.Peak(), 0.01f);
+      } else {
+        EXPECT_GT(heard.left.Peak(), 0.2f);
+        EXPECT_NEAR(heard.left.Frequency(), reached ? 960 : 480, 40);
+      }
+      Send(SND_CMD_STOP_SOUND, {handle});
+      RunFor(100ms);
+    }
+  }
 
   // A sound without a volume of its own hands its child silence and goes on with its grains.
   Bank silent{.isBlockBank = true};
