@@ -40,7 +40,7 @@ struct Feed {
   /// Both halves are in sound memory, and the next chunk waits behind them.
   bool Primed() const { return chunks > 0 && uploaded >= std::min(chunks, 2u) && read >= std::min(chunks, 3u); }
 
-  StreamFile file;  ///< from the sector that holds the header
+  StreamFile file;  ///< as read; a header beyond the first two sectors is read from the sector that holds it
   size_t firstChannel = 0, channelCount = 1;
   StreamFile asked;  ///< as the caller gave it, for the reports
   uint32_t firstSector = 0;

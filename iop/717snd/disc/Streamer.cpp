@@ -12,6 +12,8 @@ constexpr uint32_t kBufferUnit = 4096, kMinBuffer = 8192;
 constexpr uint32_t kHandleRecordBytes = 72, kChannelRecordBytes = 152;
 constexpr int kUploaderPriorityOffset = 0, kTransferDonePriorityOffset = 1, kReaderPriorityOffset = 2,
               kReadDonePriorityOffset = 3;
+/// The most that a stream's header read takes.
+constexpr uint32_t kHeaderSectors = 2;
 /// Stands for the drive's error when a refused read leaves none.
 constexpr int kNoDriveError = -1;
 
@@ -293,15 +295,16 @@ bool Streamer::Failed(Cause cause, host::disc::Error error, uint32_t sector) {
 
 bool Streamer::StartHeaderRead() {
   StreamPart& part = *mReading.part;
-  // A header offset may run past the first sector, up to 64 KiB: the read starts at the sector that holds the header,
-  // so that what is read always covers it.
+  // A header that lies beyond the first two sectors (its offset may reach 64 KiB) is read from the sector that holds
+  // it, and the file's samples are then counted from there, so that what is read always covers the header.
   for (Feed& feed : part.feeds) {
+    if (feed.file.headerOffset + StreamHeader::kMonoBytes <= kHeaderSectors * kSectorSize) continue;
     feed.file = {feed.file.sector + feed.file.headerOffset / kSectorSize, feed.file.headerOffset % kSectorSize};
   }
   const StreamFile file = part.feeds[0].file;
+  const uint32_t sectors = file.headerOffset + StreamHeader::kMonoBytes <= kSectorSize ? 1 : kHeaderSectors;
   mReadSector = file.sector;
-  mReadTarget =
-      IopHalves(part.feeds[0], 0).first(host::RoundUp(file.headerOffset + StreamHeader::kMonoBytes, kSectorSize));
+  mReadTarget = IopHalves(part.feeds[0], 0).first(sectors * kSectorSize);
   return host::disc::StartRead(mReadSector, mReadTarget) ||
          Failed(Cause::StreamReadRefused, host::disc::LastError(), mReadSector);
 }
@@ -324,7 +327,7 @@ void Streamer::FinishHeaderRead(host::disc::Error error) {
     header->channels = {{.pan = 270}, {.pan = 90}};
   }
   for (Feed& feed : part->feeds) {
-    feed.firstSector = feed.file.sector + (header->interleave ? 1 : 0);
+    feed.firstSector = feed.file.sector + (header->interleave ? feed.file.headerOffset / kSectorSize + 1 : 0);
     feed.startOffset = header->interleave ? 0 : feed.file.headerOffset + StreamHeader::kMonoBytes;
     if (feed.startOffset % kBlockBytes) {
       return fail(Cause::BadStreamHeader, feed.asked.sector, feed.asked.headerOffset);

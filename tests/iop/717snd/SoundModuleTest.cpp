@@ -805,6 +805,46 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
   Send(SND_CMD_STREAM_SHUTDOWN);
 }
 
+TEST_F(SoundModule, AStreamsHeaderIsReadWithTheFirstSectorsOrFromItsOwn) {
+  // A header that starts in the first sector's first 2001 bytes takes that sector, one further on the first two
+  // sectors, and one that two sectors do not reach is read from the sector that holds it.
+  const struct {
+    uint32_t offset, skipped, sectors;
+  } cases[] = {{0, 0, 1}, {2000, 0, 1}, {2016, 0, 2}, {3008, 0, 2}, {4048, 0, 2}, {4064, 1, 2}, {5008, 2, 1}};
+  sampledisc::DiscBuilder disc;
+  for (const auto& c : cases) {
+    Bytes file(c.offset);
+    const Bytes stream = MonoStream(400, 30000, true);
+    file.insert(file.end(), stream.begin(), stream.end());
+    disc.Add("AT" + std::to_string(c.offset) + ".VAG", file);
+  }
+  disc.WriteImage(Directory() / "disc.iso");
+  UseDisc(Directory() / "disc.iso");
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {1, 16384, 1, 0}), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    const auto sector =
+        static_cast<int32_t>(host::disc::Search("\\AT" + std::to_string(c.offset) + ".VAG;1").value().sector);
+    const auto play = [&] {
+      return Send(SND_CMD_PLAY_STREAM, {sector, 0, kFullScale << 16 | static_cast<int32_t>(c.offset), 0, 1, 0, 0});
+    };
+    const int32_t stream = play();
+    ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }));
+    EXPECT_NEAR(Listen(200ms).left.Frequency(), 400, 2);
+    Send(SND_CMD_STOP_STREAM, {stream});
+    ASSERT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s));
+
+    // A failed read tells where it read.
+    host::disc::InjectError(host::disc::Error::Read);
+    const int32_t failed = play();
+    ASSERT_TRUE(test::RunUntil([&] { return !Active(failed); }, 1s));
+    EXPECT_THAT(Text(), HasSubstr("cause 64 -> " + std::to_string(static_cast<int>(host::disc::Error::Read)) + ", " +
+                                  std::to_string(sector + c.skipped) + ", " + std::to_string(c.sectors) + ","));
+  }
+  EXPECT_THAT(Text(), Not(HasSubstr("cause 69")));
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
 TEST_F(SoundModule, ClientPlaysPairedQueuedAndPausedStreamsAndQueuesTheirStop) {
   sampledisc::DiscBuilder disc;
   disc.Add("LOW.VAG", MonoStream(400, 72000, true));
