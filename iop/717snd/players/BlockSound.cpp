@@ -175,7 +175,9 @@ BlockSound::Result BlockSound::StartChild(const Grain& grain) {
   const auto [volume, pan, index] = grain.parameters;
   const int share = OwnVolume() > 0 ? EffectiveVolume() * kFullScale / OwnVolume() : 0;
   const PlayRequest request{share, mPan, static_cast<int16_t>(mModifier), static_cast<int16_t>(mBend)};
-  const int ownVolume = OwnVolume() * std::min(std::abs(VolumeFrom(volume)), kMaxVolume) / kMaxVolume;
+  // A register's -128 stands for the whole volume, as 127 does.
+  const int factor = volume < 0 ? std::min(std::abs(VolumeFrom(volume)), kMaxVolume) : volume;
+  const int ownVolume = OwnVolume() * factor / kMaxVolume;
   Play(mEngine, mBank, index, request, {.volume = ownVolume, .pan = PanFrom(pan), .parent = this});
   return 0;
 }

@@ -1068,6 +1068,21 @@ TEST_F(SoundModule, ABlockSoundsVolumeAndPitchReachItsOwnChildrenButNotTheirs) {
   ASSERT_NE(quiet, 0);
   EXPECT_LT(Listen(20ms).left.Peak(), 0.01f);
   EXPECT_EQ(Send(SND_CMD_SOUND_ACTIVE, {quiet}), quiet);
+  Send(SND_CMD_STOP_SOUND, {quiet});
+  RunFor(100ms);
+
+  // A child's volume may be more than its parent's own volume.
+  std::vector<float> peaks;
+  for (const int16_t share : {127, 254}) {
+    Bank bank{.isBlockBank = true};
+    bank.blocks = {{.volume = 50, .grains = {{GrainType::StartChild, 0, {share, 0, 1}}}}, {.grains = {ToneAt(-60)}}};
+    const int32_t handle = Play(Load(sampledisc::WriteSoundBank(bank, Samples())), 0);
+    ASSERT_NE(handle, 0);
+    peaks.push_back(Listen(20ms).left.Peak());
+    Send(SND_CMD_STOP_SOUND, {handle});
+    RunFor(100ms);
+  }
+  EXPECT_GT(peaks[1], peaks[0] * 1.5f);
 }
 
 TEST_F(SoundModule, RandomPickNeverRepeatsAndACircleOfGrainsEnds) {
