@@ -756,7 +756,11 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
     const auto sound = Listen(300ms);
     EXPECT_NEAR(sound.left.Frequency(), 400, 2) << name;
     EXPECT_NEAR(sound.right.Frequency(), 400, 2) << name;
+    // A stopped stream falls silent at once and ends with the next tick.
     Send(SND_CMD_STOP_STREAM, {stream});
+    EXPECT_EQ(Send(SND_CMD_SOUND_ACTIVE, {stream}), stream) << name;
+    RunFor(10ms);
+    EXPECT_LT(Listen(20ms).left.Peak(), 0.01f) << name;
     EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s)) << name;
   }
   EXPECT_THAT(lengths, testing::ElementsAre(1536, 1536));
@@ -781,8 +785,10 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
   const int32_t first = play(sector("BIG.VAG")), second = play(sector("BIG.VAG"));
   for (int i = 0; i < 64; ++i) EXPECT_EQ(play(sector("SHORT.VAG"), 0, first), 1);
   EXPECT_EQ(play(sector("SHORT.VAG"), 0, second), 0);
+  const int32_t ticks = Send(SND_CMD_GET_TICK);
   Send(SND_CMD_STOP_ALL_STREAMS);
   EXPECT_FALSE(Active(first) || Active(second));
+  EXPECT_LT(Send(SND_CMD_GET_TICK) - ticks, 10) << "the streams go with the next tick";
   // A pair behind a pair takes an entry for each of its files.
   const int32_t pairAhead = play(sector("BIG.VAG"), sector("HIGH.VAG"));
   for (int i = 0; i < 32; ++i) EXPECT_EQ(play(sector("SHORT.VAG"), sector("SHORT.VAG"), pairAhead), 1);
