@@ -386,6 +386,14 @@ TEST_F(Codes, ACodeCountsOnlyWithQuickPresses) {
   detector.OnControllerEvent(InputDevice::Joy, 2, 1, 0.99f);
   enter(2, std::chrono::milliseconds(100));
   EXPECT_EQ(Eval("entered"), "[('expansionpacktoggle', 1)]");
+
+  // Time that the scheduler forgets, as it does after a load, is no gap between two presses.
+  for (int button : code) {
+    test::RunFor(std::chrono::milliseconds(800));
+    TheApp().GetScheduler()->SetTime();
+    detector.OnControllerEvent(InputDevice::Joy, 3, button, 0.99f);
+  }
+  EXPECT_EQ(Eval("entered"), "[('expansionpacktoggle', 1), ('expansionpacktoggle', 2)]");
   TheApp().Destroy();
 }
 
