@@ -250,7 +250,22 @@ TEST_F(GameFlow, ScriptsShowTextsInThePlayViewAndSwitchTheInputOfTheRunningGame)
   EXPECT_EQ(Eval("zu.input('enable', 0, 'rotR')"), "None");
   press();
   EXPECT_EQ(input.All(RotRightMsg::kTypeId).size(), 2u);
+  // The device is the first word, whatever blanks stand around it.
+  const struct {
+    const char* device;
+    int button;
+  } words[] = {{"\\tjoy", 97}, {"  joy\\tpad", 96}, {"joy\\n", 95}};
+  size_t turns = 2;
+  for (const auto& word : words) {
+    const std::string call =
+        std::string("zu.input('add', 0, 'rotR', 0, '") + word.device + "', 1, " + std::to_string(word.button) + ")";
+    EXPECT_EQ(Eval(call.c_str()), "None") << word.device;
+    World()->GetInputMap()->Receive(
+        RawControllerMsg(World()->GetClock().GetTick(), ControllerEvent{InputDevice::Joy, 1, word.button, 1}));
+    EXPECT_EQ(input.All(RotRightMsg::kTypeId).size(), ++turns) << word.device;
+  }
   EXPECT_EQ(Eval("zu.input('add', 0, 'rotR', 0, 'pad', 1, 99)"), "TypeError: cannot parse Device Type from:");
+  EXPECT_EQ(Eval("zu.input('add', 0, 'rotR', 0, 'joystick', 1, 99)"), "TypeError: cannot parse Device Type from:");
   EXPECT_EQ(Eval("zu.input('jump', 0, 'rotR')"), "TypeError: bad first arg to input");
 }
 

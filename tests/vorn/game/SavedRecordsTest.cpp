@@ -80,12 +80,27 @@ TEST_F(Settings, RoundTripAndEveryOlderVersion) {
   EXPECT_FALSE(LoadInto(bad, damaged));
   EXPECT_LT(bad.chatMacros.size(), 100u);
 
-  // A form of a later version, or of none, is refused whole, however well the rest reads.
-  for (const int32_t version : {5, 99, -1}) {
+  // A later version is read as the latest, and a negative one as the first.
+  for (const int32_t version : {5, 99, INT32_MAX}) {
     std::string later = BytesOf(saved);
     later.replace(0, 4, Int(version));
-    GlobalSettings refused;
-    EXPECT_FALSE(LoadInto(refused, later)) << version;
+    GlobalSettings read;
+    ASSERT_TRUE(LoadInto(read, later)) << version;
+    EXPECT_EQ(read.netPort, "4000") << version;
+    EXPECT_EQ(read.controllerConfigs, saved.controllerConfigs) << version;
+    EXPECT_EQ(read.chatMacros, saved.chatMacros) << version;
+    EXPECT_TRUE(read.tutorialComplete) << version;
+  }
+  for (const int32_t version : {-1, INT32_MIN}) {
+    std::string negative = v0;
+    negative.replace(0, 4, Int(version));
+    GlobalSettings read;
+    read.chatMacros = {"kept"};
+    ASSERT_TRUE(LoadInto(read, negative)) << version;
+    EXPECT_EQ(read.netIPAddress, "1.2.3.4") << version;
+    EXPECT_EQ(read.netPort, std::to_string(DefaultLobbyPort())) << version;
+    EXPECT_EQ(read.chatMacros, std::vector<ZuStr>{"kept"}) << version;
+    EXPECT_FALSE(read.tutorialComplete) << version;
   }
 }
 
@@ -371,6 +386,14 @@ TEST_F(Codes, ACodeCountsOnlyWithQuickPresses) {
   detector.OnControllerEvent(InputDevice::Joy, 2, 1, 0.99f);
   enter(2, std::chrono::milliseconds(100));
   EXPECT_EQ(Eval("entered"), "[('expansionpacktoggle', 1)]");
+
+  // Time that the scheduler forgets, as it does after a load, is no gap between two presses.
+  for (int button : code) {
+    test::RunFor(std::chrono::milliseconds(800));
+    TheApp().GetScheduler()->SetTime();
+    detector.OnControllerEvent(InputDevice::Joy, 3, button, 0.99f);
+  }
+  EXPECT_EQ(Eval("entered"), "[('expansionpacktoggle', 1), ('expansionpacktoggle', 2)]");
   TheApp().Destroy();
 }
 
