@@ -595,6 +595,21 @@ TEST_F(ObjectFiles, EnvironmentsAndMaterialAnimationsTakeEveryRevisionWordAboveT
   EXPECT_EQ(anim->GetMat(), Mat::Find("m"));
 }
 
+TEST_F(ObjectFiles, TexturesMaterialsMultiMeshesAndParticleSystemsTakeARevisionWordWithItsTopBitSetAsNewer) {
+  Object* const objects[] = {Make<Tex>("t"), Make<Mat>("m"), Make<MultiMesh>("mm"), Make<ParticleSys>("p")};
+  for (Object* object : objects) {
+    for (const uint32_t revision : {0x80000000u, 0xFFFFFFFFu}) {
+      host::ByteWriter record;
+      record.U32(revision).U32(0).U32(0).U32(0).U32(0);
+      const host::Bytes bytes = record.Release();
+      Rnd::BufStream in(bytes);
+      object->Load(in);
+      EXPECT_EQ(TakeNotices(), "Can't load new " + std::string(object->ClassName().c_str()) + "\n") << revision;
+      EXPECT_EQ(in.Remaining(), static_cast<int>(bytes.size()) - 4) << object->ClassName().c_str();
+    }
+  }
+}
+
 TEST_F(ObjectFiles, EnvironmentsNameTheirLightsAndKeepAnEmptyPlace) {
   auto* lamp = Make<Light>("lamp");
   const Environ fresh("fresh");
