@@ -1092,6 +1092,20 @@ TEST_F(SoundModule, DamagedFilesFailToLoadOrPlayHarmlessly) {
                           [&](ByteView file) { playAndUnload(bank, SND_CMD_UNLOAD_MIDI, Load(file, true)); });
 }
 
+TEST_F(SoundModule, UnloadingABankTwiceNamesTheListItWasMeantFor) {
+  Engine& engine = *host::FindExports<Engine>();
+  std::vector<std::pair<Cause, uint32_t>> reported;
+  engine.errors.hook = [&](Cause cause, uint32_t a, uint32_t, uint32_t, uint32_t) { reported.emplace_back(cause, a); };
+  const int32_t tones = Load(ToneBank()), blocks = Load(BlockBank({ToneAt(60)}));
+  reported.clear();  // the tone bank's MIDI sounds find no MIDI data
+  for (const int32_t bank : {tones, blocks, tones, blocks, 0}) Send(SND_CMD_UNLOAD_BANK, {bank});
+  const auto address = [](int32_t bank) { return static_cast<uint32_t>(bank); };
+  EXPECT_EQ(reported, (std::vector<std::pair<Cause, uint32_t>>{{Cause::UnknownBank, address(tones)},
+                                                               {Cause::UnknownBlockBank, address(blocks)},
+                                                               {Cause::UnloadOfNothing, 0}}));
+  EXPECT_EQ(static_cast<int>(Cause::UnknownBlockBank), 22);
+}
+
 TEST_F(SoundModule, EveryCommandSurvivesWildArguments) {
   for (const int32_t value : {0, 1, -1, 3, 200, INT32_MAX, INT32_MIN}) {
     Send(SND_CMD_INIT, {0});
