@@ -706,6 +706,21 @@ TEST_F(SoundModule, StereoStreamPlaysToItsEndBesideSectorReads) {
   SndTerm();
 }
 
+TEST_F(SoundModule, AskingAboutTheModulesSectorReadLeavesTheCommandQueueAlone) {
+  SndInitStreams(2, 32768, 1, true);
+  while (snd_FlushSoundCommands()) {
+  }
+  bool answered = false;
+  snd_SendIOPCommandNoWait(SND_CMD_GET_TICK, {}, [&](int32_t) { answered = true; });
+  RunFor(50ms);  // the reply is in, and waits for the service
+  EXPECT_FALSE(snd_SyncSectors(1));
+  EXPECT_FALSE(snd_SyncSectors(0));
+  EXPECT_FALSE(answered);
+  snd_FlushSoundCommands();
+  EXPECT_TRUE(answered);
+  SndTerm();
+}
+
 /// A mono stream file: a 48-byte header, in either byte order, then the samples.
 Bytes MonoStream(float hertz, size_t samples, bool bigEndian, uint32_t rate = 48000) {
   const Bytes data = sampledisc::EncodeAdpcm(test::SineWave(hertz, samples));
