@@ -149,8 +149,13 @@ bool Library::Fail(Cause cause, int error, uint32_t value) {
 
 void Library::UnloadBank(IopAddress handle) {
   Bank* bank = Find(handle);
-  // A handle that is in neither list is not read, so it counts as an unknown tone bank.
-  if (!bank) return mEngine.errors.Report(handle ? Cause::UnknownBank : Cause::UnloadOfNothing, handle.value);
+  if (!bank) {
+    if (!handle) return mEngine.errors.Report(Cause::UnloadOfNothing);
+    // The body's magic tells which list the handle was meant for.
+    const auto magic = host::IopMemory().TryAt(handle, 4);
+    const bool blockBank = magic && host::AsText(*magic) == "SBlk";
+    return mEngine.errors.Report(blockBank ? Cause::UnknownBlockBank : Cause::UnknownBank, handle.value);
+  }
   mEngine.sounds.StopUsersOf(bank, Ending::Cut);
   // What other banks and MIDI blocks resolved to it would otherwise point at released memory.
   for (Bank& other : mBanks) {

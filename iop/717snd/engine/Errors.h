@@ -27,6 +27,7 @@ enum class Cause {
   MidiPartFailed = 19,
   UnloadOfNothing = 20,
   UnknownBank = 21,
+  UnknownBlockBank = 22,
   UnknownMidi = 22,
   MidiMemory = 23,
   TransferRunning = 25,

@@ -281,11 +281,14 @@ bool snd_SyncSectors(int mode) {
     if (mode != kSyncPoll) host::disc::WaitIdle();
     return host::disc::Busy();
   }
-  do {
+  // Asking only reads the status block; waiting runs the service until the module has done the reading.
+  if (!client.Status().busy) return false;
+  if (mode == kSyncPoll) return true;
+  while (client.Status().busy) {
     host::Poll();
     snd_FlushSoundCommands();
-  } while (mode != kSyncPoll && client.Status().busy);
-  return client.Status().busy != 0;
+  }
+  return false;
 }
 
 uint32_t SndReadError() {

@@ -707,6 +707,21 @@ TEST_F(SoundModule, StereoStreamPlaysToItsEndBesideSectorReads) {
   SndTerm();
 }
 
+TEST_F(SoundModule, AskingAboutTheModulesSectorReadLeavesTheCommandQueueAlone) {
+  SndInitStreams(2, 32768, 1, true);
+  while (snd_FlushSoundCommands()) {
+  }
+  bool answered = false;
+  snd_SendIOPCommandNoWait(SND_CMD_GET_TICK, {}, [&](int32_t) { answered = true; });
+  RunFor(50ms);  // the reply is in, and waits for the service
+  EXPECT_FALSE(snd_SyncSectors(1));
+  EXPECT_FALSE(snd_SyncSectors(0));
+  EXPECT_FALSE(answered);
+  snd_FlushSoundCommands();
+  EXPECT_TRUE(answered);
+  SndTerm();
+}
+
 /// A mono stream file: a 48-byte header, in either byte order, then the samples.
 Bytes MonoStream(float hertz, size_t samples, bool bigEndian, uint32_t rate = 48000) {
   const Bytes data = sampledisc::EncodeAdpcm(test::SineWave(hertz, samples));
@@ -1185,6 +1200,20 @@ TEST_F(SoundModule, DamagedFilesFailToLoadOrPlayHarmlessly) {
   const Bytes events{0, 0x90, 72, 127, 0, 0xB0, 7, 99, 0, 0xFF, 0x51, 3, 7, 0, 0, 1, 0xFF, 0x2F, 0};
   test::FeedDamagedCopies(sampledisc::WriteMidiData(Track(events)),
                           [&](ByteView file) { playAndUnload(bank, SND_CMD_UNLOAD_MIDI, Load(file, true)); });
+}
+
+TEST_F(SoundModule, UnloadingABankTwiceNamesTheListItWasMeantFor) {
+  Engine& engine = *host::FindExports<Engine>();
+  std::vector<std::pair<Cause, uint32_t>> reported;
+  engine.errors.hook = [&](Cause cause, uint32_t a, uint32_t, uint32_t, uint32_t) { reported.emplace_back(cause, a); };
+  const int32_t tones = Load(ToneBank()), blocks = Load(BlockBank({ToneAt(60)}));
+  reported.clear();  // the tone bank's MIDI sounds find no MIDI data
+  for (const int32_t bank : {tones, blocks, tones, blocks, 0}) Send(SND_CMD_UNLOAD_BANK, {bank});
+  const auto address = [](int32_t bank) { return static_cast<uint32_t>(bank); };
+  EXPECT_EQ(reported, (std::vector<std::pair<Cause, uint32_t>>{{Cause::UnknownBank, address(tones)},
+                                                               {Cause::UnknownBlockBank, address(blocks)},
+                                                               {Cause::UnloadOfNothing, 0}}));
+  EXPECT_EQ(static_cast<int>(Cause::UnknownBlockBank), 22);
 }
 
 TEST_F(SoundModule, EveryCommandSurvivesWildArguments) {
