@@ -104,18 +104,19 @@ TEST_F(LobbyAdapterTest, LogsInAndEntersTheFirstRoomUnderItsName) {
   EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::Disconnected);
 }
 
-TEST_F(LobbyAdapterTest, AStepOfGoingOnlineThatTheLobbyNeverAnswersFailsAfterThirtySeconds) {
-  // Silent from the connection's opening: the connect fails.
+TEST_F(LobbyAdapterTest, ALogInThatTheLobbyNeverAnswersFailsAfterThirtySecondsAndAConnectWaitsToBeCancelled) {
+  // Silent from the connection's opening: the connect waits, under the notice that the player cancels.
   mServer.SetSilent(true);
   mLobby = std::make_unique<NetLobbyRT>(mOwner, Named("Amber"));
   mLobby->Connect(ZuStr("lobby"), ZuStr(mServer.Address()), mServer.Port());
-  const int start = GetTimeMs();
-  ASSERT_TRUE(FramesUntil([&] { return mOwner.Last<LSConnectResultMsg>(); }, 40s));
-  EXPECT_EQ(mOwner.Last<LSConnectResultMsg>()->result, 0);
-  EXPECT_GE(GetTimeMs() - start, NetLobbyRT::kAnswerLimitMs);
-  EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::Failed);
+  FramesUntil([] { return false; }, 35s);
+  EXPECT_EQ(mOwner.Last<LSConnectResultMsg>(), nullptr);
+  const NetLobbyRT::State waiting = mLobby->GetState();
+  EXPECT_TRUE(waiting == NetLobbyRT::State::Connecting || waiting == NetLobbyRT::State::SessionStarting)
+      << static_cast<int>(waiting);
   mLobby->Disconnect();
   EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::Disconnected) << "at once, with nothing more asked of the lobby";
+  EXPECT_EQ(mServer.Requests(static_cast<int>(LobbyType::SessionEnd)), 0);
 
   // Silent from the log-in on: the log-in fails.
   mServer.SetSilent(false);
@@ -123,8 +124,10 @@ TEST_F(LobbyAdapterTest, AStepOfGoingOnlineThatTheLobbyNeverAnswersFailsAfterThi
   Start("Amber");
   mServer.SetSilent(true);
   mLobby->Login();
+  const int start = GetTimeMs();
   ASSERT_TRUE(FramesUntil([&] { return mOwner.Last<LSCreateUserResultMsg>(); }, 40s));
   EXPECT_EQ(mOwner.Last<LSCreateUserResultMsg>()->code, 2);
+  EXPECT_GE(GetTimeMs() - start, NetLobbyRT::kAnswerLimitMs);
   EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::Failed);
 }
 
