@@ -513,8 +513,7 @@ bool NetLobbyRT::OnListResult(Message& message) {
     mPlayerControl.outstanding = false;
   } else if (auto* game = message.As<LobbyGameListResultMsg>()) {
     ++mGameControl.received;
-    // A game whose name would not be a plain level and arena is not listed.
-    if (std::unique_ptr<GameInfo> info = DecodeGameName(game->entry)) mGames.Back().push_back(std::move(info));
+    mGames.Back().push_back(DecodeGameName(game->entry));
   } else if (message.As<LobbyGameListEndMsg>()) {
     OnGameListEnd();
   } else if (auto* member = message.As<GamePlayerListResultMsg>()) {

@@ -12,6 +12,7 @@
 #include "vorn/menu/online/MetNetMainPlayersScreen.h"
 #include "vorn/menu/online/MetNetMainScreen.h"
 #include "vorn/menu/online/MetNetSearchingScreen.h"
+#include "vorn/net/lobby/LobbyLists.h"
 #include "vorn/profile/avatar/PersonaTextures.h"
 #include "vorn/profile/avatar/VornAppearance.h"
 #include "vorn/render/core/Button.h"
@@ -222,6 +223,30 @@ TEST_F(Lobby, TheGamesPanelListsOpenGamesFirstAndDimsWhatCannotBeJoined) {
   EXPECT_EQ(Row(2)[2], "CUST");
   EXPECT_EQ(Row(2)[3].front(), '*');
   EXPECT_EQ((std::vector<std::string>{Row(3)[1], Row(3)[2]}), (std::vector<std::string>{"REMIX", ""}));
+}
+
+TEST_F(Lobby, AGameWhoseNamesAreNotPlainIsListedDimmedAndCannotBeJoined) {
+  // As the lobby lists them: one with a level name that would break out of a script expression, one with such an
+  // arena beside a level of this disc.
+  const std::string unsafeArena = std::string(level.View()) + "/do')+x('me/01240";
+  std::vector<GameInfo> list;
+  for (const auto& [world, name] : {std::pair(1, std::string("club')+x('/dome/01240")), std::pair(2, unsafeArena)})
+    list.push_back(*DecodeGameName({world, ZuStr(name), 1, 1}));
+  net.SetGames(std::move(list));
+  EnterLobby();
+  FocusPanel(0, "MetNetMainGamesScreen");
+  ASSERT_EQ(Worlds(*games), (std::vector<int>{2, 1}));
+  const Rnd::Font* dim = Rnd::Button::Find("ncg_font_ex.but")->GetStateFont(Rnd::Button::kDisabled);
+  for (int row : {0, 1}) {
+    EXPECT_EQ(games->Games()[row].status, MetNetChooseGames::kNotOnDisc) << row;
+    EXPECT_EQ(Row(row)[3], "from original Disc") << row;
+    EXPECT_EQ(Rnd::Text::Find(MakeString("v_%02d_ncg_song.txt", row))->GetFont(), dim) << row;
+    while (games->Table()->GetSelected() != row) Tap(MetJoy::kDown);
+    Tap(MetJoy::kCross);
+    Frames(5);
+    EXPECT_FALSE(BoxShown()) << row;
+  }
+  EXPECT_EQ(TextOf("ncg_artist_tit.txt"), "from original Disc");
 }
 
 TEST_F(Lobby, TheGamesPanelFollowsItsGameAcrossRefreshesAndGivesUpTheFocusWhenItHasGone) {
