@@ -16,6 +16,7 @@
 #include "vorn/profile/avatar/PersonaTextures.h"
 #include "vorn/profile/avatar/VornAppearance.h"
 #include "vorn/render/core/Button.h"
+#include "vorn/render/core/View.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/material/Tex.h"
 #include "vorn/render/objects/mesh/Mesh.h"
@@ -249,6 +250,22 @@ TEST_F(Lobby, AGameWhoseNamesAreNotPlainIsListedDimmedAndCannotBeJoined) {
   EXPECT_EQ(TextOf("ncg_artist_tit.txt"), "from original Disc");
 }
 
+TEST_F(Lobby, EnteringTheGamesPanelUnlightsItAndTheNextListSteadiesIt) {
+  SetGames({{1, level}});
+  EnterLobby();
+  FocusPanel(0, "MetNetMainGamesScreen");
+  EXPECT_TRUE(games->IsLit());
+  Tap(MetJoy::kL1);
+  ASSERT_TRUE(games->IsBlinking());
+  ASSERT_FALSE(Rnd::View::Find("ncg_titles.view")->Showing());
+  // Entering again leaves the blink's look as it is; the list that the entry asks for ends it.
+  games->Enter();
+  EXPECT_FALSE(games->IsLit());
+  EXPECT_FALSE(Rnd::View::Find("ncg_titles.view")->Showing());
+  ASSERT_TRUE(FramesUntil([] { return Rnd::View::Find("ncg_titles.view")->Showing(); }));
+  EXPECT_FALSE(Rnd::Text::Find("ncg_refresh.txt")->Showing());
+}
+
 TEST_F(Lobby, TheGamesPanelFollowsItsGameAcrossRefreshesAndGivesUpTheFocusWhenItHasGone) {
   SetGames({{1, level}, {2, level}});
   EnterLobby();
@@ -370,11 +387,11 @@ TEST_F(Lobby, TheSearchResultsShowTheSongOrSayWhyNot) {
   EXPECT_TRUE(Rnd::Mesh::Find("nsh_vorn02.mesh")->Showing());
   EXPECT_EQ(StageTex("nsh_char_02.mat", 1), GetPersonaNameTexture(1));
 
-  // A list that empties under a game from another disc leaves only the no-match text.
+  // A list that empties under a game from another disc shows the no-match text and leaves the disc notice up.
   SetGames({{3, "elsewhere"}});
   ASSERT_TRUE(Rnd::Text::Find("nsh_wrong_disc.txt")->Showing());
   SetGames({});
-  EXPECT_FALSE(Rnd::Text::Find("nsh_wrong_disc.txt")->Showing());
+  EXPECT_TRUE(Rnd::Text::Find("nsh_wrong_disc.txt")->Showing());
   EXPECT_TRUE(Rnd::Text::Find("nsh_no_match.txt")->Showing());
 
   ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetNetSearchingScreen"));
