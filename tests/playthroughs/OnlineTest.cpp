@@ -381,7 +381,7 @@ TEST(playthrough, online_other_disc) {
   // The selected row of the JOIN panel, in the grey of what cannot be chosen: "from original Disc" in the song's
   // column, which ends before the gap that parts the table from the players beside it.
   // Pictures hold their pixels as blue, green, red from the top byte down.
-  constexpr uint32_t kDimmed = 0x705850;
+  constexpr uint32_t kDimmed = 0xB09090;
   constexpr uint32_t kNotice = 0x9028E8;
   constexpr int kRowTop = 158, kRowHeight = 18;
   EXPECT_GT(test::ColourShare(b.Shot("list"), kDimmed, Area{205, kRowTop, 150, kRowHeight}), 0.03) << "the row";
