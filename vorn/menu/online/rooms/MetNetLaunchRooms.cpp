@@ -469,7 +469,7 @@ void MetNetLaunchClientScreen::Update(float now) {
 }
 
 void MetNetLaunchClientScreen::CheckSongAvailable() {
-  if (MetSessionTable::Contains(Manager().GetGameParams()->level) || IsLeaving()) return;
+  if (MetSessionTable::Contains(Manager().GetGameParams()->level)) return;
   LeaveTowards(kExitUnavailable, {});
 }
 
