@@ -381,7 +381,7 @@ TEST(playthrough, online_other_disc) {
   // The selected row of the JOIN panel, in the grey of what cannot be chosen: "from original Disc" in the song's
   // column, which ends before the gap that parts the table from the players beside it.
   // Pictures hold their pixels as blue, green, red from the top byte down.
-  constexpr uint32_t kDimmed = 0x705850;
+  constexpr uint32_t kDimmed = 0xB09090;
   constexpr uint32_t kNotice = 0x9028E8;
   constexpr int kRowTop = 158, kRowHeight = 18;
   EXPECT_GT(test::ColourShare(b.Shot("list"), kDimmed, Area{205, kRowTop, 150, kRowHeight}), 0.03) << "the row";
@@ -394,6 +394,34 @@ TEST(playthrough, online_other_disc) {
   EXPECT_GT(test::ChangedShare(b.Shot("search"), b.Shot("results")), 0.05) << "the results";
   EXPECT_GT(test::ColourShare(b.Shot("results"), kNotice, Area{425, 160, 190, 40}), 0.05) << "the notice";
   EXPECT_GT(test::ColourShare(b.Shot("results"), kDimmed, Area{30, 156, 370, kRowHeight}), 0.03) << "the row";
+}
+
+TEST(playthrough, online_silent_lobby) {
+  // A lobby that takes the connection and never answers: the connecting notice waits past the log-in's thirty
+  // seconds, until the player closes it and goes back to the portal.
+  test::LobbyStandIn lobby;
+  lobby.SetSilent(true);
+  SubnetClaim subnet(44);
+  ASSERT_TRUE(subnet.Held());
+  Console console("a", subnet.Address(2), lobby, {});
+  test::Playthrough& run = console.run;
+  ToLobby(run, "ALPHA");
+  constexpr int kNotice = walk::kTitle + 20000;
+  constexpr int kLater = kNotice + 35000;
+  run.Shoot(kNotice, "connecting")
+      .Shoot(kLater, "waiting")
+      .Tap(kLater + 500, "triangle")
+      .Shoot(kLater + 2000, "leaving");
+  run.Tap(kLater + 5000, "cross").Shoot(kLater + 8000, "portal");
+  ASSERT_EQ(run.Run(kLater + 9000), 0) << run.Errors();
+  EXPECT_EQ(run.Errors(), "");
+  EXPECT_GE(lobby.Connections(), 1);
+  constexpr Area kBox{80, 130, 480, 150};
+  EXPECT_GT(LitShare(run.Shot("connecting"), kBox), 0.05) << "the notice";
+  EXPECT_LT(test::ChangedShare(run.Shot("connecting"), run.Shot("waiting"), kBox), 0.01) << "still the notice";
+  EXPECT_GT(test::ChangedShare(run.Shot("waiting"), run.Shot("leaving"), kBox), 0.01) << "closed: leaving the lobby";
+  EXPECT_GT(test::ChangedShare(run.Shot("leaving"), run.Shot("portal")), 0.05) << "back at the portal";
+  EXPECT_GT(LitShare(run.Shot("portal"), kTitle), 0.05) << "the portal's title";
 }
 
 }  // namespace

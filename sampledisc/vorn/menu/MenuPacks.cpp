@@ -56,11 +56,11 @@ constexpr struct {
   menu::Type type;
   Tone tone;
 } kTextFonts[] = {
-    {menu::Type::Plain, Tone::White},   {menu::Type::Blue, Tone::Blue},    {menu::Type::Pink, Tone::Pink},
-    {menu::Type::Title, Tone::Blue},    {menu::Type::Grey, Tone::Dim},     {menu::Type::Small, Tone::Light},
-    {menu::Type::ListPink, Tone::Pink}, {menu::Type::ListGrey, Tone::Dim}, {menu::Type::Chat, Tone::White},
-    {menu::Type::Tinted, Tone::White},  {menu::Type::Key, Tone::Yellow},   {menu::Type::Cell, Tone::Blue},
-    {menu::Type::CellGrey, Tone::Dim},
+    {menu::Type::Plain, Tone::White},    {menu::Type::Blue, Tone::Blue},    {menu::Type::Pink, Tone::Pink},
+    {menu::Type::Title, Tone::Blue},     {menu::Type::Grey, Tone::Dim},     {menu::Type::Small, Tone::Light},
+    {menu::Type::ListPink, Tone::Pink},  {menu::Type::ListGrey, Tone::Dim}, {menu::Type::Chat, Tone::White},
+    {menu::Type::Tinted, Tone::White},   {menu::Type::Key, Tone::Yellow},   {menu::Type::Cell, Tone::Blue},
+    {menu::Type::CellGrey, Tone::Faded},
 };
 
 /// The cell of the small print's glyph sheet, in pixels: fonts no taller than this draw from it.

@@ -96,6 +96,9 @@ Vector4 Colour(Tone tone, float alpha) {
     case Tone::Light:
       colour = {0.72f, 0.76f, 0.86f, 1};
       break;
+    case Tone::Faded:
+      colour = {0.62f, 0.64f, 0.74f, 1};
+      break;
   }
   colour.w *= alpha;
   return colour;

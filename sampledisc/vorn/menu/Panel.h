@@ -45,6 +45,7 @@ enum class Tone {
   White,
   Dim,    ///< grey for what cannot be chosen
   Light,  ///< a pale grey for small print that is read, brighter than what cannot be chosen
+  Faded,  ///< a table row that cannot be chosen: greyer than the rows that can, and read on the pink highlight bar
 };
 
 /// The text styles; each is one of the global fonts.

@@ -104,18 +104,19 @@ TEST_F(LobbyAdapterTest, LogsInAndEntersTheFirstRoomUnderItsName) {
   EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::Disconnected);
 }
 
-TEST_F(LobbyAdapterTest, AStepOfGoingOnlineThatTheLobbyNeverAnswersFailsAfterThirtySeconds) {
-  // Silent from the connection's opening: the connect fails.
+TEST_F(LobbyAdapterTest, ALogInThatTheLobbyNeverAnswersFailsAfterThirtySecondsAndAConnectWaitsToBeCancelled) {
+  // Silent from the connection's opening: the connect waits, under the notice that the player cancels.
   mServer.SetSilent(true);
   mLobby = std::make_unique<NetLobbyRT>(mOwner, Named("Amber"));
   mLobby->Connect(ZuStr("lobby"), ZuStr(mServer.Address()), mServer.Port());
-  const int start = GetTimeMs();
-  ASSERT_TRUE(FramesUntil([&] { return mOwner.Last<LSConnectResultMsg>(); }, 40s));
-  EXPECT_EQ(mOwner.Last<LSConnectResultMsg>()->result, 0);
-  EXPECT_GE(GetTimeMs() - start, NetLobbyRT::kAnswerLimitMs);
-  EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::Failed);
+  FramesUntil([] { return false; }, 35s);
+  EXPECT_EQ(mOwner.Last<LSConnectResultMsg>(), nullptr);
+  const NetLobbyRT::State waiting = mLobby->GetState();
+  EXPECT_TRUE(waiting == NetLobbyRT::State::Connecting || waiting == NetLobbyRT::State::SessionStarting)
+      << static_cast<int>(waiting);
   mLobby->Disconnect();
   EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::Disconnected) << "at once, with nothing more asked of the lobby";
+  EXPECT_EQ(mServer.Requests(static_cast<int>(LobbyType::SessionEnd)), 0);
 
   // Silent from the log-in on: the log-in fails.
   mServer.SetSilent(false);
@@ -123,8 +124,10 @@ TEST_F(LobbyAdapterTest, AStepOfGoingOnlineThatTheLobbyNeverAnswersFailsAfterThi
   Start("Amber");
   mServer.SetSilent(true);
   mLobby->Login();
+  const int start = GetTimeMs();
   ASSERT_TRUE(FramesUntil([&] { return mOwner.Last<LSCreateUserResultMsg>(); }, 40s));
   EXPECT_EQ(mOwner.Last<LSCreateUserResultMsg>()->code, 2);
+  EXPECT_GE(GetTimeMs() - start, NetLobbyRT::kAnswerLimitMs);
   EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::Failed);
 }
 
@@ -383,27 +386,26 @@ TEST_F(LobbyListTest, ARoomMoveToTheSameRoomKeepsTheChatAndARefusedOneIsReported
   EXPECT_EQ(mLobby->GetChatLog().Lines().size(), 1u);
 }
 
-TEST(GameNameText, DecodesWhatTheHostWroteAndSkipsUnsafeNames) {
+TEST(GameNameText, DecodesWhatTheHostWroteAndDropsUnsafeNames) {
   const struct {
     const char* name;
     int players;
-    bool listed;
     const char* level;
     const char* arena;
     int kind, difficulty, maxplayers, status;
   } cases[] = {
-      {"club/dome/01240", 1, true, "club", "dome", 1, 2, 4, GameInfo::kOpen},
-      {"club/dome/01240", 4, true, "club", "dome", 1, 2, 4, GameInfo::kFull},
-      {"club/dome/01241", 1, true, "club", "dome", 1, 2, 4, GameInfo::kMarked},
-      {"a01240", 1, true, "a01240", "blank", 1, 2, 4, GameInfo::kOpen},  // no '/': the digits from the second on
-      {"club/do", 1, true, "club", "do", 0, 0, 0, GameInfo::kOpen},
-      {"club')+x('/dome/01240", 1, false, "", "", 0, 0, 0, 0},
-      {"club/do\"me/01240", 1, false, "", "", 0, 0, 0, 0},
+      {"club/dome/01240", 1, "club", "dome", 1, 2, 4, GameInfo::kOpen},
+      {"club/dome/01240", 4, "club", "dome", 1, 2, 4, GameInfo::kFull},
+      {"club/dome/01241", 1, "club", "dome", 1, 2, 4, GameInfo::kMarked},
+      {"a01240", 1, "a01240", "blank", 1, 2, 4, GameInfo::kOpen},  // no '/': the digits from the second on
+      {"club/do", 1, "club", "do", 0, 0, 0, GameInfo::kOpen},
+      // A name that is not plain is dropped, level and arena both; the game is still listed with its numbers.
+      {"club')+x('/dome/01240", 1, "", "", 1, 2, 4, GameInfo::kOpen},
+      {"club/do\"me/01240", 4, "", "", 1, 2, 4, GameInfo::kFull},
   };
   for (const auto& c : cases) {
     const std::unique_ptr<GameInfo> game = DecodeGameName({7, ZuStr(c.name), c.players, 1});
-    ASSERT_EQ(game != nullptr, c.listed) << c.name;
-    if (!game) continue;
+    ASSERT_NE(game, nullptr) << c.name;
     EXPECT_EQ(game->lobrinWorldID, 7);
     EXPECT_EQ(game->params.level, ZuStr(c.level)) << c.name;
     EXPECT_EQ(game->params.arena, ZuStr(c.arena)) << c.name;

@@ -9,6 +9,7 @@
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
+#include "vorn/profile/avatar/MetPersonaData.h"
 
 namespace test {
 namespace {
@@ -37,6 +38,10 @@ class CardCheck : public CardScreenTest {
 TEST_F(CardCheck, AnUnformattedCardIsFormattedOnYesAndSavingGoesOn) {
   host::card::Insert({0, 0}, host::card::Inserted::NewUnformatted);
   ASSERT_TRUE(BoxShows("mem_format_check"));
+  // The menus' profiles from before the check; the format skips the profile load and leaves them.
+  auto& profiles = MetSharedState::CardProfileList();
+  profiles.push_back(std::make_unique<MetPersonaData>());
+  profiles.back()->SetUsername("kept");
   Answer(1);
   ASSERT_TRUE(BoxShows("format_success"));
   Answer(0);
@@ -46,6 +51,9 @@ TEST_F(CardCheck, AnUnformattedCardIsFormattedOnYesAndSavingGoesOn) {
   const MemcardState& card = GlobalSettings::Get()->cardStates.at(0);
   EXPECT_EQ(card.formatted, 1);
   EXPECT_EQ(card.freeSpace, 8000);
+  ASSERT_EQ(profiles.size(), 1u);
+  EXPECT_EQ(profiles.front()->GetUsername(), ZuStr("kept"));
+  profiles.clear();
   // Handed over, the check leaves the visible list, so that a forced leave of every screen cannot repeat it.
   EXPECT_FALSE(renderer->IsVisible(MetScreen::FindScreen("MetMemDetectStartup")));
 }

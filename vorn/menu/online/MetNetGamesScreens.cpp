@@ -94,8 +94,6 @@ void MetNetMainGamesScreen::LoadView() {
 void MetNetMainGamesScreen::Enter() {
   MetNetChooseGames::Enter();
   SetLit(false);
-  // Entering shows every text of the panel, the refresh text among them.
-  ShowSteady();
 }
 
 void MetNetMainGamesScreen::OnEnterDone() {
@@ -254,8 +252,6 @@ void MetNetSortedGamesScreen::ShowGameInfo(const GameInfo* game) {
   if (!game) {
     const NetManager* net = Net();
     MetUi::Show(noMatchText, !(net && net->GetGameListPending()));
-    // The disc notice speaks of the selected game; with none it would stand over the no-match text.
-    MetUi::Show(wrongDiscText, false);
     ClearSong();
     return;
   }

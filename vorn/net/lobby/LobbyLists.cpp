@@ -45,7 +45,11 @@ std::unique_ptr<GameInfo> DecodeGameName(const LobbyGameEntry& entry) {
     game->params.arena = ZuStr(text.substr(first + 1, arenaEnd - first - 1));
     digits = second == std::string_view::npos ? text.size() : second + 1;
   }
-  if (!IsPlainName(game->params.level) || !IsPlainName(game->params.arena)) return nullptr;
+  if (!IsPlainName(game->params.level) || !IsPlainName(game->params.arena)) {
+    // The names would end up in script expressions; without them the game reads as one from another disc.
+    game->params.level = ZuStr();
+    game->params.arena = ZuStr();
+  }
   game->params.loadinggame = DigitAt(text, digits) != '0';
   game->params.kind = DigitAt(text, digits + 1) - '0';
   game->params.difficulty = DigitAt(text, digits + 2) - '0';

@@ -68,8 +68,8 @@ struct HostedGameRecord {
   void RebuildName();
 };
 
-/// A listed game's name text decoded back into its descriptor, or null when the level or arena name is not a plain
-/// name (letters, digits, blank, underscore, hyphen): such a game is not listed.
+/// A listed game's name text decoded back into its descriptor. A level or arena name that is not plain (see
+/// IsPlainName) is dropped: the game keeps its place in the list with an empty level, which no disc has.
 std::unique_ptr<GameInfo> DecodeGameName(const LobbyGameEntry& entry);
 
 /// Letters, digits, blank, underscore and hyphen only (an empty name passes): safe inside a script expression.

@@ -359,15 +359,9 @@ void NetLobbyRT::GiveUpUnansweredStep() {
     return;
   }
   if (now - mStepStart <= kAnswerLimitMs) return;
-  // A lobby that takes the connection and never answers its opening would otherwise hold the player at the
-  // connecting box for good.
+  // The log-in and the move to the chat lobby wait under a box without buttons, which a lobby that never answers
+  // would hold up for good. The connect and the session start wait under a notice that the player can cancel.
   switch (mState) {
-    case State::Connecting:
-    case State::SessionStarting:
-      Client().DisconnectLobby();
-      mState = State::Failed;
-      Send(LSConnectResultMsg(0, 2));
-      break;
     case State::LoggingIn:
     case State::ConnectingLobby:
       Client().DisconnectLobby();
@@ -519,8 +513,7 @@ bool NetLobbyRT::OnListResult(Message& message) {
     mPlayerControl.outstanding = false;
   } else if (auto* game = message.As<LobbyGameListResultMsg>()) {
     ++mGameControl.received;
-    // A game whose name would not be a plain level and arena is not listed.
-    if (std::unique_ptr<GameInfo> info = DecodeGameName(game->entry)) mGames.Back().push_back(std::move(info));
+    mGames.Back().push_back(DecodeGameName(game->entry));
   } else if (message.As<LobbyGameListEndMsg>()) {
     OnGameListEnd();
   } else if (auto* member = message.As<GamePlayerListResultMsg>()) {

@@ -123,8 +123,8 @@ class NetLobbyRT : public NetLobbyImpl, public LSListener, public MsgSink {
   static constexpr int kGamesPerPage = 10;
   static constexpr int kRoomsPerPage = 8;
   static constexpr int kNever = 2000000000;
-  /// How long a step of going online waits for the lobby's answer before it gives up, as the library gives up on a
-  /// silent server.
+  /// How long the log-in or the move to the chat lobby waits for the lobby's answer before it gives up, as the
+  /// library gives up on a silent server.
   static constexpr int kAnswerLimitMs = 30000;
 
   /// `owner` receives every result this adapter sends.

@@ -94,10 +94,9 @@ void MetMemDetectScreen::OnFormatCard(int, int result) {
   MemcardState& card = FirstCard();
   if (result == kMcOk) {
     SetCardSaving(1);
-    // The new card is empty and formatted, and the check goes on without examining it again: the card in use says
-    // so, and no profile of the card that was there before is left to be offered.
+    // The check goes on without examining the card again: the card in use says that it is formatted now, so that the
+    // saves that look for a formatted card take it.
     card.formatted = 1;
-    MetSharedState::ClearPersonas();
     MetMsgScreen::Ask("format_success", MetGetText(MetText::kFormat),
                       MetUi::FormatWithLabel(kTextFormatted, card.slotLabel), {MetText::kContinue}, this);
   } else if (result == kMcAlreadyFormatted) {

@@ -216,15 +216,32 @@ TEST_F(LaunchRoom, AGuestsLaunchShareGoesStraightToTheLoadScreen) {
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetLoadGameScreen"); }));
 }
 
-TEST_F(LaunchRoom, AGuestsLaunchShareThatEndsBeforeTheRoomHasLeftStillWaitsForTheLaunch) {
+TEST_F(LaunchRoom, AGuestsLaunchShareThatEndsBeforeTheRoomHasLeftGoesOnToTheLoadScreen) {
   UseCustomRemix();
   OpenGuest();
   ShareAtOnce(false);
-  Frames(200);
-  EXPECT_FALSE(BoxUp("share_song"));
-  EXPECT_FALSE(Focused("MetLoadGameScreen"));
-  Deliver(MetStartNetLaunchMsg());
+  // The room's exit ends with the share done: the load screen follows at once, before the host's launch.
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetLoadGameScreen"); }));
+  EXPECT_FALSE(BoxUp("share_song"));
+  EXPECT_EQ(guest->ExitChoice(), 0);
+  Deliver(MetStartNetLaunchMsg());
+  Frames(30);
+  EXPECT_TRUE(Focused("MetLoadGameScreen"));
+}
+
+TEST_F(LaunchRoom, AGuestRoomEntersWithTheSessionPanelAndKeepsAPendingSwitchOfThePanel) {
+  OpenGuest();
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetNetLaunchClientScreen"); }));
+  Send(MetMenuEventType::Right);
+  ASSERT_EQ(guest->SidePanel(), "MetNetLaunchPlayerScreen");
+  ASSERT_TRUE(guest->IsSidePanelPending());
+  guest->Enter();
+  EXPECT_EQ(guest->SidePanel(), "MetNetLaunchSessionScreen");
+  // The switch still due shows the panel now named, the session panel.
+  EXPECT_TRUE(guest->IsSidePanelPending());
+  ASSERT_TRUE(FramesUntil([&] { return !guest->IsSidePanelPending(); }));
+  EXPECT_TRUE(Shown("MetNetLaunchSessionScreen"));
+  EXPECT_FALSE(Shown("MetNetLaunchPlayerScreen"));
 }
 
 TEST_F(LaunchRoom, AGuestLeavesWhenTheHostPicksASongThisDiscLacksOrWhenItAborts) {

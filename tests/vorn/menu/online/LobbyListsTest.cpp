@@ -12,9 +12,11 @@
 #include "vorn/menu/online/MetNetMainPlayersScreen.h"
 #include "vorn/menu/online/MetNetMainScreen.h"
 #include "vorn/menu/online/MetNetSearchingScreen.h"
+#include "vorn/net/lobby/LobbyLists.h"
 #include "vorn/profile/avatar/PersonaTextures.h"
 #include "vorn/profile/avatar/VornAppearance.h"
 #include "vorn/render/core/Button.h"
+#include "vorn/render/core/View.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/material/Tex.h"
 #include "vorn/render/objects/mesh/Mesh.h"
@@ -224,6 +226,46 @@ TEST_F(Lobby, TheGamesPanelListsOpenGamesFirstAndDimsWhatCannotBeJoined) {
   EXPECT_EQ((std::vector<std::string>{Row(3)[1], Row(3)[2]}), (std::vector<std::string>{"REMIX", ""}));
 }
 
+TEST_F(Lobby, AGameWhoseNamesAreNotPlainIsListedDimmedAndCannotBeJoined) {
+  // As the lobby lists them: one with a level name that would break out of a script expression, one with such an
+  // arena beside a level of this disc.
+  const std::string unsafeArena = std::string(level.View()) + "/do')+x('me/01240";
+  std::vector<GameInfo> list;
+  for (const auto& [world, name] : {std::pair(1, std::string("club')+x('/dome/01240")), std::pair(2, unsafeArena)})
+    list.push_back(*DecodeGameName({world, ZuStr(name), 1, 1}));
+  net.SetGames(std::move(list));
+  EnterLobby();
+  FocusPanel(0, "MetNetMainGamesScreen");
+  ASSERT_EQ(Worlds(*games), (std::vector<int>{2, 1}));
+  const Rnd::Font* dim = Rnd::Button::Find("ncg_font_ex.but")->GetStateFont(Rnd::Button::kDisabled);
+  for (int row : {0, 1}) {
+    EXPECT_EQ(games->Games()[row].status, MetNetChooseGames::kNotOnDisc) << row;
+    EXPECT_EQ(Row(row)[3], "from original Disc") << row;
+    EXPECT_EQ(Rnd::Text::Find(MakeString("v_%02d_ncg_song.txt", row))->GetFont(), dim) << row;
+    while (games->Table()->GetSelected() != row) Tap(MetJoy::kDown);
+    Tap(MetJoy::kCross);
+    Frames(5);
+    EXPECT_FALSE(BoxShown()) << row;
+  }
+  EXPECT_EQ(TextOf("ncg_artist_tit.txt"), "from original Disc");
+}
+
+TEST_F(Lobby, EnteringTheGamesPanelUnlightsItAndTheNextListSteadiesIt) {
+  SetGames({{1, level}});
+  EnterLobby();
+  FocusPanel(0, "MetNetMainGamesScreen");
+  EXPECT_TRUE(games->IsLit());
+  Tap(MetJoy::kL1);
+  ASSERT_TRUE(games->IsBlinking());
+  ASSERT_FALSE(Rnd::View::Find("ncg_titles.view")->Showing());
+  // Entering again leaves the blink's look as it is; the list that the entry asks for ends it.
+  games->Enter();
+  EXPECT_FALSE(games->IsLit());
+  EXPECT_FALSE(Rnd::View::Find("ncg_titles.view")->Showing());
+  ASSERT_TRUE(FramesUntil([] { return Rnd::View::Find("ncg_titles.view")->Showing(); }));
+  EXPECT_FALSE(Rnd::Text::Find("ncg_refresh.txt")->Showing());
+}
+
 TEST_F(Lobby, TheGamesPanelFollowsItsGameAcrossRefreshesAndGivesUpTheFocusWhenItHasGone) {
   SetGames({{1, level}, {2, level}});
   EnterLobby();
@@ -345,11 +387,11 @@ TEST_F(Lobby, TheSearchResultsShowTheSongOrSayWhyNot) {
   EXPECT_TRUE(Rnd::Mesh::Find("nsh_vorn02.mesh")->Showing());
   EXPECT_EQ(StageTex("nsh_char_02.mat", 1), GetPersonaNameTexture(1));
 
-  // A list that empties under a game from another disc leaves only the no-match text.
+  // A list that empties under a game from another disc shows the no-match text and leaves the disc notice up.
   SetGames({{3, "elsewhere"}});
   ASSERT_TRUE(Rnd::Text::Find("nsh_wrong_disc.txt")->Showing());
   SetGames({});
-  EXPECT_FALSE(Rnd::Text::Find("nsh_wrong_disc.txt")->Showing());
+  EXPECT_TRUE(Rnd::Text::Find("nsh_wrong_disc.txt")->Showing());
   EXPECT_TRUE(Rnd::Text::Find("nsh_no_match.txt")->Showing());
 
   ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetNetSearchingScreen"));

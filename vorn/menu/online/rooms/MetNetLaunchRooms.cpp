@@ -91,11 +91,6 @@ void SetButtonState(const MetButtonList& buttons, int index, int state) {
   if (Rnd::Button* button = buttons.GetButton(index)) button->SetState(state);
 }
 
-bool BoxShows(const char* key) {
-  const MetMsgScreen* box = MetMsgScreen::Get();
-  return box && box->IsShown() && box->GetKey() == key;
-}
-
 }  // namespace
 
 // What both rooms share
@@ -453,7 +448,6 @@ void MetNetLaunchClientScreen::Enter() {
   const bool game = IsGameKind(*Manager().GetGameParams());
   helpTexts = {MetGetText(kGuestHelp[0]), MetGetText(game ? kGuestHelp[1] : kGuestHelp[2]), MetGetText(kGuestHelp[3])};
   sidePanel = MetNetName::kSessionPanel;
-  sidePanelTime = 0.0f;
   MetNetLaunchRoom::Enter();
 }
 
@@ -475,7 +469,7 @@ void MetNetLaunchClientScreen::Update(float now) {
 }
 
 void MetNetLaunchClientScreen::CheckSongAvailable() {
-  if (MetSessionTable::Contains(Manager().GetGameParams()->level) || IsLeaving()) return;
+  if (MetSessionTable::Contains(Manager().GetGameParams()->level)) return;
   LeaveTowards(kExitUnavailable, {});
 }
 
@@ -516,11 +510,11 @@ void MetNetLaunchClientScreen::OnExitDone() {
       break;
     case kExitReceiving:
       exitDirection = 0;
-      // The transfer may have ended, or shown its progress, while the room was still leaving.
-      if (!shareEnded && !BoxShows(kReceiveKey)) ShowReceiveBox();
-      break;
-    case kExitShared:
-      // The launch follows; the room goes on to the load screen when it comes.
+      // A transfer that has ended while the room was still leaving has put up its result box, which this box, having
+      // no buttons, would cover for good.
+      if (shareEnded) break;
+      sharePercent = 0;
+      ShowReceiveBox();
       break;
     case kExitUnavailable:
       exitDirection = 0;
