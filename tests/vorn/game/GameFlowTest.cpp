@@ -318,6 +318,27 @@ TEST_F(GameFlow, TheInputMapSendsAxesAlwaysButtonsOnPressAndMarksQuickErases) {
   EXPECT_EQ(repeats(), (std::vector<bool>{false, true, false}));
 }
 
+TEST_F(GameFlow, AGhostBindingSendsABareToggleThatNoPlayerTakesUp) {
+  StartSolo("neon", 1, GameKind::Jam);
+  RunToTick(0);
+  InputMap& map = *World()->GetInputMap();
+  Listener input;
+  map.AddSink(&input);
+  constexpr int kButton = 90;
+  map.AddBinding(InputDevice::Joy, 1, kButton, 0, InputAction::Ghost, 0);
+  mView.heard.clear();
+  for (const float value : {1.0f, 0.0f}) {
+    map.Receive(RawControllerMsg(World()->GetClock().GetTick(), ControllerEvent{InputDevice::Joy, 1, kButton, value}));
+  }
+  RunFor(200ms);
+
+  const auto toggles = input.All(ToggleGhostMsg::kTypeId);
+  ASSERT_EQ(toggles.size(), 1u);  // the press; the release sends nothing
+  EXPECT_EQ(toggles[0]->message->As<ToggleGhostMsg>()->player, nullptr);
+  for (const Heard* heard : mView.All(ToggleGhostMsg::kTypeId))
+    EXPECT_EQ(heard->message->As<ToggleGhostMsg>()->player, nullptr) << "a player changed its ghost mode";
+}
+
 TEST_F(GameFlow, TheEndSequenceFollowsTheFadeAndAnotherGameCanStart) {
   StartSolo();
   RunToTick(4000);

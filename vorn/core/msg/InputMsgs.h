@@ -136,7 +136,7 @@ struct LoopToolMsg : MessageOf<LoopToolMsg, 114, "LoopToolMsg", PlayerTrackMsg> 
   using MessageOf::MessageOf;
 };
 
-/// From the input map a request; from the player, its new ghost mode.
+/// From the input map it names no player; from a player, that player and its new ghost mode.
 struct ToggleGhostMsg : MessageOf<ToggleGhostMsg, 115, "ToggleGhostMsg"> {
   ToggleGhostMsg() = default;
   explicit ToggleGhostMsg(Player* player, bool on = false) : player(player), on(on) {}

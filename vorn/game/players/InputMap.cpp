@@ -140,8 +140,7 @@ void InputMap::Act(InputBinding& binding, Player& player, float value, int32_t t
       if (press) Send(LoopToolMsg(time, &player, track));
       break;
     case InputAction::Ghost:
-      // The request names the player, so that it reaches only that player's state.
-      if (press) Send(ToggleGhostMsg(&player));
+      if (press) Send(ToggleGhostMsg());
       break;
     case InputAction::Riff:
       if (press) {
