@@ -145,7 +145,6 @@ void MetVornMakerButtonsScreen::Enter() {
   if (Rnd::Button* save = buttons->GetButton(kSave))
     MetUi::SetText(save->GetText(), MetGetText(CardSaving() ? kSaveLabel : kDoneLabel));
   LabelByMode();
-  exitReason = kNoExit;
   MetScreen::Enter();
 }
 
@@ -290,6 +289,8 @@ void MetVornMakerButtonsScreen::OnExitDone() {
     } else {
       Save({MetName::kMode, MetName::kLeftGizmo, MetName::kHelp});
     }
+  } else if (exitReason != kExitBackOut) {
+    return;
   } else if (CardSaving() && inventory && inventory->IsChanged()) {
     MetMsgScreen::Ask(kChangedKey, MetGetText(MetText::kWarning),
                       MakeString(kChangedText, inventory->GetName().c_str()), {MetText::kYes, MetText::kNo}, this);
