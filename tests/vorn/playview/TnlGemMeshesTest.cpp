@@ -127,17 +127,23 @@ TEST_F(GemMeshes, ParticleGemsTakeTheirColourAndGiveTheParticleBack) {
   EXPECT_EQ(mSystem->NumActiveParticles(), 0);
 }
 
-TEST_F(GemMeshes, MissingKindsAreEmptyAndDrawNothing) {
+TEST_F(GemMeshes, AMissingChainRegistersNothingAndAMissingSystemDrawsNothing) {
   TnlGemMeshes& gems = Gems();
+  // The missing chain's kind is the one that the next chain takes, so its gems are drawn as that chain's; a missing
+  // chain with none after it places nothing.
   const int missing = gems.RegisterMeshKind("nothing", 0, 1);
   const int after = gems.RegisterMeshKind("gem", 0, 1);
+  const int last = gems.RegisterMeshKind("none", 0, 1);
   const int noSystem = gems.RegisterParticleKind("none");
-  EXPECT_NE(missing, after);
-  EXPECT_NE(missing, mKind);
+  EXPECT_EQ(missing, mKind + 2);
+  EXPECT_EQ(missing, after);
+  EXPECT_EQ(last, after + 2);
+  gems.Add(TnlGem(last, 0, 0, true, 400, 0.5f, 0));
   gems.Add(TnlGem(missing, 0, 0, true, 500, 0.5f, 0));
   gems.Add(TnlGem(noSystem, 0, 0, false, 600, 0.5f, 0));
   gems.Update(490);
-  EXPECT_EQ(Placed(0) + Placed(1), 0u);
+  EXPECT_EQ(Placed(0) + Placed(1), 1u);
+  EXPECT_EQ(mSystem->NumActiveParticles(), 0);
   // Missing gems are not reported.
   const std::string text = TakeText();
   EXPECT_EQ(text.find("nothing0.mm"), std::string::npos) << text;

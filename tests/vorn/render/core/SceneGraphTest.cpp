@@ -329,6 +329,33 @@ TEST_F(SceneGraph, APathRepeatsFollowsAndOutlivesItsOwner) {
   EXPECT_TRUE(Near(path->MakeTransform(-5).pos, {1, 2, 3}));
 }
 
+TEST_F(SceneGraph, APathRecordOfANegativeRevisionHasNoneOfTheOldOrNewerParts) {
+  TransAnim* path = MakePath("path", {10, 0, 0}, 10);
+  MemStream saved;
+  path->Save(saved);
+  std::vector<uint8_t> record(saved.Bytes().begin(), saved.Bytes().end());
+  // Neither the old key lists of revisions 0 and 1 nor the scale keys and the heading of later ones: the scale
+  // keys' count, their interpolation and the heading flag stay unread.
+  std::fill_n(record.begin(), 4, 0xFF);
+  path->TransKeys() = {{{1, 2, 3}, 0}};
+  path->SetFollowPath(true);
+  BufStream in(record);
+  path->Load(in);
+  EXPECT_FALSE(in.Fail());
+  EXPECT_EQ(in.Remaining(), 9);
+  EXPECT_EQ(path->FramesOwner(), path);
+  EXPECT_TRUE(Near(path->MakeTransform(2.5f).pos, {2.5f, 0, 0}));
+  EXPECT_TRUE(path->FollowPath());
+  EXPECT_EQ(TakeNotices(), "");
+
+  record[0] = 3;
+  std::fill_n(record.begin() + 1, 3, 0);
+  BufStream newer(record);
+  path->Load(newer);
+  EXPECT_EQ(newer.Remaining(), static_cast<int>(record.size()) - 4);
+  EXPECT_EQ(TakeNotices(), "Can't load new TransAnim\n");
+}
+
 TEST_F(SceneGraph, RotationKeysTurnAndAPathHeadsAlongItsTravel) {
   View* target = Make("target");
   target->SetLocalRot(Matrix3::FromEuler({0, 0, kHalfPi}));

@@ -77,8 +77,7 @@ int TnlGemMeshes::RegisterMeshKind(const char* name, float offset, float factor)
     previous = set.get();
     mMeshSets.push_back(std::move(set));
   }
-  // A kind of its own, empty, so that its gems are not drawn as those of the kind registered next.
-  if (!previous && kind < kMaxMeshLevels) mMeshSets.push_back(std::make_unique<TnlMeshSet>());
+  // Without its first level a chain registers nothing, and its kind is the one that the next chain takes.
   return kind < kMaxMeshLevels ? kind : kMaxMeshLevels - 1;
 }
 

@@ -15,8 +15,7 @@ class ParticleSys;
 struct Particle;
 }  // namespace Rnd
 
-/// One level of detail of a mesh gem kind. A kind whose multimeshes are missing has one set without a multimesh,
-/// which places nothing.
+/// One level of detail of a mesh gem kind.
 struct TnlMeshSet {
   Rnd::MultiMesh* mMultiMesh = nullptr;
   float mStart = 0;  ///< ticks ahead of now from which this level is used
@@ -72,7 +71,8 @@ class TnlGemMeshes {
   ~TnlGemMeshes();
 
   /// The chain "<name>0.mm", "<name>1.mm", ... from far to near. `offset` moves each level's threshold, `factor`
-  /// scales its cost. A chain without its first level is an empty kind.
+  /// scales its cost. A chain without its first level registers nothing and answers the kind that the next chain
+  /// registered takes.
   int RegisterMeshKind(const char* name, float offset, float factor);
   /// The system "<name>.ps", whose particles go back to its pool; a missing system is an empty kind.
   int RegisterParticleKind(const char* name);

@@ -175,12 +175,15 @@ void TransAnim::Save(Stream& out) const {
 }
 
 void TransAnim::Load(Stream& in) {
-  const std::optional<int> revision = ReadRevision(in, kRevision, kClassName);
-  if (!revision) return;
+  // This record's revision is signed: a negative one is older than every form, and has none of their parts.
+  const auto revision = ReadValue<int32_t>(in);
+  if (in.Fail()) return;
+  if (revision > kRevision) return DebugNotify(TheDebug, "Can't load new %s\n", kClassName);
+  const bool oldKeys = revision == 0 || revision == 1;
   Composite::Load(in);
   in >> mTrans;
   KeyLists old;
-  if (*revision < 2) {
+  if (oldKeys) {
     ReadOldKeys(in, old.rot);
     ReadOldKeys(in, old.trans);
   }
@@ -189,16 +192,13 @@ void TransAnim::Load(Stream& in) {
   ReadKeys(in, keys.trans);
   ReadKeys(in, keys.rot);
   in >> mOptions.rotInterp >> mOptions.transInterp >> mOptions.repeatTrans;
-  if (*revision == 1) ReadOldKeys(in, old.scale);
-  if (*revision >= 1) {
+  if (revision == 1) ReadOldKeys(in, old.scale);
+  if (revision >= 1) {
     ReadKeys(in, keys.scale);
     in >> mOptions.scaleInterp;
   }
-  if (*revision >= 2) {
-    in >> mOptions.followPath;
-  } else {
-    AdoptOldKeys(std::move(old));
-  }
+  if (revision == kRevision) in >> mOptions.followPath;
+  if (oldKeys) AdoptOldKeys(std::move(old));
   SetFramesOwner(FramesOwner());
 }
 
