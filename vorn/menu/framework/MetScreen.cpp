@@ -174,13 +174,11 @@ void MetScreen::UpdateBlink(float now) {
     blinkTime = now + blinkPeriod;
     return;
   }
-  Rnd::Button* button = blinkButton;
-  button->SetState(Rnd::Button::kHighlighted);
-  // Cleared first: OnBlinkDone may start the next blink.
+  blinkButton->SetState(Rnd::Button::kHighlighted);
+  OnBlinkDone(blinkButton);
   blinkButton = nullptr;
   blinkTime = 0.0f;
   blinkCount = 0;
-  OnBlinkDone(button);
 }
 
 void MetScreen::StartEnterAnim(float start) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <list>
 #include <vector>
 
 #include "vorn/core/ZuStr.h"
@@ -146,6 +147,8 @@ class MetScreen : public MsgSink {
   Rnd::View* eeAnim = nullptr;
   Rnd::View* bfAnim = nullptr;
   std::vector<ZuStr> helpTexts;
+  /// Spare room for a screen's own pointers; the base neither fills nor reads it.
+  std::list<void*> spareList;
   int viewPending = 1;
   int showPending = 0;
   int focusPending = 0;
