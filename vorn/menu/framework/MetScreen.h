@@ -71,7 +71,7 @@ class MetScreen : public MsgSink {
   virtual void OnDialogDone(const ZuStr& /*key*/, int /*answer*/) {}
   virtual void OnDialogShown(const ZuStr& /*key*/) {}
 
-  /// Shows or hides the view and, unless cleared by the screen, the texts of the render file.
+  /// Shows or hides the view and, unless cleared by the screen, every drawable of the render file.
   void SetVisible(bool show);
   void LoadResources(const ZuStr& folder, const ZuStr& panel);
 
@@ -133,6 +133,10 @@ class MetScreen : public MsgSink {
  protected:
   /// The resource record of this screen's render file; null when the screen has none.
   MetScreenResource* Resource() const;
+  /// Shows everything that `root` draws, all the way down, but for texts, which the screen shows itself. A
+  /// screen that shows its view alone (showResourceObjects cleared) calls it once, when its view is loaded: the pump
+  /// hid the file whole, and later shows and hides touch only the view.
+  static void ShowViewParts(Rnd::View* root);
 
   float enterLength = 0.0f;
   float enterStart = 0.0f;
