@@ -91,6 +91,8 @@ void MetRemixTypeScreen::Enter() {
   MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptBackLegend));
   MetShowListInfo(*this, *buttons, helpTexts);
   MetScreen::Enter();
+  // The enter has shown both layouts of the panel: the three-button one goes again.
+  MetUi::Show(mThreeButtonView, false);
 }
 
 void MetRemixTypeScreen::HandleEvent(const MetMenuEvent& event) {

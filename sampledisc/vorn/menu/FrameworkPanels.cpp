@@ -85,8 +85,8 @@ void AddLogoPanel(VornFiles& files) {
   writer.AddAll(panel);
   Rnd::View* logo = writer.Find("logo_panel.view");
   logo->SetLocalPos({0, 0, kLogoY});
-  // The name is a picture, not a text: the menus hide the texts of a screen file, and the top logo shows its view
-  // alone.
+  // The name is a picture, not a text: the title screen and the top logo show the parts of their views that are no
+  // texts once, as they load, and each of their own texts only when it is wanted.
   const GlyphSheet word = DrawWord("DejaVuSans-Bold.ttf", U"VORNATICA", 512, 64);
   Scene& scene = writer.GetScene();
   Rnd::Tex* tex = scene.AlphaTexture("vorn_logo_name.tex", "vorn_logo_name.bmp", word.width, word.height, word.pixels);

@@ -86,14 +86,11 @@ void AddEqualiser(PanelWriter& writer, const std::string& name, float x, float y
 }
 
 /// The button whose state fonts colour a game table's rows, plain for a game that can be joined and disabled for one
-/// that cannot; it is never shown.
+/// that cannot; it draws nothing.
 void AddFontButton(Panel& panel, const std::string& prefix) {
-  panel.views.push_back({.name = prefix + "_hidden.view", .hidden = true});
   panel.buttons.push_back({.name = prefix + "_font_ex.but",
-                           .w = 10,
-                           .h = 10,
-                           .parent = prefix + "_hidden.view",
-                           .fonts = {Type::Cell, Type::Cell, Type::Cell, Type::CellGrey}});
+                           .fonts = {Type::Cell, Type::Cell, Type::Cell, Type::CellGrey},
+                           .fontsOnly = true});
 }
 
 /// The four cells of a game table's row, JOIN, MODE, SKILL, SONG, and the column heads above them.

@@ -251,6 +251,14 @@ Rnd::Text* PanelWriter::AddText(const Text& text) {
 }
 
 Rnd::Button* PanelWriter::AddButton(const Button& button) {
+  if (button.fontsOnly) {
+    auto* made = Rnd::Create<Rnd::Button>(button.name.c_str()).release();
+    for (int state = 0; state < Rnd::Button::kNumStates; ++state) {
+      made->SetStateMat(state, External<Rnd::Mat>(kButtonMats[state]));
+      made->SetStateFont(state, Font(button.fonts[state]));
+    }
+    return made;
+  }
   Rnd::View* parent = Find(button.parent);
   Rnd::Mesh* mesh = mScene.Quad((button.name + ".mesh").c_str(), parent, button.w, button.h,
                                 External<Rnd::Mat>(kButtonMats[Rnd::Button::kPlain]), At(button.x, button.y));

@@ -118,6 +118,8 @@ struct Button {
   std::string textName;           ///< the label's name; empty gives "<name>.txt"
   /// By state: plain, highlighted, pressed, disabled; the label starts in the plain one.
   std::array<Type, Rnd::Button::kNumStates> fonts = {Type::Blue, Type::Plain, Type::Plain, Type::Grey};
+  /// Neither mesh nor label: a button that only lends its state fonts and materials, and draws nothing.
+  bool fontsOnly = false;
 };
 
 /// A mesh that shows a picture: a quad whose material "<name>.mat" has two stages, the second for a picture that

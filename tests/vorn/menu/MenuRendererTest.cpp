@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -203,25 +204,57 @@ TEST_F(Menus, ScreenFilesAreSharedAndQueuedOnce) {
   ASSERT_TRUE(FramesUntil([&] { return Screen<MetScreen>("MetScreenTitleScreen")->IsReady(); }));
   EXPECT_TRUE(Screen("MetLogoScreen")->IsReady());
   EXPECT_TRUE(Screen("MetNetErrorScreen")->IsReady());
-  // The pump hid the file's texts as it came in, and left its other parts to the view: the bar under the title
-  // shows whenever the title bar's view does.
-  auto* title = Rnd::Manager::Find<Rnd::Text>("fst_title.txt");
-  ASSERT_NE(title, nullptr);
-  EXPECT_FALSE(title->Showing());
-  auto* bar = Rnd::Manager::Find<Rnd::Mesh>("screen_title.box1.mesh");
-  ASSERT_NE(bar, nullptr);
-  EXPECT_TRUE(bar->Showing());
+  // The pump hides every drawable of a file as it comes in: views, meshes and texts of the files whose screens have
+  // not loaded their views stay hidden, variants that the file keeps showing too.
+  int untouched = 0;
+  for (const auto& [file, record] : resources) {
+    if (!record || !record->loaded) continue;
+    const bool viewLoaded = std::ranges::any_of(MetScreenRegistry::Screens(), [&](const auto& entry) {
+      const MetScreen* screen = entry.second.screen.get();
+      return screen && screen->GetResourceName() == file && screen->GetView();
+    });
+    if (viewLoaded) continue;
+    ++untouched;
+    for (Rnd::Drawable* drawable : record->loader->Drawables()) {
+      EXPECT_FALSE(drawable->Showing()) << drawable->Name() << " of " << file;
+    }
+  }
+  EXPECT_GE(untouched, 3);
 }
 
 TEST_F(Menus, TheTitleBarShowsItselfWithItsTitle) {
   BootToTitle();
+  auto* bar = Rnd::Manager::Find<Rnd::Mesh>("screen_title.box1.mesh");
+  ASSERT_NE(bar, nullptr);
+  bar->SetShowing(false);
   MetScreenTitleScreen::SetTitle("SOLO GAME");
   ASSERT_TRUE(FramesUntil([&] { return Shown("MetScreenTitleScreen"); }));
   auto* text = Rnd::Manager::Find<Rnd::Text>("fst_title.txt");
   EXPECT_EQ(text->PreWrapText(), "SOLO GAME");
   EXPECT_TRUE(text->Showing());
+  EXPECT_TRUE(bar->Showing());
   MetScreenTitleScreen::UpdateTitle("OPTIONS");
   EXPECT_EQ(text->PreWrapText(), "OPTIONS");
+}
+
+TEST_F(Menus, ShowingAScreenShowsEveryDrawableOfItsFileAndLeavingHidesThem) {
+  BootToTitle();
+  auto* title = Screen<MetScreen>("MetScreenTitleScreen");
+  const RndAsyncLoader& file = *MetScreenResourceTable().at(title->GetResourceName())->loader;
+  const auto showing = [&] {
+    const std::vector<Rnd::Drawable*> drawables = file.Drawables();
+    return std::ranges::count_if(drawables, [](const Rnd::Drawable* d) { return d->Showing(); });
+  };
+  const auto all = static_cast<long>(file.Drawables().size());
+  ASSERT_GT(all, 2) << "a view, a mesh and a text at least";
+  // A part that the file or a screen left hidden is shown with the rest.
+  Rnd::Manager::Find<Rnd::Mesh>("screen_title.box1.mesh")->SetShowing(false);
+  title->ShowScreen("MetScreenTitleScreen");
+  EXPECT_EQ(showing(), all);
+  ASSERT_TRUE(FramesUntil([&] { return title->IsActive(); }));
+  title->HideScreen("MetScreenTitleScreen");
+  ASSERT_TRUE(FramesUntil([&] { return !renderer->IsVisible(title); }));
+  EXPECT_EQ(showing(), 0);
 }
 
 TEST_F(Menus, AScreenEntersLeavesAndTurnsRoundWhenShownWhileLeaving) {

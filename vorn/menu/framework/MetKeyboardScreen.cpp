@@ -231,6 +231,9 @@ void MetKeyboardScreen::Enter() {
   ToggleShift();
   cursorBlinkTime = 1.0f;
   MetScreen::Enter();
+  // The enter has shown every key panel: only the current one stays.
+  for (Rnd::View* panel : {regularPanel, shiftPanel, capsPanel})
+    panel->Rnd::Drawable::SetShowing(panel == currentPanel);
   renderer->SetScreenEntered(entered);
 }
 

@@ -50,12 +50,17 @@ bool MetScreen::IsReady() {
 void MetScreen::SetVisible(bool show) {
   if (view) view->SetShowing(show);
   if (!showResourceObjects) return;
-  // The loader keeps the texts of its file, not a list of every drawable: showing the texts leaves a panel's hidden
-  // meshes and its other variants as they are. The screens show and hide those themselves (the pick screen's READY
-  // signs, the controller set-up's highlights, a list's row template), and the help strip's background, which no
-  // screen shows, stays up; walking every drawable would show the first ones on each entry and hide the last for good.
+  // Every drawable of the file, variants too: a screen that keeps a part of its panel hidden hides it again after its
+  // enter has shown it.
   if (MetScreenResource* record = Resource(); record && record->loader) {
-    for (Rnd::Text* text : record->loader->Texts()) text->SetShowing(show);
+    for (Rnd::Drawable* drawable : record->loader->Drawables()) drawable->SetShowing(show);
+  }
+}
+
+void MetScreen::ShowViewParts(Rnd::View* root) {
+  if (!root) return;
+  for (Rnd::Drawable* part : root->Draws().Descendants()) {
+    if (!dynamic_cast<Rnd::Text*>(part)) part->SetShowing(true);
   }
 }
 
@@ -174,13 +179,11 @@ void MetScreen::UpdateBlink(float now) {
     blinkTime = now + blinkPeriod;
     return;
   }
-  Rnd::Button* button = blinkButton;
-  button->SetState(Rnd::Button::kHighlighted);
-  // Cleared first: OnBlinkDone may start the next blink.
+  blinkButton->SetState(Rnd::Button::kHighlighted);
+  OnBlinkDone(blinkButton);
   blinkButton = nullptr;
   blinkTime = 0.0f;
   blinkCount = 0;
-  OnBlinkDone(button);
 }
 
 void MetScreen::StartEnterAnim(float start) {
@@ -216,8 +219,7 @@ void MetScreen::UpdateExitAnim(float now) {
     exitStart = 0.0f;
     exitDone = 0;
     if (enterStart != 0.0f) return;
-    // A screen forced out while its show was pending has no view to hide.
-    if (view) SetVisible(false);
+    SetVisible(false);
     renderer->RemoveScreen(this);
     if (forcedLeave) {
       blinkTime = 0.0f;

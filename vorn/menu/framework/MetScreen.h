@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <list>
 #include <vector>
 
 #include "vorn/core/ZuStr.h"
@@ -70,7 +71,7 @@ class MetScreen : public MsgSink {
   virtual void OnDialogDone(const ZuStr& /*key*/, int /*answer*/) {}
   virtual void OnDialogShown(const ZuStr& /*key*/) {}
 
-  /// Shows or hides the view and, unless cleared by the screen, the texts of the render file.
+  /// Shows or hides the view and, unless cleared by the screen, every drawable of the render file.
   void SetVisible(bool show);
   void LoadResources(const ZuStr& folder, const ZuStr& panel);
 
@@ -132,6 +133,10 @@ class MetScreen : public MsgSink {
  protected:
   /// The resource record of this screen's render file; null when the screen has none.
   MetScreenResource* Resource() const;
+  /// Shows everything that `root` draws, all the way down, but for texts, which the screen shows itself. A
+  /// screen that shows its view alone (showResourceObjects cleared) calls it once, when its view is loaded: the pump
+  /// hid the file whole, and later shows and hides touch only the view.
+  static void ShowViewParts(Rnd::View* root);
 
   float enterLength = 0.0f;
   float enterStart = 0.0f;
@@ -146,6 +151,8 @@ class MetScreen : public MsgSink {
   Rnd::View* eeAnim = nullptr;
   Rnd::View* bfAnim = nullptr;
   std::vector<ZuStr> helpTexts;
+  /// Spare room for a screen's own pointers; the base neither fills nor reads it.
+  std::list<void*> spareList;
   int viewPending = 1;
   int showPending = 0;
   int focusPending = 0;

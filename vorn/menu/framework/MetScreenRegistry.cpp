@@ -4,7 +4,7 @@
 
 #include "vorn/core/Zone.h"
 #include "vorn/menu/framework/MetScreen.h"
-#include "vorn/render/objects/text/Text.h"
+#include "vorn/render/core/Drawable.h"
 
 namespace {
 
@@ -183,8 +183,7 @@ void PollResources() {
     float progress = 0;
     if (!record->loader->GetProgress(progress)) continue;
     record->loaded = true;
-    // The texts, as the screens show them (`MetScreen::SetVisible`); the views hide what a screen has not entered.
-    for (Rnd::Text* text : record->loader->Texts()) text->SetShowing(false);
+    for (Rnd::Drawable* drawable : record->loader->Drawables()) drawable->SetShowing(false);
   }
 }
 

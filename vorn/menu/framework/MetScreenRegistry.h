@@ -79,8 +79,8 @@ void CreateAllScreens(MetRenderer* renderer);
 /// Creates one group's screens that have factories, in table order.
 void CreateGroup(MetScreenGroup group, MetRenderer* renderer);
 
-/// Marks the render files that have come in as loaded and hides their texts, so that a screen file is invisible until
-/// its screen shows it. Once a frame while the menus run.
+/// Marks the render files that have come in as loaded and hides every drawable of each, so that a screen file is
+/// invisible until its screen shows it. Once a frame while the menus run.
 void PollResources();
 /// Deletes every screen, in name order, and then every resource record.
 void Destroy();

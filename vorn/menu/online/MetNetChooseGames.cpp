@@ -287,6 +287,7 @@ void MetNetChooseGames::Enter() {
   listChangeCount = 0;
   gameList->SetCount(0);
   gameList->Refresh();
+  gameList->AfterPanelShown();
 }
 
 void MetNetChooseGames::OnEnterDone() {

@@ -42,6 +42,7 @@ std::unique_ptr<ScrollingList> MetNetLobbyList::MakeRows() {
 
 void MetNetLobbyList::Enter() {
   MetScreen::Enter();
+  if (ScrollingList* rows = Rows()) rows->AfterPanelShown();
   SetLit(false);
   ShowSteady();
 }

@@ -134,6 +134,7 @@ void MetNetServerScreen::ShowList() {
   ShowScreen(MetName::kHelp);
   ShowScreen(MetName::kRightGizmo);
   MetScreen::Enter();
+  list->AfterPanelShown();
 }
 
 void MetNetServerScreen::OnEnterDone() {

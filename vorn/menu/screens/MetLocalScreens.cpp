@@ -311,6 +311,8 @@ void MetLocPickCharScreen::SetUpPlayers() {
   MetScreenTitleScreen::SetTitle(MetGetText(kPickTitle));
   ShowScreen(MetName::kHelp);
   MetScreen::Enter();
+  // The enter has shown the whole panel, the READY signs too: nobody is ready yet.
+  for (Rnd::View* readyView : readyViews) MetUi::Show(readyView, false);
   MetHelpScreen::ShowInfo(MetGetText(kPickInfo), renderer->GetClock());
   FocusScreen(MetName::kLocPickChar);
 }

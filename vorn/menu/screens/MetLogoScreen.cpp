@@ -45,6 +45,7 @@ void MetLogoScreen::LoadView() {
   if (!view) Fatal(" the screen %s doesn't have a valid view!\n", panel.c_str());
   view->ClearAnims();
   viewPending = 0;
+  ShowViewParts(view);
   startText = MetUi::FindText("start text.txt");
   MetUi::SetText(startText, MetGetText(kPromptText));
   wave = Rnd::View::Find("wave.view");

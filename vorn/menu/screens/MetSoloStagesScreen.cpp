@@ -119,6 +119,7 @@ void MetSoloStagesScreen::FindTexts() {
   targetScoreText = MetUi::FindText("ss_stage_beat_val.txt");
   stageScoreGroup = Rnd::View::Find("stage_bonus_group.view");
   tvView = Rnd::View::Find("sstv.view");
+  hiddenParts = Rnd::View::Find("ss_hidden.view");
   tvPanel = Rnd::TransAnim::Find("stage_sel_tv_panel.tnm");
   if (tvPanel) tvPanel->SetFrame(kTvRestFrame);
   pictureFaces = {Rnd::Mat::Find("ss_tv_left.mat"), Rnd::Mat::Find("ss_tv_right.mat")};
@@ -171,7 +172,17 @@ void MetSoloStagesScreen::Enter() {
   SetColumnLayout(kind);
   MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptBackLegend));
   MetScreen::Enter();
+  HideUnusedParts();
   LabelStages(kind);
+}
+
+void MetSoloStagesScreen::HideUnusedParts() {
+  // The enter has shown the whole panel: what this disc does not use, the television until a picture is in, and the
+  // wires of the stages that are not chosen go again.
+  OnStageChanged();
+  MetUi::Show(hiddenParts, false);
+  MetUi::Show(tvView, false);
+  for (Rnd::Mesh* wire : indicatorWires) MetUi::Show(wire, false);
 }
 
 void MetSoloStagesScreen::BlankTelevision() {

@@ -64,6 +64,7 @@ class MetSoloStagesScreen : public MetScreen {
   void RefreshStages();
   void SetColumnLayout(int kind);
   void LabelStages(int kind);
+  void HideUnusedParts();
   void OnStageChanged();
   void UpdateSongInfo();
   void ApplySongLook(const ZuStr& name);
@@ -84,6 +85,8 @@ class MetSoloStagesScreen : public MetScreen {
   Rnd::Text* targetScoreText = nullptr;
   Rnd::View* stageScoreGroup = nullptr;
   Rnd::View* tvView = nullptr;
+  /// The stage buttons, indicators, arrows and television labels that this disc does not use.
+  Rnd::View* hiddenParts = nullptr;
   Rnd::TransAnim* tvPanel = nullptr;
   std::vector<Rnd::Mat*> pictureFaces;
   std::vector<Rnd::Mat*> logoFaces;

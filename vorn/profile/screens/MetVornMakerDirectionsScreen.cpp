@@ -124,6 +124,7 @@ void MetVornMakerDirectionsScreen::OnExitDone() {
 
 void MetVornMakerDirectionsScreen::LoadView() {
   MetScreen::LoadView();
+  ShowViewParts(view);
   Rnd::Text* heading = MetUi::FindText("HELP.txt");
   MetUi::SetText(heading, MetGetText(kHeading));
   // The screen keeps its file's texts out of the show and hide of the view, so its own heading is shown here.

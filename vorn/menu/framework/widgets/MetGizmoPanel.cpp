@@ -52,6 +52,11 @@ void MetEqualiserPanel::ShowEqualiser(bool show) {
   if (Rnd::View* view = Rnd::View::Find(equaliser)) view->Rnd::Drawable::SetShowing(show);
 }
 
+void MetEqualiserPanel::Enter() {
+  MetGizmoPanel::Enter();
+  ShowEqualiser(false);
+}
+
 void MetEqualiserPanel::Leave() {
   ShowEqualiser(false);
   MetGizmoPanel::Leave();

@@ -42,6 +42,8 @@ class MetEqualiserPanel : public MetGizmoPanel {
   MetEqualiserPanel(MetRenderer* renderer, int loadZone, const ZuStr& prefix, const ZuStr& panel,
                     std::vector<ZuStr> viewNames, ZuStr equaliser);
 
+  /// The enter shows the whole panel; the equaliser waits for the end of the entrance.
+  void Enter() override;
   void Leave() override;
   void OnEnterDone() override;
 

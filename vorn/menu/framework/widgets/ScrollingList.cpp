@@ -57,7 +57,14 @@ void ScrollingList::BuildRowItems(Rnd::View* row) {
 }
 
 void ScrollingList::ShowHighlight(bool show) {
+  mHighlightShown = show;
   if (mHighlight) mHighlight->SetShowing(show);
+}
+
+void ScrollingList::AfterPanelShown() {
+  mTemplate->Rnd::Drawable::SetShowing(false);
+  ShowHighlight(mHighlightShown);
+  UpdateArrows();
 }
 
 void ScrollingList::PlaceHighlight() {

@@ -47,6 +47,10 @@ class ScrollingList {
   bool IsActive() const { return mActive; }
   /// Shows or hides the texts of every row.
   void ShowItems(bool show);
+  /// For the owner's Enter, after the screen base's: the enter has shown every object of the panel's file, this
+  /// list's template, highlight and arrows among them. The template goes again; the highlight and the arrows return
+  /// to what the list last gave them.
+  void AfterPanelShown();
   bool CanScrollUp() const { return Top() > 0; }
   bool CanScrollDown() const { return Top() + mVisibleRows < mCount; }
 
@@ -84,5 +88,6 @@ class ScrollingList {
   /// Every object of every row clone.
   std::vector<std::unique_ptr<Rnd::Object>> mClones;
   bool mActive = true;
+  bool mHighlightShown = true;
   int mListId;
 };

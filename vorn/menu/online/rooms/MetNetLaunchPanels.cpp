@@ -148,6 +148,7 @@ void MetNetLaunchPlayerScreen::ShowList() {
 
 void MetNetLaunchPlayerScreen::Enter() {
   MetScreen::Enter();
+  if (list) list->AfterPanelShown();
   NetManager* net = TheApp().GetNetManager();
   const bool host = net && net->IsHost();
   helpTexts = {MetGetText(host ? kToLaunch : kToInvite)};

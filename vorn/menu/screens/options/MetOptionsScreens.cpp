@@ -102,6 +102,8 @@ void MetConfigOptionsButtonsScreen::Enter() {
   MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptBackLegend));
   MetShowListInfo(*this, *buttons, helpTexts);
   MetScreen::Enter();
+  // The enter has shown both layouts of the panel: the five-button one goes again.
+  ShowView("nob_5group.view", false);
 }
 
 void MetConfigOptionsButtonsScreen::HandleEvent(const MetMenuEvent& event) {

@@ -142,6 +142,7 @@ void MetMultiStatsScreen::Enter() {
   for (int k = 0; k < static_cast<int>(profiles.size()) && k < kPlaces; ++k) {
     if (profiles[static_cast<size_t>(k)]) profiles[static_cast<size_t>(k)]->appearance.BurnName(k);
   }
+  std::vector<Rnd::Mesh*> emptyPlaces;
   for (int i = 0; i < kPlaces; ++i) {
     const size_t place = static_cast<size_t>(i);
     const int p = i < static_cast<int>(ranking.order.size()) ? ranking.order[place] : -1;
@@ -151,7 +152,7 @@ void MetMultiStatsScreen::Enter() {
     if (!profile) {
       MetUi::SetText(scoreTexts[place], "");
       MetUi::SetText(nameTexts[place], "");
-      MetUi::Show(placeMeshes[place], false);
+      emptyPlaces.push_back(placeMeshes[place]);
       continue;
     }
     MetUi::SetText(scoreTexts[place],
@@ -166,6 +167,8 @@ void MetMultiStatsScreen::Enter() {
     MetUi::SetText(nameTexts[place], profile->GetUsername());
   }
   MetScreen::Enter();
+  // The enter has shown the whole panel: the avatars of the places without a profile go again.
+  for (Rnd::Mesh* mesh : emptyPlaces) MetUi::Show(mesh, false);
 }
 
 void MetMultiStatsScreen::Update(float now) {
