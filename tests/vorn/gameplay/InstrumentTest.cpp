@@ -282,7 +282,7 @@ TEST_F(Instruments, AHeldAxeButtonLoopsItsRiffAndRecordsTheBar) {
   mPlayer.freestyle = false;
 }
 
-TEST_F(Instruments, ARiffThatRingsIntoAnotherPlayersBarLeavesItAlone) {
+TEST_F(Instruments, ARiffThatRingsIntoTheNextBarRecordsItThereEvenIfThatBarIsAnotherPlayers) {
   Build(AxeTracks(), PlayContext::Mode::Local, PlayContext::Kind::Jam);
   test::TestPlayer other(1);
   Phrases().SetOwner(&other, 2, 0, false);
@@ -290,7 +290,10 @@ TEST_F(Instruments, ARiffThatRingsIntoAnotherPlayersBarLeavesItAlone) {
   Press(2 * kBar - 400, 0);  // the riff's second note falls in bar 2
   RunTo(4 * kBar);
   EXPECT_EQ(Phrases().GetOwner(1), &mPlayer);
-  EXPECT_EQ(Phrases().GetOwner(2), &other);
+  EXPECT_EQ(Phrases().GetOwner(2), &mPlayer);
+  const auto* captured = mView.Last<PhraseCapturedMsg>();
+  ASSERT_TRUE(captured);
+  EXPECT_EQ(captured->phraseStart, 2);
   mPlayer.freestyle = false;
 }
 

@@ -68,7 +68,7 @@ void AxePhraseMaker::OnMidi(const StdMidiMsg& midi) {
     }
     case MidiCommand::NoteOn:
       OpenBar(midi.time);
-      if (mPhrase) mHeldNotes.push_back({midi.data1, midi.data2, midi.time});
+      mHeldNotes.push_back({midi.data1, midi.data2, midi.time});
       mChannel = static_cast<uint8_t>(midi.Channel());
       return;
     case MidiCommand::Program:
@@ -88,8 +88,6 @@ void AxePhraseMaker::OpenBar(Sch::Tick tick) {
   if (bar == mBar && mPhrase) return;
   FinishPhrase();
   mBar = bar;
-  // A riff may ring on into a bar that the player may not edit; recording it there would take the bar from its owner.
-  if (!IsBarEditable(bar)) return;
   mPhrase = MakeRef<Phrase>();
   mPhrase->SetOwner(mPlayer);
   mPhrase->AddAxisPoint(0, mAxis);
