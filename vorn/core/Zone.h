@@ -24,7 +24,8 @@ int ZoneGetCurrent();
 
 /// From the current zone. Running out of space is fatal.
 void* ZoneAlloc(int size);
-/// Frees a heap block; a zone's block stays until the zone is reset.
+/// Frees a heap block while no zone is selected; a zone's block stays until the zone is reset. A block must therefore
+/// be freed under the selection that allocated it.
 void ZoneFree(void* pointer);
 /// The free bytes of the current zone.
 int ZoneAvail(int whenZonesAreOff);
@@ -51,7 +52,12 @@ class ZoneScope {
   int mSaved = ZoneGetCurrent();
 };
 
-/// Lets a `std::unique_ptr` own what `ZoneAlloc` returned.
+/// Lets a `std::unique_ptr` own what `ZoneAlloc` returned, and frees it under the selection of the time it was taken.
 struct ZoneDeleter {
-  void operator()(void* pointer) const { ZoneFree(pointer); }
+  int zone = ZoneGetCurrent();
+
+  void operator()(void* pointer) const {
+    const ZoneScope selected(zone);
+    ZoneFree(pointer);
+  }
 };

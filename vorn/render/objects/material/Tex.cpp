@@ -32,7 +32,7 @@ constexpr struct {
 /// Owns what `ZoneAlloc` gave, unless it lies in a zone, which takes it back by itself.
 std::shared_ptr<uint8_t[]> OwnIfOnHeap(void* block) {
   if (ZoneFindByAddress(block) != kNoZone) return nullptr;
-  return {static_cast<uint8_t*>(block), ZoneDeleter()};
+  return {static_cast<uint8_t*>(block), ZoneDeleter{kNoZone}};
 }
 
 std::span<uint32_t> EntriesOf(const ImageDesc& image) {
