@@ -87,6 +87,13 @@ TEST(DamagedDisc, TheMenuOrASongsSoundBankStopsTheConsoleWithItsName) {
   ExpectEachDamagedCopyToStop(files);
 }
 
+TEST(DamagedDisc, AScriptThatTheStartUpScriptImportsStopsTheConsoleWithItsName) {
+  // The start-up script imports them, directly or through another script, as the console switches on.
+  const AskedFile files[] = {
+      {"scripts/events.py", 0}, {"scripts/arenas.py", 0}, {"scripts/tutorials.py", 0}, {"scripts/sound.py", 0}};
+  ExpectEachDamagedCopyToStop(files);
+}
+
 TEST(DamagedDisc, KonfigosArchiveFormOrKeyboardsStopItWithTheirName) {
   // konfigo reads them all as it starts: its archive's directory, the registration form inside it, and the two
   // on-screen keyboards.

@@ -47,7 +47,27 @@ class _Importer:
         return None
 
     def exec_module(self, module):
-        exec(compile(self.source, module.__spec__.origin, 'exec'), module.__dict__)
+        try:
+            exec(compile(self.source, module.__spec__.origin, 'exec'), module.__dict__)
+        except BaseException as error:
+            # A stop names the innermost script that could not be loaded, a damaged one as much as one that raises.
+            if not hasattr(error, 'file_being_read'):
+                try:
+                    error.file_being_read = module.__spec__.origin
+                except AttributeError:
+                    pass
+            raise
+
+
+def file_being_read(error):
+    """The script that an error shows unloadable: the one whose loading raised it, or one that lacks a name that its
+    importer asks for, as a script cut short does; None for any other error."""
+    script = getattr(error, 'file_being_read', None)
+    if script is None and isinstance(error, AttributeError):
+        spec = getattr(getattr(error, 'obj', None), '__spec__', None)
+        if spec is not None and isinstance(spec.loader, _Importer):
+            script = spec.origin
+    return script
 
 
 class _Console:
