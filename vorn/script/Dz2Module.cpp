@@ -60,14 +60,17 @@ class _Importer:
 
 
 def file_being_read(error):
-    """The script that an error shows unloadable: the one whose loading raised it, or one that lacks a name that its
-    importer asks for, as a script cut short does; None for any other error."""
-    script = getattr(error, 'file_being_read', None)
-    if script is None and isinstance(error, AttributeError):
-        spec = getattr(getattr(error, 'obj', None), '__spec__', None)
-        if spec is not None and isinstance(spec.loader, _Importer):
-            script = spec.origin
-    return script
+    """The script that an error shows unloadable: one that lacks a name that is asked of it, as a script cut short
+    does, or else the one whose loading raised the error; None for any other error."""
+    lacking = None
+    if isinstance(error, AttributeError):
+        lacking = getattr(error, 'obj', None)
+    elif isinstance(error, ImportError) and error.name:
+        lacking = sys.modules.get(error.name)
+    spec = getattr(lacking, '__spec__', None)
+    if spec is not None and isinstance(spec.loader, _Importer):
+        return spec.origin
+    return getattr(error, 'file_being_read', None)
 
 
 class _Console:

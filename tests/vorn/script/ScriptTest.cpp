@@ -132,7 +132,8 @@ TEST_F(Script, AScriptThatCannotBeLoadedStopsWithItsName) {
                    {"scripts/undecodable.py", "name = '\xFF\xFE'\n"},
                    {"scripts/cut.py", "first = 1\nsecond = fir"},
                    {"scripts/outer.py", "import cut\n"},
-                   {"scripts/short.py", "__all__ = ['first', 'second']\nfirst = 1\n"}});
+                   {"scripts/short.py", "__all__ = ['first', 'second']\nfirst = 1\n"},
+                   {"scripts/user.py", "from short import second\n"}});
   // An import names the innermost script that it could not load, and a script that lacks a name asked of it is named
   // too; any other error names no file.
   const struct {
@@ -144,6 +145,8 @@ TEST_F(Script, AScriptThatCannotBeLoadedStopsWithItsName) {
                {"import outer", "scripts/cut.py"},
                {"from short import *", "scripts/short.py"},
                {"import short; short.third", "scripts/short.py"},
+               {"import user", "scripts/short.py"},
+               {"from json import nothing", nullptr},
                {"zu.no_such_command", nullptr},
                {"unknown_name", nullptr}};
   for (const auto& c : cases) {
