@@ -52,12 +52,14 @@ class ZoneScope {
   int mSaved = ZoneGetCurrent();
 };
 
-/// Lets a `std::unique_ptr` own what `ZoneAlloc` returned, and frees it under the selection of the time it was taken.
-struct ZoneDeleter {
-  int zone = ZoneGetCurrent();
+/// Gives back what `ZoneAlloc` returned under the selection that allocated it, whatever is selected now: a heap block
+/// is freed with the heap selected, and a zone's block stays with its zone.
+inline void ZoneFreeAllocated(void* pointer) {
+  const ZoneScope heap(kNoZone);
+  ZoneFree(pointer);
+}
 
-  void operator()(void* pointer) const {
-    const ZoneScope selected(zone);
-    ZoneFree(pointer);
-  }
+/// Lets a `std::unique_ptr` own what `ZoneAlloc` returned.
+struct ZoneDeleter {
+  void operator()(void* pointer) const { ZoneFreeAllocated(pointer); }
 };

@@ -32,7 +32,7 @@ constexpr struct {
 /// Owns what `ZoneAlloc` gave, unless it lies in a zone, which takes it back by itself.
 std::shared_ptr<uint8_t[]> OwnIfOnHeap(void* block) {
   if (ZoneFindByAddress(block) != kNoZone) return nullptr;
-  return {static_cast<uint8_t*>(block), ZoneDeleter{kNoZone}};
+  return {static_cast<uint8_t*>(block), ZoneDeleter()};
 }
 
 std::span<uint32_t> EntriesOf(const ImageDesc& image) {
@@ -157,7 +157,7 @@ bool Tex::PollMipReads() {
     if (status == AsyncStatus::Pending) continue;
     std::erase_if(mPendingReads, [&](const MipRead& pending) { return pending.level == read.level; });
     if (status != AsyncStatus::Ok) {
-      ZoneFree(block);
+      ZoneFreeAllocated(block);
     } else if (!AdoptLevel(read.level, block, size)) {
       status = AsyncStatus::ReadFailed;
     }
