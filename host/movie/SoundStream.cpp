@@ -67,9 +67,9 @@ void SoundStream::EndPut(uint32_t count) {
 uint32_t SoundStream::IopFree() const {
   if (mState == State::Preloading) return mSent >= kIopSize ? 0 : kIopSize - static_cast<uint32_t>(mSent);
   const uint32_t playing = remote_sound::BlockTransferPosition(mSetup.core) - mIopBuffer.Start();
-  // Just behind the block that plays, everything is still to be played. The distance is taken round the buffer, so
-  // a play position that has wrapped behind the write position never reads as a wide free area over unplayed sound.
-  if ((playing + kIopSize - mIopPos) % kIopSize < kBlock) return 0;
+  // Free is what lies from the write position up to a block short of the play position, round the buffer's end. The
+  // write position moves in whole blocks, so a play position behind it is always a block or more away round the end.
+  if (playing - mIopPos < kBlock) return 0;
   return (playing + kIopSize - mIopPos - kBlock) % kIopSize / kBlock * kBlock;
 }
 

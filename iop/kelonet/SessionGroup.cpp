@@ -24,6 +24,7 @@ class Session {
   int Connect(const Sockaddr& server) {
     if (mSocket) return -1;
     mParsed = mFill = 0;
+    mMarkerOwed = false;
     mServer = server;
     mState = kSessionConnecting;
     mConnectTime = NetTick();
@@ -46,6 +47,7 @@ class Session {
     mSockets.Close(mSocket);
     mSocket = nullptr;
   }
+  /// Behind the complete messages, dropping what follows them.
   void WriteMarker(uint32_t value) {
     host::ByteWriter(mBuffer.subspan(mParsed, kMessageHeaderSize), std::endian::big)
         .U32(kMarkerKind)
@@ -53,6 +55,12 @@ class Session {
         .U32(kMessageHeaderSize);
     mParsed += kMessageHeaderSize;
     mFill = mParsed;
+  }
+  /// A buffer that complete messages fill to its end takes the disconnected marker once the client has made room.
+  void WriteOwedMarker() {
+    if (!mMarkerOwed || mParsed + kMessageHeaderSize > mBuffer.size()) return;
+    WriteMarker(kDisconnectedValue);
+    mMarkerOwed = false;
   }
   /// The one message that waits, replacing an older one; `started` when it is the rest of one sent in part.
   void Keep(host::ByteView message, bool started = false) {
@@ -78,18 +86,21 @@ class Session {
   uint32_t mPendingLength = 0;
   bool mPendingStarted = false;
   uint32_t mParsed = 0, mFill = 0;
+  bool mMarkerOwed = false;
   uint32_t mLastLength = 0;
 };
 
 void Session::Update() {
   if (!mLock.Try()) return;
   if (mState == kSessionConnected && !mSocket) {
-    // Incomplete bytes are dropped; a marker's room is always kept free.
-    WriteMarker(kDisconnectedValue);
+    // Incomplete bytes are dropped.
+    mFill = mParsed;
+    mMarkerOwed = true;
     mState = kSessionLost;
     // The rest of a message begun on the lost connection means nothing on a new one.
     if (mPendingStarted) mPending = {};
   }
+  WriteOwedMarker();
   if (mState == kSessionLost && mPending) {
     mState = kSessionConnecting;
     mConnectTime = NetTick();
@@ -106,6 +117,7 @@ void Session::Update() {
       mSockets.Info(*mSocket, kInfoBind, &mLocal);
       mState = kSessionConnected;
       mParsed = mFill = 0;
+      mMarkerOwed = false;
       WriteMarker(kConnectedValue);
     }
   }
@@ -134,17 +146,17 @@ void Session::ProcessOutput() {
 }
 
 void Session::ProcessInput() {
-  const uint32_t room = static_cast<uint32_t>(mBuffer.size() - kMessageHeaderSize);
-  if (mFill < room) {
-    const int result = mSockets.Recvfrom(*mSocket, mBuffer.subspan(mFill, room - mFill), nullptr);
+  const auto size = static_cast<uint32_t>(mBuffer.size());
+  if (mFill < size) {
+    const int result = mSockets.Recvfrom(*mSocket, mBuffer.subspan(mFill, size - mFill), nullptr);
     if (result < 0 && result != -3) return CloseSocket();
     if (result > 0) mFill += result;
   }
   while (mFill - mParsed >= kMessageHeaderSize) {
     const uint32_t length = BigWord(mBuffer, mParsed + 8);
     mLastLength = length;
-    // A message that could never fit in the buffer would stall the session for good.
-    if (length < kMessageHeaderSize || length > kMaxMessageSize || length > room) {
+    // A message that could never fit in the buffer would fill it and stall the session for good.
+    if (length < kMessageHeaderSize || length > kMaxMessageSize || length > size) {
       mFill = mParsed;
       return CloseSocket();
     }
@@ -190,6 +202,7 @@ int Session::Receive(host::ByteSpan output, uint32_t& length) {
   mParsed -= size;
   mFill -= size;
   length = size;
+  WriteOwedMarker();
   return static_cast<int>(size);
 }
 

@@ -104,14 +104,8 @@ int AcceptScreen(Proc* slot, int message, const char* textFormat, bool centred, 
       }
       if (PadPressed(kPadCross)) {
         if (*page == kLastPage) {
-          // A demo that is a movie plays once its terms are accepted, as one without terms does from the demos page.
-          const AppInfo* app = CurrentApp();
-          if (app && app->kind == AppKind::Movie) {
-            MovieScreenStart(app->path, true);
-            QueueScreen(DemosScreen, kSlowFadeTime);
-          } else {
-            QueueControls(app);
-          }
+          // Accepted terms lead to the demo's controls and then to the launcher, whatever kind of record it is.
+          QueueControls(CurrentApp());
           return kProcDone;
         }
         ++*page;

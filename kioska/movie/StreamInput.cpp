@@ -13,7 +13,7 @@
 namespace kioska {
 namespace {
 
-/// How long an open waits for the drive to become ready: a second.
+/// How long the first disc movie waits for the drive to become ready: a second.
 constexpr int kReadyWaits = 100;
 constexpr host::Time kReadyPoll = std::chrono::milliseconds(10);
 /// The I/O processor's streaming buffer: 80 sectors in 5 banks, with room to align its start.
@@ -61,17 +61,19 @@ bool StrFile::Open(std::string_view path) {
   host::Printf("file: %s\n", name.path.c_str());
 
   if (mDisc) {
+    // The first disc movie of the run waits for the drive; later ones go straight to the search. An empty drive or an
+    // open tray fails that first open, which the player tries a few times, instead of waiting for ever, and the next
+    // disc movie waits again.
     if (!Streaming().started) {
       host::disc::SetMediaMode(BootMediaIsCd() ? host::disc::Media::Cd : host::disc::Media::Dvd);
-      Streaming().started = true;
-    }
-    // An empty drive or an open tray fails the open, which the player tries a few times, instead of waiting for ever.
-    for (int wait = 0; !host::disc::Ready(); ++wait) {
-      if (wait == kReadyWaits) {
-        host::Printf("Cannot open '%s'(no disc)\n", name.path.c_str());
-        return false;
+      for (int wait = 0; !host::disc::Ready(); ++wait) {
+        if (wait == kReadyWaits) {
+          host::Printf("Cannot open '%s'(no disc)\n", name.path.c_str());
+          return false;
+        }
+        host::Delay(kReadyPoll);
       }
-      host::Delay(kReadyPoll);
+      Streaming().started = true;
     }
     if (!EnsureStreamBuffer()) return false;
     const auto extent = host::disc::Search(name.path);

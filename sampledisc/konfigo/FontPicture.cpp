@@ -29,6 +29,14 @@ Bytes DrawFontPicture() {
     // Windows-1252 agrees with Unicode from 160 on.
     if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT)) continue;
     const konfigo::Glyph& glyph = metrics.glyphs[static_cast<size_t>(code - konfigo::kFirstGlyph)];
+    // A glyph wider than its cell is drawn again narrowed to fit it, rather than cut.
+    if (const int drawn = static_cast<int>(face->glyph->bitmap.width); drawn > glyph.bitmapWidth) {
+      FT_Matrix narrow{.xx = 0x10000 * glyph.bitmapWidth / drawn, .xy = 0, .yx = 0, .yy = 0x10000};
+      FT_Set_Transform(face, &narrow, nullptr);
+      const bool failed = FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT);
+      FT_Set_Transform(face, nullptr, nullptr);
+      if (failed) continue;
+    }
     const int left = static_cast<int>(glyph.s * static_cast<float>(metrics.textureWidth) + 0.5f);
     const int top = static_cast<int>(glyph.t * static_cast<float>(metrics.textureHeight) + 0.5f);
     const FT_Bitmap& bitmap = face->glyph->bitmap;

@@ -20,10 +20,12 @@ struct KeySpec {
 /// Wide enough for the longest function label, "ENTER", with room to spare.
 constexpr float kWordKey = 2.4f;
 
-constexpr float kPitch = 1.4f, kRowPitch = 1.35f, kKeyHeight = 1.2f, kGap = kPitch - 1.3f;
-/// How far behind the screen plane the keyboards stand: small enough that a keyboard fits between a page's field and
-/// the rule above its legend.
-constexpr float kDepth = 4.0f;
+constexpr float kPitch = 1.4f, kRowPitch = 1.25f, kKeyHeight = 1.2f, kGap = kPitch - 1.3f;
+/// How far behind the screen plane the keyboards stand, and how far below its centre their first row is: four rows
+/// that stand between rows 266 and 345 where the slide toward 10 pixels stops, 9 short of it, above the rule over the
+/// legend and below the pages' fields. The number pad of the AOL pages slides 50 pixels higher, still below their one
+/// field; a keyboard that comes down from there stops 9 pixels above its target instead.
+constexpr float kDepth = 7.0f, kOriginY = 3.28f;
 
 struct PlacedKey {
   int code, shifted;
@@ -115,29 +117,30 @@ Bytes WriteQwertyLayout() {
   digits.push_back({KeyCode::kKeyBack, 2.0f});
   auto top = Characters("qwertyuiop'");
   top.push_back({KeyCode::kKeyCursorLeft});
-  auto middle = Characters("asdfghjkl.@");
-  middle.push_back({KeyCode::kKeyCursorRight});
+  top.push_back({KeyCode::kKeyCursorRight});
+  std::vector<KeySpec> middle{{KeyCode::kKeyCaps, 2.0f}};
+  for (const KeySpec& key : Characters("asdfghjkl.@")) middle.push_back(key);
+  middle.push_back({KeyCode::kKeyEnterCode, kWordKey});
   std::vector<KeySpec> bottom{{KeyCode::kKeyShiftLeft, 2.0f}};
   for (const KeySpec& key : Characters("zxcvbnm,/")) bottom.push_back(key);
-  bottom.push_back({KeyCode::kKeyEnterCode, 2.6f});
-  const std::vector<KeySpec> last{{KeyCode::kKeyCaps, 2.0f},
-                                  {KeyCode::kKeySpaceCode, 6.0f},
-                                  {KeyCode::kKeyUp, kWordKey},
-                                  {KeyCode::kKeyDown, kWordKey}};
-  return Write(Place({digits, top, middle, bottom, last}), 4.6f, "qwerty");
+  bottom.push_back({KeyCode::kKeySpaceCode, 3.0f});
+  bottom.push_back({KeyCode::kKeyUp, kWordKey});
+  bottom.push_back({KeyCode::kKeyDown, kWordKey});
+  return Write(Place({digits, top, middle, bottom}), kOriginY, "qwerty");
 }
 
 Bytes WriteNumpadLayout() {
   auto first = Characters("789");
   first.push_back({KeyCode::kKeyBack, kWordKey});
+  first.push_back({KeyCode::kKeyUp, kWordKey});
   auto second = Characters("456");
   second.push_back({KeyCode::kKeyCursorLeft, kWordKey});
+  second.push_back({KeyCode::kKeyDown, kWordKey});
   auto third = Characters("123");
   third.push_back({KeyCode::kKeyCursorRight, kWordKey});
   auto fourth = Characters("0.-");
   fourth.push_back({KeyCode::kKeyEnterCode, kWordKey});
-  const std::vector<KeySpec> last{{KeyCode::kKeyUp, 2.8f}, {KeyCode::kKeyDown, 2.8f}};
-  return Write(Place({first, second, third, fourth, last}), 4.6f, "numpad");
+  return Write(Place({first, second, third, fourth}), kOriginY, "numpad");
 }
 
 }  // namespace sampledisc

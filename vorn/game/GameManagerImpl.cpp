@@ -299,6 +299,7 @@ void GameManagerImpl::AddPlayers() {
 
 void GameManagerImpl::DeleteWorld() {
   if (!mWorld) return;
+  mWorld->EndLoading();
   TheApp().GetScheduler()->Clear();
   mInputPoller->ClearTarget(mWorld.get());
   mWorld.reset();

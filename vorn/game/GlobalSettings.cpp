@@ -67,9 +67,8 @@ void GlobalSettings::Save(OBStream& out) const {
 }
 
 void GlobalSettings::Load(IBStream& in) {
+  // A later form is read as the latest; a negative one, as the first.
   const auto version = in.Get<int32_t>();
-  // A form that this game does not know is refused, as a damaged one is, rather than read as the latest.
-  if (version < 0 || version > kVersion) return in.SetFail();
   in >> netIPAddress;
   if (version < 2) {
     in.Get<ZuStr>();

@@ -28,7 +28,8 @@ class GlobalSettings {
   virtual ~GlobalSettings() = default;
 
   virtual void Save(OBStream& out) const;
-  /// Reads versions 0 to 4; a later version is read as 4. A count that the bytes cannot hold fails the stream.
+  /// Reads versions 0 to 4; a later version is read as 4, and a negative one as 0. A count that the bytes cannot
+  /// hold fails the stream.
   virtual void Load(IBStream& in);
 
   std::array<ControllerMap, kControllers> controllerConfigs;

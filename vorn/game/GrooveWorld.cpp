@@ -147,6 +147,13 @@ bool GrooveWorld::PollLoad(bool convert) {
   return true;
 }
 
+void GrooveWorld::EndLoading() {
+  if (!mReading || PollLoad(false)) return;
+  AsyncCancel(mReadHandle);
+  mReading = false;
+  mReadHandle = 0;
+}
+
 void GrooveWorld::ConvertLevel(host::ByteView data) {
   auto level = std::make_unique<LevelBuilder>(ScriptEvalInt(ExprId::NumTracks));
   LevelConverter::Setup setup;

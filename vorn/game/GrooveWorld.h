@@ -62,6 +62,9 @@ class GrooveWorld : public MsgSink, public RawController, public ScriptSong, pub
   /// one that cannot be converted leaves the world without level data, which `HasLevel` tells.
   bool PollLoad(bool convert);
   bool HasLevel() const { return mLevelData != nullptr; }
+  /// Before the world goes: the read of its file is serviced once more, and one that has failed stops the program as
+  /// `PollLoad` does. One still under way is given up.
+  void EndLoading();
 
   /// In solo play the start track comes from the level.
   void AddLocalPlayer(int id, int controller, const ZuStr& name, const ZuStr& userName, int startTrack);

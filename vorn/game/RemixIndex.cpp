@@ -25,8 +25,6 @@ void RemixIndexElement::Load(IBStream& in) {
     in.Read(levelName.data(), kNameBytes);
     in.Read(remixName.data(), kNameBytes);
     in.Read(fileName.data(), kFileBytes);
-    // Names from a card may lack their terminators.
-    levelName.back() = remixName.back() = fileName.back() = '\0';
     in >> gameOK >> date;
     creators.resize(in.ReadCount(kMinCreatorBytes));
     for (VornAppearance& creator : creators) creator.LoadPersona(in);

@@ -18,7 +18,8 @@ class RemixIndexElement {
   static constexpr int kNameBytes = 32;
   static constexpr int kFileBytes = 8;
 
-  /// Names are cut to fit their fields with a terminator.
+  /// Names are cut to fit their fields with a terminator. A name read from a file may fill its field, terminator and
+  /// all; the accessors end it there, and the field is written back as it was read.
   void SetLevelName(std::string_view name) { Store(levelName, name); }
   void SetRemixName(std::string_view name) { Store(remixName, name); }
   void SetFileName(std::string_view name) { Store(fileName, name); }
@@ -27,7 +28,7 @@ class RemixIndexElement {
   ZuStr FileName() const { return Text(fileName); }
 
   void Save(OBStream& out) const;
-  /// Each name field ends with a terminator whatever the stream held; counts beyond the bytes fail it.
+  /// Counts beyond the bytes fail the stream.
   void Load(IBStream& in);
   void Print(std::ostream& out) const;
 

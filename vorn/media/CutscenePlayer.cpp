@@ -252,7 +252,6 @@ void PlayCutscene(const char* name, bool withAudio) {
   if (std::strchr(name, ':') && !CutsceneFileExists(name)) return;
   auto player = std::make_unique<Player>();
   if (!Allocate(*player)) {
-    CutsceneError("no memory for the cutscene");
     player->decoder.Delete();
     return;
   }

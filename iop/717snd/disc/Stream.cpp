@@ -45,7 +45,7 @@ uint32_t Stream::Play(Engine& engine, const Request& request) {
     return 0;
   }
   stream->SetPaused(request.paused);
-  if (!stream->TakeVoices(part->feeds.size())) stream->Stop(Ending::Cut);
+  if (!stream->TakeVoices(part->feeds.size())) stream->TearDown();
   return stream->Handle();
 }
 
@@ -57,27 +57,36 @@ Stream::Stream(Engine& engine, const Request& request, std::shared_ptr<StreamPar
 size_t Stream::PoolEntries(const Request& request) const { return mIsPair && request.second.sector ? 2 : 1; }
 
 void Stream::Serve() {
+  if (mStopping) return TearDown();
   const Health health = CheckPart();
   if (health == Health::Broken) {
     host::Print(mPart.use_count() > 1 ? "Killing stream ASAP\n" : "Killing VAG stream now!\n");
-    return Stop(Ending::Cut);
+    return TearDown();
   }
   if (health == Health::Ended) {
     mPart.reset();
     Preload();
     mPart = std::move(mNextPart);
     mPartStarted = false;
-    if (!mPart) return Stop(Ending::Release);
+    if (!mPart) return TearDown();
   }
   if (!mPartStarted && mPart->header && std::ranges::all_of(mPart->feeds, &Feed::Primed)) StartVoices();
   if (mPartStarted) Preload();
 }
 
+// Silent at once, the stream goes with the next tick.
 void Stream::Stop(Ending) {
+  if (!Active() || std::exchange(mStopping, true)) return;
+  mVolume = mPan = 0;
+  Refresh();
+}
+
+void Stream::TearDown() {
   Sound::Stop(Ending::Release);
   for (int voice : std::exchange(mVoiceOfChannel, {})) mEngine.voices.Free(voice);
   mPart = mNextPart = nullptr;
   mPartStarted = false;
+  mEngine.streamer.Wake();
 }
 
 void Stream::Preload() {

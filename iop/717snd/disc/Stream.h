@@ -25,6 +25,7 @@ class Stream : public Sound {
   Stream(Engine& engine, const Request& request, std::shared_ptr<StreamPart> part);
 
   void Serve() override;
+  /// Silences it; the next tick ends it.
   void Stop(Ending ending) override;
 
   bool Started() const { return mEverStarted; }
@@ -37,7 +38,9 @@ class Stream : public Sound {
   enum class Health { Playing, Ended, Broken };
 
   void Refresh() override;
-  void OnPartEnded() override { Stop(Ending::Cut); }
+  void OnPartEnded() override { TearDown(); }
+  /// Frees its channels and voices, and ends the handle.
+  void TearDown();
 
   size_t PoolEntries(const Request& request) const;
   bool TakeVoices(size_t count);
@@ -58,6 +61,7 @@ class Stream : public Sound {
   std::vector<int> mVoiceOfChannel;
   bool mIsPair;
   bool mPartStarted = false, mEverStarted = false;
+  bool mStopping = false;
 };
 
 }  // namespace snd717

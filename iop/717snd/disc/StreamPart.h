@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -40,7 +41,7 @@ struct Feed {
   /// Both halves are in sound memory, and the next chunk waits behind them.
   bool Primed() const { return chunks > 0 && uploaded >= std::min(chunks, 2u) && read >= std::min(chunks, 3u); }
 
-  StreamFile file;  ///< from the sector that holds the header
+  StreamFile file;  ///< as read; a header beyond the first two sectors is read from the sector that holds it
   size_t firstChannel = 0, channelCount = 1;
   StreamFile asked;  ///< as the caller gave it, for the reports
   uint32_t firstSector = 0;
@@ -48,6 +49,14 @@ struct Feed {
   uint32_t bytes = 0;        ///< of each channel, with what comes before the samples
   uint32_t chunks = 0, read = 0, uploaded = 0, playing = 0;
   bool uploading = false;
+
+  /// When a chunk joined the queue of reads (by the half it passes through) or of uploads; the oldest goes first.
+  struct Queued {
+    uint32_t chunk = UINT32_MAX;
+    uint64_t at = UINT64_MAX;
+  };
+  std::array<Queued, 2> readQueued;
+  Queued uploadQueued;
 
   uint32_t playOffset = 0;  ///< in the chunk that is playing
   uint32_t switchTick = 0;

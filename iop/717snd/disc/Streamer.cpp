@@ -12,6 +12,8 @@ constexpr uint32_t kBufferUnit = 4096, kMinBuffer = 8192;
 constexpr uint32_t kHandleRecordBytes = 72, kChannelRecordBytes = 152;
 constexpr int kUploaderPriorityOffset = 0, kTransferDonePriorityOffset = 1, kReaderPriorityOffset = 2,
               kReadDonePriorityOffset = 3;
+/// The most that a stream's header read takes.
+constexpr uint32_t kHeaderSectors = 2;
 /// Stands for the drive's error when a refused read leaves none.
 constexpr int kNoDriveError = -1;
 
@@ -152,7 +154,36 @@ bool Streamer::Uploading() const {
 bool Streamer::Idle() const { return mRead == Read::None && !FindRead().part && !mEngine.sectors.Pending(); }
 
 void Streamer::Wake() {
+  QueueDueChunks();
   mWake.After(host::Time::zero(), [this] { mChanged.WakeAll(); });
+}
+
+// Every change that makes a chunk due wakes the threads, so the queues keep the order in which chunks became due. A
+// new part's header read comes first; once the header is known, every feed's next chunk comes before the one after
+// it, so that the channels of a pair take turns.
+void Streamer::QueueDueChunks() {
+  std::vector<std::shared_ptr<StreamPart>> parts;
+  for (const auto& holder : mChannels) {
+    if (auto part = holder.lock(); part && std::ranges::find(parts, part) == parts.end()) parts.push_back(part);
+  }
+  const auto join = [this](Feed::Queued& queued, uint32_t chunk) {
+    if (queued.chunk != chunk) queued = {chunk, ++mQueued};
+  };
+  for (uint32_t ahead = 0; ahead < 2; ++ahead) {
+    for (const auto& part : parts) {
+      for (Feed& feed : part->feeds) {
+        const uint32_t chunk = feed.read + ahead;
+        const bool due = part->header ? chunk < feed.chunks && chunk < feed.uploaded + 2
+                                      : chunk == 0 && &feed == &part->feeds.front();
+        if (due) join(feed.readQueued[chunk % 2], chunk);
+      }
+    }
+  }
+  for (const auto& part : parts) {
+    for (Feed& feed : part->feeds) {
+      if (feed.uploaded < feed.read && feed.uploaded < feed.playing + 2) join(feed.uploadQueued, feed.uploaded);
+    }
+  }
 }
 
 uint32_t Streamer::OffsetOf(size_t channel, uint32_t chunk) const {
@@ -163,22 +194,26 @@ ByteSpan Streamer::IopHalves(const Feed& feed, uint32_t chunk) const {
   return mIopBuffers.Span().subspan(OffsetOf(feed.firstChannel, chunk), feed.channelCount * mHalfBytes);
 }
 
-// The feed that is furthest behind comes first.
-Streamer::Job Streamer::FindJob(bool (*wanted)(const StreamPart&, const Feed&)) const {
-  const auto lead = [](const Feed& feed) { return feed.read - feed.playing; };
+// The chunk that has waited longest comes first.
+Streamer::Job Streamer::FindJob(bool (*wanted)(const StreamPart&, const Feed&),
+                                uint64_t (*queuedAt)(const Feed&)) const {
   Job job;
   for (const auto& holder : mChannels) {
     const auto part = holder.lock();
     if (!part || part->failed) continue;
     for (Feed& feed : part->feeds) {
-      if (wanted(*part, feed) && (!job.part || lead(feed) < lead(*job.feed))) job = {part, &feed};
+      if (wanted(*part, feed) && (!job.part || queuedAt(feed) < queuedAt(*job.feed))) job = {part, &feed};
     }
   }
   return job;
 }
 
 Streamer::Job Streamer::FindRead() const {
-  return FindJob([](const StreamPart& part, const Feed& feed) { return !part.header || feed.CanRead(); });
+  return FindJob([](const StreamPart& part, const Feed& feed) { return !part.header || feed.CanRead(); },
+                 [](const Feed& feed) {
+                   const Feed::Queued& queued = feed.readQueued[feed.read % 2];
+                   return queued.chunk == feed.read ? queued.at : UINT64_MAX;
+                 });
 }
 
 bool Streamer::TakeRead() {
@@ -244,7 +279,9 @@ void Streamer::RunUploader() {
 // Each feed uploads its chunks in order, one at a time; two feeds may use both channels at once.
 void Streamer::StartUploads() {
   for (;;) {
-    const Job job = FindJob([](const StreamPart&, const Feed& feed) { return feed.CanUpload(); });
+    const Job job = FindJob(
+        [](const StreamPart&, const Feed& feed) { return feed.CanUpload(); },
+        [](const Feed& feed) { return feed.uploadQueued.chunk == feed.uploaded ? feed.uploadQueued.at : UINT64_MAX; });
     if (!job.part) return;
     const int channel = mEngine.transfers.TryAcquire();
     if (channel < 0) return;
@@ -293,15 +330,16 @@ bool Streamer::Failed(Cause cause, host::disc::Error error, uint32_t sector) {
 
 bool Streamer::StartHeaderRead() {
   StreamPart& part = *mReading.part;
-  // A header offset may run past the first sector, up to 64 KiB: the read starts at the sector that holds the header,
-  // so that what is read always covers it.
+  // A header that lies beyond the first two sectors (its offset may reach 64 KiB) is read from the sector that holds
+  // it, and the file's samples are then counted from there, so that what is read always covers the header.
   for (Feed& feed : part.feeds) {
+    if (feed.file.headerOffset + StreamHeader::kMonoBytes <= kHeaderSectors * kSectorSize) continue;
     feed.file = {feed.file.sector + feed.file.headerOffset / kSectorSize, feed.file.headerOffset % kSectorSize};
   }
   const StreamFile file = part.feeds[0].file;
+  const uint32_t sectors = file.headerOffset + StreamHeader::kMonoBytes <= kSectorSize ? 1 : kHeaderSectors;
   mReadSector = file.sector;
-  mReadTarget =
-      IopHalves(part.feeds[0], 0).first(host::RoundUp(file.headerOffset + StreamHeader::kMonoBytes, kSectorSize));
+  mReadTarget = IopHalves(part.feeds[0], 0).first(sectors * kSectorSize);
   return host::disc::StartRead(mReadSector, mReadTarget) ||
          Failed(Cause::StreamReadRefused, host::disc::LastError(), mReadSector);
 }
@@ -324,7 +362,7 @@ void Streamer::FinishHeaderRead(host::disc::Error error) {
     header->channels = {{.pan = 270}, {.pan = 90}};
   }
   for (Feed& feed : part->feeds) {
-    feed.firstSector = feed.file.sector + (header->interleave ? 1 : 0);
+    feed.firstSector = feed.file.sector + (header->interleave ? feed.file.headerOffset / kSectorSize + 1 : 0);
     feed.startOffset = header->interleave ? 0 : feed.file.headerOffset + StreamHeader::kMonoBytes;
     if (feed.startOffset % kBlockBytes) {
       return fail(Cause::BadStreamHeader, feed.asked.sector, feed.asked.headerOffset);

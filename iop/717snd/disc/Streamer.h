@@ -42,7 +42,9 @@ class Streamer {
 
   uint32_t OffsetOf(size_t channel, uint32_t chunk) const;
   ByteSpan IopHalves(const Feed& feed, uint32_t chunk) const;
-  Job FindJob(bool (*wanted)(const StreamPart&, const Feed&)) const;
+  /// Puts the chunks that have become due at the end of the queues of reads and uploads.
+  void QueueDueChunks();
+  Job FindJob(bool (*wanted)(const StreamPart&, const Feed&), uint64_t (*queuedAt)(const Feed&)) const;
   Job FindRead() const;
   /// Chooses the next read, unless one is running.
   bool TakeRead();
@@ -71,6 +73,7 @@ class Streamer {
   IopBlock mHandleRecords, mChannelRecords;
   uint32_t mSpuBuffers = 0;
   std::vector<std::weak_ptr<StreamPart>> mChannels;  ///< their holders
+  uint64_t mQueued = 0;                              ///< chunks that have joined a queue
   Job mReading;
   Read mRead = Read::None;
   bool mWaitingForIdle = false;

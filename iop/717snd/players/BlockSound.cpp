@@ -122,13 +122,13 @@ BlockSound::Result BlockSound::Run(Grain& grain) {
       }
       return 0;
     case RandomBend:
-      this->SetBend(first * random.Between(INT16_MIN, INT16_MAX) / 100);
+      SetOwnBend(first * random.Between(INT16_MIN, INT16_MAX) / 100);
       return 0;
     case SetBend:
-      this->SetBend(first * INT16_MAX / kMaxVolume);
+      SetOwnBend(first * INT16_MAX / kMaxVolume);
       return 0;
     case AddBend:
-      this->SetBend(mBend + first * INT16_MAX / kMaxVolume);
+      SetOwnBend(mBend + first * INT16_MAX / kMaxVolume);
       return 0;
     case ReleaseVoices:
       EndVoices(Ending::Release);
@@ -175,7 +175,9 @@ BlockSound::Result BlockSound::StartChild(const Grain& grain) {
   const auto [volume, pan, index] = grain.parameters;
   const int share = OwnVolume() > 0 ? EffectiveVolume() * kFullScale / OwnVolume() : 0;
   const PlayRequest request{share, mPan, static_cast<int16_t>(mModifier), static_cast<int16_t>(mBend)};
-  const int ownVolume = OwnVolume() * std::min(std::abs(VolumeFrom(volume)), kMaxVolume) / kMaxVolume;
+  // A register's -128 stands for the whole volume, as 127 does.
+  const int factor = volume < 0 ? std::min(std::abs(VolumeFrom(volume)), kMaxVolume) : volume;
+  const int ownVolume = OwnVolume() * factor / kMaxVolume;
   Play(mEngine, mBank, index, request, {.volume = ownVolume, .pan = PanFrom(pan), .parent = this});
   return 0;
 }

@@ -19,8 +19,9 @@ void Sound::SetVolumePan(int volume, int pan) {
     mVolume = volume < 0 ? -std::max(volume, -kMaxVolume) : ScaleVolume(volume, OwnVolume());
   if (pan != kKeepPan) mPan = WrapAngle(pan == kOwnPan ? mOrigin.pan : pan);
   Refresh();
-  // A block sound's child has a volume of its own, and takes the same share of it. Children pass it on to theirs, so
-  // that a fade reaches every sound that the first one started.
+  // A block sound's child has a volume of its own, and takes the same share of it. A child keeps the change to itself:
+  // the sounds that it started in turn go on as they were.
+  if (HasParent()) return;
   const int share = mKind == Kind::Block && OwnVolume() > 0 ? mVolume * kFullScale / OwnVolume() : -mVolume;
   for (Sound* child : mChildren) child->SetVolumePan(share, mPan);
 }
@@ -29,19 +30,30 @@ void Sound::SetPitch(int pitch) {
   if (!HasPitch()) return;
   mPitch = std::clamp(pitch, INT16_MIN, INT16_MAX);
   Refresh();
+  if (!HasParent()) {
+    for (Sound* child : mChildren) child->SetPitch(pitch);
+  }
 }
 
 void Sound::SetBend(int bend) {
   if (!HasPitch()) return;
+  SetOwnBend(bend);
+  if (!HasParent()) {
+    for (Sound* child : mChildren) child->SetBend(bend);
+  }
+}
+
+void Sound::SetOwnBend(int bend) {
   mBend = std::clamp(bend, INT16_MIN, INT16_MAX);
   Refresh();
-  for (Sound* child : mChildren) child->SetBend(bend);
 }
 
 void Sound::SetModifier(int modifier) {
   mModifier = std::clamp(modifier, INT16_MIN, INT16_MAX);
   Refresh();
-  for (Sound* child : mChildren) child->SetModifier(modifier);
+  if (!HasParent()) {
+    for (Sound* child : mChildren) child->SetModifier(modifier);
+  }
 }
 
 void Sound::SetPaused(bool paused) {

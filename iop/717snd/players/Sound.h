@@ -54,7 +54,8 @@ class Sound : public VoiceOwner {
   /// Whether it plays from this bank, record or MIDI block.
   virtual bool Uses(const void* data) const { return data == mOrigin.bank || data == mOrigin.record; }
 
-  /// A volume in 1024ths of its own, or negated as 0 to 127.
+  /// A volume in 1024ths of its own, or negated as 0 to 127. These reach the children of a sound that is no child
+  /// itself, and no further.
   void SetVolumePan(int volume, int pan);
   void SetPitch(int pitch);
   void SetBend(int bend);
@@ -69,6 +70,8 @@ class Sound : public VoiceOwner {
  protected:
   /// Brings the voices in line with the sound.
   virtual void Refresh();
+  /// The bend of this sound alone.
+  void SetOwnBend(int bend);
   /// Fills in a voice's gains and pitch.
   virtual void Shape(VoiceRecord& voice) const;
   /// A voice or a child has gone.

@@ -40,38 +40,6 @@ std::string Cut(std::string_view text, size_t size) { return std::string(text.su
 /// Reasonable sizes for what the pages can show.
 bool CountFits(int count, int maximum) { return count >= 0 && count <= maximum; }
 
-/// Windows-1252 bytes 0x80 to 0x9F, by the code point they stand for; the rest of 0x80 to 0xFF is Latin-1.
-constexpr std::array<uint16_t, 32> kCp1252High = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-/// The program's byte for a code point; '?' for one that Windows-1252 cannot show.
-char Cp1252Of(uint32_t code) {
-  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<char>(code);
-  const auto found = std::find(kCp1252High.begin(), kCp1252High.end(), code);
-  return code > 0xFF && found != kCp1252High.end() ? static_cast<char>(0x80 + (found - kCp1252High.begin())) : '?';
-}
-
-/// Expat hands text over as UTF-8; konfigo's texts hold one byte a character.
-std::string ToCp1252(std::string_view utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + length > utf8.size()) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    out += Cp1252Of(code);
-    i += length;
-  }
-  return out;
-}
-
 struct Parser {
   RpFormData& form;
   int depth = 0;
@@ -157,11 +125,10 @@ struct Parser {
     if (problem.empty()) problem = std::move(why);
   }
 
-  /// Counted in characters, one byte each. The parser hands over UTF-8 and the shell's font has one byte a
-  /// character, so each character becomes its Windows-1252 byte: a run is never cut short by its continuation bytes.
+  /// A run is kept as the parser hands it over, multi-byte characters whole.
   void Text(std::string_view text) {
     if (!target) return;
-    capture += ToCp1252(text);
+    capture += text;
     if (capture.size() > kCaptureSize) capture.resize(kCaptureSize);
   }
 

@@ -72,7 +72,7 @@ struct RpFormData {
 std::string_view RpFieldTypeName(RpFieldType type);
 
 /// Parses a form file; false, with the reason in `problem` when given, when it is not well-formed or its counts do
-/// not hold. Texts are kept as Windows-1252, a character a byte.
+/// not hold. Texts keep the bytes of the file.
 bool RpParseForm(std::string_view text, RpFormData& form, std::string* problem = nullptr);
 /// Loads "xml/RpForm.xml" from the data archive and parses it: 1, or 0.
 int RpReadForm(RpFormData& form);

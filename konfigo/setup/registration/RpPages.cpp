@@ -118,8 +118,7 @@ void BuildFixedPages() {
        ""});
   const RpFormData& form = RpGetForm();
   for (size_t i = 0; i < form.pages.size(); ++i) {
-    const std::string terms = RpFixSymbols(form.pages[i]).substr(0, kMaxMenuText);
-    MenuHelp(static_cast<int>(i), terms, kHelpX, kHelpY, Align::Left);
+    MenuHelp(static_cast<int>(i), RpFixSymbols(form.pages[i]), kHelpX, kHelpY, Align::Left);
   }
   DefaultAction(kRpFirstFormPage);
   MenuBuildingPage().screen->SetAction(Action::Circle, [](TControl&) { RpToMainMenu(); });

@@ -617,9 +617,7 @@ void SpMakeAolRecord() {
   std::string name, key;
   const AolState& aol = Aol();
   const std::string* profileTemplate = w.SpAolSetting && !aol.profileTemplate.empty() ? &aol.profileTemplate : nullptr;
-  if (AolMakeProfileName(SpEdit(sp::kAolAccount, 0).Value(), profileTemplate, name, host::netcnf::kTextSize) != 0) {
-    host::Print("SpMakeAolRecord(): the screen name does not fit a profile name\n");
-  }
+  AolMakeProfileName(SpEdit(sp::kAolAccount, 0).Value(), profileTemplate, name, host::netcnf::kTextSize);
   AolMakeKey(SpEdit(sp::kAolAccount, 1).Value(), key, host::netcnf::kTextSize);
   last.Set(kAuthName, name);
   last.Set(kAuthKey, key);
@@ -654,9 +652,7 @@ void SpClearAol() {
   SpEdit(sp::kAolCallWaiting, 0).Value() = std::string(kDefaultCallWaiting);
   for (int i = 0; i <= kDialOne; ++i) Tick(sp::kAolDialOptions, i, false);
   for (int page : {sp::kAolAreaCodeRows, sp::kAolDialOneRows}) UntickRows(page);
-  FocusFirstRows();
-  SpFocusButton(sp::kAolGetNumbers, 0);
-  SpFocusButton(sp::kAolDialOptions, 0);
+  SpFocusButton(sp::kAolNumbers, 0);
   Aol().saved = SpDialOptionsSaved{};
   SpSaveDialOptions();
 }
@@ -709,11 +705,12 @@ void SpAolPageEnter(int left, int page) {
 void SpAolPageShown(int page) {
   switch (page) {
     case sp::kAolCountry:
+      // A sign-up call cancelled while it dials is hung up, so that choosing the country again dials afresh.
+      EndSignupCall();
+      break;
     case sp::kAolPrimary:
       Shell().musicEnabled = true;
-      // Back at the choice of numbers or of the country: the sign-up call is over.
       NetDataClear(Wizard().tested_data);
-      Wizard().SpSettingTested = false;
       SpRestoreDialOptions();
       EndSignupCall();
       break;
@@ -724,9 +721,6 @@ void SpAolPageShown(int page) {
       } else {
         SpFocusButton(sp::kAolGetNumbers, 0);
       }
-      break;
-    case sp::kAolNumbers:
-      SpComposeAolNumbers();
       break;
     default:
       break;

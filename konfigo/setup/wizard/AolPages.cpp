@@ -45,9 +45,9 @@ void SpCreateAolMenus() {
                    "Enter your AOL screen name and\npassword.",
                    std::string("Type the password twice, exactly as\nyou use it with AOL.") + std::string(kHelpEnd)},
                   1, SpAolCheckPassword);
-  SpAddField("AOL Screen Name:", 200, 0, "screenname", kAolFieldLength);
-  SpAddField("Password:", 235, 0, "aolpassword", kAolFieldLength).value.password = true;
-  SpAddField("Verify Password:", 270, 0, "aolverify", kAolFieldLength).value.password = true;
+  SpAddField("AOL Screen Name:", 176, 0, "screenname", kAolFieldLength);
+  SpAddField("Password:", 204, 0, "aolpassword", kAolFieldLength).value.password = true;
+  SpAddField("Verify Password:", 232, 0, "aolverify", kAolFieldLength).value.password = true;
 
   SpMakeFieldPage({sp::kAolAreaCode,
                    "Search for AOL Access Numbers",

@@ -20,8 +20,6 @@ constexpr int kHardwareButtons = 5;
 /// The fields of the address page, in their order on it.
 constexpr RecordText kAddressTexts[] = {kAddress, kNetmask, kGateway, kDns1, kDns2};
 constexpr int kAddressFields = static_cast<int>(std::size(kAddressTexts));
-/// The address, the netmask and the router, which the check reads; the name servers follow them.
-constexpr int kCheckedAddressFields = 3;
 constexpr size_t kCaptionLimit = 32;
 constexpr int32_t kHighSpeedTypes = kTypeAdaptor | kTypeEthernet;
 constexpr const char* kEmptyAddress = "000.000.000.000";
@@ -106,12 +104,11 @@ int Group(std::string_view text, size_t at) {
   return std::atoi(std::string(text.substr(at)).c_str());
 }
 
-/// Whether every group of the dotted text is at most 255.
-bool GroupsInRange(std::string_view text) {
-  for (size_t at : {0, 4, 8, 12}) {
-    if (Group(text, at) > 255) return false;
-  }
-  return true;
+/// The decimal number at `at`, up to its first non-digit (a group ends at its dot).
+uint32_t Digits(std::string_view text, size_t at) {
+  uint32_t value = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) value = value * 10 + (text[at] - '0');
+  return value;
 }
 
 }  // namespace
@@ -143,9 +140,8 @@ std::string SpIpPad(std::string_view source) {
 }
 
 uint32_t SpIpToWord(std::string_view text) {
-  uint32_t word = 0;
-  for (size_t at : {0, 4, 8, 12}) word = (word << 8) + static_cast<uint32_t>(Group(text, at));
-  return word;
+  // A group above 255 is taken as it stands: its high bits fall into the group before it.
+  return Digits(text, 0) << 24 | Digits(text, 4) << 16 | Digits(text, 8) << 8 | Digits(text, 12);
 }
 
 bool SpIpSettingsValid(uint32_t address, uint32_t netmask, uint32_t router) {
@@ -258,11 +254,8 @@ void SpHandlerBroadband(MenuPage& page) {
 void SpCheckIpSettings(TControl*) {
   std::array<std::string_view, kAddressFields> texts;
   for (int i = 0; i < kAddressFields; ++i) texts[static_cast<size_t>(i)] = SpEdit(sp::kIpAddress, i).Value();
-  // A group above 255 would spill its high bits into the group before it, so the setting would keep an address
-  // other than the one typed: an address, netmask or router with such a group goes to the IP error instead. The name
-  // servers are not examined.
-  bool valid = std::all_of(texts.begin(), texts.begin() + kCheckedAddressFields, GroupsInRange);
-  valid = valid && SpIpSettingsValid(SpIpToWord(texts[0]), SpIpToWord(texts[1]), SpIpToWord(texts[2]));
+  // The name servers are not examined.
+  const bool valid = SpIpSettingsValid(SpIpToWord(texts[0]), SpIpToWord(texts[1]), SpIpToWord(texts[2]));
   MenuGoto(valid ? sp::kTest : sp::kIpError, true, true);
 }
 
@@ -530,7 +523,7 @@ void SpBuildConnectionPages() {
       "IP Address:", "Netmask:", "Default Router Address:", "Primary DNS Address:", "Secondary DNS Address:"};
   const char* addressKeys[] = {"address", "netmask", "gateway", "dns1", "dns2"};
   for (int i = 0; i < kAddressFields; ++i) {
-    SpAddField(addressLabels[i], 160 + 30 * i, 0, addressKeys[i]).SetIpMask();
+    SpAddField(addressLabels[i], 150 + 26 * i, 0, addressKeys[i]).SetIpMask();
   }
   MenuBuildingPage().continueTarget = SpCheckIpSettings;
 
@@ -578,7 +571,7 @@ void SpBuildConnectionPages() {
           "IP Error",
           {"HELP", "MAIN MENU", "BACK", ""},
           sp::kIpAddress,
-          "The IP Address, Netmask, or Default\nRouter Address is invalid.\n\nPress the [T] button to correct them.",
+          "The IP Address, Netmask, or Default\nRouter Address is invalid.",
           "The IP Address and Netmask must\nbe non-zero.\n\nThe Default Router Address must\nbe on the same subnet "
           "as the IP\nAddress.\n\nPress the [T1] button to exit Help."});
 
@@ -598,9 +591,9 @@ void SpBuildConnectionPages() {
                    "Type the user ID and the password\nexactly as your ISP gave them, and\nthe password once more to "
                    "verify it.\n\n\n\n\nPress the [T1] button to exit Help."},
                   1, SpCheckPassword);
-  SpAddField("User ID:", 190, 0, "userid");
-  SpAddField("Password:", 225, 0, "password").value.password = true;
-  SpAddField("Verify Password:", 260, 0, "verify").value.password = true;
+  SpAddField("User ID:", 184, 0, "userid");
+  SpAddField("Password:", 212, 0, "password").value.password = true;
+  SpAddField("Verify Password:", 240, 0, "verify").value.password = true;
 
   SpMake({sp::kPasswordError,
           "Password Error",

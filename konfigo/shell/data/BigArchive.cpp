@@ -136,9 +136,10 @@ void BigInit(std::string_view name) {
   }
 
   archive.directory = ParseDirectory(directory.Span(), count);
-  for (auto entry = archive.directory.rbegin(); entry != archive.directory.rend(); ++entry) {
-    if (entry->Collides()) ShellHalt("Gotta check collisions!\n");
-    if (system.discMode) {
+  // From the development host the sectors stand as they are, and a collision is found when its member is opened.
+  if (system.discMode) {
+    for (auto entry = archive.directory.rbegin(); entry != archive.directory.rend(); ++entry) {
+      if (entry->Collides()) ShellHalt("Gotta check collisions!\n");
       entry->sectorWord =
           (entry->sectorWord & ~kBigSectorMask) | ((entry->Sector() + archive.firstSector) & kBigSectorMask);
     }
@@ -156,19 +157,21 @@ BigMember BigOpen(std::string_view name) {
   const uint32_t hash = BigNameHash(normalised);
   const std::vector<BigEntry>& entries = archive.directory;
 
+  // The search narrows [lo, hi] until the entry at mid matches or hi reaches lo; the entry at the last mid is taken
+  // when its hash matches. An empty directory holds nothing to find.
   const BigEntry* found = nullptr;
-  size_t lo = 0, hi = entries.size();
-  while (lo < hi) {
-    const size_t mid = lo + (hi - lo) / 2;
-    if (entries[mid].hash == hash) {
-      found = &entries[mid];
-      break;
+  if (!entries.empty()) {
+    int lo = 0, hi = static_cast<int>(entries.size()) - 1, mid = hi / 2;
+    while (entries[static_cast<size_t>(mid)].hash != hash) {
+      if (entries[static_cast<size_t>(mid)].hash < hash) {
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+      }
+      mid = (lo + hi) / 2;
+      if (hi <= lo) break;
     }
-    if (entries[mid].hash < hash) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
+    if (mid >= 0 && entries[static_cast<size_t>(mid)].hash == hash) found = &entries[static_cast<size_t>(mid)];
   }
   BigMember member;
   if (found) {

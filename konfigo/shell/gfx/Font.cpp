@@ -1,5 +1,6 @@
 #include "konfigo/shell/gfx/Font.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -20,11 +21,13 @@ using namespace host::gfx;
 
 constexpr size_t kMaxToken = 15;
 constexpr size_t kMaxPart = 255;
+/// A queued text holds this many characters.
+constexpr size_t kMaxQueuedText = 512;
 constexpr Prim kGlyphSprite{.type = PrimType::Sprite, .tme = true, .abe = true};
 
 struct Slot {
-  int r = 128, g = 128, b = 128, a = 255;
-  int size = 0;
+  uint8_t r = 128, g = 128, b = 128, a = 255;
+  int16_t size = 0;
   int texture = 0;
   const FontMetrics* metrics = nullptr;
 };
@@ -65,13 +68,13 @@ Slot& SlotOf(int font, const char* caller) {
 }
 
 /// Only tab and line feed among the control codes: the others have no glyph, and looking one up would read before
-/// the metrics table, so they are dropped. The text is kept to its limit.
-std::string Clean(std::string_view text, size_t limit = kMaxFontText) {
+/// the metrics table, so they are dropped. The text is kept to `limit` characters.
+std::string Clean(std::string_view text, size_t limit = std::string::npos) {
   std::string result;
   for (const char c : text) {
+    if (result.size() == limit) break;
     const auto code = static_cast<unsigned char>(c);
     if (code >= 32 || code == '\t' || code == '\n') result.push_back(c);
-    if (result.size() == limit) break;
   }
   return result;
 }
@@ -80,21 +83,23 @@ const Glyph& GlyphOf(const FontMetrics& metrics, unsigned char code) { return me
 
 int Scale(int value, int size, const FontMetrics& metrics) { return value * size / metrics.nominalSize; }
 
+/// Tab and line feed have no glyph, and so no extent.
 int Extent(const FontMetrics& metrics, unsigned char code, int size) {
+  if (code < kFirstGlyph) return 0;
   const Glyph& glyph = GlyphOf(metrics, code);
   return Scale(glyph.bearing + glyph.bitmapWidth * 64, size, metrics) / 64;
 }
 
+/// The wrap test, run at every character: at a line feed the word is empty, so the line breaks there first when the pen
+/// has reached the wrap edge.
 bool Breaks(std::string_view text, size_t at, int x, int margin, int wrap, const FontMetrics& metrics, int size) {
   const auto code = static_cast<unsigned char>(text[at]);
-  if (code < 32) return false;
   int word = 0;
   if (code == ' ') {
     word = Extent(metrics, code, size);
   } else {
     for (size_t i = at; i < text.size() && text[i] != ' ' && text[i] != '\n'; ++i) {
-      const auto c = static_cast<unsigned char>(text[i]);
-      if (c >= 32) word += Extent(metrics, c, size);
+      word += Extent(metrics, static_cast<unsigned char>(text[i]), size);
     }
   }
   if (word > wrap - margin) return x + Extent(metrics, code, size) >= wrap;
@@ -146,14 +151,20 @@ void DrawNow(std::string_view text, int x, int y, int font, int margin, bool bin
   fonts.tab = fonts.wrap = 0;
   if (sprites.empty()) return;
 
-  PacketWriter packet = GfxAlloc(sprites.size() * 6 + 8);
-  packet.OpenGif(GifTag::Writes())
-      .Set(Reg::Prim, kGlyphSprite)
-      .Set(Reg::Rgbaq, Rgbaq{slot.r, slot.g, slot.b, (slot.a + 1) / 2})
-      .CloseGif(false);
-  packet.OpenGif(GifTag::Of(GifMode::RegList, {Reg::St, Reg::Xyz2, Reg::St, Reg::Xyz2}));
-  for (const Sprite& sprite : sprites) packet.List(sprite.from).List(sprite.a).List(sprite.to).List(sprite.b);
-  packet.CloseGif(true);
+  // Each glyph is a sprite of its own, under a tag of one loop; the reservation is twelve words a character.
+  PacketWriter packet = GfxAlloc(text.size() * 12 + 2);
+  const Rgbaq colour{slot.r, slot.g, slot.b, (slot.a + 1) / 2};
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    const Sprite& sprite = sprites[i];
+    packet.OpenGif(GifTag::Of(GifMode::RegList, {Reg::Prim, Reg::Rgbaq, Reg::St, Reg::Xyz2, Reg::St, Reg::Xyz2}, 1))
+        .List(kGlyphSprite)
+        .List(colour)
+        .List(sprite.from)
+        .List(sprite.a)
+        .List(sprite.to)
+        .List(sprite.b)
+        .CloseGif(i + 1 == sprites.size());
+  }
   GfxCommit(packet);
 }
 
@@ -166,12 +177,14 @@ void AddQueued(Queued entry, int font, std::string_view caller) {
   fonts.queues[static_cast<size_t>(font)].push_back(static_cast<int>(fonts.pool.size()) - 1);
 }
 
-void FontAddStr(std::string_view text, int x, int y, int font, int margin) {
+/// The fill count of the pool once the text is in.
+int FontAddStr(std::string_view text, int x, int y, int font, int margin) {
   Fonts& fonts = TheFonts();
   const Slot& slot = SlotOf(font, "FontAddStr");
   AddQueued({slot.r, slot.g, slot.b, slot.a, slot.size, x, y, std::string(text), margin, fonts.tab, fonts.wrap}, font,
             "FontAddStr");
   fonts.tab = fonts.wrap = 0;
+  return static_cast<int>(fonts.pool.size());
 }
 
 /// False when no token occurs in the text.
@@ -181,12 +194,7 @@ bool QueueWithSubstitutions(std::string_view text, int x, int y, int font, int l
     const size_t at = text.find(substitution.token);
     if (at == std::string_view::npos) continue;
     const std::string_view part = text.substr(0, std::min(at, kMaxPart));
-    // The tab stop and the wrap edge belong to the text before the token, even when there is none.
-    if (part.empty()) {
-      fonts.tab = fonts.wrap = 0;
-    } else {
-      FontAddStr(part, x, y, font, left);
-    }
+    FontAddStr(part, x, y, font, left);
     const int pictureX = left + FontGetWidth(part, font);
     const int pictureY = y + FontGetTextHeight(part, font);
     const int alpha = SlotOf(font, "FontDrawStr").a;
@@ -194,7 +202,7 @@ bool QueueWithSubstitutions(std::string_view text, int x, int y, int font, int l
                    255, alpha, 0);
     const std::string_view rest = text.substr(at + substitution.token.size());
     const int restX = pictureX + TexGet(substitution.texture).width;
-    if (!rest.empty() && !QueueWithSubstitutions(rest, restX, pictureY, font, left)) {
+    if (!QueueWithSubstitutions(rest, restX, pictureY, font, left)) {
       FontAddStr(rest, restX, pictureY, font, left);
     }
     return true;
@@ -229,23 +237,25 @@ int FontLoad(std::string_view pictureFile, const FontMetrics& metrics) {
   if (!picture || size < needed) ShellHalt("FontLoad() error: Can't load " + std::string(pictureFile) + "\n");
   const int texture = TexRegister(std::make_shared<host::EeBuffer>(std::move(*picture)), metrics.textureWidth,
                                   metrics.textureHeight, 8, fonts.palette);
-  fonts.slots.push_back({128, 128, 128, 255, metrics.nominalSize, texture, &metrics});
+  fonts.slots.push_back({128, 128, 128, 255, static_cast<int16_t>(metrics.nominalSize), texture, &metrics});
   host::Printf("FontLoad(): Loaded font %s\n", std::string(pictureFile).c_str());
   return static_cast<int>(fonts.slots.size()) - 1;
 }
 
+// A slot keeps its colour in bytes and its size in 16 bits.
 void FontSetRGB(int font, int r, int g, int b) {
   Slot& slot = SlotOf(font, "FontSetRGB");
-  slot.r = r, slot.g = g, slot.b = b;
+  slot.r = static_cast<uint8_t>(r), slot.g = static_cast<uint8_t>(g), slot.b = static_cast<uint8_t>(b);
 }
 
 void FontSetRGBA(int font, int r, int g, int b, int a) {
   Slot& slot = SlotOf(font, "FontSetRGBA");
-  slot.r = r, slot.g = g, slot.b = b, slot.a = a;
+  slot.r = static_cast<uint8_t>(r), slot.g = static_cast<uint8_t>(g), slot.b = static_cast<uint8_t>(b);
+  slot.a = static_cast<uint8_t>(a);
 }
 
-void FontSetAlpha(int font, int a) { SlotOf(font, "FontSetAlpha").a = a; }
-void FontSetSize(int font, int size) { SlotOf(font, "FontSetSize").size = size; }
+void FontSetAlpha(int font, int a) { SlotOf(font, "FontSetAlpha").a = static_cast<uint8_t>(a); }
+void FontSetSize(int font, int size) { SlotOf(font, "FontSetSize").size = static_cast<int16_t>(size); }
 
 void FontAddSub(std::string_view token, int texture, int xOffset, int yOffset) {
   Fonts& fonts = TheFonts();
@@ -261,8 +271,8 @@ void FontSetWrap(int rightEdge) { TheFonts().wrap = rightEdge; }
 
 void FontDrawStr(std::string_view text, int x, int y, int font, int margin, bool queue, bool bind) {
   SlotOf(font, "FontDrawStr");
-  const std::string clean = Clean(text);
-  if (!queue) return DrawNow(clean, x, y, font, margin, bind);
+  if (!queue) return DrawNow(Clean(text), x, y, font, margin, bind);
+  const std::string clean = Clean(text, kMaxQueuedText);
   if (TheFonts().substitute && QueueWithSubstitutions(clean, x, y, font, x)) return;
   FontAddStr(clean, x, y, font, margin);
 }
@@ -288,17 +298,18 @@ void FontResetClip() { FontClip(0, 0, kScreenWidth, kScreenHeight); }
 
 void FontFlush() {
   Fonts& fonts = TheFonts();
-  for (size_t font = 0; font < fonts.queues.size() && font < fonts.slots.size(); ++font) {
+  for (size_t font = 0; font < fonts.queues.size(); ++font) {
     const std::vector<int>& queue = fonts.queues[font];
-    bool bound = false;
+    // The font's picture is made resident once, before the queue's first clip, when the queue holds any text.
+    if (std::ranges::any_of(queue, [&](int index) { return !fonts.pool[static_cast<size_t>(index)].clip; })) {
+      TexUse(fonts.slots[font].texture, 0, 0);
+    }
     for (const int index : queue) {
       const Queued& entry = fonts.pool[static_cast<size_t>(index)];
       if (entry.clip) {
         GfxSetScissor(entry.x, entry.y, entry.width, entry.height);
         continue;
       }
-      if (!bound) TexUse(fonts.slots[font].texture, 0, 0);
-      bound = true;
       fonts.tab = entry.tab;
       fonts.wrap = entry.wrap;
       FontSetRGBA(static_cast<int>(font), entry.r, entry.g, entry.b, entry.a);

@@ -28,13 +28,6 @@ namespace pad = host::pad;
 
 constexpr int kFirstSlidePage = 246, kLastSlidePage = 254;
 constexpr int kCaptionY = 365;
-/// The frame's rule above the legend stands within this many rows of the legend's top.
-constexpr int kLegendRuleClearance = 16;
-/// Content that moves for the keyboard stands below the background cubes in the top right corner, and this far above
-/// the keyboard.
-constexpr int kContentTop = 116, kContentGap = 6;
-/// The content moves a quarter of the remaining way a frame.
-constexpr int kLiftEase = 4;
 constexpr int kLegalWarningPage = 103;
 /// The two pages that report a missing network adaptor: their fourth caption stands further left.
 constexpr int kHardwareErrorPage = 3, kNoAdaptorPage = 107;
@@ -137,130 +130,6 @@ TEdit* EditBeingEdited(TControl* control) {
   if (!control || !control->isEdit) return nullptr;
   auto* edit = static_cast<TEdit*>(control);
   return edit->editing ? edit : nullptr;
-}
-
-/// Where DrawTree puts a widget of a page, whose screen MenuDraw centres.
-int ScreenY(const TComponent& widget) {
-  float y = kScreenHeight / 2;
-  for (const TComponent* at = &widget; at; at = at->parent) y += at->y;
-  return static_cast<int>(y);
-}
-
-/// The field that the keyboard types into: the focused one, or the first. A page that is still fading in gives the
-/// focus to its first field once it is in, whatever it had when it was left.
-TEdit* EditedField(const MenuPage& page, bool arriving) {
-  TEdit* first = nullptr;
-  for (TEdit* edit : page.edits) {
-    if (edit->visible != 1 || edit->disabled) continue;
-    if (edit->focused && !arriving) return edit;
-    if (!first) first = edit;
-  }
-  return first;
-}
-
-/// The rows of a text whose first baseline is at `y`, one line a line break.
-ScreenRows TextRows(const TString& text, int y) {
-  const int lineHeight = FontGetHeight(text.fontStyle, text.fontSize);
-  const int breaks = static_cast<int>(std::ranges::count(text.text, '\n'));
-  return {y - lineHeight, y + breaks * lineHeight + lineHeight / 4};
-}
-
-/// A text or field of a page and the rows it covers where the page puts it.
-struct PageItem {
-  TComponent* widget;
-  ScreenRows rows;
-};
-
-/// How far the content of a page moves up (or down, when negative) so that the edited field and as many of the page's
-/// other texts and fields as possible stand whole within `view`; the smallest such move. An item that does not fit is
-/// left out.
-int ContentLift(std::span<const PageItem> items, ScreenRows field, ScreenRows view) {
-  const auto fits = [&view](ScreenRows rows, int lift) {
-    return rows.top - lift >= view.top && rows.bottom - lift <= view.bottom;
-  };
-  std::vector<int> lifts = {0, field.bottom - view.bottom, field.top - view.top};
-  for (const PageItem& item : items)
-    lifts.insert(lifts.end(), {item.rows.bottom - view.bottom, item.rows.top - view.top});
-  std::optional<int> best;
-  std::ptrdiff_t bestShown = -1;
-  for (const int lift : lifts) {
-    if (!fits(field, lift)) continue;
-    const auto shown = std::ranges::count_if(items, [&](const PageItem& item) { return fits(item.rows, lift); });
-    if (shown > bestShown || (shown == bestShown && std::abs(lift) < std::abs(*best))) best = lift, bestShown = shown;
-  }
-  return best ? *best : field.bottom - view.bottom;
-}
-
-void SetLift(const PageItem& item, int lift, ScreenRows view) {
-  item.widget->lift = lift;
-  item.widget->liftedOut = item.rows.top - lift < view.top || item.rows.bottom - lift > view.bottom;
-}
-
-void ClearLift(MenuPage& page) {
-  for (TComponent* widget : page.strings) widget->lift = 0, widget->liftedOut = false;
-  for (TComponent* widget : page.edits) widget->lift = 0, widget->liftedOut = false;
-}
-
-/// Hands the lift of a page that the keyboard has left on to the fading page, and undoes it once that page is neither
-/// shown nor fading in or out.
-void SettleLifts(MenuState& menu, int keyboardPage) {
-  auto& lift = menu.lift;
-  if (lift.leaving == keyboardPage) lift.leaving = 0;
-  if (lift.page && lift.page != keyboardPage) {
-    if (lift.leaving) ClearLift(menu.pages[static_cast<size_t>(lift.leaving)]);
-    lift.leaving = std::exchange(lift.page, 0);
-  }
-  if (lift.leaving && lift.leaving != menu.current && lift.leaving != menu.pending) {
-    ClearLift(menu.pages[static_cast<size_t>(lift.leaving)]);
-    lift.leaving = 0;
-  }
-}
-
-/// Keeps the on-screen keyboard off the field being edited, off the rule above the button legend at the foot of its
-/// page and, where it can, off the page's texts and other fields. Where no place of the keyboard keeps them all in
-/// view, the keyboard rests low and the page's content moves up above it while it is open: what then would stand
-/// under the keyboard or above the title's rule is left out until the content moves back.
-void PlaceKeyboard(MenuState& menu) {
-  MenuPage& page = menu.pages[static_cast<size_t>(Osk().page)];
-  if (!page.screen || !page.screen->keyboardLayout || Osk().closing) {
-    SettleLifts(menu, 0);
-    return;
-  }
-  SettleLifts(menu, Osk().page);
-  int legendTop = kScreenHeight;
-  for (const TInstruction* caption : page.captions) {
-    if (caption && caption->visible) legendTop = std::min(legendTop, caption->Rows(ScreenY(*caption)).top);
-  }
-  TEdit* field = EditedField(page, menu.countdown && menu.pending == Osk().page);
-  const ScreenRows fieldRows = field ? field->Rows(ScreenY(*field)) : ScreenRows{};
-  std::vector<PageItem> items;
-  for (TString* text : page.strings) {
-    if (text->visible && !text->text.empty()) items.push_back({text, TextRows(*text, ScreenY(*text))});
-  }
-  for (TEdit* edit : page.edits) {
-    if (edit != field && edit->visible == 1) items.push_back({edit, edit->Rows(ScreenY(*edit))});
-  }
-  std::vector<ScreenRows> others;
-  for (const PageItem& item : items) others.push_back(item.rows);
-  const int floor = legendTop - kLegendRuleClearance;
-  // Without a lift everything stays where the page puts it.
-  ScreenRows view{-kScreenHeight, 2 * kScreenHeight};
-  int target = 0;
-  if (!OskKeepClear(fieldRows, floor, others) && field) {
-    OskKeepClear({}, floor);
-    view = {kContentTop, std::min(floor, OskRestingRows().top) - kContentGap};
-    target = ContentLift(items, fieldRows, view);
-  }
-  auto& lift = menu.lift;
-  if (lift.page != Osk().page) {
-    lift.page = Osk().page;
-    lift.now = target;
-  } else if (lift.now != target) {
-    const int step = (target - lift.now) / kLiftEase;
-    lift.now = step ? lift.now + step : target;
-  }
-  for (const PageItem& item : items) SetLift(item, lift.now, view);
-  if (field) SetLift({field, fieldRows}, lift.now, {-kScreenHeight, 2 * kScreenHeight});
 }
 
 void GrowOverlay(int& state) { state = std::min(state + kOverlayStep, kOverlayDim); }
@@ -715,7 +584,6 @@ void MenuRun() {
   } else if (menu.current && MenuCurrentPage().Built()) {
     RunPage(menu, MenuCurrentPage());
   }
-  PlaceKeyboard(menu);
   ++menu.runFrames;
   ++menu.drawFrames;
 }

@@ -98,11 +98,6 @@ struct MenuState {
   int statusFrames = 0;
   TWipe* status = nullptr;
   TScreen* cubes = nullptr;
-  /// The page whose content is moved up for the on-screen keyboard, how far it is now, and a page that is fading out
-  /// with its content still moved.
-  struct {
-    int page = 0, now = 0, leaving = 0;
-  } lift;
   MenuArtTextures art;
   struct {
     TInstruction *helpExit = nullptr, *helpMore = nullptr;

@@ -495,9 +495,9 @@ void AddChild(TComponent& parent, TComponent& child) {
 }
 
 void DrawTree(TComponent& component, float x, float y) {
-  if (!component.visible || component.liftedOut) return;
+  if (!component.visible) return;
   x += component.x;
-  y += component.y - static_cast<float>(component.lift);
+  y += component.y;
   if (!component.IsControl() || component.visible == 1) component.Draw(x, y);
   if (!component.firstChild) return;
   TComponent* child = component.firstChild;

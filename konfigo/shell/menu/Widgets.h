@@ -66,10 +66,6 @@ class TComponent {
   bool selectable = false;
   bool claimFirstFocus = true;
   int visible = 1;
-  /// How far a page's content is moved up, and whether it is left out, while the on-screen keyboard stands where it
-  /// would be; only drawing heeds them.
-  int lift = 0;
-  bool liftedOut = false;
   int index = -1;
   int r = 255, g = 255, b = 255, alpha = 255;
   float x = 0, y = 0, z = 0, w = 0;

@@ -31,10 +31,6 @@ constexpr int kRepeatHold = 30, kRepeatEvery = 6;
 constexpr int kStickPush = 65;
 constexpr int kHiddenOffset = -150, kHideBelow = -139;
 constexpr int kTarget = 10, kRaisedTarget = 60;
-/// The slide stops up to this much short of its target, from either side.
-constexpr int kStopShort = 9;
-/// What the keyboard leaves between itself and the field or the legend.
-constexpr int kGap = 3;
 /// Labels are laid out at this font size, 32 pixels to a key unit.
 constexpr int kLabelSize = 24;
 constexpr float kPixelsPerKeyUnit = 32, kLabelRaise = 4;
@@ -68,18 +64,6 @@ OskKey* KeyWithCode(OskLayout& layout, uint8_t code) {
   }
   return nullptr;
 }
-
-/// The range of slide offsets at which the slide from `offset` toward `target` comes to rest.
-std::pair<int, int> RestingLifts(int offset, int target) {
-  if (offset < target) return {target - kStopShort, target};
-  if (offset > target) return {target, std::min(offset, target + kStopShort)};
-  return {target, target};
-}
-
-/// The target whose slide from `offset` comes to rest at `lift` or at most 9 pixels higher.
-int TargetAtLeast(int offset, int lift) { return offset < lift ? lift + kStopShort : lift; }
-/// The target whose slide from `offset` comes to rest at `lift` or at most 9 pixels lower.
-int TargetAtMost(int offset, int lift) { return offset > lift ? lift - kStopShort : lift; }
 
 bool IsLetter(int code) { return code < 128 && std::isalpha(code); }
 
@@ -426,73 +410,7 @@ void OskSetKeyboard(int keyboard, int page) {
   Osk().page = page;
 }
 
-void OskSetPosition(bool raised) { Osk().target = Osk().lowest = raised ? kRaisedTarget : kTarget; }
-
-ScreenRows OskExtent() {
-  const OskState& osk = Osk();
-  const OskLayout& layout = OskCurrentLayout();
-  if (layout.keys.empty()) return {};
-  const Matrix4 view = ViewTransform(osk);
-  int top = INT_MAX, bottom = INT_MIN;
-  for (const OskKey& key : layout.keys) {
-    for (const auto& corner : Corners(KeyTransform(layout, view, key), key)) {
-      top = std::min(top, corner[1]);
-      bottom = std::max(bottom, corner[1]);
-    }
-  }
-  return {top / 16 - kOffsetY, (bottom + 15) / 16 - kOffsetY + 1};
-}
-
-ScreenRows OskRestingRows() {
-  const OskState& osk = Osk();
-  const ScreenRows rest = OskExtent();
-  if (rest.Empty()) return rest;
-  const auto [low, high] = RestingLifts(osk.offset, osk.target);
-  return {rest.top - high, rest.bottom - low};
-}
-
-bool OskKeepClear(ScreenRows field, int legendTop, std::span<const ScreenRows> others) {
-  OskState& osk = Osk();
-  const ScreenRows rest = OskExtent();
-  osk.target = osk.lowest;
-  if (rest.Empty()) return true;
-  const int offset = osk.offset;
-  const auto widened = [](ScreenRows rows) {
-    return rows.Empty() ? rows : ScreenRows{rows.top - kGap, rows.bottom + kGap};
-  };
-  const ScreenRows around = widened(field);
-  const int floor = legendTop - kGap;
-  const auto clear = [&](int target) {
-    const auto [low, high] = RestingLifts(offset, target);
-    const ScreenRows rows{rest.top - high, rest.bottom - low};
-    return rows.top >= 0 && rows.bottom <= floor && !rows.Crosses(around);
-  };
-  const auto clearOfAll = [&](int target) {
-    if (!clear(target)) return false;
-    const auto [low, high] = RestingLifts(offset, target);
-    const ScreenRows rows{rest.top - high, rest.bottom - low};
-    return std::ranges::none_of(others, [&](const ScreenRows& other) { return rows.Crosses(widened(other)); });
-  };
-  if (!others.empty()) {
-    for (int target = osk.lowest; rest.top - target >= 0; ++target) {
-      if (clearOfAll(target)) {
-        osk.target = target;
-        return true;
-      }
-    }
-  }
-  const int candidates[] = {osk.lowest, std::max(osk.lowest, TargetAtLeast(offset, rest.bottom - floor)),
-                            std::max(osk.lowest, TargetAtLeast(offset, rest.bottom - around.top))};
-  for (const int target : candidates) {
-    if (clear(target)) {
-      osk.target = target;
-      return others.empty();
-    }
-  }
-  // Nowhere keeps both in view: the field stays, with the keyboard just under it.
-  if (!field.Empty()) osk.target = std::max(osk.lowest, TargetAtMost(offset, rest.top - around.bottom));
-  return false;
-}
+void OskSetPosition(bool raised) { Osk().target = raised ? kRaisedTarget : kTarget; }
 
 void OskLinkKeys() {
   OskState& osk = Osk();
@@ -513,7 +431,7 @@ void OskPageEnter() {
   OskLayout& layout = OskCurrentLayout();
   OskLinkKeys();
   osk.focus = KeyWithCode(layout, kKeyEnterCode);
-  osk.closing = osk.focus == nullptr;
+  osk.closing = false;
 }
 
 void OskClose() { Osk().closing = true; }
@@ -526,12 +444,9 @@ void OskFrame() {
     } else {
       osk.hidden = true;
     }
-    if (osk.offset < kHideBelow) osk.hidden = true;
   } else if (osk.offset != osk.target) {
     osk.hidden = false;
     osk.offset += (osk.target - osk.offset) / 10;
-  } else {
-    osk.hidden = false;
   }
 }
 

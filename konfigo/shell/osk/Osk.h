@@ -1,7 +1,7 @@
 #pragma once
 
 // The on-screen keyboard: a model of keys read from a layout file, drawn in perspective low on the screen, sliding in
-// on pages that carry a keyboard and coming to rest clear of the field being edited and of the button legend. The
+// on pages that carry a keyboard and coming to rest 10 pixels up, or 60 for the number pad of the AOL pages. The
 // focused key moves with the direction buttons or a stick and is pressed with cross, with auto-repeat. What a key does
 // to the text is the key hook's (konfigo/setup/OskKeyInput.h).
 
@@ -91,7 +91,6 @@ struct OskState {
   std::array<int, 4> buttonCooldown{};  ///< up, down, left, right
   std::array<int, 4> stickCooldown{};   ///< left X, right X, left Y, right Y
   int offset = -150, target = 10;
-  int lowest = 10;  ///< the page's slide target; the keyboard rises above it only to keep clear (OskKeepClear)
   bool closing = true, hidden = true;
   OskKeyHook keyHook;
   OskEnterHook enterHook;
@@ -116,17 +115,6 @@ bool OskLoadLayout(std::string_view name, OskLayout& layout);
 bool OskParseLayout(std::string_view text, OskLayout& layout);
 void OskSetKeyboard(int keyboard, int page);
 void OskSetPosition(bool raised);
-/// The rows that the current keyboard's keys cover at rest with a slide offset of 0; empty without keys.
-ScreenRows OskExtent();
-/// Chooses where the keyboard comes to rest so that `field` and every row from `legendTop` down stay in view: as low
-/// as the page's slide target allows, and clear of the `others` too (the page's texts and other fields) when some
-/// place above the legend keeps them all in view. Otherwise it rests below the field when it fits between the field
-/// and the legend, else above the field. When no place keeps both clear, the field wins. True when the field, the
-/// legend and all the `others` stay in view.
-bool OskKeepClear(ScreenRows field, int legendTop, std::span<const ScreenRows> others = {});
-/// The rows that the current keyboard's keys may cover once its slide toward the chosen rest has stopped; empty
-/// without keys.
-ScreenRows OskRestingRows();
 /// Links the current keyboard's keys to their neighbours and finds its special keys.
 void OskLinkKeys();
 void OskPageEnter();

@@ -10,6 +10,7 @@
 #include "host/modules/Loader.h"
 #include "host/sif/Rpc.h"
 #include "iop/717snd/Engine.h"
+#include "iop/717snd/players/BlockSound.h"
 #include "konfigo/shell/sound/SoundClient.h"
 #include "sampledisc/media/AdpcmEncoder.h"
 #include "sampledisc/media/SoundLibraryFiles.h"
@@ -755,7 +756,11 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
     const auto sound = Listen(300ms);
     EXPECT_NEAR(sound.left.Frequency(), 400, 2) << name;
     EXPECT_NEAR(sound.right.Frequency(), 400, 2) << name;
+    // A stopped stream falls silent at once and ends with the next tick.
     Send(SND_CMD_STOP_STREAM, {stream});
+    EXPECT_EQ(Send(SND_CMD_SOUND_ACTIVE, {stream}), stream) << name;
+    RunFor(10ms);
+    EXPECT_LT(Listen(20ms).left.Peak(), 0.01f) << name;
     EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s)) << name;
   }
   EXPECT_THAT(lengths, testing::ElementsAre(1536, 1536));
@@ -780,8 +785,10 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
   const int32_t first = play(sector("BIG.VAG")), second = play(sector("BIG.VAG"));
   for (int i = 0; i < 64; ++i) EXPECT_EQ(play(sector("SHORT.VAG"), 0, first), 1);
   EXPECT_EQ(play(sector("SHORT.VAG"), 0, second), 0);
+  const int32_t ticks = Send(SND_CMD_GET_TICK);
   Send(SND_CMD_STOP_ALL_STREAMS);
   EXPECT_FALSE(Active(first) || Active(second));
+  EXPECT_LT(Send(SND_CMD_GET_TICK) - ticks, 10) << "the streams go with the next tick";
   // A pair behind a pair takes an entry for each of its files.
   const int32_t pairAhead = play(sector("BIG.VAG"), sector("HIGH.VAG"));
   for (int i = 0; i < 32; ++i) EXPECT_EQ(play(sector("SHORT.VAG"), sector("SHORT.VAG"), pairAhead), 1);
@@ -801,6 +808,46 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
   EXPECT_TRUE(test::RunUntil([&] { return !Active(far); }, 1s));
   EXPECT_THAT(Text(), HasSubstr("cause 69 -> " + std::to_string(junk) + ", 2100,"));
   EXPECT_LT(play(sector("BIG.VAG")), 0);
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
+TEST_F(SoundModule, AStreamsHeaderIsReadWithTheFirstSectorsOrFromItsOwn) {
+  // A header that starts in the first sector's first 2001 bytes takes that sector, one further on the first two
+  // sectors, and one that two sectors do not reach is read from the sector that holds it.
+  const struct {
+    uint32_t offset, skipped, sectors;
+  } cases[] = {{0, 0, 1}, {2000, 0, 1}, {2016, 0, 2}, {3008, 0, 2}, {4048, 0, 2}, {4064, 1, 2}, {5008, 2, 1}};
+  sampledisc::DiscBuilder disc;
+  for (const auto& c : cases) {
+    Bytes file(c.offset);
+    const Bytes stream = MonoStream(400, 30000, true);
+    file.insert(file.end(), stream.begin(), stream.end());
+    disc.Add("AT" + std::to_string(c.offset) + ".VAG", file);
+  }
+  disc.WriteImage(Directory() / "disc.iso");
+  UseDisc(Directory() / "disc.iso");
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {1, 16384, 1, 0}), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    const auto sector =
+        static_cast<int32_t>(host::disc::Search("\\AT" + std::to_string(c.offset) + ".VAG;1").value().sector);
+    const auto play = [&] {
+      return Send(SND_CMD_PLAY_STREAM, {sector, 0, kFullScale << 16 | static_cast<int32_t>(c.offset), 0, 1, 0, 0});
+    };
+    const int32_t stream = play();
+    ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }));
+    EXPECT_NEAR(Listen(200ms).left.Frequency(), 400, 2);
+    Send(SND_CMD_STOP_STREAM, {stream});
+    ASSERT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s));
+
+    // A failed read tells where it read.
+    host::disc::InjectError(host::disc::Error::Read);
+    const int32_t failed = play();
+    ASSERT_TRUE(test::RunUntil([&] { return !Active(failed); }, 1s));
+    EXPECT_THAT(Text(), HasSubstr("cause 64 -> " + std::to_string(static_cast<int>(host::disc::Error::Read)) + ", " +
+                                  std::to_string(sector + c.skipped) + ", " + std::to_string(c.sectors) + ","));
+  }
+  EXPECT_THAT(Text(), Not(HasSubstr("cause 69")));
   Send(SND_CMD_STREAM_SHUTDOWN);
 }
 
@@ -974,17 +1021,50 @@ TEST_F(SoundModule, MultiMidiScriptSwitchesSegmentsByARegister) {
   EXPECT_LT(TicksUntilEnd(music), 30);
 }
 
-TEST_F(SoundModule, ABlockSoundsVolumeReachesTheChildrenOfItsChildren) {
-  Bank bank{.isBlockBank = true};
-  bank.blocks = {{.grains = {{GrainType::StartChild, 0, {127, 0, 1}}}},
-                 {.grains = {{GrainType::StartChild, 0, {127, 0, 2}}}},
-                 {.grains = {ToneAt(-60)}}};
-  const int32_t handle = Play(Load(sampledisc::WriteSoundBank(bank, Samples())), 0);
-  ASSERT_NE(handle, 0);
-  EXPECT_GT(Listen(20ms).left.Peak(), 0.2f);
-  Send(SND_CMD_SET_SOUND_VOL_PAN, {handle, 0, kKeepPan});
-  RunFor(10ms);
-  EXPECT_LT(Listen(20ms).left.Peak(), 0.01f);
+TEST_F(SoundModule, ABlockSoundsVolumeAndPitchReachItsOwnChildrenButNotTheirs) {
+  // The tone is played by a child, or by a child's child.
+  const auto chain = [](int depth) {
+    Bank bank{.isBlockBank = true};
+    for (int16_t level = 1; level <= depth; ++level)
+      bank.blocks.push_back({.grains = {{GrainType::StartChild, 0, {127, 0, level}}}});
+    Grain tone = ToneAt(-60);
+    tone.tone.bendUp = 12;
+    bank.blocks.push_back({.grains = {tone}});
+    return Load(sampledisc::WriteSoundBank(bank, Samples()));
+  };
+  const int32_t child = chain(1), grandchild = chain(2);
+  constexpr int32_t kOctave = 12 * kFinesPerNote;
+  const struct {
+    const char* change;
+    Command command;
+    int32_t value, pan;
+    bool silences;
+  } cases[] = {
+      {"volume", SND_CMD_SET_SOUND_VOL_PAN, 0, kKeepPan, true},
+      {"modifier", SND_CMD_SET_SOUND_PITCH_MOD, kOctave, 0, false},
+      {"pitch", SND_CMD_SET_SOUND_PITCH, BlockSound::kBasePitch + kOctave, 0, false},
+      {"bend", SND_CMD_SET_SOUND_PITCH_BEND, INT16_MAX, 0, false},
+  };
+  for (const auto& c : cases) {
+    for (const int32_t bank : {child, grandchild}) {
+      SCOPED_TRACE(std::string(c.change) + (bank == child ? " of a child" : " of a child's child"));
+      const int32_t handle = Play(bank, 0);
+      ASSERT_NE(handle, 0);
+      RunFor(5ms);
+      Send(c.command, {handle, c.value, c.pan});
+      RunFor(10ms);
+      const auto heard = Listen(25ms);
+      const bool reached = bank == child;
+      if (reached && c.silences) {
+        EXPECT_LT(heard.left.Peak(), 0.01f);
+      } else {
+        EXPECT_GT(heard.left.Peak(), 0.2f);
+        EXPECT_NEAR(heard.left.Frequency(), reached ? 960 : 480, 40);
+      }
+      Send(SND_CMD_STOP_SOUND, {handle});
+      RunFor(100ms);
+    }
+  }
 
   // A sound without a volume of its own hands its child silence and goes on with its grains.
   Bank silent{.isBlockBank = true};
@@ -994,6 +1074,21 @@ TEST_F(SoundModule, ABlockSoundsVolumeReachesTheChildrenOfItsChildren) {
   ASSERT_NE(quiet, 0);
   EXPECT_LT(Listen(20ms).left.Peak(), 0.01f);
   EXPECT_EQ(Send(SND_CMD_SOUND_ACTIVE, {quiet}), quiet);
+  Send(SND_CMD_STOP_SOUND, {quiet});
+  RunFor(100ms);
+
+  // A child's volume may be more than its parent's own volume.
+  std::vector<float> peaks;
+  for (const int16_t share : {127, 254}) {
+    Bank bank{.isBlockBank = true};
+    bank.blocks = {{.volume = 50, .grains = {{GrainType::StartChild, 0, {share, 0, 1}}}}, {.grains = {ToneAt(-60)}}};
+    const int32_t handle = Play(Load(sampledisc::WriteSoundBank(bank, Samples())), 0);
+    ASSERT_NE(handle, 0);
+    peaks.push_back(Listen(20ms).left.Peak());
+    Send(SND_CMD_STOP_SOUND, {handle});
+    RunFor(100ms);
+  }
+  EXPECT_GT(peaks[1], peaks[0] * 1.5f);
 }
 
 TEST_F(SoundModule, RandomPickNeverRepeatsAndACircleOfGrainsEnds) {

@@ -108,6 +108,35 @@ TEST_F(SessionTest, CarriesWholeMessagesBetweenMarkers) {
   EXPECT_EQ(client.Call(kSession, kReceive, {.arg0 = handle}).result, -1);
 }
 
+TEST_F(SessionTest, TakesAMessageThatFillsItsBufferAndStillMarksTheLostConnection) {
+  // A message as long as the buffer, or one that leaves less room behind it than a marker takes; and one longer than
+  // the buffer could ever hold, which ends the connection.
+  const struct {
+    size_t length;
+    bool taken;
+  } cases[] = {{kMinSessionBuffer, true}, {250, true}, {300, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    handle = static_cast<uint32_t>(client.Call(kSession, kCreate, {.arg1 = kMinSessionBuffer}).result);
+    ASSERT_EQ(Connect(), 0);
+    const int connection = Accept();
+    ASSERT_GT(connection, 0);
+    EXPECT_EQ(Receive(), Marker(kConnectedValue));
+    const host::Bytes message = Message("full", 3, std::string(c.length - kMessageHeaderSize, 'x'));
+    // The connection drops while the message still waits in the buffer, so the marker must wait behind it.
+    net::Send(connection, message);
+    ::test::RunFor(300ms);
+    net::Close(connection);
+    ::test::RunFor(300ms);
+    if (c.taken) {
+      EXPECT_EQ(Receive(), message);
+    }
+    EXPECT_EQ(Receive(), Marker(kDisconnectedValue));
+    EXPECT_EQ(client.Call(kSession, kReceive, {.arg0 = handle}).result, -1);
+    EXPECT_EQ(client.Call(kSession, kDestroy, {.arg0 = handle}).result, 0);
+  }
+}
+
 TEST_F(SessionTest, TakesTheInputBufferItIsGivenAndAtLeast256Bytes) {
   const struct { uint32_t asked, size; } cases[] = {{0, 256}, {100, 256}, {1000, 1000}, {200000, 200000}};
   for (const auto& c : cases) {

@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "host/disc/Drive.h"
+#include "host/kernel/Thread.h"
 #include "host/sound/Sound.h"
 #include "kioska/movie/AudioOut.h"
+#include "kioska/movie/StreamInput.h"
 #include "tests/support/TestConsole.h"
 
 namespace kioska {
@@ -12,6 +15,27 @@ namespace {
 using host::Bytes;
 
 using StreamTest = test::ConsoleTest;
+using testing::HasSubstr;
+using testing::Not;
+
+TEST_F(StreamTest, OnlyTheFirstDiscMovieWaitsForTheDrive) {
+  UseSampleDisc();
+  constexpr const char* kMovie = "cdrom0:\\KIOSKA\\MOVIES\\NET.PSS;1";
+  host::disc::OpenTray();
+  host::Thread closer(host::Processor::Ee, "closer", 8, [] {
+    host::Delay(std::chrono::milliseconds(300));
+    host::disc::CloseTray();
+  });
+  StrFile file;
+  ASSERT_EQ(StrFileOpen(file, kMovie), 1) << Text();
+  StrFileClose(file);
+
+  host::disc::OpenTray();
+  EXPECT_EQ(StrFileOpen(file, kMovie), 0);
+  EXPECT_THAT(Text(), HasSubstr("Cannot open '\\KIOSKA\\MOVIES\\NET.PSS;1'(razCdSearchFile)\n"));
+  EXPECT_THAT(Text(), Not(HasSubstr("(no disc)")));
+  host::disc::CloseTray();
+}
 
 TEST_F(StreamTest, AudioHeaderSplitOverPacketsAndSoundReachesTheSpeakers) {
   std::vector<host::StereoSample> heard;

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "konfigo/setup/Setup.h"
 #include "konfigo/setup/registration/RpForm.h"
 #include "konfigo/setup/registration/RpPages.h"
 #include "konfigo/shell/menu/Edit.h"
@@ -79,14 +80,18 @@ TEST(RpForm, RefusesFormsWhoseCountsDoNotHoldAndSaysWhy) {
   EXPECT_FALSE(RpParseForm("", form));
 }
 
-TEST(RpForm, KeepsTextsAsOneByteACharacter) {
+// A run of text holding UTF-8 keeps its bytes whole, and so does the document written from it.
+TEST(RpForm, KeepsTheBytesOfATextHoldingUtf8Whole) {
   std::string text(kForm);
   const std::string from = "Date of birth";
-  // é and € have bytes of their own in konfigo's texts; a character without one becomes a question mark.
-  text.replace(text.find(from), from.size(), "Caf\xC3\xA9 \xE2\x82\xAC \xE2\x98\x83 end");
+  const std::string utf8 = "Caf\xC3\xA9 \xE2\x82\xAC \xE2\x98\x83 end";
+  text.replace(text.find(from), from.size(), utf8);
   RpFormData form;
   ASSERT_TRUE(RpParseForm(text, form));
-  EXPECT_EQ(form.screens[0].fields[0].name, "Caf\xE9 \x80 ? end");
+  EXPECT_EQ(form.screens[0].fields[0].name, utf8);
+  std::string document;
+  ASSERT_TRUE(RpWriteDocument(document, form, true));
+  EXPECT_THAT(document, testing::HasSubstr(">" + utf8 + "</Name>"));
 }
 
 TEST(RpDocument, PlacesTheDateOfBirthSeventyCharactersAfterItsName) {
@@ -271,6 +276,22 @@ TEST_F(Konfigo, FormPagesStandWhereTheFormSaysAndEveryAnswerGoesOn) {
   answer.target = (form.screenCount - 1) * 10;
   RpSurvey(answer);
   EXPECT_TRUE(FramesUntilPage(kRpSavePrompt));
+}
+
+// A terms page is shown whole up to the 511 characters that a help text holds; a longer one stops the program
+// while the pages are built.
+TEST_F(Konfigo, ATermsPageLongerThanAHelpTextStopsThePageBuilding) {
+  Boot();
+  RpFormData& form = RpGetForm();
+  ASSERT_FALSE(form.pages.empty());
+  form.pages[0] = std::string(511, 'a');
+  RpCreatePages();
+  const auto* text = dynamic_cast<const TString*>(MenuPageNumber(kRpLegal).helps[0]->firstChild);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text.size(), 511u);
+  form.pages[0] = std::string(511, 'a') + "(c)";
+  EXPECT_THAT(test::HaltMessage([] { RpCreatePages(); }),
+              testing::HasSubstr("MenuHelp() error: string is 1 longer than 511 characters."));
 }
 
 TEST_F(Konfigo, LegalHelpShowsTheTermsAsTheFormBreaksThemAndOnlyToggledAnswersFillAMultipleChoice) {

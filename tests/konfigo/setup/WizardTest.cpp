@@ -498,9 +498,10 @@ TEST_F(DialUp, ConnectsAndSavesADialUpSetting) {
 /// The AOL set-up against the access-number stand-in, up to the list of numbers.
 class Aol : public WizardFlow {
  protected:
+  /// With `options`, YES on page 204 and X on page 213 with nothing ticked.
   void ToNumbers(std::string_view area = "555",
                  test::AccessNumberServer::Table table = test::AccessNumberServer::SampleTable(),
-                 std::initializer_list<const char*> modem = {}) {
+                 std::initializer_list<const char*> modem = {}, bool options = false) {
     mServer.emplace(std::move(table));
     ASSERT_TRUE(mServer->Ready());
     host::GetSettings().connectPorts[GANRetriever::kProxyPort] = mServer->Port();
@@ -512,7 +513,12 @@ class Aol : public WizardFlow {
     ASSERT_TRUE(TapOn(sp::kAolAbout, pad::kCross));
     for (const char* text : {"AnnLee", "Secret-99", "Secret-99"}) ASSERT_TRUE(TypeOn(sp::kAolAccount, text));
     ASSERT_TRUE(TypeOn(sp::kAolAreaCode, area));
-    ASSERT_TRUE(Choose(sp::kAolGetNumbers, 0)) << "NO";
+    if (options) {
+      ASSERT_TRUE(Choose(sp::kAolGetNumbers, 1)) << "YES";
+      ASSERT_TRUE(Choose(sp::kAolDialOptions, 0));
+    } else {
+      ASSERT_TRUE(Choose(sp::kAolGetNumbers, 0)) << "NO";
+    }
     ASSERT_TRUE(Choose(sp::kAolCountry, 0)) << "United States";
     ASSERT_TRUE(Until(sp::kAolConnect));
   }
@@ -579,6 +585,29 @@ TEST_F(Aol, FetchesTheNumbersPicksTwoAndSavesThem) {
   SpEdit(sp::kAolAccount, 0).Value() = "Bob";
   SpMakeAolRecord();
   EXPECT_EQ(last.Get(host::netcnf::kAuthName), "aolnet/aol.dlp.Bob.10181e001e010fUS1018.0004.prod");
+}
+
+// Cancelled while it dials, the sign-up call is hung up; the country page keeps its way back, through the dialing
+// options it was reached from, and choosing the country again dials afresh.
+TEST_F(Aol, CancellingTheSignUpCallKeepsTheWayBackThroughTheDialingOptions) {
+  ToNumbers("555", test::AccessNumberServer::SampleTable(), {}, true);
+  EXPECT_EQ(SpPage(sp::kAolCountry).backPage, sp::kAolDialOptions);
+  Frames(100);
+  ASSERT_NE(NetManager().connect_state, ConnectState::kIdle) << "the modem dials";
+  Tap(pad::kTriangle);
+  ASSERT_TRUE(Until(sp::kAolCountry));
+  Frames(5);
+  EXPECT_EQ(SpPage(sp::kAolCountry).backPage, sp::kAolDialOptions);
+  EXPECT_FALSE(Shell().musicEnabled) << "the country page is returned to, not entered";
+  EXPECT_EQ(NetManager().connect_state, ConnectState::kIdle) << "the call is hung up";
+  ASSERT_TRUE(Choose(sp::kAolCountry, 0)) << "United States";
+  ASSERT_TRUE(Until(sp::kAolPrimary, 6000)) << Menu().current;
+  EXPECT_EQ(SpList(sp::kAolPrimary).Count(), 3);
+  Tap(pad::kTriangle);
+  ASSERT_TRUE(Until(sp::kAolCountry));
+  Frames(2);
+  Tap(pad::kTriangle);
+  EXPECT_TRUE(Until(sp::kAolDialOptions));
 }
 
 TEST_F(Aol, AnAreaWithoutNumbersIsAnInvalidAreaCode) {
@@ -1054,17 +1083,46 @@ TEST_F(WizardFlow, DifferentPasswordsAreRefused) {
 }
 
 // A group above 255 in the address, the netmask or the router is refused; the name servers are not examined.
+// Naming a new setting empties the pages and sets their focus; what the emptying does not name keeps its focus.
+TEST_F(WizardFlow, ClearingForANewSettingEmptiesThePagesAndSetsTheirFocus) {
+  ToSetup();
+  SpFocusButton(sp::kAolNumbers, 1);
+  SpFocusButton(sp::kAolDialOptions, 2);
+  SpFocusButton(sp::kDhcpHost, 1);
+  SpEdit(sp::kAolOutsideLine, 0).Value() = "8,";
+  SpEdit(sp::kIpAddress, 0).Value() = "001.002.003.004";
+  SpButton(sp::kAolDialOptions, 1).iconState = 1;
+  Wizard().SpPrimaryNumber = "5550100";
+  SpClear();
+  const auto focus = [](int page) { return SpPage(page).rememberedFocus; };
+  for (const int page : {sp::kAolNumbers, sp::kAreaPrimary, sp::kAreaSecondary, sp::kConnectionType, sp::kDhcpHost,
+                         sp::kBroadband, sp::kAdvancedDialing}) {
+    EXPECT_EQ(focus(page), &SpButton(page, 0)) << page;
+  }
+  EXPECT_EQ(focus(sp::kAolDialOptions), &SpButton(sp::kAolDialOptions, 2)) << "left as it was";
+  EXPECT_EQ(SpButton(sp::kAolDialOptions, 1).iconState, 0);
+  EXPECT_EQ(SpEdit(sp::kIpAddress, 0).Value(), "000.000.000.000");
+  EXPECT_EQ(SpEdit(sp::kAolOutsideLine, 0).Value(), "9,");
+  EXPECT_EQ(SpEdit(sp::kAolCallWaiting, 0).Value(), "*70,");
+  EXPECT_EQ(SpEdit(sp::kAolAreaCode, 0).Value(), "(   )");
+  EXPECT_EQ(SpEdit(sp::kCallerNumber, 0).Value(), "(   )   -    ");
+  EXPECT_TRUE(Wizard().SpPrimaryNumber.empty());
+}
+
+// A group above 255 is not refused: its high bits fall into the group before it, so the router "192.168.000.256" is
+// 192.168.1.0, on the address's subnet, and "192.168.255.256" is 192.168.255.0, off it.
 TEST_F(WizardFlow, ChecksTheAddressNetmaskAndRouterButNotTheNameServers) {
+  EXPECT_EQ(SpIpToWord("192.168.255.256"), 0xC0A8FF00u);
+  EXPECT_EQ(SpIpToWord("256.000.000.001"), 0x00000001u);
   ToSetup();
   const struct {
     int field;
     const char* text;
     int page;
-  } cases[] = {{0, "192.168.001.256", sp::kIpError},
-               {2, "192.168.001.299", sp::kIpError},
-               {3, "299.299.299.299", sp::kTest},
-               {4, "010.000.000.256", sp::kTest},
-               {3, "000.000.000.000", sp::kTest}};
+  } cases[] = {{0, "192.168.001.256", sp::kTest}, {2, "192.168.000.256", sp::kTest},
+               {2, "192.168.001.299", sp::kTest}, {2, "192.168.255.256", sp::kIpError},
+               {1, "255.255.255.256", sp::kTest}, {3, "299.299.299.299", sp::kTest},
+               {4, "010.000.000.256", sp::kTest}, {3, "000.000.000.000", sp::kTest}};
   for (const auto& c : cases) {
     const char* fields[] = {"192.168.001.010", "255.255.255.000", "192.168.001.001", "000.000.000.000",
                             "000.000.000.000"};

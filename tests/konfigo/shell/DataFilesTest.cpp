@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "host/base/ByteWriter.h"
 #include "host/disc/Drive.h"
@@ -120,6 +122,32 @@ TEST_F(DataFiles, HandWrittenArchiveOfOneMember) {
   host::EeBuffer buffer(2048);
   ASSERT_EQ(BigLoad(buffer.Span(), "hi"), 5u);
   EXPECT_EQ(host::AsText(buffer.Span().first(5)), "hello");
+}
+
+// A member flagged as colliding stops the program: from the disc as soon as the directory is read, from the
+// development host only when that member is opened.
+TEST_F(DataFiles, ACollisionStopsAtStartUpFromTheDiscAndAtItsOpeningFromTheHost) {
+  const uint32_t clean = BigNameHash("CLEAN"), flagged = BigNameHash("FLAGGED");
+  host::ByteWriter file;
+  file.Text("clean").Fill(2048 - 5).Text("twins").Fill(2048 - 5);
+  const std::pair<uint32_t, uint32_t> entries[] = {{clean, 5u << 1}, {flagged, 5u << 1 | 1}};
+  std::vector<std::pair<uint32_t, uint32_t>> sorted(std::begin(entries), std::end(entries));
+  std::ranges::sort(sorted);
+  for (const auto& [hash, size] : sorted) file.U32(size).U32(hash).U32(hash == clean ? 0 : 1);
+  file.Fill(2048 - 24);
+  file.Fill(2036).U32(1).U32(2).U32(2);
+  const Bytes archive = file.Release();
+  UseFiles({{"dat.big", archive}});
+  EXPECT_THAT(test::HaltMessage([] { BigInit("dat.big"); }), HasSubstr("Gotta check collisions!"));
+
+  System().discMode = false;
+  ASSERT_GE(host::file::Save(FilePath("dat.big"), archive), 0);
+  BigInit("dat.big");
+  EXPECT_THAT(TakeText(), HasSubstr("BigInit(): number of files = 2"));
+  host::EeBuffer buffer(2048);
+  ASSERT_EQ(BigLoad(buffer.Span(), "clean"), 5u);
+  EXPECT_EQ(host::AsText(buffer.Span().first(5)), "clean");
+  EXPECT_THAT(test::HaltMessage([&] { BigLoad(buffer.Span(), "flagged"); }), HasSubstr("Gotta check collisions!"));
 }
 
 TEST_F(DataFiles, DamagedDirectoriesStopTheProgram) {

@@ -19,12 +19,10 @@ namespace {
 
 class KeyboardPlace : public Konfigo {
  protected:
-  /// Runs until the keyboard's slide and the page's lift stop.
+  /// Runs until the keyboard's slide stops.
   void Settle() {
-    for (int i = 0, last = INT_MIN, lastLift = INT_MIN;
-         i < 300 && (Osk().offset != last || Menu().lift.now != lastLift); ++i) {
+    for (int i = 0, last = INT_MIN; i < 300 && Osk().offset != last; ++i) {
       last = Osk().offset;
-      lastLift = Menu().lift.now;
       Frames(1);
     }
   }
@@ -45,6 +43,9 @@ class KeyboardPlace : public Konfigo {
   }
 };
 
+/// The first row of the frame's rule above the button legend.
+constexpr int kRuleTop = 351;
+
 // The pages' widgets lie on a panel at the screen's corner, so their places are screen pixels.
 ScreenRows LegendRows(const MenuPage& page) {
   ScreenRows legend{INT_MAX, INT_MIN};
@@ -56,28 +57,58 @@ ScreenRows LegendRows(const MenuPage& page) {
   return legend;
 }
 
-/// The rows of a page's text or field as they are drawn, moved up by the page's lift; empty when it is left out.
-ScreenRows AsDrawn(const TComponent& widget, ScreenRows rows) {
-  if (widget.liftedOut) return {};
-  return {rows.top - widget.lift, rows.bottom - widget.lift};
-}
-
-ScreenRows TextRows(const TString& text) {
-  const int line = FontGetHeight(text.fontStyle, text.fontSize);
-  const int breaks = static_cast<int>(std::ranges::count(text.text, '\n'));
-  return {static_cast<int>(text.y) - line, static_cast<int>(text.y) + breaks * line};
-}
-
-// Pages with more fields than fit above the keyboard move their content instead: the keyboard then covers no text
-// and no field that is drawn, and what moves stays below the background cubes in the top right corner.
-TEST_F(KeyboardPlace, LeavesTheEditedFieldAndTheLegendInViewOnEveryPage) {
-  constexpr int kBelowCubes = 116;
+// Wherever a page puts its fields, the keyboard comes to rest 10 pixels up, or 60 for the number pad on pages 199 to
+// 225, and stops within 9 pixels of that, from either side.
+TEST_F(KeyboardPlace, RestsAtItsTargetWhereverTheFieldStands) {
   Boot();
   ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
-  int fields = 0, lifted = 0;
-  for (int number = 1; number < kPageCount; ++number) {
+  // 220 is among the pages that raise the number pad 50 pixels.
+  const struct {
+    int page, layout, target;
+  } cases[] = {{kTestPage, 1, 10}, {kTestPage + 1, 2, 10}, {220, 2, 60}, {221, 1, 10}};
+  for (const auto& c : cases) {
+    MenuCreate(c.page, "Place", "", "", "", "");
+    MenuAddEdit("Name", 200, 330, 200, "name");
+    MenuBuildingPage().screen->keyboardLayout = c.layout;
+  }
+  Menu().building = 0;
+  std::map<int, int> lowest;
+  for (const auto& c : cases) {
+    MenuGoto(c.page, false, true);
+    ASSERT_TRUE(FramesUntilPage(c.page));
+    Settle();
+    EXPECT_EQ(Osk().target, c.target) << c.page;
+    EXPECT_LE(std::abs(c.target - Osk().offset), 9) << c.page << " stops within 9 pixels, from either side";
+    const ScreenRows keys = DrawnRows();
+    lowest[c.page] = keys.bottom + Osk().offset;
+  }
+  EXPECT_EQ(lowest[kTestPage + 1], lowest[220]) << "the same pad, only its slide differs";
+}
+
+// Sliding out, the keyboard is drawn once more at the offset that takes it below -139, and hidden the frame after.
+TEST_F(KeyboardPlace, HidesTheFrameAfterItsSlideOutPassesBelow139) {
+  Boot();
+  ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
+  OskState& osk = Osk();
+  osk.closing = true;
+  osk.hidden = false;
+  osk.offset = -139;
+  OskFrame();
+  EXPECT_EQ(osk.offset, -140);
+  EXPECT_FALSE(osk.hidden);
+  OskFrame();
+  EXPECT_EQ(osk.offset, -140);
+  EXPECT_TRUE(osk.hidden);
+}
+
+// Our pages place their fields above the keyboard where its slide stops, and the keyboard above the legend; also where
+// a keyboard comes down from the raised number pad, as on the account page after BACK from the area code.
+TEST_F(KeyboardPlace, LeavesTheEditedFieldAndTheLegendInViewOnEveryPage) {
+  Boot();
+  ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
+  int fields = 0;
+  const auto check = [&](int number) {
     MenuPage& page = MenuPageNumber(number);
-    if (!page.screen || !page.screen->keyboardLayout || page.edits.empty()) continue;
     ASSERT_EQ(page.panel->y, 0);
     MenuGoto(number, false, true);
     ASSERT_TRUE(FramesUntilPage(number, 400)) << number;
@@ -88,87 +119,24 @@ TEST_F(KeyboardPlace, LeavesTheEditedFieldAndTheLegendInViewOnEveryPage) {
       RestoreFocus(*page.panel, edit);
       Settle();
       const ScreenRows keys = DrawnRows();
-      const ScreenRows field = AsDrawn(*edit, edit->Rows(static_cast<int>(edit->y)));
+      const ScreenRows field = edit->Rows(static_cast<int>(edit->y));
       const std::string where = "page " + std::to_string(number) + ", field " + edit->key + ": keys " +
                                 std::to_string(keys.top) + " to " + std::to_string(keys.bottom);
       ASSERT_FALSE(keys.Empty()) << where;
-      ASSERT_FALSE(field.Empty()) << where << ": the edited field is drawn";
       EXPECT_GE(keys.top, 0) << where;
       EXPECT_FALSE(keys.Crosses(field)) << where << ", field " << field.top << " to " << field.bottom;
       EXPECT_FALSE(keys.Crosses(legend)) << where << ", legend from " << legend.top;
-      std::vector<ScreenRows> shown;
-      for (const TString* text : page.strings) {
-        if (text->visible && !text->text.empty()) shown.push_back(AsDrawn(*text, TextRows(*text)));
-      }
-      for (const TEdit* other : page.edits) {
-        if (other != edit && other->visible == 1)
-          shown.push_back(AsDrawn(*other, other->Rows(static_cast<int>(other->y))));
-      }
-      for (const ScreenRows& rows : shown) {
-        if (rows.Empty()) continue;
-        EXPECT_FALSE(keys.Crosses(rows)) << where << ", something drawn at " << rows.top << " to " << rows.bottom;
-        if (edit->lift != 0) {
-          EXPECT_GE(rows.top, kBelowCubes) << where << ", moved to " << rows.top;
-        }
-      }
-      lifted += edit->lift != 0;
+      EXPECT_LE(keys.bottom, kRuleTop) << where << ": the rule above the legend stays whole";
       ++fields;
     }
+  };
+  for (int number = 1; number < kPageCount; ++number) {
+    const MenuPage& page = MenuPageNumber(number);
+    if (page.screen && page.screen->keyboardLayout && !page.edits.empty()) check(number);
   }
+  check(203);
+  check(202);
   EXPECT_GE(fields, 20) << "the set-up and registration fields";
-  EXPECT_GT(lifted, 0) << "some pages move their content";
-}
-
-// The ISP name, the caller's numbers, the age and the area code: pages with room for the keyboard below their
-// fields, where it covers neither a prompt, nor a field, nor the frame's rule above the legend.
-TEST_F(KeyboardPlace, CoversNoPromptFieldOrRuleWhereThereIsRoom) {
-  constexpr int kRuleTop = 351;
-  Boot();
-  ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
-  for (const int number : {41, 65, 119, 203}) {
-    MenuPage& page = MenuPageNumber(number);
-    MenuGoto(number, false, true);
-    ASSERT_TRUE(FramesUntilPage(number, 400)) << number;
-    std::vector<ScreenRows> kept;
-    for (const TString* text : page.strings) {
-      if (text->visible && !text->text.empty()) kept.push_back(TextRows(*text));
-    }
-    for (const TEdit* edit : page.edits) kept.push_back(edit->Rows(static_cast<int>(edit->y)));
-    ASSERT_FALSE(kept.empty()) << number;
-    for (TEdit* edit : page.edits) {
-      RestoreFocus(*page.panel, edit);
-      Settle();
-      const ScreenRows keys = DrawnRows();
-      const std::string where = "page " + std::to_string(number) + ", field " + edit->key + ": keys " +
-                                std::to_string(keys.top) + " to " + std::to_string(keys.bottom);
-      EXPECT_LE(keys.bottom, kRuleTop) << where;
-      for (const ScreenRows& rows : kept) {
-        EXPECT_FALSE(keys.Crosses(rows)) << where << ", something at " << rows.top << " to " << rows.bottom;
-      }
-    }
-  }
-}
-
-TEST_F(KeyboardPlace, RisesNoHigherThanItsPageAsksWhenNothingIsInTheWay) {
-  Boot();
-  ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
-  // 220 is among the pages that raise the number pad 50 pixels.
-  const struct {
-    int page, layout, target;
-  } cases[] = {{kTestPage, 1, 10}, {kTestPage + 1, 2, 10}, {220, 2, 60}, {221, 1, 10}};
-  for (const auto& c : cases) {
-    MenuCreate(c.page, "Place", "", "", "", "");
-    MenuAddEdit("Name", 200, 80, 200, "name");
-    MenuBuildingPage().screen->keyboardLayout = c.layout;
-  }
-  Menu().building = 0;
-  for (const auto& c : cases) {
-    MenuGoto(c.page, false, true);
-    ASSERT_TRUE(FramesUntilPage(c.page));
-    Settle();
-    EXPECT_EQ(Osk().target, c.target) << c.page;
-    EXPECT_LE(std::abs(c.target - Osk().offset), 9) << c.page << " stops within 9 pixels, from either side";
-  }
 }
 
 // Each key's label is drawn as glyphs on its face: their corners pass the vertex hook after the face's four and lie

@@ -10,11 +10,13 @@
 #include "konfigo/shell/app/System.h"
 #include "konfigo/shell/gfx/Draw.h"
 #include "konfigo/shell/gfx/Font.h"
+#include "konfigo/shell/gfx/FontMetrics.h"
 #include "konfigo/shell/gfx/Gfx.h"
 #include "konfigo/shell/gfx/Textures.h"
 #include "konfigo/shell/input/Keyboard.h"
 #include "konfigo/shell/input/Pad.h"
 #include "konfigo/shell/osk/Osk.h"
+#include "sampledisc/konfigo/KonfigoFiles.h"
 #include "tests/konfigo/shell/KonfigoConsole.h"
 
 namespace konfigo {
@@ -223,6 +225,66 @@ TEST_F(ShellPage, FontsMeasureTheLastLine) {
       100, 100, 0, kOwnMargin, false, true);
   GfxEndFrame();
   EXPECT_THAT(test::HaltMessage([] { FontSetSize(7, 24); }), HasSubstr("FontSetSize() error: Illegal style!"));
+}
+
+// The quoted glyphs of the font's table, and its picture drawn to fit them: "!" lies within its three columns.
+TEST_F(ShellPage, TheFontTableKeepsItsQuotedGlyphsAndThePictureFitsThem) {
+  const FontMetrics& metrics = kDorwintMetrics;
+  EXPECT_EQ((std::vector<int>{metrics.cellHeight, metrics.lineSpacing, metrics.textureWidth, metrics.textureHeight,
+                              metrics.nominalSize}),
+            (std::vector<int>{29, 23, 512, 256, 24}));
+  const Glyph& space = metrics.glyphs[' ' - kFirstGlyph];
+  EXPECT_EQ((std::vector<float>{space.s, space.t, space.width, space.height}),
+            (std::vector<float>{1.0f / 512, 1.0f / 256, 1.0f / 512, 29.0f / 256}));
+  EXPECT_EQ((std::vector<int>{space.advance, space.bearing, space.bitmapWidth}), (std::vector<int>{484, 0, 1}));
+  const Glyph& bang = metrics.glyphs['!' - kFirstGlyph];
+  EXPECT_EQ((std::vector<int>{bang.advance, bang.bearing, bang.bitmapWidth}), (std::vector<int>{430, 128, 3}));
+  for (int code = 127; code <= 159; ++code) {
+    EXPECT_EQ(metrics.glyphs[static_cast<size_t>(code - kFirstGlyph)].advance, 0) << code;
+    EXPECT_EQ(metrics.glyphs[static_cast<size_t>(code - kFirstGlyph)].bitmapWidth, 1) << code;
+  }
+  EXPECT_EQ(FontGetWidth(" ", 0, 24), 7);
+  EXPECT_EQ(FontGetWidth("!", 0, 24), 6);
+
+  const sampledisc::Bytes picture = sampledisc::DrawFontPicture();
+  const int left = static_cast<int>(bang.s * 512 + 0.5f), top = static_cast<int>(bang.t * 256 + 0.5f);
+  int inside = 0, beyond = 0;
+  for (int y = top; y < top + metrics.cellHeight; ++y) {
+    for (int x = left - 1; x <= left + 3; ++x) {
+      const int coverage = picture[static_cast<size_t>(y * 512 + x)];
+      (x >= left && x < left + 3 ? inside : beyond) += coverage;
+    }
+  }
+  EXPECT_GT(inside, 0) << "the glyph is drawn";
+  EXPECT_EQ(beyond, 0) << "and nothing beside its cell";
+}
+
+// A line feed runs the wrap test too: where the first line ends right at the wrap edge, it breaks once for the edge
+// and once more for itself.
+TEST_F(ShellPage, WrapsAtALineFeedWhenThePenHasReachedTheEdge) {
+  FontSetSize(0, 24);
+  const auto bottomRow = [](std::string_view text, int wrap) {
+    GfxBeginFrame();
+    FontSetRGBA(0, 128, 128, 128, 255);
+    FontSetWrap(wrap);
+    FontDrawStr(text, 100, 100, 0, kOwnMargin, false, true);
+    GfxEndFrame();
+    EXPECT_TRUE(test::RunUntil([] { return !Gfx().frameReady && !Gfx().busy; }, std::chrono::seconds(1)));
+    const host::gfx::Picture screen = host::gfx::CaptureScreen();
+    int bottom = -1;
+    for (int y = 0; y < screen.height; ++y) {
+      for (int x = 100 * screen.width / 640; x < 130 * screen.width / 640; ++x) {
+        if ((screen.pixels[static_cast<size_t>(y * screen.width + x)] & 0xFF) > 0x40) bottom = y;
+      }
+    }
+    return bottom * 448 / screen.height;
+  };
+  const int edge = 100 + FontGetWidth("MMMM", 0);
+  const int line = FontGetHeight(0);
+  const int one = bottomRow("MMMM", 0);
+  ASSERT_GT(one, 0);
+  EXPECT_NEAR(bottomRow("MMMM\nMM", edge + 1), one + line, 1) << "short of the edge: the line feed alone";
+  EXPECT_NEAR(bottomRow("MMMM\nMM", edge), one + 2 * line, 1) << "at the edge: the wrap, then the line feed";
 }
 
 TEST_F(ShellPage, AFullFontQueueStopsTheProgramNamingTheCall) {

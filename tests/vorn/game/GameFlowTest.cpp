@@ -41,6 +41,7 @@
 #include "vorn/music/synth/SoundDriver.h"
 #include "vorn/music/synth/SoundEffects.h"
 #include "vorn/music/synth/Synth.h"
+#include "vorn/net/Packets.h"
 #include "vorn/playview/Delayer.h"
 #include "vorn/playview/Renderer.h"
 #include "vorn/playview/tunnel/AppTunnel.h"
@@ -251,7 +252,22 @@ TEST_F(GameFlow, ScriptsShowTextsInThePlayViewAndSwitchTheInputOfTheRunningGame)
   EXPECT_EQ(Eval("zu.input('enable', 0, 'rotR')"), "None");
   press();
   EXPECT_EQ(input.All(RotRightMsg::kTypeId).size(), 2u);
+  // The device is the first word, whatever blanks stand around it.
+  const struct {
+    const char* device;
+    int button;
+  } words[] = {{"\\tjoy", 97}, {"  joy\\tpad", 96}, {"joy\\n", 95}};
+  size_t turns = 2;
+  for (const auto& word : words) {
+    const std::string call =
+        std::string("zu.input('add', 0, 'rotR', 0, '") + word.device + "', 1, " + std::to_string(word.button) + ")";
+    EXPECT_EQ(Eval(call.c_str()), "None") << word.device;
+    World()->GetInputMap()->Receive(
+        RawControllerMsg(World()->GetClock().GetTick(), ControllerEvent{InputDevice::Joy, 1, word.button, 1}));
+    EXPECT_EQ(input.All(RotRightMsg::kTypeId).size(), ++turns) << word.device;
+  }
   EXPECT_EQ(Eval("zu.input('add', 0, 'rotR', 0, 'pad', 1, 99)"), "TypeError: cannot parse Device Type from:");
+  EXPECT_EQ(Eval("zu.input('add', 0, 'rotR', 0, 'joystick', 1, 99)"), "TypeError: cannot parse Device Type from:");
   EXPECT_EQ(Eval("zu.input('jump', 0, 'rotR')"), "TypeError: bad first arg to input");
 }
 
@@ -480,6 +496,34 @@ TEST_F(GameFlow, ASavedRemixPlaysOnInAJamWithItsPhrases) {
   RunUntilEnded();
   StartSolo("neon", 1, GameKind::Jam, false, true);
   EXPECT_EQ(phrases(), jammed);
+}
+
+TEST_F(GameFlow, AnAdvancePacketTogglesTheHoldOfItsBarUnlessItIsStale) {
+  StartSolo("neon", 1, GameKind::Jam);
+  RunToTick(100);
+  Gamer& gamer = *World()->GetGamer();
+  PlayMap& map = *World()->GetPlayMap();
+  Listener heard;
+  gamer.AddSink(&heard);
+  // A bar before the first, as a press during the count-in gives, is the first section's.
+  const struct {
+    int bar;
+    Sch::Tick tick;
+  } cases[] = {{0, 0}, {-1, -1920}, {-3, -5760}};
+  for (const auto& c : cases) {
+    heard.heard.clear();
+    const bool held = map.IsHeld(c.bar);
+    gamer.Receive(AdvanceSectionPacket(c.bar, !held));
+    EXPECT_EQ(map.IsHeld(c.bar), held) << "stale, at bar " << c.bar;
+    EXPECT_EQ(heard.Find(AdvanceSectionToggleMsg::kTypeId), nullptr) << c.bar;
+    gamer.Receive(AdvanceSectionPacket(c.bar, held));
+    EXPECT_NE(map.IsHeld(c.bar), held) << c.bar;
+    EXPECT_EQ(map.IsHeld(0), map.IsHeld(c.bar)) << c.bar;
+    const Heard* toggle = heard.Find(AdvanceSectionToggleMsg::kTypeId);
+    ASSERT_NE(toggle, nullptr) << c.bar;
+    EXPECT_EQ(toggle->message->As<AdvanceSectionToggleMsg>()->time, c.tick);
+  }
+  gamer.RemoveSink(&heard);
 }
 
 TEST_F(GameFlow, WithoutMenusTheMenuCheatsDoNothing) {

@@ -20,6 +20,7 @@
 #include "vorn/playview/Renderer.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/render/core/Manager.h"
+#include "vorn/script/ScriptEval.h"
 
 namespace {
 
@@ -171,6 +172,21 @@ TEST_F(NetworkFlow, ABootOfThisConsoleEndsItsGame) {
   for (int i = 0; i < 3000 && World(); ++i) Step();
   EXPECT_EQ(World(), nullptr);
   EXPECT_EQ(Manager().GetNetState(), State::Lobby);
+}
+
+TEST_F(NetworkFlow, ALevelFileThatFailsWhileTheGameRoomWaitsStopsTheProgramWhenItsWorldGoes) {
+  // The world of the game room reads its level in the background; a refused join takes it down before it is built.
+  ScriptExecString("level_list['neon'].get_midi_file = lambda: 'levels/neon/gone.mid'");
+  Manager().EnterNetGame(false);
+  Post(GSConnectResultMsg(0));
+  SPJoinAcceptPacket accept;
+  accept.params.level = "neon";
+  accept.params.arena = "grid";
+  accept.params.kind = static_cast<int>(GameKind::Game);
+  Post(accept);
+  ASSERT_NE(World(), nullptr);
+  EXPECT_THAT(test::HaltMessage([&] { Post(SPJoinDenyPacket(1)); }),
+              testing::HasSubstr("Error reading midi file asynchronously"));
 }
 
 }  // namespace

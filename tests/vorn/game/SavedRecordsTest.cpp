@@ -80,12 +80,27 @@ TEST_F(Settings, RoundTripAndEveryOlderVersion) {
   EXPECT_FALSE(LoadInto(bad, damaged));
   EXPECT_LT(bad.chatMacros.size(), 100u);
 
-  // A form of a later version, or of none, is refused whole, however well the rest reads.
-  for (const int32_t version : {5, 99, -1}) {
+  // A later version is read as the latest, and a negative one as the first.
+  for (const int32_t version : {5, 99, INT32_MAX}) {
     std::string later = BytesOf(saved);
     later.replace(0, 4, Int(version));
-    GlobalSettings refused;
-    EXPECT_FALSE(LoadInto(refused, later)) << version;
+    GlobalSettings read;
+    ASSERT_TRUE(LoadInto(read, later)) << version;
+    EXPECT_EQ(read.netPort, "4000") << version;
+    EXPECT_EQ(read.controllerConfigs, saved.controllerConfigs) << version;
+    EXPECT_EQ(read.chatMacros, saved.chatMacros) << version;
+    EXPECT_TRUE(read.tutorialComplete) << version;
+  }
+  for (const int32_t version : {-1, INT32_MIN}) {
+    std::string negative = v0;
+    negative.replace(0, 4, Int(version));
+    GlobalSettings read;
+    read.chatMacros = {"kept"};
+    ASSERT_TRUE(LoadInto(read, negative)) << version;
+    EXPECT_EQ(read.netIPAddress, "1.2.3.4") << version;
+    EXPECT_EQ(read.netPort, std::to_string(DefaultLobbyPort())) << version;
+    EXPECT_EQ(read.chatMacros, std::vector<ZuStr>{"kept"}) << version;
+    EXPECT_FALSE(read.tutorialComplete) << version;
   }
 }
 
@@ -155,7 +170,7 @@ TEST_F(Campaign, StoresScoresInTheirFormAndKeepsThreeSkills) {
   EXPECT_FALSE(LoadInto(reloaded, Int(2) + Int(1 << 28)));
 }
 
-TEST(RemixIndex, HasItsSizesAndTerminatesWhatItReads) {
+TEST(RemixIndex, HasItsSizesAndWritesBackTheNameFieldsItRead) {
   RemixIndex index;
   EXPECT_EQ(BytesOf(index).size(), 8u);
 
@@ -163,19 +178,23 @@ TEST(RemixIndex, HasItsSizesAndTerminatesWhatItReads) {
   record.albumNum = 7;
   EXPECT_EQ(BytesOf(record).size(), 89u);
 
-  // A version-1 record without terminators: its names are cut to their fields, and no album follows.
-  const std::string v1 = Int(1) + std::string(32, 'L') + std::string(32, 'R') + std::string(8, 'F') +
-                         std::string("\1", 1) + Str("today") + Int(0);
+  // A version-1 record whose names fill their fields: each name ends with its field, no album follows, and the
+  // fields are written back as they were read, bytes after a terminator too.
+  const std::string names =
+      std::string(32, 'L') + "remix" + std::string(26, '\0') + "X" + std::string(8, 'F') + std::string("\1", 1);
+  const std::string v1 = Int(1) + names + Str("today") + Int(0);
   index.elements.resize(3);
   ASSERT_TRUE(LoadInto(index, Int(1) + Int(1) + v1));
   ASSERT_EQ(index.elements.size(), 1u);
   const RemixIndexElement& loaded = index.elements[0];
-  EXPECT_EQ(loaded.LevelName(), std::string(31, 'L'));
-  EXPECT_EQ(loaded.FileName(), std::string(7, 'F'));
+  EXPECT_EQ(loaded.LevelName(), std::string(32, 'L'));
+  EXPECT_EQ(loaded.RemixName(), "remix");
+  EXPECT_EQ(loaded.FileName(), std::string(8, 'F'));
   EXPECT_EQ(loaded.albumNum, 0);
   EXPECT_EQ(loaded.date, "today");
   const std::string again = BytesOf(loaded);
   EXPECT_EQ(again.substr(0, 4), Int(2));
+  EXPECT_EQ(again.substr(4, names.size()), names);
   EXPECT_EQ(again.substr(again.size() - 4), Int(0));
 
   RemixIndex bad;
@@ -367,6 +386,14 @@ TEST_F(Codes, ACodeCountsOnlyWithQuickPresses) {
   detector.OnControllerEvent(InputDevice::Joy, 2, 1, 0.99f);
   enter(2, std::chrono::milliseconds(100));
   EXPECT_EQ(Eval("entered"), "[('expansionpacktoggle', 1)]");
+
+  // Time that the scheduler forgets, as it does after a load, is no gap between two presses.
+  for (int button : code) {
+    test::RunFor(std::chrono::milliseconds(800));
+    TheApp().GetScheduler()->SetTime();
+    detector.OnControllerEvent(InputDevice::Joy, 3, button, 0.99f);
+  }
+  EXPECT_EQ(Eval("entered"), "[('expansionpacktoggle', 1), ('expansionpacktoggle', 2)]");
   TheApp().Destroy();
 }
 

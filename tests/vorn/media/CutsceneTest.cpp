@@ -7,6 +7,7 @@
 #include "host/input/Pad.h"
 #include "host/kernel/Interrupts.h"
 #include "host/kernel/Thread.h"
+#include "host/memory/Memory.h"
 #include "host/movie/ProgramStream.h"
 #include "host/sound/RemoteSound.h"
 #include "host/sound/Sound.h"
@@ -115,6 +116,17 @@ TEST_F(Cutscenes, MissingCutShortAndTinyFilesEndWithoutHanging) {
   EXPECT_LT(Play(), 1.0);
   EXPECT_TRUE(shown.has_value()) << Text();
   EXPECT_FALSE(CutsceneFileExists("cdrom0:nothing/here.pss"));
+}
+
+TEST_F(Cutscenes, WithoutMemoryForTheRunNothingIsPlayedOrSaid) {
+  Store(test::TestMovie(30));
+  // Take the memory until no picture fits.
+  std::vector<host::EeBuffer> taken;
+  auto& memory = host::Memory<host::Processor::Ee>::Get();
+  while (memory.LargestFreeBlock() >= 64 * 1024) taken.emplace_back(memory.LargestFreeBlock() / 2 + 64);
+  EXPECT_LT(Play(), 0.1);
+  EXPECT_FALSE(shown.has_value());
+  EXPECT_EQ(Text(), "") << "nothing is played, and nothing is printed";
 }
 
 TEST_F(Cutscenes, PicturesThatCannotBeShownDoNotEndTheCutscene) {

@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include "host/modules/Loader.h"
+#include "tests/support/vorn/VornTest.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/time/Scheduler.h"
 #include "vorn/menu/framework/MetMenuInput.h"
 #include "vorn/menu/framework/MetScreen.h"
 
@@ -152,6 +156,22 @@ TEST(MetScreen, InputReachesTheHandlersOfAnActiveScreenOnly) {
   screen.SetActive(false);
   screen.HandleInput({Type::Down, 1, 0});
   EXPECT_EQ(screen.events.size(), 4u);
+}
+
+class MenuClock : public test::VornTest {};
+
+TEST_F(MenuClock, CountsFromTheSchedulersBase) {
+  StartPython("");
+  host::LoadModule("ezmidi.irx");
+  TheApp().Create();
+  test::RunFor(std::chrono::seconds(10));
+  EXPECT_GE(MetSystemTimeNs(), 10'000 * kMs);
+  // A recording's start puts the scheduler's base at the present moment.
+  TheApp().GetScheduler()->GetTimer().Set(0);
+  EXPECT_EQ(MetSystemTimeNs(), 0);
+  test::RunFor(std::chrono::milliseconds(250));
+  EXPECT_EQ(MetElapsedMs(0, MetSystemTimeNs()), 250);
+  TheApp().Destroy();
 }
 
 }  // namespace

@@ -193,11 +193,29 @@ TEST_F(HudElements, TheHighlightSlidesItsCornersOntoTheRectangleAndFadesIn) {
   hilite.Update(1300);
   EXPECT_EQ(at(5), std::pair(20.0f, -5.0f));
 
-  hilite.Slide(0, 1, 2, -1, 0);
-  EXPECT_EQ(at(8), std::pair(0.0f, 1.0f)) << "no duration snaps";
-  hilite.Update(2000);
-  hilite.Update(2100);
-  EXPECT_EQ(at(5), std::pair(2.0f, -1.0f));
+  // A slide of no duration, or less, takes the place of one under way and lands in its one step, faded in.
+  for (const float duration : {0.0f, -50.0f}) {
+    hilite.Snap(-10, 5, 10, -5);
+    hilite.Slide(-10, 9, 20, -5, 100);
+    hilite.Update(2000);
+    hilite.Update(2010);
+    hilite.Slide(0, 1, 2, -1, duration);
+    EXPECT_FLOAT_EQ(mat->Alpha(), 0) << duration;
+    hilite.Update(2020);
+    EXPECT_NE(at(8), std::pair(0.0f, 1.0f)) << duration;
+    hilite.Update(2030);
+    constexpr float kClose = 1e-4f;  // the speed times the step, as the slide works it out
+    EXPECT_NEAR(at(8).first, 0, kClose) << duration;
+    EXPECT_NEAR(at(8).second, 1, kClose) << duration;
+    EXPECT_NEAR(at(5).first, 2, kClose) << duration;
+    EXPECT_NEAR(at(5).second, -1, kClose) << duration;
+    EXPECT_NEAR(at(10).first, 2, kClose) << duration;
+    EXPECT_NEAR(at(2).second, -1, kClose) << duration;
+    EXPECT_FLOAT_EQ(mat->Alpha(), 1) << duration;
+    const auto landed = at(5);
+    hilite.Update(2200);
+    EXPECT_EQ(at(5), landed) << duration << ": the earlier slide is over";
+  }
 }
 
 TEST_F(HudElements, ThePowerupSlotHoldsTheIconOfTheKindHeld) {

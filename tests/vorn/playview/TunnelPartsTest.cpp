@@ -492,6 +492,16 @@ TEST_F(TunnelParts, TheCameraGoesFullScreenAndBackWithoutShowingViewsOfMissingPl
   }
 }
 
+TEST_F(TunnelParts, APlayerWithoutAControllerHasTheLocalViewOfNumberZeroButNoCamera) {
+  const auto local0 = Rnd::Create<Rnd::View>("tnl local0.view");
+  Player remote(1, "blue", "far away");
+  TnlPlayerView view(&remote, 1, mTunnel);
+  EXPECT_EQ(view.CamNumber(), 0);
+  EXPECT_EQ(view.LocalView(), local0.get());
+  EXPECT_EQ(view.Cam(), nullptr);
+  EXPECT_EQ(view.IntroAnim(), nullptr);
+}
+
 TEST_F(TunnelParts, ACripplerHitShakesTheCameraAndTheActivatorFor5000Ticks) {
   TnlPlayerView& view = View();
   Rnd::Transformable* fx = Rnd::Transformable::Find("tnl cam fx1");

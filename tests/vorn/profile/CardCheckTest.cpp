@@ -102,16 +102,15 @@ std::string MonoSettings(int32_t version) {
   return bytes;
 }
 
-/// A settings file cut short in its lobby address, and a whole one of a version that the game does not know.
-enum class Damage { Cut, LaterVersion };
+/// A settings file cut short in its lobby address, and one with no bytes at all.
+enum class Damage { Cut, Empty };
 
 class DamagedSettings : public CardCheck, public testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedSettings, AreToldOfAndContinueGoesOnWithTheDefaultsLeavingTheFileAsItWas) {
   const auto file = host::card::Folder({0, 0}) / "BAQZRT-40412glo" / "globset.dat";
   std::filesystem::create_directories(file.parent_path());
-  const std::string damaged =
-      GetParam() == Damage::Cut ? MonoSettings(GlobalSettings::kVersion).substr(0, 13) : MonoSettings(99);
+  const std::string damaged = GetParam() == Damage::Cut ? MonoSettings(GlobalSettings::kVersion).substr(0, 13) : "";
   test::WriteFile(file, damaged);
   ToldOfADamagedFileThenContinue("notifysettingsfailed");
   if (HasFatalFailure()) return;
@@ -120,7 +119,17 @@ TEST_P(DamagedSettings, AreToldOfAndContinueGoesOnWithTheDefaultsLeavingTheFileA
   EXPECT_EQ(test::ReadTextFile(file), damaged);
 }
 
-INSTANTIATE_TEST_SUITE_P(CardCheck, DamagedSettings, testing::Values(Damage::Cut, Damage::LaterVersion));
+TEST_F(CardCheck, SettingsOfALaterVersionAreReadAsTheLatest) {
+  const auto file = host::card::Folder({0, 0}) / "BAQZRT-40412glo" / "globset.dat";
+  std::filesystem::create_directories(file.parent_path());
+  test::WriteFile(file, MonoSettings(99));
+  ASSERT_TRUE(FramesUntil([&] { return MetMsgScreen::Get() && MetMsgScreen::Get()->GetKey() == "load"; }))
+      << "the settings are read, and the profiles are next";
+  ASSERT_TRUE(HandedOver());
+  EXPECT_EQ(GlobalSettings::Get()->options.stereo, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(CardCheck, DamagedSettings, testing::Values(Damage::Cut, Damage::Empty));
 
 }  // namespace
 }  // namespace test

@@ -10,6 +10,9 @@ constexpr int TimeTicksPerSecond() { return 1000; }
 class Timer {
  public:
   Sch::Time Now() const { return ElapsedMs() * Sch::kMillisecond; }
+  /// The milliseconds since the time the timer counts from, which go on while it is stopped and are set back when
+  /// it starts again or is set.
+  Sch::Time SinceBase() const { return (GetTimeMs() - mStartMs) * Sch::kMillisecond; }
   bool IsRunning() const { return mRunning; }
 
   void Set(Sch::Time time);

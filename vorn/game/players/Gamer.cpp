@@ -397,7 +397,7 @@ void Gamer::OnAdvanceSection(AdvanceSectionMsg& message) {
 }
 
 void Gamer::OnAdvancePacket(AdvanceSectionPacket& packet) {
-  if (!mPlayMap || packet.value < 0) return;
+  if (!mPlayMap) return;
   if (mPlayMap->IsHeld(packet.value) == packet.flag) ToggleSection(packet.value, mPlayMap->ToggleHold(packet.value));
 }
 

@@ -4,7 +4,8 @@
 #include <array>
 
 #include "vorn/core/ExprId.h"
-#include "vorn/core/time/Timer.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/time/Scheduler.h"
 #include "vorn/script/ScriptEval.h"
 
 namespace {
@@ -62,8 +63,11 @@ void FillTables() {
   };
 }
 
-/// The running time in whole milliseconds, which goes on while a pause holds the scheduler's clock.
-Sch::Time NowNs() { return Sch::Time{GetTimeMs()} * Sch::kMillisecond; }
+/// The scheduler's time in whole milliseconds, as its timer counts it from its base.
+Sch::Time NowNs() {
+  Sch::Scheduler* scheduler = TheApp().GetScheduler();
+  return scheduler ? scheduler->GetTimer().SinceBase() : Sch::Time{GetTimeMs()} * Sch::kMillisecond;
+}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "vorn/menu/framework/MetMenuInput.h"
 
+#include "vorn/core/app/Globals.h"
+#include "vorn/core/time/Scheduler.h"
 #include "vorn/core/time/Timer.h"
 #include "vorn/menu/framework/MetScreen.h"
 
@@ -20,7 +22,10 @@ constexpr Type kButtonTypes[] = {
 
 }  // namespace
 
-int64_t MetSystemTimeNs() { return static_cast<int64_t>(GetTimeMs()) * kNsPerMs; }
+int64_t MetSystemTimeNs() {
+  Sch::Scheduler* scheduler = TheApp().GetScheduler();
+  return scheduler ? scheduler->GetTimer().SinceBase() : static_cast<int64_t>(GetTimeMs()) * kNsPerMs;
+}
 
 int64_t MetElapsedMs(int64_t from, int64_t to) { return (to - from + kNsPerMs / 2) / kNsPerMs; }
 

@@ -72,7 +72,8 @@ inline constexpr int kRightX = 102;
 inline constexpr int kRightY = 103;
 }  // namespace MetJoy
 
-/// The system time of the menus' input and clock: nanoseconds, at millisecond resolution.
+/// The system time of the menus' input and clock: the cycle counter's milliseconds less the scheduler's base, in
+/// nanoseconds. Only its differences mean anything, and they jump when the scheduler's base moves.
 int64_t MetSystemTimeNs();
 /// Rounds a difference of two such times to milliseconds.
 int64_t MetElapsedMs(int64_t from, int64_t to);

@@ -480,6 +480,12 @@ void HudHilite::MoveGroup(int group, float dx, float dy) {
   }
 }
 
+Vector2 HudHilite::Corner(int group) const {
+  const bool right = group == kTopRight || group == kBottomRight;
+  const bool bottom = group == kBottomRight || group == kBottomLeft;
+  return {mTarget[right ? 2 : 0], mTarget[bottom ? 3 : 1]};
+}
+
 void HudHilite::Snap(float x0, float y0, float x1, float y1) {
   if (!mMesh) return;
   const Vector3 topLeft = mMesh->Verts()[kCorners[kTopLeft][0]].p;
@@ -495,27 +501,25 @@ void HudHilite::Snap(float x0, float y0, float x1, float y1) {
 
 void HudHilite::Slide(float x0, float y0, float x1, float y1, float duration) {
   if (!mMesh) return;
-  if (!(duration > 0)) {
-    Snap(x0, y0, x1, y1);
-    return;
-  }
   mTarget[0] = x0, mTarget[1] = y0, mTarget[2] = x1, mTarget[3] = y1;
+  // A slide of no duration has no speed; its one step puts the corners on the rectangle.
+  const auto perTick = [duration](float distance) { return duration == 0 ? 0 : distance / duration; };
   const auto& verts = mMesh->Verts();
   // The left pieces go sideways with the top-left one, the right pieces with the bottom-right one.
-  const float left = (x0 - verts[kCorners[kTopLeft][0]].p.x) / duration;
-  const float right = (x1 - verts[kCorners[kBottomRight][0]].p.x) / duration;
+  const float left = perTick(x0 - verts[kCorners[kTopLeft][0]].p.x);
+  const float right = perTick(x1 - verts[kCorners[kBottomRight][0]].p.x);
   const float speeds[kGroups] = {left, right, right, left};
-  const Vector2 targets[kGroups] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
   for (int g = 0; g < kGroups; ++g) {
     const Vector3& from = verts[kCorners[g][0]].p;
+    const Vector2 target = Corner(g);
     mSpeedX[g] = speeds[g];
     // A corner already above or below its target has no line to slope along: it moves straight there.
-    mUpright[g] = from.x == targets[g].x;
-    mSlope[g] = mUpright[g] ? 0 : (from.y - targets[g].y) / (from.x - targets[g].x);
-    mIntercept[g] = targets[g].y - mSlope[g] * targets[g].x;
-    mSpeedY[g] = (targets[g].y - from.y) / duration;
+    mUpright[g] = from.x == target.x;
+    mSlope[g] = mUpright[g] ? 0 : (from.y - target.y) / (from.x - target.x);
+    mIntercept[g] = target.y - mSlope[g] * target.x;
+    mSpeedY[g] = perTick(target.y - from.y);
   }
-  mFadeRate = static_cast<float>(1.0 / duration);
+  mFadeRate = duration == 0 ? 0 : static_cast<float>(1.0 / duration);
   mFade = 0;
   if (mMat) mMat->SetAlpha(0);
   mDuration = duration;
@@ -540,12 +544,16 @@ void HudHilite::Update(float tick) {
   const float dt = t - mLast;
   for (int g = 0; g < kGroups; ++g) {
     const Vector3& at = mMesh->Verts()[kCorners[g][0]].p;
+    if (mDuration == 0) {
+      MoveGroup(g, Corner(g).x - at.x, Corner(g).y - at.y);
+      continue;
+    }
     const float dx = mUpright[g] ? 0 : mSpeedX[g] * dt;
     const float dy = mUpright[g] ? mSpeedY[g] * dt : mSlope[g] * (at.x + dx) + mIntercept[g] - at.y;
     MoveGroup(g, dx, dy);
   }
   mMesh->Sync(Rnd::Mesh::kSyncPoints);
-  mFade = std::min(mFade + mFadeRate * dt, 1.0f);
+  mFade = mDuration == 0 ? 1.0f : std::min(mFade + mFadeRate * dt, 1.0f);
   if (mMat) mMat->SetAlpha(mFade);
   mLast = tick;
 }

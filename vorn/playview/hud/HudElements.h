@@ -6,6 +6,7 @@
 
 #include "vorn/core/ZuStr.h"
 #include "vorn/playview/hud/Ramp.h"
+#include "vorn/render/core/math/Vector.h"
 
 class Player;
 class PlayMap;
@@ -225,7 +226,8 @@ struct HudFx {
 struct HudHilite {
   HudHilite();
   void Snap(float x0, float y0, float x1, float y1);
-  /// Over `duration` ticks; 0 snaps.
+  /// Over `duration` ticks, from the next update on; it takes the place of a slide that is still under way. A duration
+  /// of 0 or less reaches the rectangle, fully faded in, in the update after the next.
   void Slide(float x0, float y0, float x1, float y1, float duration);
   void Update(float tick);
   void SetShowing(bool showing);
@@ -256,6 +258,8 @@ struct HudHilite {
 
  private:
   bool Usable() const;
+  /// Where the target rectangle puts the group's placed vertex.
+  Vector2 Corner(int group) const;
   void MoveGroup(int group, float dx, float dy);
 };
 

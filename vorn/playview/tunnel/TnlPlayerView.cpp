@@ -28,7 +28,7 @@ int LocalPlayers() {
 TnlPlayerView::TnlPlayerView(Player* player, int index, AppTunnel* tunnel)
     : mCamNumber(player->GetController() + 1),
       mCam(HasController(*player) ? Rnd::Cam::Find(MakeString("tnl cam%d", mCamNumber)) : nullptr),
-      mLocalView(HasController(*player) ? Rnd::View::Find(MakeString("tnl local%d.view", mCamNumber)) : nullptr),
+      mLocalView(Rnd::View::Find(MakeString("tnl local%d.view", mCamNumber))),
       mTunnel(tunnel),
       mIndex(index),
       mPlayer(player),

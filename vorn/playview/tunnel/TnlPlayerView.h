@@ -18,7 +18,8 @@ class View;
 
 /// What the tunnel draws for one player, local or remote: the activator, the beat grid, the sabre and the seeker,
 /// and the moves of the player's camera: the slide along the tunnel with the player's panel group, the flight of the
-/// count-in, and the shake when a crippler hits. A player without a controller has camera number 0 and no camera.
+/// count-in, and the shake when a crippler hits. A player without a controller has camera number 0 and no camera;
+/// its local view is that of number 0, "tnl local0.view", where the render file has one.
 class TnlPlayerView {
  public:
   static constexpr float kShakeTicks = 5000;

@@ -28,19 +28,19 @@ void Append(std::vector<uint8_t>& bytes, int size, std::initializer_list<int64_t
 }  // namespace
 
 ImageError ABmpFile::ReadHeader() {
-  const uint16_t signature = mIn.U16();
-  mIn.Skip(8);  // The file's size and two reserved words.
-  mPixelOffset = mIn.U32();
-  const uint32_t infoSize = mIn.U32();
-  const auto width = mIn.I32();
-  const auto height = mIn.I32();
-  const uint16_t planes = mIn.U16();
-  mBitsPerPixel = mIn.U16();
-  mCompressed = mIn.U32() != 0;
-  mIn.Skip(12);  // The image's size and its resolutions.
-  const uint32_t coloursUsed = mIn.U32();
-  mIn.Skip(4);  // The important colours.
-  if (Truncated() || signature != kSignature || infoSize != kInfoHeaderSize || planes != 1 || mBitsPerPixel == 1)
+  const uint16_t signature = mFile.U16();
+  mFile.Skip(8);  // The file's size and two reserved words.
+  mPixelOffset = mFile.U32();
+  const uint32_t infoSize = mFile.U32();
+  const auto width = mFile.I32();
+  const auto height = mFile.I32();
+  const uint16_t planes = mFile.U16();
+  mBitsPerPixel = mFile.U16();
+  mCompressed = mFile.U32() != 0;
+  mFile.Skip(12);  // The image's size and its resolutions.
+  const uint32_t coloursUsed = mFile.U32();
+  mFile.Skip(4);  // The important colours.
+  if (signature != kSignature || infoSize != kInfoHeaderSize || planes != 1 || mBitsPerPixel == 1)
     return ImageError::BadImage;
 
   mRect = {0, 0, width, height};
@@ -67,10 +67,9 @@ ImageError ABmpFile::ReadImage(ImageDesc& out, bool& done) {
   if (error != ImageError::None) return error;
   if (indexed) image.palette = ReadColourTable();
 
-  mIn.Seek(mPixelOffset);
+  mFile.Seek(mPixelOffset);
   if (mCompressed && !ReadRunLength(image)) return ImageError::BadImage;
-  for (int n = 0; !mCompressed && n < image.height && !Truncated(); ++n) ReadPlainRow(image, image.Row(ImageRow(n)));
-  if (Truncated()) return ImageError::BadImage;
+  for (int n = 0; !mCompressed && n < image.height; ++n) ReadPlainRow(image, image.Row(ImageRow(n)));
 
   out = std::move(image);
   mDelivered = true;
@@ -80,8 +79,8 @@ ImageError ABmpFile::ReadImage(ImageDesc& out, bool& done) {
 std::shared_ptr<APalette> ABmpFile::ReadColourTable() {
   auto palette = std::make_shared<APalette>();
   palette->count = static_cast<int>(mColourCount);
-  mIn.Seek(kColourTableOffset);
-  for (int i = 0; i < palette->count; ++i) palette->colours[i] = mIn.U32() | kAlphaMask32;
+  mFile.Seek(kColourTableOffset);
+  for (int i = 0; i < palette->count; ++i) palette->colours[i] = mFile.U32() | kAlphaMask32;
   SwapRedBlue32(palette->colours.data(), palette->count);
   return palette;
 }
@@ -89,14 +88,14 @@ std::shared_ptr<APalette> ABmpFile::ReadColourTable() {
 void ABmpFile::ReadPlainRow(const ImageDesc& image, uint8_t* row) {
   if (mBitsPerPixel == 24) {
     for (int x = 0; x < image.width; ++x) {
-      Read(row + 4 * x, 3);
+      mFile.Read(row + 4 * x, 3);
       row[4 * x + 3] = UINT8_MAX;
     }
-    mIn.Skip(FileRowBytes(image.width, 24) - 3 * image.width);
+    mFile.Skip(FileRowBytes(image.width, 24) - 3 * image.width);
     SwapRedBlue32(row, image.width);
     return;
   }
-  Read(row, image.rowBytes);
+  mFile.Read(row, image.rowBytes);
   if (mBitsPerPixel == 16) SwapRedBlue16(row, image.width);
   if (mBitsPerPixel == 4)
     for (uint8_t& pair : std::span(row, image.rowBytes)) pair = std::rotl(pair, 4);
@@ -108,9 +107,10 @@ bool ABmpFile::ReadRunLength(const ImageDesc& image) {
   const int rowPixels = image.rowBytes * perByte;  // Runs may reach into the row's padding.
   std::array<uint8_t, 256> bytes{};
 
-  for (int x = 0, n = 0; n < image.height && !Truncated();) {
-    int count = mIn.U8();
-    const uint8_t value = mIn.U8();
+  // Where the data ends, its missing bytes mark the ends of the rows that are left.
+  for (int x = 0, n = 0; n < image.height;) {
+    int count = mFile.U8();
+    const uint8_t value = mFile.U8();
     if (count > 0) {
       bytes.fill(value);
     } else if (value == kEndOfBitmap) {
@@ -119,12 +119,13 @@ bool ABmpFile::ReadRunLength(const ImageDesc& image) {
       x = 0;
       ++n;
     } else if (value == kDelta) {
-      x += mIn.U8();
-      n += mIn.U8();
+      x += mFile.U8();
+      n += mFile.U8();
     } else {
       count = value;
       const int length = (count + perByte - 1) / perByte;
-      Read(bytes.data(), length + length % 2);
+      bytes.fill(0);
+      mFile.Read(bytes.data(), length + length % 2);
     }
     if (x + count > rowPixels || n > image.height) return false;
     for (int i = 0; i < count; ++i) {

@@ -25,22 +25,40 @@ std::unique_ptr<AGfxFile> MakeReader(std::string_view path) {
 }  // namespace
 
 std::unique_ptr<AGfxFile> AGfxFile::Open(const char* path, ImageError& error, bool read) {
-  error = ImageError::BadImage;
   std::unique_ptr<AGfxFile> file = MakeReader(path);
-  if (!file) return nullptr;
-
-  error = ImageError::CannotOpen;
   if (read) {
-    std::optional<std::vector<uint8_t>> contents = SysLoadFile(path);
-    if (!contents) return nullptr;
+    std::optional<std::vector<uint8_t>> contents = file ? SysLoadFile(path) : std::nullopt;
+    if (!contents) {
+      error = file || !SysFile(path).IsOpen() ? ImageError::CannotOpen : ImageError::BadImage;
+      return nullptr;
+    }
     file->mContents = std::move(*contents);
     file->mIn = host::ByteReader(file->mContents);
+    file->mFile = Loose(file->mContents);
   } else {
+    error = ImageError::BadImage;
+    if (!file) return nullptr;
     file->mOutput = std::make_unique<SysFile>(path, kOpenReplace);
+    error = ImageError::CannotOpen;
     if (!file->mOutput->IsOpen()) return nullptr;
   }
   error = ImageError::None;
   return file;
+}
+
+void AGfxFile::Loose::Read(uint8_t* target, size_t count) {
+  if (mPosition >= mBytes.size()) return;
+  const size_t available = std::min(count, mBytes.size() - mPosition);
+  std::copy_n(mBytes.data() + mPosition, available, target);
+  mPosition = available < count ? mBytes.size() : mPosition + count;
+}
+
+uint64_t AGfxFile::Loose::Number(int bytes) {
+  uint8_t raw[8] = {};
+  Read(raw, bytes);
+  uint64_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | raw[i];
+  return value;
 }
 
 bool AGfxFile::Write(std::span<const uint8_t> bytes) {

@@ -14,12 +14,12 @@
 enum class ImageError { None = 0, NoMemory = -1, CannotOpen = -2, CannotWrite = -4, BadImage = -6 };
 
 /// An image file, open for reading or for writing. Read its header first, then its images one by one.
-/// No content, however damaged, makes a reader write outside its picture. A picture that the file cuts short is an
-/// error, not a success with rows that never came.
+/// No content, however damaged, makes a reader write outside its picture. A BMP or TGA file that ends early gives what
+/// it holds: the bytes that never came read as zeros.
 class AGfxFile {
  public:
-  /// The reader for the path's extension: BMP, DIB, RLE, TGA or GIF. Null on an error; any other extension is
-  /// `BadImage`, and leaves the file untouched.
+  /// The reader for the path's extension: BMP, DIB, RLE, TGA or GIF. Null on an error: `CannotOpen` for a file that
+  /// cannot be read, or cannot be made; otherwise `BadImage` for any other extension, which leaves the file untouched.
   static std::unique_ptr<AGfxFile> Open(const char* path, ImageError& error, bool read);
 
   virtual ~AGfxFile() = default;
@@ -37,6 +37,27 @@ class AGfxFile {
   int64_t DisplayTime() const { return mDisplayTime; }
 
  protected:
+  /// The file's bytes as a stream reads them: a read that reaches the end copies what is left and leaves the rest of
+  /// its target alone, a number has zeros for its missing bytes, and a seek may go past the end.
+  class Loose {
+   public:
+    explicit Loose(host::ByteView bytes) : mBytes(bytes) {}
+
+    void Seek(size_t position) { mPosition = position; }
+    void Skip(size_t count) { mPosition = std::min(mBytes.size(), mPosition + std::min(count, mBytes.size())); }
+    void Read(uint8_t* target, size_t count);
+    uint8_t U8() { return static_cast<uint8_t>(Number(1)); }
+    uint16_t U16() { return static_cast<uint16_t>(Number(2)); }
+    uint32_t U32() { return static_cast<uint32_t>(Number(4)); }
+    int32_t I32() { return static_cast<int32_t>(U32()); }
+
+   private:
+    uint64_t Number(int bytes);
+
+    host::ByteView mBytes;
+    size_t mPosition = 0;
+  };
+
   /// Copies the file's next bytes; if there are too few, none.
   void Read(uint8_t* target, size_t count) { std::ranges::copy(mIn.Take(count), target); }
   bool Truncated() const { return !mIn.Ok(); }
@@ -48,6 +69,8 @@ class AGfxFile {
   static ImageError Allocate(ImageDesc& out, ImageFormat format, int64_t width, int64_t height, int64_t rowBytes);
 
   host::ByteReader mIn{host::ByteView()};
+  /// The same bytes, for a reader that takes a file that ends early as it comes.
+  Loose mFile{host::ByteView()};
   ARect mRect;
   int64_t mDisplayTime = 0;
 

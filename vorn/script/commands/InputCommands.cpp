@@ -1,6 +1,8 @@
 // The scripts' way to bind and switch controls, to show a text in the play view and to run a self-test.
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vorn/core/app/Globals.h"
@@ -28,10 +30,12 @@ InputAction ActionCode(const ZuStr& text) {
   return static_cast<InputAction>(FourCC(text.c_str()));
 }
 
-/// The first word of the text.
+/// The first word of the text, after any blanks before it; a word ends at a blank, a tab or a line end.
 InputDevice DeviceType(const ZuStr& text) {
-  const std::string_view whole = text.c_str();
-  const std::string_view word = whole.substr(0, whole.find(' '));
+  constexpr std::string_view kBlanks = " \t\n\v\f\r";
+  std::string_view word = text.c_str();
+  word.remove_prefix(std::min(word.find_first_not_of(kBlanks), word.size()));
+  word = word.substr(0, word.find_first_of(kBlanks));
   if (word == "none") return InputDevice::None;
   if (word == "mouse") return InputDevice::Mouse;
   if (word == "joy") return InputDevice::Joy;

@@ -68,24 +68,40 @@ class ImageFiles : public test::ConsoleTest {
   ImageDesc mImage;
 };
 
-TEST_F(ImageFiles, EveryEncodingGivesTheSamePixelsAndDamageIsRefused) {
-  const std::pair<const char*, Bytes> files[] = {
-      {"bmp", Bmp(4, 0, {0x10, 0x10, 0, 0, 0, 0, 0, 0})},
-      {"Dib", Bmp(8, 0, {1, 0, 1, 0, 0, 0, 0, 0})},
-      {"rle", Bmp(4, 2, {3, 0x10, 0, 1})},
-      {"rle", Bmp(8, 1, {0, 3, 1, 0, 1, 0, 0, 0, 3, 0, 0, 1})},
-      {"bmp", Bmp(24, 0, {255, 0, 0, 0, 0, 255, 255, 0, 0, 9, 9, 9, 0, 0, 255, 0, 0, 255, 0, 0, 255, 9, 9, 9})},
-      {"tga", Tga(2, {255, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255})},
-      {"tga", Tga(10, {2, 255, 0, 0, 0, 0, 255, 255, 0, 0, 0x82, 0, 0, 255})},
-      {"gif", kGifHeader + Bytes{0x21, 0xFE, 1, 'x', 0} + kGifImage},
+TEST_F(ImageFiles, EveryEncodingGivesTheSamePixelsAndAFileThatEndsEarlyWhatItHolds) {
+  constexpr uint32_t kBlack = 0xFF000000;
+  const Colours whole = {kRed, kRed, kRed, kBlue, kRed, kBlue};
+  // What each gives when its last four bytes are missing: a BMP or TGA file reads them as zeros.
+  const struct {
+    const char* extension;
+    Bytes contents;
+    Colours cut;
+  } files[] = {
+      {"bmp", Bmp(4, 0, {0x10, 0x10, 0, 0, 0, 0, 0, 0}), whole},
+      {"Dib", Bmp(8, 0, {1, 0, 1, 0, 0, 0, 0, 0}), whole},
+      {"rle", Bmp(4, 2, {3, 0x10, 0, 1}), Colours(6, kRed)},
+      {"rle", Bmp(8, 1, {0, 3, 1, 0, 1, 0, 0, 0, 3, 0, 0, 1}), whole},
+      {"bmp",
+       Bmp(24, 0, {255, 0, 0, 0, 0, 255, 255, 0, 0, 9, 9, 9, 0, 0, 255, 0, 0, 255, 0, 0, 255, 9, 9, 9}),
+       {kRed, kRed, kBlack, kBlue, kRed, kBlue}},
+      {"tga",
+       Tga(2, {255, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255}),
+       {kRed, kBlack, kBlack, kBlue, kRed, kBlue}},
+      {"tga",
+       Tga(10, {2, 255, 0, 0, 0, 0, 255, 255, 0, 0, 0x82, 0, 0, 255}),
+       {kBlack, kBlack, kBlack, kBlue, kRed, kBlue}},
+      {"gif", kGifHeader + Bytes{0x21, 0xFE, 1, 'x', 0} + kGifImage, Colours()},
   };
-  for (const auto& [extension, contents] : files) {
+  for (const auto& [extension, contents, cut] : files) {
     SCOPED_TRACE(testing::PrintToString(contents));
-    EXPECT_EQ(Load(extension, contents), Colours({kRed, kRed, kRed, kBlue, kRed, kBlue}));
-    EXPECT_EQ(Load(extension, host::ByteView(contents).first(contents.size() - 4)), Colours());
+    EXPECT_EQ(Load(extension, contents), whole);
+    EXPECT_EQ(Load(extension, host::ByteView(contents).first(contents.size() - 4)), cut);
     test::FeedDamagedCopies(
         contents, [&](host::ByteView copy) { Load(extension, copy); }, 40);
   }
+  // A BMP whose header has come whole, with none of its colours or pixels.
+  EXPECT_EQ(Load("bmp", host::ByteView(Bmp(8, 0, {})).first(54)), Colours(6, kBlack));
+  EXPECT_EQ(Load("bmp", host::ByteView(Bmp(8, 0, {})).first(26)), Colours()) << "its planes never came";
   EXPECT_EQ(Load("rle", Bmp(8, 1, {200, 1, 0, 1})), Colours()) << "a run that leaves its row";
   EXPECT_EQ(Load("gif", kGifHeader + Bytes{0x3B}), Colours()) << "no image";
   // The fixed blocks of application and plain text extensions are skipped whole, whatever their size bytes say.
@@ -179,6 +195,10 @@ TEST_F(ImageFiles, GifImagesFollowTheirInterlaceTheirTableAndTheirDelays) {
 TEST_F(ImageFiles, OnlyBmpIsWritten) {
   const Colours colours = Load("bmp", Bmp(8, 0, {1, 0, 1, 0, 0, 1, 0, 0}));
   EXPECT_EQ(SaveImageFile("copy.tga", mImage), ImageError::CannotWrite);
+  EXPECT_EQ(LoadImageFile("host0:none.png", mImage), ImageError::CannotOpen) << "a file that is not there";
+  EXPECT_EQ(Load("png", Bmp(8, 0, {1, 0, 1, 0, 0, 1, 0, 0})), Colours());
+  EXPECT_EQ(LoadImageFile("host0:picture.png", mImage), ImageError::BadImage) << "an extension that has no reader";
+  EXPECT_EQ(Load("bmp", Bmp(8, 0, {1, 0, 1, 0, 0, 1, 0, 0})), colours);
   ASSERT_EQ(SaveImageFile("copy.bmp", mImage), ImageError::None);
   const Bytes copy = host::file::Load("host0:copy.bmp").value();
   EXPECT_EQ(copy.size(), 1078u + 8);

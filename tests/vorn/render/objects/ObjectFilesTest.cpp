@@ -571,6 +571,45 @@ TEST_F(ObjectFiles, ParticleRecordsOfTheFirstRevisionAndPlanesOfAnyScale) {
   EXPECT_EQ(std::tuple(plane.a, plane.b, plane.c, plane.d), std::tuple(0.0f, 0.0f, 2.0f, -16.0f));
 }
 
+TEST_F(ObjectFiles, EnvironmentsAndMaterialAnimationsTakeEveryRevisionWordAboveTheirsAsNewer) {
+  auto* environ = Make<Environ>("env");
+  environ->SetAmbient({0.5f, 0.5f, 0.5f, 1});
+  auto* anim = Make<MatAnim>("anim");
+  anim->SetMat(Make<Mat>("m"));
+  const struct {
+    Object* object;
+    uint32_t revision;
+  } cases[] = {{environ, 1}, {environ, 0x80000000}, {environ, 0xFFFFFFFF},
+               {anim, 3},    {anim, 0x80000000},    {anim, 0xFFFFFFFF}};
+  for (const auto& c : cases) {
+    host::ByteWriter record;
+    record.U32(c.revision).U32(0).U8(1).U32(0).U32(0);
+    Floats(record, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}).I32(0);
+    const host::Bytes bytes = record.Release();
+    Rnd::BufStream in(bytes);
+    c.object->Load(in);
+    EXPECT_EQ(TakeNotices(), "Can't load new " + std::string(c.object->ClassName().c_str()) + "\n") << c.revision;
+    EXPECT_EQ(in.Remaining(), static_cast<int>(bytes.size()) - 4) << "nothing more is read";
+  }
+  EXPECT_EQ(environ->Ambient().x, 0.5f);
+  EXPECT_EQ(anim->GetMat(), Mat::Find("m"));
+}
+
+TEST_F(ObjectFiles, TexturesMaterialsMultiMeshesAndParticleSystemsTakeARevisionWordWithItsTopBitSetAsNewer) {
+  Object* const objects[] = {Make<Tex>("t"), Make<Mat>("m"), Make<MultiMesh>("mm"), Make<ParticleSys>("p")};
+  for (Object* object : objects) {
+    for (const uint32_t revision : {0x80000000u, 0xFFFFFFFFu}) {
+      host::ByteWriter record;
+      record.U32(revision).U32(0).U32(0).U32(0).U32(0);
+      const host::Bytes bytes = record.Release();
+      Rnd::BufStream in(bytes);
+      object->Load(in);
+      EXPECT_EQ(TakeNotices(), "Can't load new " + std::string(object->ClassName().c_str()) + "\n") << revision;
+      EXPECT_EQ(in.Remaining(), static_cast<int>(bytes.size()) - 4) << object->ClassName().c_str();
+    }
+  }
+}
+
 TEST_F(ObjectFiles, EnvironmentsNameTheirLightsAndKeepAnEmptyPlace) {
   auto* lamp = Make<Light>("lamp");
   const Environ fresh("fresh");

@@ -58,5 +58,23 @@ TEST_F(ParticleAnims, ShareKeysAndKeepACopyWhenTheirOwnerGoes) {
   EXPECT_EQ(sharer->EndFrame(), 30);
 }
 
+TEST_F(ParticleAnims, RefuseEveryLaterRevisionAndStayAsTheyWere) {
+  auto* source = Make<ParticleSysAnim>("source");
+  source->EmitRateKeys() = {{1, 0}, {2, 5}, {3, 9}};
+  Rnd::MemStream out;
+  source->Save(out);
+  auto* anim = Make<ParticleSysAnim>("anim");
+  anim->EmitRateKeys() = {{5, 0}};
+  // The revision is an unsigned word: one with its top bit set is later than any, not earlier.
+  for (const uint32_t revision : {2u, 0x80000000u, 0xFFFFFFFFu}) {
+    host::Bytes record(out.Bytes().begin(), out.Bytes().end());
+    for (int i = 0; i < 4; ++i) record[i] = static_cast<uint8_t>(revision >> (8 * i));
+    Rnd::BufStream in(record);
+    anim->Load(in);
+    EXPECT_EQ(TakeNotices(), "Can't load new ParticleSysAnim\n") << revision;
+    EXPECT_EQ(anim->EmitRateKeys().size(), 1u) << revision;
+  }
+}
+
 }  // namespace
 }  // namespace test

@@ -44,6 +44,14 @@ std::optional<int> ReadRevision(Stream& in, int newest, const char* className) {
   return std::nullopt;
 }
 
+std::optional<int> ReadUnsignedRevision(Stream& in, int newest, const char* className) {
+  const auto revision = ReadValue<uint32_t>(in);
+  if (in.Fail()) return std::nullopt;
+  if (revision <= static_cast<uint32_t>(newest)) return static_cast<int>(revision);
+  DebugNotify(TheDebug, "Can't load new %s\n", className);
+  return std::nullopt;
+}
+
 int ReadPartRevision(Stream& in, int newest, const char* className) {
   const std::optional<int> revision = ReadRevision(in, newest, className);
   if (!revision && !in.Fail()) DebugFail();

@@ -63,6 +63,8 @@ Stream& WriteCount(Stream& out, size_t count);
 /// Reads the revision that opens a record. Above `newest` it notifies "Can't load new <className>" and gives
 /// nothing, as it does in silence for a failed stream.
 std::optional<int> ReadRevision(Stream& in, int newest, const char* className);
+/// The same for a record whose revision is an unsigned word, where a word with its top bit set is a newer one too.
+std::optional<int> ReadUnsignedRevision(Stream& in, int newest, const char* className);
 /// The same for the record of an interface, where a newer revision stops the program.
 int ReadPartRevision(Stream& in, int newest, const char* className);
 

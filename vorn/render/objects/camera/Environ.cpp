@@ -49,7 +49,7 @@ void Environ::Save(Stream& out) const {
 }
 
 void Environ::Load(Stream& in) {
-  if (!ReadRevision(in, kRevision, kClassName)) return;
+  if (!ReadUnsignedRevision(in, kRevision, kClassName)) return;
   Drawable::Load(in);
   in >> mLights >> mAmbient >> mFog.start >> mFog.end >> mFog.density >> mFog.color >> mFog.mode;
 }

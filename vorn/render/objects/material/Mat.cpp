@@ -88,7 +88,7 @@ void Mat::Save(Stream& out) const {
 }
 
 void Mat::Load(Stream& in) {
-  const auto revision = ReadRevision(in, kRevision, kClassName);
+  const auto revision = ReadUnsignedRevision(in, kRevision, kClassName);
   if (!revision) return;
   Resize(*this, ReadCount(in, sizeof(Transform)));
   for (Stage& stage : mStages) LoadStage(in, *revision, stage);

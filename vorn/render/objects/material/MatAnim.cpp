@@ -81,7 +81,7 @@ void MatAnim::Save(Stream& out) const {
 }
 
 void MatAnim::Load(Stream& in) {
-  const auto revision = ReadRevision(in, kRevision, kClassName);
+  const auto revision = ReadUnsignedRevision(in, kRevision, kClassName);
   if (!revision) return;
   Animatable::Load(in);
   in >> mMat;

@@ -78,7 +78,7 @@ void Tex::Save(Stream& out) const {
 }
 
 void Tex::Load(Stream& in) {
-  const auto revision = ReadRevision(in, kRevision, kClassName);
+  const auto revision = ReadUnsignedRevision(in, kRevision, kClassName);
   if (!revision) return;
   FreeMips();
   for (int* side : {&mWidth, &mHeight}) *side = *revision == 1 ? ReadValue<int16_t>(in) : ReadValue<int32_t>(in);

@@ -26,7 +26,7 @@ void MultiMesh::Save(Stream& out) const {
 }
 
 void MultiMesh::Load(Stream& in) {
-  if (!ReadRevision(in, kRevision, kClassName)) return;
+  if (!ReadUnsignedRevision(in, kRevision, kClassName)) return;
   Drawable::Load(in);
   ReadList(in >> mMesh, mTransforms, sizeof(Transform));
 }

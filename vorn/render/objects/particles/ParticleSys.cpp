@@ -72,7 +72,7 @@ void ParticleSys::Save(Stream& out) const {
 }
 
 void ParticleSys::Load(Stream& in) {
-  const auto revision = ReadRevision(in, kRevision, kClassName);
+  const auto revision = ReadUnsignedRevision(in, kRevision, kClassName);
   if (!revision) return;
   if (*revision >= 1) Composite::Load(in);
   LoadEmitter(in, *revision);

@@ -5,7 +5,7 @@
 namespace Rnd {
 namespace {
 
-constexpr int kRevision = 1;
+constexpr uint32_t kRevision = 1;
 
 void MoveRange(Vector4& low, Vector4& high, const std::optional<Vector4>& newLow) {
   if (!newLow) return;
@@ -36,13 +36,15 @@ void ParticleSysAnim::Save(Stream& out) const {
 }
 
 void ParticleSysAnim::Load(Stream& in) {
-  const auto revision = ReadRevision(in, kRevision, kClassName);
-  if (!revision) return;
+  // The revision is an unsigned word: one with its top bit set is newer than any this code reads, not older.
+  const auto revision = ReadValue<uint32_t>(in);
+  if (in.Fail()) return;
+  if (revision > kRevision) return DebugNotify(TheDebug, "Can't load new %s\n", kClassName);
   Animatable::Load(in);
   KeyLists& keys = mKeys.Own();
   in >> mParticleSys >> keys.startColor >> keys.endColor >> keys.emitRate;
   SetFramesOwner(ReadObject<ParticleSysAnim>(in));
-  if (*revision >= 1) in >> mEmitRateRatio;
+  if (revision >= 1) in >> mEmitRateRatio;
 }
 
 void ParticleSysAnim::Copy(const Object* source, int flags) {
