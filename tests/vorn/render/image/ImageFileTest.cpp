@@ -195,9 +195,9 @@ TEST_F(ImageFiles, GifImagesFollowTheirInterlaceTheirTableAndTheirDelays) {
 TEST_F(ImageFiles, OnlyBmpIsWritten) {
   const Colours colours = Load("bmp", Bmp(8, 0, {1, 0, 1, 0, 0, 1, 0, 0}));
   EXPECT_EQ(SaveImageFile("copy.tga", mImage), ImageError::CannotWrite);
-  EXPECT_EQ(LoadImageFile("host0:none.png", mImage), ImageError::CannotOpen) << "a file that is not there";
+  EXPECT_EQ(LoadImageFile("none.png", mImage), ImageError::CannotOpen) << "a file that is not there";
   EXPECT_EQ(Load("png", Bmp(8, 0, {1, 0, 1, 0, 0, 1, 0, 0})), Colours());
-  EXPECT_EQ(LoadImageFile("host0:picture.png", mImage), ImageError::BadImage) << "an extension that has no reader";
+  EXPECT_EQ(LoadImageFile("picture.png", mImage), ImageError::BadImage) << "an extension that has no reader";
   EXPECT_EQ(Load("bmp", Bmp(8, 0, {1, 0, 1, 0, 0, 1, 0, 0})), colours);
   ASSERT_EQ(SaveImageFile("copy.bmp", mImage), ImageError::None);
   const Bytes copy = host::file::Load("host0:copy.bmp").value();
