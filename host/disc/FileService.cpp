@@ -96,6 +96,8 @@ int FromCardResult(int result) {
 
 int OpenOnDisc(const Location& location, OpenFile& file) {
   if (file.flags & kWrite) return kDenied;
+  // A disc's names hold no colon, so a second device in a path names nothing there.
+  if (location.name.find(':') != std::string::npos) return kNoEntry;
   file.extent = disc::Search(location.name);
   return file.extent ? 0 : kNoEntry;
 }

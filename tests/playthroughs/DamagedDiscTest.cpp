@@ -24,8 +24,8 @@ struct AskedFile {
 };
 
 /// Plays into the first solo game on copies of the disc with each file cut and garbled in turn: the console stops
-/// soon after the file is asked for, with status 1 and the file's name.
-void ExpectEachDamagedCopyToStop(std::span<const AskedFile> files) {
+/// soon after the file is asked for, with status 1 and the file's name, after `naming` when one is given.
+void ExpectEachDamagedCopyToStop(std::span<const AskedFile> files, const std::string& naming = "") {
   constexpr int kSoon = 3000;
   for (const AskedFile& file : files) {
     for (const Damage damage : {Damage::Cut, Damage::Garbled}) {
@@ -36,7 +36,7 @@ void ExpectEachDamagedCopyToStop(std::span<const AskedFile> files) {
       walk::ToSoloGame(run);
       EXPECT_EQ(run.Run(walk::kSoloGameStart + 20000), 1) << label;
       EXPECT_LT(run.ConsoleTime(), file.asked + kSoon) << label;
-      EXPECT_TRUE(Has(Lower(run.Errors()), file.path)) << label << ": " << run.Errors();
+      EXPECT_TRUE(Has(Lower(run.Errors()), naming + file.path)) << label << ": " << run.Errors();
     }
   }
 }
@@ -85,6 +85,14 @@ TEST(DamagedDisc, TheMenuOrASongsSoundBankStopsTheConsoleWithItsName) {
                              {"levels/neon/bank.head", kBuilt},
                              {"levels/neon/bank.body", kBuilt}};
   ExpectEachDamagedCopyToStop(files);
+}
+
+TEST(DamagedDisc, AScriptThatTheStartUpScriptImportsStopsTheConsoleWithItsName) {
+  // The start-up script imports them, directly or through another script, as the console switches on. The
+  // interpreter's message may name the script or only its importer; the stop names the damaged one.
+  const AskedFile files[] = {
+      {"scripts/events.py", 0}, {"scripts/arenas.py", 0}, {"scripts/tutorials.py", 0}, {"scripts/sound.py", 0}};
+  ExpectEachDamagedCopyToStop(files, "while reading ");
 }
 
 TEST(DamagedDisc, KonfigosArchiveFormOrKeyboardsStopItWithTheirName) {

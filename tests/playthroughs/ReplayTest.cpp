@@ -1,11 +1,13 @@
-// A solo game recorded as it is played, and replayed by the title screen's idle demo to the same score; and on a new
-// machine, the disc's own demo game.
+// A solo game recorded as it is played, and replayed to the same score by the title screen's idle demo of a disc that
+// carries it as its demo game; and on a new machine, the disc's own demo game.
 
 #include <gtest/gtest.h>
 
 #include <iostream>
 
 #include "tests/playthroughs/SoloGame.h"
+#include "tests/support/DamagedDisc.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -60,8 +62,13 @@ TEST(playthrough, replay) {
   run.Shoot(played->At(0), "start").Shoot(played->At(kShotAt), "played");
   ASSERT_EQ(run.Run(played->At(0) + 60000), 0) << run.Errors();
 
-  // Switched on again, the title screen waits half a minute and replays the game; the song is heard again after the
-  // loading screen's silence.
+  // The recorder wrote the game to the host's folder, which the console does not read from the disc; a disc that
+  // holds it in place of its own demo game replays it. Switched on again with that disc, the title screen waits half
+  // a minute and replays the game; the song is heard again after the loading screen's silence.
+  const std::filesystem::path recording = run.Directory() / "data" / "host" / "rec.bin";
+  ASSERT_TRUE(std::filesystem::exists(recording));
+  test::WriteSampleDiscWithVornFile(run.Directory() / "recorded.iso", "rec.bin", test::ReadFile(recording));
+  run.Options({"--disc", run.Directory() / "recorded.iso"});
   constexpr int kIdle = kTitle + 30000;
   constexpr int kLast = kIdle + 60000;
   // Close enough together that one falls within an eighth of a second of any moment.

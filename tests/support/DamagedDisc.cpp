@@ -99,6 +99,14 @@ void WriteSampleDiscWithDamagedFile(const std::filesystem::path& image, std::str
   copy.disc.WriteImage(image);
 }
 
+void WriteSampleDiscWithVornFile(const std::filesystem::path& image, std::string_view path,
+                                 const std::vector<uint8_t>& contents) {
+  SampleDisc copy = Generated();
+  copy.vorn.Replace(path, contents);
+  copy.vorn.WriteTo(copy.disc, true);
+  copy.disc.WriteImage(image);
+}
+
 void WriteSampleDiscWithoutSong(const std::filesystem::path& image, std::string_view level) {
   SampleDisc copy = Generated();
   sampledisc::Bytes script = copy.vorn.Stored(kSongScript);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace test {
 
@@ -21,6 +23,10 @@ void WriteDamagedSampleDisc(const std::filesystem::path& image, std::string_view
 /// member of konfigo's data archive damaged in place, named after "konfigo/dat.big:", such as
 /// "konfigo/dat.big:xml/RpForm.xml"; a member is cut by its directory entry.
 void WriteSampleDiscWithDamagedFile(const std::filesystem::path& image, std::string_view path, Damage damage);
+
+/// Writes a copy of the sample disc with one of vorn's files, such as "rec.bin", holding `contents` instead.
+void WriteSampleDiscWithVornFile(const std::filesystem::path& image, std::string_view path,
+                                 const std::vector<uint8_t>& contents);
 
 /// Writes a copy of the sample disc whose album lacks the song of the level named `level`, as another disc of the game
 /// would: its menus know no such song, while a console with the sample disc may host a game of it.

@@ -151,9 +151,10 @@ void* ZoneAlloc(int size) {
   return block;
 }
 
-// Decided by where the block lies rather than by the selection: a heap block freed while a zone is selected would
-// otherwise leak, and a zone block freed while none is would reach the heap. An empty block may lie at a zone's end.
+// While a zone is selected nothing comes back, wherever the block lies. With none selected, a zone's block (an empty
+// one may lie at a zone's end) stays where it is rather than reach the heap.
 void ZoneFree(void* pointer) {
+  if (gZonesOn && gCurrent != kNoZone) return;
   const auto holdsOrEnds = [&](const Zone& zone) { return zone.Holds(pointer) || zone.Ends(pointer); };
   if (FindZone(holdsOrEnds) == kNoZone) std::free(pointer);
 }

@@ -24,7 +24,8 @@ int ZoneGetCurrent();
 
 /// From the current zone. Running out of space is fatal.
 void* ZoneAlloc(int size);
-/// Frees a heap block; a zone's block stays until the zone is reset.
+/// Frees a heap block while no zone is selected; a zone's block stays until the zone is reset. A block must therefore
+/// be freed under the selection that allocated it.
 void ZoneFree(void* pointer);
 /// The free bytes of the current zone.
 int ZoneAvail(int whenZonesAreOff);
@@ -51,7 +52,14 @@ class ZoneScope {
   int mSaved = ZoneGetCurrent();
 };
 
+/// Gives back what `ZoneAlloc` returned under the selection that allocated it, whatever is selected now: a heap block
+/// is freed with the heap selected, and a zone's block stays with its zone.
+inline void ZoneFreeAllocated(void* pointer) {
+  const ZoneScope heap(kNoZone);
+  ZoneFree(pointer);
+}
+
 /// Lets a `std::unique_ptr` own what `ZoneAlloc` returned.
 struct ZoneDeleter {
-  void operator()(void* pointer) const { ZoneFree(pointer); }
+  void operator()(void* pointer) const { ZoneFreeAllocated(pointer); }
 };

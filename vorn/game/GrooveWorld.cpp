@@ -143,7 +143,7 @@ bool GrooveWorld::PollLoad(bool convert) {
   // Only levels that the game has come this far: one that cannot be read is a disc fault.
   if (status != AsyncStatus::Ok) Fatal("Error reading midi file asynchronously\n");
   if (convert) ConvertLevel(host::ByteView(static_cast<const uint8_t*>(buffer), size));
-  ZoneFree(buffer);
+  ZoneFreeAllocated(buffer);
   return true;
 }
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/disc/FileService.h"
 #include "vorn/core/Console.h"
-#include "vorn/platform/file/SysFile.h"
+#include "vorn/platform/file/ServiceFile.h"
 
 using host::movie::MakeStreamFileName;
 using host::movie::StreamFileName;
@@ -12,7 +13,9 @@ using host::movie::StreamFileName;
 bool CutsceneFileExists(std::string_view name) {
   const StreamFileName where = MakeStreamFileName(name);
   if (where.disc) return host::disc::Search(where.path).has_value();
-  return SysFile(where.path.c_str()).IsOpen();
+  const int fd = SysServiceOpen(where.path, host::file::kRead);
+  if (fd >= 0) host::file::Close(fd);
+  return fd >= 0;
 }
 
 bool CutsceneFile::Open(std::string_view name) {
@@ -30,18 +33,19 @@ bool CutsceneFile::Open(std::string_view name) {
     mDiscReader.emplace(extent->size, host::disc::Stream(extent->sector));
     return true;
   }
-  mFd = SysOpen(where.path.c_str());
+  // A host file is opened by the host's file service, as it is named, rather than looked for as a data file.
+  mFd = SysServiceOpen(where.path, host::file::kRead);
   if (mFd < 0) {
     ConsolePrintf("Cannot open '%s'(razOpen)\n", where.path.c_str());
     return false;
   }
-  const int size = SysSeek(mFd, 0, SeekFrom::End);
+  const int size = host::file::Seek(mFd, 0, host::file::Origin::End);
   if (size < 0) {
     ConsolePrintf("razLseek() fails (%s): %d\n", where.path.c_str(), size);
     Close();
     return false;
   }
-  if (SysSeek(mFd, 0, SeekFrom::Start) < 0) {
+  if (host::file::Seek(mFd, 0, host::file::Origin::Start) < 0) {
     ConsolePrintf("razLseek() fails (%s)\n", where.path.c_str());
     Close();
     return false;
@@ -57,7 +61,7 @@ uint32_t CutsceneFile::Read(uint8_t* buffer, uint32_t count) {
   if (mDiscReader) {
     read = mDiscReader->Read({buffer, count});
   } else if (mFd >= 0) {
-    read = static_cast<uint32_t>(std::max(SysRead(mFd, buffer, static_cast<int>(count)), 0));
+    read = static_cast<uint32_t>(std::max(SysServiceRead(mFd, {buffer, count}), 0));
   }
   mDelivered += read;
   return read;
@@ -65,5 +69,5 @@ uint32_t CutsceneFile::Read(uint8_t* buffer, uint32_t count) {
 
 void CutsceneFile::Close() {
   mDiscReader.reset();
-  if (mFd >= 0) SysClose(std::exchange(mFd, -1));
+  if (mFd >= 0) host::file::Close(std::exchange(mFd, -1));
 }

@@ -249,7 +249,7 @@ void MetRemixManager::TakeIndex(void* buffer, int size, AsyncStatus status) {
   } else {
     ConsolePrintf("Cannot read the remix index %s\n", mIndexPath.c_str());
   }
-  if (buffer) ZoneFree(buffer);
+  if (buffer) ZoneFreeAllocated(buffer);
   mDiscKey = kDiscSource;
   mIndexReadId = 0;
   OnSourceDone();
@@ -312,7 +312,7 @@ void MetRemixManager::TakeRemixData(void* buffer, int size, AsyncStatus status) 
     if (!loaded)
       ConsolePrintf("The remix takes %d bytes, more than the %d that a game reads\n", size, shared.Capacity());
   }
-  if (buffer) ZoneFree(buffer);
+  if (buffer) ZoneFreeAllocated(buffer);
   if (!loaded) {
     ShowLoadFailed(kMcFailed);
     return;
@@ -348,7 +348,7 @@ void MetRemixManager::OnComplete(int id, int, void* buffer, int size, AsyncStatu
   } else if (id != 0 && id == mIndexReadId) {
     TakeIndex(buffer, size, status);
   } else if (buffer) {
-    ZoneFree(buffer);
+    ZoneFreeAllocated(buffer);
   }
 }
 

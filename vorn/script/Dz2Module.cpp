@@ -47,7 +47,30 @@ class _Importer:
         return None
 
     def exec_module(self, module):
-        exec(compile(self.source, module.__spec__.origin, 'exec'), module.__dict__)
+        try:
+            exec(compile(self.source, module.__spec__.origin, 'exec'), module.__dict__)
+        except BaseException as error:
+            # A stop names the innermost script that could not be loaded, a damaged one as much as one that raises.
+            if not hasattr(error, 'file_being_read'):
+                try:
+                    error.file_being_read = module.__spec__.origin
+                except AttributeError:
+                    pass
+            raise
+
+
+def file_being_read(error):
+    """The script that an error shows unloadable: one that lacks a name that is asked of it, as a script cut short
+    does, or else the one whose loading raised the error; None for any other error."""
+    lacking = None
+    if isinstance(error, AttributeError):
+        lacking = getattr(error, 'obj', None)
+    elif isinstance(error, ImportError) and error.name:
+        lacking = sys.modules.get(error.name)
+    spec = getattr(lacking, '__spec__', None)
+    if spec is not None and isinstance(spec.loader, _Importer):
+        return spec.origin
+    return getattr(error, 'file_being_read', None)
 
 
 class _Console:

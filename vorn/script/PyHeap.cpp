@@ -150,20 +150,18 @@ class Blocks {
   uint8_t* mBase;
 };
 
-/// Adds the console time of its scope to a total.
+/// Adds the console time of its scope to a total, in whole microseconds: each call's share is cut to them.
 class Stopwatch {
  public:
-  explicit Stopwatch(host::Time& total) : mTotal(total) {}
-  ~Stopwatch() { mTotal += host::Now() - mStart; }
+  explicit Stopwatch(int& total) : mTotal(total) {}
+  ~Stopwatch() { mTotal += static_cast<int>((host::Now() - mStart) / std::chrono::microseconds(1)); }
 
  private:
-  host::Time& mTotal;
+  int& mTotal;
   host::Time mStart = host::Now();
 };
 
-host::Time gAllocTime, gReallocTime, gFreeTime;
-
-int Microseconds(host::Time time) { return static_cast<int>(time / std::chrono::microseconds(1)); }
+int gAllocTime, gReallocTime, gFreeTime;
 
 void* Allocate(PyHeap* heap, size_t size) {
   Blocks blocks(heap);
@@ -223,8 +221,7 @@ void PyHeapFree(PyHeap* heap, void* payload) {
 }
 
 void PyHeapDump(PyHeap* heap, const char* fileName) {
-  const std::string timing = host::Format("Timing:(M:%d R:%d F:%d)\n", Microseconds(gAllocTime),
-                                          Microseconds(gReallocTime), Microseconds(gFreeTime));
+  const std::string timing = host::Format("Timing:(M:%d R:%d F:%d)\n", gAllocTime, gReallocTime, gFreeTime);
   std::string text = host::Format("Heap Info: length: %u flags: %u\n", heap->length, heap->flags);
   text += timing + "ptr  len  isfree\n";
   const Blocks blocks(heap);

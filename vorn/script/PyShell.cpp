@@ -27,6 +27,19 @@ ZuStr DescribeTraceback(const Py::Object& traceback, std::string_view context) {
   }
 }
 
+/// The script that the error shows unloadable, as the importer tells; empty for none.
+ZuStr ScriptBeingRead(PyObject* error) {
+  if (!error) return {};
+  try {
+    const Py::Object files = PyOwned(PyImport_ImportModule("dz2"));
+    const Py::Object script = PyOwned(PyObject_CallMethod(files.ptr(), "file_being_read", "O", error));
+    return script.isNone() ? ZuStr() : PyText(script);
+  } catch (const Py::BaseException&) {
+    PyErr_Clear();
+    return {};
+  }
+}
+
 ZuStr DescribeValue(const Py::Object& value) {
   try {
     return PyText(value);
@@ -100,10 +113,13 @@ void PyShell::ReportError(std::string_view context, bool withTraceback) {
   PyErr_Fetch(&type, &value, &traceback);
   PyErr_NormalizeException(&type, &value, &traceback);
 
+  // The script that an import could not load is named, as any file that stops the program is.
+  const ZuStr script = ScriptBeingRead(value);
   ZuStr report;
   for (PyObject* part : {type, value})
     if (part) report += DescribeValue(PyOwned(part)) + '\n';
   report += withTraceback && traceback ? DescribeTraceback(Py::Object(traceback), context) : ZuStr(context);
   Py_XDECREF(traceback);
+  if (!script.Empty()) report += "\nwhile reading " + script + "\n";
   Fatal("%s", report.c_str());
 }

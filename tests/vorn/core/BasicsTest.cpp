@@ -126,6 +126,7 @@ TEST_F(Core, ZonesHandOutAlignedBlocksUntilTheyAreFull) {
     EXPECT_THAT(HaltMessage([] { ZoneAlloc(1); }), HasSubstr("(small) out of space"));
     ZoneResetCurrent();
     EXPECT_EQ(ZoneAvail(0), 32);
+    // Under a zone nothing comes back, not even a heap block: it is freed below, once, under the heap's selection.
     ZoneFree(heapBlock);
     // A block that ends at the zone's end fits, and an empty one takes no room.
     EXPECT_EQ(ZoneAlloc(32), first);
@@ -133,6 +134,7 @@ TEST_F(Core, ZonesHandOutAlignedBlocksUntilTheyAreFull) {
     EXPECT_EQ(end, first + 32);
   }
   EXPECT_EQ(ZoneGetCurrent(), kNoZone);
+  ZoneFree(heapBlock);
   ZoneFree(first);
   ZoneFree(end);
   EXPECT_EQ(ZoneFindByAddress(first), zone);

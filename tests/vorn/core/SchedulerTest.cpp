@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "tests/support/TestConsole.h"
+#include "vorn/core/Debug.h"
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/core/time/Clock.h"
 
@@ -114,13 +115,25 @@ TEST_F(SchedulerTest, ARecordingEndsWithItsDataAndReportsDamage) {
     mScheduler.Clear();
     return count;
   };
-  // Without its end command a recording ends where its data ends, and a record cut short is left out.
-  for (int size = 0; size < whole.Size(); ++size) EXPECT_EQ(replay(size), 0) << size;
-  EXPECT_EQ(replay(whole.Size()), 1);
+  // Without its end command a recording ends where its data ends, and a record cut short is left out. A command id
+  // reads the bytes that are there: cut right after its mark it is 0, which no command has.
+  constexpr int kClassIdAt = 26;
+  for (int size = 0; size < whole.Size(); ++size) {
+    if (size == kClassIdAt) continue;
+    EXPECT_EQ(replay(size), 0) << size;
+  }
   EXPECT_EQ(TakeText(), "");
+  EXPECT_EQ(test::HaltMessage([&] { replay(kClassIdAt); }), "Cannot find ID 0 in Command Factory List");
+  EXPECT_EQ(TakeText(), " Attempted to call NewCommand(0); returning NULL\n");
+  EXPECT_EQ(replay(whole.Size()), 1);
 
-  whole.Data()[26] = 5;
+  whole.Data()[kClassIdAt] = 5;
   EXPECT_EQ(test::HaltMessage([&] { replay(whole.Size()); }), "Cannot find ID 5 in Command Factory List");
+  {
+    const DebugFileBeingRead reading(TheDebug, "rec.bin");
+    EXPECT_EQ(test::HaltMessage([&] { replay(whole.Size()); }),
+              "Cannot find ID 5 in Command Factory List\nwhile reading rec.bin\n");
+  }
   whole.Data()[25] = '0';
   EXPECT_EQ(replay(whole.Size()), 0);
   EXPECT_THAT(TakeText(), testing::HasSubstr("damaged"));

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "tests/support/TestConsole.h"
+#include "tests/support/vorn/HostBoot.h"
 #include "vorn/core/stream/BitStream.h"
 #include "vorn/core/stream/Chunk.h"
 #include "vorn/core/stream/FileStream.h"
@@ -56,8 +57,9 @@ TEST_F(Streams, AFixedBufferRefusesWhatDoesNotFit) {
 
 TEST_F(Streams, AFileReadsBackAndAMissingOneHasFailed) {
   const ZuStr withZero("le\0vel"sv);
+  const test::HostBoot fromTheHost;
   OBFileStream("rec.bin") << 7 << withZero;
-  IBFileStream file("host0:rec.bin");
+  IBFileStream file("rec.bin");
   EXPECT_EQ(&file.Ref(), &file);
   EXPECT_EQ(file.Get<int>(), 7);
   EXPECT_EQ(file.Get<ZuStr>(), withZero);

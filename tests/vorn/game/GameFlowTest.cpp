@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cstring>
 
+#include "host/disc/FileService.h"
 #include "host/input/Keyboard.h"
 #include "host/input/Pad.h"
 #include "host/kernel/Clock.h"
 #include "tests/support/vorn/GameTest.h"
+#include "tests/support/vorn/HostBoot.h"
 #include "vorn/core/BootConfig.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/GameMsgs.h"
@@ -838,7 +840,15 @@ TEST_F(GameFlow, ARecordedGameReplaysTheSameInputAndPoints) {
   RunUntilEnded();
   ASSERT_GE(first.heard.size(), 2u);
   RunFor(20ms);  // the end mark closes the file
-  EXPECT_THAT(Eval("zu.rec_info('host0:rec.bin')"), testing::HasSubstr("Details below: \nneon (solo game medium)\n"));
+  // The game went to the host's folder, from which only a development machine reads, and by a name that the disc's
+  // archive does not hold.
+  const std::optional<host::Bytes> played = host::file::Load("host0:rec.bin");
+  ASSERT_TRUE(played);
+  ASSERT_EQ(host::file::Save("host0:played.bin", *played), 0);
+  {
+    const test::HostBoot fromTheHost;
+    EXPECT_THAT(Eval("zu.rec_info('played.bin')"), testing::HasSubstr("Details below: \nneon (solo game medium)\n"));
+  }
 
   // A name without a device is read from the data path, which running from the disc is the disc: "rec.bin" is the
   // disc's own demo, which turns from track to track as it catches gems, and not the game just written to the
@@ -858,7 +868,10 @@ TEST_F(GameFlow, ARecordedGameReplaysTheSameInputAndPoints) {
   EXPECT_FALSE(Manager().IsPlayingBack());
   EXPECT_EQ(TakeText().find("Cannot read"), std::string::npos);
 
-  Manager().StartPlayback("host0:rec.bin", false);
+  {
+    const test::HostBoot fromTheHost;
+    Manager().StartPlayback("played.bin", false);
+  }
   ASSERT_NE(World(), nullptr);
   EXPECT_TRUE(Manager().IsPlayingBack());
   Listener second;

@@ -1,3 +1,4 @@
+#include "host/disc/FileService.h"
 #include "sampledisc/vorn/music/LevelMidi.h"
 #include "tests/support/Damage.h"
 #include "tests/vorn/music/MusicTest.h"
@@ -167,7 +168,7 @@ TEST_F(Levels, ReportsBreachesOfTheFormat) {
 
   TheBootConfig.levelErrorReport = true;
   ConvertTracks({});
-  EXPECT_EQ(host::AsText(SysLoadFile("host0:song.err").value()), mReport);
+  EXPECT_EQ(host::AsText(host::file::Load("host0:song.err").value()), mReport);
 }
 
 /// Each event as "b" and a bank select, "p" and a program, or "n" and a note.

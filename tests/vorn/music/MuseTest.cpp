@@ -134,8 +134,7 @@ TEST_F(Muse, TickTasksKeepTheirGrid) {
     using TickTask::TickTask;
     bool OnTick(Sch::Tick tick) override {
       ticks.push_back(tick);
-      if (ticks.size() == 3) Stop();
-      return true;
+      return ticks.size() < 3;
     }
     std::vector<int> ticks;
   };
@@ -149,6 +148,29 @@ TEST_F(Muse, TickTasksKeepTheirGrid) {
   EXPECT_THAT(plain->ticks, ElementsAre(1000, 1120, 1240));
   EXPECT_THAT(local->ticks, ElementsAre(0, 120, 240));
   EXPECT_THAT(aligned->ticks, ElementsAre(1080, 1200, 1320));
+}
+
+TEST_F(Muse, OnlyAStepThatAnswersFalseOrAStopBetweenStepsEndsAChain) {
+  /// Notes the clock's tick at each firing.
+  struct Counter : TickTask {
+    using TickTask::TickTask;
+    bool OnTick(Sch::Tick) override {
+      fired.push_back(GetClock().GetTick());
+      // Inside its step nothing of the task is pending, so this stops nothing.
+      if (fired.size() == 1) Stop();
+      return true;
+    }
+    std::vector<int> fired;
+  };
+  const auto task = MakeRef<Counter>(&mClock, 120, false);
+  // Started again while a firing is pending, the task runs a second chain beside the first; the two share its next
+  // tick, so that each posts a period after the other's last. One stop ends one chain.
+  At(1000, [&] { task->Start(); });
+  At(1000, [&] { task->Start(); });
+  At(1500, [&] { task->Stop(); });
+  At(1800, [&] { task->Stop(); });
+  RunTo(2400);
+  EXPECT_THAT(task->fired, ElementsAre(1000, 1000, 1120, 1120, 1240, 1360, 1480, 1720));
 }
 
 TEST_F(Muse, PeriodicalsAndFiltersStepUntilTheyAreDestroyed) {

@@ -2,6 +2,7 @@
 
 #include "host/base/ByteWriter.h"
 #include "host/base/Crc32.h"
+#include "host/memory/Memory.h"
 #include "host/modules/Loader.h"
 #include "host/modules/synth/MidiServiceProtocol.h"
 #include "host/modules/synth/SoundBank.h"
@@ -131,6 +132,25 @@ TEST_F(BankLoading, ABankThatCannotBeLoadedIsReportedEachTimeAndNeverOpened) {
       for (const Seen& seen : Load(body, header)) EXPECT_NE(seen[0], SREQ_BANK_OPEN);
       EXPECT_THAT(TakeText(), HasSubstr(message));
     }
+  }
+}
+
+TEST_F(BankLoading, AHeaderSlotWithoutRoomIsReportedAtEachLoadWhileTheBodyStillGoesOut) {
+  SoundDriverShutDown();
+  std::vector<host::IopBuffer> taken;
+  {
+    // Room for the two piece buffers, but for no header slot.
+    const host::IopBuffer forThePieces{3 * 8192};
+    while (const uint32_t largest = host::IopMemory().LargestFreeBlock()) {
+      if (!taken.emplace_back(largest)) break;
+    }
+  }
+  SoundDriverStart();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::vector<Seen> seen = Load("a.body", "a.head");
+    EXPECT_EQ(std::ranges::count(seen, SREQ_BANK_CHUNK, [](const Seen& request) { return request[0]; }), 3);
+    EXPECT_EQ(std::ranges::count(seen, SREQ_BANK_OPEN, [](const Seen& request) { return request[0]; }), 0);
+    EXPECT_EQ(TakeText(), "\nCan't alloc heap \n") << attempt;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "host/disc/Drive.h"
+#include "host/disc/FileService.h"
 #include "host/kernel/Clock.h"
 #include "host/kernel/Device.h"
 #include "host/kernel/Faults.h"
@@ -96,7 +97,13 @@ TEST_F(Files, NamesAreSoughtInOneArchiveThenOnTheDiscThenOnTheHost) {
   EXPECT_FALSE(SysSaveFile("new.gz", "x", 1));
   EXPECT_TRUE(SysSaveFile("new.txt", "x", 1));
   EXPECT_EQ(SysFileLength("new.txt"), 0);
-  EXPECT_EQ(SysFileLength("host0:new.txt"), 1);
+  EXPECT_EQ(host::file::Load("host0:new.txt"), Bytes{'x'});
+  // A device in a name is no way around the archives, the disc's names or the rules of the disc.
+  EXPECT_LT(SysOpen("cdrom0:dir/small.bin"), 0);
+  EXPECT_LT(SysOpen("cdrom0:\\DIR\\SMALL.BIN;1"), 0);
+  EXPECT_EQ(SysOpen("host0:loose.py"), -1);
+  EXPECT_FALSE(SysSaveFile("host0:new.gz", "x", 1));
+  EXPECT_LT(SysOpen("host0:new.txt"), 0);
   TheBootConfig.bootMode = BootMode::CdHost;
   EXPECT_EQ(SysFileLength("new.txt"), 1);
   EXPECT_EQ(SysFileLength("loose.py"), 4);
@@ -113,7 +120,7 @@ TEST_F(Files, TheTraceTellsWhatEachOpenFoundAndRefusedNamesAreNotLookedFor) {
   EXPECT_LT(SysOpen("dir/missing.bin"), 0);
   FileTraceClose();
 
-  const std::string trace(host::AsText(SysLoadFile("host0:trace.txt").value_or(Bytes())));
+  const std::string trace(host::AsText(host::file::Load("host0:trace.txt").value_or(Bytes())));
   std::vector<std::string> lines;
   for (std::istringstream in(trace); std::getline(in, lines.emplace_back());) continue;
   lines.pop_back();

@@ -2,6 +2,7 @@
 
 #include "host/disc/FileService.h"
 #include "host/modules/Loader.h"
+#include "tests/support/vorn/HostBoot.h"
 #include "tests/support/vorn/QuietGameManager.h"
 #include "tests/support/vorn/VornTest.h"
 #include "vorn/core/Debug.h"
@@ -170,7 +171,8 @@ TEST_F(Commands, ScreenDumpsAreNumberedSixteenBitPicturesOfTheFrame) {
   host::file::MakeDirectory("host0:scrndump_3.bmp");
   EXPECT_EQ(Eval("zu.screen_dump()"), "None");
   EXPECT_EQ(Eval("zu.screen_dump()"), "None");
-  for (const char* name : {"host0:scrndump_1.bmp", "host0:scrndump_2.bmp", "host0:scrndump_4.bmp"}) {
+  const test::HostBoot fromTheHost;
+  for (const char* name : {"scrndump_1.bmp", "scrndump_2.bmp", "scrndump_4.bmp"}) {
     ImageDesc image;
     ASSERT_EQ(LoadImageFile(name, image), ImageError::None) << name;
     EXPECT_EQ(image.format, ImageFormat::Rgba16) << name;
@@ -182,7 +184,7 @@ TEST_F(Commands, ScreenDumpsAreNumberedSixteenBitPicturesOfTheFrame) {
 TEST_F(Commands, RenderObjectsAreSavedOnTheHostAndAFileThatCannotBeWrittenIsOnlyReported) {
   host::file::MakeDirectory("host0:tunnel");
   EXPECT_EQ(Eval("zu.save_rnd()"), "None");
-  EXPECT_GT(SysFileLength("host0:tunnel/livegame.rnd"), 0);
+  EXPECT_GT(host::file::Load("host0:tunnel/livegame.rnd").value_or(host::Bytes()).size(), 0u);
   // A folder where the file should go cannot be written over.
   ASSERT_EQ(host::file::Remove("host0:tunnel/livegame.rnd"), 0);
   host::file::MakeDirectory("host0:tunnel/livegame.rnd");

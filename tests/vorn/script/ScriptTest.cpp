@@ -127,6 +127,39 @@ TEST_F(Script, ReportsAnErrorWithItsTraceback) {
   EXPECT_THAT(report, HasSubstr("\"Global/GrvScript.py\", line 3, in fail"));
 }
 
+TEST_F(Script, AScriptThatCannotBeLoadedStopsWithItsName) {
+  StartPython("", {{"scripts/garbled.py", "def broken(:\n    pass\n"},
+                   {"scripts/undecodable.py", "name = '\xFF\xFE'\n"},
+                   {"scripts/cut.py", "first = 1\nsecond = fir"},
+                   {"scripts/outer.py", "import cut\n"},
+                   {"scripts/short.py", "__all__ = ['first', 'second']\nfirst = 1\n"},
+                   {"scripts/user.py", "from short import second\n"}});
+  // An import names the innermost script that it could not load, and a script that lacks a name asked of it is named
+  // too; any other error names no file.
+  const struct {
+    const char* statement;
+    const char* named;
+  } cases[] = {{"import garbled", "scripts/garbled.py"},
+               {"import undecodable", "scripts/undecodable.py"},
+               {"import cut", "scripts/cut.py"},
+               {"import outer", "scripts/cut.py"},
+               {"from short import *", "scripts/short.py"},
+               {"import short; short.third", "scripts/short.py"},
+               {"import user", "scripts/short.py"},
+               {"from json import nothing", nullptr},
+               {"zu.no_such_command", nullptr},
+               {"unknown_name", nullptr}};
+  for (const auto& c : cases) {
+    const std::string report = HaltMessage([&] { ScriptExecString(c.statement); });
+    EXPECT_THAT(report, testing::StartsWith("<class ")) << c.statement;
+    if (c.named) {
+      EXPECT_THAT(report, testing::EndsWith("\nwhile reading " + std::string(c.named) + "\n")) << c.statement;
+    } else {
+      EXPECT_THAT(report, testing::Not(HasSubstr("while reading"))) << c.statement;
+    }
+  }
+}
+
 TEST_F(Script, ReportsAnErrorWithoutItsHelper) {
   Mount({{"Global/GrvScript.py", "1 / 0"}});
   EXPECT_EQ(HaltMessage(PyShell::Create), "<class 'ZeroDivisionError'>\ndivision by zero\nGlobal/GrvScript.py");

@@ -20,13 +20,15 @@ std::map<int, Sch::Command::Factory>& Factories() {
   return factories;
 }
 
+/// A damaged recording names itself, as any file that stops the engine does.
+[[noreturn]] void StopDamaged(const ZuStr& message) {
+  const ZuStr& file = TheDebug.FileBeingRead();
+  if (file.Empty()) Fatal("%s", message.c_str());
+  Fatal("%s\nwhile reading %s\n", message.c_str(), file.c_str());
+}
+
 int ReadClassId(IBStream& in, char mark) {
-  if (mark != kCommandFollows) {
-    // A damaged recording names itself, as any file that stops the engine does.
-    const ZuStr& file = TheDebug.FileBeingRead();
-    if (file.Empty()) Fatal("Stream error while reading in a Command object.");
-    Fatal("Stream error while reading in a Command object.\nwhile reading %s\n", file.c_str());
-  }
+  if (mark != kCommandFollows) StopDamaged("Stream error while reading in a Command object.");
   return in.Get<int32_t>();
 }
 
@@ -92,11 +94,10 @@ void Command::WriteIfSerializable(OBStream& out, const Command& command) {
 RefPtr<Command> Command::Read(IBStream& in) {
   const char mark = in.Get<char>();
   if (in.Eof() || mark == kNoCommand) return nullptr;
+  // An id cut short is the bytes that are there.
   const int id = ReadClassId(in, mark);
-  if (in.Eof()) return nullptr;
-
   RefPtr<Command> command = NewCommand(id);
-  if (!command) Fatal("Cannot find ID %ld in Command Factory List", long{id});
+  if (!command) StopDamaged(FormatZuStr("Cannot find ID %ld in Command Factory List", long{id}));
   command->Load(in);
   return command;
 }
@@ -104,7 +105,8 @@ RefPtr<Command> Command::Read(IBStream& in) {
 void Command::ReadInto(IBStream& in, Command& command) {
   const int id = ReadClassId(in, in.Get<char>());
   if (id != command.GetId())
-    Fatal("Streamed Command ID %ld does not match expected id %ld.", long{id}, long{command.GetId()});
+    StopDamaged(
+        FormatZuStr("Streamed Command ID %ld does not match expected id %ld.", long{id}, long{command.GetId()}));
   command.Load(in);
 }
 

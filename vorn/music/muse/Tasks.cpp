@@ -20,8 +20,6 @@ TickTask::TickTask(Sch::TickClock* clock, Sch::Tick period, bool aligned)
     : mClock(clock), mPeriod(std::max<int>(period, 1)), mAligned(aligned) {}
 
 void TickTask::Start(Sch::Tick localStart) {
-  // A second chain beside a pending one would do every step twice.
-  Stop();
   mNextTick = mClock->GetTick();
   mPhase = localStart == Sch::kUnsetTick ? Sch::Tick(0) : AddTicks(mNextTick, -localStart);
   if (!mAligned) return Fire();
@@ -29,15 +27,10 @@ void TickTask::Start(Sch::Tick localStart) {
   Post();
 }
 
-void TickTask::Stop() {
-  ++mStops;
-  mClock->Cancel(std::exchange(mId, {}));
-}
+void TickTask::Stop() { mClock->Cancel(std::exchange(mId, {})); }
 
 void TickTask::Fire() {
-  // A task stopped by its own step must not be posted again.
-  const unsigned stops = mStops;
-  if (!OnTick(AddTicks(mNextTick, -mPhase)) || stops != mStops) return;
+  if (!OnTick(AddTicks(mNextTick, -mPhase))) return;
   mNextTick = AddTicks(mNextTick, mPeriod);
   Post();
 }
@@ -47,22 +40,15 @@ void TickTask::Post() { mClock->PostAtTickWithId(MakeRef<TaskCommand<TickTask>>(
 void TickTask::Print(std::ostream& out) const { out << "{TickTask}"; }
 
 void TimeTask::Start(Sch::Time elapsed) {
-  // As for a tick task: one chain at a time.
-  Stop();
   mNextTime = mClock->Now();
   mStartTime = elapsed == kFromClockZero ? 0 : mNextTime - elapsed;
   Fire();
 }
 
-void TimeTask::Stop() {
-  ++mStops;
-  mClock->Cancel(std::exchange(mId, {}));
-}
+void TimeTask::Stop() { mClock->Cancel(std::exchange(mId, {})); }
 
 void TimeTask::Fire() {
-  // A task stopped by its own step must not be posted again.
-  const unsigned stops = mStops;
-  if (!OnTime(mNextTime - mStartTime, mNextTime) || stops != mStops) return;
+  if (!OnTime(mNextTime - mStartTime, mNextTime)) return;
   mNextTime += mPeriod;
   mClock->Post(MakeRef<TaskCommand<TimeTask>>(this), mNextTime, mId, /*recordable=*/false, /*delta=*/false);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Work at a steady rate. Each firing is posted one period after the one before was due, so a late poll does not shift
-// the series. A task that is pending keeps itself alive: its owner stops it before letting go of it.
+// the series. A task that is pending keeps itself alive: its owner stops it before letting go of it. Only a step that
+// answers false ends a chain from inside it.
 
 #include "vorn/core/time/Clock.h"
 
@@ -10,9 +11,10 @@ class TickTask : public Attachment {
   /// An aligned task waits for the next multiple of its period; any other first fires inside `Start`.
   TickTask(Sch::TickClock* clock, Sch::Tick period, bool aligned);
 
-  /// With a local start, ticks are reported as if the clock stood there now. A task that runs starts afresh.
+  /// With a local start, ticks are reported as if the clock stood there now. Starting a pending task adds a second
+  /// chain beside the first, so an owner stops it first.
   void Start(Sch::Tick localStart = Sch::kUnsetTick);
-  /// May be called from `OnTick`.
+  /// Cancels the pending firing.
   void Stop();
 
   virtual void Print(std::ostream& out) const;
@@ -36,7 +38,6 @@ class TickTask : public Attachment {
   Sch::Tick mNextTick;
   Sch::Tick mPhase;
   Sch::CmdID mId;
-  unsigned mStops = 0;
 };
 
 class TimeTask : public Attachment {
@@ -46,7 +47,7 @@ class TimeTask : public Attachment {
 
   TimeTask(Sch::Clock* clock, Sch::Time period) : mClock(clock), mPeriod(period) {}
 
-  /// Fires at once. A task that runs starts afresh.
+  /// Fires at once. As with a tick task, a pending one gets a second chain.
   void Start(Sch::Time elapsed);
   void Stop();
 
@@ -67,5 +68,4 @@ class TimeTask : public Attachment {
   Sch::Time mNextTime = 0;
   Sch::Time mStartTime = 0;
   Sch::CmdID mId;
-  unsigned mStops = 0;
 };

@@ -1,5 +1,7 @@
 #include "vorn/music/synth/BankLoader.h"
 
+#include <algorithm>
+
 #include "host/base/ByteReader.h"
 #include "host/base/Crc32.h"
 #include "vorn/core/Console.h"
@@ -26,9 +28,17 @@ int SizeOfBankFile(const ZuStr& name) {
 BankLoader::BankLoader(SoundRpc& service) : mService(service) {
   for (host::IopBuffer& buffer : mPieceBuffers) buffer = host::IopBuffer(kPieceBytes);
   for (host::IopBuffer& slot : mHeaderSlots) slot = host::IopBuffer(sreq::kMaxHeaderBytes);
-  // The last buffer is allocated last. Without them every piece and header would go to the start of the I/O
-  // processor's memory, so the driver stops here rather than at each load.
-  if (!mHeaderSlots.back()) Fatal("\nCan't alloc heap \n");
+}
+
+/// A buffer that the I/O processor had no room for is reported at each load that would use it, and that load gives
+/// up the file, which would otherwise land at the start of the processor's memory.
+bool BankLoader::HasRoom(host::IopAddress buffer) {
+  if (!buffer) ConsolePrintf("\nCan't alloc heap \n");
+  return static_cast<bool>(buffer);
+}
+
+bool BankLoader::HasPieceBuffers() const {
+  return std::ranges::all_of(mPieceBuffers, [](const host::IopBuffer& buffer) { return HasRoom(buffer.Start()); });
 }
 
 void BankLoader::Load(const ZuStr& bodyPath, const ZuStr& headerPath, int port, BankKind kind) {
@@ -58,6 +68,7 @@ bool BankLoader::StartHeader(const ZuStr& path, BankKind kind) {
   mHeaderName = name;
 
   mHeaderSlot = kind == BankKind::Menu || kind == BankKind::Effects ? mHeaderSlots[0].Start() : NextSwappableSlot();
+  if (!HasRoom(mHeaderSlot)) return false;
   mHeader.resize(size);
   mHeaderRead = AsyncRead(name.c_str(), mHeader.data(), size, &mHeaderXfer);
   return true;
@@ -72,7 +83,7 @@ bool BankLoader::StartBody(const ZuStr& path, const Bank& bank) {
   }
   std::ranges::copy(path, open.name.begin());
   open.size = SizeOfBankFile(name);
-  if (open.size == 0) return false;
+  if (open.size == 0 || !HasPieceBuffers()) return false;
 
   mBody.emplace(*this, name.c_str());
   mBody->name = name;
@@ -178,7 +189,7 @@ void BankLoader::OnMovieChunk(const MovieChunkHeader& header, host::ByteView pay
   if (!in.Ok() || data.size() > (isHeader ? sreq::kMaxHeaderBytes : kPieceBytes)) {
     return ConsolePrintf("sndbank movie chunk too large. %s \n", tag.c_str());
   }
-  if (!isHeader) return SendPiece(data, mStreamAddress + first);
+  if (!isHeader) return HasPieceBuffers() ? SendPiece(data, mStreamAddress + first) : void();
   // The service would leave the section's channels silent.
   if (const auto bank = host::SoundBank::Read(data); !bank || bank->Size() != data.size()) {
     Fatal("Couldn't load a sound bank of the movie %s: it is damaged\n", mMovieName.c_str());
@@ -189,6 +200,7 @@ void BankLoader::OnMovieChunk(const MovieChunkHeader& header, host::ByteView pay
   Record({mPort, mStreamAddress});
   ForgetPaths();
   const host::IopAddress slot = NextSwappableSlot();
+  if (!HasRoom(slot)) return;
   SoundRpc::DmaToIop(slot, data);
   mService.Call(sreq::SREQ_BANK_OPEN,
                 sreq::BankBlock{.headerAddress = slot.value, .soundAddress = mStreamAddress, .port = mPort});

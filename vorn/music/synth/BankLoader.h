@@ -72,6 +72,8 @@ class BankLoader {
     host::Bytes piece;
   };
 
+  static bool HasRoom(host::IopAddress buffer);
+  bool HasPieceBuffers() const;
   bool StartHeader(const ZuStr& path, BankKind kind);
   bool StartBody(const ZuStr& path, const Bank& bank);
   void ReadPiece();

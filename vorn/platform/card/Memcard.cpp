@@ -1,5 +1,7 @@
 #include "vorn/platform/card/Memcard.h"
 
+#include "host/base/Sanitizer.h"
+
 namespace {
 
 /// For operations on an open descriptor.
@@ -91,6 +93,10 @@ void Memcard::CancelOps(int ownerId) {
   for (const std::unique_ptr<MemcardOp>& op : mOps)
     if (op->mOwnerId == ownerId) op->mpHandler = nullptr;
   mOps.remove_if([&](const auto& op) { return op->mOwnerId == ownerId && op->mState == MemcardOp::State::Queued; });
+}
+
+Memcard::~Memcard() {
+  for (std::unique_ptr<MemcardOp>& op : mOps) host::Abandon(op.release());
 }
 
 MemcardDZ2::~MemcardDZ2() {

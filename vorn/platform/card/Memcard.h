@@ -9,7 +9,8 @@
 /// it in a later `Poll`. A card's address is its port times 256, plus its slot.
 class Memcard {
  public:
-  virtual ~Memcard() = default;
+  /// The operations still queued are given up: none runs, and none is destroyed.
+  virtual ~Memcard();
 
   /// Once a frame. It never waits for the card.
   virtual void Poll() {}

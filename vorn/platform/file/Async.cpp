@@ -63,7 +63,7 @@ class Reader {
   ~Reader() {
     for (Requests* list : {&mPending, &mCompleted})
       for (const AsyncRequest& request : *list)
-        if (request.ownsBuffer) ZoneFree(request.buffer);
+        if (request.ownsBuffer) ZoneFreeAllocated(request.buffer);
   }
 
   void Start() {
@@ -122,7 +122,7 @@ class Reader {
       const auto request = std::ranges::find(*list, id, &AsyncRequest::id);
       if (request == list->end()) continue;
       if (list == &mPending && request->closeWhenDone) SysClose(request->fd);
-      if (request->ownsBuffer) ZoneFree(request->buffer);
+      if (request->ownsBuffer) ZoneFreeAllocated(request->buffer);
       list->erase(request);
     }
   }

@@ -24,12 +24,12 @@ class AsyncCallback {
 void AsyncInit();
 
 /// Queues a read of a whole file and returns the request's id. A ".gz" file arrives unpacked.
-/// A null `buffer` is taken with `ZoneAlloc`; whoever receives it gives it back with `ZoneFree`.
+/// A null `buffer` is taken with `ZoneAlloc`; whoever receives it gives it back with `ZoneFreeAllocated`.
 /// Given a buffer larger than a plain file, the reader fills and reports all of `capacity`.
 int AsyncRead(const char* name, void* buffer = nullptr, int capacity = 0, AsyncCallback* callback = nullptr);
 
 /// Queues a read of the next `size` bytes of an open descriptor, and moves its position past them.
-/// With `ownsBuffer`, cancelling the request gives the buffer to `ZoneFree`.
+/// With `ownsBuffer`, cancelling the request gives the buffer to `ZoneFreeAllocated`.
 int AsyncReadCallback(int fd, void* buffer, int size, bool closeWhenDone, AsyncCallback* callback,
                       bool ownsBuffer = false);
 

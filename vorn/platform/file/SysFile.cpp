@@ -75,10 +75,6 @@ constexpr int kRefused = -1;
 /// `refused` tells a name that was not looked for at all.
 int Open(const std::string& name, int flags, bool& refused) {
   refused = false;
-  if (name.starts_with(kDiscDevice) || name.starts_with(kHostDevice)) {
-    SysWaitForDisc();
-    return OpenService(name, flags);
-  }
   if (IsWrite(flags)) {
     refused = IsArchiveOnly(name);
     return refused ? kRefused : OpenService(kHostDevice + name, flags);

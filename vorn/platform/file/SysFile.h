@@ -31,7 +31,8 @@ inline constexpr int kServiceDescriptor = 0x2000;
 inline bool IsArkDescriptor(int fd) { return fd >= 0 && (fd & kArkDescriptor) != 0; }
 inline int ArkHandleOf(int fd) { return fd & ~kArkDescriptor; }
 
-/// A name that already carries a device ("cdrom0:" or "host0:") is opened there as it stands.
+/// Reads come from the archives, then the disc (and in `BootMode::CdHost` the host's folder); writes go to the host's
+/// folder. A name is taken as a path there, whatever it begins with.
 int SysOpen(const char* name, int flags = kOpenRead);
 /// The bytes read. At its end an archive entry answers -1 and any other file 0.
 int SysRead(int fd, void* buffer, int length);

@@ -1,5 +1,6 @@
 #include "vorn/profile/memcard/MemcardFrontEnd.h"
 
+#include "host/base/Sanitizer.h"
 #include "vorn/profile/memcard/CardStateTasks.h"
 #include "vorn/profile/memcard/ProfileTasks.h"
 #include "vorn/profile/memcard/RemixTasks.h"
@@ -18,9 +19,9 @@ void MemcardFrontEnd::Destroy() { gFrontEnd.reset(); }
 MemcardFrontEnd::MemcardFrontEnd(std::unique_ptr<Memcard> device) : mpDevice(std::move(device)) {}
 
 MemcardFrontEnd::~MemcardFrontEnd() {
-  // The device goes first: an operation it has begun still refers to its task.
+  // The device goes first, and the tasks still queued are given up without being destroyed, as its operations are.
   mpDevice.reset();
-  mTasks.clear();
+  for (std::unique_ptr<MemcardTask>& task : mTasks) host::Abandon(task.release());
 }
 
 void MemcardFrontEnd::Update() {

@@ -12,9 +12,8 @@ def skip_metagame():
 default_game_params = ['neon', 'game', 1, 1, 'grid']
 
 
-# The last game played on this machine; the recorder writes it to the host's folder.
-_LAST_GAME = 'host0:rec.bin'
-# The disc's own demo game, read like every data file.
+# The disc's own demo game, read like every data file. The recorder writes each game played to the host's folder,
+# which a console running from the disc does not read.
 _DISC_GAME = 'rec.bin'
 
 
@@ -27,8 +26,8 @@ def _readable(recording):
 
 
 def choose_random_recording():
-    """The recording that the idle menus replay: the last game played here, else the disc's own."""
-    return _LAST_GAME if _readable(_LAST_GAME) else _DISC_GAME
+    """The recording that the idle menus replay."""
+    return _DISC_GAME
 
 
 powerup_cheats_enabled = False

@@ -1,4 +1,5 @@
 #include "tests/support/Damage.h"
+#include "tests/support/vorn/HostBoot.h"
 #include "tests/vorn/render/core/Scenery.h"
 #include "vorn/render/core/Arena.h"
 #include "vorn/render/core/Light.h"
@@ -78,10 +79,11 @@ TEST_F(RenderFile, SavesWhatItLoadedAndSurvivesDamage) {
   arena->SetSectionView(1, Make("section"));
   root->AddAnim(arena);
   const host::Bytes file = SaveAll();
-  ASSERT_TRUE(Manager::SaveFile("host0:scene.rnd"));
+  const test::HostBoot fromTheHost;
+  ASSERT_TRUE(Manager::SaveFile("scene.rnd"));
 
   Manager::DeleteAll();
-  ASSERT_TRUE(Manager::LoadFile("host0:scene.rnd"));
+  ASSERT_TRUE(Manager::LoadFile("scene.rnd"));
   EXPECT_EQ(Names(Manager::NewObjects()), "path arena lamp root section ");
   EXPECT_EQ(SaveAll(), file);
   EXPECT_FALSE(Load(host::ByteView(file).first(file.size() - 1)));

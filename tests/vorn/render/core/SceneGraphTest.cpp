@@ -476,7 +476,7 @@ TEST_F(SceneGraph, AnArenaSectionShowsInItsWindowAndMovesOn) {
 
   std::filesystem::create_directories(Directory() / "host");
   Debug out;
-  out.OpenLog("host0:dump.txt");
+  out.OpenLog("dump.txt");
   out.SetDetailLevel(1);
   arena->Print(out);
   out.CloseLog();

@@ -1,8 +1,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/disc/FileService.h"
 #include "tests/support/Damage.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/vorn/HostBoot.h"
 #include "vorn/render/image/ACanvas.h"
 #include "vorn/render/image/AGfxFile.h"
 
@@ -52,7 +54,7 @@ class ImageFiles : public test::ConsoleTest {
  protected:
   /// The pixels from the top left; none for a file that is refused.
   Colours Load(const std::string& extension, host::ByteView contents) {
-    const std::string path = "host0:picture." + extension;
+    const std::string path = "picture." + extension;
     EXPECT_TRUE(SysSaveFile(path.c_str(), contents.data(), contents.size()));
     Colours colours;
     if (LoadImageFile(path.c_str(), mImage) != ImageError::None) return colours;
@@ -62,6 +64,7 @@ class ImageFiles : public test::ConsoleTest {
     return colours;
   }
 
+  const test::HostBoot mFromTheHost;
   ImageDesc mImage;
 };
 
@@ -153,9 +156,9 @@ TEST_F(ImageFiles, GifImagesFollowTheirInterlaceTheirTableAndTheirDelays) {
   const Bytes file = Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 8, 0, 0, 0, 0} + delay +
                      Bytes{0x2C, 0, 0, 0, 0, 1, 0, 8, 0, 0xC2} + localTable + rows + delay +
                      Bytes{0x2C, 0, 0, 2, 0, 1, 0, 8, 0, 0} + rows + Bytes{0x3B};
-  ASSERT_TRUE(SysSaveFile("host0:anim.gif", file.data(), file.size()));
+  ASSERT_TRUE(SysSaveFile("anim.gif", file.data(), file.size()));
   ImageError error;
-  const std::unique_ptr<AGfxFile> reader = AGfxFile::Open("host0:anim.gif", error, true);
+  const std::unique_ptr<AGfxFile> reader = AGfxFile::Open("anim.gif", error, true);
   ASSERT_TRUE(reader);
   ASSERT_EQ(reader->ReadHeader(), ImageError::None);
 
@@ -192,12 +195,12 @@ TEST_F(ImageFiles, GifImagesFollowTheirInterlaceTheirTableAndTheirDelays) {
 TEST_F(ImageFiles, OnlyBmpIsWritten) {
   const Colours colours = Load("bmp", Bmp(8, 0, {1, 0, 1, 0, 0, 1, 0, 0}));
   EXPECT_EQ(SaveImageFile("copy.tga", mImage), ImageError::CannotWrite);
-  EXPECT_EQ(LoadImageFile("host0:none.png", mImage), ImageError::CannotOpen) << "a file that is not there";
+  EXPECT_EQ(LoadImageFile("none.png", mImage), ImageError::CannotOpen) << "a file that is not there";
   EXPECT_EQ(Load("png", Bmp(8, 0, {1, 0, 1, 0, 0, 1, 0, 0})), Colours());
-  EXPECT_EQ(LoadImageFile("host0:picture.png", mImage), ImageError::BadImage) << "an extension that has no reader";
+  EXPECT_EQ(LoadImageFile("picture.png", mImage), ImageError::BadImage) << "an extension that has no reader";
   EXPECT_EQ(Load("bmp", Bmp(8, 0, {1, 0, 1, 0, 0, 1, 0, 0})), colours);
   ASSERT_EQ(SaveImageFile("copy.bmp", mImage), ImageError::None);
-  const Bytes copy = SysLoadFile("host0:copy.bmp").value();
+  const Bytes copy = host::file::Load("host0:copy.bmp").value();
   EXPECT_EQ(copy.size(), 1078u + 8);
   EXPECT_EQ(Load("bmp", copy), colours);
 
@@ -208,7 +211,7 @@ TEST_F(ImageFiles, OnlyBmpIsWritten) {
   wide.palette = mImage.palette;
   for (int y = 0; y < 2; ++y) std::copy_n(mImage.Row(y), 3, wide.Row(y));
   ASSERT_EQ(SaveImageFile("wide.bmp", wide), ImageError::None);
-  const Bytes written = SysLoadFile("host0:wide.bmp").value();
+  const Bytes written = host::file::Load("host0:wide.bmp").value();
   EXPECT_EQ(written.size(), 1078u + 8);
   EXPECT_EQ(written[2] | written[3] << 8, 1078 + 8) << "the file's size";
   EXPECT_EQ(written[34] | written[35] << 8, 8) << "the pixels' size";

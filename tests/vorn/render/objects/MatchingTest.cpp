@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "tests/support/TestConsole.h"
+#include "vorn/core/BootConfig.h"
 #include "vorn/render/objects/mesh/Matching.h"
 
 namespace test {
@@ -45,8 +46,12 @@ TEST_F(Matching, TheGreedyShareIsPrintedAsASinglePrecisionPercentage) {
 TEST_F(Matching, ProblemFilesAreFoundAndReadWordByWord) {
   std::filesystem::create_directories(Directory() / "host" / "match");
   std::ofstream(Directory() / "host" / "match" / "flow.max") << "c two arcs\np max 4 2\na 1 2 -5\n";
+  // A problem is a data file: from the disc alone it is not on the host.
+  EXPECT_FALSE(MatchOpenProblem("flow"));
+  TheBootConfig.bootMode = BootMode::CdHost;
   EXPECT_FALSE(MatchOpenProblem("none"));
   const std::optional<std::string> text = MatchOpenProblem("flow");
+  TheBootConfig.bootMode = BootMode::CdOnly;
   ASSERT_TRUE(text);
 
   MatchTokens tokens(*text);

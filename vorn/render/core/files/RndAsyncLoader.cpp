@@ -83,7 +83,7 @@ struct RndAsyncLoader::Service {
     const auto read = std::ranges::find(reading, loader, &Read::loader);
     if (read == reading.end()) return;
     AsyncCancel(read->id);
-    ZoneFree(read->buffer);
+    ZoneFreeAllocated(read->buffer);
     reading.erase(read);
   }
 

@@ -157,7 +157,7 @@ bool Tex::PollMipReads() {
     if (status == AsyncStatus::Pending) continue;
     std::erase_if(mPendingReads, [&](const MipRead& pending) { return pending.level == read.level; });
     if (status != AsyncStatus::Ok) {
-      ZoneFree(block);
+      ZoneFreeAllocated(block);
     } else if (!AdoptLevel(read.level, block, size)) {
       status = AsyncStatus::ReadFailed;
     }

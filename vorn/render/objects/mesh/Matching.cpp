@@ -161,7 +161,7 @@ void MatchPrint(const MatchGraphV& graphV) {
 namespace {
 
 std::string& ProblemFolder() {
-  static std::string folder = "host0:match/";
+  static std::string folder = "match/";
   return folder;
 }
 

@@ -55,7 +55,7 @@ void MatchPrint(const MatchGraphV& graphV);
 
 // Problem files in the max-flow text format, for trying the solver by hand.
 
-/// Where `MatchOpenProblem` looks after the current folder; "host0:match/" until set.
+/// Where `MatchOpenProblem` looks after the current folder; "match/" until set.
 void MatchSetProblemFolder(std::string folder);
 /// The text of the first file of `name`, `name` + ".max", and both in the problem folder, that can be read.
 std::optional<std::string> MatchOpenProblem(std::string_view name);
