@@ -98,7 +98,7 @@ void NetGameJoin::OnJoinAccept(const SPJoinAcceptPacket& packet) {
   Players()[packet.plid] = std::move(self);
   mUnheard.clear();
   for (const PlayerInfo& player : packet.players) {
-    if (player.id == packet.plid || !PlacePlayer(player)) continue;
+    if (!PlacePlayer(player)) continue;
     mUnheard.push_back(player.console);
   }
   RecountPlayers();
@@ -109,7 +109,7 @@ void NetGameJoin::OnJoinAccept(const SPJoinAcceptPacket& packet) {
 }
 
 void NetGameJoin::OnPlayerJoined(const SCPlayerJoinedPacket& packet) {
-  if (packet.info.console == GetMyClientIndex() || packet.info.id == GetMySlot()) return;
+  if (packet.info.console == GetMyClientIndex()) return;
   if (PlacePlayer(packet.info)) RecountPlayers();
 }
 

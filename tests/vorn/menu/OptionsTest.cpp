@@ -97,13 +97,13 @@ TEST_F(Options, TheControllerSetUpShowsTheStoredMapAndBlanksADuplicateButton) {
 }
 
 TEST_F(Options, AStoredButtonOutsideItsRowStepsToItsNeighbour) {
-  // A card's map may put a face button on a shoulder row: left and right step from it by one letter, and only a step
-  // that would leave the eight buttons starts the row on its last one.
+  // A card's map may put a face button on a shoulder row: left and right step from it by one letter, even out of the
+  // eight buttons, which the set-up then lacks.
   const struct {
     int stored;
     int key;
     const char* shown;
-  } cases[] = {{2, MetJoy::kLeft, "b"}, {2, MetJoy::kRight, "d"}, {3, MetJoy::kRight, "e"}, {0, MetJoy::kLeft, "h"}};
+  } cases[] = {{2, MetJoy::kLeft, "b"}, {2, MetJoy::kRight, "d"}, {3, MetJoy::kRight, "e"}, {0, MetJoy::kLeft, "`"}};
   WalkToOptions();
   for (const auto& c : cases) {
     ControllerMap stored;

@@ -300,6 +300,22 @@ TEST_F(LoneGuestTest, OnlyTheHostsPlainAnswerIsTaken) {
   EXPECT_EQ(mGuest->GetPlayerCount(), 0);
 }
 
+TEST_F(LoneGuestTest, TheHostsWordForASlotReplacesWhatTheGuestHeldThere) {
+  // An accept that lists another console in the guest's own slot: that console takes the slot and must answer a clock
+  // request; a later joined notice for the slot replaces it again.
+  SPJoinAcceptPacket accept = Accept();
+  accept.players.emplace_back(accept.plid, "green", VornAppearance(), 3);
+  Inject(*mGuest, 0, accept);
+  mGuest->Update();
+  ASSERT_NE(mGuest->GetPlayers()[1], nullptr);
+  EXPECT_EQ(mGuest->GetPlayers()[1]->console, 3);
+  for (int i = 0; i < 5; ++i) Answer(0);
+  EXPECT_EQ(mGuest->GetSync(), NetGameJoin::Sync::Synchronising) << "console 3 has not answered";
+  Inject(*mGuest, 0, SCPlayerJoinedPacket(PlayerInfo(accept.plid, "yellow", VornAppearance(), 4)));
+  mGuest->Update();
+  EXPECT_EQ(mGuest->GetPlayers()[1]->console, 4);
+}
+
 TEST_F(LoneGuestTest, OnceAnsweredTheHostsLaterAnswersAreHandledLikeItsOtherOrders) {
   Accepted();
   SPJoinDenyPacket deny(0);

@@ -233,6 +233,37 @@ TEST_F(JexMessages, DamagedFramesFromTheServerEndNothing) {
   EXPECT_EQ(gDelivered[0], record);
 }
 
+TEST_F(JexMessages, AFragmentWithoutASlotIsOnlyItsHeaderAndAPieceBeyondTheFrameIsMalformed) {
+  Connect();
+  Bytes record(kRecord);
+  std::iota(record.begin(), record.end(), 0);
+  // Sequence 8 names no slot: the header is read past and the message that follows it is delivered.
+  Bytes inner = {2, static_cast<uint8_t>(mType)};
+  inner.insert(inner.end(), record.begin(), record.end());
+  Bytes unslotted = {0, kFragmentType, 2, static_cast<uint8_t>(mType)};
+  const auto put = [&](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) unslotted.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  };
+  put(static_cast<uint32_t>(inner.size()), 2);
+  put(1, 2);
+  put(0, 2);
+  unslotted.push_back(8);
+  put(0, 3);
+  put(static_cast<uint32_t>(inner.size()), 4);
+  put(0, 4);
+  unslotted.insert(unslotted.end(), inner.begin(), inner.end());
+  mServer.PushToAll(unslotted, 7);
+  ASSERT_TRUE(Pump([] { return !gDelivered.empty(); }));
+  EXPECT_EQ(gDelivered[0], record);
+  EXPECT_EQ(gSenders[0], 7);
+
+  // A piece that claims one byte more than the frame holds.
+  Bytes cut = Fragment(record, 0, 2, 3);
+  cut.pop_back();
+  mServer.PushToAll(cut, 7);
+  EXPECT_TRUE(PumpUntil([] {}, [] { return JexUpdate() == kJexMalformed; }, 10s));
+}
+
 TEST_F(JexMessages, BufferSizesSetBeforeStartUpServeTheLaterConnections) {
   JexClose();
   ASSERT_EQ(JexSetBufferSizes(2000, 2000), kJexOk);

@@ -114,15 +114,20 @@ int32_t HandleFragment(int32_t connection, int32_t, int32_t sender, const uint8_
   Library& lib = Lib();
   const uint32_t available = lib.dispatchLength;
   const uint32_t pieceLength = host::LoadScalar<uint16_t>(record + 2);
-  const uint32_t consumed = std::min(kFragmentHeader + pieceLength, available);
+  const uint8_t sequence = record[8];
+  // A fragment that names no slot is only its header; what follows it is read as the next message.
+  if (connection < 0 || connection >= kJexConnections || sender < 0 || sender >= kJexMaxClients ||
+      sequence >= kFragmentSlots) {
+    return static_cast<int32_t>(kFragmentHeader);
+  }
+  // A piece longer than the run leaves the run's end behind, which makes the run malformed.
+  const uint32_t consumed = kFragmentHeader + pieceLength;
   const uint32_t count = host::LoadScalar<uint16_t>(record + 4);
   const uint32_t index = host::LoadScalar<uint16_t>(record + 6);
-  const uint8_t sequence = record[8];
   const uint32_t total = host::LoadScalar<uint32_t>(record + 12);
   const uint32_t offset = host::LoadScalar<uint32_t>(record + 16);
-  const bool sane = connection >= 0 && connection < kJexConnections && sender >= 0 && sender < kJexMaxClients &&
-                    sequence < kFragmentSlots && kFragmentHeader + pieceLength <= available && count > 0 &&
-                    index < count && total <= count * static_cast<uint32_t>(kJexFragmentData) && offset <= total &&
+  const bool sane = consumed <= available && count > 0 && index < count &&
+                    total <= count * static_cast<uint32_t>(kJexFragmentData) && offset <= total &&
                     pieceLength <= total - offset && lib.clientTables;
   if (!sane) return static_cast<int32_t>(consumed);
   Reassembly& slot = lib.clientTables->fragments[sender][sequence];

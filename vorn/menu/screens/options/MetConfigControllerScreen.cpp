@@ -175,9 +175,8 @@ void MetConfigControllerScreen::Cycle(int row, bool forward) {
   } else {
     next = x == range.first ? range.last : static_cast<char>(x - 1);
   }
-  // A stored map may hold a button outside the row's own; a step that would leave the eight buttons starts the row
-  // on its last one.
-  if (next < kFirstGlyph || next > kFirstGlyph + kLeftStickChoice - 1) next = range.last;
+  // A stored map may hold a button outside the row's own: the step goes from it by one letter, and a letter that is
+  // no button leaves the set-up incomplete until the player steps back.
   SetRow(row, Letter(next));
 }
 
