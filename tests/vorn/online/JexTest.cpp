@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -135,6 +136,20 @@ TEST_F(JexMessages, RefusesBadSendsAndRecords) {
   EXPECT_EQ(bytes[3], 44);  // decimal conversion without a range check
   JexClose();
   EXPECT_EQ(JexUpdate(), kJexNotStarted);
+}
+
+TEST_F(JexMessages, ASendThatTheTransportRefusesIsReportedOnTheConsole) {
+  // Connection 1 has never connected: the transport refuses the packet, and the refusal is printed.
+  const Bytes record(4, 1);
+  TakeText();
+  EXPECT_EQ(JexSendApp(0, 1, kJexServer, static_cast<int32_t>(mType), 4, record.data()), kJexSendFailed);
+  EXPECT_THAT(TakeText(), testing::HasSubstr("SendPacket error sending message, msg error code = "));
+  // A long one stops at its first fragment, with one line.
+  const Bytes longRecord(600, 1);
+  EXPECT_EQ(JexSendApp(0, 1, kJexServer, static_cast<int32_t>(mType), 600, longRecord.data()), kJexSendFailed);
+  const std::string text = TakeText();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  EXPECT_THAT(text, testing::HasSubstr("SendPacket error sending message"));
 }
 
 TEST_F(JexMessages, CutsLongMessagesIntoFragmentsAndReassemblesThemInAnyOrder) {

@@ -482,7 +482,6 @@ int32_t JexSend(uint8_t flags, int32_t connection, int32_t destination, int32_t 
     if (!gLibrary.peerPortOpen) return kJexSendFailed;
     return SendDatagrams(flags, c, destination, cls, t, length, data);
   }
-  if (c.state != JexState::Connected) return kJexSendFailed;
   return SendTransport(flags, connection, destination, cls, t, length, data);
 }
 
