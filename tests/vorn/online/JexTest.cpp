@@ -152,6 +152,28 @@ TEST_F(JexMessages, ASendThatTheTransportRefusesIsReportedOnTheConsole) {
   EXPECT_THAT(text, testing::HasSubstr("SendPacket error sending message"));
 }
 
+TEST_F(JexMessages, LeavingAPeerSessionStillBeingJoinedGivesTheTransportItsHalfSecond) {
+  // A join of a host that never answers: the console has no index in the session yet, so no leave notice goes out,
+  // but the transport is still run for half a second before the session is dropped.
+  JexConnectParams params;
+  ASSERT_EQ(JexInitConnectParams(&params), kJexOk);
+  params.info.Kind = 2;
+  params.info.Address0.AddressType = 1;
+  std::strncpy(params.info.Address0.Address, TestAddress(9).c_str(), sizeof params.info.Address0.Address - 1);
+  params.onConnect = OnConnect;
+  JexResult result;
+  ASSERT_EQ(JexConnect(&params, &result), kJexOk);
+  uint32_t state = 0, before = 0, after = 0;
+  ASSERT_EQ(JexGetConnectionState(&state, kJexPeerConnection), kJexOk);
+  ASSERT_EQ(state, static_cast<uint32_t>(JexState::Connecting));
+  JexGetTime(&before);
+  EXPECT_EQ(JexDisconnect(kJexPeerConnection), kJexOk);
+  JexGetTime(&after);
+  EXPECT_GE(after - before, 500u);
+  ASSERT_EQ(JexGetConnectionState(&state, kJexPeerConnection), kJexOk);
+  EXPECT_EQ(state, static_cast<uint32_t>(JexState::Idle));
+}
+
 TEST_F(JexMessages, CutsLongMessagesIntoFragmentsAndReassemblesThemInAnyOrder) {
   Connect();
   Bytes record(kRecord);
