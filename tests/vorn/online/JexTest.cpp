@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -135,6 +136,42 @@ TEST_F(JexMessages, RefusesBadSendsAndRecords) {
   EXPECT_EQ(bytes[3], 44);  // decimal conversion without a range check
   JexClose();
   EXPECT_EQ(JexUpdate(), kJexNotStarted);
+}
+
+TEST_F(JexMessages, ASendThatTheTransportRefusesIsReportedOnTheConsole) {
+  // Connection 1 has never connected: the transport refuses the packet, and the refusal is printed.
+  const Bytes record(4, 1);
+  TakeText();
+  EXPECT_EQ(JexSendApp(0, 1, kJexServer, static_cast<int32_t>(mType), 4, record.data()), kJexSendFailed);
+  EXPECT_THAT(TakeText(), testing::HasSubstr("SendPacket error sending message, msg error code = "));
+  // A long one stops at its first fragment, with one line.
+  const Bytes longRecord(600, 1);
+  EXPECT_EQ(JexSendApp(0, 1, kJexServer, static_cast<int32_t>(mType), 600, longRecord.data()), kJexSendFailed);
+  const std::string text = TakeText();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  EXPECT_THAT(text, testing::HasSubstr("SendPacket error sending message"));
+}
+
+TEST_F(JexMessages, LeavingAPeerSessionStillBeingJoinedGivesTheTransportItsHalfSecond) {
+  // A join of a host that never answers: the console has no index in the session yet, so no leave notice goes out,
+  // but the transport is still run for half a second before the session is dropped.
+  JexConnectParams params;
+  ASSERT_EQ(JexInitConnectParams(&params), kJexOk);
+  params.info.Kind = 2;
+  params.info.Address0.AddressType = 1;
+  std::strncpy(params.info.Address0.Address, TestAddress(9).c_str(), sizeof params.info.Address0.Address - 1);
+  params.onConnect = OnConnect;
+  JexResult result;
+  ASSERT_EQ(JexConnect(&params, &result), kJexOk);
+  uint32_t state = 0, before = 0, after = 0;
+  ASSERT_EQ(JexGetConnectionState(&state, kJexPeerConnection), kJexOk);
+  ASSERT_EQ(state, static_cast<uint32_t>(JexState::Connecting));
+  JexGetTime(&before);
+  EXPECT_EQ(JexDisconnect(kJexPeerConnection), kJexOk);
+  JexGetTime(&after);
+  EXPECT_GE(after - before, 500u);
+  ASSERT_EQ(JexGetConnectionState(&state, kJexPeerConnection), kJexOk);
+  EXPECT_EQ(state, static_cast<uint32_t>(JexState::Idle));
 }
 
 TEST_F(JexMessages, CutsLongMessagesIntoFragmentsAndReassemblesThemInAnyOrder) {

@@ -482,7 +482,6 @@ int32_t JexSend(uint8_t flags, int32_t connection, int32_t destination, int32_t 
     if (!gLibrary.peerPortOpen) return kJexSendFailed;
     return SendDatagrams(flags, c, destination, cls, t, length, data);
   }
-  if (c.state != JexState::Connected) return kJexSendFailed;
   return SendTransport(flags, connection, destination, cls, t, length, data);
 }
 
@@ -563,11 +562,11 @@ int32_t JexDisconnect(int32_t connection) {
             SendSystem(System::Leave, kNoticeFlags, kJexPeerConnection, static_cast<int32_t>(client), leave, 2);
           }
         }
-        const uint32_t start = NowMs();
-        while (NowMs() - start < kLeaveDrainMs) {
-          RtMsgUpdate(false);
-          RtTimeWaitMs(1);
-        }
+      }
+      const uint32_t start = NowMs();
+      while (NowMs() - start < kLeaveDrainMs) {
+        RtMsgUpdate(false);
+        RtTimeWaitMs(1);
       }
       for (uint32_t client = 0; client < gLibrary.clientLimit; ++client) {
         if (client != c->ownIndex) DropTransportPeers(kJexPeerConnection, client);
