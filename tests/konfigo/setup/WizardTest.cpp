@@ -363,6 +363,17 @@ TEST_F(WizardFlow, AnErrorAnswerIsNotASend) {
   EXPECT_THAT(SpText(sp::kSave, 0).text, HasSubstr("could not be verified"));
 }
 
+TEST_F(WizardFlow, AFinalAnswerThatIsNoErrorStatusIsASend) {
+  test::UploadServer server(0, "UPLOAD RECEIVED");
+  ASSERT_TRUE(server.Ready());
+  UseServer(server);
+  ToSetup();
+  TestAutomaticSetting();
+  EXPECT_EQ(server.Uploads().size(), 1u);
+  EXPECT_EQ(NetPutStatus(), kPutSent);
+  EXPECT_THAT(SpText(sp::kSave, 0).text, HasSubstr("You are now connected for online console"));
+}
+
 /// A dial-up setting of the OTHER ISP with two typed numbers, up to the test's end.
 class DialUp : public WizardFlow {
  protected:
