@@ -135,7 +135,7 @@ void ReadDocument(size_t length) {
     t.bountyOnly = true;
     return;
   }
-  if (length == 0 || length > kRpMaxDocument) return;
+  if (length == 0 || length > kRpDocumentCapacity) return;
   host::Bytes bytes(length);
   if (!MCLoad(kDocumentPath, bytes)) return;
   const std::string text(host::AsText(bytes));

@@ -374,6 +374,20 @@ TEST_F(WizardFlow, AFinalAnswerThatIsNoErrorStatusIsASend) {
   EXPECT_THAT(SpText(sp::kSave, 0).text, HasSubstr("You are now connected for online console"));
 }
 
+TEST_F(WizardFlow, ASavedRegistrationThatFillsItsBufferIsReadAndTooLongToSend) {
+  test::UploadServer server;
+  ASSERT_TRUE(server.Ready());
+  UseServer(server);
+  host::card::Insert(kSlot1, host::card::Inserted::NewFormatted);
+  SaveRegistration(std::string(kRpMaxDocument + 12, 'x'), 12);
+  ToSetup(Card::None);
+  TestAutomaticSetting();
+  EXPECT_EQ(RpDocument().text.size(), kRpMaxDocument + 12);
+  EXPECT_TRUE(server.Uploads().empty());
+  EXPECT_EQ(NetPutStatus(), kPutNotSent);
+  EXPECT_THAT(SpText(sp::kSave, 0).text, HasSubstr("could not be sent"));
+}
+
 /// A dial-up setting of the OTHER ISP with two typed numbers, up to the test's end.
 class DialUp : public WizardFlow {
  protected:
