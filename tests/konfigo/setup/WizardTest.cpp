@@ -388,6 +388,21 @@ TEST_F(WizardFlow, ASavedRegistrationThatFillsItsBufferIsReadAndTooLongToSend) {
   EXPECT_THAT(SpText(sp::kSave, 0).text, HasSubstr("could not be sent"));
 }
 
+TEST_F(WizardFlow, TriangleBeforeTheConnectionIsMadeDoesNotCancelIt) {
+  test::UploadServer server;
+  ASSERT_TRUE(server.Ready());
+  UseServer(server);
+  ToSetup();
+  ToConnectionType();
+  ASSERT_TRUE(Choose(sp::kConnectionType, 0));
+  ASSERT_TRUE(Choose(sp::kBroadband, 0));
+  ASSERT_TRUE(Choose(sp::kUserIdQuestion, 0));
+  ASSERT_TRUE(Choose(sp::kDhcpHost, 0));
+  ASSERT_TRUE(Until(sp::kTest));
+  Tap(pad::kTriangle);
+  EXPECT_TRUE(Until(sp::kSave, 6000)) << Menu().current;
+}
+
 /// A dial-up setting of the OTHER ISP with two typed numbers, up to the test's end.
 class DialUp : public WizardFlow {
  protected:
