@@ -138,8 +138,7 @@ void ReadDocument(size_t length) {
   if (length == 0 || length > kRpDocumentCapacity) return;
   host::Bytes bytes(length);
   if (!MCLoad(kDocumentPath, bytes)) return;
-  const std::string text(host::AsText(bytes));
-  RpDocument().text = text.substr(0, text.find('\0'));
+  RpDocument().text = std::string(host::AsText(bytes));
   t.bountyOnly = false;
 }
 

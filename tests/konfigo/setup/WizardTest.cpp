@@ -388,6 +388,21 @@ TEST_F(WizardFlow, ASavedRegistrationThatFillsItsBufferIsReadAndTooLongToSend) {
   EXPECT_THAT(SpText(sp::kSave, 0).text, HasSubstr("could not be sent"));
 }
 
+TEST_F(WizardFlow, ASavedRegistrationIsSentAsTheCardHoldsIt) {
+  test::UploadServer server;
+  ASSERT_TRUE(server.Ready());
+  UseServer(server);
+  host::card::Insert(kSlot1, host::card::Inserted::NewFormatted);
+  const std::string document("<Registration>a\0b</Registration>", 32);
+  SaveRegistration(document, 12);
+  ToSetup(Card::None);
+  TestAutomaticSetting();
+  const auto uploads = server.Uploads();
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(Decrypted(uploads[0].body).substr(16, document.size()), document);
+  EXPECT_EQ(RpDocument().text, document);
+}
+
 TEST_F(WizardFlow, TriangleBeforeTheConnectionIsMadeDoesNotCancelIt) {
   test::UploadServer server;
   ASSERT_TRUE(server.Ready());
