@@ -230,18 +230,21 @@ int TakeArea(const GANRetriever& retriever, std::string_view area, std::span<Gan
   for (int k = 0; k < numbers; ++k) {
     GanNumberRecord record;
     if (const int code = GanGetNumber(retriever, k, area, record); code != 0) return code;
-    if (record.l2tp != 1) continue;
-    if (count < static_cast<int>(entries.size())) {
-      GanNumberEntry& entry = entries[static_cast<size_t>(count)];
-      entry.country = GANRetriever::CopyText(record.country, GanNumberEntry::kCountrySize);
-      entry.area = GANRetriever::CopyText(area, GanNumberEntry::kAreaSize);
-      entry.number = GANRetriever::CopyText(record.number, GanNumberEntry::kNumberSize);
-      entry.city = GANRetriever::CopyText(record.city, GanNumberEntry::kCitySize);
-      entry.state = GANRetriever::CopyText(record.state, GanNumberEntry::kStateSize);
-      entry.network = GANRetriever::CopyText(record.network, GanNumberEntry::kNetworkSize);
-      entry.modemType = GANRetriever::CopyText(record.modemType, GanNumberEntry::kModemTypeSize);
-      entry.dialAreaCode = record.inArea != 0;
+    // Once the entries are full every further number is counted, flagged or not.
+    if (count >= static_cast<int>(entries.size())) {
+      ++count;
+      continue;
     }
+    if (record.l2tp != 1) continue;
+    GanNumberEntry& entry = entries[static_cast<size_t>(count)];
+    entry.country = GANRetriever::CopyText(record.country, GanNumberEntry::kCountrySize);
+    entry.area = GANRetriever::CopyText(area, GanNumberEntry::kAreaSize);
+    entry.number = GANRetriever::CopyText(record.number, GanNumberEntry::kNumberSize);
+    entry.city = GANRetriever::CopyText(record.city, GanNumberEntry::kCitySize);
+    entry.state = GANRetriever::CopyText(record.state, GanNumberEntry::kStateSize);
+    entry.network = GANRetriever::CopyText(record.network, GanNumberEntry::kNetworkSize);
+    entry.modemType = GANRetriever::CopyText(record.modemType, GanNumberEntry::kModemTypeSize);
+    entry.dialAreaCode = record.inArea != 0;
     ++count;
   }
   return 0;

@@ -119,7 +119,7 @@ int GanStatus(int code);
 const std::string* GanDialNumber(std::string_view country);
 /// The access numbers with the L2TP flag for `area` in each country of the comma-separated list, in that order, as
 /// many as `entries` holds: their count, or a negative status (-4 when there are none). `total`, when given, gets
-/// every flagged number, also those beyond the capacity.
+/// the count of the flagged numbers that fill the entries and of every number after them, flagged or not.
 int GanGetAccessNumbers(std::string_view countries, std::string_view area, std::span<GanNumberEntry> entries,
                         int* total = nullptr);
 /// The same against the given hosts.

@@ -31,8 +31,10 @@ inline constexpr size_t kRpValueSize = 50;
 inline constexpr int kRpMaxScreens = 16;
 inline constexpr int kRpMaxFields = 9;
 inline constexpr int kRpMaxValues = 8;
-/// The upload adds 36 bytes to a document in a 16384-byte buffer.
-inline constexpr size_t kRpMaxDocument = 16348;
+/// The buffer that holds the document, also when it is read back from the card.
+inline constexpr size_t kRpDocumentCapacity = 16384;
+/// The upload adds 36 bytes to a document in that buffer.
+inline constexpr size_t kRpMaxDocument = kRpDocumentCapacity - 36;
 
 struct RpValue {
   int column = 0;

@@ -49,12 +49,14 @@ char Whitespace(uint32_t random) {
 
 bool Blank(char c) { return c == ' '; }
 
-/// Whether the status line is a 2xx answer.
-bool Accepted(std::string_view line) {
+/// Whether the final line is an HTTP status that says the body was not taken: a redirection, or a client's or the
+/// server's error.
+bool Refused(std::string_view line) {
   const size_t space = line.find(' ');
   if (!line.starts_with("HTTP/") || space == std::string_view::npos || line.size() < space + 4) return false;
   const std::string_view code = line.substr(space + 1, 3);
-  return code[0] == '2' && code[1] >= '0' && code[1] <= '9' && code[2] >= '0' && code[2] <= '9';
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return code[0] >= '3' && code[0] <= '5' && digit(code[1]) && digit(code[2]);
 }
 
 /// Runs the cipher over the data in place; false when the key or the data does not suit it.
@@ -134,9 +136,9 @@ int Send(NetPutJob& upload, const std::string& head, const std::string& body) {
     } else {
       SkipLineEnds(upload.stream);
       host::Printf("%s\n", line.c_str());
-      // A server that refuses the document with an error status has not taken it: only a 2xx answer is a send,
-      // so that the wizard never tells the user that a refused registration went through.
-      status = Accepted(line) ? kPutSent : kPutNotSent;
+      // Whatever else the line says, the document went out; but a server that answers with an error status has not
+      // taken it, and the wizard must not tell the user that it went through.
+      status = Refused(line) ? kPutNotSent : kPutSent;
     }
     host::Print("Network_DisconnectB()...\n");
     if (const uint32_t closed = Network_DisconnectB(slot, kNetTimeoutMs); closed != 0) {

@@ -3,7 +3,7 @@
 // The registration upload: the registration document, with its date of birth completed and the adaptor's MAC address
 // put in, hidden behind a whitespace prefix, encrypted and sent as the body of one HTTP PUT to the upload server.
 // It runs as a job on a transport worker; the caller polls NetPutDone once a frame and then reads NetPutStatus.
-// Only a 2xx answer to the body counts as sent.
+// Any final answer to the body but an HTTP error status counts as sent.
 
 #include <cstdint>
 #include <string>

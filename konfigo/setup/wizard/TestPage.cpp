@@ -104,7 +104,7 @@ bool DialUp() { return Last().connection_type == kDialUpConnection; }
 TString& Progress() { return SpText(sp::kTest, 1); }
 TInstruction* CancelHint() { return SpPage(sp::kTest).captions[2]; }
 
-/// Triangle or Escape since the last look.
+/// Triangle or Escape in the frame before: the test looks once a frame, so that a press that no step wants is gone.
 bool CancelPressed() {
   const bool pressed = Test().cancelPressed;
   Test().cancelPressed = false;
@@ -135,11 +135,10 @@ void ReadDocument(size_t length) {
     t.bountyOnly = true;
     return;
   }
-  if (length == 0 || length > kRpMaxDocument) return;
+  if (length == 0 || length > kRpDocumentCapacity) return;
   host::Bytes bytes(length);
   if (!MCLoad(kDocumentPath, bytes)) return;
-  const std::string text(host::AsText(bytes));
-  RpDocument().text = text.substr(0, text.find('\0'));
+  RpDocument().text = std::string(host::AsText(bytes));
   t.bountyOnly = false;
 }
 
@@ -176,7 +175,7 @@ void StartAttempt(MenuPage& page) {
   page.entryState = kConnecting;
 }
 
-void Connecting(MenuPage& page) {
+void Connecting(MenuPage& page, bool cancel) {
   NetCnfManager& m = NetManager();
   TestState& t = Test();
   ++page.entryState2;
@@ -211,7 +210,7 @@ void Connecting(MenuPage& page) {
     page.entryState = kDisconnect;
     return;
   }
-  if (CancelPressed() && m.connect_state == ConnectState::kConnecting) {
+  if (cancel && m.connect_state == ConnectState::kConnecting) {
     t.cancelled = true;
     NetShutdown();
     page.entryState = kDisconnect;
@@ -257,6 +256,7 @@ void SpEnterTest(int left) {
 void SpTest(MenuPage& page) {
   NetCnfManager& m = NetManager();
   TestState& t = Test();
+  const bool cancel = CancelPressed();
   int result = 0;
   switch (page.entryState) {
     case kReset: {
@@ -296,7 +296,7 @@ void SpTest(MenuPage& page) {
     case kConnect:
       if (DialUp() && page.entryState2 < kDialCancelFrames) {
         ++page.entryState2;
-        if (CancelPressed()) {
+        if (cancel) {
           t.cancelled = true;
           page.entryState = kFinish;
         }
@@ -311,7 +311,7 @@ void SpTest(MenuPage& page) {
       StartAttempt(page);
       return;
     case kConnecting:
-      Connecting(page);
+      Connecting(page, cancel);
       return;
     case kSending:
       if (!t.addressesAsked) {

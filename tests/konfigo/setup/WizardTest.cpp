@@ -363,6 +363,61 @@ TEST_F(WizardFlow, AnErrorAnswerIsNotASend) {
   EXPECT_THAT(SpText(sp::kSave, 0).text, HasSubstr("could not be verified"));
 }
 
+TEST_F(WizardFlow, AFinalAnswerThatIsNoErrorStatusIsASend) {
+  test::UploadServer server(0, "UPLOAD RECEIVED");
+  ASSERT_TRUE(server.Ready());
+  UseServer(server);
+  ToSetup();
+  TestAutomaticSetting();
+  EXPECT_EQ(server.Uploads().size(), 1u);
+  EXPECT_EQ(NetPutStatus(), kPutSent);
+  EXPECT_THAT(SpText(sp::kSave, 0).text, HasSubstr("You are now connected for online console"));
+}
+
+TEST_F(WizardFlow, ASavedRegistrationThatFillsItsBufferIsReadAndTooLongToSend) {
+  test::UploadServer server;
+  ASSERT_TRUE(server.Ready());
+  UseServer(server);
+  host::card::Insert(kSlot1, host::card::Inserted::NewFormatted);
+  SaveRegistration(std::string(kRpMaxDocument + 12, 'x'), 12);
+  ToSetup(Card::None);
+  TestAutomaticSetting();
+  EXPECT_EQ(RpDocument().text.size(), kRpMaxDocument + 12);
+  EXPECT_TRUE(server.Uploads().empty());
+  EXPECT_EQ(NetPutStatus(), kPutNotSent);
+  EXPECT_THAT(SpText(sp::kSave, 0).text, HasSubstr("could not be sent"));
+}
+
+TEST_F(WizardFlow, ASavedRegistrationIsSentAsTheCardHoldsIt) {
+  test::UploadServer server;
+  ASSERT_TRUE(server.Ready());
+  UseServer(server);
+  host::card::Insert(kSlot1, host::card::Inserted::NewFormatted);
+  const std::string document("<Registration>a\0b</Registration>", 32);
+  SaveRegistration(document, 12);
+  ToSetup(Card::None);
+  TestAutomaticSetting();
+  const auto uploads = server.Uploads();
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(Decrypted(uploads[0].body).substr(16, document.size()), document);
+  EXPECT_EQ(RpDocument().text, document);
+}
+
+TEST_F(WizardFlow, TriangleBeforeTheConnectionIsMadeDoesNotCancelIt) {
+  test::UploadServer server;
+  ASSERT_TRUE(server.Ready());
+  UseServer(server);
+  ToSetup();
+  ToConnectionType();
+  ASSERT_TRUE(Choose(sp::kConnectionType, 0));
+  ASSERT_TRUE(Choose(sp::kBroadband, 0));
+  ASSERT_TRUE(Choose(sp::kUserIdQuestion, 0));
+  ASSERT_TRUE(Choose(sp::kDhcpHost, 0));
+  ASSERT_TRUE(Until(sp::kTest));
+  Tap(pad::kTriangle);
+  EXPECT_TRUE(Until(sp::kSave, 6000)) << Menu().current;
+}
+
 /// A dial-up setting of the OTHER ISP with two typed numbers, up to the test's end.
 class DialUp : public WizardFlow {
  protected:
