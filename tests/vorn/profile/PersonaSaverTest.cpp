@@ -63,8 +63,8 @@ TEST_F(PersonaSaver, ANewProfileIsAppendedAndTheMenusListTheCardAgain) {
   EXPECT_EQ(persona->nameCopy, "c") << "the profile now knows the name it has on the card";
 }
 
-// The last card operation of a save only reads the card's state again, after the profiles are whole on the card.
-TEST_F(PersonaSaver, ACardPulledOnceTheProfilesAreWrittenFailsNoSave) {
+// The last card operation of a save reads the card's state again, after the profiles are whole on the card.
+TEST_F(PersonaSaver, ACardPulledOnceTheProfilesAreWrittenIsAskedForAndRetryEndsTheSave) {
   PutOnCard({"a"});
   auto persona = Named("c");
   persona->nameCopy.Clear();
@@ -79,10 +79,13 @@ TEST_F(PersonaSaver, ACardPulledOnceTheProfilesAreWrittenFailsNoSave) {
   host::card::SetFault(host::card::Fault::Removed);
   host::InjectFault(host::FaultSite::Card, operations);
   Save(*persona, 1);
-  ASSERT_TRUE(Returned()) << "no failure is asked about";
+  ASSERT_TRUE(BoxShows("mem_check")) << "the check after the writes asks about the card";
   host::InjectFault(host::FaultSite::Card, 1, 0);
   host::card::SetFault(host::card::Fault::Failed);
   host::card::Insert({0, 0});
+  EXPECT_THAT(OnCard(), testing::ElementsAre("a", "d"));
+  Answer(0);
+  ASSERT_TRUE(Returned()) << "RETRY finds the card and the save ends";
   EXPECT_THAT(OnCard(), testing::ElementsAre("a", "d"));
 }
 
@@ -186,7 +189,7 @@ TEST_F(PersonaSaver, EachFailingCardOperationOfASaveGivesOneFailureBoxAndRetryTh
   for (const auto fault : {host::card::Fault::Failed, host::card::Fault::Removed}) {
     host::card::SetFault(fault);
     // The last operation, the check after the writes, fails no save: see
-    // ACardPulledOnceTheProfilesAreWrittenFailsNoSave.
+    // ACardPulledOnceTheProfilesAreWrittenIsAskedForAndRetryEndsTheSave.
     for (int nth = 1; nth < operations; ++nth) {
       WriteFile(ProfileFile(), before);
       auto again = Named("c");

@@ -197,10 +197,10 @@ void MetPersonaSaverScreen::OpenNoSpace() {
 
 void MetPersonaSaverScreen::OnConnectState(MemcardState state, int result) {
   checking = 0;
-  // The read after a save only refreshes the settings' card state: the profiles are whole on the card by then, so a
-  // card pulled in between fails no save, and the state stays as it was.
-  if (refresh) {
-    if (GlobalSettings* settings = GlobalSettings::Get(); settings && result == kMcOk && state.formatted) {
+  // The read after a save refreshes the settings' card state. A card that is gone or unformatted by then is asked
+  // about like any other; RETRY reads its state again.
+  if (refresh && result == kMcOk && state.formatted) {
+    if (GlobalSettings* settings = GlobalSettings::Get()) {
       if (settings->cardStates.empty()) settings->cardStates.emplace_back();
       settings->cardStates.front() = state;
     }
