@@ -104,11 +104,7 @@ txFont::txFont(std::string_view name) {
   }
 }
 
-txFont::txFont(host::ByteView data, const ResMan* manager) {
-  const int result = Load(data, manager);
-  if (result == -1) host::Print("Header signature mismatch: the resource is not a font file\n");
-  if (result > 0) host::Printf("Version mismatch: currently supporting font versions 1,2 and 3, not %d\n", result);
-}
+txFont::txFont(host::ByteView data, const ResMan* manager) { Load(data, manager); }
 
 txFont::~txFont() = default;
 
