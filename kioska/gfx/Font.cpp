@@ -455,7 +455,7 @@ void txFont::DrawCenteredIn(std::string_view text, int left, int right, int y) {
   if (!Loaded()) return;
   text = Terminated(text);
   const bool centred = right != -2;
-  if (left == -1) left = 0;
+  if (centred && left == -1) left = 0;
   if (right == -1) right = GsScreenWidth() - 1;
   Begin();
   size_t at = 0;
