@@ -104,11 +104,7 @@ txFont::txFont(std::string_view name) {
   }
 }
 
-txFont::txFont(host::ByteView data, const ResMan* manager) {
-  const int result = Load(data, manager);
-  if (result == -1) host::Print("Header signature mismatch: the resource is not a font file\n");
-  if (result > 0) host::Printf("Version mismatch: currently supporting font versions 1,2 and 3, not %d\n", result);
-}
+txFont::txFont(host::ByteView data, const ResMan* manager) { Load(data, manager); }
 
 txFont::~txFont() = default;
 
@@ -459,7 +455,7 @@ void txFont::DrawCenteredIn(std::string_view text, int left, int right, int y) {
   if (!Loaded()) return;
   text = Terminated(text);
   const bool centred = right != -2;
-  if (left == -1) left = 0;
+  if (centred && left == -1) left = 0;
   if (right == -1) right = GsScreenWidth() - 1;
   Begin();
   size_t at = 0;

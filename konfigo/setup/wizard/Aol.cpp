@@ -676,8 +676,15 @@ void SpAolPageEnter(int left, int page) {
       Shell().musicEnabled = false;
       break;
     case sp::kAolPrimary:
+      SpShowPrimaryRange(SpPage(page));
       SpList(sp::kAolSecondary).SetMarked(-1);
       Shell().musicEnabled = true;
+      break;
+    case sp::kAolSecondary:
+      SpShowSecondaryRange(SpPage(page));
+      break;
+    case sp::kAolCharges:
+      SpShowInfoScreen(SpPage(page));
       break;
     case sp::kAolDialOptions: {
       const bool fromNumbers = left == sp::kAolNumbers;
@@ -688,8 +695,14 @@ void SpAolPageEnter(int left, int page) {
     }
     case sp::kAolOutsideLine:
     case sp::kAolCallWaiting:
+      SpPage(page).backPage = left;
+      break;
     case sp::kAolAreaCodeRows:
+      SpShowAreaCodeOptions(SpPage(page));
+      SpPage(page).backPage = left;
+      break;
     case sp::kAolDialOneRows:
+      SpShowDialOneOptions(SpPage(page));
       SpPage(page).backPage = left;
       break;
     case sp::kAolNumbers:

@@ -61,6 +61,27 @@ TEST_F(MenuFonts, RefuseFilesThatAreNoFontsOfTheirVersion) {
   });
 }
 
+// A font made from resource data reads it without a word of its own; only a font loaded by name reports a file that
+// is no font of a known version.
+TEST_F(MenuFonts, ReportRefusedFontsOnlyWhenLoadedByName) {
+  host::Bytes unsigned_ = FontFile();
+  unsigned_[3] = 'X';
+  for (const host::Bytes& bytes : {unsigned_, FontFile(4)}) {
+    TakeText();
+    const txFont refused(bytes, resources.get());
+    EXPECT_FALSE(refused.Loaded());
+    EXPECT_EQ(TakeText(), "");
+  }
+  const txFont missing("no_such_font");
+  EXPECT_NE(TakeText().find("Font load: no_such_font.fon not found\n"), std::string::npos);
+}
+
+TEST_F(MenuFonts, DrawStartsAtTheGivenColumnEvenLeftOfTheScreen) {
+  font->Draw("A", -1, 100);
+  EXPECT_NE(DrawnPixel(3, 104) & 0xFFFFFF, 0u);
+  EXPECT_EQ(DrawnPixel(4, 104) & 0xFFFFFF, 0u) << "drawn from column -1, not 0";
+}
+
 TEST_F(MenuFonts, InitReplacesTheTextureAndRefusesGlyphsOutsideTheImage) {
   font->SetScale(3.0f, 3.0f);
   const host::Bytes wide = test::kioska::Tga(3, 0, 64, 16, 8, host::Bytes(64 * 16, 255));

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <tuple>
 
@@ -686,6 +687,56 @@ TEST_F(Aol, ABusySignUpLineShowsTheConnectionFailure) {
   Frames(20);
   Tap(pad::kCross);
   EXPECT_TRUE(Until(sp::kAolPrimary, 6000)) << "X dials again, and the line is free now";
+}
+
+// The range lines, the screen line and the captions of the number pages are right while their pages fade in, not
+// only once the pages stand.
+TEST_F(Aol, NumberPagesShowTheirLinesAsTheyFadeIn) {
+  ToNumbers();
+  std::map<int, std::vector<std::string>> entered;
+  const auto lines = [](int page) {
+    switch (page) {
+      case sp::kAolAreaCodeRows:
+      case sp::kAolDialOneRows:
+        return std::vector<std::string>{SpButton(page, 0).caption, SpButton(page, 1).caption};
+      default:
+        return std::vector<std::string>{SpText(page, 1).text};
+    }
+  };
+  // Runs until `page` is entered, notes its lines while it fades in, then waits until it stands.
+  const auto enter = [&](int page) {
+    const auto fading = [&] { return MenuInTransition() && Menu().pending == page; };
+    for (int i = 0; i < 6000 && !fading(); ++i) Frames(1);
+    if (!fading()) return false;
+    entered[page] = lines(page);
+    if (!Until(page)) return false;
+    Frames(2);
+    return true;
+  };
+  ASSERT_TRUE(enter(sp::kAolPrimary));
+  Tap(pad::kSquare);
+  ASSERT_TRUE(TapOn(sp::kAolDetails, pad::kSquare));
+  ASSERT_TRUE(enter(sp::kAolCharges));
+  ASSERT_TRUE(TapOn(sp::kAolCharges, pad::kCross));
+  ASSERT_TRUE(TapOn(sp::kAolDetails, pad::kCross));
+  ASSERT_TRUE(TapOn(sp::kAolPrimary, pad::kCross));
+  ASSERT_TRUE(enter(sp::kAolSecondary));
+  Tap(pad::kCross);
+  ASSERT_TRUE(Choose(sp::kAolNumbers, 1)) << "YES: the dialing options";
+  ASSERT_TRUE(TapOn(sp::kAolDialOptions, pad::kCross));
+  ASSERT_TRUE(enter(sp::kAolAreaCodeRows)) << Menu().current;
+  Tap(pad::kCross);
+  ASSERT_TRUE(enter(sp::kAolDialOneRows)) << Menu().current;
+  for (const auto& [page, shown] : entered) {
+    if (page == sp::kAolAreaCodeRows || page == sp::kAolDialOneRows) {
+      // Those pages were entered last and still stand.
+      EXPECT_EQ(shown, lines(page)) << page;
+    }
+    EXPECT_FALSE(shown.front().empty()) << page;
+  }
+  EXPECT_EQ(entered[sp::kAolPrimary].front(), "Access Numbers 1 - 3 of 3:");
+  EXPECT_EQ(entered[sp::kAolCharges].front().substr(0, 9), "Screen 1 ");
+  EXPECT_EQ(entered[sp::kAolSecondary].front().substr(0, 15), "Access Numbers ");
 }
 
 TEST_F(Aol, OneNumberSkipsTheSecondaryChoice) {

@@ -179,6 +179,20 @@ TEST_F(LobbyClientTest, AnUnansweredTextHoldsBackNoLaterOne) {
   TextFilter::Cancel(*lost);
 }
 
+TEST_F(LobbyClientTest, ATextThatTheLobbyDidNotTakeIsNotSentAgain) {
+  // Before the connection the lobby takes no request: the text waits for an answer that never comes.
+  RefPtr<Filtered> early = MakeRef<Filtered>();
+  TextFilter::Submit(*early, ZuStr("too early"));
+  LogIn("Amber");
+  RefPtr<Filtered> later = MakeRef<Filtered>();
+  TextFilter::Submit(*later, ZuStr("later words"));
+  ASSERT_TRUE(Pump([&] { return later->answers.size() == 1; }));
+  Pump([] { return false; }, 200ms);
+  EXPECT_TRUE(early->answers.empty()) << "the early text never reached the filter";
+  EXPECT_EQ(TextFilter::NumWaiting(), 1);
+  TextFilter::Cancel(*early);
+}
+
 TEST_F(LobbyClientTest, ChatLinesArriveWholeFromTheirPieces) {
   LogIn("Amber");
   const std::string long65(65, 'x');

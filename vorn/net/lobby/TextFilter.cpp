@@ -10,9 +10,7 @@ namespace {
 
 struct Request {
   RefPtr<TextFilteredTask> task;
-  ZuStr text;
   ZuStr key;
-  bool sent = false;
   std::optional<ZuStr> answer;
 };
 
@@ -23,26 +21,16 @@ std::deque<Request>& Requests() {
 
 }  // namespace
 
-namespace {
-
-/// Sends a request to the lobby's filter; one that the lobby does not take now goes at the next poll.
-void Send(Request& request) {
-  if (LobbyClient* client = TheLobbyClient(); client && !request.sent) {
-    request.sent = client->FilterText(request.text, request.key) == 0;
-  }
-}
-
-}  // namespace
-
+// A text goes to the filter once, when it is submitted; one that the lobby does not take then waits, unanswered,
+// until its owner goes.
 void TextFilter::Submit(TextFilteredTask& task, const ZuStr& text) {
-  const std::string_view view = text.View();
-  Requests().push_back({RefPtr<TextFilteredTask>(&task), ZuStr(view.substr(0, kMaxLength)), {}});
-  Send(Requests().back());
+  ZuStr key;
+  if (LobbyClient* client = TheLobbyClient()) client->FilterText(ZuStr(text.View().substr(0, kMaxLength)), key);
+  Requests().push_back({RefPtr<TextFilteredTask>(&task), key, {}});
 }
 
 void TextFilter::Poll() {
   std::deque<Request>& requests = Requests();
-  for (Request& request : requests) Send(request);
   // Every answered request goes out, in queue order; one still waiting, or one whose answer never comes, holds
   // back no later one. A task may submit or cancel requests while it hears its answer, so the walk starts again
   // from the front after each delivery.
@@ -59,7 +47,7 @@ int TextFilter::NumWaiting() { return static_cast<int>(Requests().size()); }
 
 void TextFilter::OnResult(const ZuStr& filtered, const ZuStr& key) {
   for (Request& request : Requests()) {
-    if (request.sent && !request.answer && request.key == key) {
+    if (!request.answer && request.key == key) {
       request.answer = filtered;
       return;
     }

@@ -19,8 +19,8 @@ inline constexpr int kMaxLength = 63;
 
 /// Takes a reference on the task and sends the text to the filter.
 void Submit(TextFilteredTask& task, const ZuStr& text);
-/// During the lobby client's pump: the texts that the lobby did not take yet go to it, and each answered request, in
-/// queue order, goes to its task, which is then released; requests still waiting stay queued.
+/// During the lobby client's pump: each answered request, in queue order, goes to its task, which is then released;
+/// requests still waiting stay queued.
 void Poll();
 /// The lobby's answer to the request whose message id is `key`.
 void OnResult(const ZuStr& filtered, const ZuStr& key);
