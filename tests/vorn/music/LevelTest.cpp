@@ -115,6 +115,13 @@ TEST_F(Levels, ReadsRunningStatusAndAnotherDivision) {
   host::Bytes noDivision = file;
   noDivision[13] = 0;
   EXPECT_FALSE(Convert(noDivision));
+
+  // A tempo of 0 is a tempo event all the same: the level keeps its tempo, and the file has its marker.
+  host::Bytes stillTempo = file;
+  std::fill_n(stillTempo.begin() + 36, 3, 0);
+  ASSERT_TRUE(Convert(stillTempo));
+  EXPECT_EQ(mReport, "levels/a.b/song.mid is free of Errors, You Rock.\n");
+  EXPECT_EQ(mLevel->GetTempoMap()->GetTempo(), 500'000u);
 }
 
 TEST_F(Levels, SurvivesDamagedFiles) {

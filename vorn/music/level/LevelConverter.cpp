@@ -58,10 +58,9 @@ void LevelConverter::OnDamage(const char* description) {
 }
 
 void LevelConverter::OnTempo(Sch::Tick, int microsecondsPerBeat) {
-  // A tempo of 0 would stop the song's clock dead; the level keeps the tempo it has.
-  if (microsecondsPerBeat == 0) return;
-  mBuilder.SetTempo(microsecondsPerBeat);
   mTempoSeen = true;
+  // A tempo of 0 would stop the song's clock dead; the level keeps the tempo it has.
+  if (microsecondsPerBeat != 0) mBuilder.SetTempo(microsecondsPerBeat);
 }
 
 // Tracks and their names
