@@ -127,7 +127,8 @@ class TcpLink : public CommLink {
       const int result = mSockets.Recvfrom(*mSocket, part.subspan(mPartFill), nullptr);
       if (result == 0) return false;
       if (result < 0) {
-        if (result == -2) Lose();
+        // The far end has finished: the link is closed, and its socket waits for the unconnect or the destroy.
+        if (result == -2) mState = kClosed;
         return false;
       }
       if (mReceived == 0 && mPartFill == 0) mPacketTick = NetTick();

@@ -285,8 +285,7 @@ void MetRemixDelScreen::OnOverwriteDeclined() {
 }
 
 void MetRemixDelScreen::OnKeyboardDone(const ZuStr& text) {
-  // An empty name counts as closing the keyboard without one.
-  if (!renamePending || text.Empty()) return;
+  if (!renamePending) return;
   MetSaveRemix::OnKeyboardDone(text);
   renamePending = 0;
 }

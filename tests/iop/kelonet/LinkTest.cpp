@@ -248,6 +248,38 @@ TEST_F(Links, TcpLinkFramesPacketsAndKeepsTheLineAlive) {
   net::Close(listener);
 }
 
+TEST_F(Links, ATcpLinkWhoseFarEndFinishesIsClosedAndKeepsItsSocketUntilDestroyed) {
+  const int listener = net::Open(net::Kind::Stream);
+  net::Listen(listener);
+  const uint32_t handle = links.MakeTcp(400, 8, 8);
+  CommLink* link = links.Find(handle);
+  ASSERT_TRUE(link);
+  ASSERT_EQ(link->Connect("127.0.0.1:" + std::to_string(net::Info(listener)->local.port)), 0);
+  ASSERT_EQ(net::Wait(listener, net::Condition::Readable, 2s), 0);
+  const int server = net::Accept(listener);
+  ASSERT_TRUE(::test::RunUntil([&] { return link->Status() == kLinkOpen; }, 2s));
+  net::ShutDownSending(server);
+  ASSERT_TRUE(::test::RunUntil([&] { return link->Status() == kLinkIdle; }, 2s));
+  EXPECT_EQ(link->Send(BytesOf("late")), kLinkWrongState);
+  // Only the keep-alives sent while it was open reach the far end, and no end of stream.
+  const auto readsToTheEnd = [&] {
+    host::Bytes buffer(64);
+    while (net::Wait(server, net::Condition::Readable, 300ms) == 0) {
+      const int got = net::Receive(server, buffer);
+      if (got <= 0) return true;
+      for (int i = 0; i < got; ++i) {
+        if (buffer[i] != 0) return false;
+      }
+    }
+    return false;
+  };
+  EXPECT_FALSE(readsToTheEnd());
+  links.Destroy(handle);
+  EXPECT_TRUE(readsToTheEnd());
+  net::Close(server);
+  net::Close(listener);
+}
+
 TEST_F(Links, SocketsTakeTheirRecordsFromTheTopOfIopMemory) {
   EXPECT_EQ(SocketHtons(0x1234), 0x3412);
   EXPECT_EQ(SocketNtohl(SocketHtonl(0x0A000001)), 0x0A000001u);

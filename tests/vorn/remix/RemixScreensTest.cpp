@@ -479,13 +479,15 @@ TEST_F(Deleting, CopiesToTheOtherSlotWithLevelMakersAndData) {
   EXPECT_EQ(ReadFile(Folder(1, 1) / "1"), ReadFile(Folder(0, 1) / "1"));
 }
 
-TEST_F(Deleting, ARefusedOverwriteAsksForANewNameAndNoNameCopiesNothing) {
+TEST_F(Deleting, ARefusedOverwriteAsksForANewNameAndTheCopyTakesWhateverNameIsGiven) {
   ASSERT_EQ(SaveOnCard(kSlot1, "Twice"), 0);
   ASSERT_EQ(SaveOnCard(kSlot2, "Twice"), 0);
   MetScreen* keyboard = MetScreen::FindScreen(MetKeyboardScreen::kName);
   OpenList(card1);
-  for (const char* name : {"", "Twice Again"}) {
-    SCOPED_TRACE(name);
+  // Backing out of the keyboard (no name at all) copies nothing; an empty name accepted on it is a name like any
+  // other.
+  for (const char* name : {static_cast<const char*>(nullptr), "Twice Again", ""}) {
+    SCOPED_TRACE(name ? name : "backed out");
     ASSERT_TRUE(FocusedUp(screen));
     Send(MetMenuEventType::Circle);
     ASSERT_TRUE(BoxShows("remix_copy_ask"));
@@ -493,12 +495,12 @@ TEST_F(Deleting, ARefusedOverwriteAsksForANewNameAndNoNameCopiesNothing) {
     ASSERT_TRUE(BoxShows("mem_remix_dupe"));
     Answer(0);
     ASSERT_TRUE(FocusedUp(keyboard));
-    screen->OnKeyboardDone(name);
+    if (name) screen->OnKeyboardDone(name);
     screen->OnFocus();
     ASSERT_TRUE(CardsIdle());
   }
   ASSERT_TRUE(FocusedUp(screen));
-  EXPECT_THAT(Names(1, 1), ElementsAre("Twice", "Twice Again"));
+  EXPECT_THAT(Names(1, 1), ElementsAre("Twice", "Twice Again", ""));
 }
 
 TEST_F(Deleting, DeleteRewritesTheIndexKeepsTheFolderAndAnEmptyListRefusesBoth) {
