@@ -59,8 +59,8 @@ void AddWave(PanelWriter& writer, Rnd::View* wave) {
   wave->AddMinMaxLoop(0, kPeriod, true);
 }
 
-/// The title screen and the top logo share this file: "vorn_logo.view" is the title screen, "logo_panel.view" (a
-/// part of it) the logo that the other menus show above their panels.
+/// The title screen and the top logo share this file: "vorn_logo.view" is the title screen, "logo_panel.view" the logo
+/// that the other menus show above their panels, placed within the title screen.
 void AddLogoPanel(VornFiles& files) {
   const Panel panel{
       .folder = "metagame/Shared",
@@ -96,6 +96,13 @@ void AddLogoPanel(VornFiles& files) {
   Rnd::View* wave = writer.Find("wave.view");
   wave->SetLocalPos({0, 0, -26});
   AddWave(writer, wave);
+  // The title screen draws the name and the wave itself, not through the top logo's view, which the top logo hides
+  // as it leaves; its enter puts that view, and with it the name and the wave, back where it rests.
+  Rnd::View* title = writer.Find("");
+  title->AddDraw(wave, logo);
+  title->AddDraw(name, logo);
+  title->RemoveDraw(logo);
+  writer.HoldInEnterAnim(panel.prefix, logo);
   writer.AddEnterAnim("lp", logo, Enter::FromAbove);
   writer.AddTo(files);
 }

@@ -157,6 +157,11 @@ void AddMetagamePack(VornFiles& files) {
   rect->SetZMode(Rnd::Mesh::ZMode::Disable, Rnd::Mesh::ZFunc::Always);
   rect->SetVertColors({0, 0, 0, 1});
 
+  // The lobby games panel's two looks of its column heads, which its refresh indicator alone shows and hides: the
+  // panel's file fills these in, so that they are not its own drawables, which its enter shows.
+  scene.View("ncg_titles.view");
+  scene.Text("ncg_refresh.txt", nullptr, nullptr, "", {});
+
   // The panel highlighter's materials and the buttons' state materials.
   scene.Material("sub_box.mat", Colour(Tone::Panel));
   scene.Material("sub_box_hi.mat", {0.16f, 0.28f, 0.6f, 1});

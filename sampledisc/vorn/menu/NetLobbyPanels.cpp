@@ -287,6 +287,8 @@ void AddLobbyGames(VornFiles& files) {
   PanelWriter writer(panel);
   AddBackFirst(writer, panel);
   Measure(Rnd::Text::Find("ncg_song.txt"), kColumns.songWidth);
+  // The column heads rest in view, the refresh text hidden until a refresh.
+  Rnd::Text::Find("ncg_refresh.txt")->SetShowing(false);
   writer.AddTo(files);
 }
 

@@ -141,6 +141,12 @@ void PanelWriter::AddEnterAnim(const std::string& prefix, Rnd::View* target, Ent
   mScene.Keys((prefix + "_EE.keys").c_str(), anim, target, {{0, home}, {kEnterFrames, home + from}});
 }
 
+void PanelWriter::HoldInEnterAnim(const std::string& prefix, Rnd::View* target) {
+  const Vector3 rest = target->LocalXfm().pos;
+  mScene.Keys((prefix + "_" + target->Name().c_str() + "_EE.keys").c_str(), Find(prefix + "_EE.anim"), target,
+              {{0, rest}, {kEnterFrames, rest}});
+}
+
 Rnd::View* PanelWriter::Find(const std::string& name) const {
   if (name.empty()) return mRoot;
   Rnd::View* view = Rnd::View::Find(name.c_str());

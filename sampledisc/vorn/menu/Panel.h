@@ -209,6 +209,8 @@ class PanelWriter {
 
   /// "<prefix>_EE.anim", a view whose keys bring `target` in from `enter`; the panel's own is made already.
   void AddEnterAnim(const std::string& prefix, Rnd::View* target, Enter enter);
+  /// Keys in "<prefix>_EE.anim" that hold `target` where it stands now, from the first frame of the enter to its last.
+  void HoldInEnterAnim(const std::string& prefix, Rnd::View* target);
 
   Scene mScene;
   std::string mPanel;

@@ -190,6 +190,26 @@ TEST_F(Looks, TheCreditsRollPastTheMenusCamera) {
 namespace test {
 namespace {
 
+TEST_F(Looks, TheTitleScreenShowsItsLogoAgainAfterTheMenusTookTheirsAway) {
+  Boot();
+  const Area logo{.x = 160, .y = 10, .width = 320, .height = 60};
+  const host::gfx::Picture first = Shot("title_first");
+  ASSERT_GT(LitShare(first, logo), 0.15);
+  MetScreen* title = MetScreen::FindScreen("MetLogoScreen");
+  MetScreen* topLogo = MetScreen::FindScreen("MetTopLogoScreen");
+  MetScreen* main = MetScreen::FindScreen("MetMainScreen");
+  Send(MetMenuEventType::Start);
+  ASSERT_TRUE(FramesUntil([&] { return Up(main) && Up(topLogo); }));
+  Send(MetMenuEventType::Back);
+  ASSERT_TRUE(FramesUntil([&] { return Up(title) && !renderer->IsVisible(topLogo); }));
+  Settle();
+  // The top logo left hidden and above the picture; the title screen shows its own view, the logo with it, in place.
+  EXPECT_FALSE(topLogo->GetView()->Showing());
+  const host::gfx::Picture again = Shot("title_again");
+  EXPECT_GT(LitShare(again, logo), 0.15);
+  EXPECT_LT(ChangedShare(first, again, logo), 0.05);
+}
+
 TEST_F(Looks, TheDiscExchangeAndTheSaversQuestionsStandOnTheirOwn) {
   Boot();
   const auto asked = [&](const char* key) {

@@ -96,12 +96,6 @@ void MetTopLogoScreen::Update(float now) {
   if (waveView) waveView->SetFrame(now);
 }
 
-void MetTopLogoScreen::RestInPlace() {
-  if (!view) return;
-  view->SetShowing(true);
-  if (eeAnim) eeAnim->SetFrame(0.0f);
-}
-
 // The publisher logo.
 
 void MetKeloScreen::ResetRunFlags() {

@@ -46,9 +46,6 @@ class MetTopLogoScreen : public MetScreen {
 
   void Update(float now) override;
   void LoadView() override;
-  /// The logo is also a part of the title screen's view, which shows it in place: this undoes the top logo's last
-  /// exit, which left it hidden and above the picture. The top logo stays out of the renderer's list.
-  void RestInPlace();
 
  private:
   Rnd::View* waveView = nullptr;

@@ -8,7 +8,6 @@
 #include "vorn/menu/framework/MetRenderer.h"
 #include "vorn/menu/framework/MetScreenRegistry.h"
 #include "vorn/menu/framework/MetSharedState.h"
-#include "vorn/menu/framework/MetTitleScreens.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
 #include "vorn/menu/screens/MetLoadGameScreen.h"
 #include "vorn/menu/screens/MetScreenNames.h"
@@ -65,8 +64,6 @@ void MetLogoScreen::ShowTexts(bool show) {
 
 void MetLogoScreen::Enter() {
   MetScreen::Enter();
-  // Back from the menus, whose top logo is the logo of this view and has just left with them.
-  if (auto* topLogo = dynamic_cast<MetTopLogoScreen*>(FindScreen(MetName::kTopLogo))) topLogo->RestInPlace();
   ShowTexts(true);
 }
 

@@ -252,7 +252,12 @@ TEST_F(Lobby, AGameWhoseNamesAreNotPlainIsListedDimmedAndCannotBeJoined) {
 
 TEST_F(Lobby, EnteringTheGamesPanelUnlightsItAndTheNextListSteadiesIt) {
   SetGames({{1, level}});
-  EnterLobby();
+  // While the panel slides in, nothing has asked for a refresh: the column heads show, and not the refresh text.
+  Open("MetNetMainScreen");
+  ASSERT_TRUE(FramesUntil([&] { return games->IsEntering(); }));
+  EXPECT_TRUE(Rnd::View::Find("ncg_titles.view")->Showing());
+  EXPECT_FALSE(Rnd::Text::Find("ncg_refresh.txt")->Showing());
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetNetMainScreen"); }));
   FocusPanel(0, "MetNetMainGamesScreen");
   EXPECT_TRUE(games->IsLit());
   Tap(MetJoy::kL1);
