@@ -6,6 +6,7 @@
 #include "tests/support/Files.h"
 #include "tests/vorn/profile/CardScreenTest.h"
 #include "vorn/game/GlobalSettings.h"
+#include "vorn/menu/framework/MetHelpScreen.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/MetTitleScreens.h"
@@ -150,6 +151,9 @@ TEST_F(CardManager, WithoutACardInSlotOneTheCheckSaysSoAndSavingGoesOff) {
   EXPECT_TRUE(slots->Slots().empty());
   EXPECT_EQ(Text("mcl_instructions.txt"), "no memory cards are available");
   EXPECT_FALSE(Rnd::View::Find("memcard_info.view")->Showing());
+  // The legend says BACK alone until the picker has come in, and then the picker's own legend.
+  const auto legend = [] { return std::string(Screen<MetHelpScreen>("MetHelpScreen")->GetLegend().View()); };
+  EXPECT_TRUE(FramesUntil([&] { return legend() == "<FC> d <F2>LOAD    <FC> b <F2>BACK"; })) << legend();
   sounds.Take();
   Send(Type::Select);
   Send(Type::Left);

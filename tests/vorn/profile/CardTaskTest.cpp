@@ -311,6 +311,21 @@ TEST_F(CardTasks, SpaceNeededCountsTheFilesThatAreMissing) {
   EXPECT_EQ(needed(), 206);
 }
 
+TEST_F(CardTasks, SpaceNeededLooksAtSlotOneFirstWhateverTheSlotItWeighs) {
+  // The card library keeps a slot's news of a new card until that slot is looked at. The opening look goes to slot 1,
+  // so a new card in slot 2 is still news after its space was weighed, and slot 1's news is taken.
+  const auto news = [](host::card::Slot slot) {
+    host::card::GetInfo(slot, nullptr);
+    return host::card::Wait() == host::card::kChanged;
+  };
+  host::card::Insert({0, 0}, host::card::Inserted::NewFormatted);
+  host::card::Insert({1, 0}, host::card::Inserted::NewFormatted);
+  cards.MinimumSaveSpace(kSlot2);
+  EXPECT_THAT(Run(), ElementsAre(Report{"space", kSlot2, 256}));
+  EXPECT_FALSE(news({0, 0}));
+  EXPECT_TRUE(news({1, 0}));
+}
+
 TEST_F(CardTasks, FormattingLeavesAFormattedCardAlone) {
   cards.FormatCard(kSlot1);
   EXPECT_THAT(Run(), ElementsAre(Report{"format", kSlot1, 13}));

@@ -115,7 +115,8 @@ void MinimumSaveSpaceMCT::Start() {
 void MinimumSaveSpaceMCT::Step() {
   switch (mStep) {
     case StepCode::Check:
-      mDevice->CheckInfo(this, mPortCode, mTaskId);
+      // Slot 1 whatever the slot weighed: the look only wakes the card library, and its answer is not used.
+      mDevice->CheckInfo(this, kSlot1, mTaskId);
       mStep = StepCode::OpenProfiles;
       break;
     case StepCode::OpenProfiles:

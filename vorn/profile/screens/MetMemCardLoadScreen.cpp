@@ -133,8 +133,7 @@ void MetMemCardLoadScreen::Enter() {
 
 void MetMemCardLoadScreen::OnEnterDone() {
   MetHelpScreen::ShowInfo(MetUi::At(helpTexts, 0), renderer->GetClock());
-  // Without a slot there is nothing to load: the legend keeps offering BACK alone, as the refresh set it.
-  MetHelpScreen::SetLegend(MetGetText(slots.empty() ? kBackLegend : kLegend));
+  MetHelpScreen::SetLegend(MetGetText(kLegend));
 }
 
 void MetMemCardLoadScreen::HandleEvent(const MetMenuEvent& event) {
