@@ -177,7 +177,9 @@ BlockSound::Result BlockSound::StartChild(const Grain& grain) {
   const PlayRequest request{share, mPan, static_cast<int16_t>(mModifier), static_cast<int16_t>(mBend)};
   // A register's -128 stands for the whole volume, as 127 does.
   const int factor = volume < 0 ? std::min(std::abs(VolumeFrom(volume)), kMaxVolume) : volume;
-  const int ownVolume = OwnVolume() * factor / kMaxVolume;
+  // A damaged bank's share can be any word: reckoned wide, so that it saturates rather than overflows.
+  const int ownVolume = static_cast<int>(std::clamp<int64_t>(
+      int64_t{OwnVolume()} * factor / kMaxVolume, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   Play(mEngine, mBank, index, request, {.volume = ownVolume, .pan = PanFrom(pan), .parent = this});
   return 0;
 }
