@@ -353,27 +353,25 @@ TEST_F(WizardFlow, SendsASavedRegistrationOnceAndMarksTheCard) {
   EXPECT_THAT(Decrypted(uploads[1].body), testing::Not(HasSubstr("<Data")));
 }
 
-TEST_F(WizardFlow, AnErrorAnswerIsNotASend) {
-  test::UploadServer server(0, "HTTP/1.1 500 Internal Server Error");
+class FinalAnswer : public WizardFlow, public testing::WithParamInterface<std::tuple<const char*, int, const char*>> {};
+
+// Only an HTTP error status as the server's last line makes the upload not sent; any other line is a send.
+TEST_P(FinalAnswer, MakesTheUploadSentUnlessItIsAnErrorStatus) {
+  const auto [answer, status, pageText] = GetParam();
+  test::UploadServer server(0, answer);
   ASSERT_TRUE(server.Ready());
   UseServer(server);
   ToSetup();
   TestAutomaticSetting();
   EXPECT_EQ(server.Uploads().size(), 1u);
-  EXPECT_EQ(NetPutStatus(), kPutNotSent);
-  EXPECT_THAT(SpText(sp::kSave, 0).text, HasSubstr("could not be verified"));
+  EXPECT_EQ(NetPutStatus(), status);
+  EXPECT_THAT(SpText(sp::kSave, 0).text, HasSubstr(pageText));
 }
 
-TEST_F(WizardFlow, AFinalAnswerThatIsNoErrorStatusIsASend) {
-  test::UploadServer server(0, "UPLOAD RECEIVED");
-  ASSERT_TRUE(server.Ready());
-  UseServer(server);
-  ToSetup();
-  TestAutomaticSetting();
-  EXPECT_EQ(server.Uploads().size(), 1u);
-  EXPECT_EQ(NetPutStatus(), kPutSent);
-  EXPECT_THAT(SpText(sp::kSave, 0).text, HasSubstr("You are now connected for online console"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    WizardFlow, FinalAnswer,
+    testing::Values(std::tuple("HTTP/1.1 500 Internal Server Error", kPutNotSent, "could not be verified"),
+                    std::tuple("UPLOAD RECEIVED", kPutSent, "You are now connected for online console")));
 
 TEST_F(WizardFlow, ASavedRegistrationThatFillsItsBufferIsReadAndTooLongToSend) {
   test::UploadServer server;

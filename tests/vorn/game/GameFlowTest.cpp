@@ -101,6 +101,14 @@ class GameFlow : public test::GameTest {
     World()->GetDelayer()->AddSink(&mView);
     for (Player* player : World()->GetPlayers()) player->AddSink(&mView);
   }
+  /// A one-player jam at its first tick, whose input map also tells `input` what it sends.
+  InputMap& StartJamHearingTheInputMap(Listener& input) {
+    StartSolo("neon", 1, GameKind::Jam);
+    RunToTick(0);
+    InputMap& map = *World()->GetInputMap();
+    map.AddSink(&input);
+    return map;
+  }
 
   void Frame() { Manager().Update(); }
   void RunFor(std::chrono::milliseconds duration) {
@@ -272,11 +280,8 @@ TEST_F(GameFlow, ScriptsShowTextsInThePlayViewAndSwitchTheInputOfTheRunningGame)
 }
 
 TEST_F(GameFlow, TheInputMapSendsAxesAlwaysButtonsOnPressAndMarksQuickErases) {
-  StartSolo("neon", 1, GameKind::Jam);
-  RunToTick(0);
-  InputMap& map = *World()->GetInputMap();
   Listener input;
-  map.AddSink(&input);
+  InputMap& map = StartJamHearingTheInputMap(input);
   constexpr int kFirstButton = 90;
   const struct {
     InputAction action;
@@ -321,11 +326,8 @@ TEST_F(GameFlow, TheInputMapSendsAxesAlwaysButtonsOnPressAndMarksQuickErases) {
 }
 
 TEST_F(GameFlow, AGhostBindingSendsABareToggleThatNoPlayerTakesUp) {
-  StartSolo("neon", 1, GameKind::Jam);
-  RunToTick(0);
-  InputMap& map = *World()->GetInputMap();
   Listener input;
-  map.AddSink(&input);
+  InputMap& map = StartJamHearingTheInputMap(input);
   constexpr int kButton = 90;
   map.AddBinding(InputDevice::Joy, 1, kButton, 0, InputAction::Ghost, 0);
   mView.heard.clear();
