@@ -98,7 +98,7 @@ TEST_F(StartUp, TheServerFileGivesBothValuesOrNeither) {
     int port;
   } cases[] = {{"IP 10.0.0.1\nPORT 2000\n", "10.0.0.1", 2000},
                {longLine.c_str(), longAddress.substr(0, 124), 0},
-               {"xyzlobby more\r\nPORT 2000", "lobby", 2000},
+               {"xyzlobby more\r\nPORT 2000", "lobby", 200},
                {"IP 10.0.0.1\nPORT lobby\n", "10.0.0.1", 0},
                {"IP 10.0.0.1\nPORT  -12x\n", "10.0.0.1", -12},
                {"IP 10.0.0.1\n", "", 0},

@@ -37,8 +37,8 @@ ServerEndpoint ParseServerFile(std::string_view text) {
   ServerEndpoint server;
   std::string address;
   if (std::istringstream(std::string(AfterLabel(*addressLine, kAddressLabelSize))) >> address) server.address = address;
-  // The line break goes. A port at the very end of the file keeps its last digit, so that "PORT 2000" still gives 2000.
-  if (portLine->ends_with('\n')) portLine->remove_suffix(1);
+  // The line's last character goes, which is its line break when it has one.
+  portLine->remove_suffix(1);
   // As atoi reads it: leading blanks, a sign, digits, and 0 when there are none.
   server.port = std::atoi(std::string(AfterLabel(*portLine, kPortLabelSize)).c_str());
   return server;

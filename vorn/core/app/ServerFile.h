@@ -10,7 +10,8 @@ struct ServerEndpoint {
   int port = 0;
 };
 
-/// Reads the two lines "IP address" and "PORT number", the number as atoi reads it. A read takes at most 127
+/// Reads the two lines "IP address" and "PORT number", the number as atoi reads it once the second line has lost its
+/// last character (its line break, or a digit where the file ends without one). A read takes at most 127
 /// characters, so the rest of a longer first line is read in place of the second. Text without both lines gives an
 /// empty address and port 0.
 ServerEndpoint ParseServerFile(std::string_view text);
