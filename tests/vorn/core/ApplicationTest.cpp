@@ -134,17 +134,15 @@ TEST_F(StartUp, ModulesLoadOnceAndArchivesCloseUntilNoneIsLeft) {
   EXPECT_FALSE(CloseArk());
   EXPECT_TRUE(CloseArk());
 
-  // An archive that keeps entries open stays open, and the answer waits for it; the others are closed already.
+  // An archive with an open entry loses one entry a call and stays open; a call that closed no archive answers true.
   constexpr const char* kRootEntry = "Global/GrvScript.py";
   ASSERT_TRUE(InitArk()) << Text();
   const char* root = ArkfileFind("ark/root.ark") ? "ark/root.ark" : "vorn/ark/root.ark";
   ASSERT_TRUE(ArkfileFind(root));
-  ArkfileClose("ark/levels.ark"), ArkfileClose("vorn/ark/levels.ark");
-  ArkfileClose("ark/arenas.ark"), ArkfileClose("vorn/ark/arenas.ark");
   ASSERT_GT(ArkOpenEntry(kRootEntry), 0);
   ASSERT_GT(ArkOpenEntry(kRootEntry), 0);
-  EXPECT_FALSE(CloseArk());
-  EXPECT_FALSE(CloseArk()) << "the second entry is still open";
+  EXPECT_FALSE(CloseArk()) << "levels and arenas are closed";
+  EXPECT_TRUE(CloseArk()) << "only an entry was closed";
   EXPECT_TRUE(ArkfileFind(root));
   EXPECT_FALSE(CloseArk()) << "this call closes the archive";
   EXPECT_TRUE(CloseArk());

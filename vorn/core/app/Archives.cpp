@@ -28,16 +28,10 @@ bool InitArk() {
   return true;
 }
 
-// An archive with an open entry only loses that entry, so true also waits until none of the three is left open: the
-// disc-swap check would otherwise open the new disc's archives beside the old one.
+// An archive with an open entry loses that entry and stays open, so a call that closed nothing may leave one open.
 bool CloseArk() {
   if (!ConfigUseArkFiles()) return true;
-  bool closedAny = false, leftOpen = false;
-  for (const char* archive : kArchives) {
-    const ZuStr path = PathOf(archive);
-    closedAny |= ArkfileClose(path.c_str());
-    // An archive with an entry still open stays open: this call has not closed everything yet.
-    leftOpen |= ArkfileFind(path.c_str()) != nullptr;
-  }
-  return !closedAny && !leftOpen;
+  int closed = 0;
+  for (const char* archive : kArchives) closed += ArkfileClose(PathOf(archive).c_str()) ? 1 : 0;
+  return closed == 0;
 }

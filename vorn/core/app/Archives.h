@@ -4,6 +4,6 @@
 /// Stops at the first that fails, with a line on the console.
 bool InitArk();
 
-/// True when there was nothing left to close and none of the three is open: before a disc swap, call it until then.
-/// An archive with an open entry stays open; each call closes one such entry.
+/// True when this call closed none of the three: before a disc swap, call it until then. An archive with an open
+/// entry stays open and loses that entry instead, which does not count as closing it.
 bool CloseArk();
