@@ -30,8 +30,10 @@ bool Task::Activate(bool runNow) {
 
   mState = State::Active;
   if (runNow) {
+    // A task that was in the list stays there, dead, until its next turn ends it.
     while (Run()) continue;
-    Finish();
+    OnStateChange(State::Active, State::Dead);
+    mState = State::Dead;
   } else {
     ActiveTasks().push_back(this);
     AddRef();
@@ -49,7 +51,6 @@ bool Task::Leave(State state) {
   return true;
 }
 
-// A listed task that is then run to its end leaves the list too, so that no dead task takes a turn.
 void Task::Finish() {
   OnStateChange(State::Active, State::Dead);
   mState = State::Dead;

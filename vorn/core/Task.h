@@ -15,7 +15,8 @@ class Task : public virtual Attachment {
   /// Stops this task; nothing is copied.
   Task& operator=(const Task& other);
 
-  /// With `runNow` the task runs to its end at once instead of joining the list. A dead task stays dead.
+  /// With `runNow` the task runs to its end at once instead of joining the list; one that is in the list already stays
+  /// there. A dead task stays dead.
   bool Activate(bool runNow = false);
   bool Suspend();
   bool Stop() { return Leave(State::Stopped); }

@@ -179,6 +179,24 @@ TEST(Task, TasksTakeTurnsAndTheListKeepsThemAlive) {
   EXPECT_FALSE(kept->Activate());
 }
 
+TEST(Task, RunningATaskAtOnceLeavesTheListAsItWas) {
+  std::string log;
+  const auto unlisted = MakeRef<Speller>("ab", log);
+  EXPECT_TRUE(unlisted->Activate(true));
+  EXPECT_EQ(unlisted->GetState(), Task::State::Dead);
+  EXPECT_EQ(unlisted->GetRefCount(), 1);
+  EXPECT_FALSE(Task::RunNext());
+
+  const auto listed = MakeRef<Speller>("cd", log);
+  listed->Activate();
+  EXPECT_TRUE(listed->Activate(true));
+  EXPECT_EQ(log, "abcd");
+  EXPECT_EQ(listed->GetState(), Task::State::Dead);
+  EXPECT_EQ(listed->GetRefCount(), 2) << "the list keeps its reference until the task's turn";
+  EXPECT_FALSE(Task::RunNext());
+  EXPECT_EQ(listed->GetRefCount(), 1);
+}
+
 TEST(Rand, KeepsTheSequenceThatRecordingsDependOn) {
   Rand rand(42);
   EXPECT_EQ(rand.Next(), 250667377);
