@@ -78,6 +78,7 @@ TEST_F(Messages, PrintTheirFields) {
   EXPECT_EQ(Printed(DisplayPointerMsg(3, nullptr)), "{DisplayPointerMsg remove}");
   EXPECT_EQ(Printed(StdMidiMsg(0x45, 60, 100)), "{StdMidiMsg [inf]tk  60 100 n5}");
   EXPECT_EQ(Printed(MetNetBootedMsg(12)), "{MetNetBootedMsg Booted World ID: 12}");
+  EXPECT_EQ(Printed(MetVornEndedMsg(MetVornEndedMsg::Result::ConnectionLost, true)), "{MetVornEndedMsg 2}");
   EXPECT_EQ(Printed(*MessageRegistry::Create(MetNetReceiveShareMsg::kTypeId)), "{MetNetReceiveShareMsg sender:}");
 }
 

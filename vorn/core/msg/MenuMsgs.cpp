@@ -17,10 +17,7 @@ const MessageRegistrar<MetStartNetLaunchMsg, MetStartPauseMsg, IsRecordingMsg, M
 
 void IsRecordingMsg::Print(std::ostream& out) const { out << recording; }
 
-void MetVornEndedMsg::Print(std::ostream& out) const {
-  out << static_cast<int>(result);
-  if (unplayable) out << " unplayable";
-}
+void MetVornEndedMsg::Print(std::ostream& out) const { out << static_cast<int>(result); }
 
 void MetNetShareProgressMsg::Print(std::ostream& out) const { out << progress; }
 
