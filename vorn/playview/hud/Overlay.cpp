@@ -273,6 +273,9 @@ Overlay::Overlay(Renderer* renderer) : mRenderer(renderer) {
 
 Overlay::~Overlay() {
   gOverlay = nullptr;
+  mPlayerTags.clear();
+  mPlayerHuds.clear();
+  mCommon.reset();
   Ps::Device().FadeSettings().on = false;
 }
 
