@@ -22,9 +22,9 @@ TnlArena* gArena = nullptr;
 constexpr int kScreenMats = 4;
 constexpr int kLeaderReach = 4;
 constexpr int kBeatsPerCycle = 8;
-/// The juice shares that make the solo level high or low. The high one is compared as a float, so that 680 of 800
-/// is not above it.
-constexpr float kHighJuice = 0.85f;
+/// The juice shares that make the solo level high or low, both compared in double precision: a share of exactly 680
+/// of 800 lies above the high one, as it does for the HUD's pulse.
+constexpr double kHighJuice = 0.85;
 constexpr double kLowJuice = 0.2;
 
 }  // namespace
@@ -173,8 +173,8 @@ void TnlArena::OnMsg(Message& message) {
     mScreenAnim->OnPoints();
   } else if (const auto* juice = message.As<JuiceAmountMsg>()) {
     if (mLock || !solo || TheApp().GetGameKind() != static_cast<int>(GameKind::Game)) return;
-    const float f = juice->GetFraction();
-    mLevel = f > kHighJuice ? 2 : static_cast<double>(f) < kLowJuice ? 0 : 1;
+    const double f = juice->GetFraction();
+    mLevel = f > kHighJuice ? 2 : f < kLowJuice ? 0 : 1;
     mScreenAnim->SetLevel(mLevel);
   } else if (const auto* win = message.As<WinMsg>()) {
     if (solo && !win->winners.empty()) mScreenAnim->SetLevel(mLevel + 1);

@@ -38,10 +38,11 @@ TEST_F(Arena, TheSoloScreensFollowThePlayersJuice) {
   ASSERT_EQ(TheArena().Screens().size(), 4u);
   const std::string own = "own", noise = "noise.mat", player = MakeString("HUD vorn%d.mat", mPlayer->GetId());
   ASSERT_NE(Rnd::Mat::Find(player), nullptr);
+  // The shares are floats compared in double precision: 680 of 800 lies above 0.85, 160 of 800 not below 0.2.
   const struct {
     int juice;
     int level;
-  } cases[] = {{680, 1}, {688, 2}, {160, 1}, {152, 0}, {400, 1}};
+  } cases[] = {{672, 1}, {680, 2}, {688, 2}, {160, 1}, {152, 0}, {400, 1}};
   for (const auto& c : cases) {
     Juice(c.juice);
     EXPECT_EQ(TheArena().Level(), c.level) << c.juice;

@@ -42,12 +42,14 @@ TEST_F(Chat, ATypedLineGoesToTheFilterInTheAuthorsColourAndReceivedLinesGoAboveI
   EXPECT_EQ(Line(3), "");
   EXPECT_EQ(TextFilter::NumWaiting(), waiting + 1);
 
-  // A line is typed only as wide as the chat; a received one is cut.
+  // A line is typed only as wide as the chat; a received one is shown whole, however long.
   Type(std::string(300, 'w'));
   EXPECT_LT(Line(3).size(), 300u);
   TheChat().OnKey(HudChat::kBackspace);
-  TheChat().AddLine(ZuStr(std::string(5000, 'z').c_str()), {1, 1, 1, 1});
-  EXPECT_EQ(Line(2).size(), static_cast<size_t>(HudChat::kMaxLineChars));
+  const std::string received(5000, 'z');
+  TheChat().AddLine(ZuStr(received.c_str()), {1, 1, 1, 1});
+  EXPECT_EQ(Line(2).size(), received.size());
+  EXPECT_TRUE(Line(2) == received);
 }
 
 TEST_F(Chat, TheChatSlidesInOnActivityAndOutFiveSecondsLater) {

@@ -90,7 +90,7 @@ void HudChat::AddLine(const ZuStr& text, const Vector4& colour) {
   if (mComposing && last == 0) return;
   const int index = mComposing ? last - 1 : last;
   Scroll(index);
-  mLines[index]->SetText(ZuStr(text.View().substr(0, kMaxLineChars)));
+  mLines[index]->SetText(text);
   mLines[index]->SetColor(colour);
   mActivity = kNewActivity;
 }

@@ -20,8 +20,6 @@ class HudChat {
  public:
   static constexpr int kEnter = 10;
   static constexpr int kBackspace = 8;
-  /// A received line is cut to what a line can hold.
-  static constexpr int kMaxLineChars = 80;
 
   /// The lines "HUD chat0.txt", "HUD chat1.txt" ... up to the first missing one.
   explicit HudChat(Player* author);

@@ -273,6 +273,9 @@ Overlay::Overlay(Renderer* renderer) : mRenderer(renderer) {
 
 Overlay::~Overlay() {
   gOverlay = nullptr;
+  mPlayerTags.clear();
+  mPlayerHuds.clear();
+  mCommon.reset();
   Ps::Device().FadeSettings().on = false;
 }
 
@@ -486,9 +489,9 @@ void Overlay::OnPlaybackToggle(bool on) {
 }
 
 void Overlay::OnTrackSelect(int track, Player* player) {
-  if (track < -1 || track >= kTracks) return;
   if (HudPlayer* hud = FindHudPlayer(player)) {
-    if (track != -1) {
+    // A track number outside the eight, which only a damaged message carries, has no label and no bar cells.
+    if (track >= 0 && track < kTracks) {
       if (hud->mTrack.mText) hud->mTrack.mText->SetText(mTrackNames[track]);
       hud->mSelectedTrack = track;
       if (mRenderer && track < mRenderer->NumTracks()) {

@@ -179,7 +179,6 @@ AppTunnel::AppTunnel(Renderer* renderer) : mRenderer(renderer) {
   for (int i = 0; i < kNumTracks; ++i) mTrackFxs.push_back(std::make_unique<TnlTrackFx>(i));
   mBoundary = std::make_unique<TnlBoundary>(app.GetPlayMap(), mIsGame);
   mNowRing = std::make_unique<TnlNowRing>(kNumTracks, players);
-  mLattice = std::make_unique<TnlLattice>();
   MakeEffects();
   for (const char* statement : {"zu.nowring(1)", "zu.sections(1)", "zu.fade_activator(1)"}) {
     ScriptExecString(statement);
@@ -195,6 +194,7 @@ AppTunnel::AppTunnel(Renderer* renderer) : mRenderer(renderer) {
 void AppTunnel::MakeEffects() {
   mArms = std::make_unique<TnlArms>();
   mMultFx = std::make_unique<TnlMultFx>();
+  mLattice = std::make_unique<TnlLattice>();
   const struct {
     const char* pattern;
     int count;
