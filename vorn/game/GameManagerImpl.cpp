@@ -529,6 +529,7 @@ void GameManagerImpl::OnJoinDeny(const SPJoinDenyPacket& packet) {
 
 void GameManagerImpl::OnLoadLevel(const SCLoadLevelPacket& packet) {
   ScriptExec(ExprId::ResetCurrentLevel);
+  TheApp().GetScheduler()->Clear();
   DeleteWorld();
   SetGameParams(packet.params);
   CreateWorld();
