@@ -164,6 +164,16 @@ TEST_F(NetworkFlow, AKilledConnectionWhileWaitingStartsAndEndsTheGameAndLeavesIt
   EXPECT_EQ(FakeNet::current->gamesEnded, 0) << "a game that was left is not reported as ended";
 }
 
+TEST_F(NetworkFlow, ALostLobbyWhileWaitingEndsTheGameAsAKilledOneAndKeepsTheNetwork) {
+  JoinAndLaunch();
+  Post(LobbyConnectionLostMsg());
+  for (int i = 0; i < 3000 && World(); ++i) Step();
+  EXPECT_EQ(World(), nullptr);
+  EXPECT_EQ(Manager().GetLastResult(), 0);
+  EXPECT_EQ(Manager().GetNetState(), State::Lobby);
+  EXPECT_NE(FakeNet::current, nullptr) << "a game that waited to start ends as a killed one, which keeps the network";
+}
+
 TEST_F(NetworkFlow, ABootOfThisConsoleEndsItsGame) {
   JoinAndLaunch();
   Post(SCStartPlayingPacket(0));
