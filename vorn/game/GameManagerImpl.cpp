@@ -529,6 +529,7 @@ void GameManagerImpl::OnJoinDeny(const SPJoinDenyPacket& packet) {
 
 void GameManagerImpl::OnLoadLevel(const SCLoadLevelPacket& packet) {
   ScriptExec(ExprId::ResetCurrentLevel);
+  TheApp().GetScheduler()->Clear();
   DeleteWorld();
   SetGameParams(packet.params);
   CreateWorld();
@@ -576,8 +577,8 @@ void GameManagerImpl::EndWorldByConnection(bool& pending) {
     mWorld->SetResult(0);
     mWorld->RequestGameOver();
   } else if (mWorld && mState == NetState::WaitingForStart && !mStartForced) {
+    // The game starts at the next frame, and the frame's update ends it as a killed one.
     mStartForced = true;
-    pending = true;
     PostMsg(SCStartPlayingPacket(mNetManager ? mNetManager->GetGameClockMs() : 0));
   } else if (&pending == &mKillPending) {
     DestroyWorld();

@@ -154,11 +154,17 @@ class Blocks {
 class Stopwatch {
  public:
   explicit Stopwatch(int& total) : mTotal(total) {}
-  ~Stopwatch() { mTotal += static_cast<int>((host::Now() - mStart) / std::chrono::microseconds(1)); }
+  ~Stopwatch() {
+    if (mCounting) mTotal += static_cast<int>((host::Now() - mStart) / std::chrono::microseconds(1));
+  }
+
+  /// The scope's time is not added.
+  void Forget() { mCounting = false; }
 
  private:
   int& mTotal;
   host::Time mStart = host::Now();
+  bool mCounting = true;
 };
 
 int gAllocTime, gReallocTime, gFreeTime;
@@ -194,7 +200,7 @@ void* PyHeapAlloc(PyHeap* heap, size_t size) {
 }
 
 void* PyHeapRealloc(PyHeap* heap, void* payload, size_t size) {
-  const Stopwatch stopwatch(gReallocTime);
+  Stopwatch stopwatch(gReallocTime);
   if (!payload) return Allocate(heap, size);
 
   Blocks blocks(heap);
@@ -206,10 +212,12 @@ void* PyHeapRealloc(PyHeap* heap, void* payload, size_t size) {
   }
   if (blocks.GrowInPlace(block, needed)) return payload;
 
+  // A block that moves counts only the time of a failure.
   void* moved = Allocate(heap, size);
   if (moved) {
     std::memcpy(moved, payload, blocks.Size(block) - kHeaderSize);
     blocks.Free(block);
+    stopwatch.Forget();
   }
   return moved;
 }

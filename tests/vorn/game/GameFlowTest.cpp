@@ -911,6 +911,17 @@ TEST_F(GameFlow, RecordingsNameTheirGameAndRefuseWrongStarts) {
   EXPECT_EQ(World(), nullptr);
   EXPECT_FALSE(Manager().IsPlayingBack());
   EXPECT_THAT(Text(), testing::HasSubstr("Cannot read the recording missing.bin"));
+
+  // A text is as long as its count says, however long that is.
+  const std::string banner = "DZ2 application", summary = std::string(5000, 'x') + " (solo game easy)\n";
+  host::Bytes file;
+  for (const std::string& text : {banner, summary}) {
+    for (int shift = 0; shift < 32; shift += 8) file.push_back(static_cast<uint8_t>(text.size() >> shift));
+    file.insert(file.end(), text.begin(), text.end());
+  }
+  ASSERT_EQ(host::file::Save("host0:long.bin", file), 0);
+  const test::HostBoot fromTheHost;
+  EXPECT_EQ(Eval("zu.rec_info('long.bin')"), banner + "\n" + summary);
 }
 
 TEST_F(GameFlow, AMultiplayerGameEndsFourBarsAfterTheSongWithEveryoneWhoScoredBest) {

@@ -114,7 +114,7 @@ TEST_F(NetworkFlow, AFailedConnectionGoesBackToTheLobby) {
   EXPECT_EQ(Manager().GetNetState(), State::Lobby) << "a result outside the entering state is ignored";
 }
 
-TEST_F(NetworkFlow, ARefusedJoinClearsTheSchedulerAndGoesBackToTheLobby) {
+TEST_F(NetworkFlow, ARefusedJoinOrANewLevelClearsTheSchedulerAlsoWithoutAWorld) {
   Manager().EnterNetGame(false);
   Post(GSConnectResultMsg(0));
   ASSERT_EQ(Manager().GetNetState(), State::JoinRequested);
@@ -127,6 +127,13 @@ TEST_F(NetworkFlow, ARefusedJoinClearsTheSchedulerAndGoesBackToTheLobby) {
   EXPECT_EQ(Manager().GetNetState(), State::Lobby);
   EXPECT_FALSE(Manager().IsNetHost());
   EXPECT_EQ(TheApp().GetScheduler()->Count(), 0) << "what was pending is dropped, also without a world";
+
+  TheApp().GetTimer()->PostInWithId(Sch::MakeCommand("Later", [] {}), Sch::kSecond, id);
+  GameParams unknown;
+  unknown.level = "nowhere";
+  Post(SCLoadLevelPacket(unknown));
+  EXPECT_EQ(World(), nullptr);
+  EXPECT_EQ(TheApp().GetScheduler()->Count(), 0) << "a new level drops what was pending too";
 }
 
 TEST_F(NetworkFlow, AClientJoinsLoadsTheHostsLevelAndStartsAtTheHostsTime) {
@@ -155,6 +162,16 @@ TEST_F(NetworkFlow, AKilledConnectionWhileWaitingStartsAndEndsTheGameAndLeavesIt
   EXPECT_EQ(Manager().GetLastResult(), 0);
   EXPECT_EQ(Manager().GetNetState(), State::Lobby);
   EXPECT_EQ(FakeNet::current->gamesEnded, 0) << "a game that was left is not reported as ended";
+}
+
+TEST_F(NetworkFlow, ALostLobbyWhileWaitingEndsTheGameAsAKilledOneAndKeepsTheNetwork) {
+  JoinAndLaunch();
+  Post(LobbyConnectionLostMsg());
+  for (int i = 0; i < 3000 && World(); ++i) Step();
+  EXPECT_EQ(World(), nullptr);
+  EXPECT_EQ(Manager().GetLastResult(), 0);
+  EXPECT_EQ(Manager().GetNetState(), State::Lobby);
+  EXPECT_NE(FakeNet::current, nullptr) << "a game that waited to start ends as a killed one, which keeps the network";
 }
 
 TEST_F(NetworkFlow, ABootOfThisConsoleEndsItsGame) {

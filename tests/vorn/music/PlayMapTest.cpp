@@ -54,10 +54,12 @@ TEST_F(PlayMaps, RefusesAFormThatCannotBePlayed) {
 
 TEST_F(PlayMaps, LinksAndLapsComeFromTheScript) {
   ChooseLevel("neon");
-  ScriptExecString("current_level.get_linked_sections = lambda track: [[0, 2], []] if track == 1 else []");
+  ScriptExecString(
+      "current_level.get_linked_sections = lambda track: {1: [[0, 2], []], 2: [[1, 99], [1, 2]]}.get(track, [])");
   const PlayMapLinear map = ThreeSections(true);
   EXPECT_EQ(std::tuple(map.LinkedPosition(1, 1), map.LinkedPosition(9, 1), map.LinkedPosition(1, 0)),
             std::tuple(9, 1, 1));
+  EXPECT_EQ(map.LinkedPosition(5, 2), 5) << "the first link of a section holds, also when it leads nowhere";
 
   ScriptExecString("current_level.get_num_laps = lambda: 3");
   PlayMapRing ring;

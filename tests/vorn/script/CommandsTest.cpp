@@ -78,6 +78,7 @@ TEST_F(Commands, TheClockAnswersAndRefusesWhatItCannotDo) {
       {"zu.clock('tempo')", "500000"},
       {"zu.clock('tempo', 600000) or zu.clock('tempo')", "600000"},
       {"zu.clock('tempo', 0)", "TypeError: requires a tempo above 0"},
+      {"zu.clock('tempo', -1) or zu.clock('tempo')", "-1"},
       {"zu.clock('step')", "TypeError: requires 2nd arg: milliseconds"},
       {"zu.clock('Pause')", "TypeError: requires 1st arg: pause, start, step, tempo, tick, song_bar"},
       {"zu.post_script(1)", "TypeError: requres 2 arg: tick, script"},

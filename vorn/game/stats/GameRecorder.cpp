@@ -18,8 +18,6 @@ namespace {
 
 constexpr const char* kBanner = "DZ2 application...  Unknown size and modification time\n Details below: ";
 constexpr const char* kOptions = "no autoexec";
-/// The banner, the summary and the options have none longer.
-constexpr int kMaxHeaderText = 4096;
 
 const Sch::CommandRegistrar<EndRecordingCmd> gEndRecording;
 
@@ -29,7 +27,7 @@ ZuStr RecordingPath(const ZuStr& name) { return MakeDataPath(name); }
 
 bool ReadText(IBStream& in, ZuStr& text) {
   const auto length = in.Get<int32_t>();
-  if (in.Fail() || length < 0 || length > kMaxHeaderText || length > in.Remaining()) {
+  if (in.Fail() || length < 0 || length > in.Remaining()) {
     in.SetFail();
     return false;
   }

@@ -78,10 +78,10 @@ const std::vector<int>& PlayMapLinear::Occurrences(int songBar, int from, int to
 int PlayMapLinear::LinkedPosition(int songBar, int track) const {
   if (track < 0 || track >= kLinkedTracks || !IsSongBar(songBar)) return songBar;
   const int section = IndexOf(songBar);
-  for (const auto& [from, to] : mLinks[track]) {
-    if (from == section && to >= 0 && to < GetNumSections()) return GetBounds()[to] - GetBounds()[from] + songBar;
-  }
-  return songBar;
+  const auto link = std::ranges::find(mLinks[track], section, &std::pair<int, int>::first);
+  // A link to a section that the song does not have leads nowhere.
+  if (link == mLinks[track].end() || link->second < 0 || link->second >= GetNumSections()) return songBar;
+  return GetBounds()[link->second] - GetBounds()[section] + songBar;
 }
 
 int PlayMapLinear::RunningInstance(int playBar) {

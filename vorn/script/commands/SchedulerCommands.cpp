@@ -32,9 +32,10 @@ Timer& MusicTimer() {
 ZuResult Tempo(const ZuArgs& args) {
   Sch::TickClock& clock = Song().GetClock();
   if (args.Count() == 1) return static_cast<int>(clock.GetTempoMap().GetTempo());
-  const int tempo = args.Int(1);
-  // No beat lasts no time or less: the clock would divide by zero or run backwards.
-  if (tempo <= 0 || !clock.GetTempoMap().SetTempo(tempo, clock.GetTick())) RaiseTypeError("requires a tempo above 0");
+  // The tempo is an unsigned word, so a negative number is a very slow beat. A beat of no time is refused: no tick
+  // could be read under it.
+  const auto tempo = static_cast<uint32_t>(args.Int(1));
+  if (!clock.GetTempoMap().SetTempo(tempo, clock.GetTick())) RaiseTypeError("requires a tempo above 0");
   return {};
 }
 
