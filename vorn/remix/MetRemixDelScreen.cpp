@@ -73,7 +73,6 @@ MetScreen* MetRemixDelScreen::Create(MetRenderer* renderer, int loadZone) {
 
 void MetRemixDelScreen::LoadView() {
   MetSaveRemix::LoadView();
-  ShowViewParts(view);
   Rnd::Text* title = MetUi::FindText("mcrd_listpan_title.txt");
   MetUi::SetText(title, MetGetText(kListTitle));
   MetUi::Show(title, true);

@@ -68,7 +68,6 @@ MetScreen* MetRemixLoadScreen::Create(MetRenderer* renderer, int loadZone) {
 
 void MetRemixLoadScreen::LoadView() {
   MetNetHoster::LoadView();
-  ShowViewParts(view);
   mSourceButtons->Clear();
   mSourceButtons->AddButton("mcrl_SAVED.but", MetGetText(kSavedLabel));
   mSourceButtons->AddButton("mcrl_FACTORY.but", MetGetText(kFactoryLabel));

@@ -292,8 +292,6 @@ void MetSaveRemixScreen::OnOverwriteDeclined() {
 }
 
 void MetSaveRemixScreen::OnKeyboardDone(const ZuStr& text) {
-  // An empty title from the rename keyboard counts as closing it without one.
-  if (renamePending && text.Empty()) return;
   MetUi::SetText(mNameField, text);
   mEntry.UpdateCursor(text);
   if (renamePending) {

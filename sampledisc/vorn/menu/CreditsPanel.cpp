@@ -116,6 +116,8 @@ void AddCreditsPanel(VornFiles& files) {
   const float to = kScreenHeight / 2 + 30 + kEntryGap * static_cast<float>(count - 1);
   scene.Keys("Group_credit.tnm", nullptr, group, {{0, {0, 0, from}}, {(to - from) * kFramesPerPixel, {0, 0, to}}});
   group->SetLocalPos({0, 0, from});
+  // The screen shows its view alone, and the list its entries.
+  writer.KeepPartsInPack(writer.Root());
   writer.AddTo(files);
 }
 

@@ -85,8 +85,7 @@ void AddLogoPanel(VornFiles& files) {
   writer.AddAll(panel);
   Rnd::View* logo = writer.Find("logo_panel.view");
   logo->SetLocalPos({0, 0, kLogoY});
-  // The name is a picture, not a text: the title screen and the top logo show the parts of their views that are no
-  // texts once, as they load, and each of their own texts only when it is wanted.
+  // The name is a picture, not a text, so that it stays with the parts that show with either view.
   const GlyphSheet word = DrawWord("DejaVuSans-Bold.ttf", U"VORNATICA", 512, 64);
   Scene& scene = writer.GetScene();
   Rnd::Tex* tex = scene.AlphaTexture("vorn_logo_name.tex", "vorn_logo_name.bmp", word.width, word.height, word.pixels);
@@ -104,6 +103,9 @@ void AddLogoPanel(VornFiles& files) {
   title->RemoveDraw(logo);
   writer.HoldInEnterAnim(panel.prefix, logo);
   writer.AddEnterAnim("lp", logo, Enter::FromAbove);
+  // Both screens show their views alone, and the title screen its texts itself.
+  writer.KeepPartsInPack(title);
+  writer.KeepPartsInPack(logo);
   writer.AddTo(files);
 }
 

@@ -1,10 +1,12 @@
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "sampledisc/vorn/VornFiles.h"
 #include "sampledisc/vorn/menu/Panel.h"
 #include "sampledisc/vorn/menu/PanelRegistry.h"
+#include "vorn/render/core/Manager.h"
 
 namespace sampledisc {
 namespace {
@@ -161,6 +163,11 @@ void AddMetagamePack(VornFiles& files) {
   // panel's file fills these in, so that they are not its own drawables, which its enter shows.
   scene.View("ncg_titles.view");
   scene.Text("ncg_refresh.txt", nullptr, nullptr, "", {});
+  // The parts that the panels keep here, which their files fill in.
+  for (const menu::PackedPart& part : menu::PackedParts()) {
+    if (Rnd::Manager::Find(part.name.c_str()) || !Rnd::Manager::CreateObject(part.className.c_str(), part.name.c_str()))
+      throw std::logic_error("the menus' pack cannot hold " + part.name);
+  }
 
   // The panel highlighter's materials and the buttons' state materials.
   scene.Material("sub_box.mat", Colour(Tone::Panel));
@@ -202,17 +209,15 @@ void AddArenaPack(VornFiles& files) {
 
 }  // namespace
 
-void AddMenuPacks(VornFiles& files) {
+void AddMenus(VornFiles& files) {
+  menu::PackedParts().clear();
   AddFontsPack(files);
   AddSharedTexPack(files);
-  AddMetagamePack(files);
   AddArenaPack(files);
-}
-
-void AddMenus(VornFiles& files) {
-  AddMenuPacks(files);
   AddFrameworkPanels(files);
   for (const auto add : menu::RegisteredPanels()) add(files);
+  // Last: it holds the parts that the panels keep in it.
+  AddMetagamePack(files);
 }
 
 }  // namespace sampledisc

@@ -285,6 +285,22 @@ Rnd::Button* PanelWriter::AddButton(const Button& button) {
   return made;
 }
 
+std::vector<PackedPart>& PackedParts() {
+  static std::vector<PackedPart> parts;
+  return parts;
+}
+
+void PanelWriter::KeepPartsInPack(Rnd::View* root, const std::vector<std::string>& texts) {
+  std::vector<PackedPart>& parts = PackedParts();
+  for (Rnd::Drawable* part : root->Draws().Descendants()) {
+    const std::string name(part->Name().View());
+    if (dynamic_cast<Rnd::Text*>(part) && std::find(texts.begin(), texts.end(), name) == texts.end()) continue;
+    const auto same = [&](const PackedPart& known) { return known.name == name; };
+    if (std::find_if(parts.begin(), parts.end(), same) == parts.end())
+      parts.push_back({std::string(part->ClassName().View()), name});
+  }
+}
+
 void PanelWriter::AddAll(const Panel& panel) {
   for (const View& view : panel.views) AddView(view);
   for (const Box& box : panel.boxes) AddBox(box);

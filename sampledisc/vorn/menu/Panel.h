@@ -165,6 +165,16 @@ struct Panel {
 /// Writes one panel as its file.
 void AddPanel(VornFiles& files, const Panel& panel);
 
+/// A part of a panel that the menus' shared pack holds, as an empty object of its class and name, and that the
+/// panel's file fills in as it loads: it is then no drawable of the panel's own file, which the menus hide as a whole
+/// when the file has loaded, and which a screen may hide as a whole again as it enters.
+struct PackedPart {
+  std::string className;
+  std::string name;
+};
+/// The parts that the panels written so far keep in the shared pack, each once, in the order they were asked for.
+std::vector<PackedPart>& PackedParts();
+
 /// For panels that a table does not describe well: the same pieces, made one at a time, then `AddTo`. One writer
 /// exists at a time (render object names are global).
 /// The canvas as a 32-bit image whose pixels live in `storage`.
@@ -204,6 +214,10 @@ class PanelWriter {
   }
   Rnd::Font* Font(Type type) { return External<Rnd::Font>(FontName(type)); }
 
+  /// Keeps every drawable below `root` in the shared pack (`PackedParts`), but for the texts that `texts` does not
+  /// name: the parts of a screen that shows its view alone, or hides its file whole, and does not show them itself.
+  void KeepPartsInPack(Rnd::View* root, const std::vector<std::string>& texts = {});
+
   /// Writes the file.
   void AddTo(VornFiles& files) const { mScene.AddTo(files); }
 
@@ -229,13 +243,12 @@ Vector4 Colour(Tone tone, float alpha = 1);
 
 }  // namespace menu
 
-/// The global menu packs: "MetaGame/metagame.rnd" with the menu scene, the fader and the shared materials,
-/// "metagame/fonts/fonts.rnd" with the fonts, "metagame/shared/shared_tex.rnd" with the shared textures, and
-/// "MetaGame/Arena/meta_arena.rnd" with the menus' backdrop.
-void AddMenuPacks(VornFiles& files);
 /// The panels of the framework's own screens: the publisher logo, the logo panel and the title bar.
 void AddFrameworkPanels(VornFiles& files);
-/// Every menu file of the disc.
+/// Every menu file of the disc: the panels, and the global menu packs, "MetaGame/metagame.rnd" with the menu scene,
+/// the fader, the shared materials and the panels' parts kept there, "metagame/fonts/fonts.rnd" with the fonts,
+/// "metagame/shared/shared_tex.rnd" with the shared textures, and "MetaGame/Arena/meta_arena.rnd" with the menus'
+/// backdrop.
 void AddMenus(VornFiles& files);
 
 }  // namespace sampledisc

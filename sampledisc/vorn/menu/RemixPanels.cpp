@@ -96,6 +96,14 @@ void AddListTo(Panel& panel, const RemixList& list) {
                          .parent = line});
 }
 
+/// A list screen shows its view alone, and its texts and buttons itself.
+void AddListPanel(VornFiles& files, const Panel& panel) {
+  PanelWriter writer(panel);
+  writer.AddAll(panel);
+  writer.KeepPartsInPack(writer.Root());
+  writer.AddTo(files);
+}
+
 /// The remixes to load, SAVED or FACTORY.
 void AddRemixLoad(VornFiles& files) {
   Panel panel{.folder = "metagame/Shared", .panel = "memcard_remix_load", .prefix = "mcrl", .enter = Enter::FromLeft};
@@ -107,7 +115,7 @@ void AddRemixLoad(VornFiles& files) {
                              .w = 120,
                              .h = 24});
   }
-  AddPanel(files, panel);
+  AddListPanel(files, panel);
 }
 
 /// The remixes of one card, to delete or copy.
@@ -116,7 +124,7 @@ void AddRemixDelete(VornFiles& files) {
   AddListTo(panel, {.prefix = "mcrd", .firstRow = 68, .rowPitch = 22, .rows = 15});
   panel.texts.push_back(
       {.name = "mcrd_listpan_title.txt", .x = kListX, .y = 92, .type = Type::Title, .align = kCenter | kMiddle});
-  AddPanel(files, panel);
+  AddListPanel(files, panel);
 }
 
 /// The highlighted remix beside either list: song, pictures, date and makers.

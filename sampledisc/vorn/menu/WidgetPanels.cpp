@@ -225,6 +225,8 @@ void AddHelpPanel(VornFiles& files) {
   };
   widths("so_TT_01", kClosed, 1);
   widths("so_TT_02", 1, kClosed);
+  // The overlay shows its view alone, and its lines itself.
+  writer.KeepPartsInPack(writer.Root());
   writer.AddTo(files);
 }
 

@@ -17,13 +17,18 @@ using namespace menu;
 
 /// Behind the start-up card check: the ground, with the dialogue box over it.
 void AddCardCheckPanel(VornFiles& files) {
-  AddPanel(files, {
-                      .folder = "metagame/Shared",
-                      .panel = "memdetect1",
-                      .enter = Enter::None,
-                      .boxes = {{.w = kScreenWidth + 8, .h = kScreenHeight + 8, .tone = Tone::Ground},
-                                {.x = 0, .y = -170, .w = 220, .h = 3, .tone = Tone::Blue}},
-                  });
+  const Panel panel{
+      .folder = "metagame/Shared",
+      .panel = "memdetect1",
+      .enter = Enter::None,
+      .boxes = {{.w = kScreenWidth + 8, .h = kScreenHeight + 8, .tone = Tone::Ground},
+                {.x = 0, .y = -170, .w = 220, .h = 3, .tone = Tone::Blue}},
+  };
+  PanelWriter writer(panel);
+  writer.AddAll(panel);
+  // The check hides its file whole as it enters and then shows its view alone.
+  writer.KeepPartsInPack(writer.Root());
+  writer.AddTo(files);
 }
 
 /// The slot picker: the slot's number between two arrows, its free space, and what to do.
@@ -150,6 +155,8 @@ void AddProfileListPanel(VornFiles& files) {
   writer.AddText(
       {.name = "mcfl_info.txt", .text = "Born:", .x = kDataX - kPanelW / 2 + 16, .y = kTop - 216, .type = Type::Blue});
   writer.AddText({.name = "mcfl_dob.txt", .text = "", .x = kDataX - kPanelW / 2 + 76, .y = kTop - 216});
+  // The screen shows its view alone, and its texts itself.
+  writer.KeepPartsInPack(writer.Root());
   writer.AddTo(files);
 }
 

@@ -190,6 +190,8 @@ void AddDirectionsPanel(VornFiles& files) {
                   .parent = "fmd_help_line_prototype.view"});
   writer.AddText(
       {.name = "fmd_line.txt", .text = "", .x = 22, .type = Type::Small, .parent = "fmd_help_line_prototype.view"});
+  // The screen shows its view alone and its list's lines itself; the heading it only names.
+  writer.KeepPartsInPack(writer.Root(), {"HELP.txt"});
   writer.AddTo(files);
 }
 

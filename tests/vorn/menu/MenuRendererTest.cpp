@@ -601,4 +601,37 @@ TEST_F(RealMenus, BootEndsOnTheTitleScreenWithEveryScreenThatExists) {
   EXPECT_EQ(MetSharedState::Get()->nextScreen, MetKeloScreen::kName);
 }
 
+TEST_F(RealMenus, AScreenThatShowsItsViewAloneLeavesWhatTheViewDrawsAsItIs) {
+  ASSERT_TRUE(FramesUntil([&] {
+    MetScreen* title = MetScreen::FindScreen("MetLogoScreen");
+    return title && title->IsActive() && !renderer->IsFading();
+  }));
+  const struct {
+    const char* screen;
+    const char* part;
+  } cases[] = {{"MetTopLogoScreen", "vorn_logo_name.mesh"},
+               {"MetHelpScreen", "options_sl.box1.mesh"},
+               {"MetCreditsScreen", "credit.box1.mesh"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    auto* part = Rnd::Manager::Find<Rnd::Mesh>(c.part);
+    ASSERT_NE(part, nullptr);
+    part->SetShowing(false);
+    MetScreen* screen = MetScreen::FindScreen(c.screen);
+    ASSERT_NE(screen, nullptr);
+    screen->ShowScreen(c.screen);
+    ASSERT_TRUE(FramesUntil([&] { return Shown(c.screen); }));
+    ASSERT_NE(screen->GetView(), nullptr);
+    EXPECT_TRUE(screen->GetView()->Showing());
+    EXPECT_FALSE(part->Showing());
+    part->SetShowing(true);
+    // The sample disc keeps such parts out of the drawables of the screen's file, which are hidden as it loads.
+    for (Rnd::Drawable* drawn : screen->GetView()->Draws().Descendants()) {
+      if (!dynamic_cast<Rnd::Text*>(drawn) && !drawn->Name().View().starts_with("cpic_")) {
+        EXPECT_TRUE(drawn->Showing()) << drawn->Name();
+      }
+    }
+  }
+}
+
 }  // namespace

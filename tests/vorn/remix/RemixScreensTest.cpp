@@ -254,7 +254,7 @@ TEST_F(Naming, AHostsLevelNameIsNeverEvaluatedAndItsTitleIsCutToFit) {
   EXPECT_EQ(std::string(foreign.View()).rfind(std::string(title.View()), 0), 0u);
 }
 
-TEST_F(Naming, RefusingToOverwriteAsksForANameAndAnEmptyOneBringsTheNamingBack) {
+TEST_F(Naming, RefusingToOverwriteAsksForANameAndBackingOutBringsTheNamingBack) {
   ASSERT_EQ(SaveOnCard(kSlot1, "Same"), 0);
   Begin(level);
   for (int i = 0; i < 40; ++i) Send(MetMenuEventType::Key, 1, 8);
@@ -264,21 +264,21 @@ TEST_F(Naming, RefusingToOverwriteAsksForANameAndAnEmptyOneBringsTheNamingBack) 
   Answer(0);
   MetScreen* keyboard = MetScreen::FindScreen(MetKeyboardScreen::kName);
   ASSERT_TRUE(FocusedUp(keyboard));
-  // The keyboard closes with nothing: the naming is shown again, and nothing more is saved.
-  screen->OnKeyboardDone("");
+  // Backed out of, the keyboard gives no title: the naming is shown again, and nothing more is saved.
   screen->OnFocus();
   ASSERT_TRUE(FocusedUp(screen));
   EXPECT_EQ(saver.backdrop.back(), true);
   EXPECT_THAT(Names(0, 1), ElementsAre("Same"));
 
+  // A title accepted on the keyboard is saved, an empty one like any other.
   Send(MetMenuEventType::Select, 1);
   ASSERT_TRUE(BoxShows("mem_remix_dupe"));
   Answer(0);
   ASSERT_TRUE(FocusedUp(keyboard));
-  screen->OnKeyboardDone("Other");
+  screen->OnKeyboardDone("");
   screen->OnFocus();
   ASSERT_TRUE(FramesUntil([&] { return !saver.done.empty(); }));
-  EXPECT_THAT(Names(0, 1), ElementsAre("Same", "Other"));
+  EXPECT_THAT(Names(0, 1), ElementsAre("Same", ""));
 }
 
 // The data panel

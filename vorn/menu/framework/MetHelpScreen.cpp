@@ -137,7 +137,6 @@ void MetHelpScreen::OnExitDone() {
 
 void MetHelpScreen::LoadView() {
   MetScreen::LoadView();
-  ShowViewParts(view);
   const auto findLines = [](const char* format, int count, std::vector<Rnd::Text*>& lines, Vector3& base) {
     lines.clear();
     for (int i = 1; i <= count; ++i) {

@@ -57,13 +57,6 @@ void MetScreen::SetVisible(bool show) {
   }
 }
 
-void MetScreen::ShowViewParts(Rnd::View* root) {
-  if (!root) return;
-  for (Rnd::Drawable* part : root->Draws().Descendants()) {
-    if (!dynamic_cast<Rnd::Text*>(part)) part->SetShowing(true);
-  }
-}
-
 void MetScreen::LoadView() {
   LoadAnims();
   view = Rnd::View::Find(panel + ".view");

@@ -133,11 +133,6 @@ class MetScreen : public MsgSink {
  protected:
   /// The resource record of this screen's render file; null when the screen has none.
   MetScreenResource* Resource() const;
-  /// Shows everything that `root` draws, all the way down, but for texts, which the screen shows itself. A
-  /// screen that shows its view alone (showResourceObjects cleared) calls it once, when its view is loaded: the pump
-  /// hid the file whole, and later shows and hides touch only the view.
-  static void ShowViewParts(Rnd::View* root);
-
   float enterLength = 0.0f;
   float enterStart = 0.0f;
   float exitStart = 0.0f;

@@ -88,7 +88,6 @@ void MetTopLogoScreen::LoadView() {
   if (!view) Fatal(" the screen %s doesn't have a valid view!\n", "logo_panel");
   view->ClearAnims();
   viewPending = 0;
-  ShowViewParts(view);
   waveView = Rnd::View::Find("wave.view");
 }
 

@@ -23,7 +23,6 @@ MetScreen* MetCreditsScreen::Create(MetRenderer* renderer, int loadZone) {
 
 void MetCreditsScreen::LoadView() {
   MetScreen::LoadView();
-  ShowViewParts(view);
   scroll = Rnd::TransAnim::Find("Group_credit.tnm");
   endFrame = scroll ? scroll->EndFrame() : 0.0f;
   if (scroll) scroll->SetFrame(0.0f);

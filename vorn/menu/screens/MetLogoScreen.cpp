@@ -44,15 +44,15 @@ void MetLogoScreen::LoadView() {
   if (!view) Fatal(" the screen %s doesn't have a valid view!\n", panel.c_str());
   view->ClearAnims();
   viewPending = 0;
-  ShowViewParts(view);
   startText = MetUi::FindText("start text.txt");
   MetUi::SetText(startText, MetGetText(kPromptText));
   wave = Rnd::View::Find("wave.view");
   backTexts = MetUi::FindTexts("backtext%d.txt", kBackLines);
+  MetUi::Show(backTexts, false);
   for (int i = 0; i < kBackLines; ++i) MetUi::SetText(backTexts[i], MetGetText(kFirstBackText + i));
   legalTexts = MetUi::FindTexts("flp_legal%d.txt", kLegalLines);
+  MetUi::Show(legalTexts, false);
   for (int i = 0; i < kLegalLines; ++i) MetUi::SetText(legalTexts[i], MetGetText(kFirstLegalText + i));
-  ShowTexts(false);
   SetVisible(false);
 }
 

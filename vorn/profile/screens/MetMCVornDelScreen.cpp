@@ -81,7 +81,6 @@ void MetMCVornDelScreen::SetCard(const MemcardState& newCard) {
 
 void MetMCVornDelScreen::LoadView() {
   MetScreen::LoadView();
-  ShowViewParts(view);
   for (const auto& [name, text] :
        {std::pair{"mcfl_listpan_title.txt", kListTitle}, {"mcfl_vornpan_title.txt", kDetailsTitle}}) {
     Rnd::Text* title = MetUi::FindText(name);

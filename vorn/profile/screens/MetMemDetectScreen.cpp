@@ -253,8 +253,6 @@ void MetMemDetectStartup::Enter() {
   renderer->AttachView(view);
   if (GameManager* manager = TheApp().GetGameManager()) manager->SetMenusActive(true);
   SetVisible(false);
-  // The ground and the bar under the box show with the view, once it fades in.
-  ShowViewParts(view);
   enterTime = renderer->GetClock();
 }
 

@@ -124,11 +124,7 @@ void MetVornMakerDirectionsScreen::OnExitDone() {
 
 void MetVornMakerDirectionsScreen::LoadView() {
   MetScreen::LoadView();
-  ShowViewParts(view);
-  Rnd::Text* heading = MetUi::FindText("HELP.txt");
-  MetUi::SetText(heading, MetGetText(kHeading));
-  // The screen keeps its file's texts out of the show and hide of the view, so its own heading is shown here.
-  MetUi::Show(heading, true);
+  MetUi::SetText(MetUi::FindText("HELP.txt"), MetGetText(kHeading));
   linePrototype = Rnd::View::Find(kLinePrototype);
   if (!linePrototype) Fatal("the avatar maker's instructions have no line %s\n", kLinePrototype);
   list = std::make_unique<ScrollingList>(this, kRowPitch, kRows, linePrototype, nullptr, nullptr, nullptr, 0);
