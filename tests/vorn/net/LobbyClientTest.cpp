@@ -248,7 +248,7 @@ TEST_F(LobbyClientTest, FailedAndMalformedAnswersEndTheirListsAndStayWithinTheir
   EXPECT_EQ(games[0]->entry.name, ZuStr());
   EXPECT_EQ(games[1]->entry.name, ZuStr(std::string(sizeof game.GameName - 11, 'n')));
 
-  // A failed game-info answer is a failure; a failed room-info answer names no room.
+  // A failed game-info answer is a failure; a room-info answer gives its name and size whatever its status.
   ASSERT_EQ(mClient->RequestGameInfo(3), 0);
   LobbyGameInfoResponse info;
   info.head.StatusCode = 1;
@@ -260,10 +260,13 @@ TEST_F(LobbyClientTest, FailedAndMalformedAnswersEndTheirListsAndStayWithinTheir
   ASSERT_EQ(mClient->RequestChatroomInfo(1), 0);
   LobbyChatroomInfoResponse room;
   room.head.StatusCode = 1;
+  room.ChatroomSize = 12;
   std::strcpy(room.ChatroomName, "elsewhere");
   PushReply(LobbyType::ChatroomInfoResponse, room);
-  ASSERT_TRUE(Pump([&] { return mClient->GetPendingRequests() == 0; }));
-  EXPECT_FALSE(mResults.Last<LobbyChatroomInfoResultMsg>());
+  ASSERT_TRUE(Pump([&] { return mResults.Last<LobbyChatroomInfoResultMsg>(); }));
+  EXPECT_EQ(mResults.Last<LobbyChatroomInfoResultMsg>()->name, ZuStr("elsewhere"));
+  EXPECT_EQ(mClient->GetPendingRequests(), 0);
+  EXPECT_EQ(mClient->ChatroomSize(), 12);
 }
 
 /// One piece of game data as the game connection hands it over, `arrived` bytes long in all.
