@@ -223,14 +223,16 @@ TEST_F(LobbyClientTest, FailedAndMalformedAnswersEndTheirListsAndStayWithinTheir
   LogIn("Amber");
   mServer.SetSilent(true);
 
-  // A failed game-player list still ends, and releases the pending request.
+  // A game-player answer names its player whatever its status, and a failed one still ends the list and releases the
+  // pending request.
   ASSERT_EQ(mClient->RequestGamePlayerList(7), 0);
   LobbyGamePlayerResponse player;
   player.head.StatusCode = 1;
   player.AccountId = 55;
   PushReply(LobbyType::GamePlayerListResponse, player);
   ASSERT_TRUE(Pump([&] { return mResults.Last<GamePlayerListEndMsg>(); }));
-  EXPECT_TRUE(mResults.Of<GamePlayerListResultMsg>().empty());
+  ASSERT_EQ(mResults.Of<GamePlayerListResultMsg>().size(), 1u);
+  EXPECT_EQ(mResults.Of<GamePlayerListResultMsg>()[0]->info.accountId, 55);
   EXPECT_EQ(mClient->GetPendingRequests(), 0);
 
   // Game names lose their creator's prefix only when they have one, and an unterminated name ends at its field.

@@ -214,7 +214,7 @@ int32_t OnGamePlayer(int32_t, int32_t, int32_t, const uint8_t* record) {
   if (!gClient) return Size<LobbyType::GamePlayerListResponse>();
   const auto& reply = As<LobbyGamePlayerResponse>(record);
   const bool failed = reply.head.StatusCode != 0;
-  if (!failed && reply.AccountId != 0) {
+  if (reply.AccountId != 0) {
     gClient->PostResult(GamePlayerListResultMsg(
         {reply.AccountId, FieldText(reply.AccountName), FieldText(reply.PlayerStats), reply.value320}));
   }
