@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "host/base/ByteReader.h"
+#include "host/memory/Memory.h"
 #include "host/modules/Module.h"
 #include "host/sif/Rpc.h"
 #include "iop/717snd/Commands.h"
@@ -24,6 +25,17 @@ int NumberIn(std::string_view text) {
   return number;
 }
 
+/// The argument texts in one block of I/O processor memory, each with its zero.
+host::IopBuffer LayOut(std::span<const std::string> arguments) {
+  size_t size = 0;
+  for (const std::string& argument : arguments) size += argument.size() + 1;
+  host::IopBuffer block(size);
+  if (!block) return block;
+  auto at = block.Span().begin();
+  for (const std::string& argument : arguments) at = std::copy(argument.begin(), argument.end(), at) + 1;
+  return block;
+}
+
 class SoundModule : public host::Module, public Engine {
  public:
   uint32_t CallExport(uint32_t entry, std::span<const uint32_t> arguments) override {
@@ -31,8 +43,15 @@ class SoundModule : public host::Module, public Engine {
   }
 
   host::Residency Start(std::span<const std::string> arguments) override {
+    // The texts lie in I/O processor memory one after another with their zeros, as the loader's block holds them,
+    // so that an unknown one is reported by its address there; they stay while the module does.
+    host::IopBuffer& block = mArgumentBlock;
     for (size_t i = 1; i < arguments.size(); ++i) {
-      if (!TakeArgument(arguments[i])) errors.Report(Cause::UnknownArgument, i);
+      if (TakeArgument(arguments[i])) continue;
+      if (!block) block = LayOut(arguments);
+      size_t offset = 0;
+      for (size_t k = 0; k < i; ++k) offset += arguments[k].size() + 1;
+      errors.Report(Cause::UnknownArgument, block ? block.Start().value + static_cast<uint32_t>(offset) : 0);
     }
     PrintBanner();
     if (mServes) {
@@ -110,6 +129,7 @@ class SoundModule : public host::Module, public Engine {
   void SetReplyWord(size_t index, uint32_t value) { host::StoreScalar(&mReply[index * kWord], value); }
 
   bool mServes = true;
+  host::IopBuffer mArgumentBlock;
   Commands mCommands{*this};
   Exports mExports{*this, mCommands};
   std::array<uint8_t, (kMaxBatch + 2) * kWord> mReply{};

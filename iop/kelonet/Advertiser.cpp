@@ -144,8 +144,9 @@ void Advertiser::Pass() {
   host::Bytes packet(kAdvertisementSize);
   Sockaddr source;
   for (int size; (size = mSockets.Recvfrom(*mSocket, packet, &source)) > 0;) {
-    // A short packet is not read: its missing bytes would be taken from the packet before it.
-    if (size != static_cast<int>(kAdvertisementSize)) continue;
+    // A longer packet is read as its first 224 bytes; a short one's missing bytes read as zero, not as the bytes
+    // of the packet before it.
+    std::fill(packet.begin() + std::min<size_t>(size, packet.size()), packet.end(), uint8_t{0});
     const std::string kind = Field(packet, kKind, kAdvertKindSize);
     if (kind.empty()) break;
     if (!std::equal(std::begin(kMagic), std::end(kMagic), packet.begin())) continue;

@@ -24,6 +24,7 @@ constexpr uint32_t kBucketTime = 250;
 constexpr size_t kBuckets = 32;
 constexpr uint16_t kFirstLatency = 200;
 constexpr uint32_t kPhaseTime = 100;
+constexpr uint32_t kRecentTraffic = 50;
 constexpr size_t kRecordSize = 416;
 constexpr size_t kGroupRecordSize = 612;
 constexpr size_t kPushPayload = 512;
@@ -35,6 +36,36 @@ uint16_t ReceivedRecordSize(size_t length) { return static_cast<uint16_t>((lengt
 
 struct Bucket {
   uint16_t minimum = kFirstLatency, maximum = kFirstLatency, average = kFirstLatency, samples = 1;
+};
+
+/// The activity and idle phases of one direction. The first packet starts an activity phase; a phase ends 100 ms
+/// after it began, an idle one only while the last packet is less than 50 ms old.
+class Phases {
+ public:
+  void Update(uint32_t now, uint32_t lastPacket) {
+    const bool recent = static_cast<int32_t>(now - lastPacket) < static_cast<int32_t>(kRecentTraffic);
+    const bool over = static_cast<int32_t>(now - mSince) >= static_cast<int32_t>(kPhaseTime);
+    if (mState == kIdle && over && recent) {
+      Begin(kActive, now);
+    } else if (mState == kActive && over) {
+      Begin(kIdle, now);
+    }
+  }
+  /// The first packet.
+  void Start(uint32_t now) {
+    if (mState == kNone) Begin(kActive, now);
+  }
+  uint32_t ActiveSince() const { return mState == kActive ? mSince : 0; }
+  uint32_t IdleSince() const { return mState == kIdle ? mSince : 0; }
+
+ private:
+  enum State { kNone, kActive, kIdle };
+  void Begin(State state, uint32_t now) {
+    mState = state;
+    mSince = now;
+  }
+  State mState = kNone;
+  uint32_t mSince = 0;
 };
 
 class GameLink {
@@ -86,7 +117,7 @@ class GameLink {
   int32_t mLatency = kFirstLatency, mDeviation = 0;
   uint32_t mPeerLatency = 0;
   uint32_t mTotalSent = 0, mTotalReceived = 0;
-  uint32_t mSendActive = 0, mReceiveActive = 0, mSendIdle = 0, mReceiveIdle = 0;
+  Phases mSendPhases, mReceivePhases;
   uint32_t mBytesSecond = 0, mPacketsSecond = 0, mLineSecond = 0;
   uint32_t mBytesCount = 0, mPacketsCount = 0, mLinkBytes = 0, mLinkPackets = 0, mLastStats = 0;
   std::array<Bucket, kBuckets> mHistory{};
@@ -112,10 +143,8 @@ bool GameLink::SendPacket(uint8_t kind, host::ByteView payload) {
   mTotalSent += static_cast<uint32_t>(payload.size() + 1);
   mBytesCount += static_cast<uint32_t>(payload.size() + 1);
   ++mPacketsCount;
-  if (mSendActive == 0) {
-    mSendActive = now | 1;
-    mSendIdle = 0;
-  }
+  mSendPhases.Start(now);
+  mSendPhases.Update(now, mLastSend);
   return true;
 }
 
@@ -155,10 +184,7 @@ bool GameLink::RecvPacket() {
   if (size < 1 || static_cast<size_t>(size) > kMaxLinkPacket) return true;
   mLastReceive = arrival;
   mTotalReceived += static_cast<uint32_t>(size);
-  if (mReceiveActive == 0) {
-    mReceiveActive = arrival | 1;
-    mReceiveIdle = 0;
-  }
+  mReceivePhases.Start(arrival);
   uint8_t kind = packet[size - 1];
   size_t length = static_cast<size_t>(size) - 1;
   if (kind & kTimingFlag) {
@@ -217,16 +243,8 @@ void GameLink::Process() {
     mBytesCount = mPacketsCount = 0;
     mLastStats = now;
   }
-  if (mSendActive && static_cast<int32_t>(now - mSendActive) > static_cast<int32_t>(kPhaseTime) &&
-      static_cast<int32_t>(now - mLastSend) > static_cast<int32_t>(kPhaseTime)) {
-    mSendActive = 0;
-    mSendIdle = now | 1;
-  }
-  if (mReceiveActive && static_cast<int32_t>(now - mReceiveActive) > static_cast<int32_t>(kPhaseTime) &&
-      static_cast<int32_t>(now - mLastReceive) > static_cast<int32_t>(kPhaseTime)) {
-    mReceiveActive = 0;
-    mReceiveIdle = now | 1;
-  }
+  if (mTotalSent > 0) mSendPhases.Update(now, mLastSend);
+  if (mTotalReceived > 0) mReceivePhases.Update(now, mLastReceive);
   if (static_cast<int32_t>(now - mLastSend) > static_cast<int32_t>(kKeepAlivePeriod) &&
       link->Queued() < kKeepAliveQueue && link->Status() == kLinkOpen) {
     SendPacket(kKeepAlive | kTimingFlag, {});
@@ -294,7 +312,8 @@ host::Bytes GameLink::Status() {
   const uint32_t now = Link() ? Link()->Tick() : NetTick();
   status.U32(now).U32(static_cast<uint32_t>(mLatency + mDeviation)).U32(mPeerLatency).U32(mCreated);
   status.U32(mTotalSent).U32(mTotalReceived).U32(mLastSend).U32(mLastReceive);
-  status.U32(mSendActive).U32(mReceiveActive).U32(mSendIdle).U32(mReceiveIdle);
+  status.U32(mSendPhases.ActiveSince()).U32(mReceivePhases.ActiveSince());
+  status.U32(mSendPhases.IdleSince()).U32(mReceivePhases.IdleSince());
   status.U32(mBytesSecond).U32(mPacketsSecond).U32(mLineSecond).U32(mLastSample).U32(static_cast<uint32_t>(mBucket));
   for (const Bucket& bucket : mHistory)
     status.U16(bucket.minimum).U16(bucket.maximum).U16(bucket.average).U16(bucket.samples);

@@ -47,7 +47,7 @@ class GameUtil {
     const uint32_t handle = mServices.links.MakeUdp(kLinkPacket, kLinkPackets, kLinkPackets);
     CommLink* link = mServices.links.Find(handle);
     if (!link) return role;
-    mSlots[0] = {handle, 0, 0};
+    mSlots[0] = {handle, std::nullopt, 0};
     if (role == kListen) {
       link->Listen(mText);
     } else {
@@ -75,12 +75,13 @@ class GameUtil {
         mRole = peer > own ? kJoin : kListen;
       }
     }
-    const uint32_t now = NetTick();
+    const CommLink* first = mServices.links.Find(mSlots[0].link);
+    const uint32_t now = first ? first->Tick() : NetTick();
     for (Slot& slot : mSlots) {
       CommLink* link = mServices.links.Find(slot.link);
       if (!link || link->Status() != kLinkOpen) continue;
-      if (slot.openTick == 0) slot.openTick = now | 1;
-      if (static_cast<int32_t>(now - (slot.openTick + slot.wait)) < 0) continue;
+      if (!slot.openTick) slot.openTick = now;
+      if (static_cast<int32_t>(now - (*slot.openTick + slot.wait)) < 0) continue;
       host::Print("GmUtil: connection complete\n");
       for (Slot& other : mSlots) {
         if (&other != &slot && other.link) {
@@ -137,7 +138,7 @@ class GameUtil {
  private:
   struct Slot {
     uint32_t link = 0;
-    uint32_t openTick = 0;
+    std::optional<uint32_t> openTick;  ///< when first seen open
     uint32_t wait = 0;
   };
 

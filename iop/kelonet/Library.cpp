@@ -1,5 +1,7 @@
 #include "iop/kelonet/Library.h"
 
+#include <atomic>
+
 #include "host/base/Format.h"
 #include "host/kernel/Clock.h"
 #include "host/kernel/System.h"
@@ -13,9 +15,17 @@ using namespace std::chrono_literals;
 constexpr int kIdlePriority = 9;
 constexpr host::Time kIdlePeriod = 50ms;
 
+/// A held tick, or -1.
+std::atomic<int64_t> gHeldTick{-1};
+
 }  // namespace
 
-uint32_t NetTick() { return static_cast<uint32_t>(host::IopClock() >> 12) / 9; }
+uint32_t NetTick() {
+  if (const int64_t held = gHeldTick.load(); held >= 0) return static_cast<uint32_t>(held);
+  return static_cast<uint32_t>(host::IopClock() >> 12) / 9;
+}
+
+void HoldNetTick(std::optional<uint32_t> tick) { gHeldTick = tick ? int64_t{*tick} : -1; }
 
 NetCrit& NetLibGlobalCrit() {
   static NetCrit lock;

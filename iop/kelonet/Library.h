@@ -19,6 +19,8 @@ namespace kelonet {
 /// Milliseconds since the I/O processor started. It wraps after about 5.5 days, where the system clock's count
 /// shifted by 12 leaves 32 bits.
 uint32_t NetTick();
+/// Holds NetTick at `tick` until it is given nothing, for a test that needs a moment of its own choosing.
+void HoldNetTick(std::optional<uint32_t> tick);
 
 /// A lock that its owner may take again; every Enter or successful Try needs a Leave.
 class NetCrit {

@@ -194,7 +194,7 @@ class NetworkGroup : public Group {
     }
     const auto status = net::Interface(mActive);
     if (!status) return kStateNoState;
-    if (status->state == net::InterfaceState::Started) return kStateOnline;
+    if (mStarted) return kStateOnline;
     if (status->state == net::InterfaceState::Failed) {
       const std::string& text = status->statusText;
       if (FindSubstring(text, "NO DIALTONE") || FindSubstring(text, "LINE IN USE")) return kStateNoDialTone;

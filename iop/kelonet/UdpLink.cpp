@@ -165,7 +165,8 @@ std::optional<LinkAddress> ParseLinkAddress(std::string_view text) {
 
 int CommLink::Resolve(std::string_view text, std::string& result) {
   result = "*";
-  if (!text.empty() && std::string_view("localhost").starts_with(text)) {
+  // Compared up to the end of the text given, so that any beginning of the name, even an empty one, names it.
+  if (std::string_view("localhost").starts_with(text)) {
     const net::Ipv4 own = InterfaceAddress();
     result = net::Ipv4Text(own != 0 ? own : net::kLoopback);
     return 1;
@@ -291,7 +292,8 @@ int UdpLink::Send(host::ByteView payload) {
     return kLinkTooLong;
   }
   mOutput.push_back({NetTick(), mNextSequence++, mExpected - 1, host::Bytes(payload.begin(), payload.end())});
-  if (mOutput.size() < kQuickSend && mLock.Try()) {
+  if (mOutput.size() < kQuickSend) {
+    mLock.Enter();
     ProcessOutput();
     if (mMissed > 0) {
       while (mShared.ThreadData()) {
@@ -545,7 +547,7 @@ bool UdpLinks::ThreadData() {
         } else if (sequenceWord < kExtraUnit + 1) {
           link->mLastReceive = arrival;
           link->ProcessFlow(acknowledgement, false);
-          if (sequenceWord > kPoke) link->ProcessInput(sequenceWord, payload, arrival);
+          link->ProcessInput(sequenceWord, payload, arrival);
         } else {
           // Split from the end: the last byte is the length of the oldest packet carried.
           const uint32_t extra = sequenceWord >> 28, newest = sequenceWord & kSequenceMask;

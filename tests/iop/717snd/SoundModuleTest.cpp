@@ -96,7 +96,14 @@ TEST_F(SoundModuleStart, ArgumentsSetThePrioritiesThatTheBannerShows) {
   EXPECT_THAT(text, HasSubstr("\n                        Loading RPC = 201\n"));
   EXPECT_THAT(text, HasSubstr("\n                          Streaming = 40, 41, 42, 43\n"));
   EXPECT_THAT(text, HasSubstr("\n                         Sound Tick = 9\n"));
-  EXPECT_THAT(text, HasSubstr("717snd Error: cause 7 -> "));
+  // An unknown argument is reported by the address of its text.
+  const size_t report = text.find("717snd Error: cause 7 -> ");
+  ASSERT_NE(report, std::string::npos);
+  const uint32_t address = static_cast<uint32_t>(std::stoul(text.substr(report + 25)));
+  EXPECT_THAT(text.substr(report),
+              testing::StartsWith(std::to_string(address).insert(0, "717snd Error: cause 7 -> ") + ", 0, 0, 0\n"));
+  const auto argument = host::BytesAt(host::IopAddress{address}, 6);
+  EXPECT_EQ(std::string(argument.begin(), argument.end()), std::string("foo=1", 6));
   host::RpcClient commands;
   EXPECT_FALSE(commands.Bind(SND_RPC_COMMAND)) << "no services with do_rpc=0";
 }

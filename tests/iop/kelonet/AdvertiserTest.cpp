@@ -61,14 +61,23 @@ TEST_F(Advertising, HearsOtherConsolesAndNotItself) {
   ASSERT_GT(other, 0);
   const net::Endpoint everyone{net::kLimitedBroadcast, 9999};
   net::SendTo(other, Advertisement("Race", "Lobby 7", "TCP:~1:1024\tUDP:~1:1024~2junk\tbad", 5), everyone);
+  // A short packet's missing bytes are zero, not the address of the packet before it.
   net::SendTo(other, host::ByteView(Advertisement("Race", "Short", "TCP:~1:1", 5)).first(100), everyone);
+  // A packet is read as its first 224 bytes, whatever its length.
+  net::SendTo(other, host::ByteView(Advertisement("Cut", "Cut", "TCP:~1:77", 5)).first(114), everyone);
+  host::Bytes longer = Advertisement("Long", "Long", "TCP:~1:88", 5);
+  longer.resize(300, 0x41);
+  net::SendTo(other, longer, everyone);
   net::SendTo(other, Advertisement("Kart", "Elsewhere", "TCP:~1:2000", 5), everyone);
   ASSERT_TRUE(::test::RunUntil([&] { return Locate("Lobby 7") != 0; }, 2s));
   EXPECT_EQ(Locate("Lobby 7"), *net::ParseIpv4(seventh));
   int32_t lines = 0;
+  ASSERT_TRUE(::test::RunUntil([&] { return !Query("Long").empty(); }, 2s));
   EXPECT_EQ(Query("Race", &lines), "Lobby 7\t\tTCP:" + seventh + ":1024\nLobby 7\t\tUDP:" + seventh + ":1024\n");
   EXPECT_EQ(lines, 2);
-  EXPECT_EQ(Locate("Short"), 0u);  // under 224 bytes: no advertisement
+  EXPECT_EQ(Query("Long"), "Long\t\tTCP:" + seventh + ":88\n");
+  EXPECT_EQ(Query("Cut"), "Cut\t\tTCP:" + seventh + ":77\n");
+  EXPECT_EQ(Locate("Short"), 0u);  // its address is empty: a withdrawal
 
   // A query makes every own announcement go out within a second.
   net::SendTo(other, Advertisement("?", "", "", 0), everyone);

@@ -9,6 +9,7 @@
 #include "host/kernel/Faults.h"
 #include "host/kernel/Settings.h"
 #include "host/net/Network.h"
+#include "iop/kelonet/Library.h"
 #include "tests/iop/kelonet/Client.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
@@ -157,6 +158,74 @@ TEST_F(LocalGameLinks, EchoesAreNeverDeliveredAndADisconnectEndsTheLink) {
   EXPECT_GT(first.Send({{kDisconnect, {}}}), 0);
   first.Send({{9, {'x'}}});  // kept in the send buffer, with no link to take it
   EXPECT_TRUE(Arrivals(second, 500ms).empty());
+}
+
+TEST_F(LocalGameLinks, ActivityAndIdlePhasesFlipEveryHundredMilliseconds) {
+  test::GameLinkClient first(client, links[0]), second(client, links[1]);
+  struct Phase {
+    bool active;
+    uint32_t since;
+  };
+  // The phases of one direction as its status shows them, a new entry at each change.
+  const auto note = [&](test::GameLinkClient& game, size_t activeAt, std::vector<Phase>& phases) {
+    const auto status = client.Call(kGameLink, kStatus, {.arg0 = game.Handle()}, kGameLinkStatusSize);
+    const uint32_t active = host::LoadScalar<uint32_t>(&status.output[activeAt]);
+    const uint32_t idle = host::LoadScalar<uint32_t>(&status.output[activeAt + 8]);
+    EXPECT_TRUE(active == 0 || idle == 0);
+    const Phase phase{active != 0, active ? active : idle};
+    if (phase.since != 0 && (phases.empty() || phases.back().since != phase.since)) phases.push_back(phase);
+  };
+  std::vector<Phase> sending, receiving;
+  for (int i = 0; i < 50; ++i) {
+    first.Send({{9, {'p'}}});
+    ::test::RunFor(10ms);
+    note(first, 32, sending);
+    note(second, 36, receiving);
+  }
+  // Steady traffic: an activity phase ends after 100 ms all the same, and the idle one after it ends 100 ms later,
+  // the last packet being recent.
+  for (const auto* phases : {&sending, &receiving}) {
+    ASSERT_GE(phases->size(), 4u);
+    for (size_t i = 1; i < phases->size(); ++i) {
+      EXPECT_NE((*phases)[i].active, (*phases)[i - 1].active) << i;
+      EXPECT_GE((*phases)[i].since - (*phases)[i - 1].since, 100u) << i;
+      EXPECT_LE((*phases)[i].since - (*phases)[i - 1].since, 160u) << i;
+    }
+  }
+  // Without traffic the idle phase holds.
+  ::test::RunFor(300ms);
+  std::vector<Phase> quiet;
+  note(first, 32, quiet);
+  ::test::RunFor(100ms);
+  note(first, 32, quiet);
+  ASSERT_EQ(quiet.size(), 1u);
+  EXPECT_FALSE(quiet[0].active);
+}
+
+/// Two game utilities of one console, one listening and one joining.
+class GameUtilLinks : public test::KelonetTest {};
+
+TEST_F(GameUtilLinks, CompleteHandsTheLinkOverAtThePollThatFirstSeesItOpen) {
+  test::Client client;
+  const int probe = net::Open(net::Kind::Datagram);
+  const std::string port = std::to_string(net::Info(probe)->local.port);
+  net::Close(probe);
+  uint32_t utils[2] = {};
+  for (uint32_t& util : utils) util = static_cast<uint32_t>(client.Call(kGameUtil, kCreate).result);
+  client.Call(kGameUtil, kConnect, {.arg0 = utils[0], .arg1 = kListen, .arg2 = client.Text(":" + port)});
+  client.Call(kGameUtil, kConnect,
+              {.arg0 = utils[1], .arg1 = kJoin, .arg2 = client.Text(net::Ipv4Text(net::OwnAddress()) + ":" + port)});
+  const auto complete = [&](uint32_t util) {
+    return static_cast<uint32_t>(client.Call(kGameUtil, kGameUtilComplete, {.arg0 = util}).result);
+  };
+  // The listener's link opened when the join came; it has not been asked since.
+  ASSERT_TRUE(::test::RunUntil([&] { return complete(utils[1]) != 0; }, 5s));
+  ::test::RunFor(100ms);
+  // An even tick and an odd one: the first poll gets the link either way.
+  HoldNetTick((NetTick() + 2) & ~1u);
+  const uint32_t link = complete(utils[0]);
+  HoldNetTick(std::nullopt);
+  EXPECT_NE(link, 0u);
 }
 
 }  // namespace

@@ -184,6 +184,25 @@ TEST_F(Links, UdpListenerAnswersEachRequestAndHoldsBackBeyondItsWindow) {
   net::Close(caller);
 }
 
+TEST_F(Links, UdpLinkResolvesTheLocalNameAndDottedTextOnly) {
+  CommLink* link = links.Find(links.MakeUdp(250, 8, 8));
+  ASSERT_TRUE(link);
+  const std::string own = net::Ipv4Text(InterfaceAddress() != 0 ? InterfaceAddress() : net::kLoopback);
+  const struct {
+    const char* text;
+    int result;
+    std::string resolved;
+  } cases[] = {
+      {"localhost", 1, own},  {"local", 1, own},     {"", 1, own},  // any beginning of the name
+      {"localhosts", 0, "*"}, {"elsewhere", 0, "*"}, {"10.0.0.1", 1, "10.0.0.1"},
+  };
+  for (const auto& c : cases) {
+    std::string resolved = "untouched";
+    EXPECT_EQ(link->Resolve(c.text, resolved), c.result) << '"' << c.text << '"';
+    EXPECT_EQ(resolved, c.resolved) << '"' << c.text << '"';
+  }
+}
+
 TEST_F(Links, TcpLinkFramesPacketsAndKeepsTheLineAlive) {
   const int listener = net::Open(net::Kind::Stream);
   net::Listen(listener);

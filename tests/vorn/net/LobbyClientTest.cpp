@@ -223,14 +223,16 @@ TEST_F(LobbyClientTest, FailedAndMalformedAnswersEndTheirListsAndStayWithinTheir
   LogIn("Amber");
   mServer.SetSilent(true);
 
-  // A failed game-player list still ends, and releases the pending request.
+  // A game-player answer names its player whatever its status, and a failed one still ends the list and releases the
+  // pending request.
   ASSERT_EQ(mClient->RequestGamePlayerList(7), 0);
   LobbyGamePlayerResponse player;
   player.head.StatusCode = 1;
   player.AccountId = 55;
   PushReply(LobbyType::GamePlayerListResponse, player);
   ASSERT_TRUE(Pump([&] { return mResults.Last<GamePlayerListEndMsg>(); }));
-  EXPECT_TRUE(mResults.Of<GamePlayerListResultMsg>().empty());
+  ASSERT_EQ(mResults.Of<GamePlayerListResultMsg>().size(), 1u);
+  EXPECT_EQ(mResults.Of<GamePlayerListResultMsg>()[0]->info.accountId, 55);
   EXPECT_EQ(mClient->GetPendingRequests(), 0);
 
   // Game names lose their creator's prefix only when they have one, and an unterminated name ends at its field.
@@ -248,7 +250,7 @@ TEST_F(LobbyClientTest, FailedAndMalformedAnswersEndTheirListsAndStayWithinTheir
   EXPECT_EQ(games[0]->entry.name, ZuStr());
   EXPECT_EQ(games[1]->entry.name, ZuStr(std::string(sizeof game.GameName - 11, 'n')));
 
-  // A failed game-info answer is a failure; a failed room-info answer names no room.
+  // A failed game-info answer is a failure; a room-info answer gives its name and size whatever its status.
   ASSERT_EQ(mClient->RequestGameInfo(3), 0);
   LobbyGameInfoResponse info;
   info.head.StatusCode = 1;
@@ -260,10 +262,13 @@ TEST_F(LobbyClientTest, FailedAndMalformedAnswersEndTheirListsAndStayWithinTheir
   ASSERT_EQ(mClient->RequestChatroomInfo(1), 0);
   LobbyChatroomInfoResponse room;
   room.head.StatusCode = 1;
+  room.ChatroomSize = 12;
   std::strcpy(room.ChatroomName, "elsewhere");
   PushReply(LobbyType::ChatroomInfoResponse, room);
-  ASSERT_TRUE(Pump([&] { return mClient->GetPendingRequests() == 0; }));
-  EXPECT_FALSE(mResults.Last<LobbyChatroomInfoResultMsg>());
+  ASSERT_TRUE(Pump([&] { return mResults.Last<LobbyChatroomInfoResultMsg>(); }));
+  EXPECT_EQ(mResults.Last<LobbyChatroomInfoResultMsg>()->name, ZuStr("elsewhere"));
+  EXPECT_EQ(mClient->GetPendingRequests(), 0);
+  EXPECT_EQ(mClient->ChatroomSize(), 12);
 }
 
 /// One piece of game data as the game connection hands it over, `arrived` bytes long in all.

@@ -167,11 +167,8 @@ int32_t OnChatroomInfo(int32_t, int32_t, int32_t, const uint8_t* record) {
   if (!gClient) return Size<LobbyType::ChatroomInfoResponse>();
   const auto& reply = As<LobbyChatroomInfoResponse>(record);
   gClient->RequestDone();
-  // A failed answer carries no room: the screens keep the name and size they have.
-  if (reply.head.StatusCode == 0) {
-    gClient->KeepChatroomSize(reply.ChatroomSize);
-    gClient->PostResult(LobbyChatroomInfoResultMsg(FieldText(reply.ChatroomName)));
-  }
+  gClient->KeepChatroomSize(reply.ChatroomSize);
+  gClient->PostResult(LobbyChatroomInfoResultMsg(FieldText(reply.ChatroomName)));
   return Size<LobbyType::ChatroomInfoResponse>();
 }
 
@@ -217,7 +214,7 @@ int32_t OnGamePlayer(int32_t, int32_t, int32_t, const uint8_t* record) {
   if (!gClient) return Size<LobbyType::GamePlayerListResponse>();
   const auto& reply = As<LobbyGamePlayerResponse>(record);
   const bool failed = reply.head.StatusCode != 0;
-  if (!failed && reply.AccountId != 0) {
+  if (reply.AccountId != 0) {
     gClient->PostResult(GamePlayerListResultMsg(
         {reply.AccountId, FieldText(reply.AccountName), FieldText(reply.PlayerStats), reply.value320}));
   }
