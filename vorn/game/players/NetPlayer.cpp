@@ -1,7 +1,5 @@
 #include "vorn/game/players/NetPlayer.h"
 
-#include <cmath>
-
 #include "vorn/core/msg/InputMsgs.h"
 #include "vorn/core/msg/TrackMsgs.h"
 #include "vorn/core/time/Clock.h"
@@ -26,7 +24,6 @@ void NetPlayer::OnMsg(Message& message) {
       [&](const PlayerUpdatePacket& update) {
         if (update.player.Get() != this) return;
         mLastGemCaught = update.caught;
-        // An axis value that is no number is no report of a real pad.
         const int lane = update.btn;
         if (lane != mRiffLane) {
           const Sch::Tick now = mClock->GetTick();
@@ -34,7 +31,7 @@ void NetPlayer::OnMsg(Message& message) {
           if (lane >= 0) Send(PitchRiffMsg(now, lane, this, mTrack));
           mRiffLane = lane;
         }
-        if (mClock->IsRunning() && std::isfinite(update.reg)) mFilter.SetTarget(update.reg);
+        if (mClock->IsRunning()) mFilter.SetTarget(update.reg);
       },
       [&](const TrackSelectMsg& select) {
         if (select.player != this) return;
