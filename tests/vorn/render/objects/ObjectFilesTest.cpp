@@ -363,6 +363,10 @@ TEST_F(ObjectFiles, FontRecordsOfEveryRevision) {
   Vector2 topLeft, bottomRight;
   font->GlyphUV('z', topLeft, bottomRight);
   EXPECT_EQ(std::tuple(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y), std::tuple(4.0f, 0.0f, 6.0f, 1.0f));
+  // A copy takes the grid as it is.
+  auto* copy = Make<Font>("copy");
+  copy->Copy(font, 0);
+  EXPECT_EQ(std::tuple(copy->Rows(), copy->Cols(), copy->GetMat()), std::tuple(1.0f, 0.5f, mat));
 }
 
 /// The parts of a mesh or a camera at rest: placed at the origin with no constraint, showing, without children.

@@ -123,7 +123,12 @@ void Font::Copy(const Object* source, int) {
   const auto& from = dynamic_cast<const Font&>(*source);
   mType = from.mType;
   mBuiltin = from.mBuiltin;
-  SetMaterialFont(from.mMat, from.mCharSet, from.mRows, from.mCols, from.mSize, from.mSpace);
+  mCharSet = from.mCharSet;
+  mRows = from.mRows;
+  mCols = from.mCols;
+  mSize = from.mSize;
+  mSpace = from.mSpace;
+  SetMat(from.mMat);
 }
 
 void Font::Replace(Object* from, Object* to) { mMat.Replace(from, to); }
