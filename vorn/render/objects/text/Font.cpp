@@ -188,7 +188,7 @@ Font::Glyph Font::MeasureGlyph(int row, int col) const {
   }
   if (ink.cellWidth == 0) return {};
   const auto cell = static_cast<float>(ink.cellWidth);
-  const float inked = static_cast<float>(ink.right - ink.left) / cell;
+  const float inked = (static_cast<float>(ink.right) - static_cast<float>(ink.left)) / cell;
   const float uLeft = (col + (ink.left - ink.x0) / cell) / mCols, vTop = row / mRows;
   return {mSize * inked, uLeft, vTop, uLeft + inked / mCols, vTop + 1 / mRows};
 }
