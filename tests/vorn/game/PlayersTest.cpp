@@ -116,13 +116,23 @@ TEST_F(Players, ANetPlayerTurnsReportedLanesIntoPressesAndReleases) {
                {-1, {StopRiffMsg::kTypeId}},
                {3, {PitchRiffMsg::kTypeId}},
                {-1, {StopRiffMsg::kTypeId}},
-               {2, {PitchRiffMsg::kTypeId}}};
+               {2, {PitchRiffMsg::kTypeId}},
+               // Any lane reported is taken as it is; the gameplay objects judge it.
+               {7, {StopRiffMsg::kTypeId, PitchRiffMsg::kTypeId}},
+               {-3, {StopRiffMsg::kTypeId}},
+               {0, {PitchRiffMsg::kTypeId}}};
   for (const auto& c : cases) {
     heard.all.clear();
     remote.Receive(PlayerUpdatePacket(true, &remote, c.lane, 2, 0, false, 0.5f));
     std::vector<int> sent;
     for (auto& message : heard.all) sent.push_back(message->TypeId());
     EXPECT_EQ(sent, c.sent) << c.lane;
+    if (const auto* press = heard.Last<PitchRiffMsg>()) {
+      EXPECT_EQ(press->button, c.lane);
+    }
+    if (const auto* release = heard.Last<StopRiffMsg>(); release && c.lane == -3) {
+      EXPECT_EQ(release->button, 7);
+    }
   }
   // A report for another player changes nothing.
   heard.all.clear();

@@ -102,6 +102,19 @@ TEST_F(Catcher, MultiplayerCapturesEachCleanBar) {
   EXPECT_EQ(Phrases().GetPoints(0), 2 * mTrack->Points(0));
 }
 
+// Whatever bar changed hands, the track reports the change at the song's first bar, with the owner before it.
+TEST_F(Catcher, AChangeOfOwnerIsReportedAtTheFirstBarWithTheOwnerBefore) {
+  Build(CatchTracks(EveryBeat(8)), PlayContext::Mode::Local);
+  test::TestPlayer other(1);
+  Player* nobody = OwnerOf(3);
+  Phrases().SetOwner(&mPlayer, 3, 20, true);
+  Phrases().SetOwner(&mPlayer, 3, 20, true);
+  Phrases().SetOwner(&other, 3, 20, true);
+  Phrases().DeletePhrase(3, false, true);
+  EXPECT_THAT(mOwner.updates,
+              testing::ElementsAre(std::tuple(0, 0, nobody), std::tuple(0, 0, &mPlayer), std::tuple(0, 0, &other)));
+}
+
 TEST_F(Catcher, ANeutralizerTakesBackTheNextFiveBarsAndTheirPoints) {
   Build(CatchTracks(EveryBeat(8)), PlayContext::Mode::Local);
   test::TestPlayer attacker(1);

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 #include "sampledisc/music/MidiWriter.h"
 #include "tests/support/vorn/MessageLog.h"
@@ -39,10 +41,13 @@ struct TestPlayer : Player {
   Recorder told;
 };
 
-/// Every track is open.
+/// Every track is open; the changes of owner that the tracks report are kept.
 struct OpenTracks : TrackOwner {
   bool IsTrackEnabled(int, int) override { return true; }
-  void EnableMgrUpdate(int, int, Player*) override {}
+  void EnableMgrUpdate(int track, int songBar, Player* previousOwner) override {
+    updates.emplace_back(track, songBar, previousOwner);
+  }
+  std::vector<std::tuple<int, int, Player*>> updates;
 };
 
 /// One track of a level made from MIDI tracks, with its score-track graph wired as the world wires it, and a player

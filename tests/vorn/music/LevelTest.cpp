@@ -214,6 +214,17 @@ TEST_F(Levels, NotesSelectTheBankOfTheirSectionWhereBanksAreSwapped) {
       << "an axe keeps its bank";
 }
 
+// A set's tick is the converter's, not the track's: riffs before a track's first lane-0 gem join the set last opened.
+TEST_F(Levels, ARiffSetWithoutALaneZeroGemJoinsTheSetLastOpened) {
+  ConvertTracks({MidiTrack("t1_g:Lead").Note(960, 480, 60), MidiTrack("t1_pitch").Program(0, 1).Note(960, 10, 50),
+                 MidiTrack("t2_g:Lead").Note(3000, 480, 64), MidiTrack("t2_pitch").Program(0, 1).Note(3000, 10, 50)});
+  const TrackData& second = *mLevel->GetTrack(1);
+  EXPECT_EQ(second.RiffAt(959, 1), nullptr);
+  ASSERT_TRUE(second.RiffAt(960, 1));
+  EXPECT_EQ(second.RiffAt(960, 1)->GetId(), 1);
+  EXPECT_EQ(mLevel->GetTrack(0)->RiffAt(960, 0)->GetId(), 0);
+}
+
 TEST_F(Levels, TheLastTempoHoldsAndAFileWithoutOneEndsWithThatAlone) {
   ConvertTracks({MidiTrack("control").Tempo(100)});
   EXPECT_EQ(mLevel->GetTempoMap()->GetTempo(), 600'000u);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,12 +92,44 @@ TEST(MidiReader, KeepsRunningStatusUntilASystemEventAndStepsOverMetaEventsByThei
       0, 0xFF, 0x51, 4, 0x07, 0xA1, 0x20, 9,  // a tempo of four bytes
       0, 62,                                  // no status since the meta event: the byte is dropped
       0, 0xF0, 2, 1, 0xF7,
-      0, 0xFF, 0x51, 2, 1, 2,                 // too short to be a tempo
+      0, 0xFF, 0x51, 2, 1, 2,                 // a short tempo takes its third byte from what follows
       0, 0x90, 63, 93,
       0, 0xFF, 0x2F, 0});
   // clang-format on
-  EXPECT_THAT(Read(File(0, 240, {track}), nullptr), ElementsAre("begin 0", "0 on 60 90 ch0", "0 on 61 91 ch0",
-                                                                "0 tempo 500000", "0 on 63 93 ch0", "end", "file end"));
+  EXPECT_THAT(Read(File(0, 240, {track}), nullptr),
+              ElementsAre("begin 0", "0 on 60 90 ch0", "0 on 61 91 ch0", "0 tempo 500000", "0 tempo 66048",
+                          "0 on 63 93 ch0", "end", "file end"));
+  // One at the very end of the track has nothing to take it from.
+  EXPECT_THAT(Read(File(0, 240, {Track({0, 0xFF, 0x51, 1, 7})}), nullptr), ElementsAre("begin 0", "end", "file end"));
+}
+
+// Held events are put in order by the standard library's sort, which keeps equal events in file order only on a tick
+// of 16 or fewer.
+TEST(MidiReader, HeldEventsAreSortedByTheStandardSort) {
+  const auto programs = [](int count) {
+    std::vector<uint8_t> events;
+    for (int i = 0; i < count; ++i) events.insert(events.end(), {0, 0xC0, static_cast<uint8_t>(i)});
+    events.insert(events.end(), {0, 0xFF, 0x2F, 0});
+    return File(0, 96, {Track(events)});
+  };
+  const auto expected = [](int count) {
+    std::vector<Mid::Event> events;
+    for (int i = 0; i < count; ++i) events.push_back({0xC0, static_cast<uint8_t>(i), 0});
+    std::sort(events.begin(), events.end(), OffsFirst);
+    std::vector<std::string> calls = {"begin 0"};
+    for (const Mid::Event& event : events) calls.push_back("0 program " + std::to_string(event.data1));
+    calls.insert(calls.end(), {"end", "file end"});
+    return calls;
+  };
+  const std::vector<std::string> sixteen = Read(programs(16), OffsFirst);
+  EXPECT_EQ(sixteen, expected(16));
+  EXPECT_EQ(sixteen[1], "0 program 0");
+  EXPECT_EQ(sixteen[16], "0 program 15");
+  const std::vector<std::string> forty = Read(programs(40), OffsFirst);
+  EXPECT_EQ(forty, expected(40));
+  EXPECT_FALSE(std::ranges::is_sorted(forty.begin() + 1, forty.end() - 2, {}, [](const std::string& call) {
+    return std::stoi(call.substr(10));
+  })) << "equal events of a crowded tick are moved";
 }
 
 TEST(MidiReader, RescalesEveryDivisionTo480AndNumbersOnlyTheTracksItReads) {

@@ -107,6 +107,15 @@ TEST_F(Muse, PhrasesLoadFromTheirStoredFormAndRefuseAnythingElse) {
   ASSERT_EQ(phrase.GetCount(), 2);
   EXPECT_EQ(phrase.Events().at(1).tick, 480);
   EXPECT_EQ(phrase.Events().at(1).value->As<NoteMsg>()->pitch, 60);
+  // Events are taken in the order stored, and not sorted again.
+  const host::Bytes backwards = {2,    0, 0, 0,                                   //
+                                 0xE0, 1, 0, 0, 0x31, 201, 0, 0, 0, 0xC0, 5,  0,  //
+                                 0,    0, 0, 0, 0x31, 202, 0, 0, 0, 3,    60, 90, 0x70, 0x11};
+  ASSERT_TRUE(load(backwards));
+  ASSERT_EQ(phrase.GetCount(), 2);
+  EXPECT_EQ(phrase.Events().at(0).tick, 480);
+  EXPECT_EQ(phrase.Events().at(1).tick, 0);
+  EXPECT_TRUE(phrase.Events().at(0).value->As<StdMidiMsg>());
   EXPECT_FALSE(load(host::Bytes{255, 255, 255, 127}));
   test::FeedDamagedCopies(stored, load);
 

@@ -157,6 +157,18 @@ TEST_F(Files, RequestsForOneBlockShareOneRead) {
   EXPECT_EQ(host::OperationCount(host::FaultSite::Disc) - before, 2) << "one seek and one read";
 }
 
+// A block chained while it was not cached is read by the drive, even when a read at once has cached it meanwhile.
+TEST_F(Files, AChainedBlockIsFetchedEvenWhenCachedMeanwhile) {
+  const int id = AsyncRead(kTail);
+  const int before = host::OperationCount(host::FaultSite::Disc);
+  EXPECT_EQ(SysLoadFile(kTail), Bytes({1, 2, 3}));
+  const int atOnce = host::OperationCount(host::FaultSite::Disc) - before;
+  AsyncService();
+  EXPECT_EQ(AsyncQueueCounts().pending, 1) << "the request waits for the drive";
+  EXPECT_EQ(Collect(id).second, Bytes({1, 2, 3}));
+  EXPECT_EQ(host::OperationCount(host::FaultSite::Disc) - before, atOnce + 2) << "its own seek and read";
+}
+
 TEST_F(Files, ALooseFileDoesNotWaitForTheArchiveBlocksAheadOfIt) {
   const int song = AsyncRead(kSong);
   const int small = AsyncRead("dir/small.bin");

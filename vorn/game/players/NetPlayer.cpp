@@ -1,7 +1,5 @@
 #include "vorn/game/players/NetPlayer.h"
 
-#include <cmath>
-
 #include "vorn/core/msg/InputMsgs.h"
 #include "vorn/core/msg/TrackMsgs.h"
 #include "vorn/core/time/Clock.h"
@@ -10,7 +8,6 @@
 namespace {
 /// Moves a player's points to 0 whatever they were.
 constexpr int kDropAllPoints = -1'000'000;
-constexpr int kMaxLane = 3;
 }  // namespace
 
 NetPlayer::NetPlayer(int id, int startTrack, const ZuStr& name, const ZuStr& userName, Sch::TickClock* clock)
@@ -27,15 +24,14 @@ void NetPlayer::OnMsg(Message& message) {
       [&](const PlayerUpdatePacket& update) {
         if (update.player.Get() != this) return;
         mLastGemCaught = update.caught;
-        // A lane outside the track's buttons, or a value that is no number, is no report of a real pad.
-        const int lane = update.btn >= -1 && update.btn <= kMaxLane ? update.btn : -1;
+        const int lane = update.btn;
         if (lane != mRiffLane) {
           const Sch::Tick now = mClock->GetTick();
           if (mRiffLane >= 0) Send(StopRiffMsg(now, mRiffLane, this, mTrack));
           if (lane >= 0) Send(PitchRiffMsg(now, lane, this, mTrack));
           mRiffLane = lane;
         }
-        if (mClock->IsRunning() && std::isfinite(update.reg)) mFilter.SetTarget(update.reg);
+        if (mClock->IsRunning()) mFilter.SetTarget(update.reg);
       },
       [&](const TrackSelectMsg& select) {
         if (select.player != this) return;

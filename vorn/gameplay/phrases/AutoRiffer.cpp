@@ -61,9 +61,9 @@ void AutoRiffer::OnMsg(Message& message) {
         Announce(true);
       },
       [&](const StopRiffMsg& release) {
-        if (release.track != mTrack || release.player != mPlayer || !mRiff || !IsButton(release.button)) return;
+        if (release.track != mTrack || release.player != mPlayer || !mRiff) return;
         const Sch::Tick tick = mQuantizer.Quantize(release.time);
-        mHeld[release.button] = false;
+        if (IsButton(release.button)) mHeld[release.button] = false;
         for (int button = 0; button < kButtons; ++button) {
           if (!mHeld[button]) continue;
           mClock.Cancel(mRepeatId);

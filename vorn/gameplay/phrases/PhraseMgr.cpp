@@ -190,7 +190,7 @@ void PhraseMgr::SetOwner(Player* player, int bar, int points, bool relay) {
     Player* old = mDatabase->GetOwner(songBar);
     mDatabase->SetOwnerAt(player, songBar);
     mDatabase->SetPointsAt(points, songBar);
-    if (old != player) mTrackData.UpdateEnables(songBar, old);
+    if (old != player) mTrackData.UpdateEnables(old);
     RefreshOccurrences(songBar, bar, false);
     songBar = GetPlayMap().LinkedPosition(songBar, mTrack);
     if (!(mContext.IsGame() && mContext.IsSolo() && songBar != start)) break;
@@ -207,7 +207,7 @@ void PhraseMgr::DeletePhrase(int bar, bool linked, bool relay) {
   for (int step = 0; step <= mDatabase->NumSlots(); ++step) {
     Player* old = mDatabase->GetOwner(songBar);
     mDatabase->ClearPhraseAt(songBar);
-    if (!old->IsNull()) mTrackData.UpdateEnables(songBar, old);
+    if (!old->IsNull()) mTrackData.UpdateEnables(old);
     RefreshOccurrences(songBar, bar, true);
     songBar = GetPlayMap().LinkedPosition(songBar, mTrack);
     if (!(mContext.IsGame() && linked && songBar != start)) break;
@@ -221,7 +221,7 @@ void PhraseMgr::SetPhrase(Phrase* phrase, int bar, bool refresh, bool relay) {
   Player* old = mDatabase->GetOwner(songBar);
   mDatabase->SetPhraseAt(phrase, songBar);
   Player* owner = phrase ? phrase->GetOwner() : Nobody();
-  if (old != owner) mTrackData.UpdateEnables(songBar, old);
+  if (old != owner) mTrackData.UpdateEnables(old);
   if (refresh) RefreshBar(bar, false);
 }
 

@@ -358,13 +358,12 @@ void LevelConverter::OpenNextRiff() {
     mTrack.riff = MakeRef<Riff>(gem.lane);
     mTrack.data->AddGem(gem.tick, gem.lane, mTrack.riff);
   } else {
-    // A set whose first gem is not on lane 0 is placed at the song's start, not at the tick of another track's set.
-    if (gem.lane == 0) mTrack.riffSetTick = gem.tick;
+    if (gem.lane == 0) mRiffSetTick = gem.tick;
     mTrack.riffIndexInSet = gem.lane == 0 ? 0 : mTrack.riffIndexInSet + 1;
     mTrack.riff = MakeRef<Riff>(mTrack.riffIndexInSet);
     // A riff too many is filled like any other, and then dropped.
     if (mTrack.riffIndexInSet < kRiffsInSet) {
-      mTrack.data->AddRiff(mTrack.riffSetTick, mTrack.riff);
+      mTrack.data->AddRiff(mRiffSetTick, mTrack.riff);
     } else {
       mReport.Error(gem.tick, "Too many riffs in riffset\n");
     }

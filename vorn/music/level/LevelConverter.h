@@ -76,7 +76,6 @@ class LevelConverter : private Mid::Receiver {
     std::span<const GemDefinition> gemsLeft;
     RefPtr<Riff> riff;
     Sch::Tick riffTick = 0;
-    Sch::Tick riffSetTick = 0;
     int riffIndexInSet = 0;
     std::optional<uint8_t> program;
     bool programWritten = false;
@@ -129,5 +128,6 @@ class LevelConverter : private Mid::Receiver {
   InstrumentCode mInstrumentCode = InstrumentCode::Drums;
   ZuStr mInstrumentName;
   std::array<std::vector<GemDefinition>, kDifficulties> mGems;
+  Sch::Tick mRiffSetTick = -1;  ///< Where the last lane-0 gem of any track opened a riff set.
   TrackState mTrack;
 };

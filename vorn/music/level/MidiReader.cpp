@@ -1,5 +1,6 @@
 #include "vorn/music/level/MidiReader.h"
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 
@@ -90,14 +91,17 @@ bool Reader::ReadSystem(host::ByteReader& in, uint8_t status, Sch::Tick tick) {
   if (status != kMeta) return true;
 
   const uint8_t type = in.U8();
-  const host::ByteView data = in.Take(ReadVarLen(in));
+  const uint32_t length = ReadVarLen(in);
+  host::ByteReader start = in;
+  const host::ByteView data = in.Take(length);
   if (!in.Ok()) return false;
   if (type >= kFirstTextType && type <= kLastTextType) {
     mReceiver.OnText(tick, host::ByteReader(data).FixedText(data.size()), type);
-  } else if (type == kSetTempoType && data.size() >= kTempoBytes) {
-    // A shorter tempo event is skipped: its three bytes would be taken from the events after it.
-    // Microseconds a beat, the highest byte first.
-    mReceiver.OnTempo(tick, data[0] << 16 | data[1] << 8 | data[2]);
+  } else if (type == kSetTempoType) {
+    // Microseconds a beat, the highest byte first: always three bytes, whatever the length says, as long as the
+    // track holds them.
+    const host::ByteView tempo = start.Take(kTempoBytes);
+    if (start.Ok()) mReceiver.OnTempo(tick, tempo[0] << 16 | tempo[1] << 8 | tempo[2]);
   }
   return type != kEndOfTrackType;
 }
@@ -111,9 +115,8 @@ void Reader::AddEvent(Sch::Tick tick, const Event& event) {
 
 void Reader::FlushPending() {
   if (mPending.empty()) return;
-  // Stable, so that events of one kind keep their file order however many share the tick: a bank select's two
-  // controllers must arrive in the order written.
-  std::ranges::stable_sort(mPending, mOrder);
+  // The standard sort: a tick of up to 16 events keeps the file order of events that compare equal.
+  std::ranges::sort(mPending, mOrder);
   for (const Event& event : mPending) Dispatch(mPendingTick, event);
   mPending.clear();
 }

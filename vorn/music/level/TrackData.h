@@ -107,9 +107,8 @@ class TrackData {
 
   /// These two need an owner.
   bool IsEnabled(int bar) const { return mOwner->IsTrackEnabled(mNumber, bar); }
-  void UpdateEnables(int songBar, Player* previousOwner) const {
-    mOwner->EnableMgrUpdate(mNumber, songBar, previousOwner);
-  }
+  /// The enable manager weighs the change at the song's first bar.
+  void UpdateEnables(Player* previousOwner) const { mOwner->EnableMgrUpdate(mNumber, 0, previousOwner); }
 
   void Print(std::ostream& out) const;
 

@@ -1,5 +1,7 @@
 #include "vorn/music/muse/MultiMuse.h"
 
+#include <algorithm>
+
 #include "host/modules/synth/Midi.h"
 #include "vorn/core/Console.h"
 #include "vorn/core/msg/MessageRegistry.h"
@@ -32,7 +34,9 @@ void MultiMuse::Load(IBStream& in) {
     Inside() { ++nesting; }
     ~Inside() { --nesting; }
   } inside;
-  for (int count = in.ReadCount(kSmallestEvent); count > 0; --count) {
+  int count = in.ReadCount(kSmallestEvent);
+  mEvents.reserve(std::max(count, 0));
+  for (; count > 0; --count) {
     const auto tick = in.Get<Sch::Tick>();
     const std::unique_ptr<Message> message = MessageRegistry::Read(in);
     // An event of an unknown type is left out; one of a type that is no music cannot be played, and fails.
@@ -42,7 +46,8 @@ void MultiMuse::Load(IBStream& in) {
       in.SetFail();
       return mEvents.clear();
     }
-    Add(*music, tick);
+    // The stored form is in tick order already: the events are taken as they come.
+    mEvents.push_back({tick, music->CloneFor(music->time)});
   }
 }
 

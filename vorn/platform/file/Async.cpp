@@ -204,11 +204,7 @@ class Reader {
         block = request->chain.front().block;
       }
     }
-    if (arkId == kLooseFile) return;
-    if (const SectorCacheRecord* cached = SectorCacheFind(arkId, block))
-      DeliverBlock(*cached);  // A synchronous read has fetched it meanwhile.
-    else
-      mFetch.Start(arkId, block);
+    if (arkId != kLooseFile) mFetch.Start(arkId, block);
   }
 
   /// Leaves the descriptor where it was, since its owner may queue more reads. A piece past the end reads nothing.

@@ -355,17 +355,28 @@ TEST_F(Meshes, StringsBuildRibbonsThatFoldAtARightAngle) {
   EXPECT_EQ(us, (std::vector<float>{0, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 1, 1}));
 
   // The last point's column lies left or right of it, by whether the ribbon has folded over.
-  const auto lastColumnSide = [&](float degrees) {
+  const auto lastColumnSide = [&](float degrees, String* drawn) {
     const float turn = degrees * kPi / 180;
-    string->SetPointPos(0, {0, 10, 0});
-    string->SetPointPos(1, {1, 10, 0});
-    string->SetPointPos(2, {1 + std::cos(turn), 10, std::sin(turn)});
-    string->Draw();
-    return string->GetMesh()->Verts()[6].p.x - (1 + std::cos(turn));
+    drawn->SetPointPos(0, {0, 10, 0});
+    drawn->SetPointPos(1, {1, 10, 0});
+    drawn->SetPointPos(2, {1 + std::cos(turn), 10, std::sin(turn)});
+    drawn->Draw();
+    return drawn->GetMesh()->Verts()[6].p.x - (1 + std::cos(turn));
   };
-  const float straightOn = lastColumnSide(89);
-  const float rightAngle = lastColumnSide(90);
+  const float straightOn = lastColumnSide(89, string);
+  const float rightAngle = lastColumnSide(90, string);
   EXPECT_LT(straightOn * rightAngle, 0) << straightOn << " " << rightAngle;
+
+  // A fold angle set later is weighed by its sine, so 60 degrees folds turns above 30; a copy makes its mesh anew and
+  // weighs the same angle by its cosine, folding only turns above 60.
+  string->SetFoldAngle(kPi / 3);
+  EXPECT_EQ(string->FoldAngle(), kPi / 3);
+  EXPECT_GT(lastColumnSide(25, string) * straightOn, 0);
+  EXPECT_LT(lastColumnSide(45, string) * straightOn, 0);
+  auto* copy = Make<String>("copy");
+  copy->Copy(string, 0);
+  EXPECT_GT(lastColumnSide(45, copy) * straightOn, 0);
+  EXPECT_LT(lastColumnSide(75, copy) * straightOn, 0);
   string->SetNumPoints(-4);
   EXPECT_EQ(string->NumPoints(), 0);
 }

@@ -334,11 +334,11 @@ TEST_F(ObjectFiles, FontRecordsOfEveryRevision) {
   font->Save(saved);
   EXPECT_EQ(host::Bytes(saved.Bytes().begin(), saved.Bytes().end()), record);
 
-  // Revision 1 counted cells in integers, and knew only the printable characters; no cell is narrower than one.
+  // Revision 1 counted cells in integers, and knew only the printable characters. The grid is kept as stored.
   host::ByteWriter first;
   Floats(head(first, 1).TerminatedText("m").I32(0).I32(3), {12, 2});
   ASSERT_TRUE(Load(FileOf({{"Font", "f"}}, {first.Release()})));
-  EXPECT_EQ(std::tuple(font->Rows(), font->Cols(), font->Size(), font->Space()), std::tuple(1.0f, 3.0f, 12.0f, 2.0f));
+  EXPECT_EQ(std::tuple(font->Rows(), font->Cols(), font->Size(), font->Space()), std::tuple(0.0f, 3.0f, 12.0f, 2.0f));
   EXPECT_EQ(font->CharSet().Length(), '~' - ' ' + 1);
 
   // Revision 0 had a material for each character, which is passed over; what it lacks stays as it was.
@@ -347,6 +347,26 @@ TEST_F(ObjectFiles, FontRecordsOfEveryRevision) {
   ASSERT_TRUE(Load(FileOf({{"Font", "f"}}, {zero.Release()}))) << TakeNotices();
   EXPECT_EQ(font->GetMat(), mat);
   EXPECT_EQ(std::tuple(font->Cols(), font->Size()), std::tuple(3.0f, 12.0f));
+
+  // A grid stored finer than one cell lays every character out along the first row; one without rows has no glyphs.
+  // (This picture cannot be read back, so each cell measures as if its ink filled it.)
+  auto* tex = Make<Tex>("blank");
+  tex->SetImage(16, 8, 8, "", -64, Tex::kTransparentBlack);
+  tex->Reload();
+  mat->AddStage().SetTex(tex);
+  EXPECT_EQ(font->CharWidth('A'), 0);
+  host::ByteWriter fine;
+  Floats(head(fine, 2).TerminatedText("m"), {1, 0.5f, 10, 1}).TerminatedText("xyz");
+  ASSERT_TRUE(Load(FileOf({{"Font", "f"}}, {fine.Release()})));
+  EXPECT_EQ(font->Cols(), 0.5f);
+  EXPECT_EQ(font->CharWidth('y'), 10);
+  Vector2 topLeft, bottomRight;
+  font->GlyphUV('z', topLeft, bottomRight);
+  EXPECT_EQ(std::tuple(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y), std::tuple(4.0f, 0.0f, 6.0f, 1.0f));
+  // A copy takes the grid as it is.
+  auto* copy = Make<Font>("copy");
+  copy->Copy(font, 0);
+  EXPECT_EQ(std::tuple(copy->Rows(), copy->Cols(), copy->GetMat()), std::tuple(1.0f, 0.5f, mat));
 }
 
 /// The parts of a mesh or a camera at rest: placed at the origin with no constraint, showing, without children.

@@ -63,7 +63,7 @@ void String::MakeMesh(Mat* mat) {
   mMesh = Mesh::MakeInternal(*this);
   mMesh->SetMat(mat);
   mMesh->SetZMode(Mesh::ZMode::ZReadOnly, Mesh::ZFunc::Less);
-  SetFoldAngle(mFoldAngle);
+  mFoldThreshold = std::cos(mFoldAngle);
   SetNumPoints(NumPoints());
 }
 
@@ -95,9 +95,10 @@ void String::SetLinePairs(bool linePairs) {
   SetNumPoints(NumPoints());
 }
 
+// The ribbon weighs turns by this sine until its mesh is made again, which weighs them by the angle's cosine.
 void String::SetFoldAngle(float angle) {
   mFoldAngle = angle;
-  mCosFoldAngle = std::cos(angle);
+  mFoldThreshold = std::sin(angle);
 }
 
 }  // namespace Rnd

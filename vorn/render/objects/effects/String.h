@@ -103,7 +103,7 @@ class String : public Composite<Drawable, Collideable, Transformable> {
   bool mHasCaps = true;
   bool mLinePairs = false;
   float mFoldAngle = kHalfPi;  // Just under a right angle, so that a right angle folds.
-  float mCosFoldAngle = 0;
+  float mFoldThreshold = 0;    ///< what the cosine of a turn is compared with
   std::unique_ptr<Mesh> mMesh;
 };
 

@@ -173,7 +173,7 @@ void String::BuildStrip(int index) {
     strip.front().offset = strip.back().offset = {};
   } else {
     FindDirections(strip, mWidth);
-    folded = MitreCorners(strip, mCosFoldAngle);
+    folded = MitreCorners(strip, mFoldThreshold);
   }
 
   Mesh::Vert* vert = &mMesh->Verts()[index * VertsPerStrip()];

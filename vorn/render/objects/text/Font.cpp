@@ -32,10 +32,11 @@ void SkipOldGlyphs(Stream& in) {
   }
 }
 
-/// Where a glyph lies across its cell, in pixels. As it starts out, it fills the cell.
+/// Where a glyph's ink lies in its cell, in pixels: the columns [left, right) of the cell [x0, x1).
 struct Ink {
+  int x0 = 0;
   int left = 0;
-  int width = 1;
+  int right = 1;
   int cellWidth = 1;
 };
 
@@ -45,17 +46,35 @@ Ink FindInk(const ACanvas& canvas, int row, int col, float rows, float cols) {
   };
   const ImageDesc& image = canvas.Desc();
   const int x0 = edge(col, image.width, cols), x1 = edge(col + 1, image.width, cols);
-  const int y0 = edge(row, image.height, rows), y1 = std::min(edge(row + 1, image.height, rows), image.height);
+  const int y0 = edge(row, image.height, rows), y1 = edge(row + 1, image.height, rows);
+  // Pixels outside the image read as no ink, so the scans keep to the image.
+  const int firstX = std::max(x0, 0), endX = std::min(x1, image.width);
+  const int firstY = std::max(y0, 0), endY = std::min(y1, image.height);
   const auto inked = [&](int x) {
-    for (int y = y0; y < y1; ++y) {
+    for (int y = firstY; y < endY; ++y) {
       if (canvas.Get32(x, y) & kAlphaMask32) return true;
     }
     return false;
   };
-  int left = x0, right = x1;
-  while (left < right && !inked(left)) ++left;
-  while (left < right && !inked(right - 1)) --right;
-  return left < right ? Ink{left - x0, right - left, x1 - x0} : Ink{0, (x1 - x0) / 4, x1 - x0};
+  int left = x1, right = x0;
+  for (int x = firstX; x < endX; ++x) {
+    if (inked(x)) {
+      left = x;
+      break;
+    }
+  }
+  for (int x = endX - 1; x >= firstX; --x) {
+    if (inked(x)) {
+      right = x + 1;
+      break;
+    }
+  }
+  const int cellWidth = x1 - x0;
+  if (left >= right) {
+    left = x0;
+    right = x0 + cellWidth / 4;
+  }
+  return {x0, left, right, cellWidth};
 }
 
 }  // namespace
@@ -96,14 +115,20 @@ void Font::Load(Stream& in) {
       *cells = *revision == 1 ? static_cast<float>(ReadValue<int32_t>(in)) : ReadValue<float>(in);
     in >> mSize >> mSpace;
   }
-  SetMaterialFont(mMat, *revision >= 2 ? ReadValue<ZuStr>(in) : DefaultCharSet(), mRows, mCols, mSize, mSpace);
+  mCharSet = *revision >= 2 ? ReadValue<ZuStr>(in) : DefaultCharSet();
+  mGlyphTable.clear();
 }
 
 void Font::Copy(const Object* source, int) {
   const auto& from = dynamic_cast<const Font&>(*source);
   mType = from.mType;
   mBuiltin = from.mBuiltin;
-  SetMaterialFont(from.mMat, from.mCharSet, from.mRows, from.mCols, from.mSize, from.mSpace);
+  mCharSet = from.mCharSet;
+  mRows = from.mRows;
+  mCols = from.mCols;
+  mSize = from.mSize;
+  mSpace = from.mSpace;
+  SetMat(from.mMat);
 }
 
 void Font::Replace(Object* from, Object* to) { mMat.Replace(from, to); }
@@ -141,22 +166,31 @@ void Font::GlyphUV(char character, Vector2& topLeft, Vector2& bottomRight) {
 
 void Font::BuildGlyphTable() {
   const int perRow = host::ToInt(mCols);
-  for (int cell = 0; cell < mCharSet.Length(); ++cell)
-    mGlyphTable[mCharSet[cell]] = MeasureGlyph(cell / perRow, cell % perRow);
+  int row = 0, col = 0;
+  for (int cell = 0; cell < mCharSet.Length(); ++cell) {
+    mGlyphTable[mCharSet[cell]] = MeasureGlyph(row, col);
+    if (++col == perRow) {
+      col = 0;
+      ++row;
+    }
+  }
 }
 
 Font::Glyph Font::MeasureGlyph(int row, int col) const {
   Tex* tex = mMat && !mMat->Stages().empty() ? mMat->Stages().front().GetTex() : nullptr;
   if (!tex) return {};
+  // A grid without rows or columns, or a cell narrower than a pixel, has nothing to measure by.
+  if (mRows == 0 || mCols == 0) return {};
   Ink ink;
   if (const ACanvas* canvas = tex->LockImage(0, Tex::Lock::Read)) {
     ink = FindInk(*canvas, row, col, mRows, mCols);
     tex->UnlockImage();
   }
-  if (ink.cellWidth <= 0) return {};
+  if (ink.cellWidth == 0) return {};
   const auto cell = static_cast<float>(ink.cellWidth);
-  const float uLeft = (col + ink.left / cell) / mCols, vTop = row / mRows;
-  return {mSize * ink.width / cell, uLeft, vTop, uLeft + ink.width / cell / mCols, vTop + 1 / mRows};
+  const float inked = (static_cast<float>(ink.right) - static_cast<float>(ink.left)) / cell;
+  const float uLeft = (col + (ink.left - ink.x0) / cell) / mCols, vTop = row / mRows;
+  return {mSize * inked, uLeft, vTop, uLeft + inked / mCols, vTop + 1 / mRows};
 }
 
 }  // namespace Rnd
