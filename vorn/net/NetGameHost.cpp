@@ -185,7 +185,6 @@ void NetGameHost::ShareRemix(const ZuStr& title, bool shareOnly, const uint8_t* 
   mWaiting.clear();
   mShareRemaining = mShareSize = std::max(length, 0);
   mSharePos = data;
-  mLastPieceTime = GetTimeMs();
 }
 
 void NetGameHost::StepShare() {

@@ -117,6 +117,24 @@ TEST_F(InternetConnection, ConnectsABroadbandCombinationAndDisconnectsOnTheForty
   EXPECT_EQ(mSink.seen, (std::vector<Outcome>{{kDisconnect, true, 1}}));
 }
 
+// The deadline is judged at every poll of an attempt, also at the one that sees the interface come up.
+TEST_F(InternetConnection, AnInterfaceThatComesUpPastTheDeadlineIsReportedAndThenTimedOut) {
+  ASSERT_EQ(mManager->ReadCombinations(), 1);
+  mSink.seen.clear();
+  mManager->SelectCombination(0);
+  ASSERT_EQ(mManager->Connect(), 1);
+  // The interface comes up meanwhile, unpolled. The clock is read each second, as a frame would, so that the
+  // cycle counter's wraps are all counted.
+  const int start = GetTimeMs();
+  while (GetTimeMs() - start <= InternetConnectionManager::kBroadbandTimeoutMs) test::RunFor(1s);
+  ASSERT_TRUE(mSink.seen.empty());
+  TakeText();
+  mManager->Poll();
+  EXPECT_EQ(mSink.seen, (std::vector<Outcome>{{kConnect, true, 1}, {kConnect, false, InternetMsg::kTimedOut}}));
+  EXPECT_FALSE(mManager->IsConnecting());
+  EXPECT_THAT(TakeText(), testing::HasSubstr("QuorraDownInterface returned"));
+}
+
 TEST_F(InternetConnection, ShuttingDownTakesTheInterfaceDown) {
   ASSERT_EQ(mManager->ReadCombinations(), 1);
   mManager->SelectCombination(0);

@@ -99,8 +99,9 @@ bool MetNetChooseGames::SetItemText(int item, int column, Rnd::Text* text, int) 
     return false;
   }
   const GameParams& params = game->params;
-  if (Rnd::Font* font = Dimmed(game->status) ? dimFont : normalFont) text->SetFont(font);
   const bool onDisc = MetSessionTable::Contains(params.level);
+  if (!onDisc) games[static_cast<size_t>(item)].status = kNotOnDisc;
+  if (Rnd::Font* font = Dimmed(game->status) ? dimFont : normalFont) text->SetFont(font);
   if (column == joinColumn) {
     if (game->status == GameInfo::kFull) {
       text->SetText(MetGetText(kFull));
@@ -137,12 +138,10 @@ void MetNetChooseGames::RebuildList() {
   if (!net) return;
   for (const auto& listed : net->GetGameList()) {
     if (!listed) continue;
-    GameInfo game = *listed;
-    if (!MetSessionTable::Contains(game.params.level)) game.status = kNotOnDisc;
     if (listed->status == GameInfo::kFull || listed->status == GameInfo::kMarked) {
-      games.push_back(game);
+      games.push_back(*listed);
     } else {
-      games.insert(games.begin(), game);
+      games.insert(games.begin(), *listed);
     }
   }
 }

@@ -94,8 +94,8 @@ class InternetConnectionManager_DZ2 : public InternetConnectionManager {
         mConnecting = false;
         mLastState = 0;
       }
-      // Only an attempt still under way can time out.
-      if (mConnecting && mDeadline < GetTimeMs()) {
+      // The deadline is judged whatever this poll saw: an interface that comes up too late is taken down again.
+      if (mDeadline < GetTimeMs()) {
         mConnecting = false;
         mLastState = 0;
         StopConnecting();

@@ -114,8 +114,8 @@ TEST_F(Chatrooms, ANewRoomIsConfirmedCreatedAndJoinedOrTheRefusalExplained) {
   Send(MetMenuEventType::Select);
   Frames(30);
   ASSERT_TRUE(Focused("MetNetMainNewChatScreen"));
-  TypeText("Zed");
   for (const Case& c : cases) {
+    TypeText("Zed");
     Net().created.clear();
     Net().joined.clear();
     Send(c.code == 1 ? MetMenuEventType::Key : MetMenuEventType::Select, kEnter);
@@ -132,7 +132,12 @@ TEST_F(Chatrooms, ANewRoomIsConfirmedCreatedAndJoinedOrTheRefusalExplained) {
     EXPECT_EQ(BoxText(), c.text);
     Tap(MetJoy::kCross);
     ASSERT_TRUE(FramesUntil([&] { return Focused(c.next); })) << c.code;
-    EXPECT_EQ(newChat->RoomName(), "Zed");
+    if (c.code == 0) continue;
+    // The lobby shows the entry again, and it starts empty: the name is typed afresh.
+    EXPECT_EQ(newChat->RoomName(), "") << c.code;
+    Send(MetMenuEventType::Select);
+    Frames(30);
+    EXPECT_TRUE(Focused("MetNetMainNewChatScreen")) << c.code;
   }
   EXPECT_EQ(Net().roomName, "Zed");
 }

@@ -1,7 +1,5 @@
 #include "vorn/menu/online/rooms/MetNetChatroomScreens.h"
 
-#include <utility>
-
 #include "vorn/core/Console.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/menu/framework/MetHelpScreen.h"
@@ -230,9 +228,8 @@ void MetNetMainNewChatScreen::LoadView() {
 
 void MetNetMainNewChatScreen::Enter() {
   MetScreen::Enter();
-  // Back from a refused name, the lobby shows this panel again: the player edits the name he typed.
-  if (!std::exchange(keepName, false)) roomName = "";
-  entry.SetText(roomName, 0, 1, kNameWidth, -1);
+  roomName = "";
+  entry.SetText("", 0, 1, kNameWidth, -1);
 }
 
 void MetNetMainNewChatScreen::OnFocus() {
@@ -314,7 +311,6 @@ void MetNetMainNewChatScreen::OnDialogDone(const ZuStr& key, int answer) {
     MetMsgScreen::Open(kCheckKey, MetGetText(MetNetText::kVornNet), MetGetText(kCreating), 0, {}, this);
     if (NetManager* net = Net()) net->CreateChatroom(roomName);
   } else if (key == kCheckKey || key == kFailKey) {
-    keepName = true;
     ReturnToLobby(kName);
   } else if (key == kSuccessKey || key == MetNetMainChatroomsScreen::kSwitchKey) {
     // After a failed join of the new room the player is back in the lobby, in the room he was in.

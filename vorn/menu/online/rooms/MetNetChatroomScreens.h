@@ -90,8 +90,6 @@ class MetNetMainNewChatScreen : public MetQuietMovesScreen {
 
   Rnd::View* eqView = nullptr;
   ZuStr roomName;
-  /// The player comes back to edit the name after a refusal: the next Enter keeps it.
-  bool keepName = false;
   float nextBlinkTime = 0.0f;
   MetKBUserUtil entry{"nmnc"};
 };

@@ -1,5 +1,6 @@
 #include "vorn/menu/online/rooms/MetNetLaunchRooms.h"
 
+#include "host/base/Float.h"
 #include "vorn/core/ExprId.h"
 #include "vorn/core/app/Globals.h"
 #include "vorn/core/msg/MenuMsgs.h"
@@ -160,8 +161,7 @@ void MetNetLaunchRoom::UpdateSidePanel(float now) {
 }
 
 void MetNetLaunchRoom::TakeProgress(const MetNetShareProgressMsg& message) {
-  const float fraction = std::clamp(message.progress, 0.0f, 1.0f);
-  sharePercent = static_cast<int>(fraction * kPercentScale) / kPercentStep;
+  sharePercent = host::ToInt(message.progress * kPercentScale) / kPercentStep;
 }
 
 void MetNetLaunchRoom::OpenShareFailed() {
@@ -377,7 +377,7 @@ void MetNetLaunchHostScreen::StartShare() {
   if (customGame) {
     shareName = params.custom;
   } else {
-    shareName = MetSessionTable::Contains(params.level) ? ScriptEvalString(ExprId::LevelName, params.level) : ZuStr();
+    shareName = ScriptEvalString(ExprId::LevelName, params.level);
   }
   shareKind = MetGetText(params.kind == static_cast<int>(GameKind::Jam) ? kRemixWord : kSongWord);
   sharePercent = 0;
