@@ -928,8 +928,8 @@ TEST_F(Registration, SavesFiveFilesThatTheTestSends) {
   EXPECT_THAT(Text(), testing::Not(HasSubstr("Springfield")));
 }
 
-// Start-up takes a card with RPDATA for one that holds a registration, and the connection test sends its XML.
-TEST_F(Registration, ACardThatFailsOrIsPulledWhileSavingNeverHoldsRegistrationDataWithoutItsWholeDocument) {
+// The save writes RPDATA whole before it opens XML, and stops on the first request that the card fails.
+TEST_F(Registration, ACardThatFailsOrIsPulledWhileSavingHoldsTheWholeFieldsBeforeAnyDocument) {
   Register();
   FillForm("ann@example.test");
   ASSERT_TRUE(Until(kRpSavePrompt)) << Menu().current;
@@ -961,9 +961,9 @@ TEST_F(Registration, ACardThatFailsOrIsPulledWhileSavingNeverHoldsRegistrationDa
       if (Menu().current == kRpThanks) {
         EXPECT_EQ(now, saved) << what;
       }
-      if (now.contains(folder / "RPDATA")) {
-        ASSERT_TRUE(now.contains(folder / "XML")) << what;
-        EXPECT_EQ(now.at(folder / "XML"), document) << what;
+      if (now.contains(folder / "XML")) {
+        ASSERT_TRUE(now.contains(folder / "RPDATA")) << what;
+        EXPECT_EQ(now.at(folder / "RPDATA"), saved.at(folder / "RPDATA")) << what;
       }
     }
   }
@@ -999,6 +999,25 @@ TEST_F(Registration, AFailedListingOfTheSaveFolderAbortsTheSave) {
     EXPECT_EQ(FilesOfCard1(), before);
   }
   host::card::SetFault(host::card::Fault::Failed);
+}
+
+// One step a frame: the card's answer is judged in the frame it comes, and the listing follows in the next one.
+TEST_F(Registration, TheSaveGoesFromTheCardsAnswerStraightToTheListing) {
+  Register();
+  FillForm("ann@example.test");
+  ASSERT_TRUE(Until(kRpSavePrompt)) << Menu().current;
+  Menu().transitionLength = 1;
+  MenuGoto(kRpSaving, true, true);
+  constexpr int kMakeFolderStep = 5;
+  std::vector<int> steps;
+  ASSERT_TRUE(Until(kRpSaving));
+  for (int i = 0; i < 600 && Menu().current == kRpSaving; ++i) {
+    const int step = MenuPageNumber(kRpSaving).entryState;
+    if (step != 0 && (steps.empty() || steps.back() != step)) steps.push_back(step);
+    if (step == kMakeFolderStep) break;
+    Frames(1);
+  }
+  EXPECT_THAT(steps, testing::ElementsAre(1, 2, 3, 4, kMakeFolderStep));
 }
 
 TEST_F(Registration, RewritesALongerSavedRegistrationFromEmpty) {
