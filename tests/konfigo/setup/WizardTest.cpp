@@ -750,6 +750,24 @@ TEST_F(Aol, OneNumberSkipsTheSecondaryChoice) {
   EXPECT_EQ(SpText(sp::kAolNumbers, 4).text, "No secondary number available");
 }
 
+// Every number of the lookup is listed as the service gives it, dial modifiers and empty texts too; only a number that
+// would end the modem's dial command, and let the rest of it run as commands, is left out.
+TEST_F(Aol, ListsEveryNumberButOneThatWouldEndTheDialCommand) {
+  test::AccessNumberServer::Table table;
+  table["US"]["555"].numbers = {{"555-0142", "Springfield", "IL"},
+                                {"555 01;ATH", "Nowhere", "IL"},
+                                {"W555P0143T", "Shelbyville", "IL"},
+                                {"", "Capital City", "IL"},
+                                {"555-0199", "Ogdenville", ""}};
+  ToNumbers("555", table);
+  ASSERT_TRUE(Until(sp::kAolPrimary, 6000)) << Menu().current;
+  const TPagingListBox& primary = SpList(sp::kAolPrimary);
+  std::vector<std::string> lines;
+  for (int i = 0; i < primary.Count(); ++i) lines.push_back(primary.Line(i));
+  EXPECT_THAT(lines, testing::ElementsAre("(555) 555-0142\tSpringfield, IL", "(555) W555P0143T\tShelbyville, IL",
+                                          "(555) \tCapital City, IL", "(555) 555-0199\tOgdenville, "));
+}
+
 TEST_F(Aol, NoTouchToneDialsPulseAndTurnsCallWaitingOffWith1170) {
   ToSetup();
   MenuGoto(sp::kAolDialOptions, true, true);
