@@ -718,8 +718,6 @@ void SpAolPageEnter(int left, int page) {
 void SpAolPageShown(int page) {
   switch (page) {
     case sp::kAolCountry:
-      // A sign-up call cancelled while it dials is hung up, so that choosing the country again dials afresh.
-      EndSignupCall();
       break;
     case sp::kAolPrimary:
       Shell().musicEnabled = true;

@@ -641,8 +641,9 @@ TEST_F(Aol, FetchesTheNumbersPicksTwoAndSavesThem) {
   EXPECT_EQ(last.Get(host::netcnf::kAuthName), "aolnet/aol.dlp.Bob.10181e001e010fUS1018.0004.prod");
 }
 
-// Cancelled while it dials, the sign-up call is hung up; the country page keeps its way back, through the dialing
-// options it was reached from, and choosing the country again dials afresh.
+// Cancelled while it dials, the sign-up call goes back to the country page and nothing more: the modem goes on, and
+// choosing the country again sets the interface up afresh and fetches the numbers, after which the call is over. The
+// country page keeps its way back, through the dialing options it was reached from.
 TEST_F(Aol, CancellingTheSignUpCallKeepsTheWayBackThroughTheDialingOptions) {
   ToNumbers("555", test::AccessNumberServer::SampleTable(), {}, true);
   EXPECT_EQ(SpPage(sp::kAolCountry).backPage, sp::kAolDialOptions);
@@ -653,10 +654,11 @@ TEST_F(Aol, CancellingTheSignUpCallKeepsTheWayBackThroughTheDialingOptions) {
   Frames(5);
   EXPECT_EQ(SpPage(sp::kAolCountry).backPage, sp::kAolDialOptions);
   EXPECT_FALSE(Shell().musicEnabled) << "the country page is returned to, not entered";
-  EXPECT_EQ(NetManager().connect_state, ConnectState::kIdle) << "the call is hung up";
+  EXPECT_NE(NetManager().connect_state, ConnectState::kIdle) << "the page only goes back";
   ASSERT_TRUE(Choose(sp::kAolCountry, 0)) << "United States";
   ASSERT_TRUE(Until(sp::kAolPrimary, 6000)) << Menu().current;
   EXPECT_EQ(SpList(sp::kAolPrimary).Count(), 3);
+  EXPECT_EQ(NetManager().connect_state, ConnectState::kIdle) << "the sign-up call is over";
   Tap(pad::kTriangle);
   ASSERT_TRUE(Until(sp::kAolCountry));
   Frames(2);
