@@ -264,7 +264,7 @@ void LoadingEnd() {
 
 void SaveScreenshot(std::string_view name) {
   const std::string path = "host0:~/screenshots/" + std::string(name) + ".tga";
-  const int file = host::file::Open(path, host::file::kWrite | host::file::kCreate | host::file::kTruncate);
+  const int file = host::file::Open(path, host::file::kWrite | host::file::kCreate);
   if (file < 0) return;
   host::Printf("filename opened = %s    fp = %d\n", path.c_str(), file);
   // The frame buffer at the start of video memory, in two halves of 224 rows, whichever buffer is on the screen.

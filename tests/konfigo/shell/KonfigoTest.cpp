@@ -139,13 +139,21 @@ TEST_F(Konfigo, HelpVideoHandsBackWith102) {
   EXPECT_EQ(HandOver().at(9), "102");
 }
 
+// The shot is written over the file from its start; a longer file there keeps what lies past the picture.
 TEST_F(Konfigo, R2SavesTheScreenOnTheDevelopmentHost) {
   Boot();
   ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
   Tap(pad::kR2);
   const auto file = Directory() / "host" / "~" / "screenshots" / "screen100.tga";
   ASSERT_TRUE(std::filesystem::exists(file));
-  EXPECT_EQ(std::filesystem::file_size(file), 18u + 3 + 640 * 448 * 4);
+  constexpr uintmax_t kShotBytes = 18u + 3 + 640 * 448 * 4;
+  EXPECT_EQ(std::filesystem::file_size(file), kShotBytes);
+  std::filesystem::resize_file(file, kShotBytes + 100);
+  std::fstream(file, std::ios::binary | std::ios::in | std::ios::out).put(0);
+  Tap(pad::kR2);
+  EXPECT_EQ(std::filesystem::file_size(file), kShotBytes + 100);
+  std::ifstream shot(file, std::ios::binary);
+  EXPECT_EQ(shot.get(), 3) << "a new header";
 }
 
 // The screenshot holds the 448 rows at the start of video memory, as two halves of 224, on frames of either parity:
