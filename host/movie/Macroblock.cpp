@@ -106,16 +106,4 @@ void WriteMacroblocks(std::span<const PicturePlane, 3> planes, int width, int he
   }
 }
 
-bool DecodeStillPicture(ByteView frame, int width, int height, ByteSpan rgba) {
-  if (frame.empty() || width < 0 || height < 0) return false;
-  const ByteView raw = frame.subspan(1);
-  const size_t count = static_cast<size_t>(width / kMacroblockSide) * (height / kMacroblockSide);
-  if (raw.size() / kRawMacroblockBytes < count || rgba.size() / kRgbaMacroblockBytes < count) return false;
-  for (size_t i = 0; i < count; ++i) {
-    ConvertMacroblock(raw.subspan(i * kRawMacroblockBytes).first<kRawMacroblockBytes>(),
-                      rgba.subspan(i * kRgbaMacroblockBytes).first<kRgbaMacroblockBytes>());
-  }
-  return true;
-}
-
 }  // namespace host::movie

@@ -27,8 +27,4 @@ struct PicturePlane {
 /// last row and column where a macroblock overhangs the picture. `out` holds them all.
 void WriteMacroblocks(std::span<const PicturePlane, 3> planes, int width, int height, bool rgba, ByteSpan out);
 
-/// Decodes one frame of an animated texture (a flag byte, then raw macroblocks) into RGBA macroblocks.
-/// False, and nothing is written, when the frame or `rgba` is too small for a picture of that size.
-bool DecodeStillPicture(ByteView frame, int width, int height, ByteSpan rgba);
-
 }  // namespace host::movie

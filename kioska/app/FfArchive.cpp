@@ -1,6 +1,7 @@
 #include "kioska/app/FfArchive.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -103,9 +104,8 @@ bool FfMount(std::string_view path) {
     host::file::Close(descriptor);
     return false;
   }
-  // The directory's address would differ from run to run here and tells nothing, so the line gives 0 for it.
-  host::Printf("mounted %d entries from %.*s at %x\n", static_cast<int>(count), static_cast<int>(path.size()),
-               path.data(), 0);
+  host::Printf("mounted %d entries from %.*s at %llx\n", static_cast<int>(count), static_cast<int>(path.size()),
+               path.data(), static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(archive->directory.data())));
   gMounted = std::move(archive);
   return true;
 }

@@ -1,5 +1,6 @@
 #include "kioska/app/Proc.h"
 
+#include <cstdint>
 #include <optional>
 
 #include "host/disc/Drive.h"
@@ -202,14 +203,14 @@ ProcState* ProcCurrentState() { return gRing.current; }
 ProcState* ProcLastState() { return &gRing.states[gRing.last]; }
 
 void ProcDump() {
-  // Addresses would differ from run to run here: the state's index and the slot's stand for them.
   for (int i = 0; i < kProcStates; ++i) {
     const int index = (gRing.running + i) % kProcStates;
     ProcState& state = gRing.states[index];
-    host::Printf(" -- state %02d (%x) --\n", index, index);
+    host::Printf(" -- state %02d (%llx) --\n", index,
+                 static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&state)));
     for (Proc& slot : state.procs) {
       if (!slot.fn) continue;
-      host::Printf("Proc %x: ", static_cast<unsigned>(&slot - state.procs.data()));
+      host::Printf("Proc %llx: ", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(slot.fn)));
       if (slot.fn(&state, &slot, kProcDescribe) != kProcDescribed) host::Print("Anonymous.\n");
     }
   }

@@ -46,6 +46,8 @@ class Iter {
   int mValue = 0;
   int mMin = 0;
   int mMax = 0;
+  /// Two words that a counter carries, set to 1, which no operation reads.
+  int mUnusedWords[2] = {1, 1};
   int mMode = kWrap;
 };
 

@@ -85,8 +85,6 @@ bool GANParser::NextToken() {
   } else {
     const size_t angle = rest.find('<');
     length = advance = angle == std::string_view::npos ? rest.size() : angle;
-    // Text ends before the blanks that lead to the next tag: " 646/917 " names 646 and 917.
-    while (length > 0 && IsSpace(rest[length - 1])) --length;
   }
   mToken = std::string(rest.substr(0, std::min(length, kTokenCapacity)));
   mCursor += advance;

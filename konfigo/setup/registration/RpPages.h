@@ -52,6 +52,8 @@ struct RpPagesState {
   int cardFile = -1, discFile = -1;
   size_t written = 0;
   int lastResult = 0;
+  /// The save's card information has come, and lastResult holds its result.
+  bool cardAnswered = false;
   host::Bytes transfer;
 };
 RpPagesState& RpPages();

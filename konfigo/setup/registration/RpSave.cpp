@@ -19,9 +19,7 @@ constexpr card::Slot kSlot1{0, 0};
 constexpr size_t kPiece = 1024;
 constexpr int kCardWaitFrames = 181;
 /// The steps of the save: a step that opens a file goes on to the next one once the request is made. A file is
-/// opened, written and closed in six steps; the icon and the document go piece by piece. The document is written
-/// before RPDATA, whose presence tells the start-up that a registration is saved, so that a card pulled in between
-/// never claims a registration without its whole document.
+/// opened, written and closed in six steps; the icon and the document go piece by piece.
 enum SaveStep : int {
   kSaveStart = 0,
   kAskCardInfo = 1,
@@ -62,7 +60,6 @@ enum SaveStep : int {
   kDocumentClosed = 36,
   kAbort = 99,
   kDone = 100,
-  kJudgeCard = 101,
 };
 constexpr std::string_view kMarker = "Marrow Works";
 constexpr std::string_view kIconDiscFile = "conf/QIV.ICO";
@@ -173,6 +170,7 @@ void RpSave(MenuPage& page) {
       state.cardReturnPage = state.noFormatPage = state.formattedPage = kRpSaving;
       if (!RpBuildDocument()) host::Print("RpSave(): the registration document is too long\n");
       state.neededKb = NeededKb();
+      state.cardAnswered = false;
       Card().port = 0, Card().slot = 0;
       step = kAskCardInfo;
       return;
@@ -180,13 +178,14 @@ void RpSave(MenuPage& page) {
       if (card::GetInfo(kSlot1, &CardInfo().info)) step = kCardInfoAnswer;
       return;
     case kCardInfoAnswer: {
-      const auto answer = Answer();
-      if (!answer) return;
-      state.lastResult = *answer;
-      step = kJudgeCard;
-      return;
-    }
-    case kJudgeCard: {
+      // The answer is judged in the frame it comes; a card that cannot take the save is told only once the page has
+      // been up for a while, and until then the step holds the answer it has.
+      if (!state.cardAnswered) {
+        const auto answer = Answer();
+        if (!answer) return;
+        state.lastResult = *answer;
+        state.cardAnswered = true;
+      }
       const card::Info& info = CardInfo().info;
       int problem = 0;
       if (NoUsableCard(state.lastResult, info)) {
@@ -294,7 +293,7 @@ void RpSave(MenuPage& page) {
       if (card::Close(state.cardFile)) step = kMarkerClosed;
       return;
     case kMarkerClosed:
-      if (wait("RpSave() error: Case 24 ret=%d\n")) step = kOpenDocument;
+      if (wait("RpSave() error: Case 24 ret=%d\n")) step = kOpenData;
       return;
     case kOpenData:
       open("RPDATA");
@@ -317,10 +316,7 @@ void RpSave(MenuPage& page) {
       if (card::Close(state.cardFile)) step = kDataClosed;
       return;
     case kDataClosed:
-      if (wait("RpSave() error: Case 30 ret=%d\n")) {
-        step = kDone;
-        MenuGoto(kRpThanks, true, true);
-      }
+      if (wait("RpSave() error: Case 30 ret=%d\n")) step = kOpenDocument;
       return;
     case kOpenDocument:
       open("XML");
@@ -348,7 +344,10 @@ void RpSave(MenuPage& page) {
       if (card::Close(state.cardFile)) step = kDocumentClosed;
       return;
     case kDocumentClosed:
-      if (wait("RpSave() error: Case 36 ret=%d\n")) step = kOpenData;
+      if (wait("RpSave() error: Case 36 ret=%d\n")) {
+        step = kDone;
+        MenuGoto(kRpThanks, true, true);
+      }
       return;
     case kAbort:
       host::Printf("MC ERROR ABORTING | Error Number = %d!!!\n", state.lastResult);

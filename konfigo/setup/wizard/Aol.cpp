@@ -80,14 +80,13 @@ void Tick(int page, int index, bool on) { SpButton(page, index).iconState = on ?
 bool Option(DialOption option) { return SpTicked(sp::kAolDialOptions, option); }
 bool Shown(DialOption option) { return SpButton(sp::kAolDialOptions, option).visible != 0; }
 
-/// A number reaches the modem's dial string: digits and dialling punctuation only.
-bool Dialable(std::string_view text, bool punctuation) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    const bool digit = c >= '0' && c <= '9';
-    if (!digit && !(punctuation && (c == '-' || c == ' ' || c == '(' || c == ')' || c == ','))) return false;
-  }
-  return true;
+/// Whether a text would end the modem's dial command early: after a ';' the modem takes commands again, and a
+/// control character ends the command line, so what follows either would run as a command of its own.
+bool EndsDialCommand(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return c == ';' || byte < 0x20 || byte == 0x7F;
+  });
 }
 
 std::string CountryName(std::string_view code) {
@@ -254,7 +253,8 @@ void SpAolGan() {
   }
 }
 
-/// The display records and both lists from the lookup's results; numbers that cannot be dialled are left out.
+/// The display records and both lists from the lookup's results; a number that would end the dial command is left
+/// out.
 void FillNumberLists() {
   AolState& aol = Aol();
   aol.numbers.clear();
@@ -266,7 +266,7 @@ void FillNumberLists() {
   int dropped = 0;
   for (int i = 0; i < count; ++i) {
     const GanNumberEntry& entry = aol.results[static_cast<size_t>(i)];
-    if (!Dialable(entry.area, false) || !Dialable(entry.number, true)) {
+    if (EndsDialCommand(entry.area) || EndsDialCommand(entry.number)) {
       ++dropped;
       continue;
     }
@@ -718,8 +718,6 @@ void SpAolPageEnter(int left, int page) {
 void SpAolPageShown(int page) {
   switch (page) {
     case sp::kAolCountry:
-      // A sign-up call cancelled while it dials is hung up, so that choosing the country again dials afresh.
-      EndSignupCall();
       break;
     case sp::kAolPrimary:
       Shell().musicEnabled = true;

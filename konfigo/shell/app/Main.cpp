@@ -264,17 +264,21 @@ void LoadingEnd() {
 
 void SaveScreenshot(std::string_view name) {
   const std::string path = "host0:~/screenshots/" + std::string(name) + ".tga";
-  const int file = host::file::Open(path, host::file::kWrite | host::file::kCreate | host::file::kTruncate);
+  const int file = host::file::Open(path, host::file::kWrite | host::file::kCreate);
   if (file < 0) return;
   host::Printf("filename opened = %s    fp = %d\n", path.c_str(), file);
-  // The buffer on the screen now, whichever of the two that is.
-  const GfxState& gfx = Gfx();
-  host::Bytes pixels(size_t{kScreenWidth} * kScreenHeight * 4);
-  ReadImage({.block = static_cast<int>(gfx.config.displayAddress[static_cast<size_t>(gfx.displayIndex)] / 64),
-             .bufferWidth = kScreenWidth / 64,
-             .width = kScreenWidth,
-             .height = kScreenHeight},
-            pixels);
+  // The frame buffer at the start of video memory, in two halves of 224 rows, whichever buffer is on the screen.
+  constexpr int kHalfRows = kScreenHeight / 2;
+  constexpr size_t kHalfBytes = size_t{kScreenWidth} * kHalfRows * 4;
+  constexpr int kSecondHalfBlock = 0x8C0;
+  host::Bytes pixels(2 * kHalfBytes);
+  for (const int half : {0, 1}) {
+    ReadImage({.block = half * kSecondHalfBlock,
+               .bufferWidth = kScreenWidth / 64,
+               .width = kScreenWidth,
+               .height = kHalfRows},
+              host::ByteSpan(pixels).subspan(static_cast<size_t>(half) * kHalfBytes, kHalfBytes));
+  }
   for (size_t i = 0; i < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
   host::ByteWriter header;
   header.U8(3).U8(0).U8(2).Fill(5).U16(0).U16(0).U16(kScreenWidth).U16(kScreenHeight).U8(32).U8(0x28).Text("tga");

@@ -4,7 +4,7 @@
 #include "host/gfx/Dma.h"
 #include "host/kernel/Interrupts.h"
 #include "host/kernel/System.h"
-#include "host/movie/Macroblock.h"
+#include "host/movie/IntraPicture.h"
 #include "konfigo/shell/gfx/Gfx.h"
 #include "konfigo/shell/gfx/Textures.h"
 
@@ -18,6 +18,7 @@ constexpr Prim kFilledRect{.type = PrimType::Sprite, .abe = true};
 constexpr Prim kTriangle{.type = PrimType::Triangle, .abe = true, .aa1 = true};
 constexpr Prim kTexturedSprite{.type = PrimType::Sprite, .tme = true, .abe = true, .fst = true};
 constexpr Prim kCubeFace{.type = PrimType::TriangleStrip, .abe = true};
+constexpr int kIntraQuantiserScale = 1;
 
 int Half(int value) { return (value + 1) / 2; }
 Xyz ScreenPoint(int x, int y) { return {(x + kOffsetX) * kSubpixels, (y + kOffsetY) * kSubpixels}; }
@@ -135,9 +136,12 @@ bool IpuDecodeFrame(const host::EeBuffer& stream, std::span<const uint32_t> fram
   // what the thresholds of 0 that the shell passes give.
   static_cast<void>(threshold0);
   static_cast<void>(threshold1);
+  // The flag byte: bit 2 asks for each macroblock's DCT type, the others are the coding settings; the macroblocks
+  // follow it.
+  const host::movie::IntraSettings settings = host::movie::IntraSettingsOf(input[0], kIntraQuantiserScale);
   const host::ByteSpan output = destination.Span().first(
       std::min<size_t>(destination.Size(), static_cast<size_t>(width) * static_cast<size_t>(height) * 4));
-  if (!host::movie::DecodeStillPicture(input, width, height, output)) {
+  if (!host::movie::DecodeIntraPicture(input.subspan(1), settings, width, height, output)) {
     host::Printf("IpuDecodeFrame: frame %d does not hold a %dx%d picture\n", frame, width, height);
     return false;
   }

@@ -2,11 +2,13 @@
 
 #include "host/base/ByteReader.h"
 #include "host/gfx/Dma.h"
+#include "host/movie/IntraPicture.h"
 #include "host/movie/Macroblock.h"
 #include "host/movie/PictureDecoder.h"
 #include "host/movie/Splitter.h"
 #include "sampledisc/media/MovieEncoder.h"
 #include "tests/support/Damage.h"
+#include "tests/support/IntraCoder.h"
 #include "tests/support/TestConsole.h"
 
 namespace host::movie {
@@ -183,12 +185,57 @@ TEST(Splitter, FollowsTheWrapAndOffersARefusedPacketAgain) {
   }
 }
 
-TEST(StillPicture, ConvertsItsMacroblocksAndRefusesAShortFrame) {
-  Bytes frame(1 + kRawMacroblockBytes, 128), rgba(kRgbaMacroblockBytes);
-  frame[1] = 235;
-  ASSERT_TRUE(DecodeStillPicture(frame, 16, 16, rgba));
-  EXPECT_THAT(Bytes(rgba.begin(), rgba.begin() + 5), testing::ElementsAre(255, 255, 255, 128, 130));
-  EXPECT_FALSE(DecodeStillPicture(frame, 32, 16, rgba));
+// Two macroblocks of flat blocks, written out by hand: the first luma block's DC difference is +16 (size 5), every
+// other difference 0, so that the prediction carries 144 through both macroblocks; chroma stays at 128.
+TEST(IntraPicture, CarriesTheDcPredictionAcrossBlocksAndMacroblocks) {
+  const Bytes coded{0xFA, 0x14, 0xA5, 0x22, 0x2E, 0x52, 0x94, 0x88, 0x80};
+  for (const uint8_t control : {uint8_t{0x80}, uint8_t{0x00}}) {
+    Bytes rgba(2 * kRgbaMacroblockBytes);
+    ASSERT_TRUE(DecodeIntraPicture(coded, IntraSettingsOf(control, 1), 32, 16, rgba)) << int(control);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+      ASSERT_THAT(Bytes(rgba.begin() + i, rgba.begin() + i + 4), testing::ElementsAre(149, 149, 149, 128))
+          << int(control) << " at " << i;
+    }
+  }
+  Bytes rgba(4 * kRgbaMacroblockBytes);
+  EXPECT_FALSE(DecodeIntraPicture(coded, IntraSettingsOf(0x80, 1), 32, 32, rgba)) << "two macroblocks short";
+  EXPECT_FALSE(DecodeIntraPicture(ByteView(coded).first(4), IntraSettingsOf(0x80, 1), 32, 16, rgba)) << "cut";
+  EXPECT_FALSE(DecodeIntraPicture(coded, IntraSettingsOf(0x80, 1), 32, 16, ByteSpan(rgba).first(1024)));
+}
+
+// A picture coded with coefficients of every frequency comes back close to what was coded, in both kinds of data.
+TEST(IntraPicture, DecodesCodedCoefficientsOfBothKindsOfData) {
+  constexpr int kMacroblocks = 4;
+  Bytes raw(kMacroblocks * kRawMacroblockBytes);
+  for (int mb = 0; mb < kMacroblocks; ++mb) {
+    uint8_t* pixels = raw.data() + mb * kRawMacroblockBytes;
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x)
+        pixels[y * 16 + x] = static_cast<uint8_t>(20 + 8 * x + 3 * y + ((x / 4 + y / 4 + mb) % 2) * 30);
+    }
+    for (int i = 0; i < 64; ++i) {
+      pixels[256 + i] = static_cast<uint8_t>(90 + i + 20 * mb);
+      pixels[320 + i] = static_cast<uint8_t>(200 - 2 * i);
+    }
+  }
+  Bytes expected(kMacroblocks * kRgbaMacroblockBytes);
+  for (int mb = 0; mb < kMacroblocks; ++mb) {
+    ConvertMacroblock(ByteView(raw).subspan(mb * kRawMacroblockBytes).first<kRawMacroblockBytes>(),
+                      ByteSpan(expected).subspan(mb * kRgbaMacroblockBytes).first<kRgbaMacroblockBytes>());
+  }
+  for (const bool mpeg1 : {true, false}) {
+    const Bytes coded = test::EncodeIntraMacroblocks(raw, mpeg1, 2);
+    Bytes rgba(expected.size());
+    ASSERT_TRUE(DecodeIntraPicture(coded, IntraSettingsOf(mpeg1 ? 0x80 : 0x00, 1), 32, 32, rgba)) << mpeg1;
+    int total = 0, worst = 0;
+    for (size_t i = 0; i < rgba.size(); ++i) {
+      const int error = std::abs(int{rgba[i]} - int{expected[i]});
+      total += error;
+      worst = std::max(worst, error);
+    }
+    EXPECT_LT(total / static_cast<int>(rgba.size()), 2) << mpeg1;
+    EXPECT_LT(worst, 12) << mpeg1;
+  }
 }
 
 TEST(Macroblock, EachPixelTakesItsOwnLumaAndTheChromaOfItsSquare) {

@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "host/kernel/Faults.h"
 #include "kioska/app/Boot.h"
@@ -75,7 +75,10 @@ class MenuArchive : public test::ConsoleTest {
 TEST_F(MenuArchive, FindsTheFirstMemberOfANameOverThirtyTwoCharacters) {
   const std::string longName(32, 'n');
   Write(FfWrite({{"same", host::Bytes(3000, 1)}, {"same", host::Bytes(10, 2)}, {longName, host::Bytes{7}}}));
+  TakeText();
   ASSERT_TRUE(FfMount("host0:a.ff"));
+  EXPECT_THAT(TakeText(), testing::MatchesRegex("mounted 3 entries from host0:a\\.ff at [0-9a-f]*[1-9a-f][0-9a-f]*\n"))
+      << "the directory's address";
   EXPECT_EQ(FfSize("same"), 4096u);
   EXPECT_EQ(FfLoad("same")->at(0), 1);
   EXPECT_TRUE(FfExists(longName + "and more"));

@@ -89,6 +89,37 @@ TEST_F(MenuProcRing, RefusesASixteenthState) {
   EXPECT_EQ(ProcAdd(Recorder<kProcIdle, 'f'>), nullptr);
 }
 
+int Named(ProcState*, Proc*, int message) {
+  if (message != kProcDescribe) return kProcIdle;
+  host::Print("Named.\n");
+  return kProcDescribed;
+}
+
+// The dump names each state by index and address and each proc by its function's address, from the running state on.
+TEST_F(MenuProcRing, DumpsTheRingWithTheAddressesOfItsStatesAndFunctions) {
+  ProcAdd(Named);
+  ProcAdd(Recorder<kProcIdle, 'a'>);
+  ProcNewState(Named);
+  TakeText();
+  ProcDump();
+  const auto hex = [](const void* address) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(address)));
+    return std::string(text);
+  };
+  const ProcState* first = ProcLastState() - 1;
+  const std::string named = hex(reinterpret_cast<const void*>(&Named));
+  const std::string recorder = hex(reinterpret_cast<const void*>(&Recorder<kProcIdle, 'a'>));
+  std::string expected = " -- state 00 (" + hex(first) + ") --\nProc " + named + ": Named.\nProc " + recorder +
+                         ": Anonymous.\n -- state 01 (" + hex(ProcLastState()) + ") --\nProc " + named + ": Named.\n";
+  for (int i = 2; i < kProcStates; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, " -- state %02d (%s) --\n", i, hex(ProcLastState() + (i - 1)).c_str());
+    expected += line;
+  }
+  EXPECT_EQ(TakeText(), expected);
+}
+
 TEST_F(MenuProcRing, RefusesAMovieNameLongerThanItsScreenTakes) {
   EXPECT_TRUE(MovieScreenStart(std::string(kMovieNameSize, 'm'), true));
   TakeText();

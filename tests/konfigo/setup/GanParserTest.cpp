@@ -83,13 +83,14 @@ TEST_F(GanParse, SplitsRelatedAreaCodesAtEachSlash) {
   char code[8] = "unset";
   EXPECT_EQ(parser.GetRelated(1, "305", code, sizeof code), 0);
   EXPECT_STREQ(code, "");
+  // Text runs up to the next tag, the blanks before it included.
   EXPECT_EQ(parser.GetRelated(2, "305", code, sizeof code), 0);
-  EXPECT_STREQ(code, "954");
+  EXPECT_STREQ(code, "954 ");
   char small[3] = "xx";
   EXPECT_EQ(parser.GetRelated(0, "212", small, sizeof small), 0);
   EXPECT_STREQ(small, "64");
   EXPECT_EQ(parser.GetRelated(9, "212", code, sizeof code), 0);
-  EXPECT_STREQ(code, "954");
+  EXPECT_STREQ(code, "954 ");
 }
 
 TEST(GanEntities, DecodesDecimalAndHexadecimalReferences) {

@@ -641,8 +641,9 @@ TEST_F(Aol, FetchesTheNumbersPicksTwoAndSavesThem) {
   EXPECT_EQ(last.Get(host::netcnf::kAuthName), "aolnet/aol.dlp.Bob.10181e001e010fUS1018.0004.prod");
 }
 
-// Cancelled while it dials, the sign-up call is hung up; the country page keeps its way back, through the dialing
-// options it was reached from, and choosing the country again dials afresh.
+// Cancelled while it dials, the sign-up call goes back to the country page and nothing more: the modem goes on, and
+// choosing the country again sets the interface up afresh and fetches the numbers, after which the call is over. The
+// country page keeps its way back, through the dialing options it was reached from.
 TEST_F(Aol, CancellingTheSignUpCallKeepsTheWayBackThroughTheDialingOptions) {
   ToNumbers("555", test::AccessNumberServer::SampleTable(), {}, true);
   EXPECT_EQ(SpPage(sp::kAolCountry).backPage, sp::kAolDialOptions);
@@ -653,10 +654,11 @@ TEST_F(Aol, CancellingTheSignUpCallKeepsTheWayBackThroughTheDialingOptions) {
   Frames(5);
   EXPECT_EQ(SpPage(sp::kAolCountry).backPage, sp::kAolDialOptions);
   EXPECT_FALSE(Shell().musicEnabled) << "the country page is returned to, not entered";
-  EXPECT_EQ(NetManager().connect_state, ConnectState::kIdle) << "the call is hung up";
+  EXPECT_NE(NetManager().connect_state, ConnectState::kIdle) << "the page only goes back";
   ASSERT_TRUE(Choose(sp::kAolCountry, 0)) << "United States";
   ASSERT_TRUE(Until(sp::kAolPrimary, 6000)) << Menu().current;
   EXPECT_EQ(SpList(sp::kAolPrimary).Count(), 3);
+  EXPECT_EQ(NetManager().connect_state, ConnectState::kIdle) << "the sign-up call is over";
   Tap(pad::kTriangle);
   ASSERT_TRUE(Until(sp::kAolCountry));
   Frames(2);
@@ -748,6 +750,24 @@ TEST_F(Aol, OneNumberSkipsTheSecondaryChoice) {
   ASSERT_TRUE(Until(sp::kAolNumbers));
   EXPECT_EQ(SpPage(sp::kAolNumbers).backPage, sp::kAolPrimary);
   EXPECT_EQ(SpText(sp::kAolNumbers, 4).text, "No secondary number available");
+}
+
+// Every number of the lookup is listed as the service gives it, dial modifiers and empty texts too; only a number that
+// would end the modem's dial command, and let the rest of it run as commands, is left out.
+TEST_F(Aol, ListsEveryNumberButOneThatWouldEndTheDialCommand) {
+  test::AccessNumberServer::Table table;
+  table["US"]["555"].numbers = {{"555-0142", "Springfield", "IL"},
+                                {"555 01;ATH", "Nowhere", "IL"},
+                                {"W555P0143T", "Shelbyville", "IL"},
+                                {"", "Capital City", "IL"},
+                                {"555-0199", "Ogdenville", ""}};
+  ToNumbers("555", table);
+  ASSERT_TRUE(Until(sp::kAolPrimary, 6000)) << Menu().current;
+  const TPagingListBox& primary = SpList(sp::kAolPrimary);
+  std::vector<std::string> lines;
+  for (int i = 0; i < primary.Count(); ++i) lines.push_back(primary.Line(i));
+  EXPECT_THAT(lines, testing::ElementsAre("(555) 555-0142\tSpringfield, IL", "(555) W555P0143T\tShelbyville, IL",
+                                          "(555) \tCapital City, IL", "(555) 555-0199\tOgdenville, "));
 }
 
 TEST_F(Aol, NoTouchToneDialsPulseAndTurnsCallWaitingOffWith1170) {
@@ -928,8 +948,8 @@ TEST_F(Registration, SavesFiveFilesThatTheTestSends) {
   EXPECT_THAT(Text(), testing::Not(HasSubstr("Springfield")));
 }
 
-// Start-up takes a card with RPDATA for one that holds a registration, and the connection test sends its XML.
-TEST_F(Registration, ACardThatFailsOrIsPulledWhileSavingNeverHoldsRegistrationDataWithoutItsWholeDocument) {
+// The save writes RPDATA whole before it opens XML, and stops on the first request that the card fails.
+TEST_F(Registration, ACardThatFailsOrIsPulledWhileSavingHoldsTheWholeFieldsBeforeAnyDocument) {
   Register();
   FillForm("ann@example.test");
   ASSERT_TRUE(Until(kRpSavePrompt)) << Menu().current;
@@ -961,9 +981,9 @@ TEST_F(Registration, ACardThatFailsOrIsPulledWhileSavingNeverHoldsRegistrationDa
       if (Menu().current == kRpThanks) {
         EXPECT_EQ(now, saved) << what;
       }
-      if (now.contains(folder / "RPDATA")) {
-        ASSERT_TRUE(now.contains(folder / "XML")) << what;
-        EXPECT_EQ(now.at(folder / "XML"), document) << what;
+      if (now.contains(folder / "XML")) {
+        ASSERT_TRUE(now.contains(folder / "RPDATA")) << what;
+        EXPECT_EQ(now.at(folder / "RPDATA"), saved.at(folder / "RPDATA")) << what;
       }
     }
   }
@@ -999,6 +1019,25 @@ TEST_F(Registration, AFailedListingOfTheSaveFolderAbortsTheSave) {
     EXPECT_EQ(FilesOfCard1(), before);
   }
   host::card::SetFault(host::card::Fault::Failed);
+}
+
+// One step a frame: the card's answer is judged in the frame it comes, and the listing follows in the next one.
+TEST_F(Registration, TheSaveGoesFromTheCardsAnswerStraightToTheListing) {
+  Register();
+  FillForm("ann@example.test");
+  ASSERT_TRUE(Until(kRpSavePrompt)) << Menu().current;
+  Menu().transitionLength = 1;
+  MenuGoto(kRpSaving, true, true);
+  constexpr int kMakeFolderStep = 5;
+  std::vector<int> steps;
+  ASSERT_TRUE(Until(kRpSaving));
+  for (int i = 0; i < 600 && Menu().current == kRpSaving; ++i) {
+    const int step = MenuPageNumber(kRpSaving).entryState;
+    if (step != 0 && (steps.empty() || steps.back() != step)) steps.push_back(step);
+    if (step == kMakeFolderStep) break;
+    Frames(1);
+  }
+  EXPECT_THAT(steps, testing::ElementsAre(1, 2, 3, 4, kMakeFolderStep));
 }
 
 TEST_F(Registration, RewritesALongerSavedRegistrationFromEmpty) {

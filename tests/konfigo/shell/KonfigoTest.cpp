@@ -7,6 +7,7 @@
 #include "host/disc/Drive.h"
 #include "host/disc/FileService.h"
 #include "host/gfx/Display.h"
+#include "host/gfx/Graphics.h"
 #include "host/input/Keyboard.h"
 #include "host/input/Pad.h"
 #include "host/kernel/Clock.h"
@@ -14,6 +15,7 @@
 #include "host/kernel/Faults.h"
 #include "konfigo/shell/app/Main.h"
 #include "konfigo/shell/app/System.h"
+#include "konfigo/shell/gfx/Gfx.h"
 #include "konfigo/shell/menu/CardCheck.h"
 #include "konfigo/shell/menu/Menu.h"
 #include "konfigo/shell/osk/Osk.h"
@@ -137,13 +139,56 @@ TEST_F(Konfigo, HelpVideoHandsBackWith102) {
   EXPECT_EQ(HandOver().at(9), "102");
 }
 
+// The shot is written over the file from its start; a longer file there keeps what lies past the picture.
 TEST_F(Konfigo, R2SavesTheScreenOnTheDevelopmentHost) {
   Boot();
   ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
   Tap(pad::kR2);
   const auto file = Directory() / "host" / "~" / "screenshots" / "screen100.tga";
   ASSERT_TRUE(std::filesystem::exists(file));
-  EXPECT_EQ(std::filesystem::file_size(file), 18u + 3 + 640 * 448 * 4);
+  constexpr uintmax_t kShotBytes = 18u + 3 + 640 * 448 * 4;
+  EXPECT_EQ(std::filesystem::file_size(file), kShotBytes);
+  std::filesystem::resize_file(file, kShotBytes + 100);
+  std::fstream(file, std::ios::binary | std::ios::in | std::ios::out).put(0);
+  Tap(pad::kR2);
+  EXPECT_EQ(std::filesystem::file_size(file), kShotBytes + 100);
+  std::ifstream shot(file, std::ios::binary);
+  EXPECT_EQ(shot.get(), 3) << "a new header";
+}
+
+// The screenshot holds the 448 rows at the start of video memory, as two halves of 224, on frames of either parity:
+// the buffer on the screen too when it is that one, the other buffer otherwise.
+TEST_F(Konfigo, TheScreenshotReadsTheRowsAtTheStartOfVideoMemoryOnEitherFrame) {
+  Boot();
+  ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
+  namespace gfx = host::gfx;
+  const GfxConfig& config = Gfx().config;
+  ASSERT_EQ(config.displayAddress[0], 0u);
+  const auto mark = [](int block, int row, uint8_t red) {
+    const std::array<uint8_t, 4> pixel{red, 0x22, 0x33, 0x44};
+    gfx::UploadImage({.block = block, .bufferWidth = 10, .y = row, .width = 1, .height = 1}, pixel);
+  };
+  // The pixel of `row` in column 0 as the file holds it, blue first.
+  const auto shot = [&](int row) {
+    std::ifstream file(Directory() / "host" / "~" / "screenshots" / "parity.tga", std::ios::binary);
+    file.seekg(18 + 3 + row * 640 * 4);
+    std::array<char, 4> pixel{};
+    file.read(pixel.data(), 4);
+    return std::array<uint8_t, 4>{uint8_t(pixel[0]), uint8_t(pixel[1]), uint8_t(pixel[2]), uint8_t(pixel[3])};
+  };
+  const int other = static_cast<int>(config.displayAddress[1] / 64);
+  for (const int parity : {0, 1}) {
+    for (int i = 0; i < 4 && Gfx().displayIndex != parity; ++i) Frames(1);
+    ASSERT_EQ(Gfx().displayIndex, parity);
+    for (const int row : {0, 223, 224, 447}) {
+      mark(0, row, 0x11);
+      mark(other, row, 0x99);
+    }
+    SaveScreenshot("parity");
+    for (const int row : {0, 223, 224, 447}) {
+      EXPECT_EQ(shot(row), (std::array<uint8_t, 4>{0x33, 0x22, 0x11, 0x44})) << "parity " << parity << " row " << row;
+    }
+  }
 }
 
 TEST_F(Konfigo, PageChangeTakes32FramesAndDropsASecondGoto) {

@@ -5,6 +5,7 @@
 #include "host/gfx/Graphics.h"
 #include "host/input/Keyboard.h"
 #include "host/kernel/Interrupts.h"
+#include "host/movie/IntraPicture.h"
 #include "host/movie/Macroblock.h"
 #include "konfigo/setup/OskKeyInput.h"
 #include "konfigo/shell/app/System.h"
@@ -18,6 +19,7 @@
 #include "konfigo/shell/osk/Osk.h"
 #include "sampledisc/konfigo/KonfigoFiles.h"
 #include "tests/konfigo/shell/KonfigoConsole.h"
+#include "tests/support/IntraCoder.h"
 
 namespace konfigo {
 namespace {
@@ -82,31 +84,40 @@ TEST_F(GfxRing, CopyModeShowsTheDrawBufferThroughTheDisplayBuffer) {
   EXPECT_EQ(Gfx().drawOffset.ofx, (2048 - 320) * 16);
 }
 
-// Two 16 by 16 frames back to back: the second starts one byte into a quadword, so it is sent from that quadword and
-// must be decoded from its own first byte on.
+// Two 16 by 16 frames back to back, each a flag byte and its intra-coded macroblock: the second starts inside a
+// quadword, so it is sent from that quadword and must be decoded from its own first byte on.
 TEST_F(GfxRing, CodedPictureFramesDecodeFromTheirOwnFirstByte) {
-  constexpr uint32_t kFrameBytes = 1 + host::movie::kRawMacroblockBytes;
-  host::EeBuffer stream(16 + 2 * kFrameBytes + 16);
+  std::array<host::Bytes, 2> frames;
+  for (int frame = 0; frame < 2; ++frame) {
+    host::Bytes raw(host::movie::kRawMacroblockBytes);
+    for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(60 + (i * 7 + frame * 90) % 120);
+    frames[frame] = {uint8_t{0x80}};
+    const host::Bytes coded = test::EncodeIntraMacroblocks(raw, true, 2);
+    frames[frame].insert(frames[frame].end(), coded.begin(), coded.end());
+  }
+  if ((16 + frames[0].size()) % 16 == 0) frames[0].push_back(0);
+  const uint32_t first = static_cast<uint32_t>(16 + frames[0].size());
+  const std::vector<uint32_t> ends{first, static_cast<uint32_t>(first + frames[1].size())};
+  host::EeBuffer stream(ends[1] + 16);
   const host::ByteSpan bytes = stream.Span();
   std::fill(bytes.begin(), bytes.end(), uint8_t{0});
   bytes[8] = 16;
   bytes[10] = 16;
   bytes[12] = 2;
-  for (uint32_t i = 0; i < 2 * kFrameBytes; ++i) bytes[16 + i] = static_cast<uint8_t>(i * 7 + i / kFrameBytes * 90);
-  const std::vector<uint32_t> ends{16 + kFrameBytes, 16 + 2 * kFrameBytes};
-  ASSERT_NE(ends[0] % 16, 0u);
+  std::ranges::copy(frames[0], bytes.begin() + 16);
+  std::ranges::copy(frames[1], bytes.begin() + first);
 
   host::EeBuffer picture(1024), expected(1024);
   for (int frame = 0; frame < 2; ++frame) {
-    const uint32_t start = frame == 0 ? 16 : ends[0];
-    ASSERT_TRUE(host::movie::DecodeStillPicture(bytes.subspan(start, kFrameBytes), 16, 16, expected.Span()));
+    const host::ByteView own = host::ByteView(frames[frame]).subspan(1);
+    ASSERT_TRUE(host::movie::DecodeIntraPicture(own, host::movie::IntraSettingsOf(0x80, 1), 16, 16, expected.Span()));
     ASSERT_TRUE(IpuDecodeFrame(stream, ends, frame, picture, 0, 0)) << frame;
     EXPECT_TRUE(std::ranges::equal(picture.Span(), expected.Span())) << frame;
   }
 
   // A frame that the table lacks, one that runs past the stream, and a destination too small are refused.
   EXPECT_FALSE(IpuDecodeFrame(stream, ends, 2, picture, 0, 0));
-  const std::vector<uint32_t> past{16 + kFrameBytes, static_cast<uint32_t>(stream.Size()) + 1};
+  const std::vector<uint32_t> past{first, static_cast<uint32_t>(stream.Size()) + 1};
   EXPECT_FALSE(IpuDecodeFrame(stream, past, 1, picture, 0, 0));
   host::EeBuffer small(512);
   EXPECT_FALSE(IpuDecodeFrame(stream, ends, 0, small, 0, 0));
