@@ -66,7 +66,11 @@ TEST_F(Keyboard, OpensOnEnterAndHandsOverTheTextWithoutItsTrailingSpaces) {
   EXPECT_EQ(keyboard->GetModifier(), MetKeyboardScreen::kNoModifier);
   EXPECT_EQ(keyboard->GetCursor(), 5);
   EXPECT_TRUE(Rnd::View::Find("keypanel_regular.view")->Rnd::Drawable::Showing());
-  Press(Type::Select);
+  Send(Type::Select);
+  // ENTER's blink ends before the exit does, and the keyboard takes the focus back as after any key.
+  ASSERT_TRUE(FramesUntil([&] { return renderer->GetInputEnabled() || !renderer->IsVisible(keyboard); }));
+  EXPECT_TRUE(keyboard->IsLeaving());
+  EXPECT_EQ(renderer->GetFocusScreen(), keyboard);
   ASSERT_TRUE(FramesUntil([&] { return !renderer->IsVisible(keyboard); }));
   EXPECT_THAT(listener->typed, ElementsAre(" ab"));
   EXPECT_EQ(listener->reshown, 1);

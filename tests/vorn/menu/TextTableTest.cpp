@@ -8,17 +8,23 @@ namespace {
 
 constexpr std::pair<int, int> kRanges[] = {{100, 183},   {200, 255},   {300, 380},   {400, 449},
                                            {500, 576},   {600, 627},   {700, 807},   {900, 1130},
-                                           {1300, 1341}, {1400, 1457}, {1500, 1565}, {1600, 1623}};
+                                           {1300, 1341}, {1400, 1457}, {1500, 1565}, {1600, 1622}};
 
 TEST(MenuTexts, FillTwelveRangesWithoutAGap) {
   MetInitTextTable();
   const auto& table = MetTextTable();
-  EXPECT_EQ(table.size(), 905u);
+  EXPECT_EQ(table.size(), 904u);
   for (const auto& [first, last] : kRanges) {
     for (int id = first; id <= last; ++id) EXPECT_TRUE(table.contains(id)) << id;
   }
   EXPECT_EQ(MetGetText(100), "TUTORIALS");
   EXPECT_EQ(MetGetText(1622), "<FC>b<F2> BACK");
+  // Outside the ranges there is nothing, and a replaced text keeps the count.
+  for (const int id : {99, 184, 1623}) EXPECT_EQ(MetGetText(id), "") << id;
+  MetAddText(100, "TRAINING");
+  EXPECT_EQ(MetGetText(100), "TRAINING");
+  EXPECT_EQ(table.size(), 904u);
+  MetInitTextTable();
   for (const int id : {181, 555, 1080, 1081}) EXPECT_EQ(MetGetText(id), "") << id;
   for (const int id : {444, 445}) EXPECT_EQ(MetGetText(id), MetGetText(443));
   for (const int id : {236, 237, 238}) EXPECT_EQ(MetGetText(id), "CONTINUE");

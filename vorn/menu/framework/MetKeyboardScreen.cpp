@@ -352,8 +352,7 @@ void MetKeyboardScreen::OnBlinkDone(Rnd::Button*) {
   RestoreButton(HighlightedKey());
   Highlight();
   pendingKey.Clear();
-  // A key that made the keyboard leave hands the focus on when the exit ends.
-  if (!IsLeaving()) FocusScreen(kName);
+  FocusScreen(kName);
 }
 
 void MetKeyboardScreen::Update(float now) {
@@ -365,12 +364,6 @@ void MetKeyboardScreen::Update(float now) {
 
 void MetKeyboardScreen::OnExitDone() {
   cursorBlinkTime = 0.0f;
-  // A blink that the exit outran would otherwise finish at the next show.
-  if (!pendingKey.Empty()) RestoreButton(pendingKey);
-  pendingKey.Clear();
-  blinkTime = 0.0f;
-  blinkCount = 0;
-  blinkButton = nullptr;
   RestoreButton(HighlightedKey());
   if (exitDirection != kCancelled) {
     ZuStr accepted = text;

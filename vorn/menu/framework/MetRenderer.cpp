@@ -73,6 +73,9 @@ constexpr const char* kLogoScreen = "MetKeloScreen";
 constexpr const char* kTitleScreen = "MetLogoScreen";
 constexpr const char* kNetErrorScreen = "MetNetErrorScreen";
 
+/// Said on the screen the menus come back to when a level's file could not be made into a game.
+constexpr const char* kLevelUnplayable = "The level \"%s\" cannot be played.";
+
 const Vector4 kBlack{0, 0, 0, 1};
 const Vector4 kMenuBlue{0, 0, 0.15f, 1};
 
@@ -646,7 +649,7 @@ void MetRenderer::ShowReturnAlert() {
   ZuStr name = MetSessionTable::Contains(params.level) ? ScriptEvalString(ExprId::LevelName, params.level) : ZuStr();
   if (name.Empty()) name = params.level;
   // The text names the level where it says "%s".
-  std::string text = MetGetText(MetText::kLevelUnplayable).c_str();
+  std::string text = kLevelUnplayable;
   if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name.c_str());
   MetMsgScreen::Alert("level_unplayable", MetGetText(MetText::kError), ZuStr(text.c_str()), focus);
 }

@@ -1,8 +1,7 @@
 #include "vorn/menu/framework/texts/MetTextTable.h"
 
 // The texts of the framework itself: skill names, the keyboard's and the tips pages' messages, the connection
-// failures, the titles and captions of the dialogue box, and the level that cannot be played. Windows-1252: "\xAE" is
-// the registered sign.
+// failures, and the titles and captions of the dialogue box. Windows-1252: "\xAE" is the registered sign.
 
 namespace {
 
@@ -50,8 +49,6 @@ constexpr MetTextEntry kFrameworkTexts[] = {
      "2 console if you wish to connect to the internet with this new device."},
     {1041, "There was a hardware error.  Unable to connect to Internet."},
     {1042, "The necessary network device is not present.  Unable to connect to Internet."},
-    // A level whose file could not be made into a game, on the screen the menus come back to.
-    {1623, "The level \"%s\" cannot be played."},
 };
 
 [[maybe_unused]] const bool kAdded = MetRegisterTexts(kFrameworkTexts);

@@ -68,5 +68,4 @@ inline constexpr int kNo = 804;
 inline constexpr int kBack = 805;
 inline constexpr int kCancel = 806;
 inline constexpr int kLoading = 807;
-inline constexpr int kLevelUnplayable = 1623;
 }  // namespace MetText
