@@ -569,6 +569,35 @@ TEST_F(SoundModule, ReverbClearsItsAreaOverATransferChannelBeforeItsDepthComesOn
   EXPECT_EQ(Send(SND_CMD_SPU_FREE_TOTAL), free);
 }
 
+TEST_F(SoundModule, ALibraryCallerLearnsWhyAReverbTypeWasNotSet) {
+  Engine& engine = *host::FindExports<Engine>();
+  const auto call = [&](uint32_t entry, std::initializer_list<uint32_t> arguments) {
+    return static_cast<int32_t>(engine.CallExport(entry, std::span(arguments.begin(), arguments.size())));
+  };
+  // A reserved area of type 1 holds 9920 bytes.
+  Send(SND_CMD_RESERVE_REVERB_AREA, {1, 1});
+  const struct {
+    uint32_t entry;
+    std::initializer_list<uint32_t> arguments;
+    int32_t result;
+  } cases[] = {
+      {21, {1, 3}, -13},                 // 18496 bytes
+      {21, {1, 2}, 0},                   // 8000
+      {21, {1, 2}, 0},                   // the same type again
+      {101, {1, 9, 0x1000, 0, 0}, -13},  // 15360
+      {101, {3, 1, 0x1000, 0, 0}, 0},    // core 1 has no reservation and room enough
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(call(c.entry, c.arguments), c.result) << c.entry << " " << c.arguments.begin()[1];
+
+  // Without sound memory left, a type with a work area cannot be set; the command itself answers nothing.
+  for (int blocks = 0; blocks < 64 && Send(SND_CMD_SPU_FREE_LARGEST) > 0; ++blocks) {
+    Send(SND_CMD_SPU_ALLOC, {Send(SND_CMD_SPU_FREE_LARGEST)});
+  }
+  EXPECT_EQ(call(21, {2, 7}), -11);
+  EXPECT_EQ(call(101, {2, 0, 0, 0, 0}), 0) << "type 0 needs no area";
+}
+
 TEST_F(SoundModule, FullBatchIsFramedAndALongerQueueKeepsItsOrder) {
   host::RpcClient client;
   ASSERT_TRUE(client.Bind(SND_RPC_COMMAND));
