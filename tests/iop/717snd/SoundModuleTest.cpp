@@ -1065,6 +1065,47 @@ TEST_F(SoundModule, MultiMidiScriptSwitchesSegmentsByARegister) {
   EXPECT_LT(TicksUntilEnd(music), 30);
 }
 
+TEST_F(SoundModule, AMultiMidiScriptStopsItsOwnSegmentAndNotAMidiSoundThatPlaysIt) {
+  enum { kSecondSegment = 1 };
+  const int32_t bank = Load(sampledisc::WriteSoundBank(
+      {.storedSounds = {{.type = SoundType::Tone},
+                        {.type = SoundType::Midi, .midiId = kMidiId, .index = kSecondSegment},
+                        {.type = SoundType::MultiMidi, .midiId = kMidiId}},
+       .toneGroups = {{.tones = {Tone{}}}}},
+      Samples()));
+  // A note held for some two seconds, and round again; its sample lasts a tenth of a second.
+  const Bytes held{0, 0x90, 72, 127, 0x8F, 0x7F, 0xFF, 0x2F, 0};
+  const struct {
+    const char* script;
+    Bytes first;
+    bool midiSoundToo, heard;
+  } cases[] = {
+      {"stop segment 1", {0, 0xF0, 0x75, 3, 1, 0xF7, 0x8F, 0x7F, 0xFF, 0x2F, 0}, true, true},
+      {"start segment 1, stop it", {0, 0xF0, 0x75, 18, 1, 3, 1, 0xF7, 0x8F, 0x7F, 0xFF, 0x2F, 0}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    MidiBlock block{.isMulti = true, .id = kMidiId};
+    block.segments.push_back(Track(c.first));
+    block.segments.push_back(Track(held));
+    const int32_t midi = Load(sampledisc::WriteMidiData(block), true);
+    const int32_t alone = c.midiSoundToo ? Play(bank, 1) : 0;
+    const int32_t music = Play(bank, 2);
+    ASSERT_NE(music, 0);
+    RunFor(10ms);
+    const auto heard = Listen(60ms);
+    if (c.heard) {
+      EXPECT_TRUE(Active(alone));
+      EXPECT_GT(heard.left.Peak(), 0.2f);
+    } else {
+      EXPECT_LT(heard.left.Peak(), 0.01f);
+    }
+    Send(SND_CMD_STOP_ALL_SOUNDS);
+    Send(SND_CMD_UNLOAD_MIDI, {midi});
+    RunFor(50ms);
+  }
+}
+
 TEST_F(SoundModule, ABlockSoundsVolumeAndPitchReachItsOwnChildrenButNotTheirs) {
   // The tone is played by a child, or by a child's child.
   const auto chain = [](int depth) {
