@@ -1176,6 +1176,40 @@ TEST_F(SoundModule, ABlockSoundsVolumeAndPitchReachItsOwnChildrenButNotTheirs) {
   EXPECT_GT(peaks[1], peaks[0] * 1.5f);
 }
 
+TEST_F(SoundModule, ABlockSoundsChildrenTakeItsVolumeAndPanRequestByTheirOwn) {
+  // The child's own volume is a quarter of its parent's, and its own pan is hard right; it starts at its parent's pan.
+  Bank bank{.isBlockBank = true};
+  bank.blocks = {{.volume = 120, .grains = {{GrainType::StartChild, 0, {32, 90, 1}}, {GrainType::Nothing, 1000}}},
+                 {.grains = {ToneAt(-60)}}};
+  const int32_t blocks = Load(sampledisc::WriteSoundBank(bank, Samples()));
+  const struct {
+    const char* request;
+    int32_t volume, pan;
+    float louder;     // than before the request
+    bool leftSilent;  // the child plays hard right
+  } cases[] = {
+      {"a volume of 120", -120, kKeepPan, 3, false},
+      {"the own pans", kDefaultVolume, kOwnPan, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    const int32_t handle = Play(blocks, 0);
+    ASSERT_NE(handle, 0);
+    RunFor(5ms);
+    const float before = Listen(15ms).right.Peak();
+    ASSERT_GT(before, 0.005f);
+    Send(SND_CMD_SET_SOUND_VOL_PAN, {handle, c.volume, c.pan});
+    RunFor(5ms);
+    const auto heard = Listen(15ms);
+    EXPECT_GT(heard.right.Peak(), before * c.louder * 0.8f);
+    if (c.leftSilent) {
+      EXPECT_LT(heard.left.Peak(), 0.01f);
+    }
+    Send(SND_CMD_STOP_SOUND, {handle});
+    RunFor(100ms);
+  }
+}
+
 TEST_F(SoundModule, RandomPickNeverRepeatsAndACircleOfGrainsEnds) {
   const int32_t bank = Load(BlockBank({{GrainType::RandomPick, 0, {3, 1, -1}}, ToneAt(-60), ToneAt(-48), ToneAt(-72)}));
   std::vector<long> heard;
