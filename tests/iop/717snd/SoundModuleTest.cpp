@@ -1247,6 +1247,21 @@ TEST_F(SoundModule, AStoppedBlockSoundPlaysItsReleasePartAndStoppingAllWaitsForI
   }
 }
 
+TEST_F(SoundModule, StoppingABlockSoundAgainStartsItsReleasePartAgain) {
+  const int32_t sound = Play(
+      Load(BlockBank({{GrainType::Nothing, 1000}, {GrainType::ReleasePart}, ToneAt(-48), {GrainType::Nothing, 1000}})),
+      0);
+  ASSERT_NE(sound, 0);
+  for (int stop = 1; stop <= 2; ++stop) {
+    SCOPED_TRACE(stop);
+    Send(SND_CMD_STOP_SOUND, {sound});
+    EXPECT_GT(Listen(50ms).left.Peak(), 0.1f) << "the release tone";
+    RunFor(150ms);
+    EXPECT_EQ(Listen(20ms).left.Peak(), 0) << "its sample has run out";
+    EXPECT_TRUE(Active(sound));
+  }
+}
+
 TEST_F(SoundModule, LfosStepInTheOrderInWhichTheyStarted) {
   using Target = LfoSettings::Target;
   // Both square waves have no high part, and no rate: each gives its lowest value at every step. The first LFO
