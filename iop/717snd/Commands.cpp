@@ -45,11 +45,16 @@ struct Commands::Words {
 };
 
 Commands::Result Commands::Run(uint32_t command, ByteView arguments) {
-  for (const auto family : {&Commands::RunEngine, &Commands::RunBanks, &Commands::RunSound, &Commands::RunReverb,
-                            &Commands::RunDisc, &Commands::RunResources}) {
+  RunReverb(static_cast<Command>(command), {arguments});
+  for (const auto family :
+       {&Commands::RunEngine, &Commands::RunBanks, &Commands::RunSound, &Commands::RunDisc, &Commands::RunResources}) {
     if (const Result result = (this->*family)(static_cast<Command>(command), {arguments})) return result;
   }
   return {};
+}
+
+int Commands::RunReverbOf(uint32_t command, ByteView arguments) {
+  return RunReverb(static_cast<Command>(command), {arguments});
 }
 
 Commands::Result Commands::RunEngine(Command command, const Words& w) {
@@ -217,20 +222,21 @@ void Commands::ChangeSound(Sound& sound, Command command, const Words& w) {
   }
 }
 
-Commands::Result Commands::RunReverb(Command command, const Words& w) {
+int Commands::RunReverb(Command command, const Words& w) {
+  int result = CoreReverb::kSet;
   for (int core = 0; core < host::kSoundCores; ++core) {
     if (!(w[0] >> core & 1)) continue;
     CoreReverb& reverb = mEngine.reverbs[core];
-    if (command == SND_CMD_SET_REVERB_TYPE) reverb.SetType(w[1]);
+    if (command == SND_CMD_SET_REVERB_TYPE) result = reverb.SetType(w[1]);
     if (command == SND_CMD_SET_REVERB_DEPTH) reverb.SetDepth(w[1], w[2]);
     if (command == SND_CMD_RAMP_REVERB_DEPTH) reverb.RampDepth(w[1], w[2], w[3]);
     if (command == SND_CMD_RESERVE_REVERB_AREA) reverb.Reserve(w[1]);
     if (command == SND_CMD_SET_REVERB) {
-      reverb.SetType(w[1], w[3], w[4]);
+      result = reverb.SetType(w[1], w[3], w[4]);
       reverb.SetDepth(w[2], w[2]);
     }
   }
-  return {};
+  return result;
 }
 
 Commands::Result Commands::RunDisc(Command command, const Words& w) {

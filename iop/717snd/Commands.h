@@ -17,6 +17,9 @@ class Commands {
 
   /// Unknown commands, and a batch, which is the service's business, are ignored.
   Result Run(uint32_t command, ByteView arguments);
+  /// A reverb command, which gives the command service no result; a caller of the library gets that of the last
+  /// core's type change (0 when it changes no type).
+  int RunReverbOf(uint32_t command, ByteView arguments);
 
  private:
   struct Words;
@@ -25,7 +28,7 @@ class Commands {
   Result RunEngine(Command command, const Words& w);
   Result RunBanks(Command command, const Words& w);
   Result RunSound(Command command, const Words& w);
-  Result RunReverb(Command command, const Words& w);
+  int RunReverb(Command command, const Words& w);
   Result RunDisc(Command command, const Words& w);
   Result RunResources(Command command, const Words& w);
   void ChangeSound(Sound& sound, Command command, const Words& w);

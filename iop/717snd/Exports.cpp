@@ -22,7 +22,6 @@ constexpr std::pair<uint32_t, Command> kMirrors[] = {
     {18, SND_CMD_SET_OUTPUT_MODE},
     {19, SND_CMD_GET_OUTPUT_MODE},
     {20, SND_CMD_SET_VOICE_LAYOUT},
-    {21, SND_CMD_SET_REVERB_TYPE},
     {22, SND_CMD_SET_REVERB_DEPTH},
     {23, SND_CMD_RAMP_REVERB_DEPTH},
     {24, SND_CMD_PLAY_SOUND},
@@ -73,7 +72,6 @@ constexpr std::pair<uint32_t, Command> kMirrors[] = {
     {79, SND_CMD_SPU_FREE_LARGEST},
     {96, SND_CMD_SET_VOICE_GROUP_RANGE},
     {99, SND_CMD_STREAM_STARTED},
-    {101, SND_CMD_SET_REVERB},
     {102, SND_CMD_RESERVE_REVERB_AREA},
     {103, SND_CMD_GET_LAST_ERROR},
 };
@@ -87,6 +85,7 @@ enum Entry : uint32_t {
   kStopTick,
   kLoadBankFile,
   kLoadMidiFile = 12,
+  kSetReverbType = 21,
   kStopSoundsOfBank = 30,
   kGetPitchBend = 37,
   kCheckHandle = 39,
@@ -111,6 +110,7 @@ enum Entry : uint32_t {
   kTurnKeyOnToKeyOff,
   kUsePanTable,
   kReadBytes = 98,
+  kSetReverb = 101,
   kPrintFreeSpu = 104,
 };
 
@@ -257,6 +257,13 @@ uint32_t Exports::RunOwn(uint32_t entry, const std::array<uint32_t, kMaxArgument
     case kReadBytes: {
       const auto target = host::IopMemory().TryAt({a[3]}, a[2]);
       return target && mEngine.sectors.ReadBytes(a[0], a[1], *target) == 0;
+    }
+    case kSetReverbType:
+    case kSetReverb: {
+      host::ByteWriter block;
+      for (const uint32_t word : std::span(a).first(kCommandWords)) block.U32(word);
+      const Command command = entry == kSetReverbType ? SND_CMD_SET_REVERB_TYPE : SND_CMD_SET_REVERB;
+      return static_cast<uint32_t>(mCommands.RunReverbOf(command, block.View()));
     }
     case kPrintFreeSpu:
       mEngine.spu.PrintFreeBlocks();

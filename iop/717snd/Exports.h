@@ -1,8 +1,9 @@
 #pragma once
 
 // The library that other modules of the I/O processor call directly, by entry number. An entry that mirrors a command
-// takes that command's words as its arguments, in order, and answers its result (0 for a command without one). A text
-// or a buffer is passed as the address of I/O processor memory that holds it.
+// takes that command's words as its arguments, in order, and answers its result (0 for a command without one); the two
+// that set a reverb type answer whether it was set, as the command service does not. A text or a buffer is passed as
+// the address of I/O processor memory that holds it.
 
 #include <span>
 

@@ -11,17 +11,19 @@ bool IsType(int type) { return type >= 0 && type < host::kReverbModes; }
 
 }  // namespace
 
-void CoreReverb::SetType(int type, int delay, int feedback) {
-  if (!IsType(type)) return;
+int CoreReverb::SetType(int type, int delay, int feedback) {
+  if (!IsType(type)) return kSet;
   if (type != mType) {
     if (mReservedType && kAreaBytes[mReservedType] < kAreaBytes[type]) {
-      return mResources.errors.Report(Cause::ReverbReserveTooSmall, type);
+      mResources.errors.Report(Cause::ReverbReserveTooSmall, type);
+      return kAreaTooSmall;
     }
     SwitchOff();
     if (type && !mReservedType) mArea = mResources.spu.AllocateAligned(kAreaBytes[type]);
     if (type && !mArea) {
       mType = kNoType;
-      return mResources.errors.Report(Cause::ReverbMemory, type);
+      mResources.errors.Report(Cause::ReverbMemory, type);
+      return kNoMemory;
     }
     for (Side& side : mSides) side.step = 0;
     // The hardware clears the new area over a transfer channel, which stays taken until the effect comes on.
@@ -30,6 +32,7 @@ void CoreReverb::SetType(int type, int delay, int feedback) {
     mType = type;
   }
   host::Sound().Core(mCore).SetReverbMode(static_cast<host::ReverbMode>(type), delay, feedback);
+  return kSet;
 }
 
 void CoreReverb::Reserve(int type) {

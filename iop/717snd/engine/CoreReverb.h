@@ -13,8 +13,11 @@ class CoreReverb {
 
   CoreReverb(Resources& resources, int core) : mResources(resources), mCore(core) {}
 
-  /// A new type is heard after ten ticks, in which its work area is cleared.
-  void SetType(int type, int delay = 0, int feedback = 0);
+  static constexpr int kSet = 0, kAreaTooSmall = -13, kNoMemory = -11;
+
+  /// A new type is heard after ten ticks, in which its work area is cleared. kSet, kAreaTooSmall when the reserved
+  /// area cannot hold it, or kNoMemory.
+  int SetType(int type, int delay = 0, int feedback = 0);
   /// Keeps a work area for types up to this one's size; type 0 gives it back.
   void Reserve(int type);
   void SetDepth(int left, int right);

@@ -55,7 +55,6 @@ void BlockSound::Stop(Ending ending) {
   // A sound that is stopped by one of its own grains has no time for a release part.
   if (!Active() || ending == Ending::Cut || Paused() || mBudget || marker + 1 >= GrainCount())
     return Sound::Stop(ending);
-  if (std::exchange(mReleasing, true)) return;
   mIndex = marker + 1;
   mDelay = mPickGrainsLeft = 0;
   EndVoices(Ending::Release);

@@ -24,7 +24,7 @@ class BlockSound : public Sound {
   BlockSound(Engine& engine, Bank& bank, BlockRecord& record, const PlayRequest& request, const Overrides& overrides);
 
   void Serve() override;
-  /// A release runs the sound's release part, if it has one.
+  /// A release runs the sound's release part, if it has one; a release part that runs already starts again.
   void Stop(Ending ending) override;
   /// Every second tick: the LFOs of every block sound, in the order in which they started, since one LFO may move
   /// another and all draw from the one random generator.
@@ -59,7 +59,6 @@ class BlockSound : public Sound {
   BlockRecord& mRecord;
   int mIndex = 0;
   int mDelay = 0;
-  bool mReleasing = false;
   int* mBudget = nullptr;  ///< grains that may still run at once, shared with the children being started
   std::array<int8_t, 5> mRegisters{};
   int mPickGrainsLeft = 0, mPickSkip = 0;

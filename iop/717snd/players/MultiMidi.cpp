@@ -102,8 +102,12 @@ MultiMidi::Outcome MultiMidi::Execute(Op op, ByteView operands, MidiPlayer& runn
   if (op == Op::SwitchTo || op == Op::Start) return start(n, op == Op::SwitchTo);
   if (op == Op::StopSegment) {
     if (n >= mBlock.segments.size()) return Outcome::Damaged;
-    if (running.Uses(&mBlock.segments[n])) return Outcome::EndSegment;
-    mEngine.sounds.StopUsersOf(&mBlock.segments[n], Ending::Release);
+    const MidiBlock& segment = mBlock.segments[n];
+    if (running.Uses(&segment)) return Outcome::EndSegment;
+    // Only this sound's own player of it: a MIDI sound that plays the same segment goes on.
+    for (Sound* child : std::vector(mChildren)) {
+      if (child->Uses(&segment)) child->Stop(Ending::Release);
+    }
     return Outcome::GoOn;
   }
 

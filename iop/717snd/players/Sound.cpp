@@ -19,11 +19,12 @@ void Sound::SetVolumePan(int volume, int pan) {
     mVolume = volume < 0 ? -std::max(volume, -kMaxVolume) : ScaleVolume(volume, OwnVolume());
   if (pan != kKeepPan) mPan = WrapAngle(pan == kOwnPan ? mOrigin.pan : pan);
   Refresh();
-  // A block sound's child has a volume of its own, and takes the same share of it. A child keeps the change to itself:
-  // the sounds that it started in turn go on as they were.
+  // A block sound's children take the same request, each by its own volume and pan; the segments of a multi-MIDI sound
+  // take its volume and pan. A child keeps the change to itself: the sounds that it started in turn go on as they were.
   if (HasParent()) return;
-  const int share = mKind == Kind::Block && OwnVolume() > 0 ? mVolume * kFullScale / OwnVolume() : -mVolume;
-  for (Sound* child : mChildren) child->SetVolumePan(share, mPan);
+  for (Sound* child : mChildren) {
+    mKind == Kind::Block ? child->SetVolumePan(volume, pan) : child->SetVolumePan(-mVolume, mPan);
+  }
 }
 
 void Sound::SetPitch(int pitch) {

@@ -576,6 +576,35 @@ TEST_F(SoundModule, ReverbClearsItsAreaOverATransferChannelBeforeItsDepthComesOn
   EXPECT_EQ(Send(SND_CMD_SPU_FREE_TOTAL), free);
 }
 
+TEST_F(SoundModule, ALibraryCallerLearnsWhyAReverbTypeWasNotSet) {
+  Engine& engine = *host::FindExports<Engine>();
+  const auto call = [&](uint32_t entry, std::initializer_list<uint32_t> arguments) {
+    return static_cast<int32_t>(engine.CallExport(entry, std::span(arguments.begin(), arguments.size())));
+  };
+  // A reserved area of type 1 holds 9920 bytes.
+  Send(SND_CMD_RESERVE_REVERB_AREA, {1, 1});
+  const struct {
+    uint32_t entry;
+    std::initializer_list<uint32_t> arguments;
+    int32_t result;
+  } cases[] = {
+      {21, {1, 3}, -13},                 // 18496 bytes
+      {21, {1, 2}, 0},                   // 8000
+      {21, {1, 2}, 0},                   // the same type again
+      {101, {1, 9, 0x1000, 0, 0}, -13},  // 15360
+      {101, {3, 1, 0x1000, 0, 0}, 0},    // core 1 has no reservation and room enough
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(call(c.entry, c.arguments), c.result) << c.entry << " " << c.arguments.begin()[1];
+
+  // Without sound memory left, a type with a work area cannot be set; the command itself answers nothing.
+  for (int blocks = 0; blocks < 64 && Send(SND_CMD_SPU_FREE_LARGEST) > 0; ++blocks) {
+    Send(SND_CMD_SPU_ALLOC, {Send(SND_CMD_SPU_FREE_LARGEST)});
+  }
+  EXPECT_EQ(call(21, {2, 7}), -11);
+  EXPECT_EQ(call(101, {2, 0, 0, 0, 0}), 0) << "type 0 needs no area";
+}
+
 TEST_F(SoundModule, FullBatchIsFramedAndALongerQueueKeepsItsOrder) {
   host::RpcClient client;
   ASSERT_TRUE(client.Bind(SND_RPC_COMMAND));
@@ -1043,6 +1072,47 @@ TEST_F(SoundModule, MultiMidiScriptSwitchesSegmentsByARegister) {
   EXPECT_LT(TicksUntilEnd(music), 30);
 }
 
+TEST_F(SoundModule, AMultiMidiScriptStopsItsOwnSegmentAndNotAMidiSoundThatPlaysIt) {
+  enum { kSecondSegment = 1 };
+  const int32_t bank = Load(sampledisc::WriteSoundBank(
+      {.storedSounds = {{.type = SoundType::Tone},
+                        {.type = SoundType::Midi, .midiId = kMidiId, .index = kSecondSegment},
+                        {.type = SoundType::MultiMidi, .midiId = kMidiId}},
+       .toneGroups = {{.tones = {Tone{}}}}},
+      Samples()));
+  // A note held for some two seconds, and round again; its sample lasts a tenth of a second.
+  const Bytes held{0, 0x90, 72, 127, 0x8F, 0x7F, 0xFF, 0x2F, 0};
+  const struct {
+    const char* script;
+    Bytes first;
+    bool midiSoundToo, heard;
+  } cases[] = {
+      {"stop segment 1", {0, 0xF0, 0x75, 3, 1, 0xF7, 0x8F, 0x7F, 0xFF, 0x2F, 0}, true, true},
+      {"start segment 1, stop it", {0, 0xF0, 0x75, 18, 1, 3, 1, 0xF7, 0x8F, 0x7F, 0xFF, 0x2F, 0}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    MidiBlock block{.isMulti = true, .id = kMidiId};
+    block.segments.push_back(Track(c.first));
+    block.segments.push_back(Track(held));
+    const int32_t midi = Load(sampledisc::WriteMidiData(block), true);
+    const int32_t alone = c.midiSoundToo ? Play(bank, 1) : 0;
+    const int32_t music = Play(bank, 2);
+    ASSERT_NE(music, 0);
+    RunFor(10ms);
+    const auto heard = Listen(60ms);
+    if (c.heard) {
+      EXPECT_TRUE(Active(alone));
+      EXPECT_GT(heard.left.Peak(), 0.2f);
+    } else {
+      EXPECT_LT(heard.left.Peak(), 0.01f);
+    }
+    Send(SND_CMD_STOP_ALL_SOUNDS);
+    Send(SND_CMD_UNLOAD_MIDI, {midi});
+    RunFor(50ms);
+  }
+}
+
 TEST_F(SoundModule, ABlockSoundsVolumeAndPitchReachItsOwnChildrenButNotTheirs) {
   // The tone is played by a child, or by a child's child.
   const auto chain = [](int depth) {
@@ -1113,6 +1183,40 @@ TEST_F(SoundModule, ABlockSoundsVolumeAndPitchReachItsOwnChildrenButNotTheirs) {
   EXPECT_GT(peaks[1], peaks[0] * 1.5f);
 }
 
+TEST_F(SoundModule, ABlockSoundsChildrenTakeItsVolumeAndPanRequestByTheirOwn) {
+  // The child's own volume is a quarter of its parent's, and its own pan is hard right; it starts at its parent's pan.
+  Bank bank{.isBlockBank = true};
+  bank.blocks = {{.volume = 120, .grains = {{GrainType::StartChild, 0, {32, 90, 1}}, {GrainType::Nothing, 1000}}},
+                 {.grains = {ToneAt(-60)}}};
+  const int32_t blocks = Load(sampledisc::WriteSoundBank(bank, Samples()));
+  const struct {
+    const char* request;
+    int32_t volume, pan;
+    float louder;     // than before the request
+    bool leftSilent;  // the child plays hard right
+  } cases[] = {
+      {"a volume of 120", -120, kKeepPan, 3, false},
+      {"the own pans", kDefaultVolume, kOwnPan, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    const int32_t handle = Play(blocks, 0);
+    ASSERT_NE(handle, 0);
+    RunFor(5ms);
+    const float before = Listen(15ms).right.Peak();
+    ASSERT_GT(before, 0.005f);
+    Send(SND_CMD_SET_SOUND_VOL_PAN, {handle, c.volume, c.pan});
+    RunFor(5ms);
+    const auto heard = Listen(15ms);
+    EXPECT_GT(heard.right.Peak(), before * c.louder * 0.8f);
+    if (c.leftSilent) {
+      EXPECT_LT(heard.left.Peak(), 0.01f);
+    }
+    Send(SND_CMD_STOP_SOUND, {handle});
+    RunFor(100ms);
+  }
+}
+
 TEST_F(SoundModule, RandomPickNeverRepeatsAndACircleOfGrainsEnds) {
   const int32_t bank = Load(BlockBank({{GrainType::RandomPick, 0, {3, 1, -1}}, ToneAt(-60), ToneAt(-48), ToneAt(-72)}));
   std::vector<long> heard;
@@ -1147,6 +1251,21 @@ TEST_F(SoundModule, AStoppedBlockSoundPlaysItsReleasePartAndStoppingAllWaitsForI
       EXPECT_FALSE(Active(sound));
       EXPECT_GE(Send(SND_CMD_GET_TICK) - start, kReleaseDelay);
     }
+  }
+}
+
+TEST_F(SoundModule, StoppingABlockSoundAgainStartsItsReleasePartAgain) {
+  const int32_t sound = Play(
+      Load(BlockBank({{GrainType::Nothing, 1000}, {GrainType::ReleasePart}, ToneAt(-48), {GrainType::Nothing, 1000}})),
+      0);
+  ASSERT_NE(sound, 0);
+  for (int stop = 1; stop <= 2; ++stop) {
+    SCOPED_TRACE(stop);
+    Send(SND_CMD_STOP_SOUND, {sound});
+    EXPECT_GT(Listen(50ms).left.Peak(), 0.1f) << "the release tone";
+    RunFor(150ms);
+    EXPECT_EQ(Listen(20ms).left.Peak(), 0) << "its sample has run out";
+    EXPECT_TRUE(Active(sound));
   }
 }
 
