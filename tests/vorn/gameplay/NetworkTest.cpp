@@ -56,9 +56,16 @@ TEST_F(Network, PhrasesFromThePeersAreCheckedBeforeTheyAreStored) {
   EXPECT_EQ(Phrases().GetOwner(5), &mPlayer);
   EXPECT_TRUE(Phrases().HasGemAt(5, 0, 1));
 
-  SetOwnerPacket stranger(nullptr, 6, 3, 0);  // names no player of the game
-  Phrases().OnMsg(stranger);
-  EXPECT_FALSE(Phrases().GetPhrase(6));
+  // A capture by no player of the game still takes the bar, for nobody.
+  for (const int id : {-1, 3}) {
+    SetOwnerPacket stranger(nullptr, 6, 3, 0);
+    stranger.owner = PlayerRef::ById(id);
+    Phrases().OnMsg(stranger);
+    ASSERT_TRUE(Phrases().GetPhrase(6)) << id;
+    EXPECT_TRUE(Phrases().GetOwner(6)->IsNull()) << id;
+    EXPECT_EQ(Phrases().GetPoints(6), 3) << id;
+    Phrases().DeletePhrase(6, false, false);
+  }
   DeletePhrasePacket gone(5, false, 0);
   Phrases().OnMsg(gone);
   EXPECT_FALSE(Phrases().GetPhrase(5));

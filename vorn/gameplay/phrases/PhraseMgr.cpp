@@ -315,8 +315,8 @@ void PhraseMgr::OnMsg(Message& message) {
         if (packet.tr == mTrack && IsPlausibleBar(packet.b)) DeletePhrase(packet.b, packet.links, false);
       },
       [&](const SetOwnerPacket& packet) {
-        if (packet.tr != mTrack || !IsPlausibleBar(packet.b)) return;
-        if (Player* owner = packet.owner.Get()) SetOwner(owner, packet.b, packet.pts, false);
+        // A player that the packet does not name, or that has not joined, owns the bar as nobody.
+        if (packet.tr == mTrack && IsPlausibleBar(packet.b)) SetOwner(packet.owner.Get(), packet.b, packet.pts, false);
       },
       [&](const AddGemMsg& add) {
         if (add.gem.track == mTrack && add.gem.owner && IsPlausibleBar(add.gem.bar)) {
