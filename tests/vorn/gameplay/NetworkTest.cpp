@@ -66,6 +66,11 @@ TEST_F(Network, PhrasesFromThePeersAreCheckedBeforeTheyAreStored) {
     EXPECT_EQ(Phrases().GetPoints(6), 3) << id;
     Phrases().DeletePhrase(6, false, false);
   }
+  // So does a gem that a peer placed for a player that has not joined here.
+  AddGemMsg stray(Gem{.gem = 2, .bar = 7, .track = 0, .loc = 240, .owner = nullptr});
+  Phrases().OnMsg(stray);
+  EXPECT_TRUE(Phrases().HasGemAt(7, 240, 2));
+  EXPECT_TRUE(Phrases().GetOwner(7)->IsNull());
   DeletePhrasePacket gone(5, false, 0);
   Phrases().OnMsg(gone);
   EXPECT_FALSE(Phrases().GetPhrase(5));

@@ -319,8 +319,9 @@ void PhraseMgr::OnMsg(Message& message) {
         if (packet.tr == mTrack && IsPlausibleBar(packet.b)) SetOwner(packet.owner.Get(), packet.b, packet.pts, false);
       },
       [&](const AddGemMsg& add) {
-        if (add.gem.track == mTrack && add.gem.owner && IsPlausibleBar(add.gem.bar)) {
-          AddGem(add.gem.gem, add.gem.trans, add.gem.bar, add.gem.loc, add.gem.owner, false);
+        if (add.gem.track == mTrack && IsPlausibleBar(add.gem.bar)) {
+          Player* owner = add.gem.owner ? add.gem.owner : Nobody();
+          AddGem(add.gem.gem, add.gem.trans, add.gem.bar, add.gem.loc, owner, false);
         }
       },
       [&](const InvalidateTrackMsg& invalidate) {
