@@ -307,7 +307,7 @@ void PhraseMgr::OnMsg(Message& message) {
   Dispatch(
       message,
       [&](const SetPhrasePacket& packet) {
-        if (packet.tr == mTrack && packet.phrase && IsPlausibleBar(packet.b)) {
+        if (packet.tr == mTrack && IsPlausibleBar(packet.b)) {
           SetPhrase(packet.phrase.get(), packet.b, false, false);
         }
       },
