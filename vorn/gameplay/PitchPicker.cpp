@@ -68,7 +68,7 @@ void PitchPicker::OnMsg(Message& message) {
         if (axis.player == mPlayer) mAxisScale = static_cast<int>(axis.value * kAxisSpan);
       },
       [&](const TrackSelectMsg& select) {
-        if (select.track == mTrack && select.order == 0 && select.player) mPlayer = select.player;
+        if (select.track == mTrack && select.order == 0) mPlayer = select.player;
       });
 }
 

@@ -39,13 +39,8 @@ TEST_F(Network, PhrasesFromThePeersAreCheckedBeforeTheyAreStored) {
   const SetPhrasePacket good = RoundTrip(SetPhrasePacket(phrase.get(), 5, 0));
   ASSERT_TRUE(good.phrase);
 
-  const struct {
-    const char* what;
-    int bar;
-    bool withPhrase;
-  } refused[] = {{"no phrase", 5, false}, {"negative bar", -1, true}, {"far beyond the play", 100000, true}};
-  for (const auto& c : refused) {
-    SetPhrasePacket packet(c.withPhrase ? phrase.get() : nullptr, c.bar, 0);
+  for (const int bar : {-1, 100000}) {
+    SetPhrasePacket packet(phrase.get(), bar, 0);
     Phrases().OnMsg(packet);
   }
   for (int bar = 0; bar < 16; ++bar) EXPECT_FALSE(Phrases().GetPhrase(bar)) << bar;
@@ -55,10 +50,29 @@ TEST_F(Network, PhrasesFromThePeersAreCheckedBeforeTheyAreStored) {
   ASSERT_TRUE(Phrases().GetPhrase(5));
   EXPECT_EQ(Phrases().GetOwner(5), &mPlayer);
   EXPECT_TRUE(Phrases().HasGemAt(5, 0, 1));
+  // A packet that holds no phrase empties the bar.
+  packet.b = 4;
+  Phrases().OnMsg(packet);
+  ASSERT_TRUE(Phrases().GetPhrase(4));
+  SetPhrasePacket empty(nullptr, 4, 0);
+  Phrases().OnMsg(empty);
+  EXPECT_FALSE(Phrases().GetPhrase(4));
 
-  SetOwnerPacket stranger(nullptr, 6, 3, 0);  // names no player of the game
-  Phrases().OnMsg(stranger);
-  EXPECT_FALSE(Phrases().GetPhrase(6));
+  // A capture by no player of the game still takes the bar, for nobody.
+  for (const int id : {-1, 3}) {
+    SetOwnerPacket stranger(nullptr, 6, 3, 0);
+    stranger.owner = PlayerRef::ById(id);
+    Phrases().OnMsg(stranger);
+    ASSERT_TRUE(Phrases().GetPhrase(6)) << id;
+    EXPECT_TRUE(Phrases().GetOwner(6)->IsNull()) << id;
+    EXPECT_EQ(Phrases().GetPoints(6), 3) << id;
+    Phrases().DeletePhrase(6, false, false);
+  }
+  // So does a gem that a peer placed for a player that has not joined here.
+  AddGemMsg stray(Gem{.gem = 2, .bar = 7, .track = 0, .loc = 240, .owner = nullptr});
+  Phrases().OnMsg(stray);
+  EXPECT_TRUE(Phrases().HasGemAt(7, 240, 2));
+  EXPECT_TRUE(Phrases().GetOwner(7)->IsNull());
   DeletePhrasePacket gone(5, false, 0);
   Phrases().OnMsg(gone);
   EXPECT_FALSE(Phrases().GetPhrase(5));

@@ -92,7 +92,6 @@ void Phrase::Clear() {
 }
 
 void Phrase::Load(IBStream& in) {
-  Clear();
   const auto version = in.Get<int8_t>();
   if (version < kVersion) {
     // Only versions from 2 on share this layout; anything else is damage, which must not stop the game.
@@ -101,6 +100,7 @@ void Phrase::Load(IBStream& in) {
     else
       ConsolePrintf("Error reading phrase. Unknown version#\n");
     in.SetFail();
+    Clear();
     return;
   }
   const int gems = in.ReadCount(kStoredGemSize);
@@ -111,10 +111,12 @@ void Phrase::Load(IBStream& in) {
     gem.trans = in.Get<int8_t>();
   }
   mOwner = StoredOwner(in.Get<int32_t>());
+  // Music and axis points are replaced only by stored ones.
   if (in.Get<uint8_t>() == kPresent) {
     mMusic = MakeRef<MultiMuse>();
     mMusic->Load(in);
     const int points = in.Get<int16_t>();
+    mAxis.clear();
     if (points < 0 || points > in.Remaining() / kStoredAxisPointSize) {
       in.SetFail();
     } else {

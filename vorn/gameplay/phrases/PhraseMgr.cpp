@@ -307,7 +307,7 @@ void PhraseMgr::OnMsg(Message& message) {
   Dispatch(
       message,
       [&](const SetPhrasePacket& packet) {
-        if (packet.tr == mTrack && packet.phrase && IsPlausibleBar(packet.b)) {
+        if (packet.tr == mTrack && IsPlausibleBar(packet.b)) {
           SetPhrase(packet.phrase.get(), packet.b, false, false);
         }
       },
@@ -315,12 +315,13 @@ void PhraseMgr::OnMsg(Message& message) {
         if (packet.tr == mTrack && IsPlausibleBar(packet.b)) DeletePhrase(packet.b, packet.links, false);
       },
       [&](const SetOwnerPacket& packet) {
-        if (packet.tr != mTrack || !IsPlausibleBar(packet.b)) return;
-        if (Player* owner = packet.owner.Get()) SetOwner(owner, packet.b, packet.pts, false);
+        // A player that the packet does not name, or that has not joined, owns the bar as nobody.
+        if (packet.tr == mTrack && IsPlausibleBar(packet.b)) SetOwner(packet.owner.Get(), packet.b, packet.pts, false);
       },
       [&](const AddGemMsg& add) {
-        if (add.gem.track == mTrack && add.gem.owner && IsPlausibleBar(add.gem.bar)) {
-          AddGem(add.gem.gem, add.gem.trans, add.gem.bar, add.gem.loc, add.gem.owner, false);
+        if (add.gem.track == mTrack && IsPlausibleBar(add.gem.bar)) {
+          Player* owner = add.gem.owner ? add.gem.owner : Nobody();
+          AddGem(add.gem.gem, add.gem.trans, add.gem.bar, add.gem.loc, owner, false);
         }
       },
       [&](const InvalidateTrackMsg& invalidate) {

@@ -36,11 +36,11 @@ std::unique_ptr<AGfxFile> AGfxFile::Open(const char* path, ImageError& error, bo
     file->mIn = host::ByteReader(file->mContents);
     file->mFile = Loose(file->mContents);
   } else {
-    error = ImageError::BadImage;
-    if (!file) return nullptr;
-    file->mOutput = std::make_unique<SysFile>(path, kOpenReplace);
-    error = ImageError::CannotOpen;
-    if (!file->mOutput->IsOpen()) return nullptr;
+    // The file is made before its kind is known, so a name that no writer serves is left as an empty file.
+    auto output = std::make_unique<SysFile>(path, kOpenReplace);
+    error = !output->IsOpen() ? ImageError::CannotOpen : ImageError::BadImage;
+    if (!output->IsOpen() || !file) return nullptr;
+    file->mOutput = std::move(output);
   }
   error = ImageError::None;
   return file;

@@ -19,7 +19,8 @@ enum class ImageError { None = 0, NoMemory = -1, CannotOpen = -2, CannotWrite = 
 class AGfxFile {
  public:
   /// The reader for the path's extension: BMP, DIB, RLE, TGA or GIF. Null on an error: `CannotOpen` for a file that
-  /// cannot be read, or cannot be made; otherwise `BadImage` for any other extension, which leaves the file untouched.
+  /// cannot be read, or cannot be made; otherwise `BadImage` for any other extension. Opening for writing makes the
+  /// file first, so with another extension it is left empty.
   static std::unique_ptr<AGfxFile> Open(const char* path, ImageError& error, bool read);
 
   virtual ~AGfxFile() = default;

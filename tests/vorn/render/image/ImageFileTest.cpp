@@ -195,6 +195,10 @@ TEST_F(ImageFiles, GifImagesFollowTheirInterlaceTheirTableAndTheirDelays) {
 TEST_F(ImageFiles, OnlyBmpIsWritten) {
   const Colours colours = Load("bmp", Bmp(8, 0, {1, 0, 1, 0, 0, 1, 0, 0}));
   EXPECT_EQ(SaveImageFile("copy.tga", mImage), ImageError::CannotWrite);
+  // The file is made before its extension is looked at, so one that no writer serves is left empty.
+  ASSERT_TRUE(SysSaveFile("copy.png", "old", 3));
+  EXPECT_EQ(SaveImageFile("copy.png", mImage), ImageError::BadImage);
+  EXPECT_EQ(host::file::Load("host0:copy.png"), Bytes());
   EXPECT_EQ(LoadImageFile("none.png", mImage), ImageError::CannotOpen) << "a file that is not there";
   EXPECT_EQ(Load("png", Bmp(8, 0, {1, 0, 1, 0, 0, 1, 0, 0})), Colours());
   EXPECT_EQ(LoadImageFile("picture.png", mImage), ImageError::BadImage) << "an extension that has no reader";
