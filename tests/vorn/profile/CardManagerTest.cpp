@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 
 #include "host/card/Card.h"
@@ -14,6 +15,7 @@
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/profile/memcard/MemcardFrontEnd.h"
+#include "vorn/profile/memcard/MemcardTask.h"
 #include "vorn/profile/screens/MetMCVornDelScreen.h"
 #include "vorn/profile/screens/MetMemCardLoadScreen.h"
 #include "vorn/profile/screens/MetMemCardTypeScreen.h"
@@ -254,6 +256,36 @@ TEST_F(CardManager, ACardGoneOrUnreadableSendsThePlayerBackToTheContentPicker) {
   ASSERT_TRUE(BoxShows("notifyloadfailed"));
   EXPECT_THAT(std::string(MetMsgScreen::Get()->GetMessage().View()), testing::StartsWith("Could not load"));
   EXPECT_EQ(test::ReadFile(file).size(), 11u);
+}
+
+TEST_F(CardManager, AFailureOrAnEmptyCardOpensABoxOfItsOwnOverTheLoadingNotice) {
+  PutOnCard({});
+  OpenFromOptions();
+  profiles->SetCard(States().front());
+  MetMsgScreen* box = MetMsgScreen::Get();
+  const struct {
+    std::function<void()> arrives;
+    const char* key;
+    const char* text;
+  } cases[] = {
+      {[&] { profiles->OnConnectState(profiles->GetCard(), kMcFailed); }, "notifyloadfailed", "Load failed."},
+      {[&] { profiles->OnLoadPersonas(0, kMcFailed); }, "notifyloadfailed", "Could not load"},
+      {[&] { profiles->OnConnectState(profiles->GetCard(), kMcOk); }, "no_vorn_on_card", "There are no Vorn"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    // A showing of the screen whose loading notice is up when the card answers.
+    profiles->Enter();
+    MetMsgScreen::OpenProgress("vorn_load", "WARNING", "Loading", profiles);
+    ASSERT_TRUE(FramesUntil([&] { return box->IsShown() && !box->IsEntering(); }));
+    c.arrives();
+    ASSERT_TRUE(FramesUntil([&] { return box->GetKey() == c.key; }));
+    EXPECT_TRUE(box->IsEntering()) << "the box is opened, not the notice written over";
+    EXPECT_THAT(std::string(box->GetMessage().View()), testing::StartsWith(c.text));
+    ASSERT_TRUE(BoxShows(c.key));
+    Answer(0);
+    ASSERT_TRUE(FocusedOn(content));
+  }
 }
 
 TEST_F(CardManager, RemixesGoToTheRemixDeleteScreen) {

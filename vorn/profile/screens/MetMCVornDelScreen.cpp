@@ -108,8 +108,8 @@ void MetMCVornDelScreen::OnFocus() {
 }
 
 void MetMCVornDelScreen::OpenFailure(int text) {
-  MetMsgScreen::AskOrUpdate(kFailedKey, MetGetText(MetText::kError), MetUi::FormatWithLabel(text, card.slotLabel),
-                            {MetText::kOk}, this);
+  MetMsgScreen::Ask(kFailedKey, MetGetText(MetText::kError), MetUi::FormatWithLabel(text, card.slotLabel),
+                    {MetText::kOk}, this);
 }
 
 void MetMCVornDelScreen::OnConnectState(MemcardState, int result) {
@@ -126,8 +126,8 @@ void MetMCVornDelScreen::OnLoadPersonas(int, int result) {
     // The progress box closes under its own key, which builds the list.
     HideScreen(MetMsgScreen::kName);
   } else {
-    MetMsgScreen::AskOrUpdate(kEmptyKey, MetGetText(MetText::kError),
-                              MetUi::FormatWithLabel(kNoProfiles, card.slotLabel), {MetText::kOk}, this);
+    MetMsgScreen::Ask(kEmptyKey, MetGetText(MetText::kError), MetUi::FormatWithLabel(kNoProfiles, card.slotLabel),
+                      {MetText::kOk}, this);
   }
 }
 
