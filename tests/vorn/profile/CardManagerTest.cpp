@@ -5,7 +5,10 @@
 
 #include "host/card/Card.h"
 #include "tests/support/Files.h"
+#include "tests/support/vorn/StubNetManager.h"
 #include "tests/vorn/profile/CardScreenTest.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/game/GameManager.h"
 #include "vorn/game/GlobalSettings.h"
 #include "vorn/menu/framework/MetHelpScreen.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
@@ -232,6 +235,48 @@ TEST_F(CardManager, AProfileIsCopiedToThePartnerCard) {
   ASSERT_TRUE(FocusedOn(profiles, 6000));
   EXPECT_THAT(OnCard(256), testing::ElementsAre("BORIS"));
   EXPECT_THAT(OnCard(0), testing::ElementsAre("ANNA", "BORIS"));
+}
+
+TEST_F(CardManager, OnlineTheFirstPlayersProfileOnTheFirstCardFoundCannotBeDeleted) {
+  NetManager::SetFactory([](const VornAppearance&, const ZuStr&) -> std::unique_ptr<NetManager> {
+    return std::make_unique<StubNetManager>();
+  });
+  GameManager& game = *TheApp().GetGameManager();
+  game.CreateNetManager("");
+  NetManager::SetFactory(nullptr);
+  ASSERT_NE(TheApp().GetNetManager(), nullptr);
+  MetPersonaData player;
+  player.SetUsername("ANNA");
+  game.AddPersona(player);
+  PutOnCard({"ANNA", "BORIS"});
+  OpenFromOptions();
+  OpenProfiles();
+  const MemcardState found = States().front();
+  ASSERT_EQ(found.portCode, profiles->GetCard().portCode);
+  MemcardState other = found;
+  other.portCode += 1;
+  const struct {
+    std::vector<MemcardState> states;
+    int row;
+    const char* box;
+  } cases[] = {
+      {{found}, 0, "netNotAllowDelete"},
+      {{found}, 1, "okDelete"},
+      {{other, found}, 0, "okDelete"},
+      {{}, 0, "okDelete"},  // no check has recorded a card
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.box << " row " << c.row << " of " << c.states.size() << " states");
+    States() = c.states;
+    for (int i = 0; i < c.row; ++i) Send(Type::Down);
+    Send(Type::Square);
+    ASSERT_TRUE(BoxShows(c.box));
+    Answer(0);
+    ASSERT_TRUE(FocusedOn(profiles, 6000));
+  }
+  EXPECT_THAT(OnCard(0), testing::ElementsAre("ANNA", "BORIS"));
+  game.ClearPersonas();
+  game.LeaveNetwork();
 }
 
 TEST_F(CardManager, ACardGoneOrUnreadableSendsThePlayerBackToTheContentPicker) {

@@ -54,10 +54,10 @@ constexpr const char* kCopyKey = "okCopy";
 constexpr const char* kNetKey = "netNotAllowDelete";
 constexpr const char* kRankPicture = "rank_%d_hi.bmp";
 
-/// The port of the card in use; slot 1 while a check has left no record.
-int PortInUse() {
+/// The first card that the last check found is in that port; false while a check has left no record.
+bool IsFirstCard(int portCode) {
   const GlobalSettings* settings = GlobalSettings::Get();
-  return settings && !settings->cardStates.empty() ? settings->cardStates.front().portCode : MetCardSlot::kFirstPort;
+  return settings && !settings->cardStates.empty() && settings->cardStates.front().portCode == portCode;
 }
 
 }  // namespace
@@ -232,7 +232,7 @@ void MetMCVornDelScreen::OnExitDone() {
     default: {
       const MetPersonaData* profile = Highlighted();
       const MetPersonaData* player = MetGetFirstPlayer();
-      if (TheApp().GetNetManager() && PortInUse() == card.portCode && profile && player &&
+      if (TheApp().GetNetManager() && IsFirstCard(card.portCode) && profile && player &&
           profile->GetUsername() == player->GetUsername()) {
         MetMsgScreen::Ask(kNetKey, MetGetText(MetText::kError), MetGetText(kLoggedIn), {MetText::kOk}, this);
       } else {
