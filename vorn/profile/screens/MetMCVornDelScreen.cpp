@@ -177,7 +177,7 @@ void MetMCVornDelScreen::RefreshDetails() {
 bool MetMCVornDelScreen::SetItemText(int item, int, Rnd::Text* text, int) {
   const bool exists = item >= 0 && item < static_cast<int>(profiles.size());
   MetUi::SetText(text, exists ? profiles[static_cast<size_t>(item)]->GetUsername() : ZuStr());
-  return exists;
+  return true;
 }
 
 void MetMCVornDelScreen::HandleEvent(const MetMenuEvent& event) {
