@@ -49,6 +49,11 @@ class SoloRoad : public test::SoloMenus {
 
   /// From the title screen to the song choice of a solo game on NORMAL.
   void WalkToSongs() {
+    WalkToSkills();
+    Tap(MetJoy::kDown);
+    ASSERT_TRUE(TapTo(MetJoy::kCross, "MetSoloStagesScreen"));
+  }
+  void WalkToSkills() {
     BootToTitle();
     ASSERT_TRUE(TapTo(MetJoy::kStart, "MetMainScreen"));
     // The tutorial has not been played: the cursor starts on TUTORIALS.
@@ -59,8 +64,6 @@ class SoloRoad : public test::SoloMenus {
     ASSERT_TRUE(TapTo(MetJoy::kCross, "MetKeyboardScreen"));
     ASSERT_TRUE(TapTo(MetJoy::kCross, "MetModeScreen"));
     ASSERT_TRUE(TapTo(MetJoy::kCross, "MetGameSkillScreen"));
-    Tap(MetJoy::kDown);
-    ASSERT_TRUE(TapTo(MetJoy::kCross, "MetSoloStagesScreen"));
   }
 
   /// A solo game of the first song on NORMAL that has just ended, with a player and its statistics.
@@ -152,6 +155,22 @@ TEST_F(SoloRoad, TheSongColumnWrapsOverItsEnabledStagesAndTheCustomSlotListsTheR
   Tap(MetJoy::kTriangle);
   ASSERT_TRUE(FramesUntil([&] { return Focused("MetSoloStagesScreen"); }));
   EXPECT_EQ(Manager().GetGameParams()->level, before);
+}
+
+TEST_F(SoloRoad, TheSongsTextsAndTelevisionWaitForItsPictures) {
+  WalkToSkills();
+  Tap(MetJoy::kDown);
+  Tap(MetJoy::kCross);
+  auto* stages = Screen<MetSoloStagesScreen>("MetSoloStagesScreen");
+  ASSERT_TRUE(FramesUntil([&] { return renderer->IsVisible(stages); }));
+  const char* texts[] = {"ss_label.txt", "ss_genre_bpm.txt", "ss_bio.txt", "ss_score.txt"};
+  const Rnd::Mesh* picture = Rnd::Mesh::Find("sstv_label_right.mesh");
+  const Rnd::Mesh* logo = Rnd::Mesh::Find("sstv_logo right.mesh");
+  EXPECT_FALSE(picture->Showing() || logo->Showing()) << "no picture on the television yet";
+  for (const char* name : texts) EXPECT_FALSE(Rnd::Text::Find(name)->Showing()) << name << " as the screen enters";
+  ASSERT_TRUE(FramesUntil([&] { return picture->Showing(); }, 300));
+  for (const char* name : texts) EXPECT_TRUE(Rnd::Text::Find(name)->Showing()) << name << " with the pictures";
+  EXPECT_EQ(TextOf("ss_label.txt"), "Sodium Lamps, Neon Mile");
 }
 
 TEST_F(SoloRoad, ThreePlayersSkipTheArenaChoiceAndPlayInTheLastLocalArena) {
