@@ -196,8 +196,12 @@ TEST_F(SoloRoad, ThreePlayersSkipTheArenaChoiceAndPlayInTheLastLocalArena) {
 
 TEST_F(SoloRoad, TheSoloArenaChoiceOffersFourArenasTheLastOfThemNone) {
   WalkToSongs();
-  ASSERT_TRUE(TapTo(MetJoy::kCross, "MetArenasScreen"));
+  Tap(MetJoy::kCross);
   auto* arenas = Screen<MetArenasScreen>("MetArenasScreen");
+  ASSERT_TRUE(FramesUntil([&] { return renderer->IsVisible(arenas); }));
+  const Rnd::Mesh* panel = Rnd::Mesh::Find("as_arena_panel.mesh");
+  EXPECT_FALSE(panel->Showing()) << "no arena picture yet";
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetArenasScreen") && panel->Showing(); }));
   EXPECT_EQ(arenas->ArenaCount(), 4);
   MetButtonList& buttons = arenas->Buttons();
   EXPECT_EQ(std::string(buttons.GetButton(3)->GetText()->PreWrapText().View()), std::string(MetGetText(141).View()));
