@@ -9,6 +9,7 @@
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/screens/results/MetRemixEndScreens.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
+#include "vorn/render/objects/mesh/Mesh.h"
 
 namespace {
 
@@ -104,6 +105,12 @@ TEST_F(RemixEnd, ALocalRemixIsOfferedOnlyToPlayersWithAFormattedCard) {
   EXPECT_TRUE(renderer->IsVisible(Screen("MetMultiEndRemixScreen")));
   EXPECT_EQ(TextOf("erm_name_02.txt"), "bo");
   EXPECT_EQ(TextOf("erm_name_03.txt"), "");
+  // The panel shows the avatars of the two players only.
+  for (const auto& [mesh, shown] : {std::pair{"erm_vorn_01.mesh", true},
+                                    {"erm_vorn_02.mesh", true},
+                                    {"erm_vorn_03.mesh", false},
+                                    {"erm_vorn_04.mesh", false}})
+    EXPECT_EQ(Rnd::Mesh::Find(mesh)->Showing(), shown) << mesh;
   ASSERT_EQ(gStarts.size(), 1u);
   EXPECT_EQ(gStarts[0].player, "bo");
   EXPECT_EQ(gStarts[0].playerNumber, 2);

@@ -49,6 +49,11 @@ class SoloRoad : public test::SoloMenus {
 
   /// From the title screen to the song choice of a solo game on NORMAL.
   void WalkToSongs() {
+    WalkToSkills();
+    Tap(MetJoy::kDown);
+    ASSERT_TRUE(TapTo(MetJoy::kCross, "MetSoloStagesScreen"));
+  }
+  void WalkToSkills() {
     BootToTitle();
     ASSERT_TRUE(TapTo(MetJoy::kStart, "MetMainScreen"));
     // The tutorial has not been played: the cursor starts on TUTORIALS.
@@ -59,8 +64,6 @@ class SoloRoad : public test::SoloMenus {
     ASSERT_TRUE(TapTo(MetJoy::kCross, "MetKeyboardScreen"));
     ASSERT_TRUE(TapTo(MetJoy::kCross, "MetModeScreen"));
     ASSERT_TRUE(TapTo(MetJoy::kCross, "MetGameSkillScreen"));
-    Tap(MetJoy::kDown);
-    ASSERT_TRUE(TapTo(MetJoy::kCross, "MetSoloStagesScreen"));
   }
 
   /// A solo game of the first song on NORMAL that has just ended, with a player and its statistics.
@@ -154,6 +157,22 @@ TEST_F(SoloRoad, TheSongColumnWrapsOverItsEnabledStagesAndTheCustomSlotListsTheR
   EXPECT_EQ(Manager().GetGameParams()->level, before);
 }
 
+TEST_F(SoloRoad, TheSongsTextsAndTelevisionWaitForItsPictures) {
+  WalkToSkills();
+  Tap(MetJoy::kDown);
+  Tap(MetJoy::kCross);
+  auto* stages = Screen<MetSoloStagesScreen>("MetSoloStagesScreen");
+  ASSERT_TRUE(FramesUntil([&] { return renderer->IsVisible(stages); }));
+  const char* texts[] = {"ss_label.txt", "ss_genre_bpm.txt", "ss_bio.txt", "ss_score.txt"};
+  const Rnd::Mesh* picture = Rnd::Mesh::Find("sstv_label_right.mesh");
+  const Rnd::Mesh* logo = Rnd::Mesh::Find("sstv_logo right.mesh");
+  EXPECT_FALSE(picture->Showing() || logo->Showing()) << "no picture on the television yet";
+  for (const char* name : texts) EXPECT_FALSE(Rnd::Text::Find(name)->Showing()) << name << " as the screen enters";
+  ASSERT_TRUE(FramesUntil([&] { return picture->Showing(); }, 300));
+  for (const char* name : texts) EXPECT_TRUE(Rnd::Text::Find(name)->Showing()) << name << " with the pictures";
+  EXPECT_EQ(TextOf("ss_label.txt"), "Sodium Lamps, Neon Mile");
+}
+
 TEST_F(SoloRoad, ThreePlayersSkipTheArenaChoiceAndPlayInTheLastLocalArena) {
   BootToTitle();
   MenuGameManager& manager = Manager();
@@ -177,8 +196,12 @@ TEST_F(SoloRoad, ThreePlayersSkipTheArenaChoiceAndPlayInTheLastLocalArena) {
 
 TEST_F(SoloRoad, TheSoloArenaChoiceOffersFourArenasTheLastOfThemNone) {
   WalkToSongs();
-  ASSERT_TRUE(TapTo(MetJoy::kCross, "MetArenasScreen"));
+  Tap(MetJoy::kCross);
   auto* arenas = Screen<MetArenasScreen>("MetArenasScreen");
+  ASSERT_TRUE(FramesUntil([&] { return renderer->IsVisible(arenas); }));
+  const Rnd::Mesh* panel = Rnd::Mesh::Find("as_arena_panel.mesh");
+  EXPECT_FALSE(panel->Showing()) << "no arena picture yet";
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetArenasScreen") && panel->Showing(); }));
   EXPECT_EQ(arenas->ArenaCount(), 4);
   MetButtonList& buttons = arenas->Buttons();
   EXPECT_EQ(std::string(buttons.GetButton(3)->GetText()->PreWrapText().View()), std::string(MetGetText(141).View()));

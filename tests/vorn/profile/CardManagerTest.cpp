@@ -1,10 +1,14 @@
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 
 #include "host/card/Card.h"
 #include "tests/support/Files.h"
+#include "tests/support/vorn/StubNetManager.h"
 #include "tests/vorn/profile/CardScreenTest.h"
+#include "vorn/core/app/Globals.h"
+#include "vorn/game/GameManager.h"
 #include "vorn/game/GlobalSettings.h"
 #include "vorn/menu/framework/MetHelpScreen.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
@@ -14,6 +18,7 @@
 #include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/profile/memcard/MemcardFrontEnd.h"
+#include "vorn/profile/memcard/MemcardTask.h"
 #include "vorn/profile/screens/MetMCVornDelScreen.h"
 #include "vorn/profile/screens/MetMemCardLoadScreen.h"
 #include "vorn/profile/screens/MetMemCardTypeScreen.h"
@@ -232,6 +237,48 @@ TEST_F(CardManager, AProfileIsCopiedToThePartnerCard) {
   EXPECT_THAT(OnCard(0), testing::ElementsAre("ANNA", "BORIS"));
 }
 
+TEST_F(CardManager, OnlineTheFirstPlayersProfileOnTheFirstCardFoundCannotBeDeleted) {
+  NetManager::SetFactory([](const VornAppearance&, const ZuStr&) -> std::unique_ptr<NetManager> {
+    return std::make_unique<StubNetManager>();
+  });
+  GameManager& game = *TheApp().GetGameManager();
+  game.CreateNetManager("");
+  NetManager::SetFactory(nullptr);
+  ASSERT_NE(TheApp().GetNetManager(), nullptr);
+  MetPersonaData player;
+  player.SetUsername("ANNA");
+  game.AddPersona(player);
+  PutOnCard({"ANNA", "BORIS"});
+  OpenFromOptions();
+  OpenProfiles();
+  const MemcardState found = States().front();
+  ASSERT_EQ(found.portCode, profiles->GetCard().portCode);
+  MemcardState other = found;
+  other.portCode += 1;
+  const struct {
+    std::vector<MemcardState> states;
+    int row;
+    const char* box;
+  } cases[] = {
+      {{found}, 0, "netNotAllowDelete"},
+      {{found}, 1, "okDelete"},
+      {{other, found}, 0, "okDelete"},
+      {{}, 0, "okDelete"},  // no check has recorded a card
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.box << " row " << c.row << " of " << c.states.size() << " states");
+    States() = c.states;
+    for (int i = 0; i < c.row; ++i) Send(Type::Down);
+    Send(Type::Square);
+    ASSERT_TRUE(BoxShows(c.box));
+    Answer(0);
+    ASSERT_TRUE(FocusedOn(profiles, 6000));
+  }
+  EXPECT_THAT(OnCard(0), testing::ElementsAre("ANNA", "BORIS"));
+  game.ClearPersonas();
+  game.LeaveNetwork();
+}
+
 TEST_F(CardManager, ACardGoneOrUnreadableSendsThePlayerBackToTheContentPicker) {
   OpenFromOptions();
   Send(Type::Select);
@@ -254,6 +301,36 @@ TEST_F(CardManager, ACardGoneOrUnreadableSendsThePlayerBackToTheContentPicker) {
   ASSERT_TRUE(BoxShows("notifyloadfailed"));
   EXPECT_THAT(std::string(MetMsgScreen::Get()->GetMessage().View()), testing::StartsWith("Could not load"));
   EXPECT_EQ(test::ReadFile(file).size(), 11u);
+}
+
+TEST_F(CardManager, AFailureOrAnEmptyCardOpensABoxOfItsOwnOverTheLoadingNotice) {
+  PutOnCard({});
+  OpenFromOptions();
+  profiles->SetCard(States().front());
+  MetMsgScreen* box = MetMsgScreen::Get();
+  const struct {
+    std::function<void()> arrives;
+    const char* key;
+    const char* text;
+  } cases[] = {
+      {[&] { profiles->OnConnectState(profiles->GetCard(), kMcFailed); }, "notifyloadfailed", "Load failed."},
+      {[&] { profiles->OnLoadPersonas(0, kMcFailed); }, "notifyloadfailed", "Could not load"},
+      {[&] { profiles->OnConnectState(profiles->GetCard(), kMcOk); }, "no_vorn_on_card", "There are no Vorn"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    // A showing of the screen whose loading notice is up when the card answers.
+    profiles->Enter();
+    MetMsgScreen::OpenProgress("vorn_load", "WARNING", "Loading", profiles);
+    ASSERT_TRUE(FramesUntil([&] { return box->IsShown() && !box->IsEntering(); }));
+    c.arrives();
+    ASSERT_TRUE(FramesUntil([&] { return box->GetKey() == c.key; }));
+    EXPECT_TRUE(box->IsEntering()) << "the box is opened, not the notice written over";
+    EXPECT_THAT(std::string(box->GetMessage().View()), testing::StartsWith(c.text));
+    ASSERT_TRUE(BoxShows(c.key));
+    Answer(0);
+    ASSERT_TRUE(FocusedOn(content));
+  }
 }
 
 TEST_F(CardManager, RemixesGoToTheRemixDeleteScreen) {

@@ -94,6 +94,8 @@ void MetArenasScreen::Enter() {
   SetupButtons();
   MetHelpScreen::SetLegend(MetGetText(MetText::kAcceptBackLegend));
   MetScreen::Enter();
+  // The enter has shown the whole panel: the picture's panel waits for the picture again.
+  MetUi::Show(Rnd::Mesh::Find(kPanelMesh), false);
 }
 
 void MetArenasScreen::SetupButtons() {

@@ -177,11 +177,14 @@ void MetSoloStagesScreen::Enter() {
 }
 
 void MetSoloStagesScreen::HideUnusedParts() {
-  // The enter has shown the whole panel: what this disc does not use, the television until a picture is in, and the
-  // wires of the stages that are not chosen go again.
+  // The enter has shown the whole panel: what this disc does not use, the television and the song's texts until its
+  // pictures are in, and the wires of the stages that are not chosen go again.
   OnStageChanged();
+  ShowSongInfo(false);
   MetUi::Show(hiddenParts, false);
   MetUi::Show(tvView, false);
+  MetUi::Show(Rnd::Mesh::Find("sstv_logo right.mesh"), logoPair->GetFront() != nullptr);
+  MetUi::Show(Rnd::Mesh::Find("sstv_label_right.mesh"), picturePair->GetFront() != nullptr);
   for (Rnd::Mesh* wire : indicatorWires) MetUi::Show(wire, false);
 }
 

@@ -54,10 +54,10 @@ constexpr const char* kCopyKey = "okCopy";
 constexpr const char* kNetKey = "netNotAllowDelete";
 constexpr const char* kRankPicture = "rank_%d_hi.bmp";
 
-/// The port of the card in use; slot 1 while a check has left no record.
-int PortInUse() {
+/// The first card that the last check found is in that port; false while a check has left no record.
+bool IsFirstCard(int portCode) {
   const GlobalSettings* settings = GlobalSettings::Get();
-  return settings && !settings->cardStates.empty() ? settings->cardStates.front().portCode : MetCardSlot::kFirstPort;
+  return settings && !settings->cardStates.empty() && settings->cardStates.front().portCode == portCode;
 }
 
 }  // namespace
@@ -108,8 +108,8 @@ void MetMCVornDelScreen::OnFocus() {
 }
 
 void MetMCVornDelScreen::OpenFailure(int text) {
-  MetMsgScreen::AskOrUpdate(kFailedKey, MetGetText(MetText::kError), MetUi::FormatWithLabel(text, card.slotLabel),
-                            {MetText::kOk}, this);
+  MetMsgScreen::Ask(kFailedKey, MetGetText(MetText::kError), MetUi::FormatWithLabel(text, card.slotLabel),
+                    {MetText::kOk}, this);
 }
 
 void MetMCVornDelScreen::OnConnectState(MemcardState, int result) {
@@ -126,8 +126,8 @@ void MetMCVornDelScreen::OnLoadPersonas(int, int result) {
     // The progress box closes under its own key, which builds the list.
     HideScreen(MetMsgScreen::kName);
   } else {
-    MetMsgScreen::AskOrUpdate(kEmptyKey, MetGetText(MetText::kError),
-                              MetUi::FormatWithLabel(kNoProfiles, card.slotLabel), {MetText::kOk}, this);
+    MetMsgScreen::Ask(kEmptyKey, MetGetText(MetText::kError), MetUi::FormatWithLabel(kNoProfiles, card.slotLabel),
+                      {MetText::kOk}, this);
   }
 }
 
@@ -177,7 +177,7 @@ void MetMCVornDelScreen::RefreshDetails() {
 bool MetMCVornDelScreen::SetItemText(int item, int, Rnd::Text* text, int) {
   const bool exists = item >= 0 && item < static_cast<int>(profiles.size());
   MetUi::SetText(text, exists ? profiles[static_cast<size_t>(item)]->GetUsername() : ZuStr());
-  return exists;
+  return true;
 }
 
 void MetMCVornDelScreen::HandleEvent(const MetMenuEvent& event) {
@@ -232,7 +232,7 @@ void MetMCVornDelScreen::OnExitDone() {
     default: {
       const MetPersonaData* profile = Highlighted();
       const MetPersonaData* player = MetGetFirstPlayer();
-      if (TheApp().GetNetManager() && PortInUse() == card.portCode && profile && player &&
+      if (TheApp().GetNetManager() && IsFirstCard(card.portCode) && profile && player &&
           profile->GetUsername() == player->GetUsername()) {
         MetMsgScreen::Ask(kNetKey, MetGetText(MetText::kError), MetGetText(kLoggedIn), {MetText::kOk}, this);
       } else {

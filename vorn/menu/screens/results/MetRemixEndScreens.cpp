@@ -225,12 +225,13 @@ void MetMultiEndRemixScreen::Enter() {
   MetUi::SetText(genreText, LevelText(ExprId::LevelGenre, params.level));
   MetUi::SetText(bpmText, LevelText(ExprId::LevelTempo, params.level) + " bpm");
   MetSharedState::Personas& players = MetSharedState::Get()->players;
+  std::vector<Rnd::Mesh*> emptySlots;
   for (int i = 0; i < kSlots; ++i) {
     const size_t slot = static_cast<size_t>(i);
     MetPersonaData* player = i < static_cast<int>(players.size()) ? players[slot].get() : nullptr;
     if (!player) {
       MetUi::SetText(nameTexts[slot], "");
-      MetUi::Show(playerMeshes[slot], false);
+      emptySlots.push_back(playerMeshes[slot]);
       continue;
     }
     player->appearance.BurnName(i);
@@ -242,6 +243,8 @@ void MetMultiEndRemixScreen::Enter() {
   MetHelpScreen::SetLegend(MetGetText(kSaveDiscardLegend));
   ShowScreen(MetName::kHelp);
   MetScreen::Enter();
+  // The enter has shown the whole panel: the avatars of the slots without a player go again.
+  for (Rnd::Mesh* mesh : emptySlots) MetUi::Show(mesh, false);
 }
 
 void MetMultiEndRemixScreen::Update(float) {

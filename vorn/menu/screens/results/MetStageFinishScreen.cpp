@@ -48,8 +48,7 @@ void MetStageFinishScreen::Enter() {
   const GameParams params = *manager.GetGameParams();
   MetPersonaData* player = MetGetFirstPlayer();
   const GameStats* stats = manager.GetGameStats();
-  // The campaign record knows only the levels of the level table.
-  if (params.loadinggame == 0 && player && stats && MetSessionTable::Contains(params.level)) {
+  if (params.loadinggame == 0 && player && stats) {
     player->campaign.SubmitScore(params.difficulty, params.level, stats->GetPoints(0));
   }
   MetSharedState& shared = *MetSharedState::Get();
