@@ -8,6 +8,7 @@
 #include "tests/servers/LobbyStandIn.h"
 #include "tests/vorn/online/OnlineFixture.h"
 #include "vorn/online/jex/Jex.h"
+#include "vorn/online/jex/JexInternal.h"
 #include "vorn/online/jex/JexObjects.h"
 
 namespace {
@@ -342,6 +343,29 @@ TEST_F(JexMessages, APingIsAnsweredOnlyForAnActiveMemberOfTheConnection) {
   }));
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], (Bytes{2, static_cast<uint8_t>(mType), 1, 2, 3, 4}));
+}
+
+TEST_F(JexMessages, TheLowLatencyIsTheSortedSampleAtOneTwentiethOfTheCountButNeverTheFirst) {
+  std::vector<uint32_t> forty(40);
+  std::iota(forty.rbegin(), forty.rend(), 1u);
+  const struct {
+    const char* what;
+    std::vector<uint32_t> samples;
+    uint32_t low;
+  } cases[] = {{"one sample: the second slot, not yet filled", {40}, 0},
+               {"two samples: the larger", {40, 10}, 40},
+               {"three samples: the middle one", {30, 10, 20}, 20},
+               {"forty samples: the third smallest", forty, 3}};
+  for (const auto& c : cases) {
+    jex::Latency& latency = jex::Lib().clientTables->latency[1];
+    latency = {};
+    std::copy(c.samples.begin(), c.samples.end(), latency.samples);
+    latency.count = static_cast<uint32_t>(c.samples.size());
+    latency.next = latency.count;
+    uint32_t low = 99;
+    ASSERT_EQ(JexGetClientLatencyLow(&low, 1), kJexOk) << c.what;
+    EXPECT_EQ(low, c.low) << c.what;
+  }
 }
 
 }  // namespace

@@ -715,6 +715,50 @@ TEST_F(PeerSession, AJoinFailsWhenTheHostLeavesBeforeTheJoinerIsAMember) {
   EXPECT_EQ(state, static_cast<uint32_t>(JexState::Idle));
 }
 
+TEST_F(PeerSession, ADescriptionNamingAnotherSessionHostMovesTheHostRecordThere) {
+  // This test plays the host from a bare socket, speaking plain packets of the datagram layer.
+  const sockaddr_in hostAt = PortOf(3), joinerAt = PortOf(2);
+  const int host = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_EQ(bind(host, reinterpret_cast<const sockaddr*>(&hostAt), sizeof hostAt), 0);
+  const auto description = [](const sockaddr_in& of, uint8_t client, uint8_t sessionHost) {
+    std::vector<uint8_t> run = {0, 22};
+    for (int copy = 0; copy < 2; ++copy) {
+      const std::vector<uint8_t> address = AddressBytes(of);
+      run.insert(run.end(), address.begin(), address.end());
+    }
+    run.insert(run.end(), {kJexDefaultPort & 0xFF, kJexDefaultPort >> 8, kJexDefaultPort & 0xFF, kJexDefaultPort >> 8});
+    run.insert(run.end(), {0, client, sessionHost, 8});
+    return run;
+  };
+  int32_t connection = -1;
+  ASSERT_EQ(
+      JexOpenPeerSession(
+          &connection, false, TestAddress(3).c_str(), [](int32_t, int32_t, int32_t, int32_t) {}, nullptr, nullptr),
+      kJexOk);
+  // The host, which the joiner keeps at index 0, describes member 2 and names itself session host at index 5.
+  const std::vector<uint8_t> run = description(PortOf(4), 2, 5);
+  std::vector<uint8_t> datagram(8, 0);
+  const auto length = static_cast<uint32_t>(run.size());
+  std::memcpy(datagram.data() + 4, &length, 4);
+  datagram.insert(datagram.end(), run.begin(), run.end());
+  sendto(host, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&joinerAt), sizeof joinerAt);
+  JexPeerDescription moved;
+  ASSERT_TRUE(Pump(
+      [&] {
+        return JexGetPeerDescription(&moved, kJexPeerConnection, 5) == kJexOk && moved.publicPort == kJexDefaultPort;
+      },
+      5s));
+  EXPECT_EQ(moved.publicAddress, hostAt.sin_addr.s_addr);
+  EXPECT_EQ(moved.sessionHost, 5);
+  uint32_t state = 9;
+  ASSERT_EQ(JexGetClientState(kJexPeerConnection, 0, &state), kJexOk);
+  EXPECT_EQ(state, static_cast<uint32_t>(JexClientState::Free)) << "the host's old slot";
+  ASSERT_EQ(JexGetClientState(kJexPeerConnection, 2, &state), kJexOk);
+  EXPECT_EQ(state, static_cast<uint32_t>(JexClientState::Probing)) << "the described member";
+  JexDisconnect(kJexPeerConnection);
+  close(host);
+}
+
 /// The senders of application messages, as the dispatch credits them.
 std::vector<int32_t> gAppSenders;
 int32_t NoteAppSender(int32_t, int32_t, int32_t sender, const uint8_t*) {

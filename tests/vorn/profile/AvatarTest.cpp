@@ -358,6 +358,7 @@ TEST_F(Avatars, AProfileRecordReadsEveryVersionToItsEnd) {
   const std::string look = Int(8) + Str("pat") + Int(0) + Int(2);
   const std::string campaign = Int(2) + Int(0);
   const std::string current = Int(2) + campaign + look + Str("01/02/03  04:05");
+  const std::string later = Int(3) + campaign + look + Str("01/02/03  04:05");
   const std::string first = Int(1) + campaign + look;
   const std::string oldest = Int(0) + campaign + look + Int(3) + Int(7) + Int(8) + Int(9) +
                              std::string("\x01\x00\x01", 3) + Int(2) + Int(5) + Str("ab") + Int(6) + Str("");
@@ -366,6 +367,7 @@ TEST_F(Avatars, AProfileRecordReadsEveryVersionToItsEnd) {
     std::string bytes;
     const char* birthday;
   } cases[] = {{"version 2", current, "01/02/03  04:05"},
+               {"a later version read as version 2", later, "01/02/03  04:05"},
                {"version 1 keeps the birthday", first, "0/0/00, 12:00"},
                {"version 0 with its older tail", oldest, "0/0/00, 12:00"}};
   for (const auto& c : cases) {
@@ -386,15 +388,6 @@ TEST_F(Avatars, AProfileRecordReadsEveryVersionToItsEnd) {
     EXPECT_EQ(persona.playerId, 5) << c.what << ": not stored";
     EXPECT_EQ(next.birthday, "01/02/03  04:05") << c.what;
   }
-  // A later version is refused, and leaves the record as it was.
-  const std::string later = Int(3) + campaign + look + Str("01/02/03  04:05");
-  IOBMemStream laterStream(later.data(), static_cast<int>(later.size()));
-  laterStream.Seek(0);
-  MetPersonaData refused;
-  refused.SetUsername("mine");
-  refused.Load(laterStream);
-  EXPECT_TRUE(laterStream.Fail());
-  EXPECT_EQ(refused.GetUsername(), "mine");
   MetPersonaData written;
   IOBMemStream out;
   written.Save(out);

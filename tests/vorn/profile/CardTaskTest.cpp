@@ -208,21 +208,28 @@ TEST_F(CardTasks, ADamagedOrOverlongProfileFileChangesNothing) {
   const host::Bytes whole = test::ReadFile(ProfileFolder() / "pers.dat");
   host::Bytes cut = whole;
   cut.resize(cut.size() - 3);
-  // The count promises one profile of two, the first profile's version is one that this form does not know, and a
-  // count of 10000 profiles comes with nothing more.
+  // The count promises one profile of two, and a count of 10000 profiles comes with nothing more.
   host::Bytes counted = whole;
   counted[0] = 1;
-  host::Bytes later = whole;
-  later[4] = 99;
   const host::Bytes huge = {0x10, 0x27, 0, 0};
   PersonaList loaded = Named({"kept"});
-  for (const host::Bytes* damaged : std::initializer_list<const host::Bytes*>{&cut, &counted, &later, &huge}) {
+  for (const host::Bytes* damaged : std::initializer_list<const host::Bytes*>{&cut, &counted, &huge}) {
     test::WriteFile(ProfileFolder() / "pers.dat", *damaged);
     cards.LoadPersonas(kSlot1, loaded);
     EXPECT_THAT(Run(), ElementsAre(Report{"load", kSlot1, kMcDamaged})) << damaged->size();
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_EQ(loaded[0]->GetUsername(), "kept");
   }
+  // A first profile of a later version is read as the current one.
+  host::Bytes later = whole;
+  later[4] = 99;
+  test::WriteFile(ProfileFolder() / "pers.dat", later);
+  cards.LoadPersonas(kSlot1, loaded);
+  EXPECT_THAT(Run(), ElementsAre(Report{"load", kSlot1, 0}));
+  ASSERT_EQ(loaded.size(), 3u);
+  EXPECT_EQ(loaded[1]->GetUsername(), "ann");
+  EXPECT_EQ(loaded[2]->GetUsername(), "bob");
+  loaded.resize(1);
   test::WriteFile(ProfileFolder() / "pers.dat", whole);
   cards.LoadPersonas(kSlot1, loaded);
   EXPECT_THAT(Run(), ElementsAre(Report{"load", kSlot1, 0}));

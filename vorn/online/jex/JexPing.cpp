@@ -54,14 +54,14 @@ void NoteLatency(uint32_t client, uint32_t oneWay) {
   latency.lastTime = NowMs();
 }
 
+/// The first `count` samples in order, read at count / 20 but never before the second: with fewer than two samples
+/// that is a slot not yet filled.
 uint32_t LowLatency(uint32_t client) {
   const Latency& latency = Lib().clientTables->latency[client];
   uint32_t sorted[kLatencySamples];
-  std::copy_n(latency.samples, latency.count, sorted);
+  std::copy_n(latency.samples, kLatencySamples, sorted);
   std::sort(sorted, sorted + latency.count);
-  if (latency.count == 0) return 0;
-  const uint32_t position = std::min(std::max<uint32_t>(latency.count / 20, 1), latency.count - 1);
-  return sorted[position];
+  return sorted[std::max<uint32_t>(latency.count / 20, 1)];
 }
 
 void InternalPingDone(int32_t, const char*, uint32_t, uint32_t, int32_t, int32_t) {}

@@ -536,13 +536,13 @@ void HandlePeerDescription(int32_t connection, uint32_t sender, const uint8_t* r
     own.preferred = Preference::Private;
     return;
   }
-  if (describedHost != lib.sessionHost && describedHost < lib.clientLimit && client == describedHost &&
-      sender != client) {
-    // The host record moves to the index the host now has.
+  if (describedHost != lib.sessionHost && describedHost < lib.clientLimit && describedHost != sender &&
+      describedHost != c.ownIndex) {
+    // The host record moves to the index the host now has; a description of another member is then taken too.
     c.clients[describedHost] = hostRecord;
     hostRecord = {};
     lib.sessionHost = describedHost;
-    return;
+    if (client == describedHost) return;
   }
   if (client == sender || client == c.ownIndex) return;
   ClientRecord& member = c.clients[client];

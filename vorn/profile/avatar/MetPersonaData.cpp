@@ -35,12 +35,8 @@ void MetPersonaData::Save(OBStream& out) const {
 }
 
 void MetPersonaData::Load(IBStream& in) {
+  // A later version is read as this one.
   const auto version = in.Get<int32_t>();
-  // A later form may carry fields that this one would read as something else, and a save would then lose them.
-  if (version > kVersion) {
-    in.SetFail();
-    return;
-  }
   campaign.Load(in);
   appearance.LoadPersona(in);
   nameCopy = appearance.GetUsername();

@@ -35,7 +35,7 @@ class MetPersonaData {
   virtual ~MetPersonaData() = default;
 
   virtual void Save(OBStream& out) const;
-  /// Reads this form or an older one. A later version fails the stream and leaves the record as it was.
+  /// Reads this form or an older one; a later version is read as this one.
   virtual void Load(IBStream& in);
   void Print(std::ostream& out) const;
 
