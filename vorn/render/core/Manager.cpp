@@ -1,6 +1,7 @@
 #include "vorn/render/core/Manager.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "vorn/render/core/View.h"
 
@@ -14,19 +15,18 @@ template <class Part>
 void CollectDescendants(Object* root, const ChildList<Part>& (Part::*children)() const, Manager::ObjectList& found) {
   const auto* part = dynamic_cast<Part*>(root);
   if (!part) return;
-  for (Object* descendant : (part->*children)().Descendants()) {
-    if (std::ranges::find(found, descendant) == found.end()) found.push_back(descendant);
-  }
+  for (Object* descendant : (part->*children)().Descendants()) found.push_back(descendant);
 }
 
-/// Each once, in the order the lists give them rather than by address, so that a clone comes out the same in every
-/// run.
+/// Each once, in the order of their addresses.
 Manager::ObjectList DescendantsOf(Object* root) {
   Manager::ObjectList found;
   CollectDescendants(root, &Animatable::Anims, found);
   CollectDescendants(root, &Collideable::Collides, found);
   CollectDescendants(root, &Drawable::Draws, found);
   CollectDescendants(root, &Transformable::TransList, found);
+  std::ranges::sort(found, std::less<>());
+  found.erase(std::ranges::unique(found).begin(), found.end());
   return found;
 }
 

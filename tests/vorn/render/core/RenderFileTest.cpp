@@ -95,6 +95,38 @@ TEST_F(RenderFile, SavesWhatItLoadedAndSurvivesDamage) {
   });
 }
 
+TEST_F(RenderFile, BufferStreamsDeliverWhatIsLeftAndMemoryStreamsGrow) {
+  EXPECT_TRUE(BufStream(nullptr, 4).Fail());
+
+  uint8_t bytes[] = {0x34, 0x12};
+  BufStream in(bytes, 2);
+  EXPECT_FALSE(in.Seek(2, SeekFrom::Start).Fail());
+  EXPECT_TRUE(in.Eof());
+  EXPECT_TRUE(in.Seek(1, SeekFrom::Current).Fail());
+  EXPECT_EQ(in.Tell(), 2);
+
+  // A short read copies the bytes there are over the start of its destination.
+  BufStream shortOne(bytes, 2);
+  int32_t word = 0x7F7F7F7F;
+  shortOne >> word;
+  EXPECT_TRUE(shortOne.Fail());
+  EXPECT_EQ(word, 0x7F7F1234);
+  EXPECT_EQ(shortOne.Tell(), 2);
+
+  const std::string name(300, 'n');
+  std::string text = name + '\0' + '\0';
+  BufStream strings(text.data(), static_cast<int>(text.size()));
+  EXPECT_EQ(ReadValue<ZuStr>(strings), name.c_str());
+  EXPECT_EQ(ReadValue<ZuStr>(strings), "");
+  EXPECT_EQ(strings.Tell(), 302);
+
+  MemStream out;
+  const uint8_t ten[10] = {};
+  out.Write(ten, 10).Seek(8, SeekFrom::Start).Write(ten, 4);
+  EXPECT_EQ(out.Bytes().size(), 12u);
+  EXPECT_EQ(out.Tell(), 12);
+}
+
 TEST_F(RenderFile, ToolStreamReadsAcrossBlocks) {
   ToolStream stream;
   ToolStream::Mailbox& mailbox = stream.GetMailbox();

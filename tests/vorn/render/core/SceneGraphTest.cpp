@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "tests/vorn/render/core/Scenery.h"
@@ -152,6 +154,18 @@ TEST_F(SceneGraph, ClonesASharedChildOnceAndJoinsTheParent) {
   EXPECT_EQ(Names(clone->Draws()) + Names(clone->TransList()), "v_00_leaf v_00_leaf ");
   EXPECT_EQ(Names(parent->Draws()), "top v_00_top ");
   EXPECT_EQ(Names(leaf->References()), "top top ");
+
+  // The clones are made in the order of their sources' addresses, whatever the order of the lists.
+  View* group = Make("group");
+  std::vector<View*> members = {Make("m1"), Make("m2"), Make("m3")};
+  std::ranges::sort(members, std::greater<>());
+  for (View* member : members) group->AddDraw(member);
+  group->AddAnim(members[0]);
+  Manager::CloneTree(group, "v_01_", kCopyChildren, true, false);
+  std::string expected;
+  for (auto member = members.rbegin(); member != members.rend(); ++member)
+    expected += "v_01_" + std::string((*member)->Name().View()) + " ";
+  EXPECT_EQ(Names(Manager::NewObjects()), expected + "v_01_group ");
 }
 
 TEST_F(SceneGraph, ConstraintsFaceTheCameraAndMayKeepScale) {

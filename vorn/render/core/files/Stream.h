@@ -5,8 +5,8 @@
 //   number, enum   its bytes, little-endian        bool     one byte
 //   string         its characters and a zero       vector   its components in order
 //
-// A read that finds too few bytes fails the stream and leaves its destination alone, so a record's reader checks
-// nothing but its counts. Floats always arrive finite.
+// A read that finds too few bytes delivers those there are, keeps the rest of its destination and fails the stream,
+// so a record's reader checks nothing but its counts. Floats always arrive finite.
 
 #include <bit>
 #include <cstdint>
@@ -79,9 +79,7 @@ Stream& operator<<(Stream& out, T value) {
 
 template <PlainNumber T>
 Stream& operator>>(Stream& in, T& value) {
-  T read{};
-  if (!in.Read(&read, sizeof read).Fail()) value = read;
-  return in;
+  return in.Read(&value, sizeof value);
 }
 
 /// A template, so that no pointer is ever written as a flag.
