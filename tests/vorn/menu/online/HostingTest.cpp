@@ -1,5 +1,7 @@
 // Hosting a network game: the set-up screen's rows, the wait for the game manager, and editing a running session.
 
+#include <tuple>
+
 #include "tests/vorn/menu/online/NetRoomMenus.h"
 #include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/menu/MetSessionTable.h"
@@ -7,6 +9,7 @@
 #include "vorn/menu/online/rooms/MetNetHostingScreen.h"
 #include "vorn/render/core/Button.h"
 #include "vorn/render/objects/text/Text.h"
+#include "vorn/script/ScriptEval.h"
 
 namespace test {
 namespace {
@@ -152,6 +155,37 @@ TEST_F(Hosting, AnEditKeepsThePlayerLimitSendsTheNewParametersAndBackRestoresThe
   EXPECT_EQ(Game().loadLevels, 1);
   EXPECT_EQ(Game().GetGameParams()->difficulty, 1);
   EXPECT_EQ(Game().GetGameParams()->maxplayers, 3);
+}
+
+TEST_F(Hosting, AnArenaBeyondTheOfferedOnesStepsDownThroughTheTableOrOnToRandom) {
+  // A fifth arena, which the base album's arena row does not offer; an edit of a session held in it still finds it.
+  ScriptExecString("arena_list['dunes'] = type(arena_list['grid'])(5, 'dunes', 'Dunes')");
+  MetSessionTable::FillArenas();
+  struct Removed {
+    ~Removed() {
+      ScriptExecString("del arena_list['dunes']");
+      MetSessionTable::FillArenas();
+    }
+  } removed;
+  GameParams running = *Game().GetGameParams();
+  running.level = MetSessionTable::Names().front();
+  running.arena = "dunes";
+  running.netgame = 1;
+  Game().SetGameParams(running);
+  for (const auto& [move, index, text] :
+       {std::tuple{MetMenuEventType::Right, 0, "Random"}, std::tuple{MetMenuEventType::Left, 4, "The Void"}}) {
+    OpenHosting("MetNetLaunchHostScreen");
+    ASSERT_EQ(hosting->ArenaCount(), 5);
+    ASSERT_EQ(hosting->ArenaIndex(), 5);
+    SelectRow(Row::kArenaRow);
+    Send(move);
+    EXPECT_EQ(hosting->ArenaIndex(), index);
+    EXPECT_EQ(RowText(Row::kArenaRow), text);
+    Send(MetMenuEventType::Back);
+    ASSERT_TRUE(FramesUntil([&] { return Focused("MetNetLaunchHostScreen"); }));
+    Screen("MetNetLaunchHostScreen")->HideScreen("MetNetLaunchHostScreen");
+    Frames(60);
+  }
 }
 
 TEST_F(Hosting, ANetworkEventDuringTheFailureBoxMakesEveryScreenLeaveWhenItCloses) {

@@ -191,6 +191,24 @@ TEST_F(LaunchRoom, AGuestReceivesASharedSongAndIsBusyUntilBackInTheRoom) {
   EXPECT_EQ(Net().statuses.back(), 2);
 }
 
+TEST_F(LaunchRoom, AProgressReportTakesTheRoomAwayAndTheReceiveBoxOpensAgainAtNoughtWhenTheRoomHasLeft) {
+  UseCustomRemix();
+  OpenGuest();
+  ASSERT_TRUE(FramesUntil([&] { return Focused("MetNetLaunchClientScreen"); }));
+  // A report without the share's message before it: no sender is known.
+  Deliver(MetNetShareProgressMsg(0.4f));
+  // The report takes the room away and puts the box up at once with its share.
+  const MetMsgScreen* box = MetMsgScreen::Get();
+  ASSERT_TRUE(guest->IsLeaving());
+  ASSERT_TRUE(box->IsEntering());
+  EXPECT_EQ(BoxText(), "Receiving \"Night Mix\" custom song from .\n\n 40% completed.");
+  // When the room has left, the box enters anew with nought per cent.
+  ASSERT_TRUE(FramesUntil([&] { return !renderer->IsVisible(guest); }));
+  EXPECT_TRUE(box->IsEntering());
+  EXPECT_EQ(BoxText(), "Receiving \"Night Mix\" custom song from .\n\n 0% completed.");
+  ASSERT_TRUE(BoxOpens("share_song"));
+}
+
 TEST_F(LaunchRoom, AShareThatEndsBeforeTheRoomHasLeftLeavesOnlyItsResultBox) {
   UseCustomRemix();
   OpenGuest();

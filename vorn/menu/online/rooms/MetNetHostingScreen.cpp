@@ -58,7 +58,13 @@ const Vector4 kCustomTint{1, 0, 1, 1};
 
 GameManager& Manager() { return *TheApp().GetGameManager(); }
 
-int Wrap(int value, int count) { return count <= 0 ? 0 : (value % count + count) % count; }
+/// One step of a row's choice, down or up: below the first it goes to the last, past the last to the first. An arena
+/// found beyond the choices that the row offers therefore steps down through the table's arenas one by one.
+int Step(int value, int step, int count) {
+  const int next = value + step;
+  if (step < 0) return next < 0 ? std::max(count - 1, 0) : next;
+  return next >= count ? 0 : next;
+}
 
 int IndexOf(const std::vector<ZuStr>& names, const ZuStr& name) {
   for (size_t i = 0; i < names.size(); ++i)
@@ -269,26 +275,26 @@ void MetNetHostingScreen::ChangeValue(Rnd::Button* arrow) {
   const int step = arrow == currentLeft ? -1 : 1;
   switch (buttons->GetSelected()) {
     case kModeRow:
-      modeIndex = Wrap(modeIndex + step, static_cast<int>(modeLabels.size()));
+      modeIndex = Step(modeIndex, step, static_cast<int>(modeLabels.size()));
       RebuildLevelList();
       RefreshLabels();
       break;
     case kSkillRow:
-      skillIndex = Wrap(skillIndex + step, static_cast<int>(skillLabels.size()));
+      skillIndex = Step(skillIndex, step, static_cast<int>(skillLabels.size()));
       RebuildLevelList();
       RefreshLabels();
       break;
     case kSongRow:
-      songIndex = Wrap(songIndex + step, songCount);
+      songIndex = Step(songIndex, step, songCount);
       ShowSong();
       RefreshLabels();
       break;
     case kArenaRow:
-      arenaIndex = Wrap(arenaIndex + step, arenaCount);
+      arenaIndex = Step(arenaIndex, step, arenaCount);
       ShowArena();
       break;
     case kPlayersRow:
-      playerIndex = Wrap(playerIndex + step, static_cast<int>(playerLabels.size()));
+      playerIndex = Step(playerIndex, step, static_cast<int>(playerLabels.size()));
       SetRowText(kPlayersRow, MetUi::At(playerLabels, playerIndex));
       break;
     default:

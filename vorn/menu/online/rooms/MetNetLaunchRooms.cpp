@@ -493,11 +493,8 @@ void MetNetLaunchClientScreen::Leave() {
   MetNetLaunchRoom::Leave();
 }
 
-void MetNetLaunchClientScreen::ShowReceiveBox() {
-  MetMsgScreen::OpenOrUpdate(
-      kReceiveKey, MetGetText(MetNetText::kVornNet),
-      MetUi::FormatText(kReceiving, Manager().GetGameParams()->custom.c_str(), sender.c_str(), sharePercent), 0, {},
-      this);
+ZuStr MetNetLaunchClientScreen::ReceiveText() const {
+  return MetUi::FormatText(kReceiving, Manager().GetGameParams()->custom.c_str(), sender.c_str(), sharePercent);
 }
 
 void MetNetLaunchClientScreen::OnExitDone() {
@@ -514,7 +511,8 @@ void MetNetLaunchClientScreen::OnExitDone() {
       // no buttons, would cover for good.
       if (shareEnded) break;
       sharePercent = 0;
-      ShowReceiveBox();
+      // The box opens afresh, also over one that a progress report put up while the room was leaving.
+      MetMsgScreen::Open(kReceiveKey, MetGetText(MetNetText::kVornNet), ReceiveText(), 0, {}, this);
       break;
     case kExitUnavailable:
       exitDirection = 0;
@@ -535,7 +533,7 @@ void MetNetLaunchClientScreen::OnShareProgress(const MetNetShareProgressMsg& mes
     LeaveTowards(kExitReceiving, {});
   }
   TakeProgress(message);
-  ShowReceiveBox();
+  MetMsgScreen::OpenOrUpdate(kReceiveKey, MetGetText(MetNetText::kVornNet), ReceiveText(), 0, {}, this);
 }
 
 void MetNetLaunchClientScreen::OnShareSucceeded() {

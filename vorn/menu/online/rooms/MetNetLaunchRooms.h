@@ -163,7 +163,7 @@ class MetNetLaunchClientScreen : public MetNetLaunchRoom {
   void OnShareFailed() override;
 
  private:
-  void ShowReceiveBox();
+  ZuStr ReceiveText() const;
 
   ZuStr sender;
   int launchFollows = 0;
