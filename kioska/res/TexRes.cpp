@@ -140,7 +140,7 @@ void TexRes::Init(host::ByteView data, size_t* end, uint16_t mipBias, const ResM
 
   const size_t pixelStart = kHeader + idLength + paletteBytes;
   const size_t pixelEnd = pixelStart + size_t(width) * height * mDepth;
-  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
+  if (width > kMaxSide || height > kMaxSide) {
     host::Printf("Error: a %dx%d texture does not fit the %dx%d texture area\n", width, height, kMaxSide, kMaxSide);
     return;
   }

@@ -86,8 +86,12 @@ TEST_F(MenuTextures, RefuseImagesTheyCannotHold) {
   }
   EXPECT_NE(Text().find("bad tga: run-length images are not read"), std::string::npos) << Text();
 
-  // Any other image type of 24 or 32 bits is read by its depth as true colour.
+  // Any other image type of 24 or 32 bits is read by its depth as true colour, and an empty image is no fault.
   EXPECT_TRUE(TexRes(Tga(3, 0, 2, 2, 24, host::Bytes(12, 1)), nullptr, 0, resources.get()).HasChain());
+  TexRes empty(Tga(2, 0, 0, 4, 32, {}), nullptr, 3, resources.get());
+  EXPECT_TRUE(empty.HasChain());
+  EXPECT_EQ(empty.Upload(), 0);
+  Sprite(&empty, 10, 10).Draw(1.0f, 1.0f);
 }
 
 TEST_F(MenuTextures, MipLevelsArePointSamplesThatSkipRowsOfTheLevelAbove) {
