@@ -19,8 +19,8 @@ using namespace host::gfx;
 namespace {
 
 constexpr size_t kHeader = 18;
-/// The TGA image type of uncompressed true colour; 10 is its run-length form.
-constexpr int kTrueColourImage = 2;
+/// The bit of a TGA image type that marks its run-length forms.
+constexpr int kRunLength = 8;
 constexpr int kPaletteEntries = 256;
 constexpr int kPaletteQuadwords = 64;
 constexpr int kMaxMipLevels = 6;
@@ -38,12 +38,15 @@ struct Block {
   int width;
   int height;
   int bytesPerPixel;
+  /// True colour names its format as the source's too; the 8-bit kinds leave it 0.
+  Psm sourcePsm{};
 };
 
 /// A transfer block of the chain: the four set-up registers, then the data as one image.
 void WriteBlock(PacketWriter& packet, const Block& block, const uint8_t* pixels) {
   packet.OpenGif(GifTag::Writes(4))
-      .Set(Reg::BitBltBuf, BitBltBuf{.dbp = block.tbp, .dbw = block.bufferWidth, .dpsm = block.psm})
+      .Set(Reg::BitBltBuf,
+           BitBltBuf{.spsm = block.sourcePsm, .dbp = block.tbp, .dbw = block.bufferWidth, .dpsm = block.psm})
       .Set(Reg::TrxReg, TrxReg{block.width, block.height})
       .Set(Reg::TrxPos, TrxPos{})
       .Set(Reg::TrxDir, TrxDir{TransferDirection::Upload})
@@ -114,8 +117,8 @@ void TexRes::Init(host::ByteView data, size_t* end, uint16_t mipBias, const ResM
 
   Kind kind;
   size_t paletteBytes = 0;
-  if ((bits == 24 || bits == 32) && imageType != kTrueColourImage) {
-    host::Print("bad tga: only uncompressed true-colour images are read\n");
+  if ((bits == 24 || bits == 32) && (imageType & kRunLength)) {
+    host::Print("bad tga: run-length images are not read\n");
     return;
   }
   if (bits == 24 || bits == 32) {
@@ -137,7 +140,7 @@ void TexRes::Init(host::ByteView data, size_t* end, uint16_t mipBias, const ResM
 
   const size_t pixelStart = kHeader + idLength + paletteBytes;
   const size_t pixelEnd = pixelStart + size_t(width) * height * mDepth;
-  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
+  if (width > kMaxSide || height > kMaxSide) {
     host::Printf("Error: a %dx%d texture does not fit the %dx%d texture area\n", width, height, kMaxSide, kMaxSide);
     return;
   }
@@ -205,15 +208,16 @@ bool TexRes::Build(Kind kind, host::ByteView pixels, host::ByteView palette, uin
   // Where each level goes.
   const bool grey = kind == Kind::Grey;
   const Psm psm = kind == Kind::TrueColour ? (depth == 4 ? Psm::Ct32 : Psm::Ct24) : grey ? Psm::T8H : Psm::T8;
+  const Psm sourcePsm = kind == Kind::TrueColour ? psm : Psm{};
   const int mappedWidth = (TexBufferWidth(width) + 1) / 2 * 2;
   const auto levelBlock = [&](int n) {
     const int w = width >> n, h = height >> n;
     if (n == 0) {
       const int bw = kind == Kind::TrueColour ? TexBufferWidth(width) : grey ? 4 : mappedWidth;
-      return Block{grey ? manager.FontTBP() : manager.TexTBP(), bw, psm, w, h, depth};
+      return Block{grey ? manager.FontTBP() : manager.TexTBP(), bw, psm, w, h, depth, sourcePsm};
     }
     const int bw = kind == Kind::TrueColour ? TexBufferWidth(w) : grey ? 2 : std::max(2, mappedWidth >> n);
-    return Block{grey ? manager.FontMipTBP(n) : manager.MipTBP(n), bw, psm, w, h, depth};
+    return Block{grey ? manager.FontMipTBP(n) : manager.MipTBP(n), bw, psm, w, h, depth, sourcePsm};
   };
 
   int total = kind == Kind::TrueColour ? 14 + QwordCount(width, height, depth)
@@ -246,11 +250,14 @@ bool TexRes::Build(Kind kind, host::ByteView pixels, host::ByteView palette, uin
     const int step = 1 << n;
     const int w = width >> n, h = height >> n;
     host::Bytes level(size_t(w) * h * depth);
+    // Point samples 2^n pixels apart; after each row the source skips 2^n - 1 more rows of level 0. Where the width
+    // is no multiple of 2^n, a row thus starts short of level-0 row y * 2^n.
+    size_t source = 0;
     for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        std::memcpy(&level[(size_t(y) * w + x) * depth], &image[(size_t(y) * step * width + size_t(x) * step) * depth],
-                    depth);
+      for (int x = 0; x < w; ++x, source += step) {
+        std::memcpy(&level[(size_t(y) * w + x) * depth], &image[source * depth], depth);
       }
+      source += size_t(step - 1) * width;
     }
     const Block block = levelBlock(n);
     WriteBlock(packet, block, level.data());

@@ -205,10 +205,9 @@ bool Model::ReadTracks(host::ByteView data, size_t& position) {
         host::Printf("Error: model track %zu runs past its data\n", piece);
         return false;
       case 2:
-        // Such a model cannot be shown. It is refused rather than ending the whole program, which would stop the
-        // disc over one resource and report the stop as a clean exit.
+        // The program ends here; it stops as a failure, not as a clean exit.
         host::Print("Lookat tracks not supported\n");
-        return false;
+        host::Halt("A model holds a look-at track, which the menu cannot load.");
       default:
         // The record is not read, so every later piece meets the same word. Its length is unknown, so the chain
         // cannot be found either: walking one from the wrong place would bind and convert words that are not

@@ -434,8 +434,9 @@ void RpDetectPage(MenuPage& page) {
     MenuGoto(kRpNoAdaptor, true, true);
     return;
   }
-  if (m.hw_kind == HardwareKind::kUsbOnly) host::Print("USB Device only\n");
-  if (m.hw_kind == HardwareKind::kAdaptor) host::Print("Network Adaptor\n");
+  // These two log lines end without a line break.
+  if (m.hw_kind == HardwareKind::kUsbOnly) host::Print("USB Device only");
+  if (m.hw_kind == HardwareKind::kAdaptor) host::Print("Network Adaptor");
   MenuGoto(kRpInvite, true, true);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "host/gfx/Registers.h"
 #include "kioska/gfx/Sprite.h"
 #include "kioska/res/TexRes.h"
@@ -82,7 +84,36 @@ TEST_F(MenuTextures, RefuseImagesTheyCannotHold) {
     EXPECT_FALSE(texture.HasChain()) << c.what;
     EXPECT_EQ(texture.Upload(), -1) << c.what;
   }
-  EXPECT_NE(Text().find("bad tga: only uncompressed true-colour images are read"), std::string::npos) << Text();
+  EXPECT_NE(Text().find("bad tga: run-length images are not read"), std::string::npos) << Text();
+
+  // Any other image type of 24 or 32 bits is read by its depth as true colour, and an empty image is no fault.
+  EXPECT_TRUE(TexRes(Tga(3, 0, 2, 2, 24, host::Bytes(12, 1)), nullptr, 0, resources.get()).HasChain());
+  TexRes empty(Tga(2, 0, 0, 4, 32, {}), nullptr, 3, resources.get());
+  EXPECT_TRUE(empty.HasChain());
+  EXPECT_EQ(empty.Upload(), 0);
+  Sprite(&empty, 10, 10).Draw(1.0f, 1.0f);
+}
+
+TEST_F(MenuTextures, MipLevelsArePointSamplesThatSkipRowsOfTheLevelAbove) {
+  // Five by four grey: level 1 is two by two, sampled two pixels apart, each row skipping one more level-0 row,
+  // so its second row starts at level-0 pixel 9 (row 1, column 4), not at row 2.
+  host::Bytes body(20);
+  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<uint8_t>(i + 1);
+  const TexRes texture(Tga(3, 0, 5, 4, 8, body), nullptr, 1, resources.get());
+  ASSERT_TRUE(texture.HasChain());
+  const host::ByteSpan level0 = host::BytesAt(texture.PicAddr(), 20);
+  // Level 1 follows level 0's two quadwords and its own six of set-up.
+  const host::ByteSpan level1 = host::BytesAt(texture.PicAddr() + 8 * 16, 4);
+  const int sampled[] = {0, 2, 9, 11};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(level1[i], level0[sampled[i]]) << i;
+
+  // True colour names its format as the source's too.
+  const TexRes opaque(SolidTga(2, 2, {1, 2, 3, 4}, false), nullptr, 0, resources.get());
+  // Its image block's BITBLTBUF is the A+D entry after the chain's three tags and the block's GIF tag.
+  uint64_t bitBltBuf = 0;
+  std::memcpy(&bitBltBuf, opaque.Chain().data() + 4 * 16, sizeof bitBltBuf);
+  const auto blit = host::gfx::Unpack<host::gfx::BitBltBuf>(bitBltBuf);
+  EXPECT_EQ(blit.spsm, host::gfx::Psm::Ct24);
 }
 
 TEST_F(MenuTextures, ReadFramesOneAfterAnotherWithAndWithoutFooters) {

@@ -165,6 +165,14 @@ TEST_F(ModelTest, LoadsItsTrackConvertsOldVerticesAndSkipsMissingTextures) {
   EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 2) << told;
   EXPECT_THAT(told, testing::HasSubstr("Invalid track type in AniModel load 0x01010207\n"));
 
+  // A look-at track ends the program.
+  host::ByteWriter lookAt;
+  lookAt.U32(Model::kVersion).U32(0).U32(1).U32(10).Fill(8 + Track::kSize);
+  lookAt.U32(0x01010202).Fill(60);
+  TakeText();
+  EXPECT_NE(test::HaltMessage([&] { Model(lookAt.View()); }), "");
+  EXPECT_EQ(TakeText(), "Lookat tracks not supported\n");
+
   test::FeedDamagedCopies(file, [](host::ByteView bytes) { Model damaged(bytes); });
   EXPECT_FALSE(Model(host::ByteView(file).first(8)).Ok());
   EXPECT_FALSE(Model(host::ByteView(file).first(100)).Ok()) << "its track runs past the data";

@@ -917,6 +917,9 @@ TEST_F(Registration, SavesFiveFilesThatTheTestSends) {
   ASSERT_TRUE(server.Ready());
   UseServer(server);
   Register();
+  // The adaptor check names what it found, without a line break.
+  EXPECT_THAT(Text(), HasSubstr("\nNetwork Adaptor"));
+  EXPECT_THAT(Text(), testing::Not(HasSubstr("\nNetwork Adaptor\n")));
   FillForm("ann@example.test");
   ASSERT_TRUE(TapOn(kRpSavePrompt, pad::kCross)) << Menu().current;
   ASSERT_TRUE(Until(kRpThanks)) << Menu().current;

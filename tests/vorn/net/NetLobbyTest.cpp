@@ -137,6 +137,11 @@ TEST_F(LobbyAdapterTest, ANameTheFilterChangesIsRefusedWithoutALoginRequest) {
   ASSERT_TRUE(FramesUntil([&] { return mOwner.Last<LSCreateUserResultMsg>(); }));
   EXPECT_EQ(mOwner.Last<LSCreateUserResultMsg>()->code, 1);
   EXPECT_EQ(mServer.Requests(static_cast<int>(LobbyType::AnonymousLogin)), 0);
+
+  // The answered log-in is not given up later: the state stays, and nothing more is reported.
+  FramesUntil([] { return false; }, 35s);
+  EXPECT_EQ(mOwner.Of<LSCreateUserResultMsg>().size(), 1u);
+  EXPECT_EQ(mLobby->GetState(), NetLobbyRT::State::LoggingIn);
 }
 
 TEST_F(LobbyAdapterTest, AnEarlyDisconnectEndsAtOnceWithoutASessionEnd) {

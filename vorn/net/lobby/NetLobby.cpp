@@ -106,13 +106,16 @@ void NetLobbyRT::Disconnect() {
 
 void NetLobbyRT::Login() {
   mState = State::LoggingIn;
+  // A new log-in waits afresh, also after one that was refused in this state.
+  mLoginAnswered = false;
+  mTimedState = State::Created;
   RefPtr<FilterNameTask> task = MakeRef<FilterNameTask>(*this, mFilterTasks);
   mFilterTasks.Submit(*task, mAppearance.GetUsername());
 }
 
 void NetLobbyRT::ContinueLogin(const ZuStr& filtered) {
   if (filtered != mAppearance.GetUsername()) {
-    Send(LSCreateUserResultMsg(1));
+    ReportLogin(1);
     return;
   }
   Client().AnonymousLogin(mAppearance.GetUsername(), mStats);
@@ -243,11 +246,11 @@ void NetLobbyRT::OnConnectResult(const LSConnectResultMsg& result) {
       if (success) {
         mState = State::InRoom;
         Client().SendEnteredAction();
-        Send(LSCreateUserResultMsg(0));
+        ReportLogin(0);
         mRoomNameWanted = true;
         Client().RequestChatroomInfo(mChatroomId);
       } else {
-        Send(LSCreateUserResultMsg(2));
+        ReportLogin(2);
       }
       break;
     case State::MovingRoom:
@@ -283,7 +286,7 @@ void NetLobbyRT::OnSessionEnd(const LSSessionEndResultMsg&) {
 void NetLobbyRT::OnLogin(const LSAnonymousLoginResultMsg& result) {
   if (mState == State::Ending) return;
   if (result.result == 0) {
-    Send(LSCreateUserResultMsg(2));
+    ReportLogin(2);
     return;
   }
   mChatroomId = result.world;
@@ -358,7 +361,7 @@ void NetLobbyRT::GiveUpUnansweredStep() {
     mStepStart = now;
     return;
   }
-  if (now - mStepStart <= kAnswerLimitMs) return;
+  if (mLoginAnswered || now - mStepStart <= kAnswerLimitMs) return;
   // The log-in and the move to the chat lobby wait under a box without buttons, which a lobby that never answers
   // would hold up for good. The connect and the session start wait under a notice that the player can cancel.
   switch (mState) {
@@ -366,11 +369,16 @@ void NetLobbyRT::GiveUpUnansweredStep() {
     case State::ConnectingLobby:
       Client().DisconnectLobby();
       mState = State::Failed;
-      Send(LSCreateUserResultMsg(2));
+      ReportLogin(2);
       break;
     default:
       break;
   }
+}
+
+void NetLobbyRT::ReportLogin(int code) {
+  mLoginAnswered = true;
+  Send(LSCreateUserResultMsg(code));
 }
 
 // Lists

@@ -216,6 +216,8 @@ class NetLobbyRT : public NetLobbyImpl, public LSListener, public MsgSink {
 
   /// Ends a step of going online that the lobby has left unanswered for too long, as a failure of that step.
   void GiveUpUnansweredStep();
+  /// Tells the owner how the log-in ended; an answered log-in is no longer waited for.
+  void ReportLogin(int code);
   void PerformRoomMove();
   void RunTimers();
   void UpdateRecords(int now);
@@ -225,6 +227,7 @@ class NetLobbyRT : public NetLobbyImpl, public LSListener, public MsgSink {
   /// The state that GiveUpUnansweredStep last saw, and when it began.
   State mTimedState = State::Created;
   int mStepStart = 0;
+  bool mLoginAnswered = false;
   ListControl mGameControl;
   bool mOnePageWanted = false;
   bool mOnePageRunning = false;
