@@ -21,6 +21,7 @@ FormatInfo InfoOf(ImageFormat format) {
 
 struct StoredDesc {
   static constexpr uint8_t kFormatMask = 0x0F;
+  static constexpr uint8_t kOwnsPixels = 0x10;
   static constexpr uint8_t kOddNibble = 0x20;
 
   uint32_t unusedPixels;
@@ -131,14 +132,15 @@ void ImageDesc::ReadStored(std::span<const uint8_t, kStoredSize> bytes) {
 }
 
 void ImageDesc::WriteStored(std::span<uint8_t, kStoredSize> bytes) const {
-  const StoredDesc stored{
-      .keyed = keyed,
-      .formatAndFlags = static_cast<uint8_t>(static_cast<uint8_t>(format) | (oddNibble ? StoredDesc::kOddNibble : 0)),
-      .width = static_cast<int16_t>(width),
-      .height = static_cast<int16_t>(height),
-      .rowBytes = static_cast<int16_t>(rowBytes),
-      .key = key,
-      .size = size};
+  const StoredDesc stored{.keyed = keyed,
+                          .formatAndFlags = static_cast<uint8_t>(static_cast<uint8_t>(format) |
+                                                                 (OwnsPixels() ? StoredDesc::kOwnsPixels : 0) |
+                                                                 (oddNibble ? StoredDesc::kOddNibble : 0)),
+                          .width = static_cast<int16_t>(width),
+                          .height = static_cast<int16_t>(height),
+                          .rowBytes = static_cast<int16_t>(rowBytes),
+                          .key = key,
+                          .size = size};
   std::memcpy(bytes.data(), &stored, sizeof stored);
 }
 

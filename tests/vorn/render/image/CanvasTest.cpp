@@ -188,6 +188,17 @@ TEST(Image, ReadsAStoredDescriptor) {
   EXPECT_EQ(written, stored);
   image.width = 6;
   EXPECT_FALSE(image.IsSound());
+
+  // The second word also tells whether the pixels were allocated for the picture.
+  ImageDesc owner;
+  owner.Init(nullptr, Indexed4, false, 5, 2);
+  owner.oddNibble = true;
+  owner.WriteStored(written);
+  EXPECT_EQ(written[5], 0x30);
+  Bytes borrowed(10);
+  ImageDesc view;
+  view.Init(borrowed.data(), Indexed8, false, 5, 2).WriteStored(written);
+  EXPECT_EQ(written[5], 0x01);
 }
 
 TEST(Image, ViewsAndCopiesKeepTheirPixels) {
