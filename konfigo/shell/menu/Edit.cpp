@@ -148,7 +148,7 @@ void TEdit::Draw(float px, float py) {
   if (clip) {
     FontClip(left, iy - lineHeight, width, lineHeight + kBelowBaseline);
     const bool lit = focused;
-    GfxRect(left, iy + 3, width, 1, lit ? hr : r, lit ? hg : g, lit ? hb : b, Faded(alpha * 2 > 255 ? 255 : alpha * 2));
+    GfxRect(left, iy + 3, width, 1, lit ? hr : r, lit ? hg : g, lit ? hb : b, Faded(alpha));
   }
   FontSetRGBA(style, focused ? hr : value.r, focused ? hg : value.g, focused ? hb : value.b, a);
   FontSetSize(style, value.fontSize);

@@ -486,6 +486,34 @@ TEST_F(ShellPage, PlainListsDrawTheirFirstLineWhereATextAtTheirYStands) {
   EXPECT_EQ(displayBottom, plainBottom);
 }
 
+// A field's underline is drawn in its own colour at its own alpha: at 128, half the cover of a field at full alpha.
+TEST_F(ShellPage, AFieldsUnderlineCoversHalfAtItsAlpha) {
+  TEdit& field = Make<TEdit>("", 200, 200, 160);
+  TEdit& opaque = Make<TEdit>("", 200, 260, 160);
+  opaque.alpha = 255;
+  field.focused = opaque.focused = false;
+  GfxBeginFrame();
+  field.Draw(200, 200);
+  opaque.Draw(200, 260);
+  FontFlush();
+  GfxEndFrame();
+  ASSERT_TRUE(test::RunUntil([] { return !Gfx().frameReady && !Gfx().busy; }, std::chrono::seconds(1)));
+  const host::gfx::Picture screen = host::gfx::CaptureScreen();
+  const auto green = [&](int x, int y) {
+    const uint32_t pixel = screen.pixels[static_cast<size_t>(y * screen.height / 448) * screen.width +
+                                         static_cast<size_t>(x * screen.width / 640)];
+    return static_cast<int>(pixel >> 8 & 0xFF);
+  };
+  const auto underline = [&](int y) {
+    int brightest = 0;
+    for (int row = y - 5; row < y + 12; ++row) brightest = std::max(brightest, green(290, row) - green(290, 330));
+    return brightest;
+  };
+  const int half = underline(200), full = underline(260);
+  EXPECT_GT(full, 16) << "the underline is drawn";
+  EXPECT_NEAR(half, full / 2, full / 8 + 1);
+}
+
 TEST_F(ShellPage, FieldsCompleteOrRefuseTheirEntryWhenLeft) {
   MenuCreate(kTestPage, "Fields", "", "", "", "");
   TEdit& date = MenuAddEdit("Date", 200, 100, 160, "dob");
