@@ -614,6 +614,34 @@ TEST_F(ShellPage, KeyboardTranslatesShiftAndCapsLock) {
   EXPECT_THAT(Text(), Not(HasSubstr("'_'"))) << "key codes stay out of the console";
 }
 
+// With caps lock on, a letter typed while any modifier key is held goes into a field in lower case.
+TEST_F(ShellPage, CapsLockWithAModifierHeldTypesLowerCase) {
+  host::keyboard::SetConnected(true);
+  Frames(1);
+  host::keyboard::SetKey(0x39, true);
+  Frames(1);
+  host::keyboard::SetKey(0x39, false);
+  Frames(1);
+  ASSERT_TRUE(KbGetLed(0) & kCapsLockLed) << "caps lock is on";
+  constexpr uint8_t kLetterA = 4, kNone = 0, kLeftControl = 0xE0, kLeftShift = 0xE1, kLeftAlt = 0xE2;
+  const struct {
+    uint8_t modifier;
+    std::string typed;
+  } cases[] = {{kNone, "A"}, {kLeftShift, "a"}, {kLeftControl, "a"}, {kLeftAlt, "a"}};
+  for (const auto& c : cases) {
+    if (c.modifier) host::keyboard::SetKey(c.modifier, true);
+    host::keyboard::SetKey(kLetterA, true);
+    Frames(1);
+    std::string text;
+    int cursor = 0;
+    KbEditField(text, cursor, 63, "");
+    host::keyboard::SetKey(kLetterA, false);
+    if (c.modifier) host::keyboard::SetKey(c.modifier, false);
+    Frames(1);
+    EXPECT_EQ(text, c.typed) << "modifier " << int{c.modifier};
+  }
+}
+
 TEST_F(ShellPage, OnScreenKeysRepeatAndShiftActsOnce) {
   MenuCreate(kTestPage, "Keys", "", "", "", "");
   TEdit& field = MenuAddEdit("Name", 200, 150, 300, "firstname");
