@@ -169,10 +169,10 @@ bool TControl::Run(Action action) {
 }
 
 int TControl::Input() {
-  const bool took = focused && visible == 1;
-  if (took) Dispatch();
+  if (!focused || visible != 1) return 1;
+  Dispatch();
   ChildrenInput();
-  return took ? 0 : 1;
+  return 0;
 }
 
 void TControl::Dispatch() {

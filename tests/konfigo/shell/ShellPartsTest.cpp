@@ -342,6 +342,26 @@ TEST_F(ShellPage, TwoColumnsMoveByAColumnAndWrap) {
   EXPECT_TRUE(first.focused);
 }
 
+// Input goes down the tree through focused controls only: the focused button of a panel without the focus takes none.
+TEST_F(ShellPage, AControlWithoutTheFocusPassesNoInputToItsChildren) {
+  MenuCreate(kTestPage, "Focus", "", "", "", "");
+  int first = 0, inner = 0;
+  // Ahead of the button in the ring, and disabled, so that the focus passes it by.
+  auto& panel = Make<TPanel>(0, 0, 200, 100);
+  panel.disabled = true;
+  AddChild(*MenuBuildingPage().panel, panel);
+  MenuAddButton("first", 100, 100, Align::Left, 0, [&first](TControl&) { ++first; });
+  auto& button = Make<TButton>("inner");
+  AddChild(panel, button);
+  button.SetAction(Action::Cross, [&inner](TControl&) { ++inner; });
+  Enter(kTestPage);
+  ASSERT_FALSE(panel.focused);
+  ASSERT_TRUE(button.focused);
+  Tap(pad::kCross);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(inner, 0);
+}
+
 TEST_F(ShellPage, TheFirstEnabledControlTakesTheFocusAndIconsToggle) {
   MenuCreate(kTestPage, "Focus", "", "", "", "");
   auto& disabled = Make<TButton>("off");
