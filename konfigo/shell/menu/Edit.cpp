@@ -108,7 +108,7 @@ bool TEdit::Validate() {
 }
 
 int TEdit::Input() {
-  if (!focused || visible != 1) return 1;
+  if (!focused) return 1;
   MenuState& menu = Menu();
   const bool pending = menu.advance || menu.retreat;
   if (!editing) {
@@ -241,7 +241,7 @@ void TPagingListBox::MoveToTop(int line) {
 }
 
 int TPagingListBox::Input() {
-  if (!focused || visible != 1) return 1;
+  if (!focused) return 1;
   Menu().focused = this;
   const uint16_t key = KbGetKey(0);
   const auto low = static_cast<uint8_t>(key);
