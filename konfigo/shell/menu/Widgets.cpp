@@ -312,7 +312,7 @@ int GlyphHeight(int glyph) { return TexGet(glyph == MenuArt().directionPad ? Men
 }  // namespace
 
 int TInstruction::LabelBaseline(int iy) const {
-  return iy + GlyphHeight(glyph) / 2 + FontGetHeight(label.fontStyle, label.fontSize) / 2 - 2;
+  return iy + GlyphHeight(glyph) / 2 + FontGetHeight(label.fontStyle, label.fontSize) / 2;
 }
 
 ScreenRows TInstruction::Rows(int iy) const {

@@ -506,6 +506,38 @@ TEST_F(ShellPage, PlainListsDrawTheirFirstLineWhereATextAtTheirYStands) {
   EXPECT_EQ(displayBottom, plainBottom);
 }
 
+// A hint's text line is centred on its glyph's height: it stands where a text drawn with its baseline half a line
+// below the glyph's middle stands.
+TEST_F(ShellPage, AHintsTextIsCentredOnItsGlyph) {
+  constexpr int kGlyphHeight = 40;
+  const int glyph = TexRegister(std::make_shared<host::EeBuffer>(16 * kGlyphHeight * 4), 16, kGlyphHeight, 32, nullptr);
+  TInstruction& hint = Make<TInstruction>(100, 100, glyph, "IH");
+  TString& text = Make<TString>("IH", 400, 0, Align::Left);
+  text.SetRGB(255, 255, 255);
+  text.fontSize = hint.label.fontSize;
+  GfxBeginFrame();
+  hint.Draw(100, 100);
+  text.Draw(400, static_cast<float>(100 + kGlyphHeight / 2 + FontGetHeight(text.fontStyle, text.fontSize) / 2));
+  FontFlush();
+  GfxEndFrame();
+  ASSERT_TRUE(test::RunUntil([] { return !Gfx().frameReady && !Gfx().busy; }, std::chrono::seconds(1)));
+  const host::gfx::Picture screen = host::gfx::CaptureScreen();
+  const auto inkRows = [&](int left) {
+    int top = screen.height, bottom = -1;
+    for (int y = 0; y < screen.height; ++y) {
+      for (int x = left * screen.width / 640; x < (left + 30) * screen.width / 640; ++x) {
+        if ((screen.pixels[static_cast<size_t>(y * screen.width + x)] & 0xFF) > 0x60) {
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      }
+    }
+    return std::pair{top, bottom};
+  };
+  const auto reference = inkRows(400);
+  ASSERT_GE(reference.second, reference.first) << "the text is drawn";
+  EXPECT_EQ(inkRows(100 + 16 + hint.gap), reference);
+}
+
 // A field's underline is drawn in its own colour at its own alpha: at 128, half the cover of a field at full alpha.
 TEST_F(ShellPage, AFieldsUnderlineCoversHalfAtItsAlpha) {
   TEdit& field = Make<TEdit>("", 200, 200, 160);
