@@ -294,7 +294,6 @@ void TexUse(int texture, int place, int blend) {
       .Set(Reg::TexFlush, 0)
       .Set(InContext(Reg::Tex0_1, context), tex0)
       .Set(InContext(Reg::Tex1_1, context), Tex1{.mmag = Filter::Linear, .mmin = Filter::Linear})
-      .Set(InContext(Reg::Clamp_1, context), Clamp{Wrap::Clamp, Wrap::Clamp})
       .Set(InContext(Reg::Alpha_1, context), BlendOf(blend))
       .Set(Reg::ColClamp, 1)
       .Set(Reg::TexA, TexA{.ta0 = kOpaque, .aem = true, .ta1 = kOpaque})

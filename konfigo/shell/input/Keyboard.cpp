@@ -138,7 +138,7 @@ int KbEditField(std::string& text, int& cursor, int maxLength, std::string_view 
   }
   if (key < 32 || key > 127) return 0;
   char character = static_cast<char>(key);
-  if ((KbGetMkey(0) & kShiftKeys) && (KbGetLed(0) & kCapsLockLed) && character >= 'A' && character <= 'Z') {
+  if (KbGetMkey(0) != 0 && (KbGetLed(0) & kCapsLockLed) && character >= 'A' && character <= 'Z') {
     character = static_cast<char>(character - 'A' + 'a');
   }
   return KbFieldInsert(text, cursor, mask, maxLength, character);

@@ -108,7 +108,7 @@ bool TEdit::Validate() {
 }
 
 int TEdit::Input() {
-  if (!focused || visible != 1) return 1;
+  if (!focused) return 1;
   MenuState& menu = Menu();
   const bool pending = menu.advance || menu.retreat;
   if (!editing) {
@@ -148,7 +148,7 @@ void TEdit::Draw(float px, float py) {
   if (clip) {
     FontClip(left, iy - lineHeight, width, lineHeight + kBelowBaseline);
     const bool lit = focused;
-    GfxRect(left, iy + 3, width, 1, lit ? hr : r, lit ? hg : g, lit ? hb : b, Faded(alpha * 2 > 255 ? 255 : alpha * 2));
+    GfxRect(left, iy + 3, width, 1, lit ? hr : r, lit ? hg : g, lit ? hb : b, Faded(alpha));
   }
   FontSetRGBA(style, focused ? hr : value.r, focused ? hg : value.g, focused ? hb : value.b, a);
   FontSetSize(style, value.fontSize);
@@ -241,7 +241,7 @@ void TPagingListBox::MoveToTop(int line) {
 }
 
 int TPagingListBox::Input() {
-  if (!focused || visible != 1) return 1;
+  if (!focused) return 1;
   Menu().focused = this;
   const uint16_t key = KbGetKey(0);
   const auto low = static_cast<uint8_t>(key);

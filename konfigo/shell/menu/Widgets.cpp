@@ -169,10 +169,10 @@ bool TControl::Run(Action action) {
 }
 
 int TControl::Input() {
-  const bool took = focused && visible == 1;
-  if (took) Dispatch();
+  if (!focused || visible != 1) return 1;
+  Dispatch();
   ChildrenInput();
-  return took ? 0 : 1;
+  return 0;
 }
 
 void TControl::Dispatch() {
@@ -312,7 +312,7 @@ int GlyphHeight(int glyph) { return TexGet(glyph == MenuArt().directionPad ? Men
 }  // namespace
 
 int TInstruction::LabelBaseline(int iy) const {
-  return iy + GlyphHeight(glyph) / 2 + FontGetHeight(label.fontStyle, label.fontSize) / 2 - 2;
+  return iy + GlyphHeight(glyph) / 2 + FontGetHeight(label.fontStyle, label.fontSize) / 2;
 }
 
 ScreenRows TInstruction::Rows(int iy) const {

@@ -353,6 +353,26 @@ TEST_F(ShellPage, TwoColumnsMoveByAColumnAndWrap) {
   EXPECT_TRUE(first.focused);
 }
 
+// Input goes down the tree through focused controls only: the focused button of a panel without the focus takes none.
+TEST_F(ShellPage, AControlWithoutTheFocusPassesNoInputToItsChildren) {
+  MenuCreate(kTestPage, "Focus", "", "", "", "");
+  int first = 0, inner = 0;
+  // Ahead of the button in the ring, and disabled, so that the focus passes it by.
+  auto& panel = Make<TPanel>(0, 0, 200, 100);
+  panel.disabled = true;
+  AddChild(*MenuBuildingPage().panel, panel);
+  MenuAddButton("first", 100, 100, Align::Left, 0, [&first](TControl&) { ++first; });
+  auto& button = Make<TButton>("inner");
+  AddChild(panel, button);
+  button.SetAction(Action::Cross, [&inner](TControl&) { ++inner; });
+  Enter(kTestPage);
+  ASSERT_FALSE(panel.focused);
+  ASSERT_TRUE(button.focused);
+  Tap(pad::kCross);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(inner, 0);
+}
+
 TEST_F(ShellPage, TheFirstEnabledControlTakesTheFocusAndIconsToggle) {
   MenuCreate(kTestPage, "Focus", "", "", "", "");
   auto& disabled = Make<TButton>("off");
@@ -497,6 +517,66 @@ TEST_F(ShellPage, PlainListsDrawTheirFirstLineWhereATextAtTheirYStands) {
   EXPECT_EQ(displayBottom, plainBottom);
 }
 
+// A hint's text line is centred on its glyph's height: it stands where a text drawn with its baseline half a line
+// below the glyph's middle stands.
+TEST_F(ShellPage, AHintsTextIsCentredOnItsGlyph) {
+  constexpr int kGlyphHeight = 40;
+  const int glyph = TexRegister(std::make_shared<host::EeBuffer>(16 * kGlyphHeight * 4), 16, kGlyphHeight, 32, nullptr);
+  TInstruction& hint = Make<TInstruction>(100, 100, glyph, "IH");
+  TString& text = Make<TString>("IH", 400, 0, Align::Left);
+  text.SetRGB(255, 255, 255);
+  text.fontSize = hint.label.fontSize;
+  GfxBeginFrame();
+  hint.Draw(100, 100);
+  text.Draw(400, static_cast<float>(100 + kGlyphHeight / 2 + FontGetHeight(text.fontStyle, text.fontSize) / 2));
+  FontFlush();
+  GfxEndFrame();
+  ASSERT_TRUE(test::RunUntil([] { return !Gfx().frameReady && !Gfx().busy; }, std::chrono::seconds(1)));
+  const host::gfx::Picture screen = host::gfx::CaptureScreen();
+  const auto inkRows = [&](int left) {
+    int top = screen.height, bottom = -1;
+    for (int y = 0; y < screen.height; ++y) {
+      for (int x = left * screen.width / 640; x < (left + 30) * screen.width / 640; ++x) {
+        if ((screen.pixels[static_cast<size_t>(y * screen.width + x)] & 0xFF) > 0x60) {
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      }
+    }
+    return std::pair{top, bottom};
+  };
+  const auto reference = inkRows(400);
+  ASSERT_GE(reference.second, reference.first) << "the text is drawn";
+  EXPECT_EQ(inkRows(100 + 16 + hint.gap), reference);
+}
+
+// A field's underline is drawn in its own colour at its own alpha: at 128, half the cover of a field at full alpha.
+TEST_F(ShellPage, AFieldsUnderlineCoversHalfAtItsAlpha) {
+  TEdit& field = Make<TEdit>("", 200, 200, 160);
+  TEdit& opaque = Make<TEdit>("", 200, 260, 160);
+  opaque.alpha = 255;
+  field.focused = opaque.focused = false;
+  GfxBeginFrame();
+  field.Draw(200, 200);
+  opaque.Draw(200, 260);
+  FontFlush();
+  GfxEndFrame();
+  ASSERT_TRUE(test::RunUntil([] { return !Gfx().frameReady && !Gfx().busy; }, std::chrono::seconds(1)));
+  const host::gfx::Picture screen = host::gfx::CaptureScreen();
+  const auto green = [&](int x, int y) {
+    const uint32_t pixel = screen.pixels[static_cast<size_t>(y * screen.height / 448) * screen.width +
+                                         static_cast<size_t>(x * screen.width / 640)];
+    return static_cast<int>(pixel >> 8 & 0xFF);
+  };
+  const auto underline = [&](int y) {
+    int brightest = 0;
+    for (int row = y - 5; row < y + 12; ++row) brightest = std::max(brightest, green(290, row) - green(290, 330));
+    return brightest;
+  };
+  const int half = underline(200), full = underline(260);
+  EXPECT_GT(full, 16) << "the underline is drawn";
+  EXPECT_NEAR(half, full / 2, full / 8 + 1);
+}
+
 TEST_F(ShellPage, FieldsCompleteOrRefuseTheirEntryWhenLeft) {
   MenuCreate(kTestPage, "Fields", "", "", "", "");
   TEdit& date = MenuAddEdit("Date", 200, 100, 160, "dob");
@@ -595,6 +675,34 @@ TEST_F(ShellPage, KeyboardTranslatesShiftAndCapsLock) {
   EXPECT_EQ(typed, "_");
   EXPECT_THAT(Text(), HasSubstr("KbUpdate(): new keyboard 0 connected"));
   EXPECT_THAT(Text(), Not(HasSubstr("'_'"))) << "key codes stay out of the console";
+}
+
+// With caps lock on, a letter typed while any modifier key is held goes into a field in lower case.
+TEST_F(ShellPage, CapsLockWithAModifierHeldTypesLowerCase) {
+  host::keyboard::SetConnected(true);
+  Frames(1);
+  host::keyboard::SetKey(0x39, true);
+  Frames(1);
+  host::keyboard::SetKey(0x39, false);
+  Frames(1);
+  ASSERT_TRUE(KbGetLed(0) & kCapsLockLed) << "caps lock is on";
+  constexpr uint8_t kLetterA = 4, kNone = 0, kLeftControl = 0xE0, kLeftShift = 0xE1, kLeftAlt = 0xE2;
+  const struct {
+    uint8_t modifier;
+    std::string typed;
+  } cases[] = {{kNone, "A"}, {kLeftShift, "a"}, {kLeftControl, "a"}, {kLeftAlt, "a"}};
+  for (const auto& c : cases) {
+    if (c.modifier) host::keyboard::SetKey(c.modifier, true);
+    host::keyboard::SetKey(kLetterA, true);
+    Frames(1);
+    std::string text;
+    int cursor = 0;
+    KbEditField(text, cursor, 63, "");
+    host::keyboard::SetKey(kLetterA, false);
+    if (c.modifier) host::keyboard::SetKey(c.modifier, false);
+    Frames(1);
+    EXPECT_EQ(text, c.typed) << "modifier " << int{c.modifier};
+  }
 }
 
 TEST_F(ShellPage, OnScreenKeysRepeatAndShiftActsOnce) {
