@@ -300,8 +300,7 @@ bool MetPersonaSaverScreen::UpdateCardProfiles(const ZuStr& name) {
       return false;
     } else {
       *cardProfiles[static_cast<size_t>(newIndex)] = *persona;
-      // A copy from the other card may be anybody's profile: the one being played is never overwritten with it.
-      if (!copy) UpdateGamePersona();
+      UpdateGamePersona();
     }
   } else if (newIndex >= 0) {
     MetMsgScreen::Ask(kNameKey, MetGetText(MetText::kError), MetUi::FormatWithLabel(kNameTaken, target.slotLabel),
@@ -313,7 +312,7 @@ bool MetPersonaSaverScreen::UpdateCardProfiles(const ZuStr& name) {
   } else {
     persona->nameCopy = name;
     *cardProfiles[static_cast<size_t>(oldIndex)] = *persona;
-    if (!copy) UpdateGamePersona();
+    UpdateGamePersona();
   }
   return true;
 }
