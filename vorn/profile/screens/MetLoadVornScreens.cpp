@@ -334,7 +334,7 @@ void MetLoadNewVornScreen::BindList() {
 
 void MetLoadNewVornScreen::SetupButtons() {
   AddButtons(MetGetText(kEnterNameLabel), MetGetText(kModifyLabel), MetGetText(kNewMakerLabel));
-  MetLoadVornBaseScreen::ShowName();
+  ShowName();
 }
 
 void MetLoadNewVornScreen::ShowName() { SetButtonLabel(kUse, MetGetText(kEnterNameLabel)); }
