@@ -120,8 +120,6 @@ void MetPersonaSaverScreen::Enter() {
 }
 
 void MetPersonaSaverScreen::OnFocus() {
-  // The focus can come twice for one step (from the entry and from a keyboard that closes behind it).
-  if (checking) return;
   refresh = 0;
   Continue();
 }
@@ -146,7 +144,6 @@ void MetPersonaSaverScreen::Continue() {
   if (copy || target.portCode != 0 || (shared && shared->autosave) || !persona) {
     MemcardFrontEnd& cards = MemcardFrontEnd::For(this);
     cards.GetConnectState(target.portCode);
-    checking = 1;
     return;
   }
   // No card in use: the profile is kept in memory, by user name.
@@ -196,7 +193,6 @@ void MetPersonaSaverScreen::OpenNoSpace() {
 }
 
 void MetPersonaSaverScreen::OnConnectState(MemcardState state, int result) {
-  checking = 0;
   // The read after a save refreshes the settings' card state. A card that is gone or unformatted by then is asked
   // about like any other; RETRY reads its state again.
   if (refresh && result == kMcOk && state.formatted) {
