@@ -6,10 +6,12 @@
 #include "tests/support/Files.h"
 #include "tests/vorn/profile/CardScreenTest.h"
 #include "vorn/core/Console.h"
+#include "vorn/game/GameManager.h"
 #include "vorn/game/GlobalSettings.h"
 #include "vorn/menu/framework/MetMsgScreen.h"
 #include "vorn/menu/framework/MetSharedState.h"
 #include "vorn/menu/framework/texts/MetTextTable.h"
+#include "vorn/menu/screens/MetScreenUtil.h"
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/profile/memcard/MemcardFrontEnd.h"
 #include "vorn/profile/screens/MetPersonaSaverScreen.h"
@@ -112,6 +114,27 @@ TEST_F(PersonaSaver, ASameNamedNewProfileAsksAndYesReplacesItInPlace) {
   ASSERT_TRUE(Returned());
   EXPECT_THAT(OnCard(), testing::ElementsAre("a", "b", "c"));
   EXPECT_EQ(MetSharedState::CardProfileList()[1]->birthday, "replaced");
+}
+
+// A profile that replaces a card profile of its name, saved or copied there, becomes the game's first profile too.
+TEST_F(PersonaSaver, AReplacedCardProfileBecomesTheGamesFirstProfileForASaveAndACopy) {
+  for (const int copy : {0, 1}) {
+    PutOnCard({"a", "b"});
+    GameManager& game = MetGameManager();
+    game.ClearPersonas();
+    game.AddPersona(*Named("player"));
+    auto persona = Named("b");
+    persona->birthday = copy ? "copied" : "saved";
+    const MemcardState card = GlobalSettings::Get()->cardStates.front();
+    ASSERT_TRUE(MetPersonaSaverScreen::Begin({kListener}, persona.get(), card, 1, copy));
+    ASSERT_TRUE(BoxShows("vorn_replace")) << copy;
+    Answer(1);
+    ASSERT_TRUE(Returned()) << copy;
+    EXPECT_THAT(OnCard(), testing::ElementsAre("a", "b")) << copy;
+    ASSERT_EQ(game.GetPersonas().size(), 1u);
+    EXPECT_EQ(game.GetPersonas().front()->GetUsername(), "b") << copy;
+    EXPECT_EQ(game.GetPersonas().front()->birthday, persona->birthday) << copy;
+  }
 }
 
 TEST_F(PersonaSaver, ARenamedProfileOverwritesItsOldEntryButNotAnotherOne) {

@@ -334,7 +334,7 @@ void MetLoadNewVornScreen::BindList() {
 
 void MetLoadNewVornScreen::SetupButtons() {
   AddButtons(MetGetText(kEnterNameLabel), MetGetText(kModifyLabel), MetGetText(kNewMakerLabel));
-  MetLoadVornBaseScreen::ShowName();
+  ShowName();
 }
 
 void MetLoadNewVornScreen::ShowName() { SetButtonLabel(kUse, MetGetText(kEnterNameLabel)); }
@@ -376,13 +376,12 @@ void MetLoadNewVornScreen::OnKeyboardDone(const ZuStr& text) {
 
   std::vector<ZuStr> back = InNetPlay() ? std::vector<ZuStr>{kNetConfig, MetName::kHelp}
                                         : std::vector<ZuStr>{MetName::kMode, MetName::kLeftGizmo, MetName::kHelp};
-  // The keyboard hands the focus to its return screen once this returns: the saver, or the first of the screens
-  // that come next when there is nothing to save with.
+  // The keyboard gives the focus back to this screen once this returns, while the saver works on. A save that ended
+  // at once has shown the screens that come next already: the focus stays with them.
   MetKeyboardScreen* keyboard = MetKeyboardScreen::Get();
   if (saved && MetBeginPersonaSave(back, *saved, CardInUse(), 1, 0)) {
     MetScreen* saver = FindScreen(MetPersonaSaverScreen::kName);
-    const bool saving = saver && renderer->IsVisible(saver);
-    if (keyboard) keyboard->SetReturnScreen(saving ? ZuStr(MetPersonaSaverScreen::kName) : back.front());
+    if (keyboard && !(saver && renderer->IsVisible(saver))) keyboard->SetReturnScreen(back.front());
     return;
   }
   MetUi::ShowAndFocus(*this, back);

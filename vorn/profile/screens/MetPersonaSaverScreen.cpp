@@ -120,8 +120,6 @@ void MetPersonaSaverScreen::Enter() {
 }
 
 void MetPersonaSaverScreen::OnFocus() {
-  // The focus can come twice for one step (from the entry and from a keyboard that closes behind it).
-  if (checking) return;
   refresh = 0;
   Continue();
 }
@@ -146,7 +144,6 @@ void MetPersonaSaverScreen::Continue() {
   if (copy || target.portCode != 0 || (shared && shared->autosave) || !persona) {
     MemcardFrontEnd& cards = MemcardFrontEnd::For(this);
     cards.GetConnectState(target.portCode);
-    checking = 1;
     return;
   }
   // No card in use: the profile is kept in memory, by user name.
@@ -196,7 +193,6 @@ void MetPersonaSaverScreen::OpenNoSpace() {
 }
 
 void MetPersonaSaverScreen::OnConnectState(MemcardState state, int result) {
-  checking = 0;
   // The read after a save refreshes the settings' card state. A card that is gone or unformatted by then is asked
   // about like any other; RETRY reads its state again.
   if (refresh && result == kMcOk && state.formatted) {
@@ -300,8 +296,7 @@ bool MetPersonaSaverScreen::UpdateCardProfiles(const ZuStr& name) {
       return false;
     } else {
       *cardProfiles[static_cast<size_t>(newIndex)] = *persona;
-      // A copy from the other card may be anybody's profile: the one being played is never overwritten with it.
-      if (!copy) UpdateGamePersona();
+      UpdateGamePersona();
     }
   } else if (newIndex >= 0) {
     MetMsgScreen::Ask(kNameKey, MetGetText(MetText::kError), MetUi::FormatWithLabel(kNameTaken, target.slotLabel),
@@ -313,7 +308,7 @@ bool MetPersonaSaverScreen::UpdateCardProfiles(const ZuStr& name) {
   } else {
     persona->nameCopy = name;
     *cardProfiles[static_cast<size_t>(oldIndex)] = *persona;
-    if (!copy) UpdateGamePersona();
+    UpdateGamePersona();
   }
   return true;
 }

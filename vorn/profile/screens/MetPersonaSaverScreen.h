@@ -70,6 +70,4 @@ class MetPersonaSaverScreen : public MetScreen, public MemcardUser {
   int refresh = 0;
   MemcardState target;
   int backToMain = 0;
-  /// A card-state request of `Continue` is on its way.
-  int checking = 0;
 };
