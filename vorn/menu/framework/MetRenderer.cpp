@@ -167,13 +167,14 @@ MetRenderer::~MetRenderer() {
   repeat.reset();
   inputMap.reset();
   fader.reset();
-  ClearGlobalPacks();
-  ClearArenaPack();
   gRenderer = nullptr;
   MetSharedState::Destroy();
   GlobalSettings::Destroy();
   MetScreenRegistry::Destroy();
-  // The loaders go after the screens, which may still look their objects up while they are destroyed.
+  // The packs are emptied and their loaders go after the screens, which may still touch the objects that the
+  // packs keep for their files (a list puts its highlight back) while they are destroyed.
+  ClearGlobalPacks();
+  ClearArenaPack();
   Packs& packs = ThePacks();
   packs.metagame.reset();
   packs.fonts.reset();
