@@ -187,6 +187,40 @@ TEST_F(BankLoading, AMoviesDamagedBankHeaderHaltsWithTheMoviesName) {
   }
 }
 
+TEST_F(BankLoading, ABankIsLoadedAgainOnlyOnceAStreamedBankHasTakenItsSoundMemory) {
+  SoundRpc service;
+  service.Bind();
+  BankLoader loader(service);
+  const auto load = [&] {
+    loader.Load("cdrom0:a.body", "cdrom0:a.head", 0, BankKind::SwappedLevel);
+    while (loader.IsLoading()) AsyncService();
+    test::RunFor(1ms);
+    return std::exchange(mSeen, {});
+  };
+  const auto chunk = [&](MovieTag tag, std::string_view data = {}) {
+    constexpr int kPort = 2;
+    const bool isHeader = tag == MovieTag::SoundHeader;
+    const host::Bytes payload = host::ByteWriter()
+                                    .U32(isHeader ? data.size() : 0)
+                                    .U32(isHeader ? kPort : data.size())
+                                    .U32(0)
+                                    .U32(0)
+                                    .Text(data)
+                                    .Release();
+    loader.OnMovieChunk({tag, 0, static_cast<uint32_t>(payload.size()), 0}, payload);
+    test::RunFor(1ms);
+    mSeen.clear();
+  };
+  // The level bank goes to 0xF2B38, and the movie's banks to 0x1D6B0 until a page chunk turns them back.
+  EXPECT_EQ(load().back(), (Seen{SREQ_BANK_OPEN, 20000, 0xF2B38}));
+  chunk(MovieTag::SoundHeader, HeaderOf("b"));
+  chunk(MovieTag::SoundBody, "b");
+  EXPECT_THAT(load(), IsEmpty()) << "the bank is still where it was loaded";
+  chunk(MovieTag::SoundPage);
+  chunk(MovieTag::SoundBody, "b");
+  EXPECT_EQ(load().back(), (Seen{SREQ_BANK_OPEN, 20000, 0xF2B38})) << "a streamed piece has overwritten it";
+}
+
 TEST_F(BankLoading, RepeatedProgramsAndBankSelectsStayOutOfTheMidiStream) {
   for (int i = 0; i < 2; ++i) {
     SoundSendMidi(0xC3, 5, 0);
