@@ -177,7 +177,12 @@ void BankLoader::UnloadAll() {
 void BankLoader::OnMovieChunk(const MovieChunkHeader& header, host::ByteView payload) {
   constexpr size_t kDataOffset = 16;
   const ZuStr tag(host::AsText(SoundRpc::BytesOf(header.tag)));
-  if (header.tag == MovieTag::SoundPage) return FlipSwapArea();
+  // The bank of the remembered paths is no longer there once the movie's banks go into its sound memory.
+  if (header.tag == MovieTag::SoundPage) {
+    FlipSwapArea();
+    if (mStreamAddress == mPathsAddress) ForgetPaths();
+    return;
+  }
   if (header.tag != MovieTag::SoundHeader && header.tag != MovieTag::SoundBody) {
     return ConsolePrintf("BAD CHUNK HANDED OFF TO SNDBANK MOVIE HANDLER: %s\n", tag.c_str());
   }
@@ -190,7 +195,6 @@ void BankLoader::OnMovieChunk(const MovieChunkHeader& header, host::ByteView pay
   if (!in.Ok() || data.size() > (isHeader ? sreq::kMaxHeaderBytes : kPieceBytes)) {
     return ConsolePrintf("sndbank movie chunk too large. %s \n", tag.c_str());
   }
-  // The bank of the remembered paths is no longer there once a streamed one lands in its sound memory.
   if (mStreamAddress == mPathsAddress) ForgetPaths();
   if (!isHeader) return HasPieceBuffers() ? SendPiece(data, mStreamAddress + first) : void();
   // The service would leave the section's channels silent.
