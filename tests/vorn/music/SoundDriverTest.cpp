@@ -187,6 +187,50 @@ TEST_F(BankLoading, AMoviesDamagedBankHeaderHaltsWithTheMoviesName) {
   }
 }
 
+TEST_F(BankLoading, ABankIsLoadedAgainOnlyOnceTheMoviesBanksGoIntoItsSoundMemory) {
+  SoundRpc service;
+  service.Bind();
+  const auto load = [&](BankLoader& loader, BankKind kind) {
+    loader.Load("cdrom0:a.body", "cdrom0:a.head", 0, kind);
+    while (loader.IsLoading()) AsyncService();
+    test::RunFor(1ms);
+    return std::exchange(mSeen, {});
+  };
+  const auto chunk = [&](BankLoader& loader, MovieTag tag, std::string_view data = {}) {
+    constexpr int kPort = 2;
+    const bool isHeader = tag == MovieTag::SoundHeader;
+    const host::Bytes payload = host::ByteWriter()
+                                    .U32(isHeader ? data.size() : 0)
+                                    .U32(isHeader ? kPort : data.size())
+                                    .U32(0)
+                                    .U32(0)
+                                    .Text(data)
+                                    .Release();
+    loader.OnMovieChunk({tag, 0, static_cast<uint32_t>(payload.size()), 0}, payload);
+    test::RunFor(1ms);
+    mSeen.clear();
+  };
+
+  // The level bank goes to 0xF2B38, and the movie's banks to 0x1D6B0 until a page chunk turns them back.
+  BankLoader level(service);
+  EXPECT_EQ(load(level, BankKind::SwappedLevel).back(), (Seen{SREQ_BANK_OPEN, 20000, 0xF2B38}));
+  chunk(level, MovieTag::SoundHeader, HeaderOf("b"));
+  chunk(level, MovieTag::SoundBody, "b");
+  EXPECT_THAT(load(level, BankKind::SwappedLevel), IsEmpty()) << "the bank is still where it was loaded";
+  chunk(level, MovieTag::SoundPage);
+  EXPECT_EQ(load(level, BankKind::SwappedLevel).back(), (Seen{SREQ_BANK_OPEN, 20000, 0xF2B38}))
+      << "the movie's next bank would take its place";
+  chunk(level, MovieTag::SoundBody, "b");
+  EXPECT_THAT(load(level, BankKind::SwappedLevel), IsEmpty()) << "the reload turned the movie's banks away";
+
+  // Before any level bank the movie's banks go where the menu bank lies.
+  BankLoader menu(service);
+  EXPECT_FALSE(load(menu, BankKind::Menu).empty());
+  EXPECT_THAT(load(menu, BankKind::Menu), IsEmpty());
+  chunk(menu, MovieTag::SoundBody, "b");
+  EXPECT_FALSE(load(menu, BankKind::Menu).empty());
+}
+
 TEST_F(BankLoading, RepeatedProgramsAndBankSelectsStayOutOfTheMidiStream) {
   for (int i = 0; i < 2; ++i) {
     SoundSendMidi(0xC3, 5, 0);

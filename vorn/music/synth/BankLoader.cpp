@@ -53,6 +53,7 @@ void BankLoader::Load(const ZuStr& bodyPath, const ZuStr& headerPath, int port, 
   if (kind == BankKind::Level) bank.soundAddress = kSwapAddresses[0];
   if (kind == BankKind::SwappedLevel) bank.soundAddress = kSwapAddresses[mSwapArea];
   ReleaseBankAt(bank.soundAddress);
+  mPathsAddress = bank.soundAddress;
 
   mHeaderFailed = !StartHeader(headerPath, kind);
   if (!StartBody(bodyPath, bank) || mHeaderFailed) ForgetPaths();
@@ -176,7 +177,12 @@ void BankLoader::UnloadAll() {
 void BankLoader::OnMovieChunk(const MovieChunkHeader& header, host::ByteView payload) {
   constexpr size_t kDataOffset = 16;
   const ZuStr tag(host::AsText(SoundRpc::BytesOf(header.tag)));
-  if (header.tag == MovieTag::SoundPage) return FlipSwapArea();
+  // The bank of the remembered paths is no longer there once the movie's banks go into its sound memory.
+  if (header.tag == MovieTag::SoundPage) {
+    FlipSwapArea();
+    if (mStreamAddress == mPathsAddress) ForgetPaths();
+    return;
+  }
   if (header.tag != MovieTag::SoundHeader && header.tag != MovieTag::SoundBody) {
     return ConsolePrintf("BAD CHUNK HANDED OFF TO SNDBANK MOVIE HANDLER: %s\n", tag.c_str());
   }
@@ -189,6 +195,7 @@ void BankLoader::OnMovieChunk(const MovieChunkHeader& header, host::ByteView pay
   if (!in.Ok() || data.size() > (isHeader ? sreq::kMaxHeaderBytes : kPieceBytes)) {
     return ConsolePrintf("sndbank movie chunk too large. %s \n", tag.c_str());
   }
+  if (mStreamAddress == mPathsAddress) ForgetPaths();
   if (!isHeader) return HasPieceBuffers() ? SendPiece(data, mStreamAddress + first) : void();
   // The service would leave the section's channels silent.
   if (const auto bank = host::SoundBank::Read(data); !bank || bank->Size() != data.size()) {
@@ -198,7 +205,6 @@ void BankLoader::OnMovieChunk(const MovieChunkHeader& header, host::ByteView pay
   mPort = static_cast<int>(second);
   ReleaseBankAt(mStreamAddress);
   Record({mPort, mStreamAddress});
-  ForgetPaths();
   const host::IopAddress slot = NextSwappableSlot();
   if (!HasRoom(slot)) return;
   SoundRpc::DmaToIop(slot, data);

@@ -106,6 +106,8 @@ class BankLoader {
   int mPort = 0;
 
   ZuStr mBodyPath, mHeaderPath;
+  /// The sound memory of the bank that these paths name.
+  uint32_t mPathsAddress = kResidentAddress;
   ZuStr mHeaderName;
   ZuStr mMovieName;
   /// The header that arrived, which the body is checked against.

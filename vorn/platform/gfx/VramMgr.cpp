@@ -75,8 +75,8 @@ void VramMgr::InitBlock(VramBlock& block, int width, int height, Psm psm, VramBl
 }
 
 void VramMgr::FreeBlock(VramBlock& block) {
+  // A block freed while a kick slot still lists it is reported when that slot comes round again.
   block.locks = 0;
-  for (KickSlot& slot : mKickSlots) std::erase(slot.blocks, &block);
   mUsed.remove(&block);
   if (block.address == 0) return Recycle(block);
   mBlocksInUse -= block.size;
@@ -235,12 +235,15 @@ int VramMgr::TouchPalette(VramPal& palette) {
 }
 
 void VramMgr::ReleasePalette(VramPal& palette) {
-  if (palette.address != 0) {
-    mResidentPalettes.remove(&palette);
-    mSlotTaken[PalSlot(palette)] = false;
-  }
-  palette = {};
-  for (KickSlot& slot : mKickSlots) std::erase(slot.palettes, &palette);
+  MakeNonResident(palette);
+  palette.locks = 0;
+}
+
+void VramMgr::MakeNonResident(VramPal& palette) {
+  if (palette.address == 0) return;
+  mResidentPalettes.remove(&palette);
+  mSlotTaken[PalSlot(palette)] = false;
+  palette.address = 0;
 }
 
 void VramMgr::FreePalette(VramPal& palette) {
@@ -271,7 +274,7 @@ int VramMgr::SwapOutPalettes() {
   }
   if (victims.empty()) Fatal("No unlocked VRAM pal entries to swap out!\n");
   const int slot = PalSlot(*victims.back());
-  for (VramPal* victim : victims) ReleasePalette(*victim);
+  for (VramPal* victim : victims) MakeNonResident(*victim);
   return slot;
 }
 
@@ -288,7 +291,8 @@ void VramMgr::Clear(bool releasePalettes) {
   for (KickSlot& slot : mKickSlots) slot.blocks.clear();
   mBlocksInUse = 0;
   mKickSlot = 0;
-  while (releasePalettes && !mResidentPalettes.empty()) ReleasePalette(*mResidentPalettes.front());
+  // The palettes keep their locks until their kick slots come round.
+  while (releasePalettes && !mResidentPalettes.empty()) MakeNonResident(*mResidentPalettes.front());
 }
 
 void VramMgr::OnKick() {

@@ -113,6 +113,8 @@ class VramMgr {
   int AllocBlock();
   /// Returns one of the slots that it has emptied.
   int SwapOutPalettes();
+  /// Off the resident list and out of its slot; its locks stay.
+  void MakeNonResident(VramPal& palette);
 
   int SlotBit() const { return 1 << mKickSlot; }
 

@@ -43,10 +43,42 @@ TEST_F(VramMgrTest, FreedNeighboursBecomeOneRegion) {
   EXPECT_EQ(d.address, kGeneralBase + 96);
   for (int i = 0; i < 3; ++i) mVram.OnKick();
   mVram.PrintStats("> ");
+  // The three records that the frees left in the first kick slot's list, one of them twice, are reported.
   EXPECT_EQ(Text(),
+            "VRAM should have lockmask 1 set but instead has 0\n"
+            "VRAM should have lockmask 1 set but instead has 0\n"
+            "VRAM should have lockmask 1 set but instead has 0\n"
             "> VRAM in use: 128 blocks (32768 bytes)\n"
             "> VRAM stats (frame):  loads: 5 (224 blocks), misses: 5 (100%), swaps: 0 (0%), freemerge: 2\n"
             "> VRAM stats (accum):  loads: 0 (0 blocks), misses: 0, swaps: 0, freemerge: 0\n");
+}
+
+TEST_F(VramMgrTest, AFreedBlockOrPaletteIsReportedWhenItsKickSlotComesRound) {
+  const auto usePalette = [&]() -> VramPal& {
+    VramPal& palette = mVram.NewPalEntry();
+    mVram.TouchPalette(palette);
+    mVram.UploadPalette(palette, {}, 16, 16, Psm::Ct32);
+    return palette;
+  };
+  VramBlock& block = Draw(1);
+  VramPal& palette = usePalette();
+  mVram.FreeBlock(block);
+  mVram.FreePalette(palette);
+  for (int i = 0; i < 2; ++i) mVram.OnKick();
+  EXPECT_EQ(TakeText(), "");
+  mVram.OnKick();
+  EXPECT_EQ(TakeText(),
+            "VRAM should have lockmask 1 set but instead has 0\n"
+            "VRAM pal entry should have lockmask 1 set but instead has 0\n");
+
+  // Clearing the palettes away leaves their locks to their kick slots.
+  VramPal& cleared = usePalette();
+  mVram.Clear(true);
+  EXPECT_EQ(cleared.address, 0);
+  EXPECT_NE(cleared.locks, 0);
+  for (int i = 0; i < 3; ++i) mVram.OnKick();
+  EXPECT_EQ(cleared.locks, 0);
+  EXPECT_EQ(TakeText(), "");
 }
 
 TEST_F(VramMgrTest, AnUnlinkedBlockJoinsTheFreeRegionsOnBothSides) {
