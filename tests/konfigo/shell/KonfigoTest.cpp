@@ -139,6 +139,16 @@ TEST_F(Konfigo, HelpVideoHandsBackWith102) {
   EXPECT_EQ(HandOver().at(9), "102");
 }
 
+TEST_F(Konfigo, ABankThatWillNotLoadIsNamedOnTheConsoleBeforeTheStop) {
+  Boot();
+  ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
+  TakeText();
+  const auto stop = test::CatchStop([] { SndLoad("snd/Absent.bnk"); });
+  ASSERT_TRUE(stop && stop->reason == host::Stop::Reason::Halt);
+  EXPECT_THAT(Text(), HasSubstr("SndLoad() error: Can't load sound bank snd/Absent.bnk\n"));
+  EXPECT_THAT(Text(), testing::Not(HasSubstr("SndLoad(): Loaded")));
+}
+
 // The shot is written over the file from its start; a longer file there keeps what lies past the picture.
 TEST_F(Konfigo, R2SavesTheScreenOnTheDevelopmentHost) {
   Boot();
