@@ -256,7 +256,7 @@ void AddArt(BigWriter& archive) {
 
   Put(archive, "uncheck.bmp", CheckBox(false));
   Put(archive, "check.bmp", CheckBox(true));
-  // Shown from the connection test on, also once it has ended.
+  // Shown from the connection test on, also once it has ended, and at start-up until a page chooses another.
   Put(archive, "connct.gif", Banner("CONNECTION", kGold));
   // The set-up wizard shows this one on every page from its first on.
   Put(archive, "initil.gif", Banner("NETWORK SETUP", kTeal));

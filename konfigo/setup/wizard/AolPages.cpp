@@ -197,7 +197,7 @@ void SpCreateAolMenus() {
   SpMake({sp::kAolAreaCodeRows,
           "Dialing Options: Area Code",
           {"HELP", "MAIN MENU", "BACK", "NEXT"},
-          sp::kAolDialOptions,
+          sp::kAolCallWaiting,
           "Tick each number whose area code\nthe modem dials, then press the [X]\nbutton.",
           std::string("Many telephone lines need the area\ncode even for a local number.") + std::string(kHelpEnd)});
   for (int row = 0; row < 2; ++row) SpAddCheckbox("", 150, 200 + 85 * row, 0, SpAolAreaCodeNext);

@@ -10,6 +10,8 @@
 #include "host/kernel/System.h"
 #include "konfigo/setup/wizard/Wizard.h"
 #include "konfigo/shell/app/System.h"
+#include "konfigo/shell/gfx/Gfx.h"
+#include "konfigo/shell/gfx/Textures.h"
 
 namespace konfigo {
 namespace {
@@ -21,6 +23,9 @@ constexpr int kOtherIspTarget = 100;
 constexpr int kAolIndex = 0;
 constexpr int kLocal = 0, kToll = 1;
 constexpr int kLogoWidth = 120, kLogoHeight = 60;
+/// The sign-up page's first sign-up picture; the second follows it.
+constexpr int kSignupPictureGraphic = 3;
+constexpr int kHalfWidth = kScreenWidth / 2;
 /// The last line of the secondary list: no secondary number.
 constexpr std::string_view kNoSecondary = "None";
 
@@ -169,9 +174,12 @@ void SpPickSignupIsp(TControl& button) {
   const int index = std::clamp(button.target, 0, 4);
   MenuPage& page = SpPage(sp::kSignupInfo);
   const int pitch = MenuArt().ispPitches + 2 * kIsps[index].logo;
-  if (page.graphics.size() >= 3) {
-    page.graphics[1]->texture = pitch;
-    page.graphics[2]->texture = pitch + 1;
+  // The first picture stands in the left half of the screen and the second in the right half, each centred there.
+  for (int half = 0; half < 2 && kSignupPictureGraphic + half < static_cast<int>(page.graphics.size()); ++half) {
+    TGraphic& graphic = *page.graphics[static_cast<size_t>(kSignupPictureGraphic + half)];
+    graphic.texture = pitch + half;
+    const Texture& picture = TexGet(graphic.texture);
+    graphic.SetPos(half * kHalfWidth + (kHalfWidth - picture.width) / 2, (kScreenHeight - picture.height) / 2);
   }
   MenuGoto(sp::kSignupInfo, true, true);
 }
@@ -442,6 +450,10 @@ void SpBuildDialUpPages() {
 
   MenuCreateArt(sp::kSignupInfo, "ISP 800 Screen", "HELP", "MAIN MENU", "BACK", "CONTINUE", art.ispPitches);
   MenuBuildingPage().backPage = sp::kSignupIsp;
+  // The page's own pictures give way to the chosen ISP's two sign-up pictures.
+  for (TGraphic* picture : {MenuBuildingPage().graphics[1], MenuBuildingPage().graphics[2]}) picture->visible = 0;
+  MenuAddGraphic(art.ispPitches, 0, 0, 128, 128, 128, 255);
+  MenuAddGraphic(art.ispPitches + 1, kHalfWidth, 0, 128, 128, 128, 255);
   MenuHelp(0,
            "Call the ISP to subscribe first, then\ncome back and set up your connection\nwith the details it gives "
            "you.\n\n\n\n\nPress the [T1] button to exit Help.",

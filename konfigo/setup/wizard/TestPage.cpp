@@ -284,15 +284,14 @@ void SpTest(MenuPage& page) {
     case kDocumentAnswer: {
       const auto answer = card::Poll();
       if (!answer) return;
-      if (*answer <= 0) {
-        page.entryState = kConnect;
-        return;
-      }
+      page.entryState = *answer <= 0 ? kConnect : kReadDocument;
+      return;
+    }
+    case kReadDocument:
       ReadDocument(t.entries[0].size);
       page.entryState2 = 0;
       page.entryState = kConnect;
       return;
-    }
     case kConnect:
       if (DialUp() && page.entryState2 < kDialCancelFrames) {
         ++page.entryState2;

@@ -290,7 +290,7 @@ void DrawFrameArt(MenuState& menu, int a, int b) {
   if (menu.drawFrames == kSparkleFrame && menu.status) menu.status->StartSparkle();
   GfxDrawTexture(menu.art.frame0, 0, 0, 255, 255, 255, frameAlpha, 0);
   GfxDrawTexture(menu.art.frame1, 512, 0, 255, 255, 255, frameAlpha, 0);
-  if (menu.status && menu.statusMode) {
+  if (menu.status) {
     menu.overlay.fadeAlpha = statusAlpha;
     DrawTree(*menu.status, 0, 0);
     menu.overlay.fadeAlpha = 255;

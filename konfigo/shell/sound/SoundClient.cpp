@@ -216,7 +216,11 @@ int SndLoad(std::string_view name) {
   Client& client = TheClient();
   const std::string text(name);
   const int32_t bank = snd_BankLoad(client.system.filePath(name), 0);
-  if (bank == 0) host::Halt("SndLoad() error: Can't load sound bank " + text);
+  if (bank == 0) {
+    const std::string message = "SndLoad() error: Can't load sound bank " + text + "\n";
+    host::Print(message);
+    host::Halt(message);
+  }
   client.banks.push_back(bank);
   host::Printf("SndLoad(): Loaded sound bank %s\n", text.c_str());
   return static_cast<int>(client.banks.size()) - 1;

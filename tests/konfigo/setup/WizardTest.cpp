@@ -21,6 +21,7 @@
 #include "konfigo/setup/registration/RpUpload.h"
 #include "konfigo/setup/wizard/Wizard.h"
 #include "konfigo/shell/gfx/Font.h"
+#include "konfigo/shell/gfx/Textures.h"
 #include "tests/konfigo/shell/KonfigoConsole.h"
 #include "tests/servers/AccessNumberServer.h"
 #include "tests/servers/UploadServer.h"
@@ -453,6 +454,38 @@ class DialUp : public WizardFlow {
     return count;
   }
 };
+
+TEST_F(WizardFlow, TheSignUpPageShowsTheChosenIspsTwoPicturesSideBySide) {
+  ToSetup();
+  ASSERT_TRUE(TapOn(sp::kSplash, pad::kCross));
+  ASSERT_TRUE(TapOn(sp::kCardRequired, pad::kCross));
+  ASSERT_TRUE(TapOn(sp::kLegal, pad::kCross));
+  ASSERT_TRUE(TypeOn(sp::kConfigName, "Home"));
+  ASSERT_TRUE(Choose(sp::kHaveIsp, 1));
+  ASSERT_TRUE(Until(sp::kSignupIsp));
+  Frames(2);
+  Tap(pad::kRight);
+  ASSERT_NE(Menu().focused, nullptr);
+  const int isp = Menu().focused->target;
+  Tap(pad::kCross);
+  ASSERT_TRUE(Until(sp::kSignupInfo));
+  // The sign-up pictures are loaded two by two in the order Prodigy, EarthLink, Sympatico, AOL, AT&T.
+  constexpr int kPitchPair[] = {3, 4, 1, 0, 2};
+  ASSERT_TRUE(isp >= 0 && isp < 5) << isp;
+  const MenuPage& page = SpPage(sp::kSignupInfo);
+  ASSERT_GE(page.graphics.size(), 5u);
+  EXPECT_EQ(page.graphics[1]->visible, 0) << "the page's own pictures are hidden";
+  EXPECT_EQ(page.graphics[2]->visible, 0);
+  const int first = MenuArt().ispPitches + 2 * kPitchPair[isp];
+  for (int half = 0; half < 2; ++half) {
+    const TGraphic& picture = *page.graphics[static_cast<size_t>(3 + half)];
+    EXPECT_EQ(picture.texture, first + half);
+    EXPECT_NE(picture.visible, 0);
+    const int left = static_cast<int>(picture.x), width = TexGet(picture.texture).width;
+    EXPECT_GE(left, half * 320) << half;
+    EXPECT_LE(left + width, (half + 1) * 320) << half;
+  }
+}
 
 TEST_F(DialUp, TakesTheIspsAccessNumbersFromItsLists) {
   ToPrimaryPops();

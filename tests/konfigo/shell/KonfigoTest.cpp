@@ -115,6 +115,17 @@ TEST_F(Konfigo, ACardReadThatFailsIsReportedAndLeavesTheCardUsable) {
   EXPECT_EQ(byte[0], 1);
 }
 
+// Before any page has chosen a status picture, the status widget sweeps in the one it was made with.
+TEST_F(Konfigo, TheStatusWidgetShowsOnACardPageBeforeAnyStatusIsChosen) {
+  host::card::Remove(kSlot1);
+  Boot(Card::None);
+  ASSERT_TRUE(FramesUntilPage(kPageNoCard, 60));
+  ASSERT_EQ(Menu().statusMode, 0);
+  Frames(150);
+  const host::gfx::Picture screen = host::gfx::CaptureScreen();
+  EXPECT_GT(test::LitShare(screen, {98, 48, 120, 20}), 0.03) << "the status picture's title";
+}
+
 TEST_F(Konfigo, StartThenCrossHandsBackToTheMenuWithFive) {
   Boot();
   ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
@@ -137,6 +148,16 @@ TEST_F(Konfigo, HelpVideoHandsBackWith102) {
   ASSERT_TRUE(FramesUntilPage(kHardwareErrorPage));
   Tap(pad::kCross);
   EXPECT_EQ(HandOver().at(9), "102");
+}
+
+TEST_F(Konfigo, ABankThatWillNotLoadIsNamedOnTheConsoleBeforeTheStop) {
+  Boot();
+  ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
+  TakeText();
+  const auto stop = test::CatchStop([] { SndLoad("snd/Absent.bnk"); });
+  ASSERT_TRUE(stop && stop->reason == host::Stop::Reason::Halt);
+  EXPECT_THAT(Text(), HasSubstr("SndLoad() error: Can't load sound bank snd/Absent.bnk\n"));
+  EXPECT_THAT(Text(), testing::Not(HasSubstr("SndLoad(): Loaded")));
 }
 
 // The shot is written over the file from its start; a longer file there keeps what lies past the picture.
