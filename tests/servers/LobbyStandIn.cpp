@@ -188,6 +188,8 @@ struct LobbyStandIn::State {
   std::map<int, int> requests;
   std::vector<Bytes> others;
   std::vector<Bytes> answers;
+  std::vector<Bytes> reports;
+  bool fullHostingKeys = false;
   LobbyStandIn* owner = nullptr;
 
   Session* NewSession() {
@@ -504,6 +506,10 @@ void LobbyStandIn::State::HandleTesk(Connection& c, uint8_t type, const Bytes& r
       c.session = session;
       Record record(180);
       PutConnection(record, 24, 1, Probe(), {}, 0, session);
+      if (fullHostingKeys) {
+        const std::string key = session->key + "H";
+        record.Raw(24 + 120, reinterpret_cast<const uint8_t*>(key.data()), 17);
+      }
       Answer(c, kTeskClass, 4, r, record);
       break;
     }
@@ -539,6 +545,7 @@ void LobbyStandIn::State::HandleTesk(Connection& c, uint8_t type, const Bytes& r
       answers.push_back(r);
       break;
     case kReport:
+      reports.push_back(r);
       if (session && session->hosted) {
         if (const auto found = games.find(session->hosted); found != games.end()) found->second.touched = Clock::now();
       }
@@ -651,6 +658,16 @@ std::vector<std::vector<uint8_t>> LobbyStandIn::TakeOtherMessages() {
 std::vector<std::vector<uint8_t>> LobbyStandIn::TakeAnswers() {
   std::lock_guard lock(mState->mutex);
   return std::exchange(mState->answers, {});
+}
+
+std::vector<std::vector<uint8_t>> LobbyStandIn::TakeReports() {
+  std::lock_guard lock(mState->mutex);
+  return std::exchange(mState->reports, {});
+}
+
+void LobbyStandIn::SetFullHostingKeys(bool full) {
+  std::lock_guard lock(mState->mutex);
+  mState->fullHostingKeys = full;
 }
 
 int LobbyStandIn::AddListedGame(const std::string& name) {

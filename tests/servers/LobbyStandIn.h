@@ -40,6 +40,10 @@ class LobbyStandIn {
   std::vector<std::vector<uint8_t>> TakeOtherMessages();
   /// The records of the hosts' answers to admission requests, since the last call.
   std::vector<std::vector<uint8_t>> TakeAnswers();
+  /// The hosts' server reports, since the last call.
+  std::vector<std::vector<uint8_t>> TakeReports();
+  /// Hands out hosting sessions whose key fills all 17 bytes of its field, with no terminator.
+  void SetFullHostingKeys(bool full);
   /// Sends one frame to every connection: server data, or with a source client, data from that client.
   void PushToAll(const std::vector<uint8_t>& payload, int source = -1);
   /// Lists a game that no console hosts, open for four players, under the name text a host would have given it;

@@ -127,6 +127,15 @@ TEST_F(JexMessages, RefusesBadSendsAndRecords) {
   EXPECT_EQ(JexStartMessageClient(&params, &again), kJexBadArgument);
   EXPECT_EQ(again.error, kJexVersion);
 
+  // Before the peer port is open, a send to a peer session without members reaches nobody and fails nothing; one
+  // to its server is tried and fails.
+  const Bytes four(4, 5);
+  for (const int32_t destination : {-1, 5}) {
+    EXPECT_EQ(JexSendApp(0, kJexPeerConnection, destination, static_cast<int32_t>(mType), 4, four.data()), kJexOk)
+        << destination;
+  }
+  EXPECT_EQ(JexSendApp(0, kJexPeerConnection, kJexServer, static_cast<int32_t>(mType), 4, four.data()), kJexSendFailed);
+
   // A datagram payload of 511 bytes is too long for the peer session.
   ASSERT_EQ(JexOpenPeerPort(8192, 8192), kJexOk);
   const Bytes long511(511, 5);

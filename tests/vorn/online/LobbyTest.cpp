@@ -332,6 +332,7 @@ TEST_F(Lobby, HostsAGameThatAnotherLoginFindsAndJoins) {
   session.clear();
   server.clear();
   created.clear();
+  mServer.SetFullHostingKeys(true);
   TeskSessionRequest begin;
   begin.ApplicationId = static_cast<int32_t>(kJexApplicationId);
   begin.AddressMode = 2;
@@ -346,6 +347,17 @@ TEST_F(Lobby, HostsAGameThatAnotherLoginFindsAndJoins) {
   EXPECT_EQ(reply.Status, 0);
   EXPECT_EQ(reply.Connection.Address0.AddressType, 3);
   EXPECT_EQ(reply.Connection.Address0.Port, mServer.UdpPort());
+  // Every server report carries the session's key as the reply gave it, all 17 bytes of its field.
+  TeskServerReport report;
+  report.ReportState = 2;
+  ASSERT_EQ(TESKSendServerReport(&report), kTeskOk);
+  std::vector<std::vector<uint8_t>> reports;
+  ASSERT_TRUE(Pump([&] { return !(reports = mServer.TakeReports()).empty(); }));
+  ASSERT_EQ(reports.front().size(), 32u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(reports.front().data()), 17),
+            std::string(reply.Connection.SessionKey, 17));
+  EXPECT_EQ(reports.front()[16], 'H');
+  EXPECT_EQ(reports.front()[28], 2);
 
   TeskGameServerRequest ask;
   ASSERT_EQ(TESKRequestGameServer(&ask,

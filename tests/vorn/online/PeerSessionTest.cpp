@@ -98,16 +98,17 @@ class PeerSession : public test::OnlineTest {
   }
   /// A bare socket on console 3's address and port that asked the session hosted here to join, and was given
   /// client index 1.
-  int BareClient() {
+  int BareClient(int console = 3) {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    const sockaddr_in at = PortOf(3);
+    const sockaddr_in at = PortOf(console);
     EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
     std::vector<uint8_t> join = {0, 8};
     const auto* address = reinterpret_cast<const uint8_t*>(&at.sin_addr);
     join.insert(join.end(), address, address + 4);
     for (int i = 0; i < 64; ++i) join.push_back(static_cast<uint8_t>(i + 5));
+    const size_t before = gJoined.size();
     SendRun(fd, join);
-    EXPECT_TRUE(Pump([] { return !gJoined.empty(); }, 5s));
+    EXPECT_TRUE(Pump([before] { return gJoined.size() > before; }, 5s));
     return fd;
   }
   /// The payload of the last system message of `type` that reaches a bare socket within `span`; empty for none.
@@ -480,10 +481,10 @@ TEST_F(PeerSession, AClientThatTakesBroadcastsIsToldTheMemberInformation) {
 
 /// The member information of client 1 of a bare socket: no ranges, a name.
 /// Client 1's member information; its range of handles is none unless given.
-std::vector<uint8_t> BareMemberInfo(uint16_t firstHandle = 0x1000, uint16_t handleCount = 0) {
+std::vector<uint8_t> BareMemberInfo(uint16_t firstHandle = 0x1000, uint16_t handleCount = 0, uint8_t client = 1) {
   std::vector<uint8_t> info = {0,
                                15,
-                               1,
+                               client,
                                0,
                                0,
                                0,
@@ -510,8 +511,9 @@ std::vector<uint8_t> BareMemberInfo(uint16_t firstHandle = 0x1000, uint16_t hand
   return info;
 }
 
-/// An object message from client 1 for `handle`, of `type`, carrying `data`.
-std::vector<uint8_t> ObjectFromOne(uint32_t type, uint16_t handle, const char* name, std::vector<uint8_t> data) {
+/// An object message for `handle` of client 1's, of `type`, carrying `data`, naming `holder` (65535 nobody).
+std::vector<uint8_t> ObjectFromOne(uint32_t type, uint16_t handle, const char* name, std::vector<uint8_t> data,
+                                   uint16_t holder = 0xFFFF) {
   std::vector<uint8_t> message = {0,
                                   4,
                                   1,
@@ -520,8 +522,8 @@ std::vector<uint8_t> ObjectFromOne(uint32_t type, uint16_t handle, const char* n
                                   0,
                                   0,
                                   0,
-                                  0xFF,
-                                  0xFF,
+                                  static_cast<uint8_t>(holder),
+                                  static_cast<uint8_t>(holder >> 8),
                                   static_cast<uint8_t>(handle),
                                   static_cast<uint8_t>(handle >> 8)};
   message.resize(12 + 16, 0);
@@ -559,6 +561,41 @@ TEST_F(PeerSession, AHandleInUseIsNeitherTakenByAnotherMemberNorRetyped) {
   EXPECT_EQ(JexFindObject("forged", kJexPeerConnection, 1), -1);
   EXPECT_FLOAT_EQ(test::ThingValue(alpha), 1.0f);
   EXPECT_STREQ(JexObjectName(100), "mine");
+}
+
+TEST_F(PeerSession, TheMemberHoldingAnotherMembersObjectSendsItsCopies) {
+  ASSERT_NO_FATAL_FAILURE(Host());
+  const uint32_t thing = test::RegisterThing();
+  ASSERT_EQ(JexJoinObjectSpace(kJexPeerConnection, "host", 4, 0, JexSpaceMode::Master, nullptr, nullptr, nullptr),
+            kJexOk);
+  const int owner = BareClient(3);
+  const int holder = BareClient(4);
+  SendRun(owner, BareMemberInfo(100, 4, 1));
+  SendRun(holder, BareMemberInfo(0x1000, 0, 2));
+  Pump([] { return false; }, 100ms);
+  const auto data = [](float value) {
+    std::vector<uint8_t> bytes(sizeof(test::Thing), 0);
+    std::memcpy(bytes.data(), &value, sizeof value);
+    return bytes;
+  };
+  SendRun(owner, ObjectFromOne(thing, 100, "lent", data(1.0f)));
+  ASSERT_TRUE(Pump([] { return JexObjectData(100) != nullptr; }, 2s));
+
+  // Before member 2 holds it, its copy changes nothing; once the owner has handed it over, the holder's copy is
+  // taken, and so is its copy of an object of the owner's that this console has not seen yet.
+  SendRun(holder, ObjectFromOne(thing, 100, "lent", data(2.0f), 2));
+  Pump([] { return false; }, 200ms);
+  EXPECT_FLOAT_EQ(test::ThingValue(100), 1.0f);
+  SendRun(owner, {0, 12, 2, 0, 100, 0});
+  Pump([] { return false; }, 100ms);
+  SendRun(holder, ObjectFromOne(thing, 100, "lent", data(3.0f), 2));
+  SendRun(holder, ObjectFromOne(thing, 101, "late", data(4.0f), 2));
+  Pump([] { return test::ThingValue(100) == 3.0f && JexObjectData(101) != nullptr; }, 2s);
+  close(owner);
+  close(holder);
+  EXPECT_FLOAT_EQ(test::ThingValue(100), 3.0f);
+  EXPECT_FLOAT_EQ(test::ThingValue(101), 4.0f);
+  EXPECT_STREQ(JexObjectName(101), "late");
 }
 
 TEST_F(PeerSession, AnObjectIsFoundByNameInItsClientsRangeOfHandles) {

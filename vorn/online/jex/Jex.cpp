@@ -479,7 +479,6 @@ int32_t JexSend(uint8_t flags, int32_t connection, int32_t destination, int32_t 
   const auto cls = static_cast<uint8_t>(messageClass);
   const auto t = static_cast<uint8_t>(type);
   if (connection == kJexPeerConnection || c.datagramMode) {
-    if (!gLibrary.peerPortOpen) return kJexSendFailed;
     return SendDatagrams(flags, c, destination, cls, t, length, data);
   }
   return SendTransport(flags, connection, destination, cls, t, length, data);

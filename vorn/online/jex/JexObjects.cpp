@@ -585,6 +585,16 @@ void StoreCopy(uint16_t handle, uint32_t owner, uint8_t typeIndex, const uint8_t
   }
 }
 
+/// Whether `sender` sends the copies of an object: its owner, or the member holding it, as the copy kept here says,
+/// or for an object not seen yet as the message says.
+bool SendsCopies(uint16_t handle, uint32_t owner, uint32_t sender, const uint8_t* record) {
+  if (sender == owner) return true;
+  const Object* known = gSpace->objects[handle].get();
+  const uint16_t named = host::LoadScalar<uint16_t>(record + kHolderAt);
+  const int32_t holder = known ? known->holder : named == kNobody ? -1 : named;
+  return holder >= 0 && static_cast<uint32_t>(holder) == sender;
+}
+
 int32_t HandleObjectMessage(int32_t connection, int32_t, int32_t sender, const uint8_t* record) {
   const uint32_t available = Lib().dispatchLength;
   const uint8_t typeIndex = record[kTypeAt];
@@ -600,8 +610,8 @@ int32_t HandleObjectMessage(int32_t connection, int32_t, int32_t sender, const u
   const uint32_t owner = record[kOwnerAt];
   if (owner == Own() && IsMember(static_cast<uint32_t>(sender))) {
     CreateAskedObject(connection, typeIndex, record);
-  } else if (handle < kJexObjectHandles && owner != Own() && owner == static_cast<uint32_t>(sender) &&
-             owner < kJexMaxClients) {
+  } else if (handle < kJexObjectHandles && owner != Own() && owner < kJexMaxClients &&
+             SendsCopies(handle, owner, static_cast<uint32_t>(sender), record)) {
     StoreCopy(handle, owner, typeIndex, record);
   }
   return static_cast<int32_t>(length);

@@ -110,7 +110,6 @@ int32_t Handle(int32_t connection, int32_t world, int32_t sender, const uint8_t*
   if constexpr (type == TeskType::SessionReply) {
     if (record[21] == 0) {
       std::memcpy(gState.TeskSessionKey, record + 24 + 120, 17);
-      gState.TeskSessionKey[16] = 0;
       std::memcpy(&gState.TeskServerAddress, record + 28, sizeof(NetworkAddress));
       gState.TeskServerAddress.Address[15] = 0;
     }
