@@ -185,9 +185,9 @@ void Gamer::OnBar(int bar) {
     }
   }
   const bool game = mGameKind == static_cast<int>(GameKind::Game);
-  if (game && !mTutorial && !mPlayers.empty()) {
+  if (game && !mTutorial) {
     if (mPlayMode == static_cast<int>(PlayMode::Solo)) {
-      RunSoloRules(bar);
+      if (!mPlayers.empty()) RunSoloRules(bar);
     } else {
       RunMultiplayerRules(bar);
     }
