@@ -36,6 +36,9 @@ bool IsHostOrder(int typeId) {
   }
 }
 
+/// The reason a refused join is given when the host's accept names a level or arena that is not plain.
+constexpr int kUnplainAccept = 2;
+
 /// Level and arena names end up in script expressions: only plain ones are taken.
 bool HasPlainNames(const GameParams& params) { return IsPlainName(params.level) && IsPlainName(params.arena); }
 
@@ -63,7 +66,13 @@ void NetGameJoin::OnData(int sender, const uint8_t* data, int length) {
   const bool answer = type == SPJoinAcceptPacket::kTypeId || type == SPJoinDenyPacket::kTypeId;
   // Before the answer only the answer counts.
   if (mAwaitingAnswer && !answer) return;
-  if (const auto* accept = packet->As<SPJoinAcceptPacket>(); accept && !HasPlainNames(accept->params)) return;
+  if (const auto* accept = packet->As<SPJoinAcceptPacket>(); accept && !HasPlainNames(accept->params)) {
+    // An accept whose names cannot be put to the scripts lets nobody in: the join ends as a refused one rather than
+    // waiting for an answer that has come.
+    mAwaitingAnswer = false;
+    if (Manager()) Manager()->PostMsg(SPJoinDenyPacket(kUnplainAccept));
+    return;
+  }
   if (const auto* load = packet->As<SCLoadLevelPacket>(); load && !HasPlainNames(load->params)) return;
   if (answer) mAwaitingAnswer = false;
   Dispatch(*packet);

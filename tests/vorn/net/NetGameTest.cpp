@@ -293,11 +293,14 @@ TEST_F(LoneGuestTest, OnlyTheHostsPlainAnswerIsTaken) {
   Inject(*mGuest, 0, scripted);
   SPJoinAcceptPacket outside = Accept();
   outside.plid = 4;
-  Inject(*mGuest, 0, outside);  // taken as the answer, but no slot 4 is written
+  Inject(*mGuest, 0, outside);  // handled as a later answer, but no slot 4 is written
   mGuest->Update();
   EXPECT_EQ(mGuest->GetSync(), NetGameJoin::Sync::None);
   EXPECT_EQ(Posts().Of<SCBootPacket>().size(), 0u);
   EXPECT_EQ(mGuest->GetPlayerCount(), 0);
+  // The host's accept whose level is no plain name is not waited on: the join ends as a refused one.
+  ASSERT_EQ(Posts().Of<SPJoinDenyPacket>().size(), 1u);
+  EXPECT_NE(Posts().Of<SPJoinDenyPacket>()[0]->reason, 0);
 }
 
 TEST_F(LoneGuestTest, TheHostsWordForASlotReplacesWhatTheGuestHeldThere) {
