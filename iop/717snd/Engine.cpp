@@ -30,6 +30,7 @@ bool Engine::Init() {
   UnloadEverything();
   spu.Reset();
   voices.Reset();
+  sounds.ResetSerials();
   mixer.mode = OutputMode::Surround;
   mixer.master.fill(kFullScale);
   mLocked = false;

@@ -1317,6 +1317,11 @@ TEST_F(SoundModule, AHandleNamesItsKindRecordAndSerialAndAStoppedToneGivesItsRec
   EXPECT_EQ(std::popcount(busy), 3) << "the first tone's voice still fades";
   EXPECT_FALSE(Active(static_cast<int32_t>(first)));
   EXPECT_TRUE(Active(static_cast<int32_t>(second)));
+
+  // A new start of the engine numbers every record from its first serial again.
+  Send(SND_CMD_SHUTDOWN);
+  Send(SND_CMD_INIT);
+  EXPECT_EQ(played(Load(ToneBank()), kToneSound), 0x80000002u);
 }
 
 TEST_F(SoundModule, FallingVolumeRampEndsEarly) {
