@@ -1321,7 +1321,14 @@ TEST_F(SoundModule, AHandleNamesItsKindRecordAndSerialAndAStoppedToneGivesItsRec
   // A new start of the engine numbers every record from its first serial again.
   Send(SND_CMD_SHUTDOWN);
   Send(SND_CMD_INIT);
-  EXPECT_EQ(played(Load(ToneBank()), kToneSound), 0x80000002u);
+  const int32_t again = Load(ToneBank());
+  EXPECT_EQ(played(again, kToneSound), 0x80000002u);
+
+  // A tone that finds no voice takes no record.
+  Send(SND_CMD_SET_VOICE_GROUP_RANGE, {0, 1, 0});
+  EXPECT_EQ(played(again, kToneSound), 0u);
+  Send(SND_CMD_SET_VOICE_GROUP_RANGE, {0, 0, host::kVoices - 1});
+  EXPECT_EQ(played(again, kToneSound), 0x80010002u);
 }
 
 TEST_F(SoundModule, FallingVolumeRampEndsEarly) {
