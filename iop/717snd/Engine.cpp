@@ -30,6 +30,7 @@ bool Engine::Init() {
   UnloadEverything();
   spu.Reset();
   voices.Reset();
+  sounds.ResetSerials();
   mixer.mode = OutputMode::Surround;
   mixer.master.fill(kFullScale);
   mLocked = false;
@@ -113,8 +114,11 @@ uint32_t Engine::Play(IopAddress handle, size_t index, const PlayRequest& reques
 
   if (record->type == SoundType::SingleTone) sounds.StopUsersOf(record, Ending::Release);
   auto* sound = sounds.Add<ToneSound>(*this, *bank, *record, request);
-  if (sound) sound->Start();
-  return sound ? sound->Handle() : 0;
+  if (!sound) return 0;
+  sound->Start();
+  // A tone that found no voice has taken no record.
+  sounds.GiveBack(*sound);
+  return sound->Handle();
 }
 
 uint32_t Engine::PlayMidi(const Bank& bank, const SoundRecord& record, const PlayRequest& request) {

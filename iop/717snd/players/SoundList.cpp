@@ -27,6 +27,12 @@ Sound* SoundList::Admit(std::unique_ptr<Sound> sound) {
   return nullptr;
 }
 
+void SoundList::GiveBack(const Sound& sound) {
+  if (sound.Active()) return;
+  const auto serial = mSerials.find(sound.mHandle & ~kActiveBit & ~0xFFFFu);
+  if (serial != mSerials.end() && serial->second == (sound.mHandle & 0xFFFF)) --serial->second;
+}
+
 Sound* SoundList::FindAny(uint32_t handle) const {
   const auto found = std::ranges::find(mSounds, handle, &Sound::Handle);
   return handle == 0 || found == mSounds.end() ? nullptr : found->get();

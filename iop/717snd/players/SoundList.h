@@ -30,6 +30,10 @@ class SoundList {
   void StopUsersOf(const void* data, Ending ending);
   void SetGroupsPaused(uint32_t groupMask, bool paused);
   size_t RampCount() const;
+  /// A sound that ended while it started gives its slot's serial back, as if it had never been added.
+  void GiveBack(const Sound& sound);
+  /// Every slot starts again from its first serial, as at the engine's start.
+  void ResetSerials() { mSerials.clear(); }
 
   /// One tick of every sound and its ramps.
   void Serve();

@@ -1298,6 +1298,39 @@ TEST_F(SoundModule, LfosStepInTheOrderInWhichTheyStarted) {
   EXPECT_EQ(first, levelAfterPass(2)) << "the depth LFO stepped first";
 }
 
+TEST_F(SoundModule, AHandleNamesItsKindRecordAndSerialAndAStoppedToneGivesItsRecordBack) {
+  const auto played = [](int32_t bank, int sound) { return static_cast<uint32_t>(Play(bank, sound)); };
+  const int32_t tones = Load(ToneBank());
+  const uint32_t first = played(tones, kToneSound), second = played(tones, kToneSound);
+  EXPECT_EQ(first, 0x80000002u);
+  EXPECT_EQ(second, 0x80010002u);
+  EXPECT_EQ(played(Load(BlockBank({{GrainType::Nothing, 1000}})), 0), 0x85000002u);
+
+  // A released tone hands its voices to their envelopes at once, so its record is free for the next sound, which
+  // takes the record's next serial; the old handle finds nothing.
+  Send(SND_CMD_STOP_SOUND, {static_cast<int32_t>(first)});
+  EXPECT_FALSE(Active(static_cast<int32_t>(first)));
+  const uint32_t third = played(tones, kToneSound);
+  EXPECT_EQ(third, 0x80000003u);
+  EXPECT_TRUE(Active(static_cast<int32_t>(third)));
+  const auto busy = static_cast<uint32_t>(Send(SND_CMD_GET_VOICE_STATES, {0}) | Send(SND_CMD_GET_VOICE_STATES, {1}));
+  EXPECT_EQ(std::popcount(busy), 3) << "the first tone's voice still fades";
+  EXPECT_FALSE(Active(static_cast<int32_t>(first)));
+  EXPECT_TRUE(Active(static_cast<int32_t>(second)));
+
+  // A new start of the engine numbers every record from its first serial again.
+  Send(SND_CMD_SHUTDOWN);
+  Send(SND_CMD_INIT);
+  const int32_t again = Load(ToneBank());
+  EXPECT_EQ(played(again, kToneSound), 0x80000002u);
+
+  // A tone that finds no voice takes no record.
+  Send(SND_CMD_SET_VOICE_GROUP_RANGE, {0, 1, 0});
+  EXPECT_EQ(played(again, kToneSound), 0u);
+  Send(SND_CMD_SET_VOICE_GROUP_RANGE, {0, 0, host::kVoices - 1});
+  EXPECT_EQ(played(again, kToneSound), 0x80010002u);
+}
+
 TEST_F(SoundModule, FallingVolumeRampEndsEarly) {
   const int32_t sound = Play(Load(BlockBank({{GrainType::Nothing, 1000}})), 0);
   Send(SND_CMD_RAMP_SOUND_VOLUME, {sound, kFadeAndStop, 60, 0});

@@ -97,27 +97,42 @@ TEST_F(Options, TheControllerSetUpShowsTheStoredMapAndBlanksADuplicateButton) {
 }
 
 TEST_F(Options, AStoredButtonOutsideItsRowStepsToItsNeighbour) {
-  // A card's map may put a face button on a shoulder row: left and right step from it by one letter, even out of the
-  // eight buttons, which the set-up then lacks.
+  // A card's map may put a face button on a shoulder row, or an input that no choice stands for (shown as the letter
+  // before 'a'): left and right step from it by one letter, even out of the eight buttons, which the set-up then lacks.
   const struct {
+    int row;
     int stored;
     int key;
     const char* shown;
-  } cases[] = {{2, MetJoy::kLeft, "b"}, {2, MetJoy::kRight, "d"}, {3, MetJoy::kRight, "e"}, {0, MetJoy::kLeft, "`"}};
+  } cases[] = {{0, 2, MetJoy::kLeft, "b"}, {0, 2, MetJoy::kRight, "d"},  {0, 3, MetJoy::kRight, "e"},
+               {0, 0, MetJoy::kLeft, "`"}, {1, -1, MetJoy::kRight, "a"}, {0, -1, MetJoy::kLeft, "_"}};
   WalkToOptions();
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << ", choice " << c.stored);
     ControllerMap stored;
-    stored.Assign(0, c.stored);
+    stored.Assign(c.row, c.stored);
     GlobalSettings::Get()->controllerConfigs[0] = stored;
     ASSERT_TRUE(Choose(MetConfigOptionsButtonsScreen::kController, "MetConfigControllerScreen"));
     ASSERT_TRUE(FramesUntil([&] { return Controller().IsActive(); }));
-    ASSERT_EQ(Controller().RowValue(0), std::string(1, static_cast<char>('a' + c.stored)));
+    ASSERT_EQ(Controller().RowValue(c.row), std::string(1, static_cast<char>('a' + c.stored)));
+    for (int i = 0; i < c.row; ++i) Tap(MetJoy::kDown);
     Tap(c.key);
-    EXPECT_EQ(Controller().RowValue(0), c.shown) << c.stored;
+    EXPECT_EQ(Controller().RowValue(c.row), c.shown);
     ASSERT_TRUE(TapTo(MetJoy::kTriangle, "MetConfigOptionsButtonsScreen"));
     ASSERT_TRUE(FramesUntil(
         [&] { return Screen<MetConfigOptionsButtonsScreen>("MetConfigOptionsButtonsScreen")->IsActive(); }));
   }
+
+  // A row left on an input without a choice keeps the set-up from being written.
+  ControllerMap stored;
+  stored.Assign(6, -1);
+  GlobalSettings::Get()->controllerConfigs[0] = stored;
+  ASSERT_TRUE(Choose(MetConfigOptionsButtonsScreen::kController, "MetConfigControllerScreen"));
+  ASSERT_TRUE(FramesUntil([&] { return Controller().IsActive(); }));
+  EXPECT_EQ(Controller().RowValue(6), "`");
+  Tap(MetJoy::kCross);
+  ASSERT_TRUE(Asked("missingconfigvals"));
+  EXPECT_EQ(GlobalSettings::Get()->controllerConfigs[0], stored);
 }
 
 TEST_F(Options, OnlyTheControllerThatChoseTheSetUpEditsIt) {

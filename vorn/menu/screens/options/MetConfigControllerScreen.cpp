@@ -150,11 +150,9 @@ void MetConfigControllerScreen::ShowMap(const ControllerMap& map) {
       SetRow(row, kLeftStick);
     } else if (choice == kRightStickChoice) {
       SetRow(row, kRightStick);
-    } else if (choice >= 0 && choice < kLeftStickChoice) {
-      SetRow(row, Letter(static_cast<char>(kFirstGlyph + choice)));
     } else {
-      // An input that the screen cannot offer: the player has to choose one.
-      SetRow(row, kUnassigned);
+      // An input without a choice shows the letter before 'a', which leaves the set-up incomplete.
+      SetRow(row, Letter(static_cast<char>(kFirstGlyph + choice)));
     }
   }
 }
