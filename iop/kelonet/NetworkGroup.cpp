@@ -32,13 +32,13 @@ bool FindSubstring(std::string_view text, std::string_view pattern) {
   return std::search(text.begin(), text.end(), pattern.begin(), pattern.end(), same) != text.end();
 }
 
-/// The decimal digits of a name read as one number.
-int DigitsOf(std::string_view name) {
-  int number = 0;
+/// The decimal digits of a name read as one number, in a 32-bit word that wraps as the processor's does.
+int32_t DigitsOf(std::string_view name) {
+  uint32_t number = 0;
   for (const char c : name) {
-    if (c >= '0' && c <= '9' && number < 100'000'000) number = number * 10 + (c - '0');
+    if (c >= '0' && c <= '9') number = number * 10 + static_cast<uint32_t>(c - '0');
   }
-  return number;
+  return static_cast<int32_t>(number);
 }
 
 class NetworkGroup : public Group {
@@ -88,7 +88,7 @@ class NetworkGroup : public Group {
       }
       const host::ByteSpan entry = output.subspan(kept * kListEntrySize, kListEntrySize);
       std::ranges::fill(entry, 0);
-      const int number = DigitsOf(combination->userName);
+      const int32_t number = DigitsOf(combination->userName);
       const std::string text = database + combination->systemName + "#" + combination->userName;
       host::ByteWriter writer(entry);
       writer.I32(number);

@@ -108,9 +108,7 @@ bool MCFileExists(std::string_view path, size_t* size) {
   return true;
 }
 
-/// A save of the database that was cut short leaves it only in its new file, which the configuration server still
-/// reads, so that file counts as the configuration too.
-bool MCNetConfigExists() { return MCFileExists(kNetConfigPath) || MCFileExists(std::string(kNetConfigPath) + ".NEW"); }
+bool MCNetConfigExists() { return MCFileExists(kNetConfigPath); }
 
 bool MCLoad(std::string_view path, host::ByteSpan buffer) {
   const std::string text(path);

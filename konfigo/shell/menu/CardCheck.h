@@ -30,8 +30,7 @@ CardState& Card();
 void MCInit();
 /// True when the path exists on the current card; `size` gets the first entry's size.
 bool MCFileExists(std::string_view path, size_t* size = nullptr);
-/// True when the card holds a network database: its index, or the whole new database of a save that stopped before
-/// the index was written, which readers load in its place.
+/// True when the card holds the network database's file; its new file alone does not count.
 bool MCNetConfigExists();
 /// True when the whole of `buffer` was read.
 bool MCLoad(std::string_view path, host::ByteSpan buffer);

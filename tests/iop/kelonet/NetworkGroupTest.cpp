@@ -77,6 +77,24 @@ TEST_F(NetworkGroup, ListsCombinationsWithADigitInTheirName) {
   EXPECT_EQ(client.Call(kNetwork, kNetworkList, {.arg2 = client.Text("mc0:/NONE/NONE")}, kListEntrySize).result, 0);
 }
 
+TEST_F(NetworkGroup, AListedNumberTakesEveryDigitOfTheName) {
+  constexpr const char* kLong = "mc0:/LONG/LONG";
+  {
+    net::ConfigDatabase database(kLong);
+    SaveCombination(database, "Set1234567890", 1);
+    // 99999999999 wraps in 32 bits to 1215752191; 12345678901 wraps past the sign bit and is not listed.
+    SaveCombination(database, "Set99999999999", 1);
+    SaveCombination(database, "Set12345678901", 1);
+    ASSERT_EQ(database.Save(), 0);
+  }
+  const auto list = client.Call(kNetwork, kNetworkList, {.arg2 = client.Text(kLong)}, 4 * kListEntrySize);
+  ASSERT_EQ(list.result, 2);
+  const host::ByteView output(list.output);
+  EXPECT_EQ(host::ByteReader(output).I32(), 1234567890);
+  EXPECT_THAT(Field(output, kListText, 128), ::testing::EndsWith("#Set1234567890"));
+  EXPECT_EQ(host::ByteReader(output.subspan(kListEntrySize)).I32(), 1215752191);
+}
+
 TEST_F(NetworkGroup, StartingBringsTheConnectionOnline) {
   EXPECT_EQ(client.Call(kNetwork, kStatus, {.arg1 = kHostAddress}).result, 0);
   const test::Reply list = client.Call(kNetwork, kNetworkList, {.arg2 = client.Text(kDatabase)}, kListEntrySize);

@@ -71,7 +71,9 @@ TEST_F(Konfigo, SavedFilesChooseThePageAndTheSpaceNeeded) {
   } cases[] = {{{registration}, 53, kPageSetupSplash, false},
                {{registration}, 52, kPageCardFull, false},
                {{config}, 85, kPageRegistrationSplash, true},
-               {{config + ".NEW"}, 85, kPageRegistrationSplash, true},
+               // The new file that a cut-short save leaves is not the configuration.
+               {{config + ".NEW"}, 100, kPageCardFull, false},
+               {{config + ".NEW"}, 137, kPageRegistrationSplash, false},
                {{config, registration}, 1, kPageSetupSplash, true}};
   for (const auto& c : cases) {
     host::ResetConsole();
