@@ -17,31 +17,24 @@ constexpr std::array<int, 64> kIntraMatrix = {8,  16, 19, 22, 26, 27, 29, 34, 16
                                               19, 22, 26, 27, 29, 34, 34, 38, 22, 22, 26, 27, 29, 34, 37, 40,
                                               22, 26, 27, 29, 32, 35, 40, 48, 26, 27, 29, 32, 35, 40, 48, 58,
                                               26, 27, 29, 34, 38, 46, 56, 69, 27, 29, 35, 38, 46, 56, 69, 83};
-/// The size codes of a DC difference, by size: code and its length.
-constexpr std::array<std::array<int, 2>, 12> kLumaDcSizes = {{{0b100, 3},
-                                                              {0b00, 2},
-                                                              {0b01, 2},
-                                                              {0b101, 3},
-                                                              {0b110, 3},
-                                                              {0b1110, 4},
-                                                              {0b11110, 5},
-                                                              {0b111110, 6},
-                                                              {0b1111110, 7},
-                                                              {0b11111110, 8},
-                                                              {0b111111110, 9},
-                                                              {0b111111111, 9}}};
-constexpr std::array<std::array<int, 2>, 12> kChromaDcSizes = {{{0b00, 2},
-                                                                {0b01, 2},
-                                                                {0b10, 2},
-                                                                {0b110, 3},
-                                                                {0b1110, 4},
-                                                                {0b11110, 5},
-                                                                {0b111110, 6},
-                                                                {0b1111110, 7},
-                                                                {0b11111110, 8},
-                                                                {0b111111110, 9},
-                                                                {0b1111111110, 10},
-                                                                {0b1111111111, 10}}};
+/// The size codes of a DC difference, by size: the luminance code and its length, then the chrominance code and its.
+struct DcSizeCode {
+  int luma, lumaLength, chroma, chromaLength;
+};
+constexpr std::array<DcSizeCode, 12> kDcSizes = {{
+    {0b100, 3, 0b00, 2},
+    {0b00, 2, 0b01, 2},
+    {0b01, 2, 0b10, 2},
+    {0b101, 3, 0b110, 3},
+    {0b110, 3, 0b1110, 4},
+    {0b1110, 4, 0b11110, 5},
+    {0b11110, 5, 0b111110, 6},
+    {0b111110, 6, 0b1111110, 7},
+    {0b1111110, 7, 0b11111110, 8},
+    {0b11111110, 8, 0b111111110, 9},
+    {0b111111110, 9, 0b1111111110, 10},
+    {0b111111111, 9, 0b1111111111, 10},
+}};
 
 class Bits {
  public:
@@ -85,8 +78,11 @@ void PutBlock(Bits& bits, const std::array<int, 64>& samples, bool luma, int& pr
   const int difference = dc - predictor;
   predictor = dc;
   const int size = difference == 0 ? 0 : static_cast<int>(std::bit_width(static_cast<unsigned>(std::abs(difference))));
-  const auto& code = (luma ? kLumaDcSizes : kChromaDcSizes)[static_cast<size_t>(size)];
-  bits.Put(static_cast<uint32_t>(code[0]), code[1]);
+  const DcSizeCode& code = kDcSizes[static_cast<size_t>(size)];
+  if (luma)
+    bits.Put(static_cast<uint32_t>(code.luma), code.lumaLength);
+  else
+    bits.Put(static_cast<uint32_t>(code.chroma), code.chromaLength);
   if (size) bits.Put(static_cast<uint32_t>(difference > 0 ? difference : difference + (1 << size) - 1), size);
   int run = 0;
   for (int i = 1; i < 64; ++i) {
