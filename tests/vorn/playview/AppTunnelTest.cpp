@@ -67,12 +67,19 @@ TEST_F(Tunnel, AHitFlashesForTenUpdatesAndAMissLeavesAMark) {
   mTunnel->Update(mNow);
   ASSERT_EQ(mTunnel->GemMeshes().Gems().size(), 1u);
   EXPECT_EQ(mTunnel->GemMeshes().Gems().front().mKind, mTunnel->MissGem());
-  // A lane or track from outside the range strikes nothing.
-  CatchMsg badLane(Ahead(10), 2, 7, true, mPlayer);
+  // A lane beyond the catcher's three lights none of its targets, but its flash and its mark lie where that lane
+  // would; a track outside the tunnel draws nothing.
+  CatchMsg farHit(Ahead(10), 2, 7, true, mPlayer);
+  mTunnel->OnMsg(farHit);
+  EXPECT_EQ(mTunnel->NumLiveFlashes(), 1);
+  CatchMsg farMiss(Ahead(20), 2, 7, false, mPlayer);
+  mTunnel->OnMsg(farMiss);
+  ASSERT_EQ(mTunnel->GemMeshes().Gems().size(), 2u);
+  EXPECT_EQ(mTunnel->GemMeshes().Gems().back().mLane, AppTunnel::LaneOffset(7));
+  EXPECT_EQ(mTunnel->GemMeshes().Gems().back().mKind, mTunnel->MissGem());
   CatchMsg badTrack(Ahead(10), -3, 1, false, mPlayer);
-  mTunnel->OnMsg(badLane);
   mTunnel->OnMsg(badTrack);
-  EXPECT_EQ(mTunnel->GemMeshes().Gems().size(), 1u);
+  EXPECT_EQ(mTunnel->GemMeshes().Gems().size(), 2u);
 }
 
 TEST_F(Tunnel, TheGridRunsTwoBarsAheadOnThePlayersTrackAndRecyclesItsLines) {

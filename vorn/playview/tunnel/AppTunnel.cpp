@@ -532,8 +532,6 @@ void AppTunnel::OnCatch(const CatchMsg& message) {
   TnlPlayerView* view = FindPlayerView(message.player);
   if (!TrackInRange(message.track) || !view) return;
   view->Activator().Catcher().Strike(message.lane);
-  // The lane indexes the catcher's meshes; one from a packet may lie outside them.
-  if (message.lane < 0 || message.lane >= kNumLanes) return;
   const float tick = static_cast<float>(message.time);
   const float lane = TnlLaneOffset(message.lane);
   if (message.hit) {
