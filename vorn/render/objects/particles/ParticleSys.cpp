@@ -139,7 +139,8 @@ Particle* ParticleSys::FreeParticle(Particle* particle) {
   Particle* next = particle->next;
   const bool first = particle == mActiveHead;
   (first ? mActiveHead : particle->prev->next) = next;
-  if (next) next->prev = first ? next : particle->prev;
+  // A new head takes over the old head's mark of being in use.
+  if (next) next->prev = particle->prev;
   particle->prev = nullptr;
   particle->next = std::exchange(ParticlesOwner()->mFreeHead, particle);
   return next;
