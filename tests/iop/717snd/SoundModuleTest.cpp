@@ -1236,14 +1236,31 @@ TEST_F(SoundModule, AStoppedBlockSoundPlaysItsReleasePartAndStoppingAllWaitsForI
   late.delay = kReleaseDelay;
   const int32_t bank =
       Load(BlockBank({ToneAt(-48), {GrainType::Nothing, 1000}, {GrainType::ReleasePart}, {GrainType::Nothing}, late}));
-  for (const Command stop : {SND_CMD_STOP_SOUND, SND_CMD_STOP_ALL_SOUNDS}) {
+  Engine& engine = *host::FindExports<Engine>();
+  constexpr uint32_t kStopSoundsOfBank = 30, kAtOnce = 1;
+  const struct {
+    const char* how;
+    std::function<void(int32_t)> stop;
+    bool waits;
+  } stops[] = {
+      {"the sound", [](int32_t sound) { Send(SND_CMD_STOP_SOUND, {sound}); }, false},
+      {"its bank's sounds at once",
+       [&](int32_t) {
+         const uint32_t arguments[] = {static_cast<uint32_t>(bank), kAtOnce};
+         engine.CallExport(kStopSoundsOfBank, arguments);
+       },
+       false},
+      {"all sounds", [](int32_t) { Send(SND_CMD_STOP_ALL_SOUNDS); }, true},
+  };
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.how);
     const int32_t sound = Play(bank, 0);
     ASSERT_NE(sound, 0);
     RunFor(150ms);
     ASSERT_EQ(Listen(20ms).left.Peak(), 0) << "the first tone has run out";
     const int32_t start = Send(SND_CMD_GET_TICK);
-    Send(stop, {sound});
-    if (stop == SND_CMD_STOP_SOUND) {
+    stop.stop(sound);
+    if (!stop.waits) {
       EXPECT_TRUE(Active(sound));
       EXPECT_GT(Listen(250ms).left.Peak(), 0.1f);
       EXPECT_TRUE(test::RunUntil([&] { return !Active(sound); }, 1s));
