@@ -1354,6 +1354,24 @@ TEST_F(SoundModule, FallingVolumeRampEndsEarly) {
   EXPECT_EQ(TicksUntilEnd(sound), 43);
 }
 
+TEST_F(SoundModule, APitchTakesTheWholeWordAndARampToItGoesAllTheWay) {
+  const int32_t sound = Play(Load(BlockBank({ToneAt(-60), {GrainType::Nothing, 1000}})), 0);
+  ASSERT_NE(sound, 0);
+  for (const int32_t pitch : {40000, -40000, INT32_MAX, BlockSound::kBasePitch}) {
+    Send(SND_CMD_SET_SOUND_PITCH, {sound, pitch});
+    EXPECT_EQ(Send(SND_CMD_GET_SOUND_PITCH, {sound}), pitch);
+  }
+  // 40000 up in 40 ticks: 1000 a tick.
+  constexpr int32_t kRise = 40000, kTicks = 40;
+  Send(SND_CMD_RAMP_SOUND_PITCH, {sound, BlockSound::kBasePitch + kRise, kTicks, 0});
+  const int32_t start = Send(SND_CMD_GET_TICK);
+  ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_GET_TICK) >= start + kTicks / 2; }));
+  const int32_t ticks = Send(SND_CMD_GET_TICK) - start;
+  EXPECT_NEAR(Send(SND_CMD_GET_SOUND_PITCH, {sound}), BlockSound::kBasePitch + ticks * kRise / kTicks, kRise / kTicks);
+  RunFor(500ms);
+  EXPECT_EQ(Send(SND_CMD_GET_SOUND_PITCH, {sound}), BlockSound::kBasePitch + kRise);
+}
+
 TEST_F(SoundModule, DamagedFilesFailToLoadOrPlayHarmlessly) {
   const auto playAndUnload = [](int32_t bank, Command unload, int32_t handle) {
     for (int sound = 0; sound < 3; ++sound) Play(bank, sound);
