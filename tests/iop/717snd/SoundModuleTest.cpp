@@ -1072,6 +1072,29 @@ TEST_F(SoundModule, MultiMidiScriptSwitchesSegmentsByARegister) {
   EXPECT_LT(TicksUntilEnd(music), 30);
 }
 
+TEST_F(SoundModule, AScriptStartsTheSegmentThatARegistersValueLessOneNames) {
+  const int32_t bank = Load(ToneBank());
+  constexpr uint8_t kSwitchToRegister = 13, kStartRegister = 14, kRegister = 3;
+  for (const uint8_t command : {kSwitchToRegister, kStartRegister}) {
+    SCOPED_TRACE(static_cast<int>(command));
+    // Once register 3 holds 2, segment 0 starts segment 1; register 2, which stays 0, would name segment 0 itself.
+    const Bytes first{0, 0xF0, 0x75, 22, kRegister, 2, command, kRegister, 0xF7, 1, 0xFF, 0x2F, 0};
+    const Bytes second{0, 0x90, 72, 127, 100, 0xFF, 0x2F, 0};
+    MidiBlock block{.isMulti = true, .id = kMidiId};
+    block.segments.push_back(Track(first));
+    block.segments.push_back(Track(second));
+    const int32_t midi = Load(sampledisc::WriteMidiData(block), true);
+    const int32_t music = Play(bank, kMultiMidi);
+    ASSERT_NE(music, 0);
+    EXPECT_EQ(Listen(100ms).left.Peak(), 0);
+    Send(SND_CMD_SET_SOUND_REGISTER, {music, kRegister, 2});
+    EXPECT_GT(Listen(60ms).left.Peak(), 0.2f) << "segment 1's note";
+    Send(SND_CMD_STOP_ALL_SOUNDS);
+    Send(SND_CMD_UNLOAD_MIDI, {midi});
+    RunFor(50ms);
+  }
+}
+
 TEST_F(SoundModule, AMultiMidiScriptStopsItsOwnSegmentAndNotAMidiSoundThatPlaysIt) {
   enum { kSecondSegment = 1 };
   const int32_t bank = Load(sampledisc::WriteSoundBank(
