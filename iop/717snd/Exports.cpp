@@ -193,7 +193,8 @@ uint32_t Exports::RunOwn(uint32_t entry, const std::array<uint32_t, kMaxArgument
     }
     case kStopSoundsOfBank:
       if (const Bank* bank = mEngine.library.Find({a[0]})) {
-        mEngine.sounds.StopUsersOf(bank, a[1] ? Ending::Cut : Ending::Release);
+        // A block sound runs its release part however it is stopped.
+        mEngine.sounds.StopUsersOf(bank, a[1] && !bank->isBlockBank ? Ending::Cut : Ending::Release);
       }
       return 0;
     case kUsePanTable:

@@ -15,8 +15,10 @@ int SpuPitch(const VoiceRecord& record) {
   const Tone& tone = record.tone;
   const int bent = record.bend < 0 ? record.bend * kFinesPerNote * tone.bendDown / 0x8000
                                    : record.bend * kFinesPerNote * tone.bendUp / 0x7FFF;
-  const int total = record.pitch + record.modifier + bent;
-  const int pitch = host::NoteToPitch(std::abs(tone.centreNote), tone.centreFine, 0, total);
+  // A pitch far beyond the voice's range sounds at its end of the range, whatever its exact value.
+  const int64_t total = int64_t{record.pitch} + record.modifier + bent;
+  const int pitch = host::NoteToPitch(std::abs(tone.centreNote), tone.centreFine, 0,
+                                      std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
   return tone.centreNote < 0 ? pitch : pitch * 44100 / host::kSampleRate;
 }
 

@@ -20,15 +20,18 @@ void Ramps::Start(Kind kind, int target, int ticks, int mode, int direction) {
   if (kind == Kind::Pitch && mSound.Pitch() == 0) return;
   const bool stops = kind == Kind::Volume && target == kFadeAndStop;
   if (kind == Kind::Volume) target = ScaleVolume(target, mSound.OwnVolume());
-  target = kind == Kind::Pan ? WrapAngle(target) : std::clamp(target, INT16_MIN, INT16_MAX);
-  const int distance = kind == Kind::Pan ? PanDistance(Current(kind), target, direction) : target - Current(kind);
+  if (kind == Kind::Pan) target = WrapAngle(target);
+  if (kind == Kind::Bend) target = std::clamp(target, INT16_MIN, INT16_MAX);
+  const int64_t distance =
+      kind == Kind::Pan ? PanDistance(Current(kind), target, direction) : int64_t{target} - Current(kind);
 
   int64_t time = ticks;
   if (kind == Kind::Pan && mode == kTimeOfHalfTurn) time = time * std::abs(distance) / 180;
   // A ramp of a kind that the sound has already is redirected where it stands in the list.
   const auto old = std::ranges::find(mRamps, kind, &Ramp::kind);
   if (old != mRamps.end() && mode == kKeepSpeed && time > 0) {
-    time = target == old->target ? 0 : std::max<int64_t>(std::abs(time * distance / (target - old->target)), 1);
+    time =
+        target == old->target ? 0 : std::max<int64_t>(std::abs(time * distance / (int64_t{target} - old->target)), 1);
   }
   const bool full = old == mRamps.end() && mSound.GetEngine().sounds.RampCount() >= kMaxRamps;
   if (time <= 0 || distance == 0 || full) {
@@ -44,7 +47,7 @@ void Ramps::Start(Kind kind, int target, int ticks, int mode, int direction) {
     // The shift rounds down, so a falling ramp arrives early.
     ramp.step = static_cast<int>(distance * (1 << kFractionBits) / time) >> kFractionBits;
   } else {
-    ramp.step = static_cast<int>(distance / time);
+    ramp.step = distance / time;
   }
   if (old != mRamps.end()) {
     *old = ramp;
@@ -70,7 +73,7 @@ int Ramps::Current(Kind kind) const {
 }
 
 void Ramps::Apply(const Ramp& ramp) {
-  const int value = ramp.target - ramp.remaining;
+  const int value = static_cast<int>(ramp.target - ramp.remaining);
   switch (ramp.kind) {
     case Kind::Volume:
       mSound.SetVolumePan(-value, kKeepPan);

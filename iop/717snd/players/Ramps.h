@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace snd717 {
@@ -26,9 +27,9 @@ class Ramps {
   struct Ramp {
     Kind kind;
     int target;
-    bool stops;     ///< the sound, at the target
-    int remaining;  ///< signed distance
-    int step = 0;
+    bool stops;         ///< the sound, at the target
+    int64_t remaining;  ///< signed distance
+    int64_t step = 0;
     int period = 1, countdown = 1;
   };
 

@@ -29,7 +29,7 @@ void Sound::SetVolumePan(int volume, int pan) {
 
 void Sound::SetPitch(int pitch) {
   if (!HasPitch()) return;
-  mPitch = std::clamp(pitch, INT16_MIN, INT16_MAX);
+  mPitch = pitch;
   Refresh();
   if (!HasParent()) {
     for (Sound* child : mChildren) child->SetPitch(pitch);

@@ -1072,6 +1072,29 @@ TEST_F(SoundModule, MultiMidiScriptSwitchesSegmentsByARegister) {
   EXPECT_LT(TicksUntilEnd(music), 30);
 }
 
+TEST_F(SoundModule, AScriptStartsTheSegmentThatARegistersValueLessOneNames) {
+  const int32_t bank = Load(ToneBank());
+  constexpr uint8_t kSwitchToRegister = 13, kStartRegister = 14, kRegister = 3;
+  for (const uint8_t command : {kSwitchToRegister, kStartRegister}) {
+    SCOPED_TRACE(static_cast<int>(command));
+    // Once register 3 holds 2, segment 0 starts segment 1; register 2, which stays 0, would name segment 0 itself.
+    const Bytes first{0, 0xF0, 0x75, 22, kRegister, 2, command, kRegister, 0xF7, 1, 0xFF, 0x2F, 0};
+    const Bytes second{0, 0x90, 72, 127, 100, 0xFF, 0x2F, 0};
+    MidiBlock block{.isMulti = true, .id = kMidiId};
+    block.segments.push_back(Track(first));
+    block.segments.push_back(Track(second));
+    const int32_t midi = Load(sampledisc::WriteMidiData(block), true);
+    const int32_t music = Play(bank, kMultiMidi);
+    ASSERT_NE(music, 0);
+    EXPECT_EQ(Listen(100ms).left.Peak(), 0);
+    Send(SND_CMD_SET_SOUND_REGISTER, {music, kRegister, 2});
+    EXPECT_GT(Listen(60ms).left.Peak(), 0.2f) << "segment 1's note";
+    Send(SND_CMD_STOP_ALL_SOUNDS);
+    Send(SND_CMD_UNLOAD_MIDI, {midi});
+    RunFor(50ms);
+  }
+}
+
 TEST_F(SoundModule, AMultiMidiScriptStopsItsOwnSegmentAndNotAMidiSoundThatPlaysIt) {
   enum { kSecondSegment = 1 };
   const int32_t bank = Load(sampledisc::WriteSoundBank(
@@ -1236,14 +1259,31 @@ TEST_F(SoundModule, AStoppedBlockSoundPlaysItsReleasePartAndStoppingAllWaitsForI
   late.delay = kReleaseDelay;
   const int32_t bank =
       Load(BlockBank({ToneAt(-48), {GrainType::Nothing, 1000}, {GrainType::ReleasePart}, {GrainType::Nothing}, late}));
-  for (const Command stop : {SND_CMD_STOP_SOUND, SND_CMD_STOP_ALL_SOUNDS}) {
+  Engine& engine = *host::FindExports<Engine>();
+  constexpr uint32_t kStopSoundsOfBank = 30, kAtOnce = 1;
+  const struct {
+    const char* how;
+    std::function<void(int32_t)> stop;
+    bool waits;
+  } stops[] = {
+      {"the sound", [](int32_t sound) { Send(SND_CMD_STOP_SOUND, {sound}); }, false},
+      {"its bank's sounds at once",
+       [&](int32_t) {
+         const uint32_t arguments[] = {static_cast<uint32_t>(bank), kAtOnce};
+         engine.CallExport(kStopSoundsOfBank, arguments);
+       },
+       false},
+      {"all sounds", [](int32_t) { Send(SND_CMD_STOP_ALL_SOUNDS); }, true},
+  };
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.how);
     const int32_t sound = Play(bank, 0);
     ASSERT_NE(sound, 0);
     RunFor(150ms);
     ASSERT_EQ(Listen(20ms).left.Peak(), 0) << "the first tone has run out";
     const int32_t start = Send(SND_CMD_GET_TICK);
-    Send(stop, {sound});
-    if (stop == SND_CMD_STOP_SOUND) {
+    stop.stop(sound);
+    if (!stop.waits) {
       EXPECT_TRUE(Active(sound));
       EXPECT_GT(Listen(250ms).left.Peak(), 0.1f);
       EXPECT_TRUE(test::RunUntil([&] { return !Active(sound); }, 1s));
@@ -1335,6 +1375,24 @@ TEST_F(SoundModule, FallingVolumeRampEndsEarly) {
   const int32_t sound = Play(Load(BlockBank({{GrainType::Nothing, 1000}})), 0);
   Send(SND_CMD_RAMP_SOUND_VOLUME, {sound, kFadeAndStop, 60, 0});
   EXPECT_EQ(TicksUntilEnd(sound), 43);
+}
+
+TEST_F(SoundModule, APitchTakesTheWholeWordAndARampToItGoesAllTheWay) {
+  const int32_t sound = Play(Load(BlockBank({ToneAt(-60), {GrainType::Nothing, 1000}})), 0);
+  ASSERT_NE(sound, 0);
+  for (const int32_t pitch : {40000, -40000, INT32_MAX, BlockSound::kBasePitch}) {
+    Send(SND_CMD_SET_SOUND_PITCH, {sound, pitch});
+    EXPECT_EQ(Send(SND_CMD_GET_SOUND_PITCH, {sound}), pitch);
+  }
+  // 40000 up in 40 ticks: 1000 a tick.
+  constexpr int32_t kRise = 40000, kTicks = 40;
+  Send(SND_CMD_RAMP_SOUND_PITCH, {sound, BlockSound::kBasePitch + kRise, kTicks, 0});
+  const int32_t start = Send(SND_CMD_GET_TICK);
+  ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_GET_TICK) >= start + kTicks / 2; }));
+  const int32_t ticks = Send(SND_CMD_GET_TICK) - start;
+  EXPECT_NEAR(Send(SND_CMD_GET_SOUND_PITCH, {sound}), BlockSound::kBasePitch + ticks * kRise / kTicks, kRise / kTicks);
+  RunFor(500ms);
+  EXPECT_EQ(Send(SND_CMD_GET_SOUND_PITCH, {sound}), BlockSound::kBasePitch + kRise);
 }
 
 TEST_F(SoundModule, DamagedFilesFailToLoadOrPlayHarmlessly) {

@@ -97,9 +97,10 @@ class BankLoading : public test::VornTest {
         host::ByteReader in(buffer.subspan(8));
         mSeen.push_back(request & kWithBlock ? Seen{request, in.U32(), in.U32()}
                                              : Seen{request, host::LoadScalar<uint32_t>(buffer.data())});
-        host::StoreScalar(buffer.data(), mArea.Start().value);
+        host::StoreScalar(buffer.data(), mNoMidiArea && request == SREQ_MIDI_AREA ? 0 : mArea.Start().value);
         return buffer;
       }};
+  bool mNoMidiArea = false;
 };
 
 TEST_F(BankLoading, SendsThePiecesThenOpensTheBankOnce) {
@@ -256,6 +257,18 @@ TEST_F(BankLoading, RepeatedProgramsAndBankSelectsStayOutOfTheMidiStream) {
   };
   EXPECT_THAT(shipped(0), ElementsAre(0xC0, 0, 0xC3, 5, 0xB3, 0x20, 2, 0xC4, 5, 0xB3, 0x20, 3, 0x93, 60, 100));
   EXPECT_THAT(shipped(1), ElementsAre(0xC3, 6)) << "an unchanged program is dropped, and an empty stream not shipped";
+}
+
+TEST_F(BankLoading, WithoutAMidiAreaTheDriverSaysSoAndGoesOnWithoutMidi) {
+  SoundDriverShutDown();
+  mNoMidiArea = true;
+  SoundDriverStart();
+  EXPECT_EQ(TakeText(), "razMSIn_Init Error\n");
+  // The stream is not shipped to the start of the memory, which no transfer reaches.
+  SoundSendMidi(0x93, 60, 100);
+  SoundDriverUpdate();
+  test::RunFor(1ms);
+  EXPECT_THAT(Load("a.body", "a.head"), testing::Contains(Seen{SREQ_BANK_OPEN, 20000, 0xF2B38}));
 }
 
 TEST_F(BankLoading, UnloadingCancelsTheReads) {

@@ -23,8 +23,10 @@ void MidiStream::Append(uint8_t status, uint8_t data1, uint8_t data2) {
 
 void MidiStream::Ship() {
   if (mBlock.count == 0) return;
-  SoundRpc::DmaToIop(mArea + mSlot * sreq::MidiBlock::kSize,
-                     SoundRpc::BytesOf(mBlock).first(sreq::MidiBlock::kHeaderSize + mBlock.count));
+  if (mArea) {
+    SoundRpc::DmaToIop(mArea + mSlot * sreq::MidiBlock::kSize,
+                       SoundRpc::BytesOf(mBlock).first(sreq::MidiBlock::kHeaderSize + mBlock.count));
+  }
   mSlot ^= 1;
   mBlock.count = 0;
 }

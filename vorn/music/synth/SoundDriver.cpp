@@ -20,8 +20,8 @@ constexpr int kMovieReadBytes = 16384;
 host::IopAddress OpenMidiArea(SoundRpc& service) {
   service.Bind();
   const host::IopAddress area{service.Call(sreq::SREQ_MIDI_AREA, kMidiAreaBytes)};
-  // Without an area the stream would be shipped to the start of the I/O processor's memory.
-  if (!area) Fatal("razMSIn_Init Error\n");
+  // Without an area the stream would be shipped to the start of the I/O processor's memory, so it is not shipped.
+  if (!area) ConsolePrintf("razMSIn_Init Error\n");
   return area;
 }
 
