@@ -140,7 +140,6 @@ void MetLoadGameScreen::Update(float now) {
       shared.previousMenuMode = shared.menuMode;
       shared.menuMode = IsTutorialNext() ? MetMenuMode::Tutorial : MetMenuMode::Game;
     }
-    Renderer::LoadCommon();
     Renderer::LoadLevel(params);
   }
   if (loading && Renderer::CommonLoadProgress(nullptr) && Renderer::LevelLoadProgress(nullptr)) {
