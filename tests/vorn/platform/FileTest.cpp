@@ -228,13 +228,27 @@ TEST_F(Files, StreamsSuccessiveRangesToACallback) {
     void OnComplete(int, int, void*, int size, AsyncStatus) override { total += size; }
     int total = 0;
   };
-  for (const char* name : {kSong, "dir/loose.bin"}) {
-    const SysFile file(name);
+  // An archive entry moves on as each range is queued, so a stream may queue ahead; a loose file moves on as its
+  // pieces are read, so its stream queues each range after the last has arrived.
+  const struct {
+    const char* name;
+    int queuedAhead;
+    int positionWhileQueued;
+  } cases[] = {{kSong, 4, 200000}, {"dir/loose.bin", 1, 0}};
+  for (const auto& c : cases) {
+    const SysFile file(c.name);
     Counter counter;
     Bytes buffer(mSong.size());
-    for (int i = 0; i < 4; ++i) AsyncReadCallback(file.Descriptor(), &buffer[i * 50000], 50000, false, &counter);
-    while (counter.total < std::ssize(buffer)) AsyncService();
-    EXPECT_EQ(buffer, mSong) << name;
+    for (int done = 0; done < 4;) {
+      for (int i = 0; i < c.queuedAhead; ++i, ++done)
+        AsyncReadCallback(file.Descriptor(), &buffer[done * 50000], 50000, false, &counter);
+      if (done == c.queuedAhead) {
+        EXPECT_EQ(SysSeek(file.Descriptor(), 0, SeekFrom::Current), c.positionWhileQueued) << c.name;
+      }
+      while (counter.total < done * 50000) AsyncService();
+      EXPECT_EQ(SysSeek(file.Descriptor(), 0, SeekFrom::Current), done * 50000) << c.name;
+    }
+    EXPECT_EQ(buffer, mSong) << c.name;
   }
 }
 
