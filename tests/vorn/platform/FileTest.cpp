@@ -183,8 +183,11 @@ TEST_F(Files, ALooseFileDoesNotWaitForTheArchiveBlocksAheadOfIt) {
 }
 
 TEST_F(Files, AnOpenedTrayIsForgivenTwice) {
+  TakeText();
   host::disc::InjectError(host::disc::Error::TrayOpen, 2);
   EXPECT_EQ(Collect(AsyncRead(kTail)).second, Bytes({1, 2, 3}));
+  // The tail's block is the first that the archive's order records, and each repeated seek asks for it again.
+  EXPECT_EQ(TakeText(), "OPTIMIZED ARKFILE ORDERING FAILURE AT INDEX: 2\n");
   host::disc::InjectError(host::disc::Error::TrayOpen, 3);
   const int id = AsyncRead(kSong);
   EXPECT_THAT(test::HaltMessage([&] { Collect(id); }), HasSubstr("FAILED TRYING TO READ SECTOR: 1"));
