@@ -183,8 +183,11 @@ TEST_F(Files, ALooseFileDoesNotWaitForTheArchiveBlocksAheadOfIt) {
 }
 
 TEST_F(Files, AnOpenedTrayIsForgivenTwice) {
+  TakeText();
   host::disc::InjectError(host::disc::Error::TrayOpen, 2);
   EXPECT_EQ(Collect(AsyncRead(kTail)).second, Bytes({1, 2, 3}));
+  // The tail's block is the first that the archive's order records, and each repeated seek asks for it again.
+  EXPECT_EQ(TakeText(), "OPTIMIZED ARKFILE ORDERING FAILURE AT INDEX: 2\n");
   host::disc::InjectError(host::disc::Error::TrayOpen, 3);
   const int id = AsyncRead(kSong);
   EXPECT_THAT(test::HaltMessage([&] { Collect(id); }), HasSubstr("FAILED TRYING TO READ SECTOR: 1"));
@@ -228,13 +231,27 @@ TEST_F(Files, StreamsSuccessiveRangesToACallback) {
     void OnComplete(int, int, void*, int size, AsyncStatus) override { total += size; }
     int total = 0;
   };
-  for (const char* name : {kSong, "dir/loose.bin"}) {
-    const SysFile file(name);
+  // An archive entry moves on as each range is queued, so a stream may queue ahead; a loose file moves on as its
+  // pieces are read, so its stream queues each range after the last has arrived.
+  const struct {
+    const char* name;
+    int queuedAhead;
+    int positionWhileQueued;
+  } cases[] = {{kSong, 4, 200000}, {"dir/loose.bin", 1, 0}};
+  for (const auto& c : cases) {
+    const SysFile file(c.name);
     Counter counter;
     Bytes buffer(mSong.size());
-    for (int i = 0; i < 4; ++i) AsyncReadCallback(file.Descriptor(), &buffer[i * 50000], 50000, false, &counter);
-    while (counter.total < std::ssize(buffer)) AsyncService();
-    EXPECT_EQ(buffer, mSong) << name;
+    for (int done = 0; done < 4;) {
+      for (int i = 0; i < c.queuedAhead; ++i, ++done)
+        AsyncReadCallback(file.Descriptor(), &buffer[done * 50000], 50000, false, &counter);
+      if (done == c.queuedAhead) {
+        EXPECT_EQ(SysSeek(file.Descriptor(), 0, SeekFrom::Current), c.positionWhileQueued) << c.name;
+      }
+      while (counter.total < done * 50000) AsyncService();
+      EXPECT_EQ(SysSeek(file.Descriptor(), 0, SeekFrom::Current), done * 50000) << c.name;
+    }
+    EXPECT_EQ(buffer, mSong) << c.name;
   }
 }
 

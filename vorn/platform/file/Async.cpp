@@ -45,6 +45,7 @@ struct AsyncRequest {
   bool closeWhenDone = false;
   bool gzip = false;
   bool ownsBuffer = false;
+  bool advancesEntry = false;  ///< A streamed range of an archive entry moves the entry's position past it.
   AsyncCallback* callback = nullptr;
   std::list<AsyncJobChain> chain;
   AsyncStatus status = AsyncStatus::Pending;
@@ -159,7 +160,7 @@ class Reader {
     return mPending.insert(mPending.end(), std::move(request));
   }
 
-  /// Copies what the cache holds, chains the rest and moves the descriptor on. False for a bad descriptor.
+  /// Copies what the cache holds and chains the rest. False for a bad descriptor.
   bool CutIntoPieces(AsyncRequest& request) {
     int64_t position = SysSeek(request.fd, 0, SeekFrom::Current);
     if (position < 0 || request.bytesToRead < 0) return false;
@@ -167,8 +168,8 @@ class Reader {
       const ArkOpenFile& entry = *ArkFindEntry(ArkHandleOf(request.fd));
       request.arkId = entry.arkId;
       position = entry.Position();
+      if (request.advancesEntry) SysSeek(request.fd, request.bytesToRead, SeekFrom::Current);
     }
-    SysSeek(request.fd, request.bytesToRead, SeekFrom::Current);
 
     int freeChains = Counts().freeChains;
     for (int done = 0; done < request.bytesToRead;) {
@@ -207,14 +208,13 @@ class Reader {
     if (arkId != kLooseFile) mFetch.Start(arkId, block);
   }
 
-  /// Leaves the descriptor where it was, since its owner may queue more reads. A piece past the end reads nothing.
+  /// Leaves the descriptor after the piece, where the next range of a stream begins. A piece past the end reads
+  /// nothing.
   void ReadLoosePiece(Requests::iterator request) {
     const AsyncJobChain piece = request->chain.front();
     request->chain.pop_front();
-    const int resume = SysSeek(request->fd, 0, SeekFrom::Current);
     const bool read = SysSeek(request->fd, piece.block * kArkBlockSize + piece.offset, SeekFrom::Start) >= 0 &&
                       SysRead(request->fd, piece.dest, piece.length) >= 0;
-    SysSeek(request->fd, resume, SeekFrom::Start);
     if (!read || request->chain.empty()) Complete(request, read ? AsyncStatus::Ok : AsyncStatus::ReadFailed);
   }
 
@@ -291,6 +291,7 @@ int AsyncReadCallback(int fd, void* buffer, int size, bool closeWhenDone, AsyncC
                             .resultSize = size,
                             .closeWhenDone = closeWhenDone,
                             .ownsBuffer = ownsBuffer,
+                            .advancesEntry = true,
                             .callback = callback});
 }
 

@@ -28,7 +28,9 @@ void AsyncInit();
 /// Given a buffer larger than a plain file, the reader fills and reports all of `capacity`.
 int AsyncRead(const char* name, void* buffer = nullptr, int capacity = 0, AsyncCallback* callback = nullptr);
 
-/// Queues a read of the next `size` bytes of an open descriptor, and moves its position past them.
+/// Queues a read of the next `size` bytes of an open descriptor. An archive entry's position moves past them at once,
+/// so that its successive calls read successive ranges; a loose file's moves as its pieces are read, so a stream of
+/// one queues its next range once the last has arrived.
 /// With `ownsBuffer`, cancelling the request gives the buffer to `ZoneFreeAllocated`.
 int AsyncReadCallback(int fd, void* buffer, int size, bool closeWhenDone, AsyncCallback* callback,
                       bool ownsBuffer = false);

@@ -30,7 +30,6 @@ void BlockFetch::AsyncDiscCallback(disc::Command reason) {
 
 void BlockFetch::Start(int arkId, int block) {
   mBaseSector = ArkfileGetBaseSector(arkId);
-  mSector = mBaseSector + kSectorsPerBlock * ArkfileLogicalToPhysicalSector(arkId, block);
   mRecord = SectorCacheGetLRU(arkId, block);
   if (!mRecord) Fatal("AsyncQueueCachedSector: internal error!!\n");
   SectorCacheLockRecord(*mRecord);
@@ -62,6 +61,9 @@ SectorCacheRecord& BlockFetch::Finish() {
 }
 
 void BlockFetch::Issue() {
+  // Each seek, a repeated one too, asks the archive where the block lies.
+  if (mStep == Step::Seeking)
+    mSector = mBaseSector + kSectorsPerBlock * ArkfileLogicalToPhysicalSector(mRecord->arkId, mRecord->block);
   const auto start = [&] {
     mCommandEnded = false;
     return mStep == Step::Seeking ? disc::StartSeek(mSector) : disc::StartRead(mSector, {mRecord->data, kArkBlockSize});
