@@ -130,6 +130,11 @@ TEST_F(MenuBoot, RetriesAModuleTenTimesAndGivesTheSoundServerItsMedia) {
   UseSampleDisc();
   BootEnvInit(MenuModules(), true, "ioprp243.img", 0);
   text = TakeText();
+  // A development kit's memory would not hold the first and last trial blocks either; the byte comes and goes.
+  EXPECT_EQ(text.rfind("code end = 00010000\n[00000000:07eeeff0]\n[", 0), 0u) << text;
+  EXPECT_NE(text.find(":00000001]\n[00000000:07eedff0]\nMalloc failed - assuming disc env\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("[00000000:00000001]"), std::string::npos) << text;
   EXPECT_NE(text.find("tonvark.irx - cdrom0:\\KIOSKA\\MODULES\\TONVARK.IRX;1"), std::string::npos) << text;
   EXPECT_TRUE(BootMediaIsCd());
   EXPECT_FALSE(BootOnHost());
