@@ -90,7 +90,7 @@ void BootEnvInit(const std::vector<BootModule>& modules, bool cd, std::string_vi
   gEnv.options = options;
   // The disc unless the development host is asked for. The main memory here is as large as a development kit's, so
   // a trial allocation of more than a console holds would always succeed and can not tell the two apart.
-  gEnv.onHost = (options & kBootForceHost) && !(options & kBootForceDisc);
+  gEnv.onHost = (options & kBootForceHost) != 0;
   if (!gEnv.onHost) {
     host::Print("Malloc failed - assuming disc env\n");
     gEnv.platformModules = gEnv.ownModules = std::string(kDiscModules);

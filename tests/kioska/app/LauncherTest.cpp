@@ -140,5 +140,25 @@ TEST_F(MenuBoot, RetriesAModuleTenTimesAndGivesTheSoundServerItsMedia) {
   EXPECT_FALSE(BootOnHost());
 }
 
+TEST_F(MenuBoot, TheDevelopmentHostIsChosenByItsOptionBitWhateverTheDiscBitSays) {
+  UseSampleDisc();
+  const struct {
+    int options;
+    bool onHost;
+    const char* path;
+  } cases[] = {
+      {kBootForceHost, true, "host0:data/hs.wav"},
+      {kBootForceHost | kBootForceDisc, true, "host0:data/hs.wav"},
+      {kBootForceHost | kBootDataOnDisc, true, "cdrom0:\\KIOSKA\\DATA\\HS.WAV;1"},
+      {kBootForceDisc, false, "cdrom0:\\KIOSKA\\DATA\\HS.WAV;1"},
+      {0, false, "cdrom0:\\KIOSKA\\DATA\\HS.WAV;1"},
+  };
+  for (const auto& c : cases) {
+    BootEnvInit({}, false, "ioprp243.img", c.options);
+    EXPECT_EQ(BootOnHost(), c.onHost) << c.options;
+    EXPECT_EQ(DataPath("data/hs.wav"), c.path) << c.options;
+  }
+}
+
 }  // namespace
 }  // namespace kioska
