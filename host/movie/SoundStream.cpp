@@ -19,11 +19,11 @@ constexpr uint32_t kSilenceAddress = 0x4000;
 SoundStream::SoundStream(Setup setup) : mSetup(std::move(setup)) {
   const auto allocate = [this](uint32_t size) {
     IopBuffer buffer(size);
-    if (buffer) mSetup.allocated(buffer.Start(), size);
+    mSetup.allocated(buffer.Start(), size);
     return buffer;
   };
   mIopBuffer = allocate(kIopSize);
-  if (mIopBuffer) mIopSilence = allocate(kSilenceBytes);
+  mIopSilence = allocate(kSilenceBytes);
   if (!Ok()) {
     mSetup.report("Cannot allocate IOP memory\n");
     mIopBuffer = {};

@@ -33,7 +33,7 @@ class SoundStream {
     int core = 0;
     /// Tells the player's console that the I/O processor has no room.
     std::function<void(const char* text)> report;
-    /// Told of each buffer of the I/O processor that the stream takes.
+    /// Told of each buffer of the I/O processor that the stream asks for, with its start or 0 when there was no room.
     std::function<void(IopAddress start, uint32_t size)> allocated = [](IopAddress, uint32_t) {};
     /// Told of the header once it is whole.
     std::function<void(ByteView header)> header = [](ByteView) {};

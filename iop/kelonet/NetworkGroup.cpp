@@ -130,8 +130,11 @@ class NetworkGroup : public Group {
       return mConfig = result;
     }
     net::Configuration configuration = combination.ToConfiguration();
-    if (!combination.DialUp() && combination.device.Number("type") == static_cast<int>(net::InterfaceKind::DialUp)) {
-      configuration.kind = net::InterfaceKind::DialUp;
+    // An interface that is neither a modem's nor PPP over Ethernet takes its kind from the device.
+    if (!combination.DialUp() && combination.interface.Number("pppoe") != 1) {
+      if (const auto deviceType = combination.device.Number("type")) {
+        configuration.kind = static_cast<net::InterfaceKind>(*deviceType);
+      }
     }
     // A modem shares its bus with the drive, which must be quiet meanwhile.
     std::optional<host::disc::Callback> discCallback;

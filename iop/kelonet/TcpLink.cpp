@@ -138,19 +138,12 @@ class TcpLink : public CommLink {
     return true;
   }
 
-  void Lose() {
-    mState = kClosed;
-    CloseSocket();
-  }
-
   void Receive() {
     while (mSocket && mInput.size() < mInputCapacity) {
       if (mReceived == 0) {
         if (!ReadInto(mLengthBytes)) return;
-        const int16_t length = host::LoadScalar<int16_t>(mLengthBytes.data());
+        const uint16_t length = host::LoadScalar<uint16_t>(mLengthBytes.data());
         mPartFill = 0;
-        // A length that no record holds cannot be read into one.
-        if (length < 0 || static_cast<size_t>(length) > mMaximum + 2) return Lose();
         if (length == 0) continue;  // a keep-alive
         mPayload.assign(length, 0);
         mReceived = length;
@@ -158,6 +151,8 @@ class TcpLink : public CommLink {
       if (!ReadInto(mPayload)) return;
       mPartFill = 0;
       mReceived = 0;
+      // A packet longer than a record holds is read past, so that the next one is found, and dropped.
+      if (mPayload.size() > mMaximum + 2) continue;
       mInput.push_back({mPacketTick, mPayload});
       if (receiveHook) receiveHook(*this, mPayload, mPacketTick);
       mFlags |= kLinkData;

@@ -18,6 +18,9 @@ constexpr int kModuleAttempts = 10;
 constexpr std::string_view kDiscFolder = "cdrom0:\\KIOSKA\\";
 constexpr std::string_view kDiscModules = "cdrom0:\\KIOSKA\\MODULES\\";
 constexpr std::string_view kSoundServer = "tonvark.irx";
+/// The top of a development kit's main memory, and what the heap report leaves above the program's image.
+constexpr uint32_t kKitMemoryEnd = 0x7FFF000;
+constexpr uint32_t kReservedAfterCode = 0x101000;
 
 struct Environment {
   bool onHost = false;
@@ -49,6 +52,20 @@ bool DiscPaths() { return !gEnv.onHost; }
 /// DVD, or CD when the media flag says so.
 void SetDriveMode() { host::disc::SetMediaMode(gEnv.cd ? host::disc::Media::Cd : host::disc::Media::Dvd); }
 
+/// The heap as a development kit's memory would give it: three trial blocks, each freed once it is printed.
+void ReportHeap() {
+  // The program's image ends where the heap begins.
+  constexpr uint32_t kCodeEnd = host::kHeapStart;
+  host::Printf("code end = %08x\n", kCodeEnd);
+  constexpr uint32_t kFree = kKitMemoryEnd - (kCodeEnd + kReservedAfterCode) - 16;
+  host::Memory<host::Processor::Ee>& memory = host::EeMemory();
+  for (const uint32_t size : {kFree + 4096, 1u, kFree}) {
+    const host::EeAddress block = memory.Allocate(size);
+    host::Printf("[%08x:%08x]\n", block.value, size);
+    if (block) memory.Free(block);
+  }
+}
+
 }  // namespace
 
 HostFolders& BootHostFolders() {
@@ -67,16 +84,13 @@ const std::vector<BootModule>& MenuModules() {
 
 void BootEnvInit(const std::vector<BootModule>& modules, bool cd, std::string_view image, int options) {
   host::SetPriority(host::CurrentThread(), kPriority);
-  // This machine loads no program image into the main processor's memory, so there is no code end to print and
-  // probe from: the report gives the free part of that memory instead.
-  const host::Memory<host::Processor::Ee>& memory = host::EeMemory();
-  host::Printf("memory region: %u bytes free, largest block %u\n", memory.TotalFree(), memory.LargestFreeBlock());
+  ReportHeap();
 
   gEnv.cd = cd;
   gEnv.options = options;
   // The disc unless the development host is asked for. The main memory here is as large as a development kit's, so
   // a trial allocation of more than a console holds would always succeed and can not tell the two apart.
-  gEnv.onHost = (options & kBootForceHost) && !(options & kBootForceDisc);
+  gEnv.onHost = (options & kBootForceHost) != 0;
   if (!gEnv.onHost) {
     host::Print("Malloc failed - assuming disc env\n");
     gEnv.platformModules = gEnv.ownModules = std::string(kDiscModules);

@@ -45,14 +45,14 @@ void MenuPhase(bool firstTime, int exitWhy) {
   ProcInit();
   PadInit();
   GsInit(kScreenWidth, kScreenHeight);
-  Vu1Init();
-  LightsInit();
-  RegisterModels();
   const std::string archive = DataPath("data/menu.ff");
   WaitForTheTray(archive);
   if (!FfMount(archive)) host::Halt("The menu archive data/menu.ff is missing or damaged.");
   auto sound = std::make_unique<SoundManager>();
   SetSoundManager(sound.get());
+  Vu1Init();
+  LightsInit();
+  RegisterModels();
   MovieStartup();
   auto resources = std::make_unique<ResMan>(ResMan::kMenuSlots);
   SetResMan(resources.get());

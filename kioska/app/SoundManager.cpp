@@ -50,10 +50,13 @@ SoundManager::~SoundManager() {
 
 uint32_t SoundManager::SndCall(uint32_t command, host::ByteSpan payload) {
   if (!mBound) return 0;
+  // The transfer buffer holds the payload until a reply overwrites it; a failed call leaves it so.
   std::array<uint8_t, 4> reply{};
-  if (!mClient.Call(command, payload, reply)) return 0;
+  const size_t overlap = std::min(payload.size(), reply.size());
+  std::copy_n(payload.begin(), overlap, reply.begin());
+  mClient.Call(command, payload, reply);
   // The reply lands over the start of the caller's payload, as far as the payload reaches.
-  std::copy_n(reply.begin(), std::min(payload.size(), reply.size()), payload.begin());
+  std::copy_n(reply.begin(), overlap, payload.begin());
   return payload.empty() ? 0 : host::LoadScalar<uint32_t>(reply.data());
 }
 

@@ -122,7 +122,8 @@ TEST_F(Damage, RandomStreamBytesCloseASessionOrALinkCleanly) {
   ASSERT_EQ(net::Wait(listener, net::Condition::Readable, 2s), 0);
   const int server = net::Accept(listener);
   ASSERT_TRUE(::test::RunUntil([&] { return link->Status() == kLinkOpen; }, 2s));
-  for (int i = 0; i < 50 && link->Status() == kLinkOpen; ++i) {
+  // Random lengths frame random packets; those too long for the link's records are read past.
+  for (int i = 0; i < 50; ++i) {
     host::Bytes bytes(random() % 200);
     for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
     net::Send(server, bytes);
@@ -131,6 +132,8 @@ TEST_F(Damage, RandomStreamBytesCloseASessionOrALinkCleanly) {
     while (link->Recv(buffer, nullptr) >= 0) {
     }
   }
+  EXPECT_EQ(link->Status(), kLinkOpen);
+  net::ShutDownSending(server);
   EXPECT_TRUE(::test::RunUntil([&] { return link->Status() == kLinkIdle; }, 3s));
   net::Close(server);
   net::Close(listener);

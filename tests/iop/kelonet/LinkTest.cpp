@@ -259,10 +259,17 @@ TEST_F(Links, TcpLinkFramesPacketsAndKeepsTheLineAlive) {
   EXPECT_LT(tick - start, 150u);
   EXPECT_EQ(link->Recv(buffer, nullptr), kLinkNothing);
 
-  // A length that no record holds ends the link.
-  const uint8_t wild[] = {0xFF, 0xFF};
-  net::Send(server, wild);
-  EXPECT_TRUE(::test::RunUntil([&] { return link->Status() == kLinkIdle; }, 2s));
+  // A packet longer than a record holds is dropped, and the packet after it arrives.
+  for (const uint16_t length : {uint16_t{403}, uint16_t{0x8001}}) {
+    host::ByteWriter stream;
+    stream.U16(length).Fill(length, 0x77).U16(2).Append(BytesOf("ok"));
+    net::Send(server, stream.View());
+    ASSERT_TRUE(::test::RunUntil([&] { return link->Peek(buffer, nullptr) > 0; }, 2s)) << length;
+    EXPECT_EQ(link->Recv(buffer, nullptr), 2) << length;
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 2), "ok") << length;
+    EXPECT_EQ(link->Recv(buffer, nullptr), kLinkNothing) << length;
+    EXPECT_EQ(link->Status(), kLinkOpen) << length;
+  }
   net::Close(server);
   net::Close(listener);
 }

@@ -145,6 +145,51 @@ TEST_F(NetworkGroup, FailuresShowInTheConnectionState) {
   EXPECT_TRUE(::test::RunUntil([&] { return static_cast<uint32_t>(State()) == kStateBusy; }, 3s));
 }
 
+TEST_F(NetworkGroup, AnInterfaceThatIsNeitherAModemNorPppOverEthernetTakesTheDevicesKind) {
+  constexpr const char* kMixed = "mc0:/MIXED/MIXED";
+  const struct {
+    const char* name;
+    const char* pppoe;
+    int deviceType;
+    uint32_t state;  ///< once the interface is configured, before it starts
+  } cases[] = {
+      {"Modem1", "0", 2, kStateDialing},
+      {"Other2", "0", 3, kStateOtherKind},
+      {"Plain3", "0", 1, kStateDhcp},
+      // PPP over Ethernet keeps its interface's kind, whatever the device.
+      {"Pppoe4", "1", 2, kStateDhcp},
+  };
+  {
+    net::ConfigDatabase database(kMixed);
+    for (const auto& c : cases) {
+      net::ConfigEntry device{.type = net::EntryType::Device,
+                              .userName = std::string("Device ") + c.name,
+                              .fields = {{"type", std::to_string(c.deviceType)}}};
+      net::ConfigEntry interface {
+        .type = net::EntryType::Interface, .userName = std::string("Link ") + c.name, .fields = {
+          {"type", "1"},
+          {"dhcp", "1"},
+          {"pppoe", c.pppoe}
+        }
+      };
+      ASSERT_EQ(database.Add(device), 0);
+      ASSERT_EQ(database.Add(interface), 0);
+      net::ConfigEntry combination{.type = net::EntryType::Combination,
+                                   .userName = c.name,
+                                   .fields = {{"attach_ifc", interface.systemName}, {"attach_dev", device.systemName}}};
+      ASSERT_EQ(database.Add(combination), 0);
+    }
+    ASSERT_EQ(database.Save(), 0);
+  }
+  for (const auto& c : cases) {
+    ASSERT_EQ(Start(std::string(kMixed) + "#" + c.name), 0) << c.name;
+    EXPECT_TRUE(::test::RunUntil([&] { return static_cast<uint32_t>(State()) != kStateWaiting; }, 1s)) << c.name;
+    EXPECT_EQ(static_cast<uint32_t>(State()), c.state) << c.name;
+    client.Call(kNetwork, kNetworkShutdown);
+    RunFor(100ms);
+  }
+}
+
 TEST_F(NetworkGroup, ADialUpStartWaitsUntilTheDiscIsQuietAndGivesItsCallbackBack) {
   namespace disc = host::disc;
   UseSampleDisc();

@@ -130,9 +130,34 @@ TEST_F(MenuBoot, RetriesAModuleTenTimesAndGivesTheSoundServerItsMedia) {
   UseSampleDisc();
   BootEnvInit(MenuModules(), true, "ioprp243.img", 0);
   text = TakeText();
+  // A development kit's memory would not hold the first and last trial blocks either; the byte comes and goes.
+  EXPECT_EQ(text.rfind("code end = 00010000\n[00000000:07eeeff0]\n[", 0), 0u) << text;
+  EXPECT_NE(text.find(":00000001]\n[00000000:07eedff0]\nMalloc failed - assuming disc env\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("[00000000:00000001]"), std::string::npos) << text;
   EXPECT_NE(text.find("tonvark.irx - cdrom0:\\KIOSKA\\MODULES\\TONVARK.IRX;1"), std::string::npos) << text;
   EXPECT_TRUE(BootMediaIsCd());
   EXPECT_FALSE(BootOnHost());
+}
+
+TEST_F(MenuBoot, TheDevelopmentHostIsChosenByItsOptionBitWhateverTheDiscBitSays) {
+  UseSampleDisc();
+  const struct {
+    int options;
+    bool onHost;
+    const char* path;
+  } cases[] = {
+      {kBootForceHost, true, "host0:data/hs.wav"},
+      {kBootForceHost | kBootForceDisc, true, "host0:data/hs.wav"},
+      {kBootForceHost | kBootDataOnDisc, true, "cdrom0:\\KIOSKA\\DATA\\HS.WAV;1"},
+      {kBootForceDisc, false, "cdrom0:\\KIOSKA\\DATA\\HS.WAV;1"},
+      {0, false, "cdrom0:\\KIOSKA\\DATA\\HS.WAV;1"},
+  };
+  for (const auto& c : cases) {
+    BootEnvInit({}, false, "ioprp243.img", c.options);
+    EXPECT_EQ(BootOnHost(), c.onHost) << c.options;
+    EXPECT_EQ(DataPath("data/hs.wav"), c.path) << c.options;
+  }
 }
 
 }  // namespace

@@ -37,6 +37,36 @@ TEST_F(StreamTest, OnlyTheFirstDiscMovieWaitsForTheDrive) {
   host::disc::CloseTray();
 }
 
+TEST_F(StreamTest, AudioAsksForBothIopBlocksAndFailsWhenEitherIsMissing) {
+  using IopMemory = host::Memory<host::Processor::Iop>;
+  // The room left in the I/O processor's heap, and the lines that the two requests print.
+  const struct {
+    uint32_t room;
+    bool bufferFits, silenceFits;
+  } cases[] = {{4096, false, true}, {1024, false, false}, {AudioOut::kIopSize + 4096, true, true}};
+  for (const auto& c : cases) {
+    std::vector<host::IopBuffer> taken;
+    while (IopMemory::Get().LargestFreeBlock() > c.room) {
+      const uint32_t largest = IopMemory::Get().LargestFreeBlock();
+      taken.emplace_back(largest > c.room ? largest - c.room : largest);
+    }
+    const uint32_t freeBefore = IopMemory::Get().TotalFree();
+    TakeText();
+    {
+      const std::unique_ptr<AudioOut> audio = MakeAudioOut();
+      const bool ok = c.bufferFits && c.silenceFits;
+      EXPECT_EQ(audio->Ok(), ok) << c.room;
+      const std::string text = TakeText();
+      EXPECT_THAT(text, HasSubstr("(size:24576) is allocated\n"));
+      EXPECT_THAT(text, HasSubstr("(size:2048) is allocated\n"));
+      EXPECT_EQ(text.find("IOP memory 0x00000000(size:24576)") == std::string::npos, c.bufferFits) << text;
+      EXPECT_EQ(text.find("IOP memory 0x00000000(size:2048)") == std::string::npos, c.silenceFits) << text;
+      EXPECT_EQ(text.find("Cannot allocate IOP memory\n") != std::string::npos, !ok) << text;
+    }
+    EXPECT_EQ(IopMemory::Get().TotalFree(), freeBefore) << c.room;
+  }
+}
+
 TEST_F(StreamTest, AudioHeaderSplitOverPacketsAndSoundReachesTheSpeakers) {
   std::vector<host::StereoSample> heard;
   host::SetSoundOutput(
