@@ -981,4 +981,45 @@ TEST_F(GameFlow, AVibrationPatternPulsesOnTheGameClockAndFreesTheController) {
   EXPECT_EQ(feedback.GetFlags(), ForceFeedbackMgr::kSwitchedOff);
 }
 
+TEST_F(GameFlow, TheMetronomePulsesNinetyMillisecondsAheadOfEveryBeat) {
+  StartSolo();
+  RunToTick(4 * Sch::kTicksPerBar);
+  // A chain started during play: the count-in's ticks read one later than their time, and each pulse there times the
+  // next from its own tick.
+  ForceFeedbackMgr& feedback = *World()->GetForceFeedback();
+  feedback.StopAll();
+  RunToTick(5 * Sch::kTicksPerBar);
+  feedback.StartMetronome(0);
+  // The ticks at which the small motor went on during the next two bars.
+  std::vector<int> rises;
+  for (bool on = false; World()->GetClock().GetTick() < 7 * Sch::kTicksPerBar;) {
+    Step();
+    if (host::pad::GetRumble(0).small && !on) rises.push_back(World()->GetClock().GetTick());
+    on = host::pad::GetRumble(0).small;
+  }
+  // 90 ms on the song's tempo, rounded up to a whole tick.
+  const Sch::Time perTick = World()->GetClock().GetTempoMap().NsPerTick();
+  const int lead = static_cast<int>((90 * Sch::kMillisecond + perTick - 1) / perTick);
+  ASSERT_EQ(rises.size(), 8u) << "one pulse a beat";
+  for (const int rise : rises) {
+    const int ahead = Sch::kTicksPerBeat - rise % Sch::kTicksPerBeat;
+    // A step of the main loop is 4 ms, so the pulse is seen up to that much after its tick.
+    EXPECT_LE(ahead, lead) << rise;
+    EXPECT_GE(ahead, lead - 5) << rise;
+  }
+}
+
+TEST_F(GameFlow, ThreeLocalPlayersFeelNoMetronome) {
+  host::pad::Plug(1);
+  host::pad::Plug(2);
+  RunFor(200ms);
+  StartSolo("neon", 3);
+  for (auto end = host::Now() + 30s; World()->GetClock().GetTick() < 6 * Sch::kTicksPerBar;) {
+    ASSERT_LT(host::Now(), end) << "the game plays on";
+    Step();
+    for (int pad = 0; pad < 3; ++pad) ASSERT_FALSE(host::pad::GetRumble(pad).small) << pad;
+  }
+  EXPECT_EQ(World()->GetForceFeedback()->GetFlags(), ForceFeedbackMgr::kManyPlayers);
+}
+
 }  // namespace
