@@ -21,11 +21,13 @@
 #include "tests/support/DamagedDisc.h"
 #include "tests/support/MenuWalks.h"
 #include "tests/support/Playthrough.h"
+#include "tests/support/SubnetClaim.h"
 
 namespace {
 
 using test::Area;
 using test::LitShare;
+using test::SubnetClaim;
 namespace walk = test::walk;
 
 using test::Has;
@@ -82,43 +84,6 @@ class Console {
     run.Options(link);
   }
   test::Playthrough run;
-};
-
-/// A subnet 127.n.`subnet`.0 that no other test uses, held for the life of the claim, so that two checkouts that run
-/// the same playthrough at once do not meet at one address. n comes from the process; a claim holds the subnet's
-/// first address at one port, so that a subnet that another process holds is passed over.
-class SubnetClaim {
- public:
-  explicit SubnetClaim(int subnet) : mSubnet(subnet) {
-    constexpr int kNetworks = 250;
-    constexpr uint16_t kClaimPort = 47000;
-    for (int tried = 0; tried < kNetworks && mSocket < 0; ++tried) {
-      mNetwork = 1 + static_cast<int>((getpid() + tried) % kNetworks);
-      sockaddr_in where{};
-      where.sin_family = AF_INET;
-      where.sin_port = htons(kClaimPort);
-      inet_pton(AF_INET, Address(1).c_str(), &where.sin_addr);
-      mSocket = socket(AF_INET, SOCK_DGRAM, 0);
-      if (mSocket >= 0 && bind(mSocket, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) {
-        close(std::exchange(mSocket, -1));
-      }
-    }
-  }
-  SubnetClaim(const SubnetClaim&) = delete;
-  SubnetClaim& operator=(const SubnetClaim&) = delete;
-  ~SubnetClaim() {
-    if (mSocket >= 0) close(mSocket);
-  }
-
-  bool Held() const { return mSocket >= 0; }
-  std::string Address(int host) const {
-    return "127." + std::to_string(mNetwork) + "." + std::to_string(mSubnet) + "." + std::to_string(host);
-  }
-
- private:
-  int mSubnet;
-  int mNetwork = 0;
-  int mSocket = -1;
 };
 
 /// Console A hosts and B joins, each at its own address of a claimed subnet; both send their datagrams over `link`.

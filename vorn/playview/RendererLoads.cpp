@@ -11,6 +11,8 @@ namespace {
 struct Loads {
   std::unique_ptr<RndAsyncLoader> tunnel, launch, hud, level, arena;
   ZuStr levelName, arenaName;
+  /// The last request named a level or arena that is no folder name: nothing of it loads.
+  bool refused = false;
 };
 
 Loads& Files() {
@@ -42,6 +44,13 @@ bool Progress(RndAsyncLoader& loader, float& sum) {
   return done;
 }
 
+/// A refused level ends its load as a file that cannot be read does: whoever waits for it stops.
+void StopIfRefused(const Loads& files) {
+  if (!files.refused) return;
+  Fatal("Renderer: couldn't load level \"%s\" in arena \"%s\": not a folder name\n", files.levelName.c_str(),
+        files.arenaName.c_str());
+}
+
 }  // namespace
 
 void Renderer::LoadCommon() {
@@ -63,8 +72,15 @@ void Renderer::LoadLevel(const GameParams& params) {
   const ZuStr arena = params.arena;
   if (!IsFolderName(level) || !IsFolderName(arena)) {
     AlertF("Refusing to load level \"%s\" in arena \"%s\"", level.c_str(), arena.c_str());
+    // What was loaded before is not this level.
+    files.level.reset();
+    files.arena.reset();
+    files.levelName = level;
+    files.arenaName = arena;
+    files.refused = true;
     return;
   }
+  files.refused = false;
   if (level != files.levelName) {
     files.level.reset();
     files.arena.reset();
@@ -86,6 +102,7 @@ void Renderer::UnloadLevel() {
   files.levelName = "";
   files.arena.reset();
   files.arenaName = "";
+  files.refused = false;
 }
 
 void Renderer::UnloadAll() {
@@ -109,6 +126,7 @@ bool Renderer::CommonLoadProgress(float* progress) {
 
 bool Renderer::LevelLoadProgress(float* progress) {
   Loads& files = Files();
+  StopIfRefused(files);
   if (!files.arena) return false;
   float sum = 0;
   bool done = Progress(*files.arena, sum);
@@ -135,6 +153,7 @@ void Renderer::WaitForFiles() {
 
 void Renderer::WaitForLevel(const ZuStr& arena, const ZuStr& level) {
   Loads& files = Files();
+  StopIfRefused(files);
   if (files.arenaName != arena || files.levelName != level || !files.arena || !files.level) {
     Fatal("The game plays level \"%s\" in arena \"%s\", but \"%s\" in \"%s\" was loaded", level.c_str(), arena.c_str(),
           files.levelName.c_str(), files.arenaName.c_str());

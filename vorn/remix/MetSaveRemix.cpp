@@ -102,27 +102,24 @@ void MetSaveRemix::OnKeyboardDone(const ZuStr& text) {
 }
 
 void MetSaveRemix::OnConnectState(MemcardState state, int result) {
-  // The read after a save only refreshes the settings' card state: the remix is whole on the card by then, so a card
-  // pulled in between fails no save, and the state stays as it was.
-  if (refreshPending) {
-    if (result == kMcOk && state.formatted) {
+  if (result == kMcOk && state.formatted) {
+    // The read after a save of the first card refreshes the settings' card state and ends the save.
+    if (refreshPending) {
       std::vector<MemcardState>& states = GlobalSettings::Get()->cardStates;
       if (states.empty())
         states.push_back(state);
       else
         states.front() = state;
+      refreshPending = 0;
+      const MetMsgScreen* box = MetMsgScreen::Get();
+      if (box && box->IsShown()) {
+        HideScreen(MetMsgScreen::kName);  // closing the progress box ends the save
+      } else {
+        // The read failed once and its box was answered with RETRY: no box is left to close.
+        OnOtherDialogDone(kKeyProgress, 0);
+      }
+      return;
     }
-    refreshPending = 0;
-    const MetMsgScreen* box = MetMsgScreen::Get();
-    if (box && box->IsShown()) {
-      HideScreen(MetMsgScreen::kName);  // closing the progress box ends the save
-    } else {
-      // Closed by another dialogue in the meantime: no box is left to close.
-      OnOtherDialogDone(kKeyProgress, 0);
-    }
-    return;
-  }
-  if (result == kMcOk && state.formatted) {
     remixList.clear();
     MemcardFrontEnd& cards = MemcardFrontEnd::For(this);
     cards.ListRemixes(card.portCode, remixList);

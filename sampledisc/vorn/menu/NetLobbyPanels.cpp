@@ -66,7 +66,7 @@ void Measure(Rnd::Text* text, float width) {
 /// Five bars of an equaliser that rise and fall on the menu clock, under `name`.
 void AddEqualiser(PanelWriter& writer, const std::string& name, float x, float y) {
   Scene& scene = writer.GetScene();
-  // Starts hidden: each screen shows its equaliser once its entrance is done.
+  // Starts hidden: its screen shows it, with the panel or once its entrance is done.
   Rnd::View* eq = writer.AddView({.name = name, .hidden = true});
   constexpr float kLoop = 400;
   for (int bar = 0; bar < 5; ++bar) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -286,6 +287,29 @@ TEST_F(Datagrams, StartAgainOnlyAsTheyRunAndQueriesCheckTheClientFirst) {
   // Once the client is gone every query fails on its lock first, whatever it was given.
   EXPECT_EQ(RtMsgResolve(nullptr, text), kRtMsgLock);
   EXPECT_EQ(RtMsgLocalAddress(nullptr), kRtMsgLock);
+}
+
+// A console binds the datagram port at its own address, and another process that holds that address and port fails
+// its start. Tests that run side by side therefore claim subnets of their own: a subnet held is passed over.
+TEST_F(Datagrams, AnAddressAndPortHeldElsewhereFailTheStartAndTestsNeverShareASubnet) {
+  RtMsgShutdown();
+  ASSERT_EQ(RtMsgStartup(nullptr), kRtMsgOk);
+  const int held = socket(AF_INET, SOCK_DGRAM, 0);
+  const sockaddr_in own = Socket::Where(Own(), kPort);
+  ASSERT_EQ(bind(held, reinterpret_cast<const sockaddr*>(&own), sizeof own), 0);
+  RtMsgDgramParams params;
+  RtMsgDgramDefaults(&params);
+  params.port = kPort;
+  EXPECT_EQ(RtMsgDgramStart(&params), kRtMsgNetwork);
+  close(held);
+  EXPECT_EQ(RtMsgDgramStart(&params), kRtMsgOk);
+
+  // A second claim that starts at this test's subnet gets another one.
+  unsigned network = 0, subnet = 0;
+  ASSERT_EQ(std::sscanf(Own().c_str(), "127.%u.%u.2", &network, &subnet), 2);
+  test::SubnetClaim other(static_cast<int>(subnet), network - 1);
+  ASSERT_TRUE(other.Held());
+  EXPECT_NE(other.Address(2), Own());
 }
 
 TEST_F(Datagrams, AStoppedSideRefusesWorkAndStartsCompareClampedSizes) {

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "host/kernel/Settings.h"
 #include "host/modules/Loader.h"
 #include "host/net/Network.h"
+#include "tests/support/SubnetClaim.h"
 #include "tests/support/TestConsole.h"
 
 namespace test {
@@ -25,19 +27,31 @@ inline bool StartNetworkInterface() {
 }
 
 /// A console whose network interface is up, as the online library finds it after the network start-up. Tests run
-/// side by side, and every console binds the same datagram port: each test process has addresses of its own.
+/// side by side, and every console binds the same datagram port: each test has a loopback subnet of its own, claimed
+/// for as long as it runs, so that no other test, of this checkout or another, takes its addresses.
 class OnlineTest : public ConsoleTest {
  protected:
   /// Console `n` of this test, on loopback.
-  static std::string TestAddress(int n) {
+  static std::string TestAddress(int n) { return Subnet().Address(n); }
+
+  /// The subnet of the running test. Its first choice comes from the test's name and the process, so that tests
+  /// rarely need a second try.
+  static const SubnetClaim& Subnet() {
+    static std::string owner;
+    static std::unique_ptr<SubnetClaim> claim;
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    // The process too: the same test may run at the same time from another build.
-    const size_t hash = std::hash<std::string>{}(std::string(info->test_suite_name()) + "." + info->name() + "." +
-                                                 std::to_string(getpid()));
-    return "127." + std::to_string(10 + hash % 200) + "." + std::to_string(hash / 200 % 250) + "." + std::to_string(n);
+    const std::string test = std::string(info->test_suite_name()) + "." + info->name();
+    if (!claim || owner != test) {
+      claim.reset();
+      const size_t hash = std::hash<std::string>{}(test + "." + std::to_string(getpid()));
+      claim = std::make_unique<SubnetClaim>(static_cast<int>(hash % 250), static_cast<unsigned>(hash / 250));
+      owner = test;
+    }
+    return *claim;
   }
 
   void SetUp() override {
+    ASSERT_TRUE(Subnet().Held()) << "no loopback subnet is free";
     host::GetSettings().address = TestAddress(2);
     ASSERT_TRUE(StartNetworkInterface());
   }

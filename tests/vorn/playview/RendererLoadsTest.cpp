@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
+#include "tests/support/TestConsole.h"
 #include "tests/support/vorn/VornTest.h"
 #include "vorn/game/GameParams.h"
 #include "vorn/playview/Renderer.h"
@@ -43,11 +44,31 @@ TEST_F(RendererLoads, ReportNothingUntilRequested) {
   EXPECT_EQ(progress, 0.25f);
 }
 
-TEST_F(RendererLoads, RefuseNamesThatLeaveTheirFolder) {
-  for (const char* level : {"../neon", "neon/../../x", "a\\b", ""}) {
-    Renderer::LoadLevel(Params(level, "grid"));
-    EXPECT_FALSE(Renderer::LevelLoadProgress(nullptr)) << level;
+// A refused name loads nothing, and its load ends as a file that cannot be read ends: whoever waits for it stops,
+// also when another level was loaded before it. The next plain name loads again.
+TEST_F(RendererLoads, RefuseNamesThatLeaveTheirFolderAndStopWhoeverWaitsForThem) {
+  const struct {
+    const char* level;
+    const char* arena;
+  } cases[] = {{"../neon", "grid"}, {"neon/../../x", "grid"}, {"a\\b", "grid"}, {"", "grid"}, {"neon", "c:grid"}};
+  Renderer::LoadCommon();
+  for (const bool loadedBefore : {false, true}) {
+    for (const auto& c : cases) {
+      if (loadedBefore) {
+        Renderer::LoadLevel(Params("neon", "grid"));
+        WaitForAll();
+      }
+      Renderer::LoadLevel(Params(c.level, c.arena));
+      const std::string stop = HaltMessage([] { Renderer::LevelLoadProgress(nullptr); });
+      EXPECT_THAT(stop, testing::HasSubstr("couldn't load level \"" + std::string(c.level) + "\" in arena \"" +
+                                           c.arena + "\": not a folder name"))
+          << c.level << " " << loadedBefore;
+      EXPECT_FALSE(Renderer::IsLevelLoaded("grid", "neon")) << c.level;
+    }
   }
+  Renderer::LoadLevel(Params("neon", "grid"));
+  WaitForAll();
+  EXPECT_TRUE(Renderer::IsLevelLoaded("grid", "neon"));
 }
 
 TEST_F(RendererLoads, SampleDiscHoldsWhatTheRendererAndTheHudNeed) {

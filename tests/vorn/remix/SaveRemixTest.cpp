@@ -112,8 +112,9 @@ TEST_F(SaveRemix, SavesANewRemixAndRefreshesTheCardOfSlotOne) {
   EXPECT_TRUE(saver->ends.empty());
 }
 
-// The last card operation of a save only reads the card's state again, after the remix is whole on the card.
-TEST_F(SaveRemix, ACardPulledOnceTheRemixIsWrittenFailsNoSave) {
+// The last card operation of a save of the first card reads its state again, after the remix is whole on the card.
+// A card gone by then is asked for; RETRY with the card back ends the save as a save ends.
+TEST_F(SaveRemix, ACardPulledOnceTheRemixIsWrittenIsAskedForAndRetryEndsTheSave) {
   const int first = host::OperationCount(host::FaultSite::Card);
   Begin("Song 01");
   ASSERT_TRUE(Closed());
@@ -122,13 +123,18 @@ TEST_F(SaveRemix, ACardPulledOnceTheRemixIsWrittenFailsNoSave) {
   fs::remove_all(Folder(1));
   host::card::SetFault(host::card::Fault::Removed);
   host::InjectFault(host::FaultSite::Card, operations);
+  saver->finished = 0;
   Begin("Song 01");
-  ASSERT_TRUE(Closed()) << "no failure is asked about";
+  ASSERT_TRUE(BoxShows("mem_check")) << "the check after the write asks about the card";
+  EXPECT_EQ(saver->finished, 0);
   host::InjectFault(host::FaultSite::Card, 1, 0);
   host::card::SetFault(host::card::Fault::Failed);
   host::card::Insert({0, 0});
+  EXPECT_THAT(Names(1), ElementsAre("Song 01"));
+  Answer(0);
+  ASSERT_TRUE(FramesUntil([&] { return saver->finished == 1; })) << "RETRY finds the card and the save ends";
+  ASSERT_TRUE(Closed());
   EXPECT_TRUE(saver->ends.empty());
-  EXPECT_EQ(saver->finished, 2) << "both saves ended as a save does";
   EXPECT_THAT(Names(1), ElementsAre("Song 01"));
 }
 
@@ -228,8 +234,7 @@ TEST_F(SaveRemix, EachFailingCardOperationGivesOneFailureBoxKeepsTheOtherRemixAn
 
   for (const auto fault : {host::card::Fault::Failed, host::card::Fault::Removed}) {
     host::card::SetFault(fault);
-    // The last operation, the check after the writes, fails no save: see ACardPulledOnceTheRemixIsWrittenFailsNoSave.
-    for (int nth = 1; nth < operations; ++nth) {
+    for (int nth = 1; nth <= operations; ++nth) {
       fs::remove_all(Folder(1));
       for (const auto& [name, bytes] : before) WriteFile(Folder(1) / name, bytes);
       host::InjectFault(host::FaultSite::Card, nth);

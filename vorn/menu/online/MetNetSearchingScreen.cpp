@@ -104,8 +104,6 @@ void MetNetSearchingScreen::Enter() {
   RebuildLevelList();
   MetScreenTitleScreen::SetTitle(MetGetText(kTitle));
   MetScreen::Enter();
-  // The enter has shown the whole panel: the equaliser waits for the end of the entrance.
-  MetUi::Show(eqView, false);
   ShowLevel();
 }
 

@@ -32,10 +32,8 @@ void MetCreditsScreen::LoadView() {
 
 void MetCreditsScreen::Enter() {
   if (credits) credits->Reset();
-  renderer->SetScreenEntered(1);
   SetVisible(true);
   enterStart = 0.0f;
-  exitStart = 0.0f;
   active = 1;
   startTime = renderer->GetClock();
   OnEnterDone();

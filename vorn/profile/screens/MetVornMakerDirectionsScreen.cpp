@@ -129,5 +129,4 @@ void MetVornMakerDirectionsScreen::LoadView() {
   if (!linePrototype) Fatal("the avatar maker's instructions have no line %s\n", kLinePrototype);
   list = std::make_unique<ScrollingList>(this, kRowPitch, kRows, linePrototype, nullptr, nullptr, nullptr, 0);
   list->SetCount(kRows);
-  list->Refresh();
 }

@@ -114,7 +114,8 @@ TEST_F(LobbyLooks, TheWelcomeNewsPanelStandsClearOfTheTitleBar) {
   EXPECT_GT(LitPixels(picture, 140, 165, 340, 570), 100);
 }
 
-TEST_F(LobbyLooks, TheSearchEqualiserShowsOnlyOnceTheEntranceIsDone) {
+// The equaliser is a part of the search panel: it enters with the panel, and its bars move once the entrance is done.
+TEST_F(LobbyLooks, TheSearchEqualiserEntersWithThePanelAndGoesAsTheScreenLeaves) {
   ASSERT_NO_FATAL_FAILURE(Start());
   constexpr const char* kSearch = "MetNetSearchingScreen";
   for (int visit = 0; visit < 2; ++visit) {
@@ -123,7 +124,7 @@ TEST_F(LobbyLooks, TheSearchEqualiserShowsOnlyOnceTheEntranceIsDone) {
     ASSERT_NE(eq, nullptr);
     FramesFor(2);
     ASSERT_FALSE(Focused(kSearch)) << visit;
-    EXPECT_FALSE(eq->Showing()) << visit;
+    EXPECT_TRUE(eq->Showing()) << visit;
     ASSERT_TRUE(FramesUntil([&] { return Focused(kSearch); })) << visit;
     EXPECT_TRUE(eq->Showing()) << visit;
     MetScreen::FindScreen(kSearch)->Leave();
