@@ -232,7 +232,8 @@ void LoadingBegin() {
   host::EeBuffer black(kBlankScreenBytes);
   LoadImageToVram(black.Start(), 0, 0, kScreenWidth, kScreenHeight);
   host::EeBuffer label(host::RoundUp<size_t>(kLabelWidth * kLabelHeight * 3, kBigSector));
-  if (!FileLoad("big0:art/loading/loading.raw", label.Span())) ShellHalt("LoadingBegin(): Can't load loading.raw\n");
+  constexpr const char* kLabel = "big0:art/loading/loading.raw";
+  if (!FileLoad(kLabel, label.Span())) ShellHalt(std::string("LoadingBegin(): Can't load ") + kLabel + "\n");
   LoadImageToVram(label.Start(), kLabelX, kLabelY, kLabelWidth, kLabelHeight);
   constexpr const char* kIcons[] = {"big0:art/loading/icon04.raw", "big0:art/loading/icon03.raw",
                                     "big0:art/loading/icon01.raw", "big0:art/loading/icon02.raw"};

@@ -170,16 +170,12 @@ std::string FilePath(std::string_view name) {
 namespace {
 
 /// An access to the disc that failed because the tray was opened in the middle of it: the tray callback waits for the
-/// right disc (before start-up sets it, the access waits for a disc), and the caller tries again.
+/// right disc, and the caller tries again. Until start-up sets the callback the access fails.
 bool WaitedForTheTray() {
   const SystemState& state = System();
-  if (!state.discMode || !host::disc::TrayIsOpen()) return false;
-  if (!state.trayCallback) {
-    host::disc::WaitReady();
-  } else {
-    host::disc::TakeTrayOpened();
-    state.trayCallback();
-  }
+  if (!state.discMode || !state.trayCallback || !host::disc::TrayIsOpen()) return false;
+  host::disc::TakeTrayOpened();
+  state.trayCallback();
   return true;
 }
 
