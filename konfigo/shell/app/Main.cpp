@@ -37,6 +37,8 @@ constexpr int kPadCheckFrom = 6;
 constexpr int kMusicGroup = 1, kMusicGroupVolume = 460, kMusicVolume = 1024;
 constexpr int kStreamChannels = 2, kStreamBuffer = 32768, kDiscSpeed = 1;
 constexpr int kKeyboardSound = 4;
+/// Horizontal blanks of the 640 x 448 display.
+constexpr int64_t kLinesPerSecond = 15734;
 constexpr std::string_view kMusicPath = "\\KONFIGO\\NA.VPK;1";
 constexpr std::string_view kArchivePath = "\\KONFIGO\\DAT.BIG;1";
 constexpr std::string_view kMenuPath = "cdrom0:\\KIOSKA\\KIOSKA.ELF;1";
@@ -136,7 +138,10 @@ void MainShowNetworkButtons(bool visible) {
 }
 
 void SleepMs(int ms) {
-  if (ms > 0) host::Delay(std::chrono::milliseconds(ms));
+  if (ms == 0) return;
+  // The kernel's alarm counts horizontal blanks, 16 to the millisecond, in a count of 16 bits.
+  const int64_t lines = (ms * 16) & 0xFFFF;
+  host::Delay(std::chrono::nanoseconds(lines * 1'000'000'000 / kLinesPerSecond));
 }
 
 void MainInitMusic() {
