@@ -64,6 +64,12 @@ std::mt19937& Random() {
   return host::Device<Generator>().engine;
 }
 
+/// The disc library waits for the drive as it starts, and then reads in the program's media mode.
+void StartDiscLibrary() {
+  host::disc::WaitReady();
+  host::disc::SetMediaMode(static_cast<host::disc::Media>(host::Device<SystemState>().mediaMode));
+}
+
 }  // namespace
 
 SystemState& System() { return host::Device<SystemState>(); }
@@ -85,7 +91,7 @@ void SystemInit(bool discMode, int mediaMode, std::string_view archiveName, bool
   state.consoleId = "0000000000000000";
   FillPaletteOrder(state.paletteOrder);
   FillTables(state);
-  if (discMode) host::disc::WaitReady();
+  if (discMode) StartDiscLibrary();
   if (!noReboot) IopReboot();
 
   ArchiveInit(archiveName);
@@ -109,7 +115,7 @@ void IopReboot() {
   while (!host::RebootIop(image)) host::Idle();
   while (!host::IopReady()) host::Idle();
   host::Print("3\n4\n5\n6\n7\n");
-  if (state.discMode) host::disc::WaitReady();
+  if (state.discMode) StartDiscLibrary();
 }
 
 void SystemLateInit() {

@@ -41,6 +41,7 @@ TEST_F(Konfigo, ReachesTheRegistrationSplashDrawingTextOverMusic) {
   EXPECT_TRUE(MusicPlays());
   EXPECT_GT(test::Listen(1s).left.Rms(), 0.02);
   EXPECT_THAT(Text(), HasSubstr("MainStartMusic()"));
+  EXPECT_EQ(host::disc::GetMediaMode(), host::disc::Media::Dvd) << "the disc library reads in media mode 2";
 }
 
 TEST_F(Konfigo, CardCheckChoosesThePage) {
