@@ -172,7 +172,7 @@ void MainStopMusic() {
     snd_FlushSoundCommands();
     host::Idle();
   }
-  if (shell.musicHandle != 0) snd_SendIOPCommandNoWait(SND_CMD_STOP_SOUND, {shell.musicHandle});
+  snd_SendIOPCommandNoWait(SND_CMD_STOP_SOUND, {shell.musicHandle});
   shell.musicHandle = 0;
   host::Print("MainStopMusic()\n");
 }
