@@ -37,6 +37,8 @@ constexpr int kPadCheckFrom = 6;
 constexpr int kMusicGroup = 1, kMusicGroupVolume = 460, kMusicVolume = 1024;
 constexpr int kStreamChannels = 2, kStreamBuffer = 32768, kDiscSpeed = 1;
 constexpr int kKeyboardSound = 4;
+/// Horizontal blanks of the 640 x 448 display.
+constexpr int64_t kLinesPerSecond = 15734;
 constexpr std::string_view kMusicPath = "\\KONFIGO\\NA.VPK;1";
 constexpr std::string_view kArchivePath = "\\KONFIGO\\DAT.BIG;1";
 constexpr std::string_view kMenuPath = "cdrom0:\\KIOSKA\\KIOSKA.ELF;1";
@@ -136,7 +138,10 @@ void MainShowNetworkButtons(bool visible) {
 }
 
 void SleepMs(int ms) {
-  if (ms > 0) host::Delay(std::chrono::milliseconds(ms));
+  if (ms == 0) return;
+  // The kernel's alarm counts horizontal blanks, 16 to the millisecond, in a count of 16 bits.
+  const int64_t lines = (ms * 16) & 0xFFFF;
+  host::Delay(std::chrono::nanoseconds(lines * 1'000'000'000 / kLinesPerSecond));
 }
 
 void MainInitMusic() {
@@ -167,7 +172,7 @@ void MainStopMusic() {
     snd_FlushSoundCommands();
     host::Idle();
   }
-  if (shell.musicHandle != 0) snd_SendIOPCommandNoWait(SND_CMD_STOP_SOUND, {shell.musicHandle});
+  snd_SendIOPCommandNoWait(SND_CMD_STOP_SOUND, {shell.musicHandle});
   shell.musicHandle = 0;
   host::Print("MainStopMusic()\n");
 }
@@ -232,7 +237,8 @@ void LoadingBegin() {
   host::EeBuffer black(kBlankScreenBytes);
   LoadImageToVram(black.Start(), 0, 0, kScreenWidth, kScreenHeight);
   host::EeBuffer label(host::RoundUp<size_t>(kLabelWidth * kLabelHeight * 3, kBigSector));
-  if (!FileLoad("big0:art/loading/loading.raw", label.Span())) ShellHalt("LoadingBegin(): Can't load loading.raw\n");
+  constexpr const char* kLabel = "big0:art/loading/loading.raw";
+  if (!FileLoad(kLabel, label.Span())) ShellHalt(std::string("LoadingBegin(): Can't load ") + kLabel + "\n");
   LoadImageToVram(label.Start(), kLabelX, kLabelY, kLabelWidth, kLabelHeight);
   constexpr const char* kIcons[] = {"big0:art/loading/icon04.raw", "big0:art/loading/icon03.raw",
                                     "big0:art/loading/icon01.raw", "big0:art/loading/icon02.raw"};

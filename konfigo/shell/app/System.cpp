@@ -64,6 +64,12 @@ std::mt19937& Random() {
   return host::Device<Generator>().engine;
 }
 
+/// The disc library waits for the drive as it starts, and then reads in the program's media mode.
+void StartDiscLibrary() {
+  host::disc::WaitReady();
+  host::disc::SetMediaMode(static_cast<host::disc::Media>(host::Device<SystemState>().mediaMode));
+}
+
 }  // namespace
 
 SystemState& System() { return host::Device<SystemState>(); }
@@ -85,7 +91,7 @@ void SystemInit(bool discMode, int mediaMode, std::string_view archiveName, bool
   state.consoleId = "0000000000000000";
   FillPaletteOrder(state.paletteOrder);
   FillTables(state);
-  if (discMode) host::disc::WaitReady();
+  if (discMode) StartDiscLibrary();
   if (!noReboot) IopReboot();
 
   ArchiveInit(archiveName);
@@ -109,7 +115,7 @@ void IopReboot() {
   while (!host::RebootIop(image)) host::Idle();
   while (!host::IopReady()) host::Idle();
   host::Print("3\n4\n5\n6\n7\n");
-  if (state.discMode) host::disc::WaitReady();
+  if (state.discMode) StartDiscLibrary();
 }
 
 void SystemLateInit() {
@@ -170,16 +176,12 @@ std::string FilePath(std::string_view name) {
 namespace {
 
 /// An access to the disc that failed because the tray was opened in the middle of it: the tray callback waits for the
-/// right disc (before start-up sets it, the access waits for a disc), and the caller tries again.
+/// right disc, and the caller tries again. Until start-up sets the callback the access fails.
 bool WaitedForTheTray() {
   const SystemState& state = System();
-  if (!state.discMode || !host::disc::TrayIsOpen()) return false;
-  if (!state.trayCallback) {
-    host::disc::WaitReady();
-  } else {
-    host::disc::TakeTrayOpened();
-    state.trayCallback();
-  }
+  if (!state.discMode || !state.trayCallback || !host::disc::TrayIsOpen()) return false;
+  host::disc::TakeTrayOpened();
+  state.trayCallback();
   return true;
 }
 

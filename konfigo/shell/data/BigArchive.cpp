@@ -43,13 +43,14 @@ Archive& TheArchive() { return host::Device<Archive>(); }
 /// A read lands in main memory, where the disc and the sound module can reach it.
 host::EeAddress Target(host::ByteSpan buffer) { return host::EeMemory().AddressOf(buffer.data()); }
 
-/// A read that the opening tray broke off: as for any file access, the tray callback waits for the right disc, and
-/// before start-up has set it the read waits for a disc.
-void WaitForTheDisc() {
+/// A read that the opening tray broke off: as for any file access, the tray callback waits for the right disc and the
+/// read is made again. Until start-up sets the callback the read fails.
+bool WaitedForTheDisc() {
   const SystemState& system = System();
-  if (!system.trayCallback) return host::disc::WaitReady();
+  if (!system.trayCallback) return false;
   host::disc::TakeTrayOpened();
   system.trayCallback();
+  return true;
 }
 
 uint32_t DiscRead(host::ByteSpan buffer, uint32_t sectors, uint32_t firstSector) {
@@ -59,8 +60,7 @@ uint32_t DiscRead(host::ByteSpan buffer, uint32_t sectors, uint32_t firstSector)
     snd_SyncSectors(0);
     const uint32_t error = SndReadError();
     if (error == 0) return sectors;
-    if (error != static_cast<uint32_t>(host::disc::Error::TrayOpen)) return 0;
-    WaitForTheDisc();
+    if (error != static_cast<uint32_t>(host::disc::Error::TrayOpen) || !WaitedForTheDisc()) return 0;
   }
 }
 

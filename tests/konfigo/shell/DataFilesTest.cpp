@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -20,6 +21,7 @@
 namespace konfigo {
 namespace {
 
+using namespace std::chrono_literals;
 using host::Bytes;
 using testing::HasSubstr;
 
@@ -110,6 +112,50 @@ TEST_F(DataFiles, OpeningAMemberFromTheDiscChecksTheTrayFirst) {
   EXPECT_GE(member.descriptor, 0) << "the archive's file is open while its member is";
   BigClose();
   System().trayCallback = nullptr;
+}
+
+// Before start-up sets the tray callback, an access that meets the open tray fails as any other failure does, and
+// leaves the tray to the caller: the tray is still open when it returns.
+TEST_F(DataFiles, WithoutATrayCallbackAnAccessThatMeetsTheOpenTrayFails) {
+  UseFiles({{"dat.big", Archive({{"art/a.bmp", Bytes(64 * 1024, 7)}})}, {"conf/plain.txt", Bytes(8192, 1)}});
+  BigInit("dat.big");
+  host::EeBuffer buffer(64 * 1024);
+  const struct {
+    const char* access;
+    bool openBefore;
+    std::function<bool()> fails;
+    const char* text;
+  } cases[] = {
+      {"a plain file opened", true, [] { return FileOpen("conf/plain.txt", host::file::kRead) < 0; },
+       "FileOpen(): Can't open cdrom0:\\KONFIGO\\CONF\\PLAIN.TXT;1\n"},
+      {"a plain file read", false,
+       [&buffer] {
+         const int descriptor = FileOpen("conf/plain.txt", host::file::kRead);
+         host::Schedule(100us, [] { host::disc::OpenTray(); });
+         const int read = FileRead(descriptor, buffer.Span().first(8192));
+         FileClose(descriptor);
+         return descriptor >= 0 && read < 0;
+       },
+       ""},
+      {"a member whose archive is opened", true, [&buffer] { return !BigLoad(buffer.Span(), "art/a.bmp"); },
+       "FileOpen(): Can't open cdrom0:\\KONFIGO\\DAT.BIG;1\nFile NOT FOUND - ART\\A.BMP\n"},
+      {"a member read", false,
+       [&buffer] {
+         host::Schedule(100us, [] { host::disc::OpenTray(); });
+         return !BigLoad(buffer.Span(), "art/a.bmp");
+       },
+       "BigLoad(): Can't read art/a.bmp\n"},
+  };
+  for (const auto& c : cases) {
+    host::disc::WaitReady();
+    TakeText();
+    if (c.openBefore) host::disc::OpenTray();
+    host::Schedule(1s, [] { host::disc::CloseTray(); });
+    EXPECT_TRUE(c.fails()) << c.access;
+    EXPECT_TRUE(host::disc::TrayIsOpen()) << c.access << ": it waited for the disc";
+    EXPECT_THAT(TakeText(), HasSubstr(c.text)) << c.access;
+    test::RunFor(1s);
+  }
 }
 
 TEST_F(DataFiles, HandWrittenArchiveOfOneMember) {

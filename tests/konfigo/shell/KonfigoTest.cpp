@@ -41,6 +41,7 @@ TEST_F(Konfigo, ReachesTheRegistrationSplashDrawingTextOverMusic) {
   EXPECT_TRUE(MusicPlays());
   EXPECT_GT(test::Listen(1s).left.Rms(), 0.02);
   EXPECT_THAT(Text(), HasSubstr("MainStartMusic()"));
+  EXPECT_EQ(host::disc::GetMediaMode(), host::disc::Media::Dvd) << "the disc library reads in media mode 2";
 }
 
 TEST_F(Konfigo, CardCheckChoosesThePage) {
@@ -266,11 +267,22 @@ TEST_F(Konfigo, UnpluggedPadShowsItsBox) {
   EXPECT_LT(test::ColourShare(host::gfx::CaptureScreen(), 0x401010, {100, 300, 440, 8}), 0.5);
 }
 
+// Until start-up has set the tray callback, a file access with the tray open fails, and so does start-up, with the
+// stop of the loader that wanted the file: the loading label's, or a menu picture's.
+TEST_F(Konfigo, TheTrayOpenedDuringStartUpStopsItNamingTheFile) {
+  for (const auto opens : {20ms, 200ms}) {
+    host::ResetConsole();
+    host::Schedule(opens, [] { host::disc::OpenTray(); });
+    host::Schedule(opens + 1s, [] { host::disc::CloseTray(); });
+    EXPECT_THAT(test::HaltMessage([this] { Boot(); }), testing::ContainsRegex("Can't load big0:art/[a-z/0-9_]+\\."))
+        << opens.count();
+    EXPECT_TRUE(host::disc::TrayIsOpen()) << opens.count() << " ms: the stop came while the tray was open";
+  }
+}
+
 TEST_F(Konfigo, OpeningTheTrayDuringAReadOfTheArchiveWaitsForTheDisc) {
   constexpr size_t kSlideBytes = 256 * 1024;
-  // While start-up loads its pictures, before the tray callback is set; then a help slide, read with the callback.
-  host::Schedule(200ms, [] { host::disc::OpenTray(); });
-  host::Schedule(1s, [] { host::disc::CloseTray(); });
+  // A help slide, read once start-up has set the tray callback.
   Boot();
   ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
   TakeText();

@@ -815,6 +815,19 @@ TEST_F(SystemServices, NamesBecomeDiscPathsAndReplacementsStayBounded) {
   for (int i = 0; i < 50; ++i) EXPECT_LT(RandomBelow(3), 3);
 }
 
+// A sleep of 100 ms lasts 1600 lines, some 101.7 ms, and one of 4096 ms or more wraps around.
+TEST_F(SystemServices, SleepsCountHorizontalBlanksSixteenToTheMillisecondInSixteenBits) {
+  const struct {
+    int ms;
+    int64_t nanoseconds;
+  } cases[] = {{0, 0}, {1, 1'016'906}, {100, 101'690'606}, {4100, 4'067'624}};
+  for (const auto& c : cases) {
+    const host::Time before = host::Now();
+    SleepMs(c.ms);
+    EXPECT_EQ((host::Now() - before).count(), c.nanoseconds) << c.ms;
+  }
+}
+
 class ShortStart : public Konfigo {};
 
 TEST_F(ShortStart, HandsBackTheResultEvenWithoutArguments) {
