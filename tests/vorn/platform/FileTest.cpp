@@ -400,6 +400,11 @@ TEST_F(Files, ReadsAHandWrittenArchiveAndSurvivesDamagedOnes) {
   put(64, sampledisc::ToBytes("C:\\Run\\Top"));
   EXPECT_EQ(find(tables), -1) << "backslashes do not part the folders of the header's path";
   EXPECT_THAT(TakeText(), HasSubstr("ERROR - BAD PATH IN ARKFILE HEADER FOR ARKFILE: test\n"));
+  // The optimized flag is told as a signed number.
+  put(64, sampledisc::ToBytes("C:/Run/Top"));
+  put(40, {0xff, 0xff, 0xff, 0xff});
+  EXPECT_EQ(find(tables), 300);
+  EXPECT_THAT(TakeText(), HasSubstr("FOUND OPTIMIZED ARKFILE test, optimized flag: -1\n"));
 }
 
 TEST_F(Files, GzipKeepsWithinItsBufferAndIgnoresTheChecksum) {
