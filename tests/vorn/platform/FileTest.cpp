@@ -108,6 +108,17 @@ TEST_F(Files, NamesAreSoughtInOneArchiveThenOnTheDiscThenOnTheHost) {
   EXPECT_EQ(SysFileLength("new.txt"), 1);
   EXPECT_EQ(SysFileLength("loose.py"), 4);
   EXPECT_THAT(test::HaltMessage([] { SysOpen("./x"); }), HasSubstr("Arkfile crisis"));
+
+  // An archive that only the host has opens, but the drive cannot read it: it is looked for on the disc by its disc
+  // name.
+  const Bytes archive = sampledisc::ArkWriter().Build();
+  ASSERT_TRUE(SysSaveFile("host.ark", archive.data(), archive.size()));
+  TakeText();
+  EXPECT_FALSE(ArkfileOpen("host.ark"));
+  EXPECT_EQ(TakeText(), "razCdSearchFile failed on: cdrom0:\\\\HOST.ARK;1\n");
+  TheBootConfig.asyncOn = false;
+  EXPECT_TRUE(ArkfileOpen("host.ark"));
+  EXPECT_TRUE(ArkfileClose("host.ark"));
 }
 
 TEST_F(Files, TheTraceTellsWhatEachOpenFoundAndRefusedNamesAreNotLookedFor) {
