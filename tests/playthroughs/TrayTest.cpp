@@ -1,5 +1,5 @@
-// The disc tray opened at awkward moments: it is the player's to open, and a program waits for the disc or says that
-// the tray is open, but never stops.
+// The disc tray opened at awkward moments: it is the player's to open, and a program waits for the disc, says that the
+// tray is open, or stops with the name of the file it could not open, but never hangs.
 
 #include <gmock/gmock.h>
 
@@ -59,6 +59,15 @@ TEST(playthrough, konfigo_sees_a_tray_opened_and_closed_between_two_looks) {
   EXPECT_LT(run.Loudness(5000, 7500), 0.002) << "no music while the disc is out";
   EXPECT_GT(run.Loudness(10'000, 11'000), 0.02) << "the music is back";
   EXPECT_LT(test::ColourShare(run.Shot("back"), 0x401010, {130, 215, 380, 100}), 0.3);
+}
+
+// vorn opens its archives at start-up with plain file calls, which do not wait for the disc: with the tray open from
+// the start, the loading archive does not open and vorn stops, naming it.
+TEST(playthrough, tray_open_while_vorn_opens_its_archives) {
+  test::Playthrough run("vorn");
+  run.At(0, "tray open").At(2000, "tray close");
+  EXPECT_EQ(run.Run(5000), 1);
+  EXPECT_THAT(run.Errors(), HasSubstr("Can't open loading.ark arkfile!"));
 }
 
 }  // namespace

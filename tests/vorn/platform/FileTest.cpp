@@ -108,6 +108,17 @@ TEST_F(Files, NamesAreSoughtInOneArchiveThenOnTheDiscThenOnTheHost) {
   EXPECT_EQ(SysFileLength("new.txt"), 1);
   EXPECT_EQ(SysFileLength("loose.py"), 4);
   EXPECT_THAT(test::HaltMessage([] { SysOpen("./x"); }), HasSubstr("Arkfile crisis"));
+
+  // An archive that only the host has opens, but the drive cannot read it: it is looked for on the disc by its disc
+  // name.
+  const Bytes archive = sampledisc::ArkWriter().Build();
+  ASSERT_TRUE(SysSaveFile("host.ark", archive.data(), archive.size()));
+  TakeText();
+  EXPECT_FALSE(ArkfileOpen("host.ark"));
+  EXPECT_EQ(TakeText(), "razCdSearchFile failed on: cdrom0:\\\\HOST.ARK;1\n");
+  TheBootConfig.asyncOn = false;
+  EXPECT_TRUE(ArkfileOpen("host.ark"));
+  EXPECT_TRUE(ArkfileClose("host.ark"));
 }
 
 TEST_F(Files, TheTraceTellsWhatEachOpenFoundAndRefusedNamesAreNotLookedFor) {
@@ -194,24 +205,45 @@ TEST_F(Files, AnOpenedTrayIsForgivenTwice) {
   AsyncCancel(id);
 }
 
-// The file service's opens and reads, and the archives' own block reads, wait for a tray that the player opened.
-TEST_F(Files, ReadsAtOnceWaitForAnOpenTrayToClose) {
+// The file service's opens and reads, and the archives' own block reads, fail at once while the tray is open; only
+// the disc reader's blocks wait for it (above).
+TEST_F(Files, ReadsAtOnceFailWhileTheTrayIsOpen) {
   using namespace std::chrono_literals;
+  const auto closesLater = [] {
+    host::disc::OpenTray();
+    host::Schedule(1s, [] { host::disc::CloseTray(); });
+    return host::Now();
+  };
   for (const char* name : {"dir/loose.bin", kSong}) {
     SectorCacheInvalidate(ArkfileFind("levels.ark")->Id());
-    host::disc::OpenTray();
-    const host::Time opened = host::Now();
-    host::Schedule(1s, [] { host::disc::CloseTray(); });
+    const host::Time opened = closesLater();
+    EXPECT_EQ(SysLoadFile(name), std::nullopt) << name;
+    EXPECT_LT(host::Now() - opened, 1s) << name << " waited for the tray";
+    host::disc::WaitReady();
     EXPECT_EQ(SysLoadFile(name), mSong) << name;
-    EXPECT_GE(host::Now() - opened, 1s) << name;
   }
+  closesLater();
+  EXPECT_LT(SysOpen("dir/loose.bin"), -1) << "the file service's own failure";
+  host::disc::WaitReady();
+
+  // An archive does not open, and says nothing.
+  TakeText();
+  ASSERT_TRUE(ArkfileClose("root.ark"));
+  const host::Time opened = closesLater();
+  EXPECT_FALSE(ArkfileOpen("root.ark"));
+  EXPECT_LT(host::Now() - opened, 1s);
+  host::disc::WaitReady();
+  EXPECT_TRUE(ArkfileOpen("root.ark"));
+  EXPECT_EQ(TakeText(), "");
+
   // Opened in the middle of a read.
   SectorCacheInvalidate(ArkfileFind("levels.ark")->Id());
   const host::Time start = host::Now();
   host::Schedule(100us, [] { host::disc::OpenTray(); });
   host::Schedule(1s, [] { host::disc::CloseTray(); });
-  EXPECT_EQ(SysLoadFile(kSong), mSong);
-  EXPECT_GE(host::Now() - start, 1s) << "the read waited for the tray";
+  EXPECT_EQ(SysLoadFile(kSong), std::nullopt);
+  EXPECT_LT(host::Now() - start, 1s);
+  host::disc::WaitReady();
 }
 
 TEST_F(Files, AFailedReadIsReportedAndCachesNothing) {
@@ -379,6 +411,11 @@ TEST_F(Files, ReadsAHandWrittenArchiveAndSurvivesDamagedOnes) {
   put(64, sampledisc::ToBytes("C:\\Run\\Top"));
   EXPECT_EQ(find(tables), -1) << "backslashes do not part the folders of the header's path";
   EXPECT_THAT(TakeText(), HasSubstr("ERROR - BAD PATH IN ARKFILE HEADER FOR ARKFILE: test\n"));
+  // The optimized flag is told as a signed number.
+  put(64, sampledisc::ToBytes("C:/Run/Top"));
+  put(40, {0xff, 0xff, 0xff, 0xff});
+  EXPECT_EQ(find(tables), 300);
+  EXPECT_THAT(TakeText(), HasSubstr("FOUND OPTIMIZED ARKFILE test, optimized flag: -1\n"));
 }
 
 TEST_F(Files, GzipKeepsWithinItsBufferAndIgnoresTheChecksum) {

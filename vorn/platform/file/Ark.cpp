@@ -82,16 +82,17 @@ bool ArkfileOpen(const char* path) {
   if (!std::exchange(TheArchives().cacheBuilt, true)) SectorCacheInit(kCacheBlocks);
   SysWaitForDisc();
 
-  std::string name = "cdrom0:\\" + MakeCdFileName(path);
-  int id = ConfigBootMode() == BootMode::HostOnly ? -1 : SysServiceOpen(name, host::file::kRead);
-  if (id < 0 && ConfigBootMode() != BootMode::CdOnly) id = host::file::Open(name = std::string("host0:") + path);
+  // The drive reads the archive's blocks from the disc, so it is looked for there even when the host gave the file.
+  const std::string discName = "cdrom0:\\" + MakeCdFileName(path);
+  int id = ConfigBootMode() == BootMode::HostOnly ? -1 : SysServiceOpen(discName, host::file::kRead);
+  if (id < 0 && ConfigBootMode() != BootMode::CdOnly) id = host::file::Open(std::string("host0:") + path);
   if (id < 0) return false;
 
   int baseSector = 0;
   if (ConfigAsyncOn()) {
-    const std::optional<host::disc::Extent> extent = host::disc::Search(name.substr(name.find(':') + 1));
+    const std::optional<host::disc::Extent> extent = host::disc::Search(discName.substr(discName.find(':') + 1));
     if (!extent) {
-      ConsolePrintf("razCdSearchFile failed on: %s\n", name.c_str());
+      ConsolePrintf("razCdSearchFile failed on: %s\n", discName.c_str());
       host::file::Close(id);
       return false;
     }

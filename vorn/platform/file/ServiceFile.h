@@ -1,8 +1,7 @@
 #pragma once
 
-// The file service's own open and read, for the file layer and the archives. A disc access that fails while the tray
-// is open waits until the disc is back and is tried again: an open tray is the player's doing, and the disc still
-// holds the file.
+// The file service's own open and read, for the file layer and the archives. A failure, an open tray's among them,
+// is passed through as it is: only the disc reader's own block reads wait for the drive to be ready again.
 
 #include <string>
 

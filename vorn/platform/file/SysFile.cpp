@@ -61,14 +61,6 @@ int OpenService(const std::string& path, int flags) {
   return result < 0 ? result : result | kServiceDescriptor;
 }
 
-/// An access that failed while the tray stood open waits, as the disc reader's own reads do, until the drive is
-/// ready again; then it is tried again. Without the wait a disc file would look missing or broken.
-bool WaitedForTheTray() {
-  if (!host::disc::TrayIsOpen()) return false;
-  host::disc::WaitReady();
-  return true;
-}
-
 /// What a name that is refused without being looked for gives.
 constexpr int kRefused = -1;
 
@@ -122,17 +114,9 @@ int SysRead(int fd, void* buffer, int length) {
   return SysServiceRead(ServiceDescriptorOf(fd), host::ByteSpan(static_cast<uint8_t*>(buffer), length));
 }
 
-int SysServiceOpen(const std::string& path, int flags) {
-  int result = host::file::Open(path, flags);
-  while (result < 0 && path.starts_with(kDiscDevice) && WaitedForTheTray()) result = host::file::Open(path, flags);
-  return result;
-}
+int SysServiceOpen(const std::string& path, int flags) { return host::file::Open(path, flags); }
 
-int SysServiceRead(int descriptor, host::ByteSpan buffer) {
-  int count = host::file::Read(descriptor, buffer);
-  while (count < 0 && WaitedForTheTray()) count = host::file::Read(descriptor, buffer);
-  return count;
-}
+int SysServiceRead(int descriptor, host::ByteSpan buffer) { return host::file::Read(descriptor, buffer); }
 
 int SysWrite(int fd, const void* buffer, int length) {
   if (length < 0) return -1;
