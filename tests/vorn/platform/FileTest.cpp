@@ -397,6 +397,10 @@ TEST_F(Files, ReadsAHandWrittenArchiveAndSurvivesDamagedOnes) {
   put(64, sampledisc::ToBytes("C:\\Run\\Top"));
   EXPECT_EQ(find(tables), -1) << "backslashes do not part the folders of the header's path";
   EXPECT_THAT(TakeText(), HasSubstr("ERROR - BAD PATH IN ARKFILE HEADER FOR ARKFILE: test\n"));
+  put(64, sampledisc::ToBytes("C:/Run/Top"));
+  put(40, {0xFF, 0xFF, 0xFF, 0xFF});
+  EXPECT_EQ(find(tables), 300) << "an optimized archive with an empty ordering table";
+  EXPECT_THAT(TakeText(), HasSubstr("FOUND OPTIMIZED ARKFILE test, optimized flag: -1\n"));
 }
 
 TEST_F(Files, AnArchiveWithFilesItDoesNotHoldWholeOpensAndReadsItsOtherFiles) {

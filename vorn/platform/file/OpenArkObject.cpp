@@ -32,7 +32,8 @@ bool OpenArkObject::ReadTables(std::span<const uint8_t> firstBlock, int64_t arch
     return false;
   }
   if (mHeader.optimizedFlag != 0)
-    ConsolePrintf("FOUND OPTIMIZED ARKFILE %s, optimized flag: %u\n", mName.c_str(), mHeader.optimizedFlag);
+    ConsolePrintf("FOUND OPTIMIZED ARKFILE %s, optimized flag: %d\n", mName.c_str(),
+                  static_cast<int32_t>(mHeader.optimizedFlag));
   if (!CopyTables(firstBlock) || !EntriesAreSound()) {
     ConsolePrintf("ERROR - DAMAGED TABLES IN ARKFILE: %s\n", mName.c_str());
     return false;
