@@ -344,7 +344,7 @@ Montgomery SetUp(const LargeInt& m) {
 
 void lintModExp(LargeInt* r, const LargeInt* base, const LargeInt* exponent, const LargeInt* modulus) {
   const LargeInt b = *base, e = *exponent, m = *modulus;
-  if (lintIsZero(&m) || lintIsEven(&m) || lintGetBits(&m) > kLintBits / 2) {
+  if (lintIsZero(&m) || lintIsEven(&m)) {
     lintModExpSimple(r, &b, &e, &m);
     return;
   }

@@ -48,6 +48,7 @@ class Files : public test::VornTest {
     levels.Add(kTail, {1, 2, 3});
     root.Add("levels/hidden.txt", {1});
     sampledisc::DiscBuilder disc;
+    disc.Add("cut.ark", CutArchive());
     disc.Add("root.ark", root.Build());
     disc.Add("levels.ark", levels.Build(std::vector<int16_t>{0, 3, 1, 2}));
     disc.Add("dir/loose.bin", mSong);
@@ -64,6 +65,23 @@ class Files : public test::VornTest {
     while ((status = AsyncGetResult(id, &buffer, &size)) == AsyncStatus::Pending) AsyncService();
     const std::unique_ptr<uint8_t, ZoneDeleter> owner(static_cast<uint8_t*>(buffer));
     return {status, Bytes(owner.get(), owner.get() + size)};
+  }
+
+  /// Files a to d below "cut", in that order: a with a negative length, b running far past the archive's end, c
+  /// starting beyond the 2 GB that a file position reaches, d whole.
+  static Bytes CutArchive() {
+    sampledisc::ArkWriter cut("cut");
+    for (const char* name : {"cut/a.bin", "cut/b.bin", "cut/c.bin", "cut/d.bin"}) cut.Add(name, {7, 8, 9});
+    Bytes archive = cut.Build();
+    const auto entry = [&](int index, int field, uint32_t value) {
+      const size_t at = host::LoadScalar<uint32_t>(archive.data() + 8) + 24 * index + field;
+      for (int i = 0; i < 4; ++i) archive[at + i] = static_cast<uint8_t>(value >> 8 * i);
+    };
+    constexpr int kSector = 12, kLength = 16;
+    entry(0, kLength, UINT32_MAX);
+    entry(1, kLength, 8 * kArkBlockSize);
+    entry(2, kSector, 1 << 16);
+    return archive;
   }
 
   const Bytes mSong = Pattern(200000);
@@ -411,11 +429,23 @@ TEST_F(Files, ReadsAHandWrittenArchiveAndSurvivesDamagedOnes) {
   put(64, sampledisc::ToBytes("C:\\Run\\Top"));
   EXPECT_EQ(find(tables), -1) << "backslashes do not part the folders of the header's path";
   EXPECT_THAT(TakeText(), HasSubstr("ERROR - BAD PATH IN ARKFILE HEADER FOR ARKFILE: test\n"));
-  // The optimized flag is told as a signed number.
   put(64, sampledisc::ToBytes("C:/Run/Top"));
-  put(40, {0xff, 0xff, 0xff, 0xff});
-  EXPECT_EQ(find(tables), 300);
+  put(40, {0xFF, 0xFF, 0xFF, 0xFF});
+  EXPECT_EQ(find(tables), 300) << "an optimized archive with an empty ordering table";
   EXPECT_THAT(TakeText(), HasSubstr("FOUND OPTIMIZED ARKFILE test, optimized flag: -1\n"));
+}
+
+TEST_F(Files, AnArchiveWithFilesItDoesNotHoldWholeOpensAndReadsItsOtherFiles) {
+  ASSERT_TRUE(ArkfileOpen("cut.ark"));
+  EXPECT_EQ(SysLoadFile("cut/d.bin"), Bytes({7, 8, 9}));
+  EXPECT_EQ(Collect(AsyncRead("cut/d.bin")), std::pair(AsyncStatus::Ok, Bytes({7, 8, 9})));
+  // Read in the background, the blocks past the archive's end would come from whatever lies after it on the disc.
+  for (const char* unreadable : {"cut/a.bin", "cut/b.bin", "cut/c.bin"}) {
+    EXPECT_FALSE(SysFile(unreadable).IsOpen()) << unreadable;
+    EXPECT_EQ(SysLoadFile(unreadable), std::nullopt) << unreadable;
+    EXPECT_NE(Collect(AsyncRead(unreadable)).first, AsyncStatus::Ok) << unreadable;
+  }
+  EXPECT_THAT(TakeText(), testing::Not(HasSubstr("DAMAGED")));
 }
 
 TEST_F(Files, GzipKeepsWithinItsBufferAndIgnoresTheChecksum) {

@@ -25,6 +25,7 @@ std::string_view FieldText(const char (&field)[kSize]) {
 }  // namespace
 
 bool OpenArkObject::ReadTables(std::span<const uint8_t> firstBlock, int64_t archiveSize) {
+  mSize = archiveSize;
   std::memcpy(&mHeader, firstBlock.data(), sizeof mHeader);
   if (mHeader.version != kArkVersion) {
     ConsolePrintf("ERROR - ARKFILE VERSION INCORRECT - PLEASE REGENERATE!\n");
@@ -33,7 +34,7 @@ bool OpenArkObject::ReadTables(std::span<const uint8_t> firstBlock, int64_t arch
   if (mHeader.optimizedFlag != 0)
     ConsolePrintf("FOUND OPTIMIZED ARKFILE %s, optimized flag: %d\n", mName.c_str(),
                   static_cast<int32_t>(mHeader.optimizedFlag));
-  if (!CopyTables(firstBlock) || !EntriesAreSound(archiveSize)) {
+  if (!CopyTables(firstBlock) || !EntriesAreSound()) {
     ConsolePrintf("ERROR - DAMAGED TABLES IN ARKFILE: %s\n", mName.c_str());
     return false;
   }
@@ -53,11 +54,9 @@ bool OpenArkObject::CopyTables(std::span<const uint8_t> firstBlock) {
          (h.optimizedFlag == 0 || CopyTable(firstBlock, h.sectorOrderOffset, h.numSectorOrder, mBlockOrder));
 }
 
-bool OpenArkObject::EntriesAreSound(int64_t archiveSize) const {
+bool OpenArkObject::EntriesAreSound() const {
   const auto isSoundFile = [&](const ArkFileEntry& file) {
-    const int64_t end = int64_t{file.sector} * kArkBlockSize + file.sectorOffset + file.length;
-    return HasString(file.nameOffset) && file.relPathIndex >= 0 && file.relPathIndex < std::ssize(mPaths) &&
-           file.length >= 0 && end <= archiveSize;
+    return HasString(file.nameOffset) && file.relPathIndex >= 0 && file.relPathIndex < std::ssize(mPaths);
   };
   return std::ranges::all_of(mFiles, isSoundFile) &&
          std::ranges::all_of(mPaths, [&](const ArkPathEntry& path) { return HasString(path.pathOffset); });
@@ -86,7 +85,8 @@ const ArkFileEntry* OpenArkObject::Find(const ArkName& name) const {
   const uint16_t nameHash = ArkHash(name.file);
   const uint16_t pathHash = ArkHash(folder);
   for (const ArkFileEntry& file : mFiles) {
-    if (file.nameHash != nameHash) continue;
+    const int64_t end = int64_t{file.sector} * kArkBlockSize + file.sectorOffset + file.length;
+    if (file.nameHash != nameHash || file.length < 0 || end > mSize) continue;
     const ArkPathEntry& path = mPaths[file.relPathIndex];
     if (path.pathHash == pathHash && String(file.nameOffset) == name.file && String(path.pathOffset) == folder)
       return &file;

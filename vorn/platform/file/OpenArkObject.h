@@ -12,7 +12,7 @@ class OpenArkObject {
   OpenArkObject(std::string name, int id, int baseSector) : mName(std::move(name)), mId(id), mBaseSector(baseSector) {}
 
   /// Takes the tables from the archive's first block. False, after a line on the console, unless every offset and
-  /// index in them is sound and every file lies within `archiveSize` bytes.
+  /// index in them is sound.
   bool ReadTables(std::span<const uint8_t> firstBlock, int64_t archiveSize);
 
   const std::string& Name() const { return mName; }
@@ -21,7 +21,8 @@ class OpenArkObject {
   int BaseSector() const { return mBaseSector; }
   const std::string& Root() const { return mRoot; }
 
-  /// The name must lie below the root. Null when the archive has no such file.
+  /// The name must lie below the root. Null when the archive has no such file, or none that it holds whole: a file
+  /// with a negative length, or one that runs past the end of an archive cut short, is not read as other bytes.
   const ArkFileEntry* Find(const ArkName& name) const;
   /// Cheapest when blocks are asked for in the order in which they are stored.
   int PhysicalBlock(int block);
@@ -30,7 +31,7 @@ class OpenArkObject {
 
  private:
   bool CopyTables(std::span<const uint8_t> firstBlock);
-  bool EntriesAreSound(int64_t archiveSize) const;
+  bool EntriesAreSound() const;
   bool FindRoot();
   bool HasString(uint32_t offset) const;
   const char* String(uint32_t offset) const { return mStrings.data() + (offset - mHeader.stringTabOffset); }
@@ -38,6 +39,7 @@ class OpenArkObject {
   std::string mName;
   int mId;
   int mBaseSector;
+  int64_t mSize = 0;
   ArkHeader mHeader{};
   std::vector<ArkFileEntry> mFiles;
   std::vector<ArkPathEntry> mPaths;

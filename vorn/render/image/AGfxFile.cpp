@@ -67,7 +67,7 @@ bool AGfxFile::Write(std::span<const uint8_t> bytes) {
 }
 
 ImageError AGfxFile::Allocate(ImageDesc& out, ImageFormat format, int64_t width, int64_t height, int64_t rowBytes) {
-  if (std::min(width, height) <= 0 || std::max({width, height, rowBytes}) > ImageDesc::kMaxExtent)
+  if (std::min(width, height) < 0 || std::max({width, height, rowBytes}) > ImageDesc::kMaxExtent)
     return ImageError::BadImage;
   out.Init(nullptr, format, false, static_cast<int>(width), static_cast<int>(height), static_cast<int>(rowBytes));
   return out.pixels ? ImageError::None : ImageError::NoMemory;

@@ -197,7 +197,7 @@ bool AGifFile::DecodeLzw(int codeSize, const ImageDesc& image, bool interlaced) 
   // The rest of the image's sub-blocks is read, so that the next block starts at its introducer.
   SkipSubBlocks(left);
   // A row that the end code cuts short is not stored.
-  pixels.resize(pixels.size() / image.width * image.width);
+  if (image.width > 0) pixels.resize(pixels.size() / image.width * image.width);
   pixels.resize(image.size);
   const uint8_t* source = pixels.data();
   for (const int y : RowOrder(image.height, interlaced)) {

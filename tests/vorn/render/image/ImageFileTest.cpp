@@ -121,6 +121,38 @@ TEST_F(ImageFiles, EveryEncodingGivesTheSamePixelsAndAFileThatEndsEarlyWhatItHol
   EXPECT_EQ(Load("gif", cut), Colours());
 }
 
+TEST_F(ImageFiles, APictureWithoutRowsOrColumnsLoadsEmptyAndANegativeOrOverlongSideIsRefused) {
+  const auto withBytes = [](Bytes file, size_t at, Bytes bytes) {
+    std::ranges::copy(bytes, file.begin() + at);
+    return file;
+  };
+  const Bytes noColumnsGif = kGifHeader + Bytes{0x2C, 0, 0, 0, 0, 0, 0, 2, 0, 0, 2} + GifCodes({4, 5}, 3) + Bytes{0x3B};
+  const struct {
+    const char* extension;
+    Bytes contents;
+    ImageError error;
+    int width, height;
+  } files[] = {
+      {"tga", withBytes(Tga(2, {}), 12, {0, 0}), ImageError::None, 0, 2},
+      {"tga", withBytes(Tga(10, {}), 14, {0, 0}), ImageError::None, 3, 0},
+      {"bmp", withBytes(Bmp(8, 0, {}), 22, {0, 0, 0, 0}), ImageError::None, 3, 0},
+      {"bmp", withBytes(Bmp(24, 0, {}), 18, {0, 0, 0, 0}), ImageError::None, 0, 2},
+      {"gif", noColumnsGif, ImageError::None, 0, 2},
+      {"bmp", withBytes(Bmp(8, 0, {}), 18, {0xFD, 0xFF, 0xFF, 0xFF}), ImageError::BadImage, 0, 0},
+      {"bmp", withBytes(Bmp(8, 0, {}), 18, {0x40, 0x9C, 0, 0}), ImageError::BadImage, 0, 0},
+      {"bmp", withBytes(Bmp(8, 0, {}), 22, {0x40, 0x9C, 0, 0}), ImageError::BadImage, 0, 0},
+  };
+  for (const auto& [extension, contents, error, width, height] : files) {
+    SCOPED_TRACE(testing::PrintToString(contents));
+    const std::string path = std::string("picture.") + extension;
+    ASSERT_TRUE(SysSaveFile(path.c_str(), contents.data(), contents.size()));
+    EXPECT_EQ(LoadImageFile(path.c_str(), mImage), error);
+    EXPECT_EQ(mImage.width, width);
+    EXPECT_EQ(mImage.height, height);
+    EXPECT_EQ(mImage.pixels != nullptr, error == ImageError::None);
+  }
+}
+
 /// The files of files/, which other image programs wrote from one 4 x 3 picture.
 TEST_F(ImageFiles, FilesOfAnotherProgramGiveItsPixels) {
   constexpr uint32_t kBlack = 0xFF000000, kGreen = 0xFF00FF00, kWhite = 0xFFFFFFFF, kYellow = 0xFF00FFFF,
