@@ -992,6 +992,44 @@ TEST_F(SoundModule, PausedStreamWaitsInStepAndAVoiceThatLeavesItsBufferEndsIt) {
   Send(SND_CMD_STREAM_SHUTDOWN);
 }
 
+TEST_F(SoundModule, AStreamKilledWhileARefillIsReadSoundsOnUntilTheReadIsBack) {
+  // A half of 512 KiB keeps the drive busy for about two ticks.
+  constexpr uint32_t kBuffer = 1 << 20, kHalf = kBuffer / 2, kDataBytes = 5 * kHalf + 4096;
+  Bytes file = MonoStream(400, 28, true);
+  file.resize(48);
+  for (int i = 0; i < 4; ++i) file[12 + i] = static_cast<uint8_t>(kDataBytes >> (8 * (3 - i)));
+  file.resize(48 + kDataBytes);  // silence
+  const int32_t sector = UseDiscWith("LONG.VAG", file);
+  Engine& engine = *host::FindExports<Engine>();
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {1, kBuffer, 1, 0}), 1);
+  const int32_t stream = Send(SND_CMD_PLAY_STREAM, {sector, 0, kFullScale << 16, 0, 1, 0, 0});
+  ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }));
+  ASSERT_TRUE(test::RunUntil([] { return !host::disc::Busy(); }));
+  int voice = 0;
+  while (voice < host::kVoices && engine.voices[voice].state != VoiceState::Streaming) ++voice;
+  ASSERT_LT(voice, host::kVoices);
+  host::Voice& hardware = host::Sound().VoiceAt(voice);
+
+  // In the second half, the first is refilled, and then the read after it begins.
+  hardware.SetPlayAddress(engine.streamer.SpuAddress(0, 1) + 64);
+  ASSERT_TRUE(test::RunUntil([] { return host::disc::Busy(); }, 1s));
+  // A voice that goes back within its half kills the stream, but the read still holds it.
+  hardware.SetPlayAddress(engine.streamer.SpuAddress(0, 1));
+  ASSERT_TRUE(test::RunUntil([&] { return Text().find("Killing") != std::string::npos; }, 100ms));
+  EXPECT_THAT(Text(), HasSubstr("cause 55"));
+  EXPECT_THAT(Text(), HasSubstr("Killing stream ASAP\n"));
+  EXPECT_TRUE(Active(stream));
+  EXPECT_TRUE(hardware.IsSounding());
+  EXPECT_TRUE(host::disc::Busy());
+  // Once the read is back it goes, and nothing more is read for it.
+  ASSERT_TRUE(test::RunUntil([&] { return !Active(stream); }, 100ms));
+  EXPECT_FALSE(host::disc::Busy());
+  RunFor(100ms);
+  EXPECT_FALSE(host::disc::Busy());
+  EXPECT_THAT(Text(), Not(HasSubstr("Killing VAG stream now!")));
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
 TEST_F(SoundModule, CoreInputStartsOnSilenceAndPlaysTheBufferRoundAndRound) {
   EXPECT_EQ(Send(SND_CMD_PCM_STATUS), 0);
   EXPECT_EQ(Send(SND_CMD_PCM_OPEN, {4098, 1024, 0, 0}), 0);
