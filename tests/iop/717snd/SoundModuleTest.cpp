@@ -338,6 +338,36 @@ TEST_F(SoundModule, OtherModulesAddExtensionsAndTakeOverErrorsAndMemory) {
   EXPECT_EQ(std::pair(allocated, released), std::pair(1, 1));
 }
 
+TEST_F(SoundModule, ABankLoadTakesItsTransferBufferBeforeItReadsTheBody) {
+  Engine& engine = *host::FindExports<Engine>();
+  std::vector<Cause> reported;
+  engine.errors.hook = [&](Cause cause, uint32_t, uint32_t, uint32_t, uint32_t) { reported.push_back(cause); };
+  bool refuseBuffer = false;
+  engine.iop.allocate = [&](uint32_t& size, MemoryKind kind) {
+    if (refuseBuffer && kind == MemoryKind::TransferBuffer) return IopAddress{};
+    return host::IopMemory().Allocate(size, host::HeapEnd::High);
+  };
+  engine.iop.release = [](IopAddress address) { host::IopMemory().Free(address); };
+  const Bytes whole = ToneBank();
+  const Bytes cut(whole.begin(), whole.begin() + 40);  // the header, and a body cut short
+  const struct {
+    bool refuseBuffer, cutBody;
+    Cause cause;
+  } cases[] = {{true, true, Cause::TransferBufferMemory},
+               {true, false, Cause::TransferBufferMemory},
+               {false, true, Cause::ShortBody}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.refuseBuffer << c.cutBody);
+    reported.clear();
+    refuseBuffer = c.refuseBuffer;
+    host::file::Save("host0:data", c.cutBody ? cut : whole);
+    EXPECT_EQ(snd_BankLoad("host0:data", 0), 0);
+    EXPECT_EQ(reported, std::vector{c.cause});
+  }
+  engine.errors.hook = {};
+  engine.iop = {};
+}
+
 TEST_F(SoundModule, OneBankGoesToSoundMemoryAtATime) {
   Engine& engine = *host::FindExports<Engine>();
   std::vector<Cause> reported;
