@@ -182,6 +182,15 @@ TEST_F(SoundModule, OwnersLearnWhyTheirVoiceWentAway) {
   voices.KeyOn(voice);
   voices.KeyOff(voice);
   voices.Free(voice);
+  // Only a keyed voice tells its owner of a key-off; any other forgets its owner all the same.
+  for (const VoiceState state : {VoiceState::Allocated, VoiceState::HeldByEe, VoiceState::Streaming}) {
+    const int taken = voices.Allocate(5, 10, state);
+    ASSERT_EQ(taken, voice);
+    voices[taken].owner = &owner;
+    voices.KeyOff(taken);
+    EXPECT_EQ(voices[taken].owner, nullptr);
+    voices.Free(taken);
+  }
   engine.Unlock();
   const std::vector<std::pair<int, VoiceEnd>> expected = {{3, VoiceEnd::Stolen}, {3, VoiceEnd::KeyedOff}};
   EXPECT_EQ(owner.heard, expected);
