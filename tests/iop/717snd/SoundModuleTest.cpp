@@ -1092,6 +1092,7 @@ TEST_F(SoundModule, CoreInputStartsOnSilenceAndPlaysTheBufferRoundAndRound) {
   EXPECT_EQ(heard.right.Peak(), 0);
   Send(SND_CMD_PCM_CLOSE);
   EXPECT_EQ(Send(SND_CMD_PCM_STATUS), 0);
+  EXPECT_EQ(Send(SND_CMD_PCM_STOP), -1) << "closed";
   Send(SND_CMD_PCM_PLAY, {static_cast<int32_t>(buffer), 4096, static_cast<int32_t>(buffer)});
   EXPECT_EQ(Listen(100ms).left.Peak(), 0);
 }
