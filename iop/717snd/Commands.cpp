@@ -304,6 +304,7 @@ Commands::Result Commands::RunResources(Command command, const Words& w) {
       pcm.Close();
       return {};
     case SND_CMD_PCM_STOP:
+      if (!pcm.IsOpen()) return static_cast<uint32_t>(-1);
       pcm.Stop();
       return {};
     case SND_CMD_PCM_PLAY:

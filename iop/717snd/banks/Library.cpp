@@ -69,11 +69,14 @@ IopAddress Library::ReadBank(Source& source) {
 
   IopBlock memory(mEngine.iop, bodySize, MemoryKind::Bank);
   if (!memory) return fail(Cause::BankMemory, kNoMemory, bodySize);
+  // The allocator may grant less than the samples need; they then go over in several chunks.
+  const IopBlock buffer(mEngine.iop, samplesSize, MemoryKind::TransferBuffer);
+  if (buffer.Span().empty() && samplesSize > 0) return fail(Cause::TransferBufferMemory, kNoMemory, samplesSize);
   if (!source.Read(bodyAt, memory.Span())) return fail(Cause::ShortBody, source.Error());
   std::optional<Bank> bank = Bank::Parse(memory.Span());
   // Samples longer than the body's sound memory would overwrite whatever lies after it.
   if (!bank || samplesSize > bank->spuSize) return fail(Cause::NotABank, kShortRead, kind);
-  if (!PlaceSamples(*bank, source, samplesAt, samplesSize)) return {};
+  if (!PlaceSamples(*bank, source, buffer, samplesAt, samplesSize)) return {};
 
   const IopAddress handle = memory.Start();
   bank->memory = std::move(memory);
@@ -89,11 +92,8 @@ IopAddress Library::ReadBank(Source& source) {
   return fail(Cause::MidiPartFailed, mLastError);
 }
 
-bool Library::PlaceSamples(Bank& bank, Source& source, uint32_t offset, uint32_t size) {
+bool Library::PlaceSamples(Bank& bank, Source& source, const IopBlock& buffer, uint32_t offset, uint32_t size) {
   if (bank.spuSize == 0) return true;
-  // The allocator may grant less than the samples need; they then go over in several chunks.
-  const IopBlock buffer(mEngine.iop, size, MemoryKind::TransferBuffer);
-  if (buffer.Span().empty() && size > 0) return Fail(Cause::TransferBufferMemory, kNoMemory, size);
   // One bank transfer at a time: a load that would start beside another's chunk gives up.
   if (mTransferRunning) return Fail(Cause::TransferRunning, kTransferBusy);
   const uint32_t address =

@@ -47,7 +47,7 @@ class Library {
 
   IopAddress ReadBank(Source& source);
   IopAddress ReadMidi(Source& source, uint64_t at);
-  bool PlaceSamples(Bank& bank, Source& source, uint32_t offset, uint32_t size);
+  bool PlaceSamples(Bank& bank, Source& source, const IopBlock& buffer, uint32_t offset, uint32_t size);
   bool Fail(Cause cause, int error, uint32_t value = 0);
 
   SoundRecord Resolve(SoundRecord sound, Bank& home);

@@ -57,10 +57,16 @@ Stream::Stream(Engine& engine, const Request& request, std::shared_ptr<StreamPar
 size_t Stream::PoolEntries(const Request& request) const { return mIsPair && request.second.sector ? 2 : 1; }
 
 void Stream::Serve() {
-  if (mStopping) return TearDown();
+  // A stopping stream sounds on until its reads and uploads have come back.
+  if (mStopping) {
+    if (!InFlight()) TearDown();
+    return;
+  }
   const Health health = CheckPart();
   if (health == Health::Broken) {
-    host::Print(mPart.use_count() > 1 ? "Killing stream ASAP\n" : "Killing VAG stream now!\n");
+    MarkStopping();
+    if (InFlight()) return host::Print("Killing stream ASAP\n");
+    host::Print("Killing VAG stream now!\n");
     return TearDown();
   }
   if (health == Health::Ended) {
@@ -74,12 +80,24 @@ void Stream::Serve() {
   if (mPartStarted) Preload();
 }
 
-// Silent at once, the stream goes with the next tick.
+// Silent at once, the stream goes with the first tick on which nothing is read or uploaded for it.
 void Stream::Stop(Ending) {
-  if (!Active() || std::exchange(mStopping, true)) return;
+  if (!Active() || mStopping) return;
+  MarkStopping();
   mVolume = mPan = 0;
   Refresh();
 }
+
+// The streamer reads and uploads nothing more for it.
+void Stream::MarkStopping() {
+  mStopping = true;
+  for (const auto& part : {mPart, mNextPart}) {
+    if (part) part->failed = true;
+  }
+}
+
+// A part that a read or an upload holds is still in flight.
+bool Stream::InFlight() const { return (mPart && mPart.use_count() > 1) || (mNextPart && mNextPart.use_count() > 1); }
 
 void Stream::TearDown() {
   Sound::Stop(Ending::Release);

@@ -41,6 +41,8 @@ class Stream : public Sound {
   void OnPartEnded() override { TearDown(); }
   /// Frees its channels and voices, and ends the handle.
   void TearDown();
+  void MarkStopping();
+  bool InFlight() const;
 
   size_t PoolEntries(const Request& request) const;
   bool TakeVoices(size_t count);

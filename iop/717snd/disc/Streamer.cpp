@@ -64,10 +64,10 @@ void Streamer::Shutdown() {
   const auto quiet = [this] { return mRead == Read::None && !mEngine.sectors.Pending() && !Uploading(); };
   mChanged.WaitUntil(quiet);
   host::disc::SetCallback({});
-  mEngine.transfers.onRelease = {};
+  if (host::disc::StartStop()) host::disc::WaitIdle();
   for (host::Thread* thread : {&mReader, &mReadFinisher, &mUploader, &mTransferFinisher}) thread->Terminate();
   FreeBuffers();
-  if (host::disc::StartStop()) host::disc::WaitIdle();
+  mEngine.transfers.onRelease = {};
 }
 
 void Streamer::FreeBuffers() {

@@ -70,8 +70,8 @@ void CoreReverb::RampDepth(int target, int ticks, int sides) {
 
 void CoreReverb::Tick() {
   if (mClearingTicks > 0 && --mClearingTicks == 0) {
-    host::Sound().Core(mCore).EnableReverb(true);
     WriteDepth();
+    host::Sound().Core(mCore).EnableReverb(true);
     mResources.transfers.Release(std::exchange(mClearingChannel, -1));
   }
   for (Side& side : mSides) {

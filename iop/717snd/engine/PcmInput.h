@@ -5,7 +5,8 @@
 
 namespace snd717 {
 
-/// Plays a buffer that the main processor fills, round and round. While closed it does nothing, and answers 0.
+/// Plays a buffer that the main processor fills, round and round. While closed it does nothing, and answers 0; the stop
+/// command answers -1.
 class PcmInput {
  public:
   PcmInput(Resources& resources, const Mixer& mixer) : mResources(resources), mMixer(mixer) {}
@@ -18,10 +19,9 @@ class PcmInput {
   void Stop();
   IopAddress Halt();
   IopAddress Position() const;
-
- private:
   bool IsOpen() const { return mChannel >= 0; }
 
+ private:
   Resources& mResources;
   const Mixer& mMixer;
   int mChannel = -1;  ///< also the core that plays

@@ -91,10 +91,12 @@ void Voices::KeyOn(int voice) {
   QueueKeyOn(voice);
 }
 
+// Only the owner of a keyed voice hears of it.
 void Voices::KeyOff(int voice) {
+  if (mRecords[voice].state == VoiceState::Keyed) Disown(voice, VoiceEnd::KeyedOff);
+  mRecords[voice].owner = nullptr;
   mPendingOn &= ~VoiceBit(voice);
   mPendingOff |= VoiceBit(voice);
-  Disown(voice, VoiceEnd::KeyedOff);
 }
 
 void Voices::Cut(int voice) {

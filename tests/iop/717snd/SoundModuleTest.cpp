@@ -182,6 +182,15 @@ TEST_F(SoundModule, OwnersLearnWhyTheirVoiceWentAway) {
   voices.KeyOn(voice);
   voices.KeyOff(voice);
   voices.Free(voice);
+  // Only a keyed voice tells its owner of a key-off; any other forgets its owner all the same.
+  for (const VoiceState state : {VoiceState::Allocated, VoiceState::HeldByEe, VoiceState::Streaming}) {
+    const int taken = voices.Allocate(5, 10, state);
+    ASSERT_EQ(taken, voice);
+    voices[taken].owner = &owner;
+    voices.KeyOff(taken);
+    EXPECT_EQ(voices[taken].owner, nullptr);
+    voices.Free(taken);
+  }
   engine.Unlock();
   const std::vector<std::pair<int, VoiceEnd>> expected = {{3, VoiceEnd::Stolen}, {3, VoiceEnd::KeyedOff}};
   EXPECT_EQ(owner.heard, expected);
@@ -336,6 +345,36 @@ TEST_F(SoundModule, OtherModulesAddExtensionsAndTakeOverErrorsAndMemory) {
   engine.iop = {};
   Send(SND_CMD_FREE_IOP_MEMORY, {Send(SND_CMD_ALLOC_IOP_MEMORY, {256})});
   EXPECT_EQ(std::pair(allocated, released), std::pair(1, 1));
+}
+
+TEST_F(SoundModule, ABankLoadTakesItsTransferBufferBeforeItReadsTheBody) {
+  Engine& engine = *host::FindExports<Engine>();
+  std::vector<Cause> reported;
+  engine.errors.hook = [&](Cause cause, uint32_t, uint32_t, uint32_t, uint32_t) { reported.push_back(cause); };
+  bool refuseBuffer = false;
+  engine.iop.allocate = [&](uint32_t& size, MemoryKind kind) {
+    if (refuseBuffer && kind == MemoryKind::TransferBuffer) return IopAddress{};
+    return host::IopMemory().Allocate(size, host::HeapEnd::High);
+  };
+  engine.iop.release = [](IopAddress address) { host::IopMemory().Free(address); };
+  const Bytes whole = ToneBank();
+  const Bytes cut(whole.begin(), whole.begin() + 40);  // the header, and a body cut short
+  const struct {
+    bool refuseBuffer, cutBody;
+    Cause cause;
+  } cases[] = {{true, true, Cause::TransferBufferMemory},
+               {true, false, Cause::TransferBufferMemory},
+               {false, true, Cause::ShortBody}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.refuseBuffer << c.cutBody);
+    reported.clear();
+    refuseBuffer = c.refuseBuffer;
+    host::file::Save("host0:data", c.cutBody ? cut : whole);
+    EXPECT_EQ(snd_BankLoad("host0:data", 0), 0);
+    EXPECT_EQ(reported, std::vector{c.cause});
+  }
+  engine.errors.hook = {};
+  engine.iop = {};
 }
 
 TEST_F(SoundModule, OneBankGoesToSoundMemoryAtATime) {
@@ -992,6 +1031,44 @@ TEST_F(SoundModule, PausedStreamWaitsInStepAndAVoiceThatLeavesItsBufferEndsIt) {
   Send(SND_CMD_STREAM_SHUTDOWN);
 }
 
+TEST_F(SoundModule, AStreamKilledWhileARefillIsReadSoundsOnUntilTheReadIsBack) {
+  // A half of 512 KiB keeps the drive busy for about two ticks.
+  constexpr uint32_t kBuffer = 1 << 20, kHalf = kBuffer / 2, kDataBytes = 5 * kHalf + 4096;
+  Bytes file = MonoStream(400, 28, true);
+  file.resize(48);
+  for (int i = 0; i < 4; ++i) file[12 + i] = static_cast<uint8_t>(kDataBytes >> (8 * (3 - i)));
+  file.resize(48 + kDataBytes);  // silence
+  const int32_t sector = UseDiscWith("LONG.VAG", file);
+  Engine& engine = *host::FindExports<Engine>();
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {1, kBuffer, 1, 0}), 1);
+  const int32_t stream = Send(SND_CMD_PLAY_STREAM, {sector, 0, kFullScale << 16, 0, 1, 0, 0});
+  ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }));
+  ASSERT_TRUE(test::RunUntil([] { return !host::disc::Busy(); }));
+  int voice = 0;
+  while (voice < host::kVoices && engine.voices[voice].state != VoiceState::Streaming) ++voice;
+  ASSERT_LT(voice, host::kVoices);
+  host::Voice& hardware = host::Sound().VoiceAt(voice);
+
+  // In the second half, the first is refilled, and then the read after it begins.
+  hardware.SetPlayAddress(engine.streamer.SpuAddress(0, 1) + 64);
+  ASSERT_TRUE(test::RunUntil([] { return host::disc::Busy(); }, 1s));
+  // A voice that goes back within its half kills the stream, but the read still holds it.
+  hardware.SetPlayAddress(engine.streamer.SpuAddress(0, 1));
+  ASSERT_TRUE(test::RunUntil([&] { return Text().find("Killing") != std::string::npos; }, 100ms));
+  EXPECT_THAT(Text(), HasSubstr("cause 55"));
+  EXPECT_THAT(Text(), HasSubstr("Killing stream ASAP\n"));
+  EXPECT_TRUE(Active(stream));
+  EXPECT_TRUE(hardware.IsSounding());
+  EXPECT_TRUE(host::disc::Busy());
+  // Once the read is back it goes, and nothing more is read for it.
+  ASSERT_TRUE(test::RunUntil([&] { return !Active(stream); }, 100ms));
+  EXPECT_FALSE(host::disc::Busy());
+  RunFor(100ms);
+  EXPECT_FALSE(host::disc::Busy());
+  EXPECT_THAT(Text(), Not(HasSubstr("Killing VAG stream now!")));
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
 TEST_F(SoundModule, CoreInputStartsOnSilenceAndPlaysTheBufferRoundAndRound) {
   EXPECT_EQ(Send(SND_CMD_PCM_STATUS), 0);
   EXPECT_EQ(Send(SND_CMD_PCM_OPEN, {4098, 1024, 0, 0}), 0);
@@ -1015,6 +1092,7 @@ TEST_F(SoundModule, CoreInputStartsOnSilenceAndPlaysTheBufferRoundAndRound) {
   EXPECT_EQ(heard.right.Peak(), 0);
   Send(SND_CMD_PCM_CLOSE);
   EXPECT_EQ(Send(SND_CMD_PCM_STATUS), 0);
+  EXPECT_EQ(Send(SND_CMD_PCM_STOP), -1) << "closed";
   Send(SND_CMD_PCM_PLAY, {static_cast<int32_t>(buffer), 4096, static_cast<int32_t>(buffer)});
   EXPECT_EQ(Listen(100ms).left.Peak(), 0);
 }

@@ -182,6 +182,30 @@ TEST_F(Controllers, ALightAnimationHitsItsKeysExactlyAndLeavesEmptyListsAlone) {
   }
   EXPECT_EQ(anim->EndFrame(), 20);
 
+  // A keys owner's name that finds no light animation costs the record its own keys, and the light is left alone.
+  MemStream saved;
+  anim->Save(saved);
+  const host::Bytes animRecord(saved.Bytes().begin(), saved.Bytes().end());
+  const std::string ownName("anim");
+  ASSERT_TRUE(std::equal(ownName.rbegin(), ownName.rend(), animRecord.rbegin() + 1));
+  for (const std::string owner : {"anim", "gone", "lamp", ""}) {
+    SCOPED_TRACE(owner);
+    host::Bytes changed(animRecord.begin(), animRecord.end() - static_cast<std::ptrdiff_t>(ownName.size() + 1));
+    changed.insert(changed.end(), owner.begin(), owner.end());
+    changed.push_back(0);
+    auto* loaded = Make<LightAnim>("anim2");
+    BufStream in(changed);
+    loaded->Load(in);
+    EXPECT_EQ(in.Remaining(), 0);
+    lamp->SetColors({0, 0, 0, 1}, {0, 0, 1, 1}, {0.3f, 0.3f, 0.3f, 1});
+    loaded->UpdateFrame(10);
+    const bool keeps = owner == "anim";
+    EXPECT_EQ(lamp->Diffuse(), (keeps ? Vector4{1, 0, 0, 1} : Vector4{0, 0, 1, 1}));
+    EXPECT_EQ(lamp->Ambient(), (keeps ? Vector4{0.2f, 0.2f, 0.2f, 1} : Vector4{0, 0, 0, 1}));
+    EXPECT_EQ(loaded->EndFrame(), keeps ? 20 : 0);
+    delete loaded;
+  }
+
   // The first light records had no type.
   MemStream out;
   lamp->Save(out);

@@ -33,7 +33,10 @@ void LightAnim::Load(Stream& in) {
   Animatable::Load(in);
   Colors& keys = mKeys.Own();
   in >> mLight >> keys.ambient >> keys.diffuse >> keys.specular;
-  SetKeysOwner(ReadObject<LightAnim>(in));
+  LightAnim* owner = ReadObject<LightAnim>(in);
+  SetKeysOwner(owner);
+  // An owner's name that finds no light animation leaves no keys to play, and the light as it is.
+  if (!owner) keys = {};
 }
 
 void LightAnim::Copy(const Object* source, int flags) {
