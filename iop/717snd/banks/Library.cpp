@@ -67,13 +67,18 @@ IopAddress Library::ReadBank(Source& source) {
   const uint32_t samplesAt = in.U32(), samplesSize = in.U32(), midiAt = in.U32();
   if (kind != 1 && kind != 3) return fail(Cause::NotABank, kShortRead, kind);
 
-  IopBlock memory(mEngine.iop, bodySize, MemoryKind::Bank);
-  if (!memory) return fail(Cause::BankMemory, kNoMemory, bodySize);
+  // A bank with its own MIDI part keeps that part's address in a word before its body.
+  const uint32_t midiWord = version >= kVersionWithMidi ? 4 : 0;
+  const uint32_t memorySize = bodySize + midiWord;
+  IopBlock memory;
+  if (memorySize >= bodySize) memory = IopBlock(mEngine.iop, memorySize, MemoryKind::Bank);
+  if (!memory) return fail(Cause::BankMemory, kNoMemory, memorySize);
   // The allocator may grant less than the samples need; they then go over in several chunks.
   const IopBlock buffer(mEngine.iop, samplesSize, MemoryKind::TransferBuffer);
   if (buffer.Span().empty() && samplesSize > 0) return fail(Cause::TransferBufferMemory, kNoMemory, samplesSize);
-  if (!source.Read(bodyAt, memory.Span())) return fail(Cause::ShortBody, source.Error());
-  std::optional<Bank> bank = Bank::Parse(memory.Span());
+  const ByteSpan body = memory.Span().subspan(midiWord);
+  if (!source.Read(bodyAt, body)) return fail(Cause::ShortBody, source.Error());
+  std::optional<Bank> bank = Bank::Parse(body);
   // Samples longer than the body's sound memory would overwrite whatever lies after it.
   if (!bank || samplesSize > bank->spuSize) return fail(Cause::NotABank, kShortRead, kind);
   if (!PlaceSamples(*bank, source, buffer, samplesAt, samplesSize)) return {};
@@ -86,6 +91,7 @@ IopAddress Library::ReadBank(Source& source) {
   const IopAddress midi = ReadMidi(source, midiAt);
   if (Bank* loaded = Find(handle); loaded && midi) {
     loaded->ownMidi = midi;
+    host::StoreScalar(loaded->memory.Span().data(), midi.value);
     return handle;
   }
   UnloadBank(handle);

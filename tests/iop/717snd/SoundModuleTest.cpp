@@ -539,6 +539,31 @@ TEST_F(SoundModule, HandWrittenBankWithItsOwnMidiPartLoadsFromAFileAndFromItsSec
   EXPECT_EQ(Send(SND_CMD_LOAD_BANK_SECTOR, {sector + 1000, 0}), 0);
 }
 
+TEST_F(SoundModule, ABankWithItsOwnMidiPartKeepsThatPartsAddressInAWordBeforeItsBody) {
+  Engine& engine = *host::FindExports<Engine>();
+  std::vector<std::pair<uint32_t, IopAddress>> banks;
+  IopAddress midi;
+  engine.iop.allocate = [&](uint32_t& size, MemoryKind kind) {
+    const IopAddress address = host::IopMemory().Allocate(size, host::HeapEnd::High);
+    if (kind == MemoryKind::Bank) banks.emplace_back(size, address);
+    if (kind == MemoryKind::Midi) midi = address;
+    return address;
+  };
+  engine.iop.release = [](IopAddress address) { host::IopMemory().Free(address); };
+  const Bytes plainFile = ToneBank();
+  const auto plain = static_cast<uint32_t>(Load(plainFile)), own = static_cast<uint32_t>(Load(HandWrittenBank()));
+  ASSERT_EQ(banks.size(), 2u);
+  EXPECT_EQ(banks[0], std::pair(host::LoadScalar<uint32_t>(&plainFile[12]), IopAddress{plain}));
+  EXPECT_EQ(banks[1], std::pair(136u + 4, IopAddress{own}));
+  const ByteSpan start = host::BytesAt(IopAddress{own}, 8);
+  EXPECT_EQ(host::LoadScalar<uint32_t>(start.data()), midi.value);
+  EXPECT_EQ(host::AsText(start.subspan(4)), "SBv2");
+  EXPECT_EQ(host::AsText(host::BytesAt(IopAddress{plain}, 4)), "SBv2");
+  Play(static_cast<int32_t>(own), kToneSound);
+  EXPECT_NEAR(Listen(80ms).left.Frequency(), 480, 5);
+  engine.iop = {};
+}
+
 TEST_F(SoundModule, BytesFromADiscLocationComeThroughTheCacheOrNotAtAll) {
   Bytes file(3 * 2048);
   for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 7 % 251);
