@@ -100,16 +100,21 @@ IopAddress Library::ReadBank(Source& source) {
 
 bool Library::PlaceSamples(Bank& bank, Source& source, const IopBlock& buffer, uint32_t offset, uint32_t size) {
   if (bank.spuSize == 0) return true;
-  // One bank transfer at a time: a load that would start beside another's chunk gives up.
-  if (mTransferRunning) return Fail(Cause::TransferRunning, kTransferBusy);
-  const uint32_t address =
-      bank.allocatesSpuMemory ? mEngine.spu.Allocate(bank.spuSize) : mEngine.spu.Reserve(bank.spuAddress, bank.spuSize);
-  if (!address)
+  uint32_t address = 0;
+  // The bank's sound memory is taken once its first chunk has been read; a bank without samples takes it all the same.
+  const auto prepare = [&] {
+    // One bank transfer at a time: a load that would start beside another's chunk gives up.
+    if (mTransferRunning) return Fail(Cause::TransferRunning, kTransferBusy);
+    address = bank.allocatesSpuMemory ? mEngine.spu.Allocate(bank.spuSize)
+                                      : mEngine.spu.Reserve(bank.spuAddress, bank.spuSize);
+    if (address) return true;
     return Fail(bank.allocatesSpuMemory ? Cause::BankSpuMemory : Cause::BankSpuRange, kNoSpuMemory, bank.spuSize);
-
+  };
+  if (size == 0 && !prepare()) return false;
   for (uint64_t done = 0; done < size; done += buffer.Span().size()) {
     const ByteSpan chunk = buffer.Span().first(std::min<uint64_t>(buffer.Span().size(), size - done));
     const bool read = source.Read(offset + done, chunk);
+    if (read && done == 0 && !prepare()) return false;
     bool sent = false;
     if (read) {
       mTransferRunning = true;
@@ -117,7 +122,7 @@ bool Library::PlaceSamples(Bank& bank, Source& source, const IopBlock& buffer, u
       mTransferRunning = false;
     }
     if (sent) continue;
-    mEngine.spu.Free(address, bank.spuSize);
+    if (address) mEngine.spu.Free(address, bank.spuSize);
     return read ? Fail(Cause::TransferFailed, kTransferFailed) : Fail(Cause::ShortRead, source.Error());
   }
   bank.Place(address);

@@ -377,6 +377,33 @@ TEST_F(SoundModule, ABankLoadTakesItsTransferBufferBeforeItReadsTheBody) {
   engine.iop = {};
 }
 
+TEST_F(SoundModule, ABankLoadReadsItsFirstChunkBeforeItTakesSoundMemory) {
+  Engine& engine = *host::FindExports<Engine>();
+  std::vector<std::pair<uint32_t, uint32_t>> taken;
+  while (const uint32_t size = engine.spu.LargestFree()) taken.emplace_back(engine.spu.Allocate(size), size);
+  std::vector<Cause> reported;
+  engine.errors.hook = [&](Cause cause, uint32_t, uint32_t, uint32_t, uint32_t) { reported.push_back(cause); };
+  const Bytes whole = ToneBank();
+  const Bytes cut(whole.begin(), whole.begin() + host::LoadScalar<uint32_t>(&whole[16]) + 8);  // samples cut short
+  const struct {
+    const Bytes& file;
+    std::vector<Cause> causes;
+    int error;
+  } cases[] = {{cut, {Cause::ShortRead}, Library::kShortRead},
+               {whole, {Cause::SpuFull, Cause::BankSpuMemory}, Library::kNoSpuMemory}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.size());
+    reported.clear();
+    host::file::Save("host0:data", c.file);
+    EXPECT_EQ(snd_BankLoad("host0:data", 0), 0);
+    EXPECT_EQ(reported, c.causes);
+    EXPECT_EQ(Send(SND_CMD_GET_LAST_ERROR), c.error);
+  }
+  engine.errors.hook = {};
+  for (const auto& [address, size] : taken) engine.spu.Free(address, size);
+  EXPECT_NE(Load(whole), 0);
+}
+
 TEST_F(SoundModule, OneBankGoesToSoundMemoryAtATime) {
   Engine& engine = *host::FindExports<Engine>();
   std::vector<Cause> reported;
