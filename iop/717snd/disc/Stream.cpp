@@ -212,10 +212,10 @@ Stream::Health Stream::CheckFeed(Feed& feed, std::span<const int> voices) {
       mEngine.errors.Report(Cause::VoiceLeftBuffer, Handle(), address);
       return Health::Ended;
     }
-  } else if (feed.playing + 1 >= feed.uploaded) {
-    return Break(Cause::RefillLate);
   } else if (mEngine.TickCount() - feed.switchTick <= kMinTicksBetweenSwitches) {
     if (++feed.glitches > kMaxGlitches) return Break(Cause::SwitchesTooClose);
+  } else if (feed.playing + 1 >= feed.uploaded) {
+    return Break(Cause::RefillLate);
   } else {
     ++feed.playing;
     feed.playOffset = inNext;

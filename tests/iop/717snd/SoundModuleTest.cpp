@@ -1121,6 +1121,38 @@ TEST_F(SoundModule, AStreamKilledWhileARefillIsReadSoundsOnUntilTheReadIsBack) {
   Send(SND_CMD_STREAM_SHUTDOWN);
 }
 
+TEST_F(SoundModule, AVoiceInItsNextHalfTooSoonAfterASwitchIsForgivenBeforeItsRefillCounts) {
+  constexpr uint32_t kBuffer = 1 << 20, kHalf = kBuffer / 2, kDataBytes = 5 * kHalf + 4096;
+  Bytes file = MonoStream(400, 28, true);
+  file.resize(48);
+  for (int i = 0; i < 4; ++i) file[12 + i] = static_cast<uint8_t>(kDataBytes >> (8 * (3 - i)));
+  file.resize(48 + kDataBytes);  // silence
+  const int32_t sector = UseDiscWith("LONG.VAG", file);
+  Engine& engine = *host::FindExports<Engine>();
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {1, kBuffer, 1, 0}), 1);
+  const int32_t stream = Send(SND_CMD_PLAY_STREAM, {sector, 0, kFullScale << 16, 0, 1, 0, 0});
+  ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }));
+  ASSERT_TRUE(test::RunUntil([] { return !host::disc::Busy(); }));
+  int voice = 0;
+  while (voice < host::kVoices && engine.voices[voice].state != VoiceState::Streaming) ++voice;
+  ASSERT_LT(voice, host::kVoices);
+  host::Voice& hardware = host::Sound().VoiceAt(voice);
+
+  // With both transfer channels held, the half that the voice leaves is not refilled in sound memory.
+  const std::array held{engine.transfers.TryAcquire(), engine.transfers.TryAcquire()};
+  ASSERT_GE(std::ranges::min(held), 0);
+  hardware.SetPlayAddress(engine.streamer.SpuAddress(0, 1) + 64);
+  RunFor(10ms);
+  // Back in the first half within ten ticks of the switch: each tick counts against the voice, and the fifth ends
+  // the stream before the missing refill is looked at.
+  hardware.SetPlayAddress(engine.streamer.SpuAddress(0, 0) + 64);
+  EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s));
+  EXPECT_THAT(Text(), HasSubstr("cause 54"));
+  EXPECT_THAT(Text(), Not(HasSubstr("cause 72")));
+  for (const int channel : held) engine.transfers.Release(channel);
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
 TEST_F(SoundModule, CoreInputStartsOnSilenceAndPlaysTheBufferRoundAndRound) {
   EXPECT_EQ(Send(SND_CMD_PCM_STATUS), 0);
   EXPECT_EQ(Send(SND_CMD_PCM_OPEN, {4098, 1024, 0, 0}), 0);
