@@ -1153,6 +1153,52 @@ TEST_F(SoundModule, AVoiceInItsNextHalfTooSoonAfterASwitchIsForgivenBeforeItsRef
   Send(SND_CMD_STREAM_SHUTDOWN);
 }
 
+TEST_F(SoundModule, AStreamChannelThatFindsNoVoiceWaitsWhileTheChannelsBeforeItPlay) {
+  sampledisc::DiscBuilder disc;
+  disc.Add("BOTH.VPK", sampledisc::WriteStereoStream(test::SineWave(300, 150000), test::SineWave(500, 150000), 16384));
+  disc.Add("LOW.VAG", MonoStream(400, 72000, true));
+  disc.Add("HIGH.VAG", MonoStream(600, 72000, true));
+  disc.WriteImage(Directory() / "disc.iso");
+  UseDisc(Directory() / "disc.iso");
+  const auto sector = [](const char* name) {
+    return name ? static_cast<int32_t>(host::disc::Search("\\" + std::string(name) + ";1").value().sector) : 0;
+  };
+  const auto play = [&](const char* first, const char* second = nullptr) {
+    return Send(SND_CMD_PLAY_STREAM, {sector(first), sector(second), kFullScale << 16, 0, 1, 0, 0});
+  };
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {2, 16384, 1, 0}), 1);
+  Send(SND_CMD_SET_VOICE_GROUP_RANGE, {1, 0, 0});  // one voice
+
+  // The file's second channel, or the pair's second file, waits for its voice; the first sounds on its own side
+  // until it has played too far ahead of the other, which ends the stream.
+  const struct {
+    const char *first, *second;
+    float hertz;
+  } cases[] = {{"BOTH.VPK", nullptr, 300}, {"LOW.VAG", "HIGH.VAG", 400}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    const size_t before = Text().size();
+    const int32_t stream = play(c.first, c.second);
+    ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }, 1s));
+    const auto sound = Listen(30ms);
+    EXPECT_GT(sound.left.Peak(), 0.1f);
+    EXPECT_LT(sound.right.Peak(), 0.01f);
+    EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s));
+    const std::string text = Text().substr(before);
+    EXPECT_THAT(text, HasSubstr("cause 50"));
+    EXPECT_THAT(text, Not(HasSubstr("cause 68")));
+  }
+
+  // A stream whose first channel has no voice would never sound nor end: it ends at once.
+  const int32_t holder = play("LOW.VAG");
+  ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {holder}) == 1; }, 1s));
+  const int32_t voiceless = play("HIGH.VAG");
+  EXPECT_FALSE(Active(voiceless));
+  EXPECT_EQ(Send(SND_CMD_STREAM_STARTED, {voiceless}), 0);
+  EXPECT_TRUE(Active(holder));
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
 TEST_F(SoundModule, CoreInputStartsOnSilenceAndPlaysTheBufferRoundAndRound) {
   EXPECT_EQ(Send(SND_CMD_PCM_STATUS), 0);
   EXPECT_EQ(Send(SND_CMD_PCM_OPEN, {4098, 1024, 0, 0}), 0);
