@@ -67,13 +67,18 @@ IopAddress Library::ReadBank(Source& source) {
   const uint32_t samplesAt = in.U32(), samplesSize = in.U32(), midiAt = in.U32();
   if (kind != 1 && kind != 3) return fail(Cause::NotABank, kShortRead, kind);
 
-  IopBlock memory(mEngine.iop, bodySize, MemoryKind::Bank);
-  if (!memory) return fail(Cause::BankMemory, kNoMemory, bodySize);
+  // A bank with its own MIDI part keeps that part's address in a word before its body.
+  const uint32_t midiWord = version >= kVersionWithMidi ? 4 : 0;
+  const uint32_t memorySize = bodySize + midiWord;
+  IopBlock memory;
+  if (memorySize >= bodySize) memory = IopBlock(mEngine.iop, memorySize, MemoryKind::Bank);
+  if (!memory) return fail(Cause::BankMemory, kNoMemory, memorySize);
   // The allocator may grant less than the samples need; they then go over in several chunks.
   const IopBlock buffer(mEngine.iop, samplesSize, MemoryKind::TransferBuffer);
   if (buffer.Span().empty() && samplesSize > 0) return fail(Cause::TransferBufferMemory, kNoMemory, samplesSize);
-  if (!source.Read(bodyAt, memory.Span())) return fail(Cause::ShortBody, source.Error());
-  std::optional<Bank> bank = Bank::Parse(memory.Span());
+  const ByteSpan body = memory.Span().subspan(midiWord);
+  if (!source.Read(bodyAt, body)) return fail(Cause::ShortBody, source.Error());
+  std::optional<Bank> bank = Bank::Parse(body);
   // Samples longer than the body's sound memory would overwrite whatever lies after it.
   if (!bank || samplesSize > bank->spuSize) return fail(Cause::NotABank, kShortRead, kind);
   if (!PlaceSamples(*bank, source, buffer, samplesAt, samplesSize)) return {};
@@ -86,6 +91,7 @@ IopAddress Library::ReadBank(Source& source) {
   const IopAddress midi = ReadMidi(source, midiAt);
   if (Bank* loaded = Find(handle); loaded && midi) {
     loaded->ownMidi = midi;
+    host::StoreScalar(loaded->memory.Span().data(), midi.value);
     return handle;
   }
   UnloadBank(handle);
@@ -94,16 +100,21 @@ IopAddress Library::ReadBank(Source& source) {
 
 bool Library::PlaceSamples(Bank& bank, Source& source, const IopBlock& buffer, uint32_t offset, uint32_t size) {
   if (bank.spuSize == 0) return true;
-  // One bank transfer at a time: a load that would start beside another's chunk gives up.
-  if (mTransferRunning) return Fail(Cause::TransferRunning, kTransferBusy);
-  const uint32_t address =
-      bank.allocatesSpuMemory ? mEngine.spu.Allocate(bank.spuSize) : mEngine.spu.Reserve(bank.spuAddress, bank.spuSize);
-  if (!address)
+  uint32_t address = 0;
+  // The bank's sound memory is taken once its first chunk has been read; a bank without samples takes it all the same.
+  const auto prepare = [&] {
+    // One bank transfer at a time: a load that would start beside another's chunk gives up.
+    if (mTransferRunning) return Fail(Cause::TransferRunning, kTransferBusy);
+    address = bank.allocatesSpuMemory ? mEngine.spu.Allocate(bank.spuSize)
+                                      : mEngine.spu.Reserve(bank.spuAddress, bank.spuSize);
+    if (address) return true;
     return Fail(bank.allocatesSpuMemory ? Cause::BankSpuMemory : Cause::BankSpuRange, kNoSpuMemory, bank.spuSize);
-
+  };
+  if (size == 0 && !prepare()) return false;
   for (uint64_t done = 0; done < size; done += buffer.Span().size()) {
     const ByteSpan chunk = buffer.Span().first(std::min<uint64_t>(buffer.Span().size(), size - done));
     const bool read = source.Read(offset + done, chunk);
+    if (read && done == 0 && !prepare()) return false;
     bool sent = false;
     if (read) {
       mTransferRunning = true;
@@ -111,7 +122,7 @@ bool Library::PlaceSamples(Bank& bank, Source& source, const IopBlock& buffer, u
       mTransferRunning = false;
     }
     if (sent) continue;
-    mEngine.spu.Free(address, bank.spuSize);
+    if (address) mEngine.spu.Free(address, bank.spuSize);
     return read ? Fail(Cause::TransferFailed, kTransferFailed) : Fail(Cause::ShortRead, source.Error());
   }
   bank.Place(address);

@@ -45,6 +45,7 @@ uint32_t Stream::Play(Engine& engine, const Request& request) {
     return 0;
   }
   stream->SetPaused(request.paused);
+  // A stream whose first channel has no voice would never sound nor end.
   if (!stream->TakeVoices(part->feeds.size())) stream->TearDown();
   return stream->Handle();
 }
@@ -101,9 +102,12 @@ bool Stream::InFlight() const { return (mPart && mPart.use_count() > 1) || (mNex
 
 void Stream::TearDown() {
   Sound::Stop(Ending::Release);
-  for (int voice : std::exchange(mVoiceOfChannel, {})) mEngine.voices.Free(voice);
+  for (int voice : std::exchange(mVoiceOfChannel, {})) {
+    if (voice >= 0) mEngine.voices.Free(voice);
+  }
   mPart = mNextPart = nullptr;
   mPartStarted = false;
+  mStartedChannels = 0;
   mEngine.streamer.Wake();
 }
 
@@ -113,28 +117,31 @@ void Stream::Preload() {
   if (mNextPart) mQueue.pop_front();
 }
 
+// Each channel is given a voice once; one that finds none keeps -1. Whether the first channel has one.
 bool Stream::TakeVoices(size_t count) {
   while (mVoiceOfChannel.size() < count) {
     const int voice = mEngine.voices.Allocate(Group(), Voices::kNeverStolen, VoiceState::Streaming);
-    if (voice < 0) return false;
-    mEngine.voices[voice].owner = this;
-    mVoices |= host::VoiceBit(voice);
+    if (voice >= 0) {
+      mEngine.voices[voice].owner = this;
+      mVoices |= host::VoiceBit(voice);
+    }
     mVoiceOfChannel.push_back(voice);
   }
-  return true;
+  return !mVoiceOfChannel.empty() && mVoiceOfChannel.front() >= 0;
 }
 
+// The channels start in order up to the first that has no voice, which waits for one.
 void Stream::StartVoices() {
-  if (!TakeVoices(mPart->header->channels.size())) {
-    mEngine.errors.Report(Cause::TooFewChannels, mPart->header->channels.size());
-    mPart->failed = true;
-    return;
-  }
+  const size_t channels = mPart->header->channels.size();
+  TakeVoices(channels);
+  mStartedChannels = 0;
+  while (mStartedChannels < channels && mVoiceOfChannel[mStartedChannels] >= 0) ++mStartedChannels;
   auto voice = mVoiceOfChannel.begin();
   for (Feed& feed : mPart->feeds) {
     feed.playOffset = feed.startOffset;
     feed.switchTick = mEngine.TickCount() - kMinTicksBetweenSwitches;
     for (size_t channel = 0; channel < feed.channelCount; ++channel, ++voice) {
+      if (voice - mVoiceOfChannel.begin() >= static_cast<ptrdiff_t>(mStartedChannels)) continue;
       host::Voice& hardware = host::Sound().VoiceAt(*voice);
       hardware.SetStartAddress(mEngine.streamer.SpuAddress(feed.firstChannel + channel, 0) + feed.startOffset);
       hardware.SetEnvelope({});
@@ -157,6 +164,7 @@ void Stream::AlignChannels() {
   auto voice = mVoiceOfChannel.begin();
   for (const Feed& feed : mPart->feeds) {
     for (size_t channel = 0; channel < feed.channelCount; ++channel, ++voice) {
+      if (voice - mVoiceOfChannel.begin() >= static_cast<ptrdiff_t>(mStartedChannels)) continue;
       host::Sound().VoiceAt(*voice).SetPlayAddress(streamer.SpuAddress(feed.firstChannel + channel, feed.playing) +
                                                    offset);
     }
@@ -167,7 +175,7 @@ void Stream::Refresh() {
   if (!mPartStarted) return;
   if (Paused()) AlignChannels();
   const StreamHeader& header = *mPart->header;
-  for (size_t channel = 0; channel < header.channels.size(); ++channel) {
+  for (size_t channel = 0; channel < mStartedChannels; ++channel) {
     const int voice = mVoiceOfChannel[channel];
     VoiceRecord& record = mEngine.voices[voice];
     const int volume = LinearVolume(mVolume, header.channels[channel].volume, kMaxVolume);
@@ -181,15 +189,21 @@ void Stream::Refresh() {
 Stream::Health Stream::CheckPart() {
   if (mPart->failed) return Health::Broken;
   if (!mPartStarted) return Health::Playing;
-  std::span<const int> voices = mVoiceOfChannel;
+  // Only the channels that started are checked; one that waits for its voice has played nothing.
+  size_t channel = 0;
   for (Feed& feed : mPart->feeds) {
-    if (const Health health = CheckFeed(feed, voices.first(feed.channelCount)); health != Health::Playing)
-      return health;
-    voices = voices.subspan(feed.channelCount);
+    const size_t started = std::min(feed.channelCount, mStartedChannels - std::min(channel, mStartedChannels));
+    if (started > 0) {
+      const std::span<const int> voices = std::span(mVoiceOfChannel).subspan(channel, started);
+      if (const Health health = CheckFeed(feed, voices); health != Health::Playing) return health;
+    }
+    channel += feed.channelCount;
   }
   if (Paused()) return Health::Playing;
-  const int64_t drift = int64_t{BytesPlayed(mPart->feeds.front())} - BytesPlayed(mPart->feeds.back());
-  if (std::abs(drift) > kMaxDriftBytes) return Break(Cause::ChannelsApart);
+  const int64_t first = BytesPlayed(mPart->feeds.front());
+  const int64_t drift = std::max(std::abs(first - BytesPlayed(mPart->feeds.back())),
+                                 mStartedChannels < mPart->header->channels.size() ? first : 0);
+  if (drift > kMaxDriftBytes) return Break(Cause::ChannelsApart);
   const bool inStep = std::ranges::all_of(mPart->feeds, [this](const Feed& feed) { return ReadsInStep(feed); });
   return mIsPair && !inStep ? Break(Cause::ReadsOutOfStep) : Health::Playing;
 }
@@ -212,10 +226,10 @@ Stream::Health Stream::CheckFeed(Feed& feed, std::span<const int> voices) {
       mEngine.errors.Report(Cause::VoiceLeftBuffer, Handle(), address);
       return Health::Ended;
     }
-  } else if (feed.playing + 1 >= feed.uploaded) {
-    return Break(Cause::RefillLate);
   } else if (mEngine.TickCount() - feed.switchTick <= kMinTicksBetweenSwitches) {
     if (++feed.glitches > kMaxGlitches) return Break(Cause::SwitchesTooClose);
+  } else if (feed.playing + 1 >= feed.uploaded) {
+    return Break(Cause::RefillLate);
   } else {
     ++feed.playing;
     feed.playOffset = inNext;

@@ -60,7 +60,8 @@ class Stream : public Sound {
 
   std::shared_ptr<StreamPart> mPart, mNextPart;
   std::deque<Request> mQueue;
-  std::vector<int> mVoiceOfChannel;
+  std::vector<int> mVoiceOfChannel;  ///< -1 for a channel that found no voice
+  size_t mStartedChannels = 0;       ///< those before the first without a voice
   bool mIsPair;
   bool mPartStarted = false, mEverStarted = false;
   bool mStopping = false;

@@ -377,6 +377,33 @@ TEST_F(SoundModule, ABankLoadTakesItsTransferBufferBeforeItReadsTheBody) {
   engine.iop = {};
 }
 
+TEST_F(SoundModule, ABankLoadReadsItsFirstChunkBeforeItTakesSoundMemory) {
+  Engine& engine = *host::FindExports<Engine>();
+  std::vector<std::pair<uint32_t, uint32_t>> taken;
+  while (const uint32_t size = engine.spu.LargestFree()) taken.emplace_back(engine.spu.Allocate(size), size);
+  std::vector<Cause> reported;
+  engine.errors.hook = [&](Cause cause, uint32_t, uint32_t, uint32_t, uint32_t) { reported.push_back(cause); };
+  const Bytes whole = ToneBank();
+  const Bytes cut(whole.begin(), whole.begin() + host::LoadScalar<uint32_t>(&whole[16]) + 8);  // samples cut short
+  const struct {
+    const Bytes& file;
+    std::vector<Cause> causes;
+    int error;
+  } cases[] = {{cut, {Cause::ShortRead}, Library::kShortRead},
+               {whole, {Cause::SpuFull, Cause::BankSpuMemory}, Library::kNoSpuMemory}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.size());
+    reported.clear();
+    host::file::Save("host0:data", c.file);
+    EXPECT_EQ(snd_BankLoad("host0:data", 0), 0);
+    EXPECT_EQ(reported, c.causes);
+    EXPECT_EQ(Send(SND_CMD_GET_LAST_ERROR), c.error);
+  }
+  engine.errors.hook = {};
+  for (const auto& [address, size] : taken) engine.spu.Free(address, size);
+  EXPECT_NE(Load(whole), 0);
+}
+
 TEST_F(SoundModule, OneBankGoesToSoundMemoryAtATime) {
   Engine& engine = *host::FindExports<Engine>();
   std::vector<Cause> reported;
@@ -537,6 +564,31 @@ TEST_F(SoundModule, HandWrittenBankWithItsOwnMidiPartLoadsFromAFileAndFromItsSec
   EXPECT_NEAR(Listen(80ms).left.Frequency(), 480, 5);
   EXPECT_EQ(Send(SND_CMD_LOAD_BANK_SECTOR, {sector, 0}), 0);
   EXPECT_EQ(Send(SND_CMD_LOAD_BANK_SECTOR, {sector + 1000, 0}), 0);
+}
+
+TEST_F(SoundModule, ABankWithItsOwnMidiPartKeepsThatPartsAddressInAWordBeforeItsBody) {
+  Engine& engine = *host::FindExports<Engine>();
+  std::vector<std::pair<uint32_t, IopAddress>> banks;
+  IopAddress midi;
+  engine.iop.allocate = [&](uint32_t& size, MemoryKind kind) {
+    const IopAddress address = host::IopMemory().Allocate(size, host::HeapEnd::High);
+    if (kind == MemoryKind::Bank) banks.emplace_back(size, address);
+    if (kind == MemoryKind::Midi) midi = address;
+    return address;
+  };
+  engine.iop.release = [](IopAddress address) { host::IopMemory().Free(address); };
+  const Bytes plainFile = ToneBank();
+  const auto plain = static_cast<uint32_t>(Load(plainFile)), own = static_cast<uint32_t>(Load(HandWrittenBank()));
+  ASSERT_EQ(banks.size(), 2u);
+  EXPECT_EQ(banks[0], std::pair(host::LoadScalar<uint32_t>(&plainFile[12]), IopAddress{plain}));
+  EXPECT_EQ(banks[1], std::pair(136u + 4, IopAddress{own}));
+  const ByteSpan start = host::BytesAt(IopAddress{own}, 8);
+  EXPECT_EQ(host::LoadScalar<uint32_t>(start.data()), midi.value);
+  EXPECT_EQ(host::AsText(start.subspan(4)), "SBv2");
+  EXPECT_EQ(host::AsText(host::BytesAt(IopAddress{plain}, 4)), "SBv2");
+  Play(static_cast<int32_t>(own), kToneSound);
+  EXPECT_NEAR(Listen(80ms).left.Frequency(), 480, 5);
+  engine.iop = {};
 }
 
 TEST_F(SoundModule, BytesFromADiscLocationComeThroughTheCacheOrNotAtAll) {
@@ -1066,6 +1118,84 @@ TEST_F(SoundModule, AStreamKilledWhileARefillIsReadSoundsOnUntilTheReadIsBack) {
   RunFor(100ms);
   EXPECT_FALSE(host::disc::Busy());
   EXPECT_THAT(Text(), Not(HasSubstr("Killing VAG stream now!")));
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
+TEST_F(SoundModule, AVoiceInItsNextHalfTooSoonAfterASwitchIsForgivenBeforeItsRefillCounts) {
+  constexpr uint32_t kBuffer = 1 << 20, kHalf = kBuffer / 2, kDataBytes = 5 * kHalf + 4096;
+  Bytes file = MonoStream(400, 28, true);
+  file.resize(48);
+  for (int i = 0; i < 4; ++i) file[12 + i] = static_cast<uint8_t>(kDataBytes >> (8 * (3 - i)));
+  file.resize(48 + kDataBytes);  // silence
+  const int32_t sector = UseDiscWith("LONG.VAG", file);
+  Engine& engine = *host::FindExports<Engine>();
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {1, kBuffer, 1, 0}), 1);
+  const int32_t stream = Send(SND_CMD_PLAY_STREAM, {sector, 0, kFullScale << 16, 0, 1, 0, 0});
+  ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }));
+  ASSERT_TRUE(test::RunUntil([] { return !host::disc::Busy(); }));
+  int voice = 0;
+  while (voice < host::kVoices && engine.voices[voice].state != VoiceState::Streaming) ++voice;
+  ASSERT_LT(voice, host::kVoices);
+  host::Voice& hardware = host::Sound().VoiceAt(voice);
+
+  // With both transfer channels held, the half that the voice leaves is not refilled in sound memory.
+  const std::array held{engine.transfers.TryAcquire(), engine.transfers.TryAcquire()};
+  ASSERT_GE(std::ranges::min(held), 0);
+  hardware.SetPlayAddress(engine.streamer.SpuAddress(0, 1) + 64);
+  RunFor(10ms);
+  // Back in the first half within ten ticks of the switch: each tick counts against the voice, and the fifth ends
+  // the stream before the missing refill is looked at.
+  hardware.SetPlayAddress(engine.streamer.SpuAddress(0, 0) + 64);
+  EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s));
+  EXPECT_THAT(Text(), HasSubstr("cause 54"));
+  EXPECT_THAT(Text(), Not(HasSubstr("cause 72")));
+  for (const int channel : held) engine.transfers.Release(channel);
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
+TEST_F(SoundModule, AStreamChannelThatFindsNoVoiceWaitsWhileTheChannelsBeforeItPlay) {
+  sampledisc::DiscBuilder disc;
+  disc.Add("BOTH.VPK", sampledisc::WriteStereoStream(test::SineWave(300, 150000), test::SineWave(500, 150000), 16384));
+  disc.Add("LOW.VAG", MonoStream(400, 72000, true));
+  disc.Add("HIGH.VAG", MonoStream(600, 72000, true));
+  disc.WriteImage(Directory() / "disc.iso");
+  UseDisc(Directory() / "disc.iso");
+  const auto sector = [](const char* name) {
+    return name ? static_cast<int32_t>(host::disc::Search("\\" + std::string(name) + ";1").value().sector) : 0;
+  };
+  const auto play = [&](const char* first, const char* second = nullptr) {
+    return Send(SND_CMD_PLAY_STREAM, {sector(first), sector(second), kFullScale << 16, 0, 1, 0, 0});
+  };
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {2, 16384, 1, 0}), 1);
+  Send(SND_CMD_SET_VOICE_GROUP_RANGE, {1, 0, 0});  // one voice
+
+  // The file's second channel, or the pair's second file, waits for its voice; the first sounds on its own side
+  // until it has played too far ahead of the other, which ends the stream.
+  const struct {
+    const char *first, *second;
+    float hertz;
+  } cases[] = {{"BOTH.VPK", nullptr, 300}, {"LOW.VAG", "HIGH.VAG", 400}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    const size_t before = Text().size();
+    const int32_t stream = play(c.first, c.second);
+    ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }, 1s));
+    const auto sound = Listen(30ms);
+    EXPECT_GT(sound.left.Peak(), 0.1f);
+    EXPECT_LT(sound.right.Peak(), 0.01f);
+    EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s));
+    const std::string text = Text().substr(before);
+    EXPECT_THAT(text, HasSubstr("cause 50"));
+    EXPECT_THAT(text, Not(HasSubstr("cause 68")));
+  }
+
+  // A stream whose first channel has no voice would never sound nor end: it ends at once.
+  const int32_t holder = play("LOW.VAG");
+  ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {holder}) == 1; }, 1s));
+  const int32_t voiceless = play("HIGH.VAG");
+  EXPECT_FALSE(Active(voiceless));
+  EXPECT_EQ(Send(SND_CMD_STREAM_STARTED, {voiceless}), 0);
+  EXPECT_TRUE(Active(holder));
   Send(SND_CMD_STREAM_SHUTDOWN);
 }
 
