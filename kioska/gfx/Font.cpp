@@ -144,15 +144,12 @@ bool txFont::Init(std::vector<FontGlyph> table, host::ByteView image, const ResM
   mTexture.reset();
   mGlyphs.clear();
   auto texture = std::make_unique<TexRes>(image, nullptr, 0, manager);
-  if (!texture->HasChain() || texture->Depth() != 1) {
+  // An image of any kind the texture reads will do; a glyph reaching past its edge draws what the graphics
+  // synthesiser samples there. Only an image that built no upload at all leaves the font without texture, as drawing
+  // would otherwise take whatever texture was set before.
+  if (!texture->HasChain()) {
     host::Print("Error: the font file's image is damaged\n");
     return false;
-  }
-  for (const FontGlyph& glyph : table) {
-    if (glyph.w != 0 && (glyph.u + glyph.w > texture->Width() || glyph.v + glyph.h > texture->Height())) {
-      host::Print("Error: the font file's glyphs lie outside its image\n");
-      return false;
-    }
   }
   mGlyphs = std::move(table);
   mTexture = std::move(texture);
