@@ -87,6 +87,8 @@ class txFont : public Resource {
 
  private:
   const FontGlyph* Glyph(int index) const;
+  /// The width of the button base, symbol 0: 0 when the font leaves it empty.
+  int BaseWidth() const;
   void Begin();
   void DrawLine(std::string_view text, float x, float y);
   void AddGlyph(int index, int x, int y, int zIncrement);

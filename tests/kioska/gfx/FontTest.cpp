@@ -187,6 +187,17 @@ TEST_F(MenuFonts, DrawButtonsAsABlackBaseUnderAColouredSymbol) {
   EXPECT_GT(symbol >> 8 & 0xFF, 0xC0u);
   EXPECT_LT(symbol & 0xFF, 0x40u);
   EXPECT_EQ(DrawnPixel(100, 104) & 0xFFFFFF, 0u);  // the base, black
+
+  // A font whose base is empty still draws it, and centres the symbol on its width of 0.
+  host::Bytes bytes = FontFile();
+  bytes[24 + kCharacters * 8 + 4] = 0;
+  txFont baseless(bytes, resources.get());
+  ASSERT_TRUE(baseless.Loaded());
+  EXPECT_EQ(baseless.MeasureLine("A^BRU").width, 4 + 4 + 0);
+  baseless.Draw("^BRU A", 200, 100);
+  EXPECT_EQ(baseless.LastGlyphCount(), 3);
+  EXPECT_GT(DrawnPixel(198, 104) >> 8 & 0xFF, 0xC0u);  // the symbol from 200 - 4 / 2
+  EXPECT_GT(DrawnPixel(205, 104) & 0xFF, 0x40u);       // A, one gap after the base, which took no room
 }
 
 TEST_F(MenuFonts, SendGlyphsInBatchesAndSkipWhatLiesOffScreen) {
