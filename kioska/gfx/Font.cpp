@@ -144,15 +144,12 @@ bool txFont::Init(std::vector<FontGlyph> table, host::ByteView image, const ResM
   mTexture.reset();
   mGlyphs.clear();
   auto texture = std::make_unique<TexRes>(image, nullptr, 0, manager);
-  if (!texture->HasChain() || texture->Depth() != 1) {
+  // An image of any kind the texture reads will do; a glyph reaching past its edge draws what the graphics
+  // synthesiser samples there. Only an image that built no upload at all leaves the font without texture, as drawing
+  // would otherwise take whatever texture was set before.
+  if (!texture->HasChain()) {
     host::Print("Error: the font file's image is damaged\n");
     return false;
-  }
-  for (const FontGlyph& glyph : table) {
-    if (glyph.w != 0 && (glyph.u + glyph.w > texture->Width() || glyph.v + glyph.h > texture->Height())) {
-      host::Print("Error: the font file's glyphs lie outside its image\n");
-      return false;
-    }
   }
   mGlyphs = std::move(table);
   mTexture = std::move(texture);
@@ -172,6 +169,11 @@ void txFont::SetColor(int red, int green, int blue, int alpha) {
 const FontGlyph* txFont::Glyph(int index) const {
   if (index < 0 || index >= static_cast<int>(mGlyphs.size())) return nullptr;
   return mGlyphs[index].w ? &mGlyphs[index] : nullptr;
+}
+
+int txFont::BaseWidth() const {
+  const size_t index = static_cast<size_t>(mCount + kSymbolBase);
+  return index < mGlyphs.size() ? mGlyphs[index].w : 0;
 }
 
 LineMetrics txFont::MeasureLine(std::string_view text) const {
@@ -234,7 +236,10 @@ LineMetrics txFont::MeasureLine(std::string_view text) const {
       }
       case 'B':
         if (mSymbols == 0) break;
-        addWidth(Glyph(mCount + kSymbolBase));
+        // The base's width counts even when the font leaves it empty.
+        line.width += (BaseWidth() + gap) * scaleX;
+        gap = mWork.gapW;
+        tallest = std::max(tallest, scaleY);
         at = std::min(at + 3, text.size());
         break;
       case 'M':
@@ -287,7 +292,7 @@ void txFont::Begin() {
 
 void txFont::AddGlyph(int index, int x, int y, int zIncrement) {
   if (mCursor - mBatchStart >= kFlushAt) Flush();
-  if (index < 0 || index > mCount + mSymbols - 1) {
+  if (index < 0 || index > mCount + mSymbols - 1 || index >= static_cast<int>(mGlyphs.size())) {
     if (!std::exchange(gWarnedOutside, true)) {
       const int code = index + mFirst;
       host::Printf("WARNING:  letter '%c' (0x%x) exceeds font table size\n", code, code);
@@ -337,21 +342,21 @@ void txFont::DrawButton(std::string_view code, float& penX, float penY, float& g
     return;
   }
   const FontGlyph* symbol = Glyph(mCount + entry->symbol);
-  const FontGlyph* base = Glyph(mCount + kSymbolBase);
   if (!symbol) return;
+  // An empty base is still drawn, and places the symbol by its width of 0.
   const uint64_t saved = mWork.colour;
   penX += mWork.scaleX * gap;
-  if (entry->base && base) {
+  if (entry->base) {
     mWork.colour = saved & 0xFF00'0000;
     AddGlyph(mCount + kSymbolBase, static_cast<int>(penX), static_cast<int>(penY), 0);
   }
   mWork.colour = entry->red < 0 ? saved
                                 : (saved & 0xFF00'0000) | uint64_t(entry->red) | uint64_t(entry->green) << 8 |
                                       uint64_t(entry->blue) << 16;
-  const float baseWidth = base ? base->w : symbol->w;
+  const float baseWidth = BaseWidth();
   AddGlyph(mCount + entry->symbol, static_cast<int>(penX + (baseWidth - symbol->w) * 0.5f * mWork.scaleX),
            static_cast<int>(penY), 1);
-  penX += (entry->base && base ? baseWidth : symbol->w) * mWork.scaleX;
+  penX += (entry->base ? baseWidth : symbol->w) * mWork.scaleX;
   mWork.colour = saved;
   gap = mWork.gapW;
 }

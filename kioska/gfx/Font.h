@@ -56,8 +56,8 @@ class txFont : public Resource {
   /// 0, -1 for a bad signature, the version when it is not 1 to 3, and -2 for a file that its header does not fit.
   int Load(host::ByteView data, const ResMan* manager = nullptr);
   bool Loaded() const { return mTexture != nullptr; }
-  /// Takes a glyph table and builds the texture from a grey TGA image in place of any earlier one, with the default
-  /// parameters. False, leaving the font without either, when the image is damaged or a glyph lies outside it.
+  /// Takes a glyph table and builds the texture from a TGA image in place of any earlier one, with the default
+  /// parameters. False, leaving the font without either, when the image builds no texture.
   bool Init(std::vector<FontGlyph> table, host::ByteView image, const ResMan* manager = nullptr);
 
   TexRes* GetMap() const { return mTexture.get(); }
@@ -87,6 +87,8 @@ class txFont : public Resource {
 
  private:
   const FontGlyph* Glyph(int index) const;
+  /// The width of the button base, symbol 0: 0 when the font leaves it empty.
+  int BaseWidth() const;
   void Begin();
   void DrawLine(std::string_view text, float x, float y);
   void AddGlyph(int index, int x, int y, int zIncrement);

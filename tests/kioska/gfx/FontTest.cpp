@@ -14,8 +14,8 @@ constexpr int kCharacters = '^' - 'A' + 1;
 constexpr int kSymbols = 18;
 
 /// A version-3 font written byte by byte: A and B are 4 x 8 white boxes, '^' is one too, C and the rest are missing;
-/// symbol 0 (the button base) is 6 x 8 and symbol 4 is 4 x 8.
-host::Bytes FontFile(int version = 3) {
+/// symbol 0 (the button base) is 6 x 8 and symbol 4 is 4 x 8. The image is a white grey one unless given.
+host::Bytes FontFile(int version = 3, host::ByteView image = {}) {
   host::ByteWriter out;
   out.Text("FONT").I32(version).I32(kFirst).I32(kCharacters).I32(kSymbols);
   out.U32(24 + (kCharacters + kSymbols) * 8);
@@ -31,7 +31,11 @@ host::Bytes FontFile(int version = 3) {
       out.U16(0).U16(0).U16(0).U16(0);
     }
   }
-  out.Append(test::kioska::Tga(3, 0, 32, 8, 8, host::Bytes(32 * 8, 255)));
+  if (image.empty()) {
+    out.Append(test::kioska::Tga(3, 0, 32, 8, 8, host::Bytes(32 * 8, 255)));
+  } else {
+    out.Append(image);
+  }
   return out.Release();
 }
 
@@ -82,7 +86,7 @@ TEST_F(MenuFonts, DrawStartsAtTheGivenColumnEvenLeftOfTheScreen) {
   EXPECT_EQ(DrawnPixel(4, 104) & 0xFFFFFF, 0u) << "drawn from column -1, not 0";
 }
 
-TEST_F(MenuFonts, InitReplacesTheTextureAndRefusesGlyphsOutsideTheImage) {
+TEST_F(MenuFonts, InitReplacesTheTextureAndKeepsGlyphsThatReachPastTheImage) {
   font->SetScale(3.0f, 3.0f);
   const host::Bytes wide = test::kioska::Tga(3, 0, 64, 16, 8, host::Bytes(64 * 16, 255));
   ASSERT_TRUE(font->Init({{0, 0, 0, 0}, {48, 8, 16, 8}}, wide, resources.get()));
@@ -91,9 +95,47 @@ TEST_F(MenuFonts, InitReplacesTheTextureAndRefusesGlyphsOutsideTheImage) {
   font->Draw("AB", 10, 10);
   EXPECT_EQ(font->LastGlyphCount(), 1);  // A has no width in the new table
 
-  EXPECT_FALSE(font->Init({{60, 0, 8, 8}}, wide, resources.get()));
+  // A reaches 4 texels past the right edge, ^ lies wholly beyond the image: both are drawn from what the
+  // synthesiser samples there, and B beside them as it stands.
+  std::vector<FontGlyph> table(kCharacters, FontGlyph{0, 0, 0, 0});
+  table[0] = {60, 0, 8, 8};
+  table[1] = {0, 0, 4, 8};
+  table['^' - kFirst] = {1000, 900, 60, 40};
+  ASSERT_TRUE(font->Init(table, wide, resources.get()));
+  EXPECT_TRUE(font->Loaded());
+  font->Draw("A^^B", 100, 100);
+  EXPECT_EQ(font->LastGlyphCount(), 3);
+  EXPECT_NE(DrawnPixel(101, 104) & 0xFFFFFF, 0u);  // A's columns inside the image
+  const int bAt = 100 + 8 + 4 + 60 + 4;
+  EXPECT_NE(DrawnPixel(bAt + 1, 104) & 0xFFFFFF, 0u);
+
+  // Only an image that builds no texture leaves the font without one.
+  EXPECT_FALSE(font->Init(table, test::kioska::Tga(3, 0, 8, 8, 8, host::Bytes(64, 255), 0x20), resources.get()));
   EXPECT_FALSE(font->Loaded());
   EXPECT_EQ(font->GetMap(), nullptr);
+}
+
+// The font's image is any image the texture reads: a true-colour one draws its text in its own colours.
+TEST_F(MenuFonts, DrawTextFromATrueColourImage) {
+  const struct {
+    host::Bytes image;
+    int depth;
+  } cases[] = {
+      {test::kioska::SolidTga(32, 8, {0x00, 0x00, 0xFF, 0xFF}, false), 3},
+      {test::kioska::SolidTga(32, 8, {0x00, 0x00, 0xFF, 0xFF}, true), 4},
+  };
+  for (const auto& c : cases) {
+    txFont coloured(FontFile(3, c.image), resources.get());
+    ASSERT_TRUE(coloured.Loaded()) << c.depth;
+    EXPECT_EQ(coloured.GetMap()->Depth(), c.depth);
+    coloured.Draw("AB", 100, 100);
+    EXPECT_EQ(coloured.LastGlyphCount(), 2) << c.depth;
+    for (const int x : {101, 109}) {
+      const uint32_t pixel = DrawnPixel(x, 104);
+      EXPECT_GT(pixel & 0xFF, 0x20u) << c.depth << " at " << x;  // red
+      EXPECT_EQ(pixel >> 8 & 0xFFFF, 0u) << c.depth << " at " << x;
+    }
+  }
 }
 
 TEST_F(MenuFonts, MeasureLinesWithGapsScalesAndEscapes) {
@@ -145,6 +187,17 @@ TEST_F(MenuFonts, DrawButtonsAsABlackBaseUnderAColouredSymbol) {
   EXPECT_GT(symbol >> 8 & 0xFF, 0xC0u);
   EXPECT_LT(symbol & 0xFF, 0x40u);
   EXPECT_EQ(DrawnPixel(100, 104) & 0xFFFFFF, 0u);  // the base, black
+
+  // A font whose base is empty still draws it, and centres the symbol on its width of 0.
+  host::Bytes bytes = FontFile();
+  bytes[24 + kCharacters * 8 + 4] = 0;
+  txFont baseless(bytes, resources.get());
+  ASSERT_TRUE(baseless.Loaded());
+  EXPECT_EQ(baseless.MeasureLine("A^BRU").width, 4 + 4 + 0);
+  baseless.Draw("^BRU A", 200, 100);
+  EXPECT_EQ(baseless.LastGlyphCount(), 3);
+  EXPECT_GT(DrawnPixel(198, 104) >> 8 & 0xFF, 0xC0u);  // the symbol from 200 - 4 / 2
+  EXPECT_GT(DrawnPixel(205, 104) & 0xFF, 0x40u);       // A, one gap after the base, which took no room
 }
 
 TEST_F(MenuFonts, SendGlyphsInBatchesAndSkipWhatLiesOffScreen) {
