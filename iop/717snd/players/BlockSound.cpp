@@ -225,13 +225,13 @@ BlockSound::Result BlockSound::SetUpLfo(const LfoSettings& settings) {
   int64_t running = 0;
   mEngine.sounds.ForEach([&](Sound& sound) {
     if (auto* block = dynamic_cast<BlockSound*>(&sound))
-      running += std::ranges::count_if(block->mLfos, &std::optional<Lfo>::has_value);
+      running += std::ranges::count_if(block->mLfos, [](const std::optional<Lfo>& lfo) { return lfo && lfo->joined; });
   });
-  if (settings.target != LfoSettings::Target::None && running < kMaxLfos) {
-    Lfo& lfo = mLfos[settings.slot].emplace(settings, mEngine.random);
-    lfo.joined = ++mEngine.lfosStarted;
-    StepLfo(lfo);
-  }
+  if (settings.target == LfoSettings::Target::None) return 0;
+  // With the list full the LFO is still set up and applied once; it just never steps.
+  Lfo& lfo = mLfos[settings.slot].emplace(settings, mEngine.random);
+  if (running < kMaxLfos) lfo.joined = ++mEngine.lfosStarted;
+  StepLfo(lfo);
   return 0;
 }
 
@@ -246,7 +246,8 @@ void BlockSound::StepRunningLfos(Engine& engine) {
     auto* block = dynamic_cast<BlockSound*>(&sound);
     if (!block) return;
     for (size_t slot = 0; slot < block->mLfos.size(); ++slot) {
-      if (block->mLfos[slot]) running.push_back({block->mLfos[slot]->joined, block, slot});
+      if (block->mLfos[slot] && block->mLfos[slot]->joined)
+        running.push_back({block->mLfos[slot]->joined, block, slot});
     }
   });
   std::ranges::sort(running, {}, &Running::joined);

@@ -1416,6 +1416,47 @@ TEST_F(SoundModule, LfosStepInTheOrderInWhichTheyStarted) {
   EXPECT_EQ(first, levelAfterPass(2)) << "the depth LFO stepped first";
 }
 
+TEST_F(SoundModule, AnLfoBeyondTheTenthIsAppliedOnceButNeverSteps) {
+  using Target = LfoSettings::Target;
+  const auto still = [](uint8_t slot) {
+    return Grain{.type = GrainType::Lfo,
+                 .lfo = {.slot = slot, .target = Target::Pan, .waveform = LfoSettings::Waveform::Square}};
+  };
+  // Inverted, the square wave's high half halves the volume at once; one step later its low half gives it back.
+  const Grain halving{.type = GrainType::Lfo,
+                      .lfo = {.target = Target::Volume,
+                              .waveform = LfoSettings::Waveform::Square,
+                              .duty = 1024,
+                              .depth = 512,
+                              .inverted = true,
+                              .rate = 1 << 25}};
+  const Grain wait{GrainType::Nothing, 1000};
+  Bank bank{.isBlockBank = true};
+  bank.blocks.push_back({.grains = {still(0), still(1), still(2), still(3), wait}});
+  bank.blocks.push_back({.grains = {still(0), still(1), wait}});
+  bank.blocks.push_back({.grains = {ToneAt(-48), halving, wait}});
+  bank.blocks.push_back({.grains = {ToneAt(-48), wait}});
+  const int32_t blocks = Load(sampledisc::WriteSoundBank(bank, Samples()));
+  Engine& engine = *host::FindExports<Engine>();
+  const auto newVoice = [&](int other) {
+    int voice = 0;
+    while (voice < host::kVoices && (!engine.voices[voice].owner || voice == other)) ++voice;
+    return voice;
+  };
+  ASSERT_NE(Play(blocks, 3), 0);
+  const int plain = newVoice(-1);
+  ASSERT_LT(plain, host::kVoices);
+  for (const int sound : {0, 0, 1}) ASSERT_NE(Play(blocks, sound), 0);
+  ASSERT_NE(Play(blocks, 2), 0);
+  const int moved = newVoice(plain);
+  ASSERT_LT(moved, host::kVoices);
+  const int full = engine.voices[plain].gains.left, halved = engine.voices[moved].gains.left;
+  EXPECT_LT(halved, full * 3 / 4) << "the eleventh LFO was applied as it was set up";
+  const uint32_t tick = (engine.TickCount() / 2 + 3) * 2;
+  EXPECT_TRUE(test::RunUntil([&] { return engine.TickCount() >= tick; }));
+  EXPECT_EQ(engine.voices[moved].gains.left, halved) << "it never joined the running LFOs";
+}
+
 TEST_F(SoundModule, AHandleNamesItsKindRecordAndSerialAndAStoppedToneGivesItsRecordBack) {
   const auto played = [](int32_t bank, int sound) { return static_cast<uint32_t>(Play(bank, sound)); };
   const int32_t tones = Load(ToneBank());
