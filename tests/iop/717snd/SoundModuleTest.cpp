@@ -1387,6 +1387,30 @@ TEST_F(SoundModule, StoppingABlockSoundAgainStartsItsReleasePartAgain) {
   }
 }
 
+TEST_F(SoundModule, AOneInstanceSoundThatStartsItselfAgainPlaysItsReleasePart) {
+  const auto start = [](int16_t sound) { return Grain{GrainType::StartChild, 0, {127, 0, sound}}; };
+  const std::vector<Grain> released = {{GrainType::ReleasePart}, ToneAt(-48)};
+  const struct {
+    const char* by;
+    std::vector<BlockRecord> blocks;
+  } cases[] = {
+      {"its own grain", {{.flags = BlockRecord::kSingle, .grains = {start(0)}}}},
+      {"its child's grain", {{.flags = BlockRecord::kSingle, .grains = {start(1)}}, {.grains = {start(0)}}}},
+  };
+  for (const auto& [by, blocks] : cases) {
+    SCOPED_TRACE(by);
+    Bank bank{.isBlockBank = true};
+    bank.blocks = blocks;
+    bank.blocks[0].grains.insert(bank.blocks[0].grains.end(), released.begin(), released.end());
+    const int32_t sound = Play(Load(sampledisc::WriteSoundBank(bank, Samples())), 0);
+    ASSERT_NE(sound, 0);
+    EXPECT_TRUE(Active(sound));
+    EXPECT_GT(Listen(50ms).left.Peak(), 0.1f) << "the release tone";
+    EXPECT_TRUE(test::RunUntil([&] { return !Active(sound); }, 1s));
+    Send(SND_CMD_STOP_ALL_SOUNDS);
+  }
+}
+
 TEST_F(SoundModule, LfosStepInTheOrderInWhichTheyStarted) {
   using Target = LfoSettings::Target;
   // Both square waves have no high part, and no rate: each gives its lowest value at every step. The first LFO
