@@ -27,8 +27,6 @@ constexpr size_t kDefaultCacheBytes = 0x20000;
 constexpr uint32_t kVolumeDescriptor = 16;
 constexpr size_t kRootRecord = 156;
 constexpr size_t kFolderPathSize = 64;
-/// Deeper folders than this are not followed: a damaged image could lead round in a circle.
-constexpr int kMaxDepth = 16;
 constexpr int kTriesBeforeReset = 10;
 
 enum class ReadState { Idle, Demand, Ahead };
@@ -97,7 +95,7 @@ class FileServer : public host::Module {
       if (const auto root = host::disc::ReadDirectoryRecord(host::ByteView(descriptor).subspan(kRootRecord))) {
         const uint32_t size = root->extent.size;
         const uint32_t sectors = mCdMode ? size / kSectorSize : (size + kSectorSize - 1) / kSectorSize;
-        Scan(root->extent.sector, sectors, "/", false, 0);
+        Scan(root->extent.sector, sectors, "/", false);
       }
     }
     std::ranges::sort(mEntries, {}, &Entry::path);
@@ -117,8 +115,8 @@ class FileServer : public host::Module {
   }
 
   /// Lists the files of a directory; `listing` once inside the listed folder.
-  void Scan(uint32_t start, uint32_t sectors, const std::string& folder, bool listing, int depth) {
-    if (depth > kMaxDepth) return;
+  /// The folder path's size bounds the depth, so that a damaged image that leads round in a circle ends too.
+  void Scan(uint32_t start, uint32_t sectors, const std::string& folder, bool listing) {
     host::Bytes sector(kSectorSize);
     bool first = true;
     for (uint32_t index = 0; index < sectors && mEntries.size() < kMaxEntries; ++index) {
@@ -138,7 +136,7 @@ class FileServer : public host::Module {
           const std::string path = folder + name + "/";
           if (path.size() >= kFolderPathSize) continue;
           const bool inside = listing || name + "/" == std::string(kListedFolder) + "/";
-          Scan(extentStart, (size + kSectorSize - 1) / kSectorSize, path, inside, depth + 1);
+          Scan(extentStart, (size + kSectorSize - 1) / kSectorSize, path, inside);
         } else if (listing && name.size() >= 2) {
           const std::string path = folder + name.substr(0, name.size() - 2);
           if (path.size() >= kPathSize) continue;

@@ -52,13 +52,16 @@ void BlockSound::Serve() {
 void BlockSound::Stop(Ending ending) {
   const int marker = static_cast<int>(std::ranges::find(mRecord.grains, GrainType::ReleasePart, &Grain::type) -
                                       mRecord.grains.begin());
-  // A sound that is stopped by one of its own grains has no time for a release part.
-  if (!Active() || ending == Ending::Cut || Paused() || mBudget || marker + 1 >= GrainCount())
-    return Sound::Stop(ending);
+  if (!Active() || ending == Ending::Cut || Paused() || marker + 1 >= GrainCount()) return Sound::Stop(ending);
   mIndex = marker + 1;
   mDelay = mPickGrainsLeft = 0;
   EndVoices(Ending::Release);
   for (Sound* child : std::vector(mChildren)) child->Stop(ending);
+  // Stopped by one of its own grains, the sound's walk goes on with the release part once that grain is done.
+  if (mBudget) {
+    mReleaseStarted = true;
+    return;
+  }
   Serve();
 }
 
@@ -71,6 +74,7 @@ void BlockSound::RunDueGrains(int& budget) {
   while (Active() && mDelay <= 0 && mIndex < GrainCount()) {
     const Result wait = --budget < 0 ? Result() : Run(mRecord.grains[mIndex]);
     if (!wait) Sound::Stop(Ending::Release);
+    if (std::exchange(mReleaseStarted, false)) continue;
     if (mPickGrainsLeft > 0 && --mPickGrainsLeft == 0) mIndex += mPickSkip;
     if (++mIndex < GrainCount()) mDelay = wait.value_or(0) + mRecord.grains[mIndex].delay;
   }
@@ -225,13 +229,13 @@ BlockSound::Result BlockSound::SetUpLfo(const LfoSettings& settings) {
   int64_t running = 0;
   mEngine.sounds.ForEach([&](Sound& sound) {
     if (auto* block = dynamic_cast<BlockSound*>(&sound))
-      running += std::ranges::count_if(block->mLfos, &std::optional<Lfo>::has_value);
+      running += std::ranges::count_if(block->mLfos, [](const std::optional<Lfo>& lfo) { return lfo && lfo->joined; });
   });
-  if (settings.target != LfoSettings::Target::None && running < kMaxLfos) {
-    Lfo& lfo = mLfos[settings.slot].emplace(settings, mEngine.random);
-    lfo.joined = ++mEngine.lfosStarted;
-    StepLfo(lfo);
-  }
+  if (settings.target == LfoSettings::Target::None) return 0;
+  // With the list full the LFO is still set up and applied once; it just never steps.
+  Lfo& lfo = mLfos[settings.slot].emplace(settings, mEngine.random);
+  if (running < kMaxLfos) lfo.joined = ++mEngine.lfosStarted;
+  StepLfo(lfo);
   return 0;
 }
 
@@ -246,7 +250,8 @@ void BlockSound::StepRunningLfos(Engine& engine) {
     auto* block = dynamic_cast<BlockSound*>(&sound);
     if (!block) return;
     for (size_t slot = 0; slot < block->mLfos.size(); ++slot) {
-      if (block->mLfos[slot]) running.push_back({block->mLfos[slot]->joined, block, slot});
+      if (block->mLfos[slot] && block->mLfos[slot]->joined)
+        running.push_back({block->mLfos[slot]->joined, block, slot});
     }
   });
   std::ranges::sort(running, {}, &Running::joined);

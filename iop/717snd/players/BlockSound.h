@@ -59,7 +59,8 @@ class BlockSound : public Sound {
   BlockRecord& mRecord;
   int mIndex = 0;
   int mDelay = 0;
-  int* mBudget = nullptr;  ///< grains that may still run at once, shared with the children being started
+  int* mBudget = nullptr;        ///< grains that may still run at once, shared with the children being started
+  bool mReleaseStarted = false;  ///< a grain that runs stopped the sound: its walk goes on at the release part
   std::array<int8_t, 5> mRegisters{};
   int mPickGrainsLeft = 0, mPickSkip = 0;
   std::array<std::optional<Lfo>, 4> mLfos;

@@ -14,7 +14,8 @@ struct Lfo {
 
   LfoSettings base;
   int64_t depth, rate;  ///< as other LFOs have moved them
-  /// Its place in the engine's list of running LFOs, which they step in the order in which they started.
+  /// Its place in the engine's list of running LFOs, which they step in the order in which they started; 0 for one
+  /// that found the list full.
   uint64_t joined = 0;
 
  private:

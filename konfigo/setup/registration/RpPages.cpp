@@ -209,8 +209,7 @@ void BuildFixedPages() {
                   "(DZ2) and\ncan only be used on this DoriZovevud\xAE"
                   "2\nsystem."),
         "Please make sure that a memory card\n(DZ2) is inserted into MEMORY CARD\nslot 1 before pressing the [X0] "
-        "button.\n\n\n\n\nPress the [T1] button to exit Help."},
-       kRpSplash);
+        "button.\n\n\n\n\nPress the [T1] button to exit Help."});
   MenuStr("Press the [X] button to continue.", 100, 314, Align::Left).substitute = true;
   auto start = [](TControl&) {
     if (MenuPageNumber(kRpCardCheck).entryState == 0) MenuPageNumber(kRpCardCheck).entryState = 1;

@@ -467,7 +467,8 @@ void MenuBack() {
   MenuPage& page = MenuCurrentPage();
   if (Menu().current == kPageConnectionSequence && page.captions[2] && page.captions[2]->visible == 0) return;
   MenuPlay(kSoundBack);
-  MenuGoto(page.backPage, false, false);
+  // Page 0 is never shown: going back to it would leave a blank screen that takes no input.
+  if (page.backPage != 0) MenuGoto(page.backPage, false, false);
 }
 
 void MenuContinue(TControl* focused) {

@@ -1517,6 +1517,30 @@ TEST_F(SoundModule, StoppingABlockSoundAgainStartsItsReleasePartAgain) {
   }
 }
 
+TEST_F(SoundModule, AOneInstanceSoundThatStartsItselfAgainPlaysItsReleasePart) {
+  const auto start = [](int16_t sound) { return Grain{GrainType::StartChild, 0, {127, 0, sound}}; };
+  const std::vector<Grain> released = {{GrainType::ReleasePart}, ToneAt(-48)};
+  const struct {
+    const char* by;
+    std::vector<BlockRecord> blocks;
+  } cases[] = {
+      {"its own grain", {{.flags = BlockRecord::kSingle, .grains = {start(0)}}}},
+      {"its child's grain", {{.flags = BlockRecord::kSingle, .grains = {start(1)}}, {.grains = {start(0)}}}},
+  };
+  for (const auto& [by, blocks] : cases) {
+    SCOPED_TRACE(by);
+    Bank bank{.isBlockBank = true};
+    bank.blocks = blocks;
+    bank.blocks[0].grains.insert(bank.blocks[0].grains.end(), released.begin(), released.end());
+    const int32_t sound = Play(Load(sampledisc::WriteSoundBank(bank, Samples())), 0);
+    ASSERT_NE(sound, 0);
+    EXPECT_TRUE(Active(sound));
+    EXPECT_GT(Listen(50ms).left.Peak(), 0.1f) << "the release tone";
+    EXPECT_TRUE(test::RunUntil([&] { return !Active(sound); }, 1s));
+    Send(SND_CMD_STOP_ALL_SOUNDS);
+  }
+}
+
 TEST_F(SoundModule, LfosStepInTheOrderInWhichTheyStarted) {
   using Target = LfoSettings::Target;
   // Both square waves have no high part, and no rate: each gives its lowest value at every step. The first LFO
@@ -1544,6 +1568,47 @@ TEST_F(SoundModule, LfosStepInTheOrderInWhichTheyStarted) {
   const int first = levelAfterPass(1);
   EXPECT_LT(started, first * 3 / 4) << "the volume LFO was applied as it started";
   EXPECT_EQ(first, levelAfterPass(2)) << "the depth LFO stepped first";
+}
+
+TEST_F(SoundModule, AnLfoBeyondTheTenthIsAppliedOnceButNeverSteps) {
+  using Target = LfoSettings::Target;
+  const auto still = [](uint8_t slot) {
+    return Grain{.type = GrainType::Lfo,
+                 .lfo = {.slot = slot, .target = Target::Pan, .waveform = LfoSettings::Waveform::Square}};
+  };
+  // Inverted, the square wave's high half halves the volume at once; one step later its low half gives it back.
+  const Grain halving{.type = GrainType::Lfo,
+                      .lfo = {.target = Target::Volume,
+                              .waveform = LfoSettings::Waveform::Square,
+                              .duty = 1024,
+                              .depth = 512,
+                              .inverted = true,
+                              .rate = 1 << 25}};
+  const Grain wait{GrainType::Nothing, 1000};
+  Bank bank{.isBlockBank = true};
+  bank.blocks.push_back({.grains = {still(0), still(1), still(2), still(3), wait}});
+  bank.blocks.push_back({.grains = {still(0), still(1), wait}});
+  bank.blocks.push_back({.grains = {ToneAt(-48), halving, wait}});
+  bank.blocks.push_back({.grains = {ToneAt(-48), wait}});
+  const int32_t blocks = Load(sampledisc::WriteSoundBank(bank, Samples()));
+  Engine& engine = *host::FindExports<Engine>();
+  const auto newVoice = [&](int other) {
+    int voice = 0;
+    while (voice < host::kVoices && (!engine.voices[voice].owner || voice == other)) ++voice;
+    return voice;
+  };
+  ASSERT_NE(Play(blocks, 3), 0);
+  const int plain = newVoice(-1);
+  ASSERT_LT(plain, host::kVoices);
+  for (const int sound : {0, 0, 1}) ASSERT_NE(Play(blocks, sound), 0);
+  ASSERT_NE(Play(blocks, 2), 0);
+  const int moved = newVoice(plain);
+  ASSERT_LT(moved, host::kVoices);
+  const int full = engine.voices[plain].gains.left, halved = engine.voices[moved].gains.left;
+  EXPECT_LT(halved, full * 3 / 4) << "the eleventh LFO was applied as it was set up";
+  const uint32_t tick = (engine.TickCount() / 2 + 3) * 2;
+  EXPECT_TRUE(test::RunUntil([&] { return engine.TickCount() >= tick; }));
+  EXPECT_EQ(engine.voices[moved].gains.left, halved) << "it never joined the running LFOs";
 }
 
 TEST_F(SoundModule, AHandleNamesItsKindRecordAndSerialAndAStoppedToneGivesItsRecordBack) {

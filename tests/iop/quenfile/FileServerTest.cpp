@@ -147,6 +147,19 @@ TEST_F(FileServer, SkipsWhatTheTableCannotHold) {
   EXPECT_THAT(*table, ElementsAre(OnDisc("BROVIK03/KEPT.DAT"), OnDisc("OTHER/BROVIK03/INNER.DAT")));
 }
 
+TEST_F(FileServer, ListsFilesAtEveryDepthThatThePathHolds) {
+  sampledisc::DiscBuilder disc;
+  std::string deep = "BROVIK03/";
+  for (char level = 'A'; level < 'A' + 20; ++level) deep += std::string(1, level) + "/";
+  disc.Add(deep + "DEEP.DAT", "twenty folders down");
+  disc.WriteImage(Directory() / "test.iso");
+  UseDisc(Directory() / "test.iso");
+  Start();
+  const auto table = Initialise();
+  ASSERT_TRUE(table);
+  EXPECT_THAT(*table, ElementsAre(OnDisc(deep + "DEEP.DAT")));
+}
+
 TEST_F(FileServer, ADiscWithoutTheFolderGivesAnEmptyTable) {
   sampledisc::DiscBuilder disc;
   disc.Add("OTHER/NOT.DAT", "not listed");

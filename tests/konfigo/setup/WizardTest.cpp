@@ -945,6 +945,19 @@ TEST_F(Registration, NeedsLessSpaceOnACardThatHoldsTheDatabase) {
   }
 }
 
+TEST_F(Registration, BackOnTheCardCheckStaysThereAndTheCheckStillGoesOn) {
+  Boot();
+  ASSERT_TRUE(FramesUntilPage(kPageRegistrationSplash, 60));
+  mPages = {kPageRegistrationSplash};
+  ASSERT_TRUE(TapOn(kPageRegistrationSplash, pad::kCross));
+  ASSERT_TRUE(TapOn(kRpCardCheck, pad::kTriangle));
+  Frames(40);
+  EXPECT_EQ(Menu().current, kRpCardCheck);
+  EXPECT_FALSE(MenuInTransition());
+  Tap(pad::kCross);
+  EXPECT_TRUE(Until(kRpInvite)) << Menu().current;
+}
+
 TEST_F(Registration, SavesFiveFilesThatTheTestSends) {
   test::UploadServer server;
   ASSERT_TRUE(server.Ready());

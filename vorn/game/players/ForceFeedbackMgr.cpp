@@ -66,7 +66,7 @@ void ForceFeedbackMgr::LoadSettings() {
                              ExprId::NeutralizedFbInfo, ExprId::CaughtPowFbInfo};
   for (size_t i = 0; i < mPatterns.size(); ++i) {
     const std::vector<int> list = ReadList(patterns[i], 4);
-    mPatterns[i] = {list[0], list[1], std::max(list[3], 0), std::max(list[2], 0)};
+    mPatterns[i] = {list[0], list[1], list[3], std::max(list[2], 0)};
   }
   mControllers.clear();
 }
