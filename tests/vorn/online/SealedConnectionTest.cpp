@@ -183,6 +183,21 @@ TEST_F(SealedConnection, AReplyThatCannotBeReadEndsTheConnectAsMalformed) {
   }
 }
 
+TEST_F(SealedConnection, AReplyTooShortToReadEndsAConnectedSlotAsMalformed) {
+  const RtMsgConnectParams params = Plain(mServer);
+  ASSERT_EQ(RtMsgConnect(&mSlot, &params), kRtMsgOk);
+  EXPECT_EQ(Next().kind, static_cast<uint8_t>(RtFrameKind::Connect));
+  ASSERT_TRUE(Accept());
+  ASSERT_EQ(gAccepted, 1);
+  ASSERT_EQ(RtMsgSlotState(mSlot), RtMsgState::Accepted);
+  gAccepted = gReason = -1;
+  mServer.Send(static_cast<uint8_t>(RtFrameKind::Accepted), {1, 6, 0, 4, 0});
+  ASSERT_TRUE(PumpUntil([&] { RtMsgUpdateConnection(mSlot, true); }, [] { return gAccepted >= 0; }));
+  EXPECT_EQ(gAccepted, 0);
+  EXPECT_EQ(gReason, 3);
+  EXPECT_EQ(RtMsgSlotState(mSlot), RtMsgState::Failed);
+}
+
 TEST_F(SealedConnection, FramesAcrossTheRingsEndArriveWholeAfterALargerConnectionOpens) {
   RtMsgConnectParams params = Plain(mServer);
   params.receiveSize = 1024;

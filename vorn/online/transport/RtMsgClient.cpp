@@ -225,12 +225,10 @@ int32_t RefusalReason(uint8_t code) {
 int32_t HandleReply(RtMsgConnection& c, const RtFrame& frame) {
   const bool accepted = frame.kind == static_cast<uint8_t>(RtFrameKind::Accepted);
   const uint8_t* p = frame.payload;
-  // A reply that cannot be read ends a connect in progress as malformed; a connected slot only reports it.
+  // A reply too short to read ends the connection as malformed, whatever its state, and is not read.
   const auto malformed = [&] {
-    if (c.state != RtMsgState::Accepted) {
-      c.state = RtMsgState::Failed;
-      if (c.params.onConnect) c.params.onConnect(c.slot, 0, 0, 0, 3);
-    }
+    c.state = RtMsgState::Failed;
+    if (c.params.onConnect) c.params.onConnect(c.slot, 0, 0, 0, 3);
     return kRtMsgMalformed;
   };
   if (frame.length < (accepted ? 23 : 22)) return malformed();
