@@ -72,6 +72,7 @@ class SoundModule : public test::ConsoleTest {
     return Send(SND_CMD_PLAY_SOUND, {bank, sound, 1024, pan, 0, 0});
   }
   static bool Active(int32_t handle) { return Send(SND_CMD_SOUND_ACTIVE, {handle}) != 0; }
+  void PlayLongSilentStream(int32_t& stream, host::Voice*& hardware);
   /// Puts in a disc that holds just this file, and gives its first sector.
   int32_t UseDiscWith(const std::string& name, ByteView file) {
     sampledisc::DiscBuilder disc;
@@ -1083,8 +1084,9 @@ TEST_F(SoundModule, PausedStreamWaitsInStepAndAVoiceThatLeavesItsBufferEndsIt) {
   Send(SND_CMD_STREAM_SHUTDOWN);
 }
 
-TEST_F(SoundModule, AStreamKilledWhileARefillIsReadSoundsOnUntilTheReadIsBack) {
-  // A half of 512 KiB keeps the drive busy for about two ticks.
+/// Plays a mono stream of silence in halves of 512 KiB, long enough to outlast a test, and gives it and its voice
+/// once its first halves are read.
+void SoundModule::PlayLongSilentStream(int32_t& stream, host::Voice*& hardware) {
   constexpr uint32_t kBuffer = 1 << 20, kHalf = kBuffer / 2, kDataBytes = 5 * kHalf + 4096;
   Bytes file = MonoStream(400, 28, true);
   file.resize(48);
@@ -1093,13 +1095,22 @@ TEST_F(SoundModule, AStreamKilledWhileARefillIsReadSoundsOnUntilTheReadIsBack) {
   const int32_t sector = UseDiscWith("LONG.VAG", file);
   Engine& engine = *host::FindExports<Engine>();
   ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {1, kBuffer, 1, 0}), 1);
-  const int32_t stream = Send(SND_CMD_PLAY_STREAM, {sector, 0, kFullScale << 16, 0, 1, 0, 0});
+  stream = Send(SND_CMD_PLAY_STREAM, {sector, 0, kFullScale << 16, 0, 1, 0, 0});
   ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }));
   ASSERT_TRUE(test::RunUntil([] { return !host::disc::Busy(); }));
   int voice = 0;
   while (voice < host::kVoices && engine.voices[voice].state != VoiceState::Streaming) ++voice;
   ASSERT_LT(voice, host::kVoices);
-  host::Voice& hardware = host::Sound().VoiceAt(voice);
+  hardware = &host::Sound().VoiceAt(voice);
+}
+
+TEST_F(SoundModule, AStreamKilledWhileARefillIsReadSoundsOnUntilTheReadIsBack) {
+  // A half of 512 KiB keeps the drive busy for about two ticks.
+  int32_t stream = 0;
+  host::Voice* voice = nullptr;
+  ASSERT_NO_FATAL_FAILURE(PlayLongSilentStream(stream, voice));
+  Engine& engine = *host::FindExports<Engine>();
+  host::Voice& hardware = *voice;
 
   // In the second half, the first is refilled, and then the read after it begins.
   hardware.SetPlayAddress(engine.streamer.SpuAddress(0, 1) + 64);
@@ -1122,21 +1133,11 @@ TEST_F(SoundModule, AStreamKilledWhileARefillIsReadSoundsOnUntilTheReadIsBack) {
 }
 
 TEST_F(SoundModule, AVoiceInItsNextHalfTooSoonAfterASwitchIsForgivenBeforeItsRefillCounts) {
-  constexpr uint32_t kBuffer = 1 << 20, kHalf = kBuffer / 2, kDataBytes = 5 * kHalf + 4096;
-  Bytes file = MonoStream(400, 28, true);
-  file.resize(48);
-  for (int i = 0; i < 4; ++i) file[12 + i] = static_cast<uint8_t>(kDataBytes >> (8 * (3 - i)));
-  file.resize(48 + kDataBytes);  // silence
-  const int32_t sector = UseDiscWith("LONG.VAG", file);
+  int32_t stream = 0;
+  host::Voice* voice = nullptr;
+  ASSERT_NO_FATAL_FAILURE(PlayLongSilentStream(stream, voice));
   Engine& engine = *host::FindExports<Engine>();
-  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {1, kBuffer, 1, 0}), 1);
-  const int32_t stream = Send(SND_CMD_PLAY_STREAM, {sector, 0, kFullScale << 16, 0, 1, 0, 0});
-  ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }));
-  ASSERT_TRUE(test::RunUntil([] { return !host::disc::Busy(); }));
-  int voice = 0;
-  while (voice < host::kVoices && engine.voices[voice].state != VoiceState::Streaming) ++voice;
-  ASSERT_LT(voice, host::kVoices);
-  host::Voice& hardware = host::Sound().VoiceAt(voice);
+  host::Voice& hardware = *voice;
 
   // With both transfer channels held, the half that the voice leaves is not refilled in sound memory.
   const std::array held{engine.transfers.TryAcquire(), engine.transfers.TryAcquire()};
