@@ -1,5 +1,7 @@
 #include "host/sound/WavWriter.h"
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "host/base/ByteWriter.h"
@@ -43,7 +45,11 @@ void WavWriter::WriteHeader() {
 }
 
 void WavWriter::Check() const {
-  if (!mFile) throw std::runtime_error("cannot write the sound file " + mPath.string());
+  if (mFile) return;
+  // The stream keeps no cause of its own; the system's last error is the failed open's or write's, if it set one.
+  const int cause = errno;
+  throw std::runtime_error("cannot write the sound file " + mPath.string() +
+                           (cause ? std::string(": ") + std::strerror(cause) : ""));
 }
 
 }  // namespace host

@@ -152,7 +152,14 @@ TEST_F(SoundTest, WavFileIsContinuedByTheNextProgram) {
   EXPECT_EQ(
       AsText(test::ReadFile(path)),
       "RIFF\x2C\0\0\0WAVEfmt \x10\0\0\0\1\0\2\0\x80\xBB\0\0\0\xEE\2\0\4\0\x10\0data\x08\0\0\0\1\0\xFE\xFF\3\0\4\0"sv);
-  EXPECT_THROW(WavWriter(Directory() / "none/out.wav", WavWriter::Mode::Create), std::runtime_error);
+  // A file that cannot be written says why.
+  try {
+    WavWriter(Directory() / "none/out.wav", WavWriter::Mode::Create);
+    ADD_FAILURE() << "a file in a folder that does not exist was opened";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("none/out.wav: No such file or directory"), std::string::npos)
+        << error.what();
+  }
 }
 
 TEST_F(SoundTest, ADriverThatOnlyPretendsToPlayIsNoSpeaker) {
