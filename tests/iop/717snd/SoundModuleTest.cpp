@@ -1669,6 +1669,42 @@ TEST_F(SoundModule, APitchTakesTheWholeWordAndARampToItGoesAllTheWay) {
   EXPECT_EQ(Send(SND_CMD_GET_SOUND_PITCH, {sound}), BlockSound::kBasePitch + kRise);
 }
 
+TEST_F(SoundModule, AToneMayPlaySamplesThatLieBeyondItsOwnBank) {
+  // The borrower's tone names the place just past its own samples, where the next bank's samples go.
+  const Bytes own = Samples(), lent = sampledisc::EncodeAdpcm(test::SineWave(720, 4800));
+  const auto past = static_cast<uint32_t>(host::RoundUp(own.size(), 64));
+  const auto borrower = [&](bool grain) {
+    Bank bank{.isBlockBank = grain};
+    if (grain) {
+      bank.blocks.push_back({.grains = {ToneAt(-60)}});
+      bank.blocks[0].grains[0].tone.sample = past;
+    } else {
+      bank.storedSounds = {{.type = SoundType::Tone}};
+      bank.toneGroups = {{.tones = {Tone{.sample = past}}}};
+    }
+    return sampledisc::WriteSoundBank(bank, own);
+  };
+  const auto spuAddressOf = [](int32_t handle) {
+    return host::FindExports<Engine>()->library.Find({static_cast<uint32_t>(handle)})->spuAddress;
+  };
+  for (const bool grain : {false, true}) {
+    SCOPED_TRACE(grain ? "a grain" : "a tone");
+    const int32_t bank = Load(borrower(grain));
+    ASSERT_NE(bank, 0);
+    const int32_t lender = Load(sampledisc::WriteSoundBank({.toneGroups = {{.tones = {Tone{}}}}}, lent));
+    ASSERT_EQ(spuAddressOf(lender), spuAddressOf(bank) + past);
+    const int32_t handle = Play(bank, 0);
+    ASSERT_NE(handle, 0);
+    const auto heard = Listen(50ms);
+    EXPECT_GT(heard.left.Peak(), 0.2f);
+    EXPECT_NEAR(heard.left.Frequency(), 720, 10);
+    Send(SND_CMD_STOP_SOUND, {handle});
+    RunFor(100ms);
+    Send(SND_CMD_UNLOAD_BANK, {bank});
+    Send(SND_CMD_UNLOAD_BANK, {lender});
+  }
+}
+
 TEST_F(SoundModule, DamagedFilesFailToLoadOrPlayHarmlessly) {
   const auto playAndUnload = [](int32_t bank, Command unload, int32_t handle) {
     for (int sound = 0; sound < 3; ++sound) Play(bank, sound);
