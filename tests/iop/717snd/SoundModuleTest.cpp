@@ -1200,6 +1200,54 @@ TEST_F(SoundModule, AStreamChannelThatFindsNoVoiceWaitsWhileTheChannelsBeforeItP
   Send(SND_CMD_STREAM_SHUTDOWN);
 }
 
+TEST_F(SoundModule, AFileOfSeveralChannelsTakesTheirVoicesWhenItsHeaderIsRead) {
+  const int32_t sector = UseDiscWith(
+      "BOTH.VPK", sampledisc::WriteStereoStream(test::SineWave(300, 150000), test::SineWave(500, 150000), 16384));
+  Engine& engine = *host::FindExports<Engine>();
+  const auto streaming = [&] {
+    int count = 0;
+    for (int voice = 0; voice < host::kVoices; ++voice) count += engine.voices[voice].state == VoiceState::Streaming;
+    return count;
+  };
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {2, 16384, 1, 0}), 1);
+  Send(SND_CMD_SET_VOICE_GROUP_RANGE, {1, 0, 1});  // two voices
+
+  // Between the header's read and the start of the voices, a voice is asked for, or one comes free.
+  const struct {
+    const char* meanwhile;
+    bool voiceHeldBefore;
+    int streamingAtHeader;
+    bool rightSounds;
+  } cases[] = {{"a voice asked for", false, 2, true}, {"a voice given back", true, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    int32_t held = c.voiceHeldBefore ? Send(SND_CMD_ALLOC_VOICE, {1, 127}) : -1;
+    const int32_t stream = Send(SND_CMD_PLAY_STREAM, {sector, 0, kFullScale << 16, 0, 1, 0, 0});
+    ASSERT_TRUE(test::RunUntil(
+        [&] { return Send(SND_CMD_GET_STREAM_LENGTH, {stream}) > 0 || Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }));
+    ASSERT_EQ(Send(SND_CMD_STREAM_STARTED, {stream}), 0) << "the header is read well before the voices start";
+    EXPECT_EQ(streaming(), c.streamingAtHeader);
+    if (c.voiceHeldBefore) {
+      Send(SND_CMD_FREE_VOICE, {std::exchange(held, -1)});
+    } else {
+      held = Send(SND_CMD_ALLOC_VOICE, {1, 127});
+      EXPECT_EQ(held, -1) << "the stream holds both voices";
+    }
+    ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }, 1s));
+    const auto sound = Listen(30ms);
+    EXPECT_NEAR(sound.left.Frequency(), 300, 5);
+    if (c.rightSounds) {
+      EXPECT_NEAR(sound.right.Frequency(), 500, 5);
+    } else {
+      EXPECT_LT(sound.right.Peak(), 0.01f) << "the channel that found no voice waits for it";
+    }
+    Send(SND_CMD_STOP_STREAM, {stream});
+    EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s));
+    if (held >= 0) Send(SND_CMD_FREE_VOICE, {held});
+  }
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
 TEST_F(SoundModule, CoreInputStartsOnSilenceAndPlaysTheBufferRoundAndRound) {
   EXPECT_EQ(Send(SND_CMD_PCM_STATUS), 0);
   EXPECT_EQ(Send(SND_CMD_PCM_OPEN, {4098, 1024, 0, 0}), 0);
