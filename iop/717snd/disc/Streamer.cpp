@@ -367,7 +367,8 @@ void Streamer::FinishHeaderRead(host::disc::Error error) {
   for (Feed& feed : part->feeds) {
     feed.firstSector = feed.file.sector + (header->interleave ? feed.file.headerOffset / kSectorSize + 1 : 0);
     feed.startOffset = header->interleave ? 0 : feed.file.headerOffset + StreamHeader::kMonoBytes;
-    if (feed.startOffset % kBlockBytes) {
+    // Nor may the count of bytes to read overflow.
+    if (feed.startOffset % kBlockBytes || header->dataBytes > UINT32_MAX - kBlockBytes - feed.startOffset) {
       return fail(Cause::BadStreamHeader, feed.asked.sector, feed.asked.headerOffset);
     }
     feed.bytes = host::RoundUp(feed.startOffset + header->dataBytes, kBlockBytes);

@@ -1276,6 +1276,39 @@ TEST_F(SoundModule, CoreInputStartsOnSilenceAndPlaysTheBufferRoundAndRound) {
   EXPECT_EQ(Listen(100ms).left.Peak(), 0);
 }
 
+TEST_F(SoundModule, AStreamOfASingleBlockOrOfAnyRateButZeroPlays) {
+  const std::pair<std::string, Bytes> files[] = {{"ONE.VAG", MonoStream(400, 28, true)},
+                                                 {"FAST.VAG", MonoStream(400, 30000, true, 4 * host::kSampleRate)},
+                                                 {"SLOW.VAG", MonoStream(400, 30000, true, 11)}};
+  sampledisc::DiscBuilder disc;
+  for (const auto& [name, bytes] : files) disc.Add(name, bytes);
+  disc.WriteImage(Directory() / "disc.iso");
+  UseDisc(Directory() / "disc.iso");
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {1, 16384, 1, 0}), 1);
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    const auto sector = static_cast<int32_t>(host::disc::Search("\\" + name + ";1").value().sector);
+    const int32_t stream = Send(SND_CMD_PLAY_STREAM, {sector, 0, kFullScale << 16, 0, 1, 0, 0});
+    ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }, 1s));
+    if (name == "ONE.VAG") {
+      EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s)) << "its one block ends it";
+      continue;
+    }
+    // Four times as fast as the voices go at most, or so slow that they do not move.
+    const auto sound = Listen(100ms);
+    if (name == "FAST.VAG") {
+      EXPECT_NEAR(sound.left.Frequency(), 1600, 20);
+    } else {
+      EXPECT_LT(sound.left.Peak(), 0.01f);
+      EXPECT_TRUE(Active(stream));
+    }
+    Send(SND_CMD_STOP_STREAM, {stream});
+    EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s));
+  }
+  EXPECT_THAT(Text(), Not(HasSubstr("cause 69")));
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
 TEST_F(SoundModule, DamagedStreamHeadersEndOrStopTheirStream) {
   const Bytes good = sampledisc::WriteStereoStream(test::SineWave(300, 30000), test::SineWave(500, 30000), 16384);
   const ByteView header = ByteView(good).first(host::disc::kSectorSize), data = ByteView(good).subspan(header.size());
