@@ -78,7 +78,7 @@ void Stream::Serve() {
     if (!mPart) return TearDown();
   }
   if (!mPartStarted && mPart->header && std::ranges::all_of(mPart->feeds, &Feed::Primed)) StartVoices();
-  if (mPartStarted) Preload();
+  Preload();
 }
 
 // Silent at once, the stream goes with the first tick on which nothing is read or uploaded for it.

@@ -1248,6 +1248,34 @@ TEST_F(SoundModule, AFileOfSeveralChannelsTakesTheirVoicesWhenItsHeaderIsRead) {
   Send(SND_CMD_STREAM_SHUTDOWN);
 }
 
+TEST_F(SoundModule, APartQueuedBehindAStreamTakesItsChannelWithTheNextTick) {
+  sampledisc::DiscBuilder disc;
+  disc.Add("LOW.VAG", MonoStream(400, 1000000, true));
+  disc.Add("HIGH.VAG", MonoStream(600, 72000, true));
+  disc.WriteImage(Directory() / "disc.iso");
+  UseDisc(Directory() / "disc.iso");
+  const auto sector = [](const char* name) {
+    return static_cast<int32_t>(host::disc::Search("\\" + std::string(name) + ";1").value().sector);
+  };
+  const auto play = [&](const char* name, int32_t behind = 0) {
+    return Send(SND_CMD_PLAY_STREAM, {sector(name), 0, kFullScale << 16, 0, 1, behind, 0});
+  };
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {2, 512 << 10, 1, 0}), 1);
+  const int32_t stream = play("LOW.VAG");
+  ASSERT_EQ(play("HIGH.VAG", stream), 1);
+  // Halves of 256 KiB keep the stream ahead from starting for a few ticks.
+  const int32_t tick = Send(SND_CMD_GET_TICK);
+  ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_GET_TICK) > tick + 1; }));
+  ASSERT_EQ(Send(SND_CMD_STREAM_STARTED, {stream}), 0);
+  // The queued part holds the second channel already, though the stream ahead of it has not started.
+  EXPECT_EQ(play("HIGH.VAG"), 0);
+  EXPECT_THAT(Text(), HasSubstr("cause 48"));
+  EXPECT_EQ(Send(SND_CMD_STREAM_QUEUE_LENGTH, {stream}), 2);
+  ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }, 1s));
+  EXPECT_NEAR(Listen(100ms).left.Frequency(), 400, 2);
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
 TEST_F(SoundModule, CoreInputStartsOnSilenceAndPlaysTheBufferRoundAndRound) {
   EXPECT_EQ(Send(SND_CMD_PCM_STATUS), 0);
   EXPECT_EQ(Send(SND_CMD_PCM_OPEN, {4098, 1024, 0, 0}), 0);
