@@ -19,21 +19,19 @@ auto ReadTable(ByteReader& in, size_t offset, size_t count, size_t stride, Read 
   return table;
 }
 
-Tone ReadTone(ByteReader& in, uint32_t sampleBytes) {
-  const Tone tone{in.U8(),
-                  in.I8(),
-                  in.I8(),
-                  in.I8(),
-                  in.I16(),
-                  in.U8(),
-                  in.U8(),
-                  in.I8(),
-                  in.I8(),
-                  {in.U16(), in.U16()},
-                  (in.U16() & 1) != 0,
-                  in.U32()};
-  if (tone.sample >= sampleBytes) in.Fail();
-  return tone;
+Tone ReadTone(ByteReader& in) {
+  return {in.U8(),
+          in.I8(),
+          in.I8(),
+          in.I8(),
+          in.I16(),
+          in.U8(),
+          in.U8(),
+          in.I8(),
+          in.I8(),
+          {in.U16(), in.U16()},
+          (in.U16() & 1) != 0,
+          in.U32()};
 }
 
 SoundRecord ReadSound(ByteReader& in) {
@@ -68,12 +66,12 @@ LfoSettings ReadLfo(ByteReader& in) {
   return lfo;
 }
 
-Grain ReadGrain(ByteReader& in, uint32_t sampleBytes) {
+Grain ReadGrain(ByteReader& in) {
   const size_t start = in.Position();
   Grain grain{in.Read<GrainType>(), in.I16()};
   in.Seek(start + kGrainParametersAt);
   if (grain.type == GrainType::Tone) {
-    grain.tone = ReadTone(in, sampleBytes);
+    grain.tone = ReadTone(in);
   } else if (grain.type == GrainType::Lfo) {
     grain.lfo = ReadLfo(in);
   } else {
@@ -90,7 +88,7 @@ void ReadToneBank(ByteReader& in, Bank& bank) {
   bank.toneGroups = ReadTable(in, groupTable, groupCount, kToneGroupBytes, [&](ByteReader&) {
     const uint8_t count = in.U8();
     ToneGroup group{in.U8(), in.I16()};
-    group.tones = ReadTable(in, in.U32(), count, kToneBytes, [&](ByteReader&) { return ReadTone(in, bank.spuSize); });
+    group.tones = ReadTable(in, in.U32(), count, kToneBytes, [&](ByteReader&) { return ReadTone(in); });
     return group;
   });
 }
@@ -104,8 +102,7 @@ void ReadBlockBank(ByteReader& in, Bank& bank) {
     const uint8_t count = in.U8();
     in.Skip(1);
     block.flags = in.U16();
-    block.grains = ReadTable(in, grainArea + in.U32(), count, kGrainBytes,
-                             [&](ByteReader&) { return ReadGrain(in, bank.spuSize); });
+    block.grains = ReadTable(in, grainArea + in.U32(), count, kGrainBytes, [&](ByteReader&) { return ReadGrain(in); });
     return block;
   });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// Sound banks and MIDI data as the players see them. Parsing checks every count, offset and sample address.
+// Sound banks and MIDI data as the players see them. Parsing checks every count and offset; a sample address
+// may name any place in sound memory.
 
 #include <array>
 #include <optional>

@@ -78,7 +78,7 @@ void Stream::Serve() {
     if (!mPart) return TearDown();
   }
   if (!mPartStarted && mPart->header && std::ranges::all_of(mPart->feeds, &Feed::Primed)) StartVoices();
-  if (mPartStarted) Preload();
+  Preload();
 }
 
 // Silent at once, the stream goes with the first tick on which nothing is read or uploaded for it.
@@ -130,10 +130,14 @@ bool Stream::TakeVoices(size_t count) {
   return !mVoiceOfChannel.empty() && mVoiceOfChannel.front() >= 0;
 }
 
-// The channels start in order up to the first that has no voice, which waits for one.
+void Stream::OnHeaderRead(const StreamPart& part) {
+  if (&part == mPart.get() || &part == mNextPart.get()) TakeVoices(part.header->channels.size());
+}
+
+// The channels start in order up to the first that found no voice when the header was read, which waits for one.
 void Stream::StartVoices() {
   const size_t channels = mPart->header->channels.size();
-  TakeVoices(channels);
+  if (mVoiceOfChannel.size() < channels) mVoiceOfChannel.resize(channels, -1);
   mStartedChannels = 0;
   while (mStartedChannels < channels && mVoiceOfChannel[mStartedChannels] >= 0) ++mStartedChannels;
   auto voice = mVoiceOfChannel.begin();

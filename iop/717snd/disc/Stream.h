@@ -28,6 +28,8 @@ class Stream : public Sound {
   /// Silences it; the next tick ends it.
   void Stop(Ending ending) override;
 
+  /// Once the header of its part, or of the part queued next, is read, each channel that it names takes its voice.
+  void OnHeaderRead(const StreamPart& part);
   bool Started() const { return mEverStarted; }
   int QueueLength() const;
   /// In 1024ths of a second; 0 until the header has been read.

@@ -19,11 +19,9 @@ std::optional<StreamHeader> StreamHeader::Parse(ByteView bytes) {
       if (header.channels.back().slot >= kSlots) in.Fail();
     }
   }
-  // A rate of 0 would divide by zero in the stream's times, and one the voices cannot reach plays nothing sensible.
-  const bool plausible = header.dataBytes >= 2 * kBlockBytes && header.dataBytes <= INT32_MAX &&
-                         uint64_t{header.rate} * host::kUnitPitch >= host::kSampleRate &&
-                         header.rate < 4 * host::kSampleRate;
-  if (!in.Ok() || header.channels.empty() || !plausible) return std::nullopt;
+  // A rate of 0 would divide by zero in the stream's times; a file without samples would never start, or would play
+  // bytes that were never read.
+  if (!in.Ok() || header.channels.empty() || header.rate == 0 || header.dataBytes == 0) return std::nullopt;
   return header;
 }
 

@@ -1,6 +1,7 @@
 #include "iop/717snd/disc/Streamer.h"
 
 #include "iop/717snd/Engine.h"
+#include "iop/717snd/disc/Stream.h"
 
 namespace snd717 {
 namespace {
@@ -347,6 +348,8 @@ bool Streamer::StartHeaderRead() {
 void Streamer::FinishHeaderRead(host::disc::Error error) {
   if (error != host::disc::Error::None) return void(Failed(Cause::StreamReadFailed, error, mReadSector));
   const std::shared_ptr<StreamPart>& part = mReading.part;
+  // The header of a stream that is stopping is dropped.
+  if (part->failed) return;
   const auto fail = [&](Cause cause, uint32_t a, uint32_t b) {
     mEngine.errors.Report(cause, a, b);
     part->failed = true;
@@ -364,13 +367,18 @@ void Streamer::FinishHeaderRead(host::disc::Error error) {
   for (Feed& feed : part->feeds) {
     feed.firstSector = feed.file.sector + (header->interleave ? feed.file.headerOffset / kSectorSize + 1 : 0);
     feed.startOffset = header->interleave ? 0 : feed.file.headerOffset + StreamHeader::kMonoBytes;
-    if (feed.startOffset % kBlockBytes) {
+    // Nor may the count of bytes to read overflow.
+    if (feed.startOffset % kBlockBytes || header->dataBytes > UINT32_MAX - kBlockBytes - feed.startOffset) {
       return fail(Cause::BadStreamHeader, feed.asked.sector, feed.asked.headerOffset);
     }
     feed.bytes = host::RoundUp(feed.startOffset + header->dataBytes, kBlockBytes);
     feed.chunks = host::RoundUp(feed.bytes, mHalfBytes) / mHalfBytes;
   }
   part->header = std::move(header);
+  // The stream's channels take their voices now, so that what starts before its voices do cannot take them.
+  mEngine.sounds.ForEach([&](Sound& sound) {
+    if (auto* stream = dynamic_cast<Stream*>(&sound)) stream->OnHeaderRead(*part);
+  });
 }
 bool Streamer::TakeChannelRun(const std::shared_ptr<StreamPart>& part, size_t count) {
   for (auto& holder : mChannels) {

@@ -1200,6 +1200,82 @@ TEST_F(SoundModule, AStreamChannelThatFindsNoVoiceWaitsWhileTheChannelsBeforeItP
   Send(SND_CMD_STREAM_SHUTDOWN);
 }
 
+TEST_F(SoundModule, AFileOfSeveralChannelsTakesTheirVoicesWhenItsHeaderIsRead) {
+  const int32_t sector = UseDiscWith(
+      "BOTH.VPK", sampledisc::WriteStereoStream(test::SineWave(300, 150000), test::SineWave(500, 150000), 16384));
+  Engine& engine = *host::FindExports<Engine>();
+  const auto streaming = [&] {
+    int count = 0;
+    for (int voice = 0; voice < host::kVoices; ++voice) count += engine.voices[voice].state == VoiceState::Streaming;
+    return count;
+  };
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {2, 16384, 1, 0}), 1);
+  Send(SND_CMD_SET_VOICE_GROUP_RANGE, {1, 0, 1});  // two voices
+
+  // Between the header's read and the start of the voices, a voice is asked for, or one comes free.
+  const struct {
+    const char* meanwhile;
+    bool voiceHeldBefore;
+    int streamingAtHeader;
+    bool rightSounds;
+  } cases[] = {{"a voice asked for", false, 2, true}, {"a voice given back", true, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    int32_t held = c.voiceHeldBefore ? Send(SND_CMD_ALLOC_VOICE, {1, 127}) : -1;
+    const int32_t stream = Send(SND_CMD_PLAY_STREAM, {sector, 0, kFullScale << 16, 0, 1, 0, 0});
+    ASSERT_TRUE(test::RunUntil(
+        [&] { return Send(SND_CMD_GET_STREAM_LENGTH, {stream}) > 0 || Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }));
+    ASSERT_EQ(Send(SND_CMD_STREAM_STARTED, {stream}), 0) << "the header is read well before the voices start";
+    EXPECT_EQ(streaming(), c.streamingAtHeader);
+    if (c.voiceHeldBefore) {
+      Send(SND_CMD_FREE_VOICE, {std::exchange(held, -1)});
+    } else {
+      held = Send(SND_CMD_ALLOC_VOICE, {1, 127});
+      EXPECT_EQ(held, -1) << "the stream holds both voices";
+    }
+    ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }, 1s));
+    const auto sound = Listen(30ms);
+    EXPECT_NEAR(sound.left.Frequency(), 300, 5);
+    if (c.rightSounds) {
+      EXPECT_NEAR(sound.right.Frequency(), 500, 5);
+    } else {
+      EXPECT_LT(sound.right.Peak(), 0.01f) << "the channel that found no voice waits for it";
+    }
+    Send(SND_CMD_STOP_STREAM, {stream});
+    EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s));
+    if (held >= 0) Send(SND_CMD_FREE_VOICE, {held});
+  }
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
+TEST_F(SoundModule, APartQueuedBehindAStreamTakesItsChannelWithTheNextTick) {
+  sampledisc::DiscBuilder disc;
+  disc.Add("LOW.VAG", MonoStream(400, 1000000, true));
+  disc.Add("HIGH.VAG", MonoStream(600, 72000, true));
+  disc.WriteImage(Directory() / "disc.iso");
+  UseDisc(Directory() / "disc.iso");
+  const auto sector = [](const char* name) {
+    return static_cast<int32_t>(host::disc::Search("\\" + std::string(name) + ";1").value().sector);
+  };
+  const auto play = [&](const char* name, int32_t behind = 0) {
+    return Send(SND_CMD_PLAY_STREAM, {sector(name), 0, kFullScale << 16, 0, 1, behind, 0});
+  };
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {2, 512 << 10, 1, 0}), 1);
+  const int32_t stream = play("LOW.VAG");
+  ASSERT_EQ(play("HIGH.VAG", stream), 1);
+  // Halves of 256 KiB keep the stream ahead from starting for a few ticks.
+  const int32_t tick = Send(SND_CMD_GET_TICK);
+  ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_GET_TICK) > tick + 1; }));
+  ASSERT_EQ(Send(SND_CMD_STREAM_STARTED, {stream}), 0);
+  // The queued part holds the second channel already, though the stream ahead of it has not started.
+  EXPECT_EQ(play("HIGH.VAG"), 0);
+  EXPECT_THAT(Text(), HasSubstr("cause 48"));
+  EXPECT_EQ(Send(SND_CMD_STREAM_QUEUE_LENGTH, {stream}), 2);
+  ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }, 1s));
+  EXPECT_NEAR(Listen(100ms).left.Frequency(), 400, 2);
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
 TEST_F(SoundModule, CoreInputStartsOnSilenceAndPlaysTheBufferRoundAndRound) {
   EXPECT_EQ(Send(SND_CMD_PCM_STATUS), 0);
   EXPECT_EQ(Send(SND_CMD_PCM_OPEN, {4098, 1024, 0, 0}), 0);
@@ -1226,6 +1302,39 @@ TEST_F(SoundModule, CoreInputStartsOnSilenceAndPlaysTheBufferRoundAndRound) {
   EXPECT_EQ(Send(SND_CMD_PCM_STOP), -1) << "closed";
   Send(SND_CMD_PCM_PLAY, {static_cast<int32_t>(buffer), 4096, static_cast<int32_t>(buffer)});
   EXPECT_EQ(Listen(100ms).left.Peak(), 0);
+}
+
+TEST_F(SoundModule, AStreamOfASingleBlockOrOfAnyRateButZeroPlays) {
+  const std::pair<std::string, Bytes> files[] = {{"ONE.VAG", MonoStream(400, 28, true)},
+                                                 {"FAST.VAG", MonoStream(400, 30000, true, 4 * host::kSampleRate)},
+                                                 {"SLOW.VAG", MonoStream(400, 30000, true, 11)}};
+  sampledisc::DiscBuilder disc;
+  for (const auto& [name, bytes] : files) disc.Add(name, bytes);
+  disc.WriteImage(Directory() / "disc.iso");
+  UseDisc(Directory() / "disc.iso");
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {1, 16384, 1, 0}), 1);
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    const auto sector = static_cast<int32_t>(host::disc::Search("\\" + name + ";1").value().sector);
+    const int32_t stream = Send(SND_CMD_PLAY_STREAM, {sector, 0, kFullScale << 16, 0, 1, 0, 0});
+    ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }, 1s));
+    if (name == "ONE.VAG") {
+      EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s)) << "its one block ends it";
+      continue;
+    }
+    // Four times as fast as the voices go at most, or so slow that they do not move.
+    const auto sound = Listen(100ms);
+    if (name == "FAST.VAG") {
+      EXPECT_NEAR(sound.left.Frequency(), 1600, 20);
+    } else {
+      EXPECT_LT(sound.left.Peak(), 0.01f);
+      EXPECT_TRUE(Active(stream));
+    }
+    Send(SND_CMD_STOP_STREAM, {stream});
+    EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s));
+  }
+  EXPECT_THAT(Text(), Not(HasSubstr("cause 69")));
+  Send(SND_CMD_STREAM_SHUTDOWN);
 }
 
 TEST_F(SoundModule, DamagedStreamHeadersEndOrStopTheirStream) {
@@ -1667,6 +1776,42 @@ TEST_F(SoundModule, APitchTakesTheWholeWordAndARampToItGoesAllTheWay) {
   EXPECT_NEAR(Send(SND_CMD_GET_SOUND_PITCH, {sound}), BlockSound::kBasePitch + ticks * kRise / kTicks, kRise / kTicks);
   RunFor(500ms);
   EXPECT_EQ(Send(SND_CMD_GET_SOUND_PITCH, {sound}), BlockSound::kBasePitch + kRise);
+}
+
+TEST_F(SoundModule, AToneMayPlaySamplesThatLieBeyondItsOwnBank) {
+  // The borrower's tone names the place just past its own samples, where the next bank's samples go.
+  const Bytes own = Samples(), lent = sampledisc::EncodeAdpcm(test::SineWave(720, 4800));
+  const auto past = static_cast<uint32_t>(host::RoundUp(own.size(), 64));
+  const auto borrower = [&](bool grain) {
+    Bank bank{.isBlockBank = grain};
+    if (grain) {
+      bank.blocks.push_back({.grains = {ToneAt(-60)}});
+      bank.blocks[0].grains[0].tone.sample = past;
+    } else {
+      bank.storedSounds = {{.type = SoundType::Tone}};
+      bank.toneGroups = {{.tones = {Tone{.sample = past}}}};
+    }
+    return sampledisc::WriteSoundBank(bank, own);
+  };
+  const auto spuAddressOf = [](int32_t handle) {
+    return host::FindExports<Engine>()->library.Find({static_cast<uint32_t>(handle)})->spuAddress;
+  };
+  for (const bool grain : {false, true}) {
+    SCOPED_TRACE(grain ? "a grain" : "a tone");
+    const int32_t bank = Load(borrower(grain));
+    ASSERT_NE(bank, 0);
+    const int32_t lender = Load(sampledisc::WriteSoundBank({.toneGroups = {{.tones = {Tone{}}}}}, lent));
+    ASSERT_EQ(spuAddressOf(lender), spuAddressOf(bank) + past);
+    const int32_t handle = Play(bank, 0);
+    ASSERT_NE(handle, 0);
+    const auto heard = Listen(50ms);
+    EXPECT_GT(heard.left.Peak(), 0.2f);
+    EXPECT_NEAR(heard.left.Frequency(), 720, 10);
+    Send(SND_CMD_STOP_SOUND, {handle});
+    RunFor(100ms);
+    Send(SND_CMD_UNLOAD_BANK, {bank});
+    Send(SND_CMD_UNLOAD_BANK, {lender});
+  }
 }
 
 TEST_F(SoundModule, DamagedFilesFailToLoadOrPlayHarmlessly) {
