@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 
@@ -38,9 +39,15 @@ class Debug {
   void OpenLog(const char* path);
   void CloseLog() { mLog.reset(); }
 
+  /// 1 from construction; nothing tests it.
+  int32_t Enabled() const { return mEnabled; }
+  int32_t Reserved() const { return mReserved; }
+
  private:
   AbortHook mAbortHook = nullptr;
   NotifyHook mNotifyHook = DefaultNotify;
+  int32_t mEnabled = 1;
+  int32_t mReserved = 0;
   int mDetailLevel = 0;
   ZuStr mLastNotice;
   ZuStr mLastPrint;

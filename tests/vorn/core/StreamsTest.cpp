@@ -123,9 +123,15 @@ TEST_F(Streams, ChunksAreWalkedWithinTheirData) {
   } cases[] = {
       {"odds\3\0\0\0xyz_LIST\16\0\0\0typeinnr\2\0\0\0hilast\0\0\0\0"sv, false, "odds<3>LIST:type<10>(innr<2>)last<0>"},
       {"MTrk\0\0\0\3xyzMTrk\0\0\0\1x"sv, true, "MTrk<3>MTrk<1>"},
-      {"loop\xF8\xFF\xFF\xFFnext\0\0\0\0"sv, false, ""},
+      // A size of -8 or less would send the walk back or hold it still: it ends after that chunk. One a little above
+      // steps on by its size + 8, here into its own size.
+      {"loop\xF8\xFF\xFF\xFFnext\0\0\0\0"sv, false, "loop<-8>"},
+      {"back\xFC\xFF\xFF\xFF\0\0\0\0"sv, false, "back<-4>\xFC\xFF\xFF\xFF<0>"},
       {"huge\xFF\xFF\xFF\x7Fxy"sv, false, "huge<2>"},
-      {"LIST\0\0\0\0type"sv, false, ""},
+      // A list too small for its type still takes its type and steps on by its stored size, holding nothing.
+      {"LIST\0\0\0\0type"sv, false, "LIST:type<-4>()"},
+      {"LIST\0\0\0\3abc_MTrk\0\0\0\1x"sv, true, "LIST:abc_<-1>()MTrk<1>"},
+      {"MTrk\0\0\0\0RIFF\0\0\0\2ab"sv, true, "MTrk<0>LIST:RIFF<-2>()"},
   };
   for (const auto& c : cases) {
     ZuMemStream stream("test", host::AsBytes(c.file));

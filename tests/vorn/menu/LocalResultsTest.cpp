@@ -63,17 +63,18 @@ class LocalResults : public test::SoloMenus {
   }
 };
 
-TEST_F(LocalResults, ThePanelRanksThePlayersAndAPlaceWithoutAProfileStaysEmpty) {
+TEST_F(LocalResults, ThePanelRanksThePlayersAndAPlaceWithoutAProfileHasNoName) {
   EndLocalGame({"ada", "bo", "cyd"}, {100, 50, 70, 90});
   EXPECT_EQ(Title(), "MULTIPLAYER GAME OVER");
   EXPECT_TRUE(Shown("MetMultiStatsScreen"));
   EXPECT_EQ(TextOf("emd_skill_val.txt"), "EASY");
   EXPECT_NE(TextOf("emd_song_val.txt"), "");
-  // Player 4 scored but has no profile: the second place shows nothing.
+  // Player 4 scored but has no profile: the second place shows the points without a name.
   EXPECT_EQ(TextOf("ems_vornname_01.txt"), "ada");
   EXPECT_EQ(TextOf("ems_score_01.txt"), "100");
   EXPECT_EQ(TextOf("ems_vornname_02.txt"), "");
-  EXPECT_FALSE(Rnd::Mesh::Find("ems_vorn_02.mesh")->Showing());
+  EXPECT_EQ(TextOf("ems_score_02.txt"), "90");
+  EXPECT_TRUE(Rnd::Mesh::Find("ems_vorn_02.mesh")->Showing());
   EXPECT_EQ(TextOf("ems_vornname_03.txt"), "cyd");
   EXPECT_EQ(TextOf("ems_score_04.txt"), "50");
   EXPECT_TRUE(Rnd::Mesh::Find("ems_vorn_04.mesh")->Showing());

@@ -160,18 +160,21 @@ TEST_F(Levels, ReportsBreachesOfTheFormat) {
     EXPECT_TRUE(mReport.ends_with("song.mid has Errors, you fail to rock.\n")) << c.line;
   }
 
-  // A track of no known type still has its channel checked.
+  // A track of no known type still has its channel checked. A track without a name is reported under the name of
+  // the track before it.
   // clang-format off
   const host::Bytes twoChannels = {
-      'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0x01, 0xE0,
+      'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3, 0x01, 0xE0,
       'M', 'T', 'r', 'k', 0, 0, 0, 11, 0, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20, 0, 0xFF, 0x2F, 0,
       'M', 'T', 'r', 'k', 0, 0, 0, 21, 0, 0xFF, 3, 5, 't', '1', 'a', 'x', 'e',
-      0, 0x90, 60, 100, 0, 0x91, 60, 100, 0, 0xFF, 0x2F, 0};
+      0, 0x90, 60, 100, 0, 0x91, 60, 100, 0, 0xFF, 0x2F, 0,
+      'M', 'T', 'r', 'k', 0, 0, 0, 8, 0, 0x90, 60, 100, 0, 0xFF, 0x2F, 0};
   // clang-format on
   ASSERT_TRUE(Convert(twoChannels));
   EXPECT_THAT(mReport, HasSubstr("ErrT1 [t1axe] at Tick 1:1.0 - Track Type not recognized for this track.\n"
                                  "ErrT1 [t1axe] at Tick 1:1.0 - Track Type not recognized for this track.\n"
-                                 "ErrT1 [t1axe] at Tick 1:1.0 - Channel cannot change mid-track.\n"));
+                                 "ErrT1 [t1axe] at Tick 1:1.0 - Channel cannot change mid-track.\n"
+                                 "ErrT2 [t1axe] at Tick 1:1.0 - Track Type not recognized for this track.\n"));
 
   TheBootConfig.levelErrorReport = true;
   ConvertTracks({});

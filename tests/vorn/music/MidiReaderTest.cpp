@@ -103,6 +103,20 @@ TEST(MidiReader, KeepsRunningStatusUntilASystemEventAndStepsOverMetaEventsByThei
   EXPECT_THAT(Read(File(0, 240, {Track({0, 0xFF, 0x51, 1, 7})}), nullptr), ElementsAre("begin 0", "end", "file end"));
 }
 
+TEST(MidiReader, AListTooSmallForItsTypeIsSteppedOverAndTheTracksAfterItAreRead) {
+  const host::Bytes note = Track({0, 0x90, 60, 90, 0, 0xFF, 0x2F, 0});
+  const std::vector<std::string> twoTracks = {"begin 0", "0 on 60 90 ch0", "end", "begin 1", "0 on 60 90 ch0",
+                                              "end",     "file end"};
+  // An empty list takes the id of the track after it as its type, and so reads as an empty track of its own.
+  const std::vector<std::string> emptyFirst = {"begin 0",        "end", "begin 1", "0 on 60 90 ch0", "end", "begin 2",
+                                               "0 on 60 90 ch0", "end", "file end"};
+  for (uint8_t stored = 0; stored < 4; ++stored) {
+    host::Bytes list = {'L', 'I', 'S', 'T', 0, 0, 0, stored};
+    list.resize(list.size() + stored + stored % 2, 'z');
+    EXPECT_EQ(Read(File(1, 96, {list, note, note}), nullptr), stored == 0 ? emptyFirst : twoTracks) << int{stored};
+  }
+}
+
 // Held events are put in order by the standard library's sort, which keeps equal events in file order only on a tick
 // of 16 or fewer.
 TEST(MidiReader, HeldEventsAreSortedByTheStandardSort) {

@@ -270,11 +270,14 @@ TEST_F(Avatars, ARandomPieceIsNeverTheLastOfItsCategory) {
 TEST_F(Avatars, AnUnreadablePreMadeFileGivesAnEmptyListWithoutWaiting) {
   PersonaList list;
   VornLoader loader(list, "metagame/persona/pre_fab_personas/missing.dat");
+  TakeText();
   loader.Start();
   bool loaded = false;
   for (int i = 0; i < 10000 && !loaded; ++i) loaded = loader.IsLoaded();
   EXPECT_TRUE(loaded);
   EXPECT_TRUE(list.empty());
+  // The disc read reports its own error; the list adds nothing.
+  EXPECT_THAT(Text(), testing::MatchesRegex("AsyncJobComplete: job [0-9]+ has error: 2\n"));
 }
 
 TEST_F(Avatars, AProfileOnTheCardKeepsItsPiecesInOrder) {

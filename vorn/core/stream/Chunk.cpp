@@ -22,10 +22,11 @@ std::optional<ChunkHeader> ChunkHeader::Read(ZuStream& stream) {
   header.size = stream.Get<int32_t>();
   header.isList = header.id == kListChunk || header.id == kRiffChunk;
 
-  const int typeSize = header.isList ? kIdSize : 0;
-  if (header.size < typeSize || stream.Remaining() < typeSize) return std::nullopt;
-  if (header.isList) stream.Read(header.id.characters.data(), kIdSize);
-  header.size -= typeSize;
+  if (header.isList) {
+    // The size is known, so a list cut inside its type, or too small to hold one, still ends where its size says.
+    if (stream.Remaining() >= kIdSize) stream.Read(header.id.characters.data(), kIdSize);
+    header.size -= kIdSize;
+  }
 
   header.truncated = header.size > stream.Remaining();
   if (header.truncated) header.size = stream.Remaining();
@@ -67,12 +68,15 @@ const ChunkHeader* ZuChunkReader::Next() {
 
   mStream.Seek(mNext);
   mCurrent = ChunkHeader::Read(mStream);
-  if (mCurrent) {
-    const int padding = mCurrent->id == kMidiTrackChunk ? 0 : mCurrent->size % 2;
-    mNext = mStream.Tell() + mCurrent->size + padding;
-  } else {
+  if (!mCurrent) {
     mNext = end;
+    return nullptr;
   }
+  // The whole chunk, header and a list's type included, padded to an even length but for a MIDI track. A size so
+  // negative that the next header would not lie after this one's start ends the walk after this chunk.
+  int64_t length = int64_t{mCurrent->size} + kHeaderSize + (mCurrent->isList ? kIdSize : 0);
+  if (mCurrent->id != kMidiTrackChunk) length += length & 1;
+  mNext = length > 0 ? static_cast<int>(std::min<int64_t>(mNext + length, end)) : end;
   return Current();
 }
 

@@ -38,8 +38,8 @@ struct ChunkHeader {
   /// The file promised more data than it holds, and `size` is what is there.
   bool truncated = false;
 
-  /// Nothing when the stream ends inside the header or the size is negative, so that a damaged file can send no walk
-  /// backwards or past its data.
+  /// Nothing when the stream ends inside the id or the size. A list's type is read when its bytes are there, and its
+  /// size may then be negative: such a list holds nothing.
   static std::optional<ChunkHeader> Read(ZuStream& stream);
 };
 

@@ -157,8 +157,7 @@ int MetKeyboardScreen::MaxChars() { return gMaxChars; }
 
 std::vector<ZuStr>& MetKeyboardScreen::GetMacroTable() {
   static std::vector<ZuStr> macros;
-  // Before the text table is filled there are no defaults to take; a later call takes them.
-  if (macros.size() != kMacros && !MetGetText(kFirstMacroText).Empty()) {
+  if (macros.size() != kMacros) {
     macros.resize(kMacros);
     for (int i = 0; i < kMacros; ++i) macros[i] = MetGetText(kFirstMacroText + i);
   }

@@ -68,7 +68,7 @@ void LevelConverter::OnTempo(Sch::Tick, int microsecondsPerBeat) {
 void LevelConverter::OnTrackBegin(uint8_t track) {
   mTrack = {};
   mTrack.number = track;
-  mReport.SetTrack(track, "");
+  mReport.SetTrackNumber(track);
 }
 
 void LevelConverter::OnText(Sch::Tick tick, std::string_view text, uint8_t metaType) {

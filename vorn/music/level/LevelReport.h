@@ -10,6 +10,8 @@ class LevelReport {
     mTrackNumber = number;
     mTrackName = name;
   }
+  /// A new track keeps the name of the one before until it names itself.
+  void SetTrackNumber(int number) { mTrackNumber = number; }
   void Error(Sch::Tick tick, const char* message);
   /// Adds the verdict on a file.
   void Summarise(const ZuStr& fileName);

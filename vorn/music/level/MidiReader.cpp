@@ -36,8 +36,8 @@ bool Reader::ReadChunk() {
   if (!header) return false;
   if (header->truncated) mReceiver.OnDamage("A chunk runs past the end of the file.");
 
-  host::Bytes body(header->size);
-  ZuIDataChunk{mChunks}.Read(body.data(), header->size);
+  host::Bytes body(std::max(header->size, 0));
+  ZuIDataChunk{mChunks}.Read(body.data(), static_cast<int>(body.size()));
   const host::ByteReader in(body, std::endian::big);
   if (header->id == kMidiHeaderChunk) ReadHeader(in);
   if (header->id == kMidiTrackChunk && mDivision != 0) ReadTrack(in);

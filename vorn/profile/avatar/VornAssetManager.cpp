@@ -75,10 +75,7 @@ void VornLoader::OnComplete(int, int, void* buffer, int size, AsyncStatus status
   // A list that cannot be read counts as loaded and stays empty, so that nobody waits for it for ever.
   mLoaded = true;
   const std::unique_ptr<void, ZoneDeleter> owned(buffer);
-  if (status != AsyncStatus::Ok || !buffer) {
-    ConsolePrintf("Could not read the pre-made profiles %s\n", mPath.c_str());
-    return;
-  }
+  if (status != AsyncStatus::Ok || !buffer) return;
   IOBMemStream in(buffer, size);
   in.Seek(0);
   PersonaList read;
@@ -110,7 +107,8 @@ bool VornLoader::IsLoaded() {
 // The manager
 
 VornAssetManager* VornAssetManager::Create() {
-  gManager.reset();
+  // A second call replaces the manager without deleting the first: what the first made may still be in use.
+  static_cast<void>(gManager.release());
   gManager = std::make_unique<VornAssetManager>();
   return gManager.get();
 }
@@ -309,7 +307,12 @@ bool VornAssetManager::IsPrefabLoaded() {
 void VornAssetManager::WaitForPrefabs() {
   WaitLoaded();
   if (!mLoaded) return;
-  while (!(mLoader1->IsLoaded() && mLoader2->IsLoaded())) ConsolePrint(kBlocking);
+  while (true) {
+    const bool first = mLoader1->IsLoaded();
+    const bool second = mLoader2->IsLoaded();
+    if (first && second) return;
+    ConsolePrint(kBlocking);
+  }
 }
 
 const PersonaList& VornAssetManager::GetPrefabVornVector() {

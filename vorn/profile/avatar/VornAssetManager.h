@@ -52,7 +52,7 @@ class VornAssetManager {
   static constexpr int kShelves = 5;
   static constexpr int kNoShelf = -1;
 
-  /// A second call replaces the first manager, which is deleted.
+  /// A second call replaces the first manager and leaves it alive.
   static VornAssetManager* Create();
   static void Destroy();
   static VornAssetManager* Instance();

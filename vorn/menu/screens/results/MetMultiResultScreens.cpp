@@ -146,25 +146,27 @@ void MetMultiStatsScreen::Enter() {
   for (int i = 0; i < kPlaces; ++i) {
     const size_t place = static_cast<size_t>(i);
     const int p = i < static_cast<int>(ranking.order.size()) ? ranking.order[place] : -1;
-    // The statistics may count more players than there are profiles: such a place shows nothing.
-    MetPersonaData* profile =
-        p >= 0 && p < static_cast<int>(profiles.size()) ? profiles[static_cast<size_t>(p)].get() : nullptr;
-    if (!profile) {
+    if (p < 0) {
       MetUi::SetText(scoreTexts[place], "");
       MetUi::SetText(nameTexts[place], "");
       emptyPlaces.push_back(placeMeshes[place]);
       continue;
     }
+    // The statistics may count more players than there are profiles: such a place has its points and no colour or
+    // name.
+    MetPersonaData* profile = p < static_cast<int>(profiles.size()) ? profiles[static_cast<size_t>(p)].get() : nullptr;
     MetUi::SetText(scoreTexts[place],
                    params.kind == static_cast<int>(GameKind::Game) ? MakeString("%d", stats->GetPoints(p)) : ZuStr());
     if (Rnd::Mesh* mesh = placeMeshes[place]) {
       mesh->SetShowing(true);
-      MetRgba colour;
-      MetGetPlayerColor(colour, profile->playerId);
-      mesh->SetVertColors({colour.r, colour.g, colour.b, colour.a});
+      if (profile) {
+        MetRgba colour;
+        MetGetPlayerColor(colour, profile->playerId);
+        mesh->SetVertColors({colour.r, colour.g, colour.b, colour.a});
+      }
     }
     MetUi::SetStageTex(placeMats[place], kNameStage, GetPersonaNameTexture(p));
-    MetUi::SetText(nameTexts[place], profile->GetUsername());
+    MetUi::SetText(nameTexts[place], profile ? profile->GetUsername() : ZuStr());
   }
   MetScreen::Enter();
   // The enter has shown the whole panel: the avatars of the places without a profile go again.

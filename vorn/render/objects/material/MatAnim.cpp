@@ -54,7 +54,12 @@ void MatAnim::Stage::SetTexKeyFrame(int index, float frame) {
 
 MatAnim::MatAnim(const ZuStr& name) : Object(name) {}
 
-MatAnim::~MatAnim() { NotifyDeleted(); }
+MatAnim::~MatAnim() {
+  mMat = nullptr;
+  mKeys.SetOwner(this);
+  // The textures of the own keys are let go with the keys, after the users of those keys have taken their copy.
+  NotifyDeleted();
+}
 
 void MatAnim::Print(Debug& out) const {
   Object::Print(out);

@@ -12,7 +12,10 @@ constexpr int kRevision = 0;
 
 MultiMesh::MultiMesh(const ZuStr& name) : Object(name) {}
 
-MultiMesh::~MultiMesh() { NotifyDeleted(); }
+MultiMesh::~MultiMesh() {
+  mMesh = nullptr;
+  NotifyDeleted();
+}
 
 void MultiMesh::Print(Debug& out) const {
   Object::Print(out);
