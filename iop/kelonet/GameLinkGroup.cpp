@@ -246,7 +246,7 @@ void GameLink::Process() {
   if (mTotalSent > 0) mSendPhases.Update(now, mLastSend);
   if (mTotalReceived > 0) mReceivePhases.Update(now, mLastReceive);
   if (static_cast<int32_t>(now - mLastSend) > static_cast<int32_t>(kKeepAlivePeriod) &&
-      link->Queued() < kKeepAliveQueue && link->Status() == kLinkOpen) {
+      link->Queued() < kKeepAliveQueue) {
     SendPacket(kKeepAlive | kTimingFlag, {});
   }
 }

@@ -142,10 +142,13 @@ std::unique_ptr<Packet> NetGame::Decode(int sender, const uint8_t* data, int len
   if (!message || message->TypeId() < kLowestPacket || message->TypeId() > kHighestPacket) return nullptr;
   auto* packet = dynamic_cast<Packet*>(message.get());
   if (!packet) return nullptr;
-  // The recipient comes from the wire: a packet goes only where its class goes.
-  const std::unique_ptr<Message> model = MessageRegistry::Create(packet->TypeId());
-  const auto* expected = model ? dynamic_cast<const Packet*>(model.get()) : nullptr;
-  if (!expected || expected->recipient != packet->recipient) return nullptr;
+  // The game manager's queue halts on a packet it has no handler for, and takes the network game's own packets past
+  // the network game's checks: only the packets sent to it by their class reach it.
+  if (packet->recipient == Packet::Recipient::GameController) {
+    const std::unique_ptr<Message> model = MessageRegistry::Create(packet->TypeId());
+    const auto* expected = model ? dynamic_cast<const Packet*>(model.get()) : nullptr;
+    if (!expected || expected->recipient != Packet::Recipient::GameController) return nullptr;
+  }
   packet->SetFrom(sender);
   if (packet->routing == Packet::Routing::ToOne && packet->to != mClient.GetClientIndex()) return nullptr;
   message.release();

@@ -350,12 +350,44 @@ TEST_F(LoneGuestTest, OrdersAreObeyedOnlyFromTheHost) {
   load.params.level = "x\"]; import os; [\"";
   Inject(*mGuest, 0, load);
   EXPECT_EQ(Posts().Of<SCLoadLevelPacket>().size(), 1u);
-  // A packet whose header names another recipient than its class's is dropped.
-  SCBootPacket misrouted;
-  misrouted.recipient = Packet::Recipient::GameController;
-  Inject(*mGuest, 0, misrouted);
-  mGuest->Update();
-  EXPECT_EQ(Posts().Of<SCBootPacket>().size(), 1u);
+}
+
+TEST_F(LoneGuestTest, APacketGoesWhereItsHeaderSaysButTheGameManagerTakesOnlyItsOwnPackets) {
+  Accepted();
+  test::Recorder world;
+  mGuest->GetWorldSource().AddSink(&world);
+  mGuest->SetForwarding(true);
+  ClientDroppedPacket dropped;
+  dropped.player = 3;
+  SCGameOverPacket over;
+  SCBootPacket boot;
+  boot.player = 101;
+  CSClientStatusPacket status(NetGame::kStatusReady);
+  const struct {
+    Packet* packet;
+    Packet::Recipient recipient;
+    size_t world, manager;
+  } cases[] = {
+      {&dropped, Packet::Recipient::World, 1, 0},
+      {&over, Packet::Recipient::World, 1, 0},
+      {&boot, Packet::Recipient::GameController, 0, 0},
+      {&status, Packet::Recipient::GameController, 0, 0},
+  };
+  for (const auto& c : cases) {
+    c.packet->recipient = c.recipient;
+    const size_t posted = Posts().all.size();
+    Inject(*mGuest, 0, *c.packet);
+    mGuest->Update();
+    const auto named = [&](const test::MessageLog& log, size_t from) {
+      size_t count = 0;
+      for (size_t i = from; i < log.all.size(); ++i) count += log.all[i]->TypeId() == c.packet->TypeId();
+      return count;
+    };
+    EXPECT_EQ(named(world, 0), c.world) << c.packet->Name();
+    EXPECT_EQ(named(Posts(), posted), c.manager) << c.packet->Name();
+    world.all.clear();
+  }
+  mGuest->GetWorldSource().RemoveSink(&world);
 }
 
 TEST_F(LoneGuestTest, ARemixIsTakenOnlyWithinItsAnnouncedSizeAndTheSharedBuffer) {
