@@ -1,4 +1,5 @@
 #include "tests/support/TestConsole.h"
+#include "tests/support/vorn/HostBoot.h"
 #include "vorn/core/RendererBase.h"
 #include "vorn/core/msg/GameMsgs.h"
 #include "vorn/core/msg/InputMsgs.h"
@@ -7,6 +8,7 @@
 #include "vorn/core/msg/MusicMsgs.h"
 #include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/core/msg/TrackMsgs.h"
+#include "vorn/core/stream/FileStream.h"
 #include "vorn/core/stream/MemStream.h"
 
 namespace {
@@ -63,7 +65,21 @@ TEST_F(Messages, DamagedInputGivesNoMessage) {
 
   IOBMemStream badMarker = StreamOf("0\xCB\0\0\0"sv);
   EXPECT_TRUE(MessageRegistry::Read(badMarker));
-  EXPECT_EQ(Text(), "Message reading failed on byte 48 at 1\n");
+  EXPECT_EQ(TakeText(), "Message reading failed on byte 48 at 1\n");
+}
+
+TEST_F(Messages, AFileThatEndsBeforeTheMarkerHoldsNoMoreMessages) {
+  const test::HostBoot fromTheHost;
+  {
+    OBFileStream out("sequence.bin");
+    MessageRegistry::Write(out, StdMidiMsg(0x93, 60, 100));
+  }
+  // A file's end is its end-of-file indication alone; the stream has not failed.
+  IBFileStream in("sequence.bin");
+  EXPECT_TRUE(MessageRegistry::Read(in));
+  EXPECT_FALSE(MessageRegistry::Read(in));
+  EXPECT_TRUE(in.Eof());
+  EXPECT_EQ(TakeText(), "");
 }
 
 TEST_F(Messages, PrintTheirFields) {

@@ -134,9 +134,22 @@ TEST_F(SchedulerTest, ARecordingEndsWithItsDataAndReportsDamage) {
     EXPECT_EQ(test::HaltMessage([&] { replay(whole.Size()); }),
               "Cannot find ID 5 in Command Factory List\nwhile reading rec.bin\n");
   }
-  whole.Data()[25] = '0';
-  EXPECT_EQ(replay(whole.Size()), 0);
-  EXPECT_THAT(TakeText(), testing::HasSubstr("damaged"));
+}
+
+TEST_F(SchedulerTest, ARecordWithoutACommandIsLeftOutAndTheRestReplayed) {
+  IOBMemStream recording;
+  const auto record = [&](RefPtr<Sch::Command> command, int milliseconds) {
+    Sch::TimedCommand entry{std::move(command), 0, true};
+    entry.due = milliseconds * kMillisecond;
+    entry.Save(recording);
+  };
+  record(MakeRef<Input>('a'), 1);
+  record(nullptr, 2);
+  record(MakeRef<Input>('c'), 3);
+  mScheduler.StartPlayback(recording.Seek(0));
+  EXPECT_EQ(mScheduler.Count(), 2);
+  EXPECT_EQ(Step(5), "a1 c3 ");
+  EXPECT_EQ(TakeText(), "");
 }
 
 TEST_F(SchedulerTest, ARecordedTimeBeforeTheStartRunsAtTheFirstPoll) {

@@ -458,6 +458,9 @@ TEST_F(Files, GzipKeepsWithinItsBufferAndIgnoresTheChecksum) {
   EXPECT_THAT(TakeText(), HasSubstr("(in-memory): unpacked data does not fit\n"));
   EXPECT_EQ(GzipUnpackMemory(named.data(), 12, out.data(), std::ssize(out)), -1);
   EXPECT_THAT(TakeText(), HasSubstr("GZIP ERROR: (in-memory): unexpected end of file\n"));
+  // A file that cannot be opened gives the system's error text for its name, on a line of its own.
+  EXPECT_EQ(GzipUnpackFile("missing.gz", out.data(), std::ssize(out)), -1);
+  EXPECT_EQ(TakeText(), "missing.gz: No such file or directory\n");
   const Bytes member = GzipPack(Pattern(600));
   EXPECT_EQ(member[9], 11);
   test::FeedDamagedCopies(

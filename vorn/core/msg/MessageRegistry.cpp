@@ -41,7 +41,7 @@ void MessageRegistry::Write(OBStream& out, const Message& message) { message.Sav
 
 std::unique_ptr<Message> MessageRegistry::Read(IBStream& in) {
   const auto marker = in.Get<int8_t>();
-  if (in.Fail()) return nullptr;
+  if (in.Eof() || in.Fail()) return nullptr;
   if (marker != kMarker) ConsolePrintf("Message reading failed on byte %d at %d\n", marker, in.Tell());
   return ReadBody(in, in.Get<int32_t>());
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "vorn/core/Console.h"
 #include "vorn/core/stream/BinStream.h"
 
 namespace Sch {
@@ -92,14 +91,11 @@ void Scheduler::StartPlayback(IBStream& in) {
   for (;;) {
     TimedCommand entry;
     entry.Load(in);
-    // The end of the data ends the recording as its end command does.
-    if (in.Eof()) break;
-    // A record without a command, or one whose fields could not be read, would run garbage. A time before the
-    // recording began is merely late: it runs at the first poll.
-    if (in.Fail() || !entry.command) {
-      Alert("The recording is damaged; only its beginning is replayed.");
-      break;
-    }
+    // The end of the data ends the recording as its end command does; a length that reaches past the data is its
+    // end too. A time before the recording began is merely late: it runs at the first poll.
+    if (in.Eof() || in.Fail()) break;
+    // A record without a command has nothing to run: it alone is left out.
+    if (!entry.command) continue;
     if (entry.command->GetId() == Command::kEndRecordingId) break;
     ReserveCommandId(entry.id);
     entry.command->mScheduled = true;

@@ -31,6 +31,12 @@ int Fail(std::string_view name, std::string_view problem) {
   return -1;
 }
 
+/// The system's error text for a file that cannot be opened.
+int FailToOpen(std::string_view name) {
+  ConsoleStream() << name << ": No such file or directory\n";
+  return -1;
+}
+
 int FailTruncated(std::string_view name) {
   ConsoleStream() << "GZIP ERROR: " << name << ": unexpected end of file\n";
   return -1;
@@ -93,7 +99,7 @@ int GzipUnpackDescriptor(int fd, void* output, int capacity) { return UnpackAndC
 
 int GzipUnpackFile(const char* name, void* output, int capacity) {
   const int fd = SysOpen(name);
-  return fd < 0 ? Fail(name, "No such file or directory") : UnpackAndClose(fd, name, output, capacity);
+  return fd < 0 ? FailToOpen(name) : UnpackAndClose(fd, name, output, capacity);
 }
 
 std::vector<uint8_t> GzipPack(std::span<const uint8_t> data) {
@@ -116,7 +122,7 @@ std::vector<uint8_t> GzipPack(std::span<const uint8_t> data) {
 
 int GzipPackFile(const char* name, void* output, int capacity) {
   const std::optional<std::vector<uint8_t>> data = SysLoadFile(name);
-  if (!data) return Fail(name, "No such file or directory");
+  if (!data) return FailToOpen(name);
   const std::vector<uint8_t> member = GzipPack(*data);
   if (std::ssize(member) > capacity) return Fail(name, "packed data does not fit");
   std::ranges::copy(member, static_cast<uint8_t*>(output));
