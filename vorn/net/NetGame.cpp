@@ -135,6 +135,26 @@ void NetGame::AnswerTime(const RequestTimePacket& request) {
   SendPacket(answer);
 }
 
+bool NetGame::IsHostOrder(int typeId) {
+  switch (typeId) {
+    case SPJoinAcceptPacket::kTypeId:
+    case SPJoinDenyPacket::kTypeId:
+    case SCPlayerJoinedPacket::kTypeId:
+    case SCAllClientsStatusPacket::kTypeId:
+    case SCAllPlayersInfoPacket::kTypeId:
+    case SCLoadLevelPacket::kTypeId:
+    case SCStartPlayingPacket::kTypeId:
+    case SCGameOverPacket::kTypeId:
+    case SCBootPacket::kTypeId:
+    case ClientDroppedPacket::kTypeId:
+    case SCRemixSharingBeginPacket::kTypeId:
+    case SCRemixStreamPacket::kTypeId:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::unique_ptr<Packet> NetGame::Decode(int sender, const uint8_t* data, int length) const {
   IOBMemStream stream(data, length);
   stream.Seek(0);

@@ -108,6 +108,8 @@ class NetGame : public DataReceiver {
   /// The packet decoded from one piece of game data from `sender`, or null when it is not a packet of the game
   /// meant for this console.
   std::unique_ptr<Packet> Decode(int sender, const uint8_t* data, int length) const;
+  /// The orders that only the host gives.
+  static bool IsHostOrder(int typeId);
   /// Puts a copy in the table at the slot it names; false for a slot outside the table.
   bool PlacePlayer(const PlayerInfo& info);
   /// The first player whose client index is `client` takes `status`.

@@ -19,7 +19,10 @@ void NetGameHost::Connect() {
 }
 
 void NetGameHost::OnData(int sender, const uint8_t* data, int length) {
-  if (std::unique_ptr<Packet> packet = Decode(sender, data, length)) Dispatch(*packet);
+  std::unique_ptr<Packet> packet = Decode(sender, data, length);
+  // The host gives the orders: one that comes from a guest is not obeyed, here or by the game manager.
+  if (!packet || IsHostOrder(packet->TypeId())) return;
+  Dispatch(*packet);
 }
 
 void NetGameHost::OnGameConnected() {

@@ -15,27 +15,6 @@
 
 namespace {
 
-/// The orders that only the host gives.
-bool IsHostOrder(int typeId) {
-  switch (typeId) {
-    case SPJoinAcceptPacket::kTypeId:
-    case SPJoinDenyPacket::kTypeId:
-    case SCPlayerJoinedPacket::kTypeId:
-    case SCAllClientsStatusPacket::kTypeId:
-    case SCAllPlayersInfoPacket::kTypeId:
-    case SCLoadLevelPacket::kTypeId:
-    case SCStartPlayingPacket::kTypeId:
-    case SCGameOverPacket::kTypeId:
-    case SCBootPacket::kTypeId:
-    case ClientDroppedPacket::kTypeId:
-    case SCRemixSharingBeginPacket::kTypeId:
-    case SCRemixStreamPacket::kTypeId:
-      return true;
-    default:
-      return false;
-  }
-}
-
 /// The reason a refused join is given when the host's accept names a level or arena that is not plain.
 constexpr int kUnplainAccept = 2;
 
@@ -62,7 +41,7 @@ void NetGameJoin::OnData(int sender, const uint8_t* data, int length) {
   std::unique_ptr<Packet> packet = Decode(sender, data, length);
   if (!packet) return;
   const int type = packet->TypeId();
-  if (IsHostOrder(type) && packet->from != kHostClient) return;
+  if (NetGame::IsHostOrder(type) && packet->from != kHostClient) return;
   const bool answer = type == SPJoinAcceptPacket::kTypeId || type == SPJoinDenyPacket::kTypeId;
   // Before the answer only the answer counts.
   if (mAwaitingAnswer && !answer) return;

@@ -560,8 +560,15 @@ TEST_F(NetGameTest, TheHostIgnoresLevelAndPlayerOrdersFromGuests) {
   Inject(*mHost, 1, load);
   PlayerInfo stranger(3, "red", Named("Mallory"), 5);
   Inject(*mHost, 1, SCPlayerJoinedPacket(stranger));
+  // The host's own orders, from a guest: its game manager loads nothing, and no name of the guest's reaches a script.
+  GameParams scripted = mParams;
+  scripted.level = "club'); quit('";
+  Inject(*mHost, 1, SCLoadLevelPacket(scripted));
+  Inject(*mHost, 1, SCStartPlayingPacket());
   Frame();
   EXPECT_TRUE(mHub.Sent<SCLoadLevelPacket>().empty());
+  EXPECT_TRUE(Posts().Of<SCLoadLevelPacket>().empty());
+  EXPECT_TRUE(Posts().Of<SCStartPlayingPacket>().empty());
   EXPECT_EQ(mHost->GetPlayerCount(), 2);
   // Its own game manager's order goes to every console, the host's included.
   mHost->GetPacketSink().Receive(load);
