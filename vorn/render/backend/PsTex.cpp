@@ -326,7 +326,7 @@ void PsTex::UploadChanged() {
   if (mChangedMask & kPaletteChanged) {
     if (mPaletteEntry) {
       mTex0 = WithField(mTex0, UploadPalette(), 37, kAddressMask);
-    } else if (Mip(0)->palette) {
+    } else {
       ConsolePrintf("Palette upload flag set without a palette entry (palette at %p)\n",
                     static_cast<const void*>(&mInlinePalette));
     }

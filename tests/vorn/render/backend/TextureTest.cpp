@@ -168,6 +168,21 @@ TEST_F(ConsoleTexture, RunLengthLevelsGoUpWholeAndAFailedLevelEndsTheChain) {
   EXPECT_THAT(Text(), testing::HasSubstr("RestoreSurfaces(gap), mipmap 1 has no bm!"));
 }
 
+TEST_F(ConsoleTexture, APaletteUploadLeftFromAnIndexedImageIsReportedAtTheNextBinding) {
+  // An indexed image asks for its palette to go up; made over in 32 bits before it is bound, it has no palette entry.
+  auto* tex = Make<Rnd::Tex>("remade");
+  tex->SetImage(16, 16, 8, "", 0, 0);
+  tex->Reload();
+  tex->SetImage(16, 16, 32, "", 0, 0);
+  tex->Reload();
+  auto& console = dynamic_cast<Rnd::PsTex&>(*tex);
+  EXPECT_TRUE(console.Select(0));
+  EXPECT_THAT(Text(), testing::HasSubstr("Palette upload flag set without a palette entry"));
+  const std::string before = Text();
+  EXPECT_TRUE(console.Select(0));
+  EXPECT_EQ(Text(), before);
+}
+
 TEST_F(ConsoleTexture, ACameraDrawsIntoATextureThatAnotherShows) {
   auto* target = Make<Rnd::Tex>("target");
   target->SetImage(128, 128, 32, "", 0, 0);

@@ -347,6 +347,26 @@ TEST_F(ObjectFiles, FontRecordsOfEveryRevision) {
   ASSERT_TRUE(Load(FileOf({{"Font", "f"}}, {zero.Release()}))) << TakeNotices();
   EXPECT_EQ(font->GetMat(), mat);
   EXPECT_EQ(std::tuple(font->Cols(), font->Size()), std::tuple(3.0f, 12.0f));
+  // A count below 1 names no entry, and the objects behind the record still load; a count past the file's end is
+  // refused.
+  for (const int32_t count : {0, -1, 1000}) {
+    host::ByteWriter none;
+    head(none, 0).I32(count);
+    host::ByteWriter next;
+    Floats(head(next, 2).TerminatedText("m"), {1, 2, 5, 0}).TerminatedText("q");
+    TakeNotices();
+    const bool loaded = Load(FileOf({{"Font", "f"}, {"Font", "next"}}, {none.Release(), next.Release()}));
+    if (count > 0) {
+      EXPECT_FALSE(loaded) << count;
+      EXPECT_THAT(TakeNotices(), testing::StartsWith("Bad count 1000 in render file\n"));
+      continue;
+    }
+    EXPECT_TRUE(loaded) << count << TakeNotices();
+    EXPECT_EQ(font->CharSet().Length(), '~' - ' ' + 1) << count;
+    ASSERT_NE(Font::Find("next"), nullptr) << count;
+    EXPECT_EQ(Font::Find("next")->CharSet(), "q") << count;
+    EXPECT_EQ(TakeNotices(), "") << count;
+  }
 
   // A grid stored finer than one cell lays every character out along the first row; one without rows has no glyphs.
   // (This picture cannot be read back, so each cell measures as if its ink filled it.)

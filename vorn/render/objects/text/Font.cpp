@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/base/Float.h"
+#include "vorn/core/Debug.h"
 #include "vorn/render/image/ACanvas.h"
 #include "vorn/render/objects/EnumNames.h"
 #include "vorn/render/objects/material/Mat.h"
@@ -23,9 +24,16 @@ ZuStr DefaultCharSet() {
   return charSet;
 }
 
-/// Revision 0 had a material for each character.
+/// Revision 0 had a material for each character. A count below 1 names no entry; only a count of more entries than
+/// the file has left is refused.
 void SkipOldGlyphs(Stream& in) {
-  for (int count = ReadCount(in); count > 0; --count) {
+  const auto count = ReadValue<int32_t>(in);
+  if (count > in.Remaining()) {
+    DebugNotify(TheDebug, "Bad count %d in render file\n", count);
+    in.Reject();
+    return;
+  }
+  for (int left = count; left > 0; --left) {
     ReadValue<uint8_t>(in);
     ReadValue<ZuStr>(in);
     ReadValue<Vector2>(in);
