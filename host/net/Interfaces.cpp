@@ -91,8 +91,10 @@ void Attach(const Configuration& configuration) {
   if (dialUp) status.flags |= kHasStatusText | kPpp;
   if (configuration.pppoe) status.flags |= kPpp;
   if (configuration.dhcp && !dialUp) status.flags |= kDhcp;
-  stack.Fire(kInterfaceId, InterfaceEvent::Attached);
+  // The stack accepts the configuration for the interface, and then the interface attaches with it.
   stack.Fire(kInterfaceId, InterfaceEvent::Configured);
+  if (!stack.interface) return;  // a handler took it down
+  stack.Fire(kInterfaceId, InterfaceEvent::Attached);
   if (!stack.interface) return;  // a handler took it down
   stack.interface->status.state = InterfaceState::Starting;
   if (dialUp) return Dial(configuration);
@@ -155,6 +157,8 @@ int AddEventHandler(EventHandler handler) {
 }
 
 void RemoveEventHandler(int handle) { GetStack().handlers.erase(handle); }
+
+void RaiseEvent(int id, InterfaceEvent event) { GetStack().Fire(id, event); }
 
 void FailNextDial(std::string statusText) { ScriptModem(std::move(statusText)); }
 

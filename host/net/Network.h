@@ -203,9 +203,9 @@ struct InterfaceStatus {
   std::string authenticationText;
 };
 
-/// Applies a configuration: 0 when it is accepted. With the adaptor plugged in, the interface then attaches and
-/// accepts it (events Attached, Configured) within a tenth of a second, and starts (Started) within two seconds;
-/// without it nothing happens. An interface that exists is taken down first.
+/// Applies a configuration: 0 when it is accepted. With the adaptor plugged in, the stack then accepts it for the
+/// interface, which attaches (events Configured, Attached) within a tenth of a second and starts (Started) within two
+/// seconds; without it nothing happens. An interface that exists is taken down first.
 int Configure(const Configuration& configuration);
 /// Takes an interface down (Stopped, Detached); kNotFound when there is none of that id.
 int TakeDown(int id);
@@ -222,6 +222,8 @@ using EventHandler = std::function<void(int id, InterfaceEvent event)>;
 int AddEventHandler(EventHandler handler);
 void RemoveEventHandler(int handle);
 
+/// For tests: raises an event of interface `id` to every handler, as the stack would, leaving the interface as it is.
+void RaiseEvent(int id, InterfaceEvent event);
 /// For tests: the next dial-up fails with the modem's `statusText` (such as "BUSY" or "NO DIALTONE") in place of
 /// starting.
 void FailNextDial(std::string statusText);

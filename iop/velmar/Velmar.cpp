@@ -369,13 +369,6 @@ class Velmar : public host::Module {
         break;
       case static_cast<int>(InterfaceEvent::Configured):
         mAccepted = true;
-        // The stack may accept the configuration of an interface that has attached already.
-        if (const auto status = host::net::Interface(id);
-            status && status->state != host::net::InterfaceState::Detached) {
-          mConfigured = 1;
-          mState = kAttached;
-          mConnected = id;
-        }
         break;
       case kConfigurationCleared:
         mAccepted = false;

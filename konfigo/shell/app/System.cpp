@@ -86,7 +86,7 @@ void SystemInit(bool discMode, int mediaMode, std::string_view archiveName, bool
   state.mediaMode = mediaMode;
   state.noReboot = noReboot;
   state.debugOverlay = false;
-  state.discFolder = std::string(discFolder);
+  state.discFolder = std::string(discFolder.substr(0, kDiscFolderLength));
   state.moduleFolder = discFolder.empty() ? "cdrom0:\\IRX\\" : "cdrom0:\\" + state.discFolder + "\\IRX\\";
   state.consoleId = "0000000000000000";
   FillPaletteOrder(state.paletteOrder);

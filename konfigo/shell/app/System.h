@@ -18,6 +18,8 @@ namespace konfigo {
 
 inline constexpr int kMediaMode = 2;
 inline constexpr int kTableSize = 4096;
+/// The disc folder keeps at most this many characters of the name it is given.
+inline constexpr size_t kDiscFolderLength = 63;
 
 struct SystemState {
   bool discMode = true;

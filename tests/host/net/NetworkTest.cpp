@@ -245,8 +245,8 @@ TEST_F(Network, ConfigurationBringsTheInterfaceUpWithItsEvents) {
   EXPECT_EQ(Configure({.kind = InterfaceKind::Ethernet, .dhcp = true}), 0);
   EXPECT_TRUE(test::RunUntil([] { return !NameServers().empty(); }, 3s));
   ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(events[0].second, InterfaceEvent::Attached);
-  EXPECT_EQ(events[1].second, InterfaceEvent::Configured);
+  EXPECT_EQ(events[0].second, InterfaceEvent::Configured);
+  EXPECT_EQ(events[1].second, InterfaceEvent::Attached);
   EXPECT_LE(events[1].first - start, 100ms);
   EXPECT_EQ(events[2].second, InterfaceEvent::Started);
   EXPECT_LE(events[2].first - start, 2s);

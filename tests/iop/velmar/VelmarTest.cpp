@@ -174,6 +174,36 @@ TEST_F(Velmar, FollowsTheStackThroughLoadActivationAndStop) {
   EXPECT_EQ(Own(rpcGetStackState), 101);
 }
 
+TEST_F(Velmar, OnlyAnAttachAfterAnAcceptedConfigurationMarksTheStackConfigured) {
+  host::ByteWriter load;
+  load.TerminatedText("mc0:").TerminatedText("Combination1");
+  Own(rpcLoadSetCnf, load.View());
+  Own(rpcSetConfig);
+  ASSERT_TRUE(test::RunUntil([&] { return Own(rpcGetStackState) == kAttached; }));
+  ASSERT_EQ(Own(rpcIsStackConfigured), 1);
+  using Event = host::net::InterfaceEvent;
+  const struct {
+    int event;
+    int32_t state, configured;
+  } steps[] = {
+      {static_cast<int>(Event::Detached), kAttached, 0},
+      {static_cast<int>(Event::Configured), kAttached, 0},  // accepted only, though the interface is there
+      {static_cast<int>(Event::Started), kStarted, 0},
+      {7, kStarted, 0},  // the acceptance withdrawn
+      {static_cast<int>(Event::Attached), kStarted, 0},
+      {static_cast<int>(Event::Configured), kStarted, 0},
+      {static_cast<int>(Event::Attached), kAttached, 1},
+  };
+  for (const auto& step : steps) {
+    host::net::RaiseEvent(1, static_cast<Event>(step.event));
+    EXPECT_EQ(Own(rpcGetStackState), step.state) << step.event;
+    EXPECT_EQ(Own(rpcIsStackConfigured), step.configured) << step.event;
+  }
+  // The interface itself has not moved on meanwhile.
+  ASSERT_TRUE(host::net::Interface(1));
+  EXPECT_EQ(host::net::Interface(1)->state, host::net::InterfaceState::Starting);
+}
+
 TEST_F(Velmar, LooksNamesUpAndUnloadsForTheClient) {
   host::Bytes reply(32, 0xEE);
   own.Call(rpcDNSLookup, host::AsBytes(std::string_view("LOCALHOST\0", 10)), reply);

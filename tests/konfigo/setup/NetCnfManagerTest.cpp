@@ -177,7 +177,7 @@ TEST_F(NetManagerTasks, TurnsInterfaceEventsIntoTheConnectionState) {
   ASSERT_EQ(host::net::Configure({}), 0);
   ASSERT_TRUE(Pump([&] { return m.connect_state == ConnectState::kStarted; }));
   EXPECT_EQ(m.stopped, 0);
-  EXPECT_THAT(TakeText(), testing::HasSubstr("IEV_Attach\nIEV_Conf\nIEV_Start: stopped = 1, net_connect = 1\n"));
+  EXPECT_THAT(TakeText(), testing::HasSubstr("IEV_Conf\nIEV_Attach\nIEV_Start: stopped = 1, net_connect = 1\n"));
 
   host::net::TakeAllDown();
   ASSERT_TRUE(Pump([&] { return m.stopped == 1; }));

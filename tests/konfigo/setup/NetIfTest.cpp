@@ -189,7 +189,7 @@ TEST_F(NetIfModule, AnswersEachInterfaceEventToItsOwnWait) {
     ASSERT_TRUE(test::RunUntil([&] { return !net.EventBusy(); }, std::chrono::seconds(5)));
     events.push_back(net.Event());
   }
-  EXPECT_THAT(events, testing::ElementsAre(1, 6, 3));
+  EXPECT_THAT(events, testing::ElementsAre(6, 1, 3));
   EXPECT_EQ(Answer([&] { net.GetAddresses(1); }), 0);
   EXPECT_EQ(net.Addresses()[0], host::net::OwnAddress());
 }

@@ -815,6 +815,23 @@ TEST_F(SystemServices, NamesBecomeDiscPathsAndReplacementsStayBounded) {
   for (int i = 0; i < 50; ++i) EXPECT_LT(RandomBelow(3), 3);
 }
 
+TEST_F(SystemServices, TheDiscFolderKeepsSixtyThreeCharacters) {
+  const std::string longest(kDiscFolderLength, 'F');
+  const struct {
+    std::string given, kept, modules;
+  } cases[] = {
+      {"KONFIGO", "KONFIGO", "cdrom0:\\KONFIGO\\IRX\\"},
+      {longest, longest, "cdrom0:\\" + longest + "\\IRX\\"},
+      {longest + "GH", longest, "cdrom0:\\" + longest + "\\IRX\\"},
+      {"", "", "cdrom0:\\IRX\\"},
+  };
+  for (const auto& c : cases) {
+    SystemInit(false, kMediaMode, "", true, c.given, 0);
+    EXPECT_EQ(System().discFolder, c.kept) << c.given;
+    EXPECT_EQ(System().moduleFolder, c.modules) << c.given;
+  }
+}
+
 // A sleep of 100 ms lasts 1600 lines, some 101.7 ms, and one of 4096 ms or more wraps around.
 TEST_F(SystemServices, SleepsCountHorizontalBlanksSixteenToTheMillisecondInSixteenBits) {
   const struct {

@@ -4,6 +4,7 @@
 #include "sampledisc/vorn/VornFiles.h"
 #include "vorn/core/BootConfig.h"
 #include "vorn/core/ExprTable.h"
+#include "vorn/music/synth/SoundDriver.h"
 #include "vorn/platform/file/Ark.h"
 #include "vorn/script/PyShell.h"
 #include "vorn/script/ScriptObject.h"
@@ -19,6 +20,9 @@ void OpenArchives() {
 }  // namespace
 
 VornTest::~VornTest() {
+  // The console synth leaves the sound driver running, as for the rest of a run; the next test's console needs one
+  // bound to its own sound service.
+  SoundDriverShutDown();
   PyShell::Destroy();
   ConfigSetDefaults();
 }

@@ -14,6 +14,7 @@
 #include "vorn/core/app/VornMain.h"
 #include "vorn/core/time/Clock.h"
 #include "vorn/menu/MetaGameWorld.h"
+#include "vorn/music/synth/SoundDriver.h"
 #include "vorn/net/lobby/InternetConnectionManager.h"
 #include "vorn/platform/file/Ark.h"
 #include "vorn/render/core/Manager.h"
@@ -21,7 +22,12 @@
 namespace {
 
 using namespace std::chrono_literals;
-using StartUp = test::ConsoleTest;
+/// The console synth leaves the sound driver running, as for the rest of a run; each test's console needs one bound
+/// to its own sound service.
+class StartUp : public test::ConsoleTest {
+ protected:
+  ~StartUp() override { SoundDriverShutDown(); }
+};
 
 /// Logs f for a frame, i for an input tick and m for the menus.
 struct LoggingManager : test::QuietGameManager {
@@ -48,7 +54,10 @@ class MainLoopTest : public test::ConsoleTest {
     host::LoadModule("ezmidi.irx");
     TheApp().Create([]() -> std::unique_ptr<GameManager> { return std::make_unique<LoggingManager>(); });
   }
-  ~MainLoopTest() override { TheApp().Destroy(); }
+  ~MainLoopTest() override {
+    TheApp().Destroy();
+    SoundDriverShutDown();
+  }
 
   static std::string After(host::Time gap, void (*hook)()) {
     test::RunFor(gap);

@@ -114,6 +114,19 @@ TEST_F(BankLoading, SendsThePiecesThenOpensTheBankOnce) {
   EXPECT_EQ(again.back(), (Seen{SREQ_BANK_OPEN, 20000, 0x1D6B0}));
 }
 
+TEST_F(BankLoading, TheConsoleSynthUnloadsItsBanksAndLeavesTheDriverRunning) {
+  {
+    const std::unique_ptr<Synth> synth = Dz2HardSynth::Create();
+    Load("a.body", "a.head");
+  }
+  test::RunFor(1ms);
+  EXPECT_THAT(std::exchange(mSeen, {}), ElementsAre(Seen{SREQ_STOP}, Seen{SREQ_RELEASE_BANK}));
+  const std::unique_ptr<Synth> next = Dz2HardSynth::Create();
+  test::RunFor(1ms);
+  EXPECT_THAT(mSeen, IsEmpty()) << "the running driver is not set up again";
+  EXPECT_EQ(Load("a.body", "a.head").back(), (Seen{SREQ_BANK_OPEN, 20000, 0x1D6B0}));
+}
+
 TEST_F(BankLoading, ABankTakesOverTheTablePlaceOfTheBankItReplaces) {
   Load("a.body", "a.head", BankKind::SwappedLevel, 1);
   Load("b.body", "b.head", BankKind::SwappedLevel, 2);
@@ -292,6 +305,8 @@ class Speakers : public test::MusicTest {
   ~Speakers() override {
     host::SetSoundOutput({});
     mHardSynth.reset();
+    // Before the zones go, since the driver's bank movie lives in them.
+    SoundDriverShutDown();
     ZoneDeleteAll();
   }
 

@@ -17,6 +17,7 @@
 #include "vorn/core/msg/SessionMsgs.h"
 #include "vorn/core/stream/MemStream.h"
 #include "vorn/core/time/Timer.h"
+#include "vorn/music/synth/SoundDriver.h"
 #include "vorn/net/AddGemRelay.h"
 #include "vorn/net/NetGameHost.h"
 #include "vorn/net/NetManagerImpl.h"
@@ -54,6 +55,7 @@ class NetManagerTest : public test::OnlineTest {
     Game().net = nullptr;
     mNet.reset();
     TheApp().Destroy();
+    SoundDriverShutDown();  // the synth leaves it running; the next test's console needs its own
   }
 
   static Manager& Game() { return static_cast<Manager&>(*TheApp().GetGameManager()); }

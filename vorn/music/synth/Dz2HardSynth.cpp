@@ -25,7 +25,6 @@ Dz2HardSynth::Dz2HardSynth() {
 Dz2HardSynth::~Dz2HardSynth() {
   SetSoundSynth(nullptr);
   SoundUnloadBanks();
-  SoundDriverShutDown();
 }
 
 void Dz2HardSynth::LoadMetagameBank() {

@@ -12,6 +12,7 @@ class Dz2HardSynth final : public Synth {
 
   /// Starts the driver, which waits for the sound service.
   Dz2HardSynth();
+  /// Unloads the banks; the driver goes on for the rest of the run.
   ~Dz2HardSynth() override;
 
   void SendMidi(uint8_t status, uint8_t data1, uint8_t data2) override { SoundSendMidi(status, data1, data2); }

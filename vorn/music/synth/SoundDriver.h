@@ -12,6 +12,8 @@ enum class BankKind { Menu = 0, Effects = 1, Level = 2, SwappedLevel = 3 };
 
 /// Binds the service and sets up the sound processor, unless that has been done.
 void SoundDriverStart();
+/// Drops the driver, so that the next start binds the service again. The console synth leaves it running; a program
+/// that brings up another console in the same process calls it between the two.
 void SoundDriverShutDown();
 /// Ships the MIDI that has been queued. Call it after every poll of the scheduler.
 void SoundDriverUpdate();
