@@ -169,6 +169,19 @@ TEST_F(Loader, StopsForADamagedFileOrPictureAndNamesIt) {
   EXPECT_NE(named.find(Rnd::TexLevelPath("p.bmp", 0).c_str()), std::string::npos) << named;
 }
 
+TEST_F(Loader, GoesOnWithoutAPictureThatTheDiscLacks) {
+  Rnd::Tex::SetMipPath("");
+  Rnd::Create<Rnd::Tex>("t").release()->SetImage(8, 8, 32, "absent.bmp", 0, 0);
+  Mount({{"gen/lacking.gz", FileOf({})}});
+  RndAsyncLoader loader("", "lacking", kNoZone);
+  loader.Queue();
+  float progress = 0;
+  while (!loader.Failed() && !loader.GetProgress(progress)) RndAsyncLoader::Poll();
+  EXPECT_FALSE(loader.Failed());
+  EXPECT_EQ(progress, 1);
+  EXPECT_EQ(Rnd::Tex::Find("t")->Mip(0), nullptr);
+}
+
 TEST_F(Loader, ReadsTheLoadingSceneOfTheSampleDisc) {
   MountSampleDisc();
   ASSERT_TRUE(ArkfileOpen("vorn/ark/loading.ark"));

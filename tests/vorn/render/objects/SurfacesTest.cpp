@@ -107,6 +107,26 @@ TEST_F(Textures, ReadAtMostSevenLevelsAndMayChangeWhileReading) {
   EXPECT_EQ(changing->NumMips(), 1);
 }
 
+TEST_F(Textures, NoticeALevelThatCannotBeReadAndNameOnlyOneThatIsDamaged) {
+  Mount({{TexLevelPath("bad.bmp", 0).c_str(), "not a picture"}});
+  static std::string notices;
+  notices.clear();
+  SetNotifyCallback(TheDebug, [](const char* text) { notices += text; });
+  for (const auto& [file, named] : {std::pair{"absent.bmp", false}, {"bad.bmp", true}}) {
+    std::unique_ptr<Tex> tex = Create<Tex>(file);
+    tex->SetImage(8, 8, 32, file, 0, 0);
+    tex->Reload();
+    tex->WaitMips();
+    EXPECT_TRUE(tex->Loaded()) << file;
+    EXPECT_EQ(tex->Mip(0), nullptr) << file;
+    EXPECT_EQ(tex->GetWidth(), 8) << "no level came, so the size stays: " << file;
+    EXPECT_EQ(tex->FailedLevelPath(), named ? TexLevelPath(file, 0) : ZuStr()) << file;
+  }
+  SetNotifyCallback(TheDebug, nullptr);
+  EXPECT_NE(notices.find("Texture absent.bmp mip 0: async read error 2\n"), std::string::npos) << notices;
+  EXPECT_NE(notices.find("Texture bad.bmp mip 0: async read error"), std::string::npos) << notices;
+}
+
 TEST_F(Textures, KeepTheirPathsRelativeToTheMipFolder) {
   for (const auto& [path, normal] : {std::pair{"Art\\Tex\\..\\Gem.BMP", "art/gem.bmp"},
                                      {"./a/./b", "a/b"},

@@ -193,6 +193,25 @@ TEST_F(Tunnels, BuildThePlainLatticeBesideTheirOwn) {
   EXPECT_EQ(groups[0][0].Faces()[1], (Mesh::Face{3, 1, 4}));
 }
 
+TEST_F(Tunnels, KeepTheFirstRingOfTheirRecord) {
+  Rnd::MemStream fresh;
+  Make<Tunnel>("fresh")->Save(fresh);
+  const struct { int32_t stored, kept; } cases[] = {{-5, -5}, {7, 7}, {0x7FFFFFFF, 99999999}};
+  for (const auto& [stored, kept] : cases) {
+    // A tunnel without rings, groups or events ends with its first ring, its hidden rings and two counts of looks.
+    host::Bytes record(fresh.Bytes().begin(), fresh.Bytes().end());
+    std::memcpy(record.data() + record.size() - 16, &stored, sizeof stored);
+    Rnd::BufStream in(record);
+    mTunnel->Load(in);
+    Rnd::MemStream out;
+    mTunnel->Save(out);
+    int32_t saved = 0;
+    std::memcpy(&saved, out.Bytes().data() + out.Bytes().size() - 16, sizeof saved);
+    EXPECT_EQ(saved, kept) << stored;
+    mTunnel->Draw();
+  }
+}
+
 TEST_F(Tunnels, SurviveDamagedFiles) {
   FeedDamagedCopies(mFile, [](host::ByteView copy) {
     Manager::DeleteAll();

@@ -164,7 +164,8 @@ bool Tex::PollMipReads() {
     if (status != AsyncStatus::Ok) {
       DebugNotify(TheDebug, "Texture %s mip %d: async read error %d\n", mFile.c_str(), read.level,
                   static_cast<int>(status));
-      mFailedLevelPath = TexLevelPath(mFile, read.level);
+      // A level file that the disc lacks is only noticed; one that is there but cannot be read or decoded is named.
+      if (status != AsyncStatus::OpenFailed) mFailedLevelPath = TexLevelPath(mFile, read.level);
       return true;
     }
   }

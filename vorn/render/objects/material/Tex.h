@@ -56,7 +56,7 @@ class Tex : public Object {
   bool PollMipReads();
   void WaitMips();
   bool Loaded() const { return mPendingReads.empty(); }
-  /// The level file that could not be read or decoded since the reads last began, or empty.
+  /// The level file that lies on the disc but could not be read or decoded since the reads last began, or empty.
   const ZuStr& FailedLevelPath() const { return mFailedLevelPath; }
 
   /// Only the back end's textures give access to pixels.

@@ -126,7 +126,8 @@ void Tunnel::Load(Stream& in) {
   LoadEvents(in);
   SetNumPanelGroups(ReadCount(in, kSmallestPanelGroupBytes));
   for (const auto& group : mPanelGroups) group->Load(in, *revision);
-  mFirstRing = std::clamp(ReadValue<int32_t>(in), 0, kNoRing);
+  // Far enough from the largest number that the window's last ring can still be counted.
+  mFirstRing = std::min(ReadValue<int32_t>(in), kNoRing);
   if (*revision >= 35) in >> mHiddenRings;
 
   Rebuild(AcceptShape(shape) ? shape : mShape);
