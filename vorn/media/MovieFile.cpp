@@ -189,12 +189,12 @@ bool MovieFile::DeliverNext(int time, Delivered& delivered) {
       break;
     case MovieTag::Loop:
       Loop(header);
-      // A pass that takes no time and holds only chunks that are always delivered would come round for ever; a
-      // whole one of them ends the service.
+      // A whole file's pass that takes no time and holds only chunks that are always delivered would come round for
+      // ever; one whole such pass ends the service. A stream's ring runs empty first.
       {
         const bool idleLap = std::exchange(delivered.looped, true) && !delivered.counted;
         delivered.counted = false;
-        return header.ticks > 0 || !idleLap;
+        return mStreaming || header.ticks > 0 || !idleLap;
       }
     default:
       Fatal(

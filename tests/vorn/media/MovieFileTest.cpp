@@ -76,6 +76,20 @@ TEST_F(Movies, AStreamStaysIntactAcrossItsRingAndARestart) {
   }
 }
 
+TEST_F(Movies, AStreamDeliversEveryPassItHasReadOfALoopThatTakesNoTime) {
+  Mount({{"a.mmv", kStart + Chunk("BLAK", 5, "rgba") + Chunk("LOOP", 0)}});
+  ZoneEnable(true);
+  ZoneCreate("movieStreamBuff", 1 << 19);
+  Open("a.mmv", true);
+  // Each service reads the data once more while nothing is due yet.
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(Service(0), "");
+    ASSERT_TRUE(test::RunUntil([&] { return AsyncService(), mMovie->ReadAhead(16384) > 0; })) << pass;
+  }
+  ASSERT_TRUE(test::RunUntil([&] { return AsyncService(), mMovie->ReadAhead(16384) > 0; }));
+  EXPECT_EQ(Service(10), "BBBB");
+}
+
 TEST_F(Movies, DamagedFilesStopWithAMessageCutOnesEndAndTimelessOnesDoNotSpin) {
   Mount({{"start", Chunk("FRAM", 0, kFrame)},
          {"tag", kStart + Chunk("WHAT", 0)},
