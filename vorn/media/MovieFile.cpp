@@ -177,18 +177,25 @@ bool MovieFile::DeliverNext(int time, Delivered& delivered) {
     case MovieTag::Palette:
       if (!(header.tag == MovieTag::Frame ? ConvertFrame(payload) : ConvertPalette(payload))) FailDamaged(header);
       if (std::exchange(delivered.picture, true)) return false;
+      delivered.counted = true;
       break;
     case MovieTag::SoundHeader:
     case MovieTag::SoundBody:
     case MovieTag::SoundPage:
       if (std::exchange(delivered.sound, true)) return false;
+      delivered.counted = true;
       break;
     case MovieTag::Blank:
       break;
     case MovieTag::Loop:
       Loop(header);
-      // A pass that takes no time would come round again within this service, and never end it.
-      return header.ticks > 0;
+      // A whole file's pass that takes no time and holds only chunks that are always delivered would come round for
+      // ever; one whole such pass ends the service. A stream's ring runs empty first.
+      {
+        const bool idleLap = std::exchange(delivered.looped, true) && !delivered.counted;
+        delivered.counted = false;
+        return mStreaming || header.ticks > 0 || !idleLap;
+      }
     default:
       Fatal(
           "ERROR - UNKNOWN MOVIE CHUNK TYPE: %x, pChunkHdr: %p\npCircBuff: %p, pWrapPtr: %p, fileLen: %d\n"

@@ -48,6 +48,9 @@ class MovieFile : private AsyncCallback {
   struct Delivered {
     bool picture = false;
     bool sound = false;
+    /// Whether a "LOOP" was passed in this service, and a picture or sound chunk delivered since.
+    bool looped = false;
+    bool counted = false;
   };
 
   void OpenStream(const char* name);

@@ -76,20 +76,42 @@ TEST_F(Movies, AStreamStaysIntactAcrossItsRingAndARestart) {
   }
 }
 
+TEST_F(Movies, AStreamDeliversEveryPassItHasReadOfALoopThatTakesNoTime) {
+  Mount({{"a.mmv", kStart + Chunk("BLAK", 5, "rgba") + Chunk("LOOP", 0)}});
+  ZoneEnable(true);
+  ZoneCreate("movieStreamBuff", 1 << 19);
+  Open("a.mmv", true);
+  // Each service reads the data once more while nothing is due yet.
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(Service(0), "");
+    ASSERT_TRUE(test::RunUntil([&] { return AsyncService(), mMovie->ReadAhead(16384) > 0; })) << pass;
+  }
+  ASSERT_TRUE(test::RunUntil([&] { return AsyncService(), mMovie->ReadAhead(16384) > 0; }));
+  EXPECT_EQ(Service(10), "BBBB");
+}
+
 TEST_F(Movies, DamagedFilesStopWithAMessageCutOnesEndAndTimelessOnesDoNotSpin) {
   Mount({{"start", Chunk("FRAM", 0, kFrame)},
          {"tag", kStart + Chunk("WHAT", 0)},
          {"track", kStart + Chunk("BLAK", 0, "rgba", 16)},
          {"palette", kStart + Chunk("PALL", 0, kPalette.substr(0, 10))},
          {"timeless", kStart + Chunk("BLAK", 0, "rgba") + Chunk("LOOP", 0)},
+         {"backwards", kStart + Chunk("BLAK", 0, "rgba") + Chunk("FRAM", 0, kFrame) + Chunk("LOOP", -5)},
+         {"still", kStart + Chunk("BLAK", 0, "rgba") + Chunk("FRAM", 0, kFrame) + Chunk("LOOP", 0)},
          {"cut", kStart + Chunk("BLAK", 0, "rgba") + Chunk("FRAM", 0, kFrame).substr(0, 30)}});
   const std::pair<const char*, const char*> cases[] = {
       {"start", "POST-LOAD ERROR: -6"}, {"tag", "UNKNOWN MOVIE CHUNK"}, {"track", "DAMAGED"}, {"palette", "DAMAGED"}};
   for (const auto& c : cases) {
     EXPECT_THAT(test::HaltMessage([&] { Open(c.first), Service(0); }), HasSubstr(c.second));
   }
-  Open("timeless");
-  EXPECT_EQ(Service(0), "B");
+  // A pass that takes no time reads on from the first chunk within the same service, up to the second picture; one
+  // whole pass of chunks that are always delivered ends it.
+  const std::pair<const char*, const char*> laps[] = {{"timeless", "BB"}, {"backwards", "BFB"}, {"still", "BFB"}};
+  for (const auto& [name, tags] : laps) {
+    Open(name);
+    EXPECT_EQ(Service(0), tags) << name;
+    EXPECT_EQ(Service(0), name == std::string_view("timeless") ? "BB" : "FB") << name;
+  }
   // A whole file whose last chunk is cut short delivers what comes before it, and then nothing more.
   Open("cut");
   EXPECT_EQ(Service(0), "B");

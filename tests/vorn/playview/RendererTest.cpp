@@ -14,6 +14,7 @@
 #include "vorn/profile/avatar/MetPersonaData.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/core/View.h"
+#include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/mesh/Mesh.h"
 #include "vorn/render/objects/text/Text.h"
 
@@ -103,6 +104,38 @@ TEST_F(PlayView, ASoloGameHasNoLeaderAndTheOneLayout) {
   EXPECT_EQ(bar.mEntries.size(), static_cast<size_t>(sections));
   EXPECT_EQ(Rnd::Manager::Find<Rnd::View>("HUD1 pos.view")->Draws().size(), 2u * sections + 1);
   EXPECT_GT(bar.mLength, 0);
+}
+
+TEST_F(PlayView, APositionBarWithoutItsLabelTemplateStillMarksItsSections) {
+  Start(1);
+  PlayMap* map = Manager().GetWorld()->GetPlayMap();
+  const int sections = map->NumInstances();
+  ASSERT_GT(sections, 1);
+  const Rnd::Mat* current = Rnd::Manager::Find<Rnd::Mat>("pos_current.mat");
+  const Rnd::Mat* coming = Rnd::Manager::Find<Rnd::Mat>("pos_norm.mat");
+  ASSERT_TRUE(current && coming && current != coming);
+  // Without the label's template each label is a plain text; without the segment's there is no bar.
+  const struct {
+    const char* missing;
+    size_t entries;
+  } cases[] = {{"HUD pos.txt", static_cast<size_t>(sections)}, {"HUD pos_norm.mesh", 0}};
+  for (const auto& c : cases) {
+    Rnd::Object* moved = Rnd::Manager::Find(c.missing);
+    ASSERT_NE(moved, nullptr) << c.missing;
+    moved->SetName("moved away");
+    {
+      HudPos bar(map);
+      ASSERT_EQ(bar.mEntries.size(), c.entries) << c.missing;
+      bar.Tick(0);
+      for (size_t i = 0; i < bar.mEntries.size(); ++i) {
+        const HudPosEntry& entry = bar.mEntries[i];
+        EXPECT_EQ(entry.mMesh->GetMat(), i == 0 ? current : coming) << i;
+        EXPECT_EQ(entry.mText->PreWrapText(), map->GetSectionName(map->InstanceSection(static_cast<int>(i)))) << i;
+        EXPECT_FALSE(entry.mText->Showing()) << i;
+      }
+    }
+    moved->SetName(c.missing);
+  }
 }
 
 TEST_F(PlayView, ASoloPlayersAvatarGlowsAboveEightyFivePercentEnergy) {

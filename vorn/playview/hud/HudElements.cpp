@@ -615,7 +615,7 @@ HudPos::HudPos(PlayMap* map) : mMap(map) {
   const Rnd::Text* label = HudFindOptional<Rnd::Text>("HUD pos.txt");
   const int sections = map ? map->NumInstances() : 0;
   // A map without sections gets an empty bar.
-  if (!segment || !label || sections <= 0) return;
+  if (!segment || sections <= 0) return;
   const float width = static_cast<float>(kBarFrames / sections) - kGapFrames;
   float offset = 0;
   int start = 0;
@@ -634,7 +634,8 @@ HudPos::HudPos(PlayMap* map) : mMap(map) {
     mView->AddDraw(entry.mMesh.get(), mView->Draws().empty() ? nullptr : mView->Draws().begin()->Get());
     mView->AddTrans(entry.mMesh.get());
     entry.mText = Rnd::Create<Rnd::Text>(NewObjectName());
-    entry.mText->Copy(label, 0);
+    // Without its template a label is a plain text that takes only its name and place.
+    if (label) entry.mText->Copy(label, 0);
     entry.mText->SetText(map->GetSectionName(section));
     entry.mText->SetLocalPos({0, offset + length / 2, 0});
     entry.mText->SetShowing(false);

@@ -59,6 +59,25 @@ TEST_F(Tunnels, BuildARingInThreeFramesAndDrawFarToNear) {
   EXPECT_TRUE(Near(mTunnel->RingXfm(-3, 50, 0.5f).pos, {7.071f, 50, 0}));
 }
 
+TEST_F(Tunnels, LeaveTheirHiddenRingsUndrawnAndDrawRingsBeyondTheWindowForFewerThanNone) {
+  Step(9, 0);
+  const std::pair<int, const char*> cases[] = {
+      {0, "[t_lat002.1] [t_lat001.1] [t_lat000.0] "},
+      {1, "[t_lat001.1] [t_lat000.0] "},
+      {3, ""},
+      {4, ""},
+      {INT32_MAX, ""},
+      {-1, "[t_lat000.1] [t_lat002.1] [t_lat001.1] [t_lat000.0] "},
+      {-3, "[t_lat002.1] [t_lat001.1] [t_lat000.1] [t_lat002.1] [t_lat001.1] [t_lat000.0] "},
+      // A damaged count walks no further than one more window.
+      {INT32_MIN, "[t_lat002.1] [t_lat001.1] [t_lat000.1] [t_lat002.1] [t_lat001.1] [t_lat000.0] "},
+  };
+  for (const auto& [hidden, drawn] : cases) {
+    mTunnel->SetHiddenRings(hidden);
+    EXPECT_EQ(Drawn("_lat"), drawn) << hidden;
+  }
+}
+
 TEST_F(Tunnels, OverlayThreeRingsAtMost) {
   Tunnel::PanelGroup* group = mTunnel->GetPanelGroup(0);
   group->SetRange(10, 5, 1);

@@ -140,7 +140,10 @@ bool Tunnel::DrawShowing() {
   const Reentry reentry(mDrawing);
   if (reentry.Nested()) return false;
   const int slots = static_cast<int>(mRingTable.size());
-  const int farthest = mFirstRing + slots - std::clamp(mHiddenRings, 0, slots) - 1;
+  // Fewer than no hidden rings draw rings beyond the window, with the lattice of the slot that each maps to; the walk
+  // goes at most one more window further.
+  const int farthest = static_cast<int>(
+      std::min(int64_t{mFirstRing} + slots - mHiddenRings, int64_t{mFirstRing} + 2 * int64_t{slots}) - 1);
   const auto distance = [this](int ring) { return RingStart(ring) - FilteredFrame(); };
 
   // A lattice that still holds an older ring goes on being drawn, where it is.
