@@ -439,8 +439,9 @@ void UdpLink::ProcessOutput() {
 
 void UdpLink::ProcessAlive() {
   if (mOutput.empty() || mSendPosition < mOutput.size()) {
-    mLastAckSent = mExpected - 1;
-    Write(mNextSequence, mLastAckSent, {});
+    // Only a datagram with data counts as the acknowledgement sent, so a keep-alive goes again on the next pass while
+    // one is owed.
+    Write(mNextSequence, mExpected - 1, {});
     return;
   }
   --mSendPosition;

@@ -184,6 +184,76 @@ TEST_F(Links, UdpListenerAnswersEachRequestAndHoldsBackBeyondItsWindow) {
   net::Close(caller);
 }
 
+/// Holds the network clock for as long as it lives; `Step` moves it on.
+class HeldTick {
+ public:
+  explicit HeldTick(uint32_t tick) : mTick(tick) { HoldNetTick(mTick); }
+  ~HeldTick() { HoldNetTick(std::nullopt); }
+  void Step(uint32_t milliseconds) { HoldNetTick(mTick += milliseconds); }
+
+ private:
+  uint32_t mTick;
+};
+
+/// A UDP link that `peer` has accepted, or null; `ident` receives the link's ident.
+CommLink* OpenUdp(LinkFactory& links, UdpPeer& peer, uint32_t* ident = nullptr) {
+  CommLink* link = links.Find(links.MakeUdp(250, 32, 32));
+  if (!link) return nullptr;
+  link->SetCallback([](CommLink&, uint32_t) {});
+  if (link->Connect("127.0.0.1:" + std::to_string(peer.Port())) != 0) return nullptr;
+  const auto request = peer.NextWith(1);
+  if (!request) return nullptr;
+  peer.Send(2, request->acknowledgement);
+  if (!::test::RunUntil([&] { return link->Status() == kLinkOpen; }, 2s)) return nullptr;
+  if (ident) *ident = request->acknowledgement;
+  return link;
+}
+
+void Drain(UdpPeer& peer) {
+  while (peer.Next(300ms)) {
+  }
+}
+
+TEST_F(Links, UdpLinkKeepsAliveOnEveryPassUntilDataCarriesItsAcknowledgement) {
+  UdpPeer peer;
+  CommLink* link = OpenUdp(links, peer);
+  ASSERT_TRUE(link);
+  HeldTick tick(NetTick());
+  Drain(peer);
+  peer.Send(101, 100, BytesOf("hi"));
+  host::Bytes buffer(16);
+  ASSERT_TRUE(::test::RunUntil([&] { return link->Recv(buffer, nullptr) == 2; }, 2s));
+  Drain(peer);
+  // 101 is owed its acknowledgement: an empty packet with the link's next number carries it on every pass more than
+  // a tenth of a second after the last.
+  for (int pass = 0; pass < 3; ++pass) {
+    tick.Step(150);
+    const auto alive = peer.Next(1s);
+    ASSERT_TRUE(alive) << pass;
+    EXPECT_EQ(alive->sequence, 101u) << pass;
+    EXPECT_EQ(alive->acknowledgement, 101u) << pass;
+    EXPECT_TRUE(alive->payload.empty()) << pass;
+  }
+  // Once data has carried it and the peer has acknowledged that, the link is quiet until 2.5 s have passed.
+  EXPECT_EQ(link->Send(BytesOf("x")), 1);
+  std::optional<Datagram> data;
+  for (int i = 0; i < 10 && (!data || data->payload.empty()); ++i) data = peer.Next(1s);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->sequence, 101u);
+  EXPECT_EQ(data->acknowledgement, 101u);
+  peer.Send(102, 101);
+  ASSERT_TRUE(::test::RunUntil([&] { return link->Queued() == 0; }, 2s));
+  Drain(peer);
+  tick.Step(150);
+  EXPECT_FALSE(peer.Next(300ms));
+  tick.Step(2400);
+  const auto alive = peer.Next(1s);
+  ASSERT_TRUE(alive);
+  EXPECT_EQ(alive->sequence, 102u);
+  EXPECT_EQ(alive->acknowledgement, 101u);
+  EXPECT_TRUE(alive->payload.empty());
+}
+
 TEST_F(Links, UdpLinkResolvesTheLocalNameAndDottedTextOnly) {
   CommLink* link = links.Find(links.MakeUdp(250, 8, 8));
   ASSERT_TRUE(link);
