@@ -466,15 +466,16 @@ void UdpLink::Upkeep(uint32_t now) {
     mLastPeriodic = now;
   }
   if (mNesting == 0 && mFlags != 0) {
-    const uint32_t flags = std::exchange(mFlags, 0);
+    // Cleared once the callback has returned, with whatever it raised meanwhile.
     if (mCallback) {
       ++mNesting;
       const Callback callback = mCallback;
-      callback(*this, flags);
+      callback(*this, mFlags);
       --mNesting;
     } else if (mState == kOpen) {
       host::Print("CommUDP: No upper layer callback\n");
     }
+    mFlags = 0;
   }
   if (mState == kOpen && mSendPosition == mOutput.size()) {
     const int32_t since = static_cast<int32_t>(now - mLastSend);

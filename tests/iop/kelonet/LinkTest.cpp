@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <mutex>
+
 #include "host/base/ByteReader.h"
 #include "host/base/ByteWriter.h"
 #include "host/net/Network.h"
@@ -252,6 +254,34 @@ TEST_F(Links, UdpLinkKeepsAliveOnEveryPassUntilDataCarriesItsAcknowledgement) {
   EXPECT_EQ(alive->sequence, 102u);
   EXPECT_EQ(alive->acknowledgement, 101u);
   EXPECT_TRUE(alive->payload.empty());
+}
+
+TEST_F(Links, UdpLinkClearsItsFlagsOnceTheCallbackHasReturned) {
+  CommLink* link = links.Find(links.MakeUdp(250, 8, 8));
+  ASSERT_TRUE(link);
+  std::mutex guard;
+  std::vector<uint32_t> calls;
+  CommLink::Callback callback = [&](CommLink& called, uint32_t flags) {
+    std::lock_guard hold(guard);
+    calls.push_back(flags);
+    // Installed again from inside: that flag goes with the ones this call was given.
+    if (calls.size() == 1) called.SetCallback(callback);
+  };
+  link->SetCallback(callback);
+  const int probe = net::Open(net::Kind::Datagram);
+  const uint16_t port = net::Info(probe)->local.port;
+  net::Close(probe);
+  ASSERT_EQ(link->Listen(":" + std::to_string(port)), 0);
+  ASSERT_TRUE(::test::RunUntil(
+      [&] {
+        std::lock_guard hold(guard);
+        return calls.size() >= 2;
+      },
+      3s));
+  link->SetCallback({});
+  std::lock_guard hold(guard);
+  EXPECT_EQ(calls[0], kLinkCallbackSet);
+  EXPECT_EQ(calls[1], kLinkTick);
 }
 
 TEST_F(Links, UdpLinkResolvesTheLocalNameAndDottedTextOnly) {
