@@ -339,7 +339,7 @@ void UdpLink::Close() {
 }
 
 void UdpLink::Setup(uint32_t code, uint32_t acknowledgement, size_t payloadSize, const Sockaddr& /*source*/) {
-  if (payloadSize != 0 || acknowledgement != mIdent || mIdent == 0) return;
+  if (payloadSize != 0 || acknowledgement != mIdent) return;
   mLastReceive = NetTick() - 1000;
   if (code == kConnectRequest) {
     SendControl(kConnectAccepted, mIdent);

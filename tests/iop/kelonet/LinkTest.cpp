@@ -256,6 +256,30 @@ TEST_F(Links, UdpLinkKeepsAliveOnEveryPassUntilDataCarriesItsAcknowledgement) {
   EXPECT_TRUE(alive->payload.empty());
 }
 
+TEST_F(Links, UdpLinkClosedByItsTimeOutForgetsItsIdentAndAnswersSetUpWithIt) {
+  UdpPeer peer;
+  uint32_t ident = 0;
+  CommLink* link = OpenUdp(links, peer, &ident);
+  ASSERT_TRUE(link);
+  // Two minutes without a word: the pass that finds something sent lately closes the link.
+  HeldTick tick(NetTick() + 121000);
+  Drain(peer);
+  EXPECT_EQ(link->Status(), kLinkOpen);
+  TakeText();
+  tick.Step(150);
+  const auto disconnect = peer.NextWith(3);
+  ASSERT_TRUE(disconnect);
+  EXPECT_EQ(disconnect->acknowledgement, ident);
+  EXPECT_EQ(link->Status(), kLinkIdle);
+  EXPECT_THAT(TakeText(), ::testing::StartsWith("CommUDP: closing connection due to timeout\nCommUDP: tick="));
+  // Its ident is 0 now, and a request with that ident is answered.
+  peer.Send(1, 0);
+  const auto accepted = peer.NextWith(2);
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(accepted->acknowledgement, 0u);
+  EXPECT_TRUE(accepted->payload.empty());
+}
+
 TEST_F(Links, UdpLinkClearsItsFlagsOnceTheCallbackHasReturned) {
   CommLink* link = links.Find(links.MakeUdp(250, 8, 8));
   ASSERT_TRUE(link);
