@@ -147,18 +147,18 @@ class UdpLink : public CommLink {
 std::optional<LinkAddress> ParseLinkAddress(std::string_view text) {
   while (!text.empty() && text.front() >= 1 && text.front() <= 32) text.remove_prefix(1);
   LinkAddress address;
-  const size_t colon = text.find(':');
-  if (colon == std::string_view::npos) return std::nullopt;
+  const size_t colon = std::min(text.find(':'), text.size());
   if (colon > 0) {
     const auto parsed = net::ParseIpv4(text.substr(0, colon));
     if (!parsed) return std::nullopt;
     address.address = *parsed;
     address.hasAddress = true;
   }
+  if (colon + 1 >= text.size()) return address;  // no port
   int port = 0;
   const std::string_view digits = text.substr(colon + 1);
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-  if (error != std::errc() || end == digits.data() || port <= 0 || port > 0xFFFF) return std::nullopt;
+  if (error != std::errc() || end == digits.data() || port < 0 || port > 0xFFFF) return std::nullopt;
   address.port = static_cast<uint16_t>(port);
   return address;
 }
@@ -217,13 +217,14 @@ int UdpLink::Listen0(Socket* socket, const Sockaddr& local) {
   Reset();
   mPeer = {};
   for (UdpLink* other : mShared.links) {
-    if (other != this && other->mSocket && other->mSocket->local.port == local.port) {
+    if (local.port != 0 && other != this && other->mSocket && other->mSocket->local.port == local.port) {
       mShared.sockets.Close(socket);
       mSocket = other->mSocket;
       mState = kListening;
       return 0;
     }
   }
+  // A datagram socket bound to port 0 has no endpoint and could never hear a request, so it fails as a bind does.
   if (mShared.sockets.Bind(*socket, local) < 0 || socket->endpoint < 0) {
     mShared.sockets.Close(socket);
     mState = kBindFailed;
@@ -238,7 +239,7 @@ int UdpLink::Listen0(Socket* socket, const Sockaddr& local) {
 
 int UdpLink::Connect(std::string_view text) {
   const auto address = ParseLinkAddress(text);
-  if (!address || !address->hasAddress) return kLinkBadAddress;
+  if (!address || !address->hasAddress || address->port == 0) return kLinkBadAddress;
   Socket* socket = mShared.sockets.Open(SocketType::Datagram);
   if (!socket) return kLinkNoSocket;
   if (mShared.sockets.Bind(*socket, Sockaddr::Inet(0, address->port + 1)) < 0 || socket->endpoint < 0) {

@@ -308,6 +308,35 @@ TEST_F(Links, UdpLinkClearsItsFlagsOnceTheCallbackHasReturned) {
   EXPECT_EQ(calls[1], kLinkTick);
 }
 
+TEST_F(Links, UdpListenTakesAnOptionalAddressAndPortWhereConnectNeedsBoth) {
+  const int probe = net::Open(net::Kind::Datagram);
+  const std::string port = std::to_string(net::Info(probe)->local.port);
+  net::Close(probe);
+  // A datagram socket on port 0 has no endpoint, so a listen without a port fails as a bind does.
+  const struct {
+    bool listen;
+    std::string text;
+    int result, status;
+  } cases[] = {
+      {true, "\t :" + port, 0, kLinkPending},
+      {true, "127.0.0.1", kLinkBindFailed, kLinkBroken},
+      {true, "", kLinkBindFailed, kLinkBroken},
+      {true, ":0", kLinkBindFailed, kLinkBroken},
+      {true, "nowhere:" + port, kLinkBadAddress, kLinkIdle},
+      {true, ":port", kLinkBadAddress, kLinkIdle},
+      {false, ":" + port, kLinkBadAddress, kLinkIdle},
+      {false, "127.0.0.1", kLinkBadAddress, kLinkIdle},
+      {false, "127.0.0.1:0", kLinkBadAddress, kLinkIdle},
+  };
+  for (const auto& c : cases) {
+    CommLink* link = links.Find(links.MakeUdp(250, 8, 8));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(c.listen ? link->Listen(c.text) : link->Connect(c.text), c.result) << '"' << c.text << '"';
+    EXPECT_EQ(link->Status(), c.status) << '"' << c.text << '"';
+    link->Unlisten();
+  }
+}
+
 TEST_F(Links, UdpLinkResolvesTheLocalNameAndDottedTextOnly) {
   CommLink* link = links.Find(links.MakeUdp(250, 8, 8));
   ASSERT_TRUE(link);
