@@ -405,20 +405,19 @@ void UdpLink::ProcessOutput() {
     const Record& newest = mOutput[first + taken - 1];
     uint32_t sequenceWord = newest.sequence;
     host::Bytes payload = newest.payload;
+    // Every packet carried behind the first, new or riding along again, goes past the send hook.
     const auto append = [&](const Record& record) {
       payload.insert(payload.end(), record.payload.begin(), record.payload.end());
       payload.push_back(static_cast<uint8_t>(record.payload.size()));
       sequenceWord += kExtraUnit;
+      if (sendHook) sendHook(*this, record.payload);
     };
-    for (size_t i = taken - 1; i-- > 0;) {
-      append(mOutput[first + i]);
-      if (sendHook) sendHook(*this, mOutput[first + i].payload);
-    }
+    for (size_t i = taken - 1; i-- > 0;) append(mOutput[first + i]);
     // Older packets that are still unacknowledged ride along, while the datagram stays small.
     size_t oldest = first;
     while (oldest > 0) {
       const Record& record = mOutput[oldest - 1];
-      if (sequenceWord + kExtraUnit > mShared.redundancyLimit || (sequenceWord >> 28) == 15 ||
+      if (sequenceWord > mShared.redundancyLimit || (sequenceWord >> 28) == 15 ||
           payload.size() + record.payload.size() + 1 > kRedundantBytes) {
         break;
       }

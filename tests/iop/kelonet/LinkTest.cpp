@@ -280,6 +280,38 @@ TEST_F(Links, UdpLinkClosedByItsTimeOutForgetsItsIdentAndAnswersSetUpWithIt) {
   EXPECT_TRUE(accepted->payload.empty());
 }
 
+TEST_F(Links, UdpLinkCarriesOlderPacketsWhileItsSequenceWordIsWithinTheSharedLimit) {
+  UdpPeer peer;
+  CommLink* link = OpenUdp(links, peer);
+  ASSERT_TRUE(link);
+  std::string hooked;  // what each datagram carried behind its first packet
+  link->sendHook = [&](CommLink&, host::ByteView payload) { hooked.append(payload.begin(), payload.end()); };
+  HeldTick tick(NetTick());
+  Drain(peer);
+  // The limit starts at 0x20000000, comes back to it after a datagram that reached the oldest packet, and doubles
+  // after one that did not.
+  const struct {
+    char text;
+    uint32_t sequence;
+    const char* payload;
+    const char* behind;
+  } cases[] = {
+      {'a', 0x0000'0065, "a", ""},
+      {'b', 0x1000'0066, "ba\1", "a"},
+      {'c', 0x2000'0067, "cb\1a\1", "ba"},
+      {'d', 0x2000'0068, "dc\1b\1", "cb"},
+      {'e', 0x4000'0069, "ed\1c\1b\1a\1", "dcba"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_GT(link->Send(host::Bytes{static_cast<uint8_t>(c.text)}), 0) << c.text;
+    const auto data = peer.Next(1s);
+    ASSERT_TRUE(data) << c.text;
+    EXPECT_EQ(data->sequence, c.sequence) << c.text;
+    EXPECT_EQ(data->payload, BytesOf(c.payload)) << c.text;
+    EXPECT_EQ(std::exchange(hooked, {}), c.behind) << c.text;
+  }
+}
+
 TEST_F(Links, UdpLinkClearsItsFlagsOnceTheCallbackHasReturned) {
   CommLink* link = links.Find(links.MakeUdp(250, 8, 8));
   ASSERT_TRUE(link);
