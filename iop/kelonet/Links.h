@@ -88,8 +88,8 @@ class CommLink {
   uint32_t bytesSent = 0, bytesReceived = 0, packetsSent = 0, packetsReceived = 0;
 };
 
-/// The text "[a.b.c.d]:port", after leading bytes 1 to 32. The address is 0 when none is given; nothing when the port
-/// is missing.
+/// The text "[a.b.c.d][:port]", after leading bytes 1 to 32. The address is 0 when none is given, and so is the port;
+/// nothing when either is not readable.
 struct LinkAddress {
   host::net::Ipv4 address = 0;
   bool hasAddress = false;

@@ -37,7 +37,7 @@ class TcpLink : public CommLink {
   int Listen(std::string_view text) override {
     if (mState != kIdle || mSocket) return kLinkWrongState;
     const auto address = ParseLinkAddress(text);
-    if (!address) return kLinkBadAddress;
+    if (!address || address->port == 0) return kLinkBadAddress;
     Reset();
     mSocket = mSockets.Open(SocketType::Stream);
     if (!mSocket) return kLinkNoSocket;
@@ -53,7 +53,7 @@ class TcpLink : public CommLink {
   int Connect(std::string_view text) override {
     if (mState != kIdle || mSocket) return kLinkWrongState;
     const auto address = ParseLinkAddress(text);
-    if (!address || !address->hasAddress) return kLinkBadAddress;
+    if (!address || !address->hasAddress || address->port == 0) return kLinkBadAddress;
     Reset();
     mSocket = mSockets.Open(SocketType::Stream);
     if (!mSocket) return kLinkNoSocket;

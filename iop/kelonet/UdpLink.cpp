@@ -147,18 +147,18 @@ class UdpLink : public CommLink {
 std::optional<LinkAddress> ParseLinkAddress(std::string_view text) {
   while (!text.empty() && text.front() >= 1 && text.front() <= 32) text.remove_prefix(1);
   LinkAddress address;
-  const size_t colon = text.find(':');
-  if (colon == std::string_view::npos) return std::nullopt;
+  const size_t colon = std::min(text.find(':'), text.size());
   if (colon > 0) {
     const auto parsed = net::ParseIpv4(text.substr(0, colon));
     if (!parsed) return std::nullopt;
     address.address = *parsed;
     address.hasAddress = true;
   }
+  if (colon + 1 >= text.size()) return address;  // no port
   int port = 0;
   const std::string_view digits = text.substr(colon + 1);
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-  if (error != std::errc() || end == digits.data() || port <= 0 || port > 0xFFFF) return std::nullopt;
+  if (error != std::errc() || end == digits.data() || port < 0 || port > 0xFFFF) return std::nullopt;
   address.port = static_cast<uint16_t>(port);
   return address;
 }
@@ -217,13 +217,14 @@ int UdpLink::Listen0(Socket* socket, const Sockaddr& local) {
   Reset();
   mPeer = {};
   for (UdpLink* other : mShared.links) {
-    if (other != this && other->mSocket && other->mSocket->local.port == local.port) {
+    if (local.port != 0 && other != this && other->mSocket && other->mSocket->local.port == local.port) {
       mShared.sockets.Close(socket);
       mSocket = other->mSocket;
       mState = kListening;
       return 0;
     }
   }
+  // A datagram socket bound to port 0 has no endpoint and could never hear a request, so it fails as a bind does.
   if (mShared.sockets.Bind(*socket, local) < 0 || socket->endpoint < 0) {
     mShared.sockets.Close(socket);
     mState = kBindFailed;
@@ -238,7 +239,7 @@ int UdpLink::Listen0(Socket* socket, const Sockaddr& local) {
 
 int UdpLink::Connect(std::string_view text) {
   const auto address = ParseLinkAddress(text);
-  if (!address || !address->hasAddress) return kLinkBadAddress;
+  if (!address || !address->hasAddress || address->port == 0) return kLinkBadAddress;
   Socket* socket = mShared.sockets.Open(SocketType::Datagram);
   if (!socket) return kLinkNoSocket;
   if (mShared.sockets.Bind(*socket, Sockaddr::Inet(0, address->port + 1)) < 0 || socket->endpoint < 0) {
@@ -339,7 +340,7 @@ void UdpLink::Close() {
 }
 
 void UdpLink::Setup(uint32_t code, uint32_t acknowledgement, size_t payloadSize, const Sockaddr& /*source*/) {
-  if (payloadSize != 0 || acknowledgement != mIdent || mIdent == 0) return;
+  if (payloadSize != 0 || acknowledgement != mIdent) return;
   mLastReceive = NetTick() - 1000;
   if (code == kConnectRequest) {
     SendControl(kConnectAccepted, mIdent);
@@ -404,20 +405,19 @@ void UdpLink::ProcessOutput() {
     const Record& newest = mOutput[first + taken - 1];
     uint32_t sequenceWord = newest.sequence;
     host::Bytes payload = newest.payload;
+    // Every packet carried behind the first, new or riding along again, goes past the send hook.
     const auto append = [&](const Record& record) {
       payload.insert(payload.end(), record.payload.begin(), record.payload.end());
       payload.push_back(static_cast<uint8_t>(record.payload.size()));
       sequenceWord += kExtraUnit;
+      if (sendHook) sendHook(*this, record.payload);
     };
-    for (size_t i = taken - 1; i-- > 0;) {
-      append(mOutput[first + i]);
-      if (sendHook) sendHook(*this, mOutput[first + i].payload);
-    }
+    for (size_t i = taken - 1; i-- > 0;) append(mOutput[first + i]);
     // Older packets that are still unacknowledged ride along, while the datagram stays small.
     size_t oldest = first;
     while (oldest > 0) {
       const Record& record = mOutput[oldest - 1];
-      if (sequenceWord + kExtraUnit > mShared.redundancyLimit || (sequenceWord >> 28) == 15 ||
+      if (sequenceWord > mShared.redundancyLimit || (sequenceWord >> 28) == 15 ||
           payload.size() + record.payload.size() + 1 > kRedundantBytes) {
         break;
       }
@@ -439,8 +439,9 @@ void UdpLink::ProcessOutput() {
 
 void UdpLink::ProcessAlive() {
   if (mOutput.empty() || mSendPosition < mOutput.size()) {
-    mLastAckSent = mExpected - 1;
-    Write(mNextSequence, mLastAckSent, {});
+    // Only a datagram with data counts as the acknowledgement sent, so a keep-alive goes again on the next pass while
+    // one is owed.
+    Write(mNextSequence, mExpected - 1, {});
     return;
   }
   --mSendPosition;
@@ -465,15 +466,16 @@ void UdpLink::Upkeep(uint32_t now) {
     mLastPeriodic = now;
   }
   if (mNesting == 0 && mFlags != 0) {
-    const uint32_t flags = std::exchange(mFlags, 0);
+    // Cleared once the callback has returned, with whatever it raised meanwhile.
     if (mCallback) {
       ++mNesting;
       const Callback callback = mCallback;
-      callback(*this, flags);
+      callback(*this, mFlags);
       --mNesting;
     } else if (mState == kOpen) {
       host::Print("CommUDP: No upper layer callback\n");
     }
+    mFlags = 0;
   }
   if (mState == kOpen && mSendPosition == mOutput.size()) {
     const int32_t since = static_cast<int32_t>(now - mLastSend);

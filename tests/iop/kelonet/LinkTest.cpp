@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <mutex>
+
 #include "host/base/ByteReader.h"
 #include "host/base/ByteWriter.h"
 #include "host/net/Network.h"
@@ -182,6 +184,189 @@ TEST_F(Links, UdpListenerAnswersEachRequestAndHoldsBackBeyondItsWindow) {
   words(101, 117);
   EXPECT_TRUE(::test::RunUntil([&] { return link->Queued() == 0; }, 100ms));
   net::Close(caller);
+}
+
+/// Holds the network clock for as long as it lives; `Step` moves it on.
+class HeldTick {
+ public:
+  explicit HeldTick(uint32_t tick) : mTick(tick) { HoldNetTick(mTick); }
+  ~HeldTick() { HoldNetTick(std::nullopt); }
+  void Step(uint32_t milliseconds) { HoldNetTick(mTick += milliseconds); }
+
+ private:
+  uint32_t mTick;
+};
+
+/// A UDP link that `peer` has accepted, or null; `ident` receives the link's ident.
+CommLink* OpenUdp(LinkFactory& links, UdpPeer& peer, uint32_t* ident = nullptr) {
+  CommLink* link = links.Find(links.MakeUdp(250, 32, 32));
+  if (!link) return nullptr;
+  link->SetCallback([](CommLink&, uint32_t) {});
+  if (link->Connect("127.0.0.1:" + std::to_string(peer.Port())) != 0) return nullptr;
+  const auto request = peer.NextWith(1);
+  if (!request) return nullptr;
+  peer.Send(2, request->acknowledgement);
+  if (!::test::RunUntil([&] { return link->Status() == kLinkOpen; }, 2s)) return nullptr;
+  if (ident) *ident = request->acknowledgement;
+  return link;
+}
+
+void Drain(UdpPeer& peer) {
+  while (peer.Next(300ms)) {
+  }
+}
+
+TEST_F(Links, UdpLinkKeepsAliveOnEveryPassUntilDataCarriesItsAcknowledgement) {
+  UdpPeer peer;
+  CommLink* link = OpenUdp(links, peer);
+  ASSERT_TRUE(link);
+  HeldTick tick(NetTick());
+  Drain(peer);
+  peer.Send(101, 100, BytesOf("hi"));
+  host::Bytes buffer(16);
+  ASSERT_TRUE(::test::RunUntil([&] { return link->Recv(buffer, nullptr) == 2; }, 2s));
+  Drain(peer);
+  // 101 is owed its acknowledgement: an empty packet with the link's next number carries it on every pass more than
+  // a tenth of a second after the last.
+  for (int pass = 0; pass < 3; ++pass) {
+    tick.Step(150);
+    const auto alive = peer.Next(1s);
+    ASSERT_TRUE(alive) << pass;
+    EXPECT_EQ(alive->sequence, 101u) << pass;
+    EXPECT_EQ(alive->acknowledgement, 101u) << pass;
+    EXPECT_TRUE(alive->payload.empty()) << pass;
+  }
+  // Once data has carried it and the peer has acknowledged that, the link is quiet until 2.5 s have passed.
+  EXPECT_EQ(link->Send(BytesOf("x")), 1);
+  std::optional<Datagram> data;
+  for (int i = 0; i < 10 && (!data || data->payload.empty()); ++i) data = peer.Next(1s);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->sequence, 101u);
+  EXPECT_EQ(data->acknowledgement, 101u);
+  peer.Send(102, 101);
+  ASSERT_TRUE(::test::RunUntil([&] { return link->Queued() == 0; }, 2s));
+  Drain(peer);
+  tick.Step(150);
+  EXPECT_FALSE(peer.Next(300ms));
+  tick.Step(2400);
+  const auto alive = peer.Next(1s);
+  ASSERT_TRUE(alive);
+  EXPECT_EQ(alive->sequence, 102u);
+  EXPECT_EQ(alive->acknowledgement, 101u);
+  EXPECT_TRUE(alive->payload.empty());
+}
+
+TEST_F(Links, UdpLinkClosedByItsTimeOutForgetsItsIdentAndAnswersSetUpWithIt) {
+  UdpPeer peer;
+  uint32_t ident = 0;
+  CommLink* link = OpenUdp(links, peer, &ident);
+  ASSERT_TRUE(link);
+  // Two minutes without a word: the pass that finds something sent lately closes the link.
+  HeldTick tick(NetTick() + 121000);
+  Drain(peer);
+  EXPECT_EQ(link->Status(), kLinkOpen);
+  TakeText();
+  tick.Step(150);
+  const auto disconnect = peer.NextWith(3);
+  ASSERT_TRUE(disconnect);
+  EXPECT_EQ(disconnect->acknowledgement, ident);
+  EXPECT_EQ(link->Status(), kLinkIdle);
+  EXPECT_THAT(TakeText(), ::testing::StartsWith("CommUDP: closing connection due to timeout\nCommUDP: tick="));
+  // Its ident is 0 now, and a request with that ident is answered.
+  peer.Send(1, 0);
+  const auto accepted = peer.NextWith(2);
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(accepted->acknowledgement, 0u);
+  EXPECT_TRUE(accepted->payload.empty());
+}
+
+TEST_F(Links, UdpLinkCarriesOlderPacketsWhileItsSequenceWordIsWithinTheSharedLimit) {
+  UdpPeer peer;
+  CommLink* link = OpenUdp(links, peer);
+  ASSERT_TRUE(link);
+  std::string hooked;  // what each datagram carried behind its first packet
+  link->sendHook = [&](CommLink&, host::ByteView payload) { hooked.append(payload.begin(), payload.end()); };
+  HeldTick tick(NetTick());
+  Drain(peer);
+  // The limit starts at 0x20000000, comes back to it after a datagram that reached the oldest packet, and doubles
+  // after one that did not.
+  const struct {
+    char text;
+    uint32_t sequence;
+    const char* payload;
+    const char* behind;
+  } cases[] = {
+      {'a', 0x0000'0065, "a", ""},
+      {'b', 0x1000'0066, "ba\1", "a"},
+      {'c', 0x2000'0067, "cb\1a\1", "ba"},
+      {'d', 0x2000'0068, "dc\1b\1", "cb"},
+      {'e', 0x4000'0069, "ed\1c\1b\1a\1", "dcba"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_GT(link->Send(host::Bytes{static_cast<uint8_t>(c.text)}), 0) << c.text;
+    const auto data = peer.Next(1s);
+    ASSERT_TRUE(data) << c.text;
+    EXPECT_EQ(data->sequence, c.sequence) << c.text;
+    EXPECT_EQ(data->payload, BytesOf(c.payload)) << c.text;
+    EXPECT_EQ(std::exchange(hooked, {}), c.behind) << c.text;
+  }
+}
+
+TEST_F(Links, UdpLinkClearsItsFlagsOnceTheCallbackHasReturned) {
+  CommLink* link = links.Find(links.MakeUdp(250, 8, 8));
+  ASSERT_TRUE(link);
+  std::mutex guard;
+  std::vector<uint32_t> calls;
+  CommLink::Callback callback = [&](CommLink& called, uint32_t flags) {
+    std::lock_guard hold(guard);
+    calls.push_back(flags);
+    // Installed again from inside: that flag goes with the ones this call was given.
+    if (calls.size() == 1) called.SetCallback(callback);
+  };
+  link->SetCallback(callback);
+  const int probe = net::Open(net::Kind::Datagram);
+  const uint16_t port = net::Info(probe)->local.port;
+  net::Close(probe);
+  ASSERT_EQ(link->Listen(":" + std::to_string(port)), 0);
+  ASSERT_TRUE(::test::RunUntil(
+      [&] {
+        std::lock_guard hold(guard);
+        return calls.size() >= 2;
+      },
+      3s));
+  link->SetCallback({});
+  std::lock_guard hold(guard);
+  EXPECT_EQ(calls[0], kLinkCallbackSet);
+  EXPECT_EQ(calls[1], kLinkTick);
+}
+
+TEST_F(Links, UdpListenTakesAnOptionalAddressAndPortWhereConnectNeedsBoth) {
+  const int probe = net::Open(net::Kind::Datagram);
+  const std::string port = std::to_string(net::Info(probe)->local.port);
+  net::Close(probe);
+  // A datagram socket on port 0 has no endpoint, so a listen without a port fails as a bind does.
+  const struct {
+    bool listen;
+    std::string text;
+    int result, status;
+  } cases[] = {
+      {true, "\t :" + port, 0, kLinkPending},
+      {true, "127.0.0.1", kLinkBindFailed, kLinkBroken},
+      {true, "", kLinkBindFailed, kLinkBroken},
+      {true, ":0", kLinkBindFailed, kLinkBroken},
+      {true, "nowhere:" + port, kLinkBadAddress, kLinkIdle},
+      {true, ":port", kLinkBadAddress, kLinkIdle},
+      {false, ":" + port, kLinkBadAddress, kLinkIdle},
+      {false, "127.0.0.1", kLinkBadAddress, kLinkIdle},
+      {false, "127.0.0.1:0", kLinkBadAddress, kLinkIdle},
+  };
+  for (const auto& c : cases) {
+    CommLink* link = links.Find(links.MakeUdp(250, 8, 8));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(c.listen ? link->Listen(c.text) : link->Connect(c.text), c.result) << '"' << c.text << '"';
+    EXPECT_EQ(link->Status(), c.status) << '"' << c.text << '"';
+    link->Unlisten();
+  }
 }
 
 TEST_F(Links, UdpLinkResolvesTheLocalNameAndDottedTextOnly) {
