@@ -201,9 +201,10 @@ class TcpLink : public CommLink {
       Transmit();
     }
     if (mFlags != 0 && mCallback) {
-      const uint32_t flags = std::exchange(mFlags, 0);
+      // Cleared once the callback has returned, with whatever it raised meanwhile.
       const Callback callback = mCallback;
-      callback(*this, flags);
+      callback(*this, mFlags);
+      mFlags = 0;
     }
     --mNesting;
   }

@@ -459,6 +459,41 @@ TEST_F(Links, TcpLinkFramesPacketsAndKeepsTheLineAlive) {
   net::Close(listener);
 }
 
+TEST_F(Links, TcpLinkClearsItsFlagsOnceTheCallbackHasReturned) {
+  const int listener = net::Open(net::Kind::Stream);
+  net::Listen(listener);
+  CommLink* link = links.Find(links.MakeTcp(400, 8, 8));
+  ASSERT_TRUE(link);
+  std::mutex guard;
+  std::vector<uint32_t> calls;
+  CommLink::Callback callback = [&](CommLink& called, uint32_t flags) {
+    std::lock_guard hold(guard);
+    calls.push_back(flags);
+    // Installed again from inside: that flag goes with the ones this call was given, and no second call brings it.
+    if (calls.size() == 1) called.SetCallback(callback);
+  };
+  link->SetCallback(callback);
+  ASSERT_EQ(link->Connect("127.0.0.1:" + std::to_string(net::Info(listener)->local.port)), 0);
+  ASSERT_EQ(net::Wait(listener, net::Condition::Readable, 2s), 0);
+  const int server = net::Accept(listener);
+  ASSERT_TRUE(::test::RunUntil([&] { return link->Status() == kLinkOpen; }, 2s));
+  const uint8_t frame[] = {2, 0, 'o', 'k'};
+  net::Send(server, host::ByteView(frame));
+  ASSERT_TRUE(::test::RunUntil(
+      [&] {
+        std::lock_guard hold(guard);
+        return !calls.empty() && (calls.back() & kLinkData) != 0;
+      },
+      3s));
+  link->SetCallback({});
+  {
+    std::lock_guard hold(guard);
+    EXPECT_EQ(calls, (std::vector<uint32_t>{kLinkCallbackSet, kLinkData}));
+  }
+  net::Close(server);
+  net::Close(listener);
+}
+
 TEST_F(Links, ATcpLinkWhoseFarEndFinishesIsClosedAndKeepsItsSocketUntilDestroyed) {
   const int listener = net::Open(net::Kind::Stream);
   net::Listen(listener);
