@@ -223,14 +223,20 @@ void SpHandlerGetPops(MenuPage& page) {
     ++page.entryState;
     return;
   }
-  if (page.entryState != 2) return;
-  page.entryState = 3;
-  const std::string_view code = kIsps[std::clamp(w.SpIspIndex, 0, 4)].code;
-  const bool found = SpLoadPopList(code) && SpLoadPopsByArea(code, w.callerArea, std::atoi(w.callerExchange.c_str()));
-  if (!found) {
-    MenuGoto(sp::kNoPop, true, true);
+  if (page.entryState == 2) {
+    const std::string_view code = kIsps[std::clamp(w.SpIspIndex, 0, 4)].code;
+    const bool found = SpLoadPopList(code) && SpLoadPopsByArea(code, w.callerArea, std::atoi(w.callerExchange.c_str()));
+    if (!found) {
+      page.entryState = 4;
+      MenuGoto(sp::kNoPop, true, true);
+      return;
+    }
+    // The lists are filled at the next frame.
+    page.entryState = 3;
     return;
   }
+  if (page.entryState != 3) return;
+  page.entryState = 4;
   FillPopLists();
   MenuGoto(sp::kPrimaryPop, true, true);
 }

@@ -431,6 +431,23 @@ class DialUp : public WizardFlow {
     ASSERT_TRUE(TypeOn(sp::kCallerNumber, "5551231234"));
     ASSERT_TRUE(Until(sp::kPrimaryPop));
   }
+  /// The frames that "Getting Pops" is shown for, from the caller's number to the page `expected`; -1 if it never
+  /// comes.
+  int FramesOnGettingPops(std::string_view number, int expected) {
+    ToSetup();
+    ToOwnIsp();
+    Tap(pad::kRight);
+    Tap(pad::kCross);
+    if (!Choose(sp::kKnowPops, 1) || !Until(sp::kCallerNumber)) return -1;
+    Frames(2);
+    if (!host::keyboard::Type(std::string(number) + "\n")) return -1;
+    int shown = 0;
+    for (int i = 0; i < 600 && Menu().current != expected; ++i) {
+      if (Menu().current == sp::kGettingPops) ++shown;
+      if (!Frames(1)) return -1;
+    }
+    return Menu().current == expected ? shown : -1;
+  }
   void TestNumbers(std::string_view secondary, std::initializer_list<const char*> modem = {}) {
     ToSetup();
     for (const char* outcome : modem) host::net::ScriptModem(outcome);
@@ -485,6 +502,18 @@ TEST_F(WizardFlow, TheSignUpPageShowsTheChosenIspsTwoPicturesSideBySide) {
     EXPECT_GE(left, half * 320) << half;
     EXPECT_LE(left + width, (half + 1) * 320) << half;
   }
+}
+
+/// "Getting Pops" comes in over the menu's page change, idles two frames and then reads the files: a number that they
+/// do not hold goes to "Can't Find POP" at once, on this frame.
+constexpr int kPopFilesFrame = 35;
+
+TEST_F(DialUp, CantFindPopComesOnTheFrameThatTheFilesFail) {
+  EXPECT_EQ(FramesOnGettingPops("5559991234", sp::kNoPop), kPopFilesFrame);
+}
+
+TEST_F(DialUp, TheNumbersListsComeOnTheFrameAfterTheirFilesLoad) {
+  EXPECT_EQ(FramesOnGettingPops("5551231234", sp::kPrimaryPop), kPopFilesFrame + 1);
 }
 
 TEST_F(DialUp, TakesTheIspsAccessNumbersFromItsLists) {
