@@ -98,6 +98,8 @@ TEST_F(LaunchRoom, ACustomGameSharesItsSongBeforeTheLaunchAndAShareOnlyReturnsTo
     EXPECT_EQ(BoxText(), "Sharing \"Night Mix\" custom remix.\n\n 0% completed.");
     ASSERT_EQ(Net().shares.back(), std::make_pair(std::string("Night Mix"), shareOnly));
     Deliver(MetNetShareProgressMsg(0.505f));
+    // Each report opens the box again with its new text.
+    EXPECT_TRUE(MetMsgScreen::Get()->IsEntering());
     EXPECT_EQ(BoxText(), "Sharing \"Night Mix\" custom remix.\n\n 50% completed.");
     EXPECT_EQ(room->SharePercent(), 50);
     Deliver(MetNetShareSuccessMsg());

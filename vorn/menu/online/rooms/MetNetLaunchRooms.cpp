@@ -387,7 +387,7 @@ void MetNetLaunchHostScreen::StartShare() {
 
 void MetNetLaunchHostScreen::OnShareProgress(const MetNetShareProgressMsg& message) {
   TakeProgress(message);
-  MetMsgScreen::OpenOrUpdate(kShareKey, MetGetText(MetNetText::kConnecting), ShareText(), 0, {}, this);
+  MetMsgScreen::Open(kShareKey, MetGetText(MetNetText::kConnecting), ShareText(), 0, {}, this);
 }
 
 void MetNetLaunchHostScreen::OnShareSucceeded() { HideScreen(MetName::kMsg); }
