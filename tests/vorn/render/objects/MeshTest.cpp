@@ -467,6 +467,25 @@ TEST_F(Meshes, StringsLayOutAColumnForEveryPointAndACapAtEveryEnd) {
   }
 }
 
+TEST_F(Meshes, AStringKeepsAsManyPointsAsItsLayoutCanIndex) {
+  const struct {
+    bool linePairs, caps;
+    int asked, kept;
+  } cases[] = {
+      {false, true, 20000, 20000}, {false, true, 40000, 32766}, {false, false, 40000, 32768},
+      {true, false, 40000, 32768}, {true, true, 20000, 16384},
+  };
+  int made = 0;
+  for (const auto& c : cases) {
+    auto* string = Make<String>(("long" + std::to_string(made++)).c_str());
+    string->SetLinePairs(c.linePairs);
+    string->SetHasCaps(c.caps);
+    string->SetNumPoints(c.asked);
+    EXPECT_EQ(string->NumPoints(), c.kept) << c.linePairs << c.caps << c.asked;
+    EXPECT_LE(string->GetMesh()->Verts().size(), Mesh::kMaxVerts) << c.linePairs << c.caps << c.asked;
+  }
+}
+
 TEST_F(Meshes, OptimizeMergesByPlaceTextureAndColourAndDropsWhatRepeats) {
   const auto mesh = [](const char* name, std::vector<Mesh::Vert> verts) {
     Mesh* made = Make<Mesh>(name);

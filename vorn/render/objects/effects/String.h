@@ -90,6 +90,8 @@ class String : public Composite<Drawable, Collideable, Transformable> {
   int VertsPerStrip() const;
   /// Two vertices a column; a point has one column, and a cap one more.
   int NumColumns() const;
+  /// The most points whose mesh the faces can index.
+  int MaxPoints() const;
   /// The first vertex of faces `face` and `face` + 1, the two halves of one quad.
   int FirstVertOfFaces(int face) const;
   /// Gives a point's vertices their colour and texture coordinates.

@@ -103,9 +103,16 @@ int String::FirstVertOfFaces(int face) const {
   return 8 * (face / kFacesPerPair) + face % kFacesPerPair;
 }
 
+int String::MaxPoints() const {
+  // The faces index vertices in 16 bits: line pairs with caps take four vertices a point, the other layouts two, and
+  // a ribbon's caps four more.
+  constexpr int kVerts = static_cast<int>(Mesh::kMaxVerts);
+  if (mLinePairs) return mHasCaps ? kVerts / 4 : kVerts / 2;
+  return kVerts / 2 - (mHasCaps ? 2 : 0);
+}
+
 void String::SetNumPoints(int count) {
-  // Line pairs with caps take four vertices a point.
-  mPoints.resize(std::clamp<int>(count, 0, Mesh::kMaxVerts / 4));
+  mPoints.resize(std::clamp(count, 0, MaxPoints()));
   if (mPoints.empty()) return;
   const int columns = NumColumns();
   mMesh->Verts().resize(2 * columns);
