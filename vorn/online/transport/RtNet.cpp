@@ -300,7 +300,8 @@ int32_t WalkPackets(const char* address, uint16_t port, const uint8_t* data, uin
         const uint32_t count = host::LoadScalar<uint16_t>(packet + 2);
         if (4 + 2 * count > left) return 0;
         if (packet[0] == static_cast<uint8_t>(PacketKind::Poll)) {
-          rtnet::AnswerPoll(address, from, port, packet + 4, count);
+          // An acknowledgement too long to send leaves the rest of the datagram unread.
+          if (const int32_t error = rtnet::AnswerPoll(address, from, port, packet + 4, count)) return error;
         } else {
           rtnet::TakeAck(from, port, packet + 4, count);
         }

@@ -80,7 +80,8 @@ int32_t ReliableSend(const char* address, uint16_t port, uint8_t flags, const ui
 /// A kind-1 packet with flag 64. `inOrder` tells whether it was the number expected next.
 int32_t ReliableReceive(const uint8_t* from, uint16_t port, uint16_t number, uint8_t flags, const uint8_t* payload,
                         uint32_t length, Output& output, bool* inOrder);
-void AnswerPoll(const char* address, const uint8_t* from, uint16_t port, const uint8_t* numbers, uint32_t count);
+/// `kRtNetTooLong` when the acknowledgement would not fit a datagram: nothing is answered.
+int32_t AnswerPoll(const char* address, const uint8_t* from, uint16_t port, const uint8_t* numbers, uint32_t count);
 void TakeAck(const uint8_t* from, uint16_t port, const uint8_t* numbers, uint32_t count);
 void AnswerResend(const char* address, const uint8_t* from, uint16_t port, uint16_t number);
 void PollStep();

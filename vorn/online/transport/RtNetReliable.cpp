@@ -194,9 +194,9 @@ void PollStep() {
   }
 }
 
-void AnswerPoll(const char* address, const uint8_t* from, uint16_t port, const uint8_t* numbers, uint32_t count) {
+int32_t AnswerPoll(const char* address, const uint8_t* from, uint16_t port, const uint8_t* numbers, uint32_t count) {
   RtNetPeerRecord* record = FindOrCreate(ReceiveSide(), from, port);
-  if (!record) return;
+  if (!record) return 0;
   uint8_t ack[kRtNetDatagramLimit] = {static_cast<uint8_t>(PacketKind::Ack), 0};
   uint32_t found = 0;
   const uint32_t used = std::min<uint32_t>(record->count, kWindow);
@@ -206,7 +206,7 @@ void AnswerPoll(const char* address, const uint8_t* from, uint16_t port, const u
     const uint16_t number = host::LoadScalar<uint16_t>(numbers + 2 * i);
     const bool have = std::find(record->numbers, record->numbers + used, number) != record->numbers + used;
     if (have) {
-      if (4 + 2 * (found + 1) >= 521) return;
+      if (4 + 2 * (found + 1) >= 521) return kRtNetTooLong;
       host::StoreScalar<uint16_t>(ack + 4 + 2 * found++, number);
     } else {
       missing[missed++] = number;
@@ -221,6 +221,7 @@ void AnswerPoll(const char* address, const uint8_t* from, uint16_t port, const u
     host::StoreScalar<uint16_t>(resend + 2, number);
     QueuePacket(0, address, port, resend, 4);
   }
+  return 0;
 }
 
 void TakeAck(const uint8_t* from, uint16_t port, const uint8_t* numbers, uint32_t count) {
