@@ -267,16 +267,15 @@ void BlockSound::StepLfo(Lfo& lfo) {
   const LfoSettings::Target target = lfo.base.target;
   if (target == Volume) mVolumeOffset = Clamp16((lfo.depth * OwnVolume() >> 10) * (value - INT16_MAX) >> 16);
   if (target == Pan) mPanOffset = Clamp16((lfo.depth * 45 >> 8) * value >> 15);
-  if (target == Modifier) mModifierOffset = Clamp16((lfo.depth * 381 >> 6) * value >> 15);
-  if (target == Bend) mBendOffset = Clamp16((lfo.depth * INT16_MAX >> 10) * value >> 15);
+  if (target == Modifier) mModifierOffset = static_cast<int>((lfo.depth * 381 >> 6) * value >> 15);
+  if (target == Bend) mBendOffset = static_cast<int>((lfo.depth * INT16_MAX >> 10) * value >> 15);
   if (target < OtherRate) return Refresh();
 
   std::optional<Lfo>& other = mLfos[lfo.base.otherSlot];
   if (!other) return;
   if (target == OtherRate)
     other->rate = other->base.rate + (value * (lfo.depth * (other->base.rate / 256) >> 10) >> 15) * 256;
-  if (target == OtherDepth)
-    other->depth = Clamp16(other->base.depth + (lfo.depth * other->base.depth / 1024 * value >> 15));
+  if (target == OtherDepth) other->depth = other->base.depth + (lfo.depth * other->base.depth / 1024 * value >> 15);
 }
 
 void BlockSound::Shape(VoiceRecord& voice) const {

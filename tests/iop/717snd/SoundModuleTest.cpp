@@ -1680,6 +1680,21 @@ TEST_F(SoundModule, LfosStepInTheOrderInWhichTheyStarted) {
   EXPECT_EQ(first, levelAfterPass(2)) << "the depth LFO stepped first";
 }
 
+TEST_F(SoundModule, ABendLfoAddsItsWholeOffsetToTheBendBeforeTheSumIsHeldTo16Bits) {
+  // The square wave without a high part gives its lowest value: a depth of 2048 moves the bend by about -65532, which
+  // takes the sum with a bend of +10062 past the bottom of 16 bits.
+  const Grain bend{.type = GrainType::SetBend, .parameters = {39}};
+  const Grain lfo{
+      .type = GrainType::Lfo,
+      .lfo = {.target = LfoSettings::Target::Bend, .waveform = LfoSettings::Waveform::Square, .depth = 2048}};
+  ASSERT_NE(Play(Load(BlockBank({ToneAt(-48), bend, lfo, {GrainType::Nothing, 1000}})), 0), 0);
+  Engine& engine = *host::FindExports<Engine>();
+  int voice = 0;
+  while (voice < host::kVoices && !engine.voices[voice].owner) ++voice;
+  ASSERT_LT(voice, host::kVoices);
+  EXPECT_EQ(engine.voices[voice].bend, INT16_MIN);
+}
+
 TEST_F(SoundModule, AnLfoBeyondTheTenthIsAppliedOnceButNeverSteps) {
   using Target = LfoSettings::Target;
   const auto still = [](uint8_t slot) {
