@@ -382,8 +382,12 @@ class HudBuilder {
     Rnd::Text* text = Label(message + ".txt", view, view, mCaptionFont, "", area.At(0.5f, kCaptionHeight));
     MessageAnim((message + ".tnm").c_str(), text, text->LocalXfm().pos);
 
-    Rnd::Text* points = Label(Name(layout, "pts", slot, ".txt"), view, view, mMessageFont, "", area.At(0.84f, 0.5f));
-    (void)points;
+    // The HUD writes the points text's whole transform as it grows, so its place is held by a view that carries it.
+    const Vector3 pointsAt = area.At(0.84f, 0.5f);
+    Rnd::View* pointsPlace = mScene.View(Name(layout, "pts", slot, ".view").c_str());
+    pointsPlace->SetLocalPos({pointsAt.x, kFront, pointsAt.z});
+    view->AddTrans(pointsPlace);
+    Label(Name(layout, "pts", slot, ".txt"), view, pointsPlace, mMessageFont, "", {})->SetLocalPos({});
     Label(Name(layout, "ptsmult", slot, ".txt"), view, view, mSmall, "", area.At(0.84f, 0.6f));
     MakePointsExit(view, layout, slot, area);
 

@@ -115,6 +115,35 @@ TEST_F(HudElements, TheCountdownShowsTheLastNineBars) {
   }
 }
 
+TEST_F(HudElements, ThePointsTextGrowsAndGlowsAboutItsCarrier) {
+  Make<Rnd::View>("HUD1 pts_exit0.view");
+  Make<Rnd::Text>("HUD1 pts_exit0.txt");
+  Rnd::Text* text = Make<Rnd::Text>("HUD1 pts0.txt");
+  Make<Rnd::Text>("HUD1 ptsmult0.txt");
+  Make<Rnd::Mat>("HUD ptstmp.mat");
+  Make<Rnd::Mat>("HUD ptstmphot.mat");
+  text->SetLocalPos({40, 2, -3});
+  HudPoints points(0);
+  points.SetPoints(250);
+  points.mScale = 1;
+  points.mHeat = 1;
+  // Each update shows the scale and glow, then lets both decay: the scale by 0.05, the heat by 0.2.
+  const struct { float grown, light; } updates[] = {{1, 1}, {0.975f, 0.9f}, {0.95f, 0.8f}};
+  for (const auto& u : updates) {
+    points.Update(0);
+    const Transform& local = text->LocalXfm();
+    const Matrix3 scale = {{u.grown, 0, 0}, {0, 1, 0}, {0, 0, u.grown}};
+    for (int row = 0; row < 3; ++row) {
+      for (int column = 0; column < 3; ++column) EXPECT_FLOAT_EQ(local.rot[row][column], scale[row][column]) << u.grown;
+    }
+    EXPECT_EQ(local.pos, (Vector3{})) << u.grown;
+    EXPECT_TRUE(text->NeedUpdate()) << u.grown;
+    const Vector4& colour = text->Color();
+    for (const float channel : {colour.x, colour.y, colour.z}) EXPECT_FLOAT_EQ(channel, u.light) << u.grown;
+    EXPECT_EQ(colour.w, 1) << u.grown;
+  }
+}
+
 TEST_F(HudElements, MessagesPopHoldAndGoUnlessPinned) {
   Make<Rnd::Text>("m.txt");
   Make<Rnd::TransAnim>("m.tnm");

@@ -198,7 +198,8 @@ void HudPoints::Update(float ms) {
   SetShowing(mExitView, running);
   if (mText) {
     const float s = 0.5f + 0.5f * mScale;
-    mText->SetLocalRot(Matrix3{{s, 0, 0}, {0, 1, 0}, {0, 0, s}});
+    // The whole local transform: the text's place comes from what carries it.
+    mText->SetLocalXfm({Matrix3{{s, 0, 0}, {0, 1, 0}, {0, 0, s}}, {}});
     const float c = 0.5f + 0.5f * mHeat;
     mText->SetColor({c, c, c, 1});
   }

@@ -19,6 +19,22 @@ TEST(Rotations, AgreeInAllThreeForms) {
   }
 }
 
+TEST(Rotations, AZeroScaleSpoilsOnlyItsOwnRow) {
+  // A row of no length leaves the handedness negative, so z is divided by -2; the row itself, divided by 0, turns
+  // into the largest numbers: as an X row it points e.y a quarter turn back, as a Y row it locks the gimbal.
+  const struct {
+    Matrix3 m;
+    Vector3 angles, scale;
+  } cases[] = {{{{0, 0, 0}, {0, 2, 0}, {0, 0, 2}}, {0, -kHalfPi, 0}, {0, 2, -2}},
+               {{{2, 0, 0}, {0, 0, 0}, {0, 0, 2}}, {kHalfPi, 0, 0}, {2, 0, -2}}};
+  for (const auto& c : cases) {
+    Vector3 angles, scale;
+    c.m.ToEulerScale(angles, scale);
+    EXPECT_TRUE(Near(angles, c.angles)) << c.scale.x;
+    EXPECT_EQ(scale, c.scale) << c.scale.x;
+  }
+}
+
 TEST(Rotations, SlerpExtrapolatesAndTakesTheShorterArc) {
   const Quat quarter = Quat::FromAxisAngle({0, 0, 1}, kHalfPi), negated = {0, 0, -quarter.z, -quarter.w};
   EXPECT_TRUE(Near(Quat::Slerp({}, quarter, -1.0f / 3).ToMatrix().ToEuler(), {0, 0, Radians(-30)}));

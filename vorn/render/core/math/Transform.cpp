@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/base/Float.h"
+
 namespace {
 
 constexpr float kGimbalLock = 0.99999988f;
@@ -41,7 +43,11 @@ Vector3 Matrix3::ToEuler() const {
 
 void Matrix3::ToEulerScale(Vector3& angles, Vector3& scale) const {
   scale = GetScale();
-  angles = UnscaleMatrixRows(scale, *this).ToEuler();
+  // Each row on its own, with the console's division: a row of no length gives no NaN, and spoils no other row.
+  const auto unscale = [](const Vector3& row, float length) {
+    return Vector3{host::Divide(row.x, length), host::Divide(row.y, length), host::Divide(row.z, length)};
+  };
+  angles = Matrix3{unscale(row0, scale.x), unscale(row1, scale.y), unscale(row2, scale.z)}.ToEuler();
 }
 
 Matrix3 UnscaleMatrixRows(const Vector3& scale, const Matrix3& m) {
