@@ -1,6 +1,7 @@
 #include "tests/vorn/music/MusicTest.h"
 #include "vorn/music/playmap/PlayMapLinear.h"
 #include "vorn/music/playmap/PlayMapRing.h"
+#include "vorn/script/ScriptObject.h"
 
 namespace {
 
@@ -60,6 +61,12 @@ TEST_F(PlayMaps, LinksAndLapsComeFromTheScript) {
   EXPECT_EQ(std::tuple(map.LinkedPosition(1, 1), map.LinkedPosition(9, 1), map.LinkedPosition(1, 0)),
             std::tuple(9, 1, 1));
   EXPECT_EQ(map.LinkedPosition(5, 2), 5) << "the first link of a section holds, also when it leads nowhere";
+  // Sections that are not integers are refused, out of the constructor.
+  for (const char* links : {"[['0', '2']]", "[[0.0, 2.9]]"}) {
+    ScriptExecString(std::string("current_level.get_linked_sections = lambda track: ") + links);
+    EXPECT_THROW(ThreeSections(true), Py::Exception) << links;
+    PyErr_Clear();
+  }
 
   ScriptExecString("current_level.get_num_laps = lambda: 3");
   PlayMapRing ring;

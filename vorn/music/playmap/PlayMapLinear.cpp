@@ -12,6 +12,16 @@ PlayMapLinear::PlayMapLinear(bool readLinks) {
   if (readLinks) ReadLinkedSections();
 }
 
+namespace {
+
+/// A section of a link: the script's integer, anything else refused as the bridge refuses a wrong type.
+int LinkedSection(const Py::Object& value) {
+  if (!PyLong_Check(value.ptr())) throw Py::TypeError("CXX: type error.");
+  return PyToInt(value);
+}
+
+}  // namespace
+
 void PlayMapLinear::ReadLinkedSections() {
   for (int track = 0; track < kLinkedTracks; ++track) {
     const Py::Sequence cycles(ScriptEvalObject(ExprId::LinkedSections, track));
@@ -20,7 +30,7 @@ void PlayMapLinear::ReadLinkedSections() {
       // An empty cycle links nothing; its pair matches no section.
       if (cycle.length() == 0) mLinks[track].emplace_back(-1, -1);
       for (Py_ssize_t j = 0; j < cycle.length(); ++j) {
-        mLinks[track].emplace_back(PyToInt(cycle[j]), PyToInt(cycle[(j + 1) % cycle.length()]));
+        mLinks[track].emplace_back(LinkedSection(cycle[j]), LinkedSection(cycle[(j + 1) % cycle.length()]));
       }
     }
   }
