@@ -70,6 +70,31 @@ class UdpPeer {
 
 host::Bytes BytesOf(std::string_view text) { return host::Bytes(text.begin(), text.end()); }
 
+/// Notes the flags of every call of a link's callback, and installs itself again from inside the first call: the
+/// flag that this raises goes with the ones the call was given.
+class ReinstallingCallback {
+ public:
+  explicit ReinstallingCallback(CommLink& link) : mLink(link) { mLink.SetCallback(mCallback); }
+  ~ReinstallingCallback() { mLink.SetCallback({}); }
+  ReinstallingCallback(const ReinstallingCallback&) = delete;
+  ReinstallingCallback& operator=(const ReinstallingCallback&) = delete;
+
+  std::vector<uint32_t> Calls() const {
+    std::lock_guard hold(mGuard);
+    return mCalls;
+  }
+
+ private:
+  CommLink& mLink;
+  mutable std::mutex mGuard;
+  std::vector<uint32_t> mCalls;
+  CommLink::Callback mCallback = [this](CommLink& called, uint32_t flags) {
+    std::lock_guard hold(mGuard);
+    mCalls.push_back(flags);
+    if (mCalls.size() == 1) called.SetCallback(mCallback);
+  };
+};
+
 TEST_F(Links, UdpLinkOpensCombinesAndAsksForWhatItMissed) {
   UdpPeer peer;
   CommLink* link = links.Find(links.MakeUdp(250, 32, 32));
@@ -315,27 +340,13 @@ TEST_F(Links, UdpLinkCarriesOlderPacketsWhileItsSequenceWordIsWithinTheSharedLim
 TEST_F(Links, UdpLinkClearsItsFlagsOnceTheCallbackHasReturned) {
   CommLink* link = links.Find(links.MakeUdp(250, 8, 8));
   ASSERT_TRUE(link);
-  std::mutex guard;
-  std::vector<uint32_t> calls;
-  CommLink::Callback callback = [&](CommLink& called, uint32_t flags) {
-    std::lock_guard hold(guard);
-    calls.push_back(flags);
-    // Installed again from inside: that flag goes with the ones this call was given.
-    if (calls.size() == 1) called.SetCallback(callback);
-  };
-  link->SetCallback(callback);
+  const ReinstallingCallback callback(*link);
   const int probe = net::Open(net::Kind::Datagram);
   const uint16_t port = net::Info(probe)->local.port;
   net::Close(probe);
   ASSERT_EQ(link->Listen(":" + std::to_string(port)), 0);
-  ASSERT_TRUE(::test::RunUntil(
-      [&] {
-        std::lock_guard hold(guard);
-        return calls.size() >= 2;
-      },
-      3s));
-  link->SetCallback({});
-  std::lock_guard hold(guard);
+  ASSERT_TRUE(::test::RunUntil([&] { return callback.Calls().size() >= 2; }, 3s));
+  const std::vector<uint32_t> calls = callback.Calls();
   EXPECT_EQ(calls[0], kLinkCallbackSet);
   EXPECT_EQ(calls[1], kLinkTick);
 }
@@ -464,15 +475,7 @@ TEST_F(Links, TcpLinkClearsItsFlagsOnceTheCallbackHasReturned) {
   net::Listen(listener);
   CommLink* link = links.Find(links.MakeTcp(400, 8, 8));
   ASSERT_TRUE(link);
-  std::mutex guard;
-  std::vector<uint32_t> calls;
-  CommLink::Callback callback = [&](CommLink& called, uint32_t flags) {
-    std::lock_guard hold(guard);
-    calls.push_back(flags);
-    // Installed again from inside: that flag goes with the ones this call was given, and no second call brings it.
-    if (calls.size() == 1) called.SetCallback(callback);
-  };
-  link->SetCallback(callback);
+  const ReinstallingCallback callback(*link);
   ASSERT_EQ(link->Connect("127.0.0.1:" + std::to_string(net::Info(listener)->local.port)), 0);
   ASSERT_EQ(net::Wait(listener, net::Condition::Readable, 2s), 0);
   const int server = net::Accept(listener);
@@ -481,15 +484,12 @@ TEST_F(Links, TcpLinkClearsItsFlagsOnceTheCallbackHasReturned) {
   net::Send(server, host::ByteView(frame));
   ASSERT_TRUE(::test::RunUntil(
       [&] {
-        std::lock_guard hold(guard);
+        const std::vector<uint32_t> calls = callback.Calls();
         return !calls.empty() && (calls.back() & kLinkData) != 0;
       },
       3s));
-  link->SetCallback({});
-  {
-    std::lock_guard hold(guard);
-    EXPECT_EQ(calls, (std::vector<uint32_t>{kLinkCallbackSet, kLinkData}));
-  }
+  // The flag that the first call raised went with it: no second call brought it.
+  EXPECT_EQ(callback.Calls(), (std::vector<uint32_t>{kLinkCallbackSet, kLinkData}));
   net::Close(server);
   net::Close(listener);
 }
