@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <bit>
+#include <span>
 
 #include "host/base/ByteReader.h"
 #include "host/base/ByteWriter.h"
@@ -73,13 +74,22 @@ class SoundModule : public test::ConsoleTest {
   }
   static bool Active(int32_t handle) { return Send(SND_CMD_SOUND_ACTIVE, {handle}) != 0; }
   void PlayLongSilentStream(int32_t& stream, host::Voice*& hardware);
-  /// Puts in a disc that holds just this file, and gives its first sector.
-  int32_t UseDiscWith(const std::string& name, ByteView file) {
+  /// Puts in a disc that holds these files.
+  void UseDiscOf(std::span<const std::pair<std::string, Bytes>> files) {
     sampledisc::DiscBuilder disc;
-    disc.Add(name, Bytes(file.begin(), file.end()));
+    for (const auto& [name, bytes] : files) disc.Add(name, bytes);
     disc.WriteImage(Directory() / "disc.iso");
     UseDisc(Directory() / "disc.iso");
-    return static_cast<int32_t>(host::disc::Search("\\" + name + ";1").value().sector);
+  }
+  /// The first sector of a file on the disc in the drive; 0 for no file.
+  static int32_t SectorOf(const char* name) {
+    return name ? static_cast<int32_t>(host::disc::Search("\\" + std::string(name) + ";1").value().sector) : 0;
+  }
+  /// Puts in a disc that holds just this file, and gives its first sector.
+  int32_t UseDiscWith(const std::string& name, ByteView file) {
+    const std::pair<std::string, Bytes> files[] = {{name, Bytes(file.begin(), file.end())}};
+    UseDiscOf(files);
+    return SectorOf(name.c_str());
   }
   static int TicksUntilEnd(int32_t handle) {
     const int32_t start = Send(SND_CMD_GET_TICK);
@@ -879,13 +889,7 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
                                                  {"WIDE.VPK", badInterleave},
                                                  {"NONE.VPK", noChannels},
                                                  {"SLOT.VPK", wildSlot}};
-  sampledisc::DiscBuilder disc;
-  for (const auto& [name, bytes] : files) disc.Add(name, bytes);
-  disc.WriteImage(Directory() / "disc.iso");
-  UseDisc(Directory() / "disc.iso");
-  const auto sector = [](std::string_view name) {
-    return static_cast<int32_t>(host::disc::Search("\\" + std::string(name) + ";1").value().sector);
-  };
+  UseDiscOf(files);
   const auto play = [](int32_t first, int32_t second = 0, int32_t behind = 0) {
     return Send(SND_CMD_PLAY_STREAM, {first, second, kFullScale << 16, 0, 1, behind, 0});
   };
@@ -893,7 +897,7 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
 
   std::vector<int32_t> lengths;
   for (const char* name : {"BIG.VAG", "LITTLE.VAG"}) {
-    const int32_t stream = play(sector(name));
+    const int32_t stream = play(SectorOf(name));
     ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; })) << name;
     lengths.push_back(Send(SND_CMD_GET_STREAM_LENGTH, {stream}));
     const auto sound = Listen(300ms);
@@ -908,7 +912,7 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
   }
   EXPECT_THAT(lengths, testing::ElementsAre(1536, 1536));
 
-  const int32_t pair = play(sector("BIG.VAG"), sector("HIGH.VAG"));
+  const int32_t pair = play(SectorOf("BIG.VAG"), SectorOf("HIGH.VAG"));
   ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {pair}) == 1; }));
   const auto sides = Listen(300ms);
   EXPECT_NEAR(sides.left.Frequency(), 400, 2);
@@ -917,40 +921,40 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
   EXPECT_TRUE(test::RunUntil([&] { return !Active(pair); }, 1s));
 
   // A short stream, read once, and a second part behind it on the same handle.
-  const int32_t queued = play(sector("SHORT.VAG"));
-  EXPECT_EQ(play(sector("HIGH.VAG"), 0, queued), 1);
+  const int32_t queued = play(SectorOf("SHORT.VAG"));
+  EXPECT_EQ(play(SectorOf("HIGH.VAG"), 0, queued), 1);
   EXPECT_GE(Send(SND_CMD_STREAM_QUEUE_LENGTH, {queued}), 2);
   EXPECT_TRUE(test::RunUntil([&] { return Listen(50ms).left.Frequency() > 550; }, 2s));
   EXPECT_TRUE(test::RunUntil([&] { return !Active(queued); }, 3s));
   EXPECT_THAT(Text(), Not(HasSubstr("Error")));
 
   // Sixty-four parts wait at most, behind whichever streams.
-  const int32_t first = play(sector("BIG.VAG")), second = play(sector("BIG.VAG"));
-  for (int i = 0; i < 64; ++i) EXPECT_EQ(play(sector("SHORT.VAG"), 0, first), 1);
-  EXPECT_EQ(play(sector("SHORT.VAG"), 0, second), 0);
+  const int32_t first = play(SectorOf("BIG.VAG")), second = play(SectorOf("BIG.VAG"));
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(play(SectorOf("SHORT.VAG"), 0, first), 1);
+  EXPECT_EQ(play(SectorOf("SHORT.VAG"), 0, second), 0);
   const int32_t ticks = Send(SND_CMD_GET_TICK);
   Send(SND_CMD_STOP_ALL_STREAMS);
   EXPECT_FALSE(Active(first) || Active(second));
   EXPECT_LT(Send(SND_CMD_GET_TICK) - ticks, 10) << "the streams go with the next tick";
   // A pair behind a pair takes an entry for each of its files.
-  const int32_t pairAhead = play(sector("BIG.VAG"), sector("HIGH.VAG"));
-  for (int i = 0; i < 32; ++i) EXPECT_EQ(play(sector("SHORT.VAG"), sector("SHORT.VAG"), pairAhead), 1);
-  EXPECT_EQ(play(sector("SHORT.VAG"), 0, pairAhead), 0);
+  const int32_t pairAhead = play(SectorOf("BIG.VAG"), SectorOf("HIGH.VAG"));
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(play(SectorOf("SHORT.VAG"), SectorOf("SHORT.VAG"), pairAhead), 1);
+  EXPECT_EQ(play(SectorOf("SHORT.VAG"), 0, pairAhead), 0);
   Send(SND_CMD_STOP_ALL_STREAMS);
 
   for (const char* name : {"NORATE.VAG", "JUNK.VAG", "WIDE.VPK", "NONE.VPK", "SLOT.VPK"}) {
-    const int32_t stream = play(sector(name));
+    const int32_t stream = play(SectorOf(name));
     EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s)) << name;
     EXPECT_EQ(Send(SND_CMD_STREAM_STARTED, {stream}), 0) << name;
   }
   EXPECT_THAT(Text(), HasSubstr("cause 67"));
   EXPECT_THAT(Text(), HasSubstr("cause 69"));
   // A header further on than the first sector is reported where the caller said it is.
-  const int32_t junk = sector("JUNK.VAG");
+  const int32_t junk = SectorOf("JUNK.VAG");
   const int32_t far = Send(SND_CMD_PLAY_STREAM, {junk, 0, kFullScale << 16 | 2100, 0, 1, 0, 0});
   EXPECT_TRUE(test::RunUntil([&] { return !Active(far); }, 1s));
   EXPECT_THAT(Text(), HasSubstr("cause 69 -> " + std::to_string(junk) + ", 2100,"));
-  EXPECT_LT(play(sector("BIG.VAG")), 0);
+  EXPECT_LT(play(SectorOf("BIG.VAG")), 0);
   Send(SND_CMD_STREAM_SHUTDOWN);
 }
 
@@ -995,14 +999,10 @@ TEST_F(SoundModule, AStreamsHeaderIsReadWithTheFirstSectorsOrFromItsOwn) {
 }
 
 TEST_F(SoundModule, ClientPlaysPairedQueuedAndPausedStreamsAndQueuesTheirStop) {
-  sampledisc::DiscBuilder disc;
-  disc.Add("LOW.VAG", MonoStream(400, 72000, true));
-  disc.Add("HIGH.VAG", MonoStream(600, 72000, true));
-  disc.WriteImage(Directory() / "disc.iso");
-  UseDisc(Directory() / "disc.iso");
-  const auto sector = [](std::string_view name) {
-    return host::disc::Search("\\" + std::string(name) + ";1").value().sector;
-  };
+  const std::pair<std::string, Bytes> files[] = {{"LOW.VAG", MonoStream(400, 72000, true)},
+                                                 {"HIGH.VAG", MonoStream(600, 72000, true)}};
+  UseDiscOf(files);
+  const auto sector = [](const char* name) { return static_cast<uint32_t>(SectorOf(name)); };
   const auto play = [](const SndStream& stream) {
     int32_t handle = -1;
     SndPlayStream(stream, [&](int32_t answer) { handle = answer; });
@@ -1155,17 +1155,13 @@ TEST_F(SoundModule, AVoiceInItsNextHalfTooSoonAfterASwitchIsForgivenBeforeItsRef
 }
 
 TEST_F(SoundModule, AStreamChannelThatFindsNoVoiceWaitsWhileTheChannelsBeforeItPlay) {
-  sampledisc::DiscBuilder disc;
-  disc.Add("BOTH.VPK", sampledisc::WriteStereoStream(test::SineWave(300, 150000), test::SineWave(500, 150000), 16384));
-  disc.Add("LOW.VAG", MonoStream(400, 72000, true));
-  disc.Add("HIGH.VAG", MonoStream(600, 72000, true));
-  disc.WriteImage(Directory() / "disc.iso");
-  UseDisc(Directory() / "disc.iso");
-  const auto sector = [](const char* name) {
-    return name ? static_cast<int32_t>(host::disc::Search("\\" + std::string(name) + ";1").value().sector) : 0;
-  };
+  const std::pair<std::string, Bytes> files[] = {
+      {"BOTH.VPK", sampledisc::WriteStereoStream(test::SineWave(300, 150000), test::SineWave(500, 150000), 16384)},
+      {"LOW.VAG", MonoStream(400, 72000, true)},
+      {"HIGH.VAG", MonoStream(600, 72000, true)}};
+  UseDiscOf(files);
   const auto play = [&](const char* first, const char* second = nullptr) {
-    return Send(SND_CMD_PLAY_STREAM, {sector(first), sector(second), kFullScale << 16, 0, 1, 0, 0});
+    return Send(SND_CMD_PLAY_STREAM, {SectorOf(first), SectorOf(second), kFullScale << 16, 0, 1, 0, 0});
   };
   ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {2, 16384, 1, 0}), 1);
   Send(SND_CMD_SET_VOICE_GROUP_RANGE, {1, 0, 0});  // one voice
@@ -1249,16 +1245,11 @@ TEST_F(SoundModule, AFileOfSeveralChannelsTakesTheirVoicesWhenItsHeaderIsRead) {
 }
 
 TEST_F(SoundModule, APartQueuedBehindAStreamTakesItsChannelWithTheNextTick) {
-  sampledisc::DiscBuilder disc;
-  disc.Add("LOW.VAG", MonoStream(400, 1000000, true));
-  disc.Add("HIGH.VAG", MonoStream(600, 72000, true));
-  disc.WriteImage(Directory() / "disc.iso");
-  UseDisc(Directory() / "disc.iso");
-  const auto sector = [](const char* name) {
-    return static_cast<int32_t>(host::disc::Search("\\" + std::string(name) + ";1").value().sector);
-  };
+  const std::pair<std::string, Bytes> files[] = {{"LOW.VAG", MonoStream(400, 1000000, true)},
+                                                 {"HIGH.VAG", MonoStream(600, 72000, true)}};
+  UseDiscOf(files);
   const auto play = [&](const char* name, int32_t behind = 0) {
-    return Send(SND_CMD_PLAY_STREAM, {sector(name), 0, kFullScale << 16, 0, 1, behind, 0});
+    return Send(SND_CMD_PLAY_STREAM, {SectorOf(name), 0, kFullScale << 16, 0, 1, behind, 0});
   };
   ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {2, 512 << 10, 1, 0}), 1);
   const int32_t stream = play("LOW.VAG");
@@ -1308,14 +1299,11 @@ TEST_F(SoundModule, AStreamOfASingleBlockOrOfAnyRateButZeroPlays) {
   const std::pair<std::string, Bytes> files[] = {{"ONE.VAG", MonoStream(400, 28, true)},
                                                  {"FAST.VAG", MonoStream(400, 30000, true, 4 * host::kSampleRate)},
                                                  {"SLOW.VAG", MonoStream(400, 30000, true, 11)}};
-  sampledisc::DiscBuilder disc;
-  for (const auto& [name, bytes] : files) disc.Add(name, bytes);
-  disc.WriteImage(Directory() / "disc.iso");
-  UseDisc(Directory() / "disc.iso");
+  UseDiscOf(files);
   ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {1, 16384, 1, 0}), 1);
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
-    const auto sector = static_cast<int32_t>(host::disc::Search("\\" + name + ";1").value().sector);
+    const int32_t sector = SectorOf(name.c_str());
     const int32_t stream = Send(SND_CMD_PLAY_STREAM, {sector, 0, kFullScale << 16, 0, 1, 0, 0});
     ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }, 1s));
     if (name == "ONE.VAG") {

@@ -25,6 +25,16 @@ class Meshes : public SceneryTest {
     return cam;
   }
 
+  /// A string of its own name, laid out as line pairs or a ribbon, with or without caps, asked for `points` points.
+  static String* StringOf(bool linePairs, bool caps, int points) {
+    static int made = 0;
+    auto* string = Make<String>(("string" + std::to_string(made++)).c_str());
+    string->SetLinePairs(linePairs);
+    string->SetHasCaps(caps);
+    string->SetNumPoints(points);
+    return string;
+  }
+
   static size_t RecordSize(const Object& object) {
     MemStream out;
     object.Save(out);
@@ -452,12 +462,8 @@ TEST_F(Meshes, StringsLayOutAColumnForEveryPointAndACapAtEveryEnd) {
       // An unpaired last point keeps its column; the faces then pair the points from point 1 on.
       {true, false, 3, 6, {{0, 0, 0}, {2, 4, 3}, {3, 4, 5}}},
   };
-  int made = 0;
   for (const auto& c : cases) {
-    auto* string = Make<String>(("string" + std::to_string(made++)).c_str());
-    string->SetLinePairs(c.linePairs);
-    string->SetHasCaps(c.caps);
-    string->SetNumPoints(c.points);
+    const String* string = StringOf(c.linePairs, c.caps, c.points);
     EXPECT_EQ(string->GetMesh()->Verts().size(), c.verts) << c.linePairs << c.caps << c.points;
     EXPECT_EQ(string->GetMesh()->Faces(), c.faces) << c.linePairs << c.caps << c.points;
     const std::vector<Mesh::Vert>& verts = string->GetMesh()->Verts();
@@ -475,12 +481,8 @@ TEST_F(Meshes, AStringKeepsAsManyPointsAsItsLayoutCanIndex) {
       {false, true, 20000, 20000}, {false, true, 40000, 32766}, {false, false, 40000, 32768},
       {true, false, 40000, 32768}, {true, true, 20000, 16384},
   };
-  int made = 0;
   for (const auto& c : cases) {
-    auto* string = Make<String>(("long" + std::to_string(made++)).c_str());
-    string->SetLinePairs(c.linePairs);
-    string->SetHasCaps(c.caps);
-    string->SetNumPoints(c.asked);
+    const String* string = StringOf(c.linePairs, c.caps, c.asked);
     EXPECT_EQ(string->NumPoints(), c.kept) << c.linePairs << c.caps << c.asked;
     EXPECT_LE(string->GetMesh()->Verts().size(), Mesh::kMaxVerts) << c.linePairs << c.caps << c.asked;
   }
