@@ -423,7 +423,6 @@ class GameLinkGroup : public Group {
         if (use.progressAddress) mServices->rpc.Transfer(use.progressAddress, use.progress.Span());
       }
     }
-    use.link->Notify();
   }
 
   void Notify(GameLinkUse& use) {
