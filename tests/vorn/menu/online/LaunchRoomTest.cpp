@@ -180,7 +180,10 @@ TEST_F(LaunchRoom, AGuestReceivesASharedSongAndIsBusyUntilBackInTheRoom) {
   EXPECT_EQ(Net().statuses.back(), 1);
   ASSERT_TRUE(BoxOpens("share_song"));
   EXPECT_EQ(BoxText(), "Receiving \"Night Mix\" custom song from hostess.\n\n 0% completed.");
+  // Each report opens the box again with its new text, also once the box stands on screen.
+  ASSERT_TRUE(FramesUntil([] { return MetMsgScreen::Get()->IsShown(); }));
   Deliver(MetNetShareProgressMsg(0.25f));
+  EXPECT_TRUE(MetMsgScreen::Get()->IsEntering());
   EXPECT_EQ(BoxText(), "Receiving \"Night Mix\" custom song from hostess.\n\n 25% completed.");
   Deliver(MetNetShareSuccessMsg());
   ASSERT_TRUE(BoxOpens("net_share_success"));

@@ -533,7 +533,7 @@ void MetNetLaunchClientScreen::OnShareProgress(const MetNetShareProgressMsg& mes
     LeaveTowards(kExitReceiving, {});
   }
   TakeProgress(message);
-  MetMsgScreen::OpenOrUpdate(kReceiveKey, MetGetText(MetNetText::kVornNet), ReceiveText(), 0, {}, this);
+  MetMsgScreen::Open(kReceiveKey, MetGetText(MetNetText::kVornNet), ReceiveText(), 0, {}, this);
 }
 
 void MetNetLaunchClientScreen::OnShareSucceeded() {
