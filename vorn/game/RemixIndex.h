@@ -44,7 +44,8 @@ class RemixIndexElement {
  private:
   template <size_t N>
   static void Store(std::array<char, N>& field, std::string_view name) {
-    field.fill('\0');
+    // The field's last byte is left as it was: a new entry's is zero.
+    std::fill(field.begin(), field.end() - 1, '\0');
     name.copy(field.data(), N - 1);
   }
   template <size_t N>

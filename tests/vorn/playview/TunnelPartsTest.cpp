@@ -98,6 +98,22 @@ TEST_F(TunnelParts, AMultiplierRunsChevronsAlongTheCatchersBodyUntilItEnds) {
   EXPECT_EQ(stage.GetTex(), plain);
 }
 
+TEST_F(TunnelParts, APitchStrikesTheCatcherEvenWhereItsFlashCannotBePlaced) {
+  const int capture = TrackOfMode({TrackMode::Catch, TrackMode::Pitch});
+  ASSERT_GE(capture, 0);
+  Select(capture);
+  ASSERT_NE(Activator().Catcher().Lane(), 2);
+  // A track outside the tunnel has no ring for the flash; the catcher is struck all the same.
+  PitchMsg outside(Ahead(0), 8, 2, mPlayer);
+  mTunnel->OnMsg(outside);
+  EXPECT_EQ(Activator().Catcher().Lane(), 2);
+  EXPECT_EQ(mTunnel->NumLiveFlashes(), 0);
+  PitchMsg inside(Ahead(0), capture, 0, mPlayer);
+  mTunnel->OnMsg(inside);
+  EXPECT_EQ(Activator().Catcher().Lane(), 0);
+  EXPECT_EQ(mTunnel->NumLiveFlashes(), 1);
+}
+
 TEST_F(TunnelParts, TheCatcherShowsOnCaptureTracksAndLightsTheStruckLaneForTenFrames) {
   const int capture = TrackOfMode({TrackMode::Catch, TrackMode::Pitch});
   const int other = TrackOfMode({TrackMode::Axe, TrackMode::Scratch, TrackMode::Vocal});

@@ -126,6 +126,23 @@ TEST_F(RemixTasks, FoldersFillUpToThirteenAndANameIsReplacedInPlace) {
   EXPECT_EQ(IndexOf(1).elements.size(), 13u);
 }
 
+TEST_F(RemixTasks, ARemixWrittenOverKeepsTheLastByteOfEachNameField) {
+  WriteIndex(1, {"1"});
+  RemixIndex index = IndexOf(1);
+  index.elements[0].levelName.fill('A');
+  index.elements[0].fileName.back() = 'F';
+  IOBMemStream stream;
+  index.Save(stream);
+  test::WriteFile(Folder(1) / "index", stream.View());
+
+  ASSERT_EQ(Save("old 1"), 0);
+  const RemixIndex written = IndexOf(1);
+  const RemixIndexElement& element = written.elements.at(0);
+  EXPECT_EQ(std::string(element.levelName.data(), element.levelName.size()), "lvl" + std::string(28, '\0') + "A");
+  EXPECT_EQ(element.fileName.back(), 'F');
+  EXPECT_EQ(element.RemixName(), "old 1");
+}
+
 TEST_F(RemixTasks, ANewRemixGoesToTheFirstFolderWithRoom) {
   WriteIndex(1, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"});
   WriteIndex(3, {"1", "5"});

@@ -428,12 +428,11 @@ void AppTunnel::OnMsg(Message& message) {
   } else if (const auto* caught = message.As<CatchMsg>()) {
     OnCatch(*caught);
   } else if (const auto* pitch = message.As<PitchMsg>()) {
-    TnlPlayerView* view = FindPlayerView(pitch->player);
-    if (mTunnel && TrackInRange(pitch->track) && view) {
+    if (mTunnel && TrackInRange(pitch->track)) {
       FlashGem(mTunnel->RingXfm(pitch->track, mRenderer->GetTick(), TnlLaneOffset(pitch->lane)).pos);
-      view->Activator().Catcher().Strike(pitch->lane);
-      if (gTunnelTutorial) ScriptExec(ExprId::OnPitch);
     }
+    if (TnlPlayerView* view = FindPlayerView(pitch->player)) view->Activator().Catcher().Strike(pitch->lane);
+    if (gTunnelTutorial) ScriptExec(ExprId::OnPitch);
   } else if (const auto* axe = message.As<AxeButtonMsg>()) {
     OnAxeButton(*axe);
   } else if (const auto* seeker = message.As<SeekerMsg>()) {
