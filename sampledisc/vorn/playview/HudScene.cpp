@@ -6,6 +6,7 @@
 #include "sampledisc/vorn/scene/Scene.h"
 #include "vorn/render/core/Manager.h"
 #include "vorn/render/objects/camera/Environ.h"
+#include "vorn/render/objects/effects/Blur.h"
 #include "vorn/render/objects/material/MatAnim.h"
 #include "vorn/render/objects/mesh/MeshAnim.h"
 
@@ -29,6 +30,9 @@ constexpr int kGlyphRim = 2;
 /// screen from its top.
 constexpr float kCaptionSize = 5.5f;
 constexpr float kCaptionHeight = 0.22f;
+/// The countdown's trail: its copies, one a frame, and the share of the number's alpha with which the newest starts.
+constexpr int kCountdownTrail = 3;
+constexpr float kCountdownTrailAlpha = 0.5f;
 
 constexpr int kLayouts[] = {1, 2, 4};
 constexpr int kTagSlots = 4;
@@ -391,11 +395,17 @@ class HudBuilder {
     Label(Name(layout, "ptsmult", slot, ".txt"), view, view, mSmall, "", area.At(0.84f, 0.6f));
     MakePointsExit(view, layout, slot, area);
 
+    // The number of bars left is drawn by its blur, which trails fading copies behind it as it shrinks into place.
     Rnd::Text* count =
-        Label(Name(layout, "countdown", slot, ".txt"), view, view, mMessageFont, "", area.At(0.5f, 0.7f));
+        Label(Name(layout, "countdown", slot, ".txt"), nullptr, view, mMessageFont, "", area.At(0.5f, 0.7f));
     Rnd::TransAnim* pop =
         mScene.Keys(Name(layout, "countdown", slot, ".tnm").c_str(), nullptr, count, {{0, count->LocalXfm().pos}});
     SetScaleKeys(pop, {{{2.2f, 1, 2.2f}, 0}, {{1, 1, 1}, 240}});
+    auto* trail = Rnd::Create<Rnd::Blur>(Name(layout, "countdown", slot, ".blur").c_str()).release();
+    trail->SetText(count);
+    trail->SetLength(kCountdownTrail);
+    trail->SetFalloff(kCountdownTrailAlpha);
+    view->AddDraw(trail);
 
     // The powerup slot: a dark square in a thin rim, named below, which holds the icon of the powerup caught.
     const float side = 9 * k, rim = 0.35f * k;

@@ -11,6 +11,7 @@
 #include "vorn/playview/tunnel/TnlColours.h"
 #include "vorn/render/core/View.h"
 #include "vorn/render/core/anim/TransAnim.h"
+#include "vorn/render/objects/effects/Blur.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/material/MatAnim.h"
 #include "vorn/render/objects/mesh/Mesh.h"
@@ -96,10 +97,13 @@ TEST_F(HudElements, AScoreIsWrittenOnce600MsAfterItsLastChange) {
   EXPECT_EQ(text->PreWrapText(), "12");
 }
 
-TEST_F(HudElements, TheCountdownShowsTheLastNineBars) {
+TEST_F(HudElements, TheCountdownShowsItsBlurOverTheLastNineBars) {
   Make<Rnd::TransAnim>("HUD1 countdown0.tnm");
   Rnd::Text* text = Make<Rnd::Text>("HUD1 countdown0.txt");
+  Rnd::Blur* blur = Make<Rnd::Blur>("HUD1 countdown0.blur");
+  blur->SetText(text);
   HudCountdown countdown(0, 40, false);
+  EXPECT_FALSE(blur->Showing());
   const struct {
     float tick;
     bool shown;
@@ -110,9 +114,21 @@ TEST_F(HudElements, TheCountdownShowsTheLastNineBars) {
                {40 * 1920 - 100, false, "1"}};
   for (const auto& c : cases) {
     countdown.Update(c.tick);
-    EXPECT_EQ(text->Showing(), c.shown) << c.tick;
+    EXPECT_EQ(blur->Showing(), c.shown) << c.tick;
     EXPECT_EQ(text->PreWrapText(), c.number) << c.tick;
+    EXPECT_TRUE(text->Showing()) << "the blur draws the number: " << c.tick;
   }
+  EXPECT_EQ(TakeText(), "");
+
+  // Without its blur the countdown is reported and shows nothing in its place.
+  Make<Rnd::TransAnim>("HUD1 countdown1.tnm");
+  Rnd::Text* alone = Make<Rnd::Text>("HUD1 countdown1.txt");
+  alone->SetShowing(false);
+  HudCountdown bare(1, 40, false);
+  EXPECT_NE(TakeText().find("The HUD has no object \"HUD1 countdown1.blur\""), std::string::npos);
+  bare.Update(31 * 1920);
+  EXPECT_EQ(alone->PreWrapText(), "9");
+  EXPECT_FALSE(alone->Showing());
 }
 
 TEST_F(HudElements, ThePointsTextGrowsAndGlowsAboutItsCarrier) {

@@ -259,13 +259,8 @@ void HudPoints::Cash() {
 HudCountdown::HudCountdown(int slot, int endBar, bool disabled) : mEnd(endBar), mDisabled(disabled) {
   mAnim = HudFind<Rnd::TransAnim>(Name("%s countdown%d.tnm", slot));
   mText = HudFind<Rnd::Text>(Name("%s countdown%d.txt", slot));
-  mBlur = HudFindOptional<Rnd::Blur>(Name("%s countdown%d.blur", slot));
-  SetShowing(Shown(), false);
-}
-
-Rnd::Drawable* HudCountdown::Shown() const {
-  if (mBlur) return mBlur;
-  return mText;
+  mBlur = HudFind<Rnd::Blur>(Name("%s countdown%d.blur", slot));
+  SetShowing(mBlur, false);
 }
 
 void HudCountdown::Update(float tick) {
@@ -273,7 +268,7 @@ void HudCountdown::Update(float tick) {
   const int bar = static_cast<int>((tick + kCountdownLead) / Sch::kTicksPerBar);
   const int remaining = mEnd - bar;
   const bool show = remaining >= 1 && remaining <= kCountdownBars;
-  SetShowing(Shown(), show);
+  SetShowing(mBlur, show);
   if (!show) return;
   if (remaining != mShown) {
     mShown = remaining;

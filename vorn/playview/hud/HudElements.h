@@ -106,12 +106,11 @@ struct HudPoints {
   FramePlayer mExit;
 };
 
-/// The number of bars left, over the last nine bars of the song.
+/// The number of bars left, over the last nine bars of the song. Its blur draws the number with a trail, and shows
+/// exactly while a number is due.
 struct HudCountdown {
   HudCountdown(int slot, int endBar, bool disabled);
   void Update(float tick);
-  /// What shows the number: its trail, or the text itself where it has none.
-  Rnd::Drawable* Shown() const;
 
   int mEnd = 0;
   int mShown = -123;

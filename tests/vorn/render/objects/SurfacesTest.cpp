@@ -1,9 +1,11 @@
+#include <limits>
 #include <memory>
 
 #include "host/base/ByteWriter.h"
 #include "tests/support/vorn/VornTest.h"
 #include "tests/vorn/render/core/Scenery.h"
 #include "tests/vorn/render/objects/CanvasTex.h"
+#include "vorn/core/Zone.h"
 #include "vorn/render/image/ACanvas.h"
 #include "vorn/render/objects/material/Mat.h"
 #include "vorn/render/objects/material/MatAnim.h"
@@ -125,6 +127,60 @@ TEST_F(Textures, NoticeALevelThatCannotBeReadAndNameOnlyOneThatIsDamaged) {
   SetNotifyCallback(TheDebug, nullptr);
   EXPECT_NE(notices.find("Texture absent.bmp mip 0: async read error 2\n"), std::string::npos) << notices;
   EXPECT_NE(notices.find("Texture bad.bmp mip 0: async read error"), std::string::npos) << notices;
+}
+
+TEST_F(Textures, WithoutAFileMakeABlankLevelOfAnySizeItsByteCountHolds) {
+  static std::string notices;
+  notices.clear();
+  SetNotifyCallback(TheDebug, [](const char* text) { notices += text; });
+  constexpr int kMost = std::numeric_limits<int>::max();
+  const struct {
+    int width, height, bpp, flags;
+    bool made;
+  } cases[] = {
+      {-1, 8, 4, 0, false},
+      {8, -8, 32, 0, false},
+      {8192, 8, 4, 0, true},
+      {8, 4100, 8, Tex::kCubeMap, true},
+      {0, 0, 16, 0, true},
+      // Byte counts past the largest int: 46341 squared bytes, 16 GB, and the width of a cube map tripled past it.
+      {46341, 46341, 8, 0, false},
+      {65536, 65536, 32, 0, false},
+      {kMost / 2, 1, 8, Tex::kCubeMap, false},
+      {kMost, kMost, 32, Tex::kCubeMap, false}};
+  for (const auto& c : cases) {
+    std::unique_ptr<Tex> tex = Create<Tex>("blank");
+    tex->SetImage(c.width, c.height, c.bpp, "", 0, c.flags);
+    tex->Reload();
+    const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height);
+    EXPECT_TRUE(tex->Loaded()) << what;
+    if (!c.made) {
+      EXPECT_EQ(tex->NumMips(), 0) << what;
+      EXPECT_EQ(std::exchange(notices, {}), "Texture blank cannot be " + what + "\n");
+      continue;
+    }
+    const bool cube = c.flags & Tex::kCubeMap;
+    ASSERT_TRUE(tex->Mip(0)) << what;
+    EXPECT_EQ(tex->Mip(0)->width, c.width * (cube ? 3 : 1)) << what;
+    EXPECT_EQ(tex->Mip(0)->height, c.height * (cube ? 2 : 1)) << what;
+    EXPECT_EQ(tex->GetWidth(), c.width) << what;
+    EXPECT_EQ(std::exchange(notices, {}), "") << what;
+  }
+
+  // A level that memory cannot give is refused the same way: here the selected zone does not exist.
+  ZoneEnable(true);
+  const int zone = ZoneCreate("gone", 1024);
+  ZoneDelete(zone);
+  {
+    const ZoneScope gone(zone);
+    std::unique_ptr<Tex> tex = Create<Tex>("blank");
+    tex->SetImage(64, 64, 8, "", 0, 0);
+    tex->Reload();
+    EXPECT_EQ(tex->NumMips(), 0);
+  }
+  ZoneEnable(false);
+  SetNotifyCallback(TheDebug, nullptr);
+  EXPECT_EQ(notices, "Texture blank cannot be 64 x 64\n");
 }
 
 TEST_F(Textures, KeepTheirPathsRelativeToTheMipFolder) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 
 #include "vorn/core/Zone.h"
 #include "vorn/platform/file/Async.h"
@@ -13,8 +14,6 @@ namespace {
 
 constexpr int kRevision = 4;
 
-/// More than graphics memory holds.
-constexpr int kMaxBlankSide = 4096;
 constexpr uint32_t kWhite32 = 0xFFFFFF;
 constexpr uint32_t kWhite15 = 0x7FFF;
 constexpr int kAlphaShift = 24;
@@ -132,15 +131,19 @@ void Tex::StartMipReads() {
 }
 
 void Tex::MakeBlankLevel() {
-  if (std::min(mWidth, mHeight) < 0 || std::max(mWidth, mHeight) > kMaxBlankSide) {
-    DebugNotify(TheDebug, "Texture %s cannot be %d x %d\n", Name().c_str(), mWidth, mHeight);
-    return;
-  }
   const bool cube = mFlags & kCubeMap;
+  const ImageFormat format = ImageDesc::FormatOfBpp(mBpp);
+  const int64_t width = int64_t{mWidth} * (cube ? 3 : 1), height = int64_t{mHeight} * (cube ? 2 : 1);
+  const int64_t rowBytes = format == ImageFormat::Indexed4 ? (width + 2) / 2 : width * ImageDesc::BytesPerPixel(format);
+  const auto refuse = [&] { DebugNotify(TheDebug, "Texture %s cannot be %d x %d\n", Name().c_str(), mWidth, mHeight); };
+  // A negative side, or pixels past what a level's byte count can say.
+  if (width < 0 || height < 0 || width > INT_MAX || height > INT_MAX || rowBytes > INT_MAX ||
+      rowBytes * height > INT_MAX)
+    return refuse();
   ImageDesc image;
-  image.InitEmpty(ImageDesc::FormatOfBpp(mBpp), mWidth * (cube ? 3 : 1), mHeight * (cube ? 2 : 1));
+  image.InitEmpty(format, static_cast<int>(width), static_cast<int>(height));
   image.pixels = static_cast<uint8_t*>(ZoneAlloc(std::max(image.size, 1)));
-  if (!image.pixels) return;
+  if (!image.pixels) return refuse();
   std::fill_n(image.pixels, image.size, 0);
   image.storage = OwnIfOnHeap(image.pixels);
   if (image.IsIndexed()) image.palette = std::make_shared<APalette>();
