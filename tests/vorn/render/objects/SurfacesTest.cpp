@@ -167,7 +167,7 @@ TEST_F(Textures, WithoutAFileMakeABlankLevelOfAnySizeItsByteCountHolds) {
     EXPECT_EQ(std::exchange(notices, {}), "") << what;
   }
 
-  // A level that memory cannot give is refused the same way: here the selected zone does not exist.
+  // A level that memory cannot give is left out, and nothing else happens: here the selected zone does not exist.
   ZoneEnable(true);
   const int zone = ZoneCreate("gone", 1024);
   ZoneDelete(zone);
@@ -180,7 +180,7 @@ TEST_F(Textures, WithoutAFileMakeABlankLevelOfAnySizeItsByteCountHolds) {
   }
   ZoneEnable(false);
   SetNotifyCallback(TheDebug, nullptr);
-  EXPECT_EQ(notices, "Texture blank cannot be 64 x 64\n");
+  EXPECT_EQ(notices, "");
 }
 
 TEST_F(Textures, KeepTheirPathsRelativeToTheMipFolder) {

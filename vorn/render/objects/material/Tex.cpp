@@ -143,7 +143,7 @@ void Tex::MakeBlankLevel() {
   ImageDesc image;
   image.InitEmpty(format, static_cast<int>(width), static_cast<int>(height));
   image.pixels = static_cast<uint8_t*>(ZoneAlloc(std::max(image.size, 1)));
-  if (!image.pixels) return refuse();
+  if (!image.pixels) return;
   std::fill_n(image.pixels, image.size, 0);
   image.storage = OwnIfOnHeap(image.pixels);
   if (image.IsIndexed()) image.palette = std::make_shared<APalette>();
