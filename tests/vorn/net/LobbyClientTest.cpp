@@ -317,6 +317,13 @@ TEST_F(LobbyClientTest, GameDataIsTakenFromMembersWithinWhatArrivedAndCollectedP
   EXPECT_EQ(receiver.packets[0], std::make_pair(1, std::vector<uint8_t>{'a', 'a', 'a', 'c', 'c'}));
   EXPECT_EQ(receiver.packets[1], std::make_pair(2, std::vector<uint8_t>{'b', 'b', 'b', 'd', 'd'}));
 
+  // A piece whose header names no kind is collected as a middle one.
+  receiver.packets.clear();
+  ArriveGameData(*mClient, kConnection, 1, 3, {'e', 'e', 'e'}, 5);
+  ArriveGameData(*mClient, kConnection, 1, kLast | 1, {'f'}, 3);
+  ASSERT_EQ(receiver.packets.size(), 1u);
+  EXPECT_EQ(receiver.packets[0], std::make_pair(1, std::vector<uint8_t>{'e', 'e', 'e', 'f'}));
+
   // A packet beyond the largest is dropped whole, and the sender's next one is taken.
   receiver.packets.clear();
   const std::vector<uint8_t> full(LobbyClient::kMaxPiece, 1);
@@ -329,6 +336,26 @@ TEST_F(LobbyClientTest, GameDataIsTakenFromMembersWithinWhatArrivedAndCollectedP
   ASSERT_EQ(receiver.packets.size(), 1u);
   EXPECT_EQ(receiver.packets[0].second, ten);
   mClient->DisconnectGame();
+}
+
+TEST_F(LobbyClientTest, AClientEndedWithinAnUpdateThatPumpedTheLobbyOnlyDefersItsGameDisconnect) {
+  ASSERT_NO_FATAL_FAILURE(LogIn("host"));
+  Receiver receiver;
+  const auto leaves = [&] { return mServer.Requests(static_cast<int>(LobbyType::UserAction)); };
+  // Left between updates, the game sends the lobby its leaving.
+  mClient->ConnectGame(&receiver, ConnectionInfo{}, true, 5);
+  mClient->DisconnectGame();
+  ASSERT_TRUE(Pump([&] { return leaves() == 1; }));
+
+  // An update that pumps the lobby keeps its flag raised, and the client's end finds it so.
+  mClient->ConnectGame(&receiver, ConnectionInfo{}, true, 5);
+  while (true) {
+    mClient->Update();
+    if (mClient->InUpdate()) break;
+  }
+  mClient.reset();
+  test::RunFor(300ms);
+  EXPECT_EQ(leaves(), 1);
 }
 
 TEST_F(LobbyClientTest, AJoinWithoutAnswerTimesOutAfterItsUpdates) {

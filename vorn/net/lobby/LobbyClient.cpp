@@ -354,7 +354,6 @@ LobbyClient::LobbyClient() {
 }
 
 LobbyClient::~LobbyClient() {
-  mInUpdate = false;
   DisconnectGame();
   DisconnectLobby();
   RecordLobbyError(LobrinClose());
@@ -810,7 +809,6 @@ void LobbyClient::OnGameData(int connection, int sender, const uint8_t* record) 
     mReceiver->OnData(sender, piece.data, length);
     return;
   }
-  if (kind != kMorePieces && kind != kLastPiece) return;
   if (!reassembly.overflowed && reassembly.bytes.size() + length <= kMaxPacket) {
     reassembly.bytes.insert(reassembly.bytes.end(), piece.data, piece.data + length);
   } else {

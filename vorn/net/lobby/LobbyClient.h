@@ -146,6 +146,8 @@ class LobbyClient : public GameLink {
   void KeepChatroomSize(int size) { mChatroomSize = size; }
   int ChatroomSize() const { return mChatroomSize; }
   bool TakeJoinReply();
+  /// Raised while an update runs, and still after one that pumped the lobby, until the next update's end.
+  bool InUpdate() const { return mInUpdate; }
 
  private:
   struct ChatAssembly {
