@@ -20,6 +20,7 @@ struct StreamHeader {
   static constexpr uint32_t kMonoBytes = 48;
 
   struct Channel {
+    /// `slot` names one of the stream's channel volumes; past them, the channel takes the full volume.
     uint8_t volume = 127, slot = 0;
     int16_t pan = 0;
   };
