@@ -16,7 +16,8 @@ struct StreamFile {
 /// What a stream file's header says.
 struct StreamHeader {
   static constexpr size_t kSlots = 16;
-  /// Of a file with one channel; its samples follow at once.
+  /// Of a file with one channel, whose samples follow at once. Every channel's voice starts this far past the
+  /// header's offset.
   static constexpr uint32_t kMonoBytes = 48;
 
   struct Channel {

@@ -1240,6 +1240,51 @@ TEST_F(SoundModule, AFileOfSeveralChannelsTakesTheirVoicesWhenItsHeaderIsRead) {
   Send(SND_CMD_STREAM_SHUTDOWN);
 }
 
+TEST_F(SoundModule, EachChannelOfAStreamFileStartsPastTheHeadersOffsetAnd48Bytes) {
+  // The blocks that the voices pass over are loud, so that a voice which started on them would be heard.
+  constexpr uint32_t kBuffer = 16384, kHalf = kBuffer / 2, kSectorBytes = host::disc::kSectorSize;
+  constexpr uint32_t kOffsets[] = {0, 512};
+  std::vector<std::pair<std::string, Bytes>> files;
+  for (const uint32_t offset : kOffsets) {
+    Bytes file =
+        sampledisc::WriteStereoStream(test::SineWave(300, 150000), test::SineWave(500, 150000), kBuffer, offset);
+    for (uint32_t side = 0; side < 2; ++side) {
+      for (uint32_t at = 0; at < offset + 48; at += 16) {
+        const auto block = file.begin() + kSectorBytes + side * kHalf + at;
+        std::fill(block + 2, block + 16, 0x77);
+      }
+    }
+    files.emplace_back("AT" + std::to_string(offset) + ".VPK", std::move(file));
+  }
+  UseDiscOf(files);
+  Engine& engine = *host::FindExports<Engine>();
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {2, kBuffer, 1, 0}), 1);
+  for (const uint32_t offset : kOffsets) {
+    SCOPED_TRACE(offset);
+    const int32_t stream = Send(SND_CMD_PLAY_STREAM, {SectorOf(("AT" + std::to_string(offset) + ".VPK").c_str()), 0,
+                                                      kFullScale << 16 | static_cast<int32_t>(offset), 0, 1, 0, 0});
+    const auto start = Listen(500ms);
+    ASSERT_EQ(Send(SND_CMD_STREAM_STARTED, {stream}), 1) << "what was heard holds the start";
+    std::vector<uint32_t> starts;
+    for (int voice = 0; voice < host::kVoices; ++voice) {
+      if (engine.voices[voice].state == VoiceState::Streaming)
+        starts.push_back(host::Sound().VoiceAt(voice).StartAddress());
+    }
+    std::ranges::sort(starts);
+    EXPECT_THAT(starts, testing::ElementsAre(engine.streamer.SpuAddress(0, 0) + offset + 48,
+                                             engine.streamer.SpuAddress(1, 0) + offset + 48));
+    const auto later = Listen(100ms);
+    EXPECT_NEAR(later.left.Frequency(), 300, 2);
+    EXPECT_NEAR(later.right.Frequency(), 500, 2);
+    EXPECT_LT(start.left.Peak(), later.left.Peak() * 1.1f);
+    EXPECT_LT(start.right.Peak(), later.right.Peak() * 1.1f);
+    Send(SND_CMD_STOP_STREAM, {stream});
+    ASSERT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s));
+  }
+  EXPECT_THAT(Text(), Not(HasSubstr("Error")));
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
 TEST_F(SoundModule, AStreamFileChannelPlaysWhicheverVolumeSlotItNames) {
   // A file of one channel, whose slot byte names one of the stream's sixteen channel volumes, or none of them.
   const uint8_t slots[] = {0, 15, 16, 255};
