@@ -121,13 +121,18 @@ Bytes WriteMidiData(const MidiBlock& block) {
   return ByteWriter().Seek(8).U32(kMidiHeaderBytes).U32(bytes.size()).Append(bytes).Release();
 }
 
-Bytes WriteStereoStream(std::span<const float> left, std::span<const float> right, uint32_t bufferBytes) {
+Bytes WriteStereoStream(std::span<const float> left, std::span<const float> right, uint32_t bufferBytes,
+                        uint32_t headerOffset) {
   constexpr uint8_t kVolume = 127;
   constexpr int16_t kLeftPan = 270, kRightPan = 90;
+  constexpr uint32_t kSkippedHeaderBytes = 48;
   std::array sides{EncodeAdpcm(left), EncodeAdpcm(right)};
+  const uint32_t samplesBytes = sides[0].size();
+  for (Bytes& side : sides) side.insert(side.begin(), headerOffset + kSkippedHeaderBytes, 0);
   ByteWriter file;
-  file.Text(" KPV")
-      .U32(sides[0].size())
+  file.Seek(headerOffset)
+      .Text(" KPV")
+      .U32(samplesBytes)
       .U32(host::disc::kSectorSize)
       .U32(bufferBytes)
       .U32(host::kSampleRate)

@@ -53,7 +53,9 @@ uint32_t Stream::Play(Engine& engine, const Request& request) {
 Stream::Stream(Engine& engine, const Request& request, std::shared_ptr<StreamPart> part)
     : Sound(engine, Kind::Stream, {nullptr, nullptr, kMaxVolume, 0, request.group}, {request.volume, request.pan}),
       mPart(std::move(part)),
-      mIsPair(mPart->feeds.size() == 2) {}
+      mIsPair(mPart->feeds.size() == 2) {
+  mSlotVolumes.fill(kMaxVolume);
+}
 
 size_t Stream::PoolEntries(const Request& request) const { return mIsPair && request.second.sector ? 2 : 1; }
 
@@ -182,8 +184,10 @@ void Stream::Refresh() {
   for (size_t channel = 0; channel < mStartedChannels; ++channel) {
     const int voice = mVoiceOfChannel[channel];
     VoiceRecord& record = mEngine.voices[voice];
-    const int volume = LinearVolume(mVolume, header.channels[channel].volume, kMaxVolume);
-    record.gains = mEngine.mixer.Pan(volume, mPan + header.channels[channel].pan, record.gains);
+    const StreamHeader::Channel& named = header.channels[channel];
+    const int slotVolume = named.slot < mSlotVolumes.size() ? mSlotVolumes[named.slot] : kMaxVolume;
+    const int volume = LinearVolume(mVolume, named.volume, kMaxVolume, slotVolume);
+    record.gains = mEngine.mixer.Pan(volume, mPan + named.pan, record.gains);
     record.muted = Paused();
     mEngine.voices.WriteVolume(voice);
     host::Sound().VoiceAt(voice).SetPitch(Paused() ? 0 : header.rate * host::kUnitPitch / host::kSampleRate);

@@ -62,6 +62,8 @@ class Stream : public Sound {
 
   std::shared_ptr<StreamPart> mPart, mNextPart;
   std::deque<Request> mQueue;
+  /// The outer factor of the gains of each channel whose header names the slot.
+  std::array<int, StreamHeader::kSlots> mSlotVolumes;
   std::vector<int> mVoiceOfChannel;  ///< -1 for a channel that found no voice
   size_t mStartedChannels = 0;       ///< those before the first without a voice
   bool mIsPair;

@@ -16,7 +16,6 @@ std::optional<StreamHeader> StreamHeader::Parse(ByteView bytes) {
     header = {.dataBytes = in.Seek(4).U32(), .rate = in.Seek(16).U32(), .interleave = in.Seek(12).U32()};
     for (uint32_t count = in.Seek(20).U32(); count > 0 && in.Ok(); --count) {
       header.channels.push_back({in.U8(), in.U8(), in.I16()});
-      if (header.channels.back().slot >= kSlots) in.Fail();
     }
   }
   // A rate of 0 would divide by zero in the stream's times; a file without samples would never start, or would play

@@ -16,10 +16,12 @@ struct StreamFile {
 /// What a stream file's header says.
 struct StreamHeader {
   static constexpr size_t kSlots = 16;
-  /// Of a file with one channel; its samples follow at once.
+  /// Of a file with one channel, whose samples follow at once. Every channel's voice starts this far past the
+  /// header's offset.
   static constexpr uint32_t kMonoBytes = 48;
 
   struct Channel {
+    /// `slot` names one of the stream's channel volumes; past them, the channel takes the full volume.
     uint8_t volume = 127, slot = 0;
     int16_t pan = 0;
   };

@@ -364,9 +364,11 @@ void Streamer::FinishHeaderRead(host::disc::Error error) {
   } else if (part->feeds.size() == 2) {
     header->channels = {{.pan = 270}, {.pan = 90}};
   }
+  // Every channel's voice starts the header's offset and 48 bytes into its first half, also in a file that names its
+  // channels, whose data begins in the sector after the header's.
   for (Feed& feed : part->feeds) {
     feed.firstSector = feed.file.sector + (header->interleave ? feed.file.headerOffset / kSectorSize + 1 : 0);
-    feed.startOffset = header->interleave ? 0 : feed.file.headerOffset + StreamHeader::kMonoBytes;
+    feed.startOffset = feed.file.headerOffset + StreamHeader::kMonoBytes;
     // Nor may the count of bytes to read overflow.
     if (feed.startOffset % kBlockBytes || header->dataBytes > UINT32_MAX - kBlockBytes - feed.startOffset) {
       return fail(Cause::BadStreamHeader, feed.asked.sector, feed.asked.headerOffset);

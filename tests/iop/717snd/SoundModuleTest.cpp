@@ -877,9 +877,6 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
   badInterleave[12] = 0x10;
   Bytes noChannels = sampledisc::WriteStereoStream(test::SineWave(300, 9000), test::SineWave(300, 9000), 16384);
   noChannels[20] = 0;
-  Bytes wildSlot = noChannels;
-  wildSlot[20] = 2;
-  wildSlot[25] = 16;
   const std::pair<std::string, Bytes> files[] = {{"BIG.VAG", MonoStream(400, 72000, true)},
                                                  {"LITTLE.VAG", MonoStream(400, 72000, false)},
                                                  {"HIGH.VAG", MonoStream(600, 30000, true)},
@@ -887,8 +884,7 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
                                                  {"NORATE.VAG", MonoStream(400, 9000, true, 0)},
                                                  {"JUNK.VAG", Bytes(4096, 0x5A)},
                                                  {"WIDE.VPK", badInterleave},
-                                                 {"NONE.VPK", noChannels},
-                                                 {"SLOT.VPK", wildSlot}};
+                                                 {"NONE.VPK", noChannels}};
   UseDiscOf(files);
   const auto play = [](int32_t first, int32_t second = 0, int32_t behind = 0) {
     return Send(SND_CMD_PLAY_STREAM, {first, second, kFullScale << 16, 0, 1, behind, 0});
@@ -942,7 +938,7 @@ TEST_F(SoundModule, MonoPairedAndQueuedStreamsPlayAndBadHeadersEndTheirStream) {
   EXPECT_EQ(play(SectorOf("SHORT.VAG"), 0, pairAhead), 0);
   Send(SND_CMD_STOP_ALL_STREAMS);
 
-  for (const char* name : {"NORATE.VAG", "JUNK.VAG", "WIDE.VPK", "NONE.VPK", "SLOT.VPK"}) {
+  for (const char* name : {"NORATE.VAG", "JUNK.VAG", "WIDE.VPK", "NONE.VPK"}) {
     const int32_t stream = play(SectorOf(name));
     EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s)) << name;
     EXPECT_EQ(Send(SND_CMD_STREAM_STARTED, {stream}), 0) << name;
@@ -1241,6 +1237,81 @@ TEST_F(SoundModule, AFileOfSeveralChannelsTakesTheirVoicesWhenItsHeaderIsRead) {
     EXPECT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s));
     if (held >= 0) Send(SND_CMD_FREE_VOICE, {held});
   }
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
+TEST_F(SoundModule, EachChannelOfAStreamFileStartsPastTheHeadersOffsetAnd48Bytes) {
+  // The blocks that the voices pass over are loud, so that a voice which started on them would be heard.
+  constexpr uint32_t kBuffer = 16384, kHalf = kBuffer / 2, kSectorBytes = host::disc::kSectorSize;
+  constexpr uint32_t kOffsets[] = {0, 512};
+  std::vector<std::pair<std::string, Bytes>> files;
+  for (const uint32_t offset : kOffsets) {
+    Bytes file =
+        sampledisc::WriteStereoStream(test::SineWave(300, 150000), test::SineWave(500, 150000), kBuffer, offset);
+    for (uint32_t side = 0; side < 2; ++side) {
+      for (uint32_t at = 0; at < offset + 48; at += 16) {
+        const auto block = file.begin() + kSectorBytes + side * kHalf + at;
+        std::fill(block + 2, block + 16, 0x77);
+      }
+    }
+    files.emplace_back("AT" + std::to_string(offset) + ".VPK", std::move(file));
+  }
+  UseDiscOf(files);
+  Engine& engine = *host::FindExports<Engine>();
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {2, kBuffer, 1, 0}), 1);
+  for (const uint32_t offset : kOffsets) {
+    SCOPED_TRACE(offset);
+    const int32_t stream = Send(SND_CMD_PLAY_STREAM, {SectorOf(("AT" + std::to_string(offset) + ".VPK").c_str()), 0,
+                                                      kFullScale << 16 | static_cast<int32_t>(offset), 0, 1, 0, 0});
+    const auto start = Listen(500ms);
+    ASSERT_EQ(Send(SND_CMD_STREAM_STARTED, {stream}), 1) << "what was heard holds the start";
+    std::vector<uint32_t> starts;
+    for (int voice = 0; voice < host::kVoices; ++voice) {
+      if (engine.voices[voice].state == VoiceState::Streaming)
+        starts.push_back(host::Sound().VoiceAt(voice).StartAddress());
+    }
+    std::ranges::sort(starts);
+    EXPECT_THAT(starts, testing::ElementsAre(engine.streamer.SpuAddress(0, 0) + offset + 48,
+                                             engine.streamer.SpuAddress(1, 0) + offset + 48));
+    const auto later = Listen(100ms);
+    EXPECT_NEAR(later.left.Frequency(), 300, 2);
+    EXPECT_NEAR(later.right.Frequency(), 500, 2);
+    EXPECT_LT(start.left.Peak(), later.left.Peak() * 1.1f);
+    EXPECT_LT(start.right.Peak(), later.right.Peak() * 1.1f);
+    Send(SND_CMD_STOP_STREAM, {stream});
+    ASSERT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s));
+  }
+  EXPECT_THAT(Text(), Not(HasSubstr("Error")));
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
+TEST_F(SoundModule, AStreamFileChannelPlaysWhicheverVolumeSlotItNames) {
+  // A file of one channel, whose slot byte names one of the stream's sixteen channel volumes, or none of them.
+  const uint8_t slots[] = {0, 15, 16, 255};
+  std::vector<std::pair<std::string, Bytes>> files;
+  for (const uint8_t slot : slots) {
+    Bytes file = sampledisc::WriteStereoStream(test::SineWave(400, 30000), test::SineWave(400, 30000), 16384);
+    file[20] = 1;
+    file[25] = slot;
+    files.emplace_back("SLOT" + std::to_string(slot) + ".VPK", std::move(file));
+  }
+  UseDiscOf(files);
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {2, 16384, 1, 0}), 1);
+  std::vector<float> peaks;
+  for (const auto& [name, file] : files) {
+    SCOPED_TRACE(name);
+    const int32_t stream = Send(SND_CMD_PLAY_STREAM, {SectorOf(name.c_str()), 0, kFullScale << 16, 0, 1, 0, 0});
+    ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }, 1s));
+    const auto sound = Listen(100ms);
+    EXPECT_NEAR(sound.left.Frequency(), 400, 2);
+    peaks.push_back(sound.left.Peak());
+    Send(SND_CMD_STOP_STREAM, {stream});
+    ASSERT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s));
+  }
+  // Every channel volume starts full, and a slot past them takes the full volume too.
+  EXPECT_GT(peaks[0], 0.3f);
+  EXPECT_THAT(peaks, testing::Each(testing::FloatNear(peaks[0], 0.001f)));
+  EXPECT_THAT(Text(), Not(HasSubstr("cause 69")));
   Send(SND_CMD_STREAM_SHUTDOWN);
 }
 
