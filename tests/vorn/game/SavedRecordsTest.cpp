@@ -168,6 +168,13 @@ TEST_F(Campaign, StoresScoresInTheirFormAndKeepsThreeSkills) {
   ASSERT_TRUE(LoadInto(reloaded, BytesOf(stats)));
   EXPECT_EQ(reloaded.GetHighScore(0, "neon"), 1234);
   EXPECT_FALSE(LoadInto(reloaded, Int(2) + Int(1 << 28)));
+
+  // A form of another version reads no records: its count gives empty ones, however few bytes follow.
+  CampaignStats later;
+  ASSERT_TRUE(LoadInto(later, Int(3) + Int(30)));
+  EXPECT_GE(later.GetLevels().size(), 30u);
+  EXPECT_FALSE(LoadInto(later, Int(3) + Int(1 << 28)));
+  EXPECT_FALSE(LoadInto(later, Int(3) + Int(-1)));
 }
 
 TEST(RemixIndex, HasItsSizesAndWritesBackTheNameFieldsItRead) {

@@ -78,6 +78,23 @@ TEST(Phrase, RefusesAStoredFormThatItCannotTrust) {
     EXPECT_TRUE(stream.Fail()) << c.what;
     EXPECT_EQ(console.TakeText(), c.printed) << c.what;
   }
+  // A negative count of axis points reads none, and the phrase keeps its gems and music.
+  {
+    Phrase phrase;
+    phrase.AddGem(30, 3, 0, false);
+    phrase.AddMusic(10, StdMidiMsg(0x92, 60, 100));
+    IOBMemStream stored;
+    Phrase::SaveOptional(stored, &phrase);
+    std::vector<uint8_t> bytes(stored.View().begin(), stored.View().end());
+    bytes[bytes.size() - 2] = bytes[bytes.size() - 1] = 0xFF;
+    IOBMemStream stream(bytes.data(), static_cast<int>(bytes.size()));
+    stream.Seek(0);
+    const RefPtr<Phrase> loaded = Phrase::LoadOptional(stream);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Gems().size(), 1u);
+    EXPECT_TRUE(loaded->AxisPoints().empty());
+    EXPECT_EQ(loaded->GetMusic()->GetCount(), 1);
+  }
   // A version above 2 shares the layout; a stored owner of -1 becomes the first player.
   test::TestPlayer first(0);
   const std::vector<uint8_t> newer = {'1', 3, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, '0'};

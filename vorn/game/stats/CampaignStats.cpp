@@ -15,6 +15,7 @@ int gLoadVersion = CampaignStats::kVersion;
 
 constexpr int kBonusList = 6;
 constexpr int kMaxStoredScore = 0xFFFF;
+constexpr int kMaxUnreadRecords = 1 << 16;
 
 }  // namespace
 
@@ -270,8 +271,15 @@ void CampaignStats::Save(OBStream& out) const {
 void CampaignStats::Load(IBStream& in) {
   gLoadVersion = in.Get<int32_t>();
   // A record takes at least its version, a name length, a stage and its results: an older record has ints for the
-  // first three and a result count, a newer one a byte, an int, a byte and three results.
-  const int count = in.ReadCount(gLoadVersion == 1 ? 4 + 4 + 4 + 4 : 1 + 4 + 1 + 3 * 4);
+  // first three and a result count, a newer one a byte, an int, a byte and three results. A form of another version
+  // reads no records, so its count is held only to what memory gives.
+  int count = 0;
+  if (gLoadVersion == 1 || gLoadVersion == 2) {
+    count = in.ReadCount(gLoadVersion == 1 ? 4 + 4 + 4 + 4 : 1 + 4 + 1 + 3 * 4);
+  } else if (count = in.Get<int32_t>(); count < 0 || count > kMaxUnreadRecords) {
+    in.SetFail();
+    count = 0;
+  }
   mLevels.resize(count);
   for (LevelStats& record : mLevels) record.Load(in);
   for (LevelStats& record : mLevels) record.skills.resize(LevelStats::kSkills);

@@ -115,9 +115,10 @@ void Phrase::Load(IBStream& in) {
   if (in.Get<uint8_t>() == kPresent) {
     mMusic = MakeRef<MultiMuse>();
     mMusic->Load(in);
-    const int points = in.Get<int16_t>();
+    // A negative count reads no points.
+    const int points = std::max<int>(in.Get<int16_t>(), 0);
     mAxis.clear();
-    if (points < 0 || points > in.Remaining() / kStoredAxisPointSize) {
+    if (points > in.Remaining() / kStoredAxisPointSize) {
       in.SetFail();
     } else {
       mAxis.resize(points);
