@@ -122,16 +122,16 @@ bool GANParser::SplitAttribute(std::string_view token, std::string& name, std::s
 void GANParser::DecodeEntities(std::string& text) {
   size_t at = 0;
   while ((at = text.find("&#", at)) != std::string::npos) {
-    const size_t end = text.find(';', at);
-    if (end == std::string::npos) return;
     const bool hex = at + 2 < text.size() && (text[at + 2] == 'x' || text[at + 2] == 'X');
-    const std::string digits = text.substr(at + (hex ? 3 : 2), end - at - (hex ? 3 : 2));
-    char* stop = nullptr;
-    const long code = std::strtol(digits.c_str(), &stop, hex ? 16 : 10);
-    if (digits.empty() || *stop != 0) {
-      at += 2;
-      continue;
+    const size_t first = at + (hex ? 3 : 2);
+    size_t end = first;
+    while (end < text.size() && (hex ? std::isxdigit(static_cast<unsigned char>(text[end]))
+                                     : std::isdigit(static_cast<unsigned char>(text[end])))) {
+      ++end;
     }
+    // A reference whose digits are not closed by ';' ends the decoding.
+    if (end == first || end == text.size() || text[end] != ';') return;
+    const long code = std::strtol(text.c_str() + first, nullptr, hex ? 16 : 10);
     text.replace(at, end - at + 1, 1, static_cast<char>(code));
     ++at;
   }

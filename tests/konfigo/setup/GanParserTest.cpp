@@ -94,8 +94,14 @@ TEST_F(GanParse, SplitsRelatedAreaCodesAtEachSlash) {
 }
 
 TEST(GanEntities, DecodesDecimalAndHexadecimalReferences) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"Caf&#233;", "Caf\xE9"}, {"&#x41;&#X42;c", "ABc"}, {"a&#65", "a&#65"}, {"&#;x", "&#;x"}, {"plain", "plain"}};
+  const std::pair<std::string, std::string> cases[] = {{"Caf&#233;", "Caf\xE9"},
+                                                       {"&#x41;&#X42;c", "ABc"},
+                                                       {"a&#65", "a&#65"},
+                                                       {"&#;x", "&#;x"},
+                                                       {"plain", "plain"},
+                                                       // The first reference left open ends the decoding.
+                                                       {"X&#65 Y&#66;", "X&#65 Y&#66;"},
+                                                       {"&#67;&#6 &#68;", "C&#6 &#68;"}};
   for (const auto& [in, out] : cases) {
     std::string text = in;
     GANParser::DecodeEntities(text);
