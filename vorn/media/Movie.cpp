@@ -168,6 +168,8 @@ void Movie::OnChunk(const MovieChunkHeader& header, host::ByteSpan payload) {
       const int x = in.I16(), y = in.I16();
       ImageDesc image;
       image.ReadStored(payload.subspan<MovieFrame::kImage, ImageDesc::kStoredSize>());
+      // The pixels are the chunk's own bytes after the descriptor, whatever size the descriptor gives.
+      image.size = static_cast<int>(payload.size() - MovieFrame::kPixels);
       if (!image.IsSound()) return;
       image.pixels = payload.data() + MovieFrame::kPixels;
       image.palette = mPalette;

@@ -28,6 +28,8 @@ bool ConvertFrame(host::ByteSpan payload) {
   image.ReadStored(payload.subspan<MovieFrame::kImage, ImageDesc::kStoredSize>());
   if (image.size < 0 || static_cast<size_t>(image.size) > payload.size() - MovieFrame::kPixels) return false;
 
+  // The pixels are the payload's bytes after the descriptor, whatever size the descriptor gives.
+  image.size = static_cast<int>(payload.size() - MovieFrame::kPixels);
   image.pixels = payload.data() + MovieFrame::kPixels;
   if (!imagesRedFirst && !(payload[MovieFrame::kFlags] & kConverted) && image.IsSound()) image.SwapRedBlue();
   payload[MovieFrame::kFlags] |= kConverted;

@@ -34,10 +34,11 @@ host::Bytes Palette(std::initializer_list<uint32_t> colours) {
   return out.Release();
 }
 
-/// An 8-bit picture of one index.
-host::Bytes Frame(uint8_t index) {
+/// An 8-bit picture of one index, its descriptor's size as given (or its own).
+host::Bytes Frame(uint8_t index, int storedSize = -1) {
   ImageDesc image;
   image.Init(nullptr, ImageFormat::Indexed8, false, kWidth, kHeight);
+  if (storedSize >= 0) image.size = storedSize;
   host::Bytes stored(ImageDesc::kStoredSize);
   image.WriteStored(std::span<uint8_t, ImageDesc::kStoredSize>(stored.data(), stored.size()));
   host::ByteWriter out;
@@ -127,6 +128,19 @@ TEST_F(TextureMovies, ALoopingMovieRepaintsItsTexture) {
   }
   EXPECT_EQ(movie->GetTrackTex(1), tex);
   EXPECT_EQ(sNotices, "");
+}
+
+TEST_F(TextureMovies, AFrameIsDrawnFromItsChunksBytesWhateverSizeItsDescriptorGives) {
+  Mount({{"gen/clip_mmv.mmv", Header() + Chunk("PALL", 0, Palette({kRed, kGreen, kBlue})) +
+                                  Chunk("FRAM", 0, Frame(1, 0)) + Chunk("LOOP", 100)}});
+  Tex* tex = MakeTex("screen", 16, 16, 32);
+  Movie* movie = Open("movie", tex);
+  while (!movie->HasTrack(1)) AsyncService();
+  movie->UpdateFrame(123);
+  EXPECT_EQ(Shown(*tex), kRed);
+  // A descriptor that gives no size: the chunk holds the rows, so the frame is drawn.
+  movie->UpdateFrame(123);
+  EXPECT_EQ(Shown(*tex), kGreen);
 }
 
 TEST_F(TextureMovies, TexturesOfTracksTheMovieLacksAreMadeEmpty) {

@@ -124,7 +124,12 @@ TEST_F(Tunnels, KeepTheirLookAndEventsAndRefuseImpossibleShapes) {
   EXPECT_EQ(SaveAll(), mFile);
   mTunnel->SetShape({.numSides = 0});
   mTunnel->SetShape({.numSides = 8, .numLods = 13});
+  mTunnel->SetShape({.numSides = 8, .numRings = 1 << 20, .numLods = 6});
   EXPECT_EQ(mTunnel->NumSides(), 4);
+  // A long tunnel of many levels is built, all its lattices together far beyond one mesh.
+  mTunnel->SetShape({.numSides = 8, .numRings = 160, .numLods = 6});
+  EXPECT_EQ(mTunnel->NumRings(), 160);
+  mTunnel->SetShape({.numSides = 4, .numRings = 3, .numLods = 2, .radius = 10});
   EXPECT_EQ(mTunnel->GridCell(1, 2)->GetMat(), Mat::Find("mat"));
   Step(1, 0);
   // A new shape keeps each group's material, and the colour of its first vertex on all of them.

@@ -13,8 +13,8 @@ namespace {
 
 /// One more level would overrun a mesh's indices with a single side.
 constexpr int kMaxLods = 14;
-/// For all lattices together: half of the console's memory.
-constexpr int64_t kMaxLatticeVerts = 1 << 18;
+/// For all lattices together: far beyond any tunnel, and still within what memory gives.
+constexpr int64_t kMaxLatticeVerts = 1 << 24;
 
 /// The first rows of a corner's three strips.
 constexpr int kLeadingStrip = 0;
