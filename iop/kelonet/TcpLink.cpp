@@ -22,8 +22,8 @@ class TcpLink : public CommLink {
   TcpLink(SocketLayer& sockets, int maximumPacket, int inputPackets, int outputPackets)
       : mSockets(sockets),
         mMaximum(static_cast<size_t>(std::clamp(maximumPacket, 0, 0x7FFF))),
-        mInputCapacity(std::max(inputPackets, 1)),
-        mOutputCapacity(std::max(outputPackets, 1)) {
+        mInputCapacity(std::max(inputPackets, 0)),
+        mOutputCapacity(std::max(outputPackets, 0)) {
     typeName = "TCP";
   }
   ~TcpLink() override { CloseSocket(); }
@@ -36,12 +36,13 @@ class TcpLink : public CommLink {
 
   int Listen(std::string_view text) override {
     if (mState != kIdle || mSocket) return kLinkWrongState;
+    // Without a port that can be read the socket is bound to any port.
     const auto address = ParseLinkAddress(text);
-    if (!address || address->port == 0) return kLinkBadAddress;
+    const uint16_t port = address ? address->port : 0;
     Reset();
     mSocket = mSockets.Open(SocketType::Stream);
     if (!mSocket) return kLinkNoSocket;
-    if (mSockets.Bind(*mSocket, Sockaddr::Inet(0, address->port)) < 0 || mSockets.Listen(*mSocket, kBacklog) < 0) {
+    if (mSockets.Bind(*mSocket, Sockaddr::Inet(0, port)) < 0 || mSockets.Listen(*mSocket, kBacklog) < 0) {
       CloseSocket();
       return kLinkBindFailed;
     }
@@ -98,6 +99,7 @@ class TcpLink : public CommLink {
     mOutput.clear();
     mSending = -1;
     mReceived = 0;
+    mPartFill = 0;
     mLastSend = NetTick() - 5000;
   }
 

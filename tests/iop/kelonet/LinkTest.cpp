@@ -526,6 +526,56 @@ TEST_F(Links, ATcpLinkWhoseFarEndFinishesIsClosedAndKeepsItsSocketUntilDestroyed
   net::Close(listener);
 }
 
+TEST_F(Links, ATcpLinkConnectedAgainReadsAfreshAndItsRingsHoldWhatTheyWereGiven) {
+  const int listener = net::Open(net::Kind::Stream);
+  net::Listen(listener);
+  const std::string far = "127.0.0.1:" + std::to_string(net::Info(listener)->local.port);
+  CommLink* link = links.Find(links.MakeTcp(400, 8, 8));
+  ASSERT_TRUE(link);
+  // The first far end sends half a length and finishes.
+  ASSERT_EQ(link->Connect(far), 0);
+  ASSERT_EQ(net::Wait(listener, net::Condition::Readable, 2s), 0);
+  int server = net::Accept(listener);
+  ASSERT_TRUE(::test::RunUntil([&] { return link->Status() == kLinkOpen; }, 2s));
+  const uint8_t half[] = {0x2C};
+  net::Send(server, host::ByteView(half));
+  ::test::RunFor(200ms);
+  net::ShutDownSending(server);
+  ASSERT_TRUE(::test::RunUntil([&] { return link->Status() == kLinkIdle; }, 2s));
+  net::Close(server);
+  EXPECT_EQ(link->Unconnect(), 0);
+
+  // The next connection's first packet is read from its own first byte.
+  ASSERT_EQ(link->Connect(far), 0);
+  ASSERT_EQ(net::Wait(listener, net::Condition::Readable, 2s), 0);
+  server = net::Accept(listener);
+  ASSERT_TRUE(::test::RunUntil([&] { return link->Status() == kLinkOpen; }, 2s));
+  const uint8_t frame[] = {3, 0, 'a', 'b', 'c'};
+  net::Send(server, host::ByteView(frame));
+  host::Bytes buffer(16);
+  ASSERT_TRUE(::test::RunUntil([&] { return link->Peek(buffer, nullptr) > 0; }, 2s));
+  EXPECT_EQ(link->Recv(buffer, nullptr), 3);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 3), "abc");
+  net::Close(server);
+
+  // A link of no output records takes no packet; a listen without a port binds to any.
+  CommLink* none = links.Find(links.MakeTcp(400, 8, 0));
+  ASSERT_TRUE(none);
+  ASSERT_EQ(none->Connect(far), 0);
+  ASSERT_EQ(net::Wait(listener, net::Condition::Readable, 2s), 0);
+  server = net::Accept(listener);
+  ASSERT_TRUE(::test::RunUntil([&] { return none->Status() == kLinkOpen; }, 2s));
+  EXPECT_EQ(none->Send(BytesOf("x")), 0);
+  net::Close(server);
+  for (const char* text : {":0", ""}) {
+    CommLink* listening = links.Find(links.MakeTcp(400, 8, 8));
+    ASSERT_TRUE(listening);
+    EXPECT_EQ(listening->Listen(text), 0) << text;
+    EXPECT_EQ(listening->Status(), kLinkPending) << text;
+  }
+  net::Close(listener);
+}
+
 TEST_F(Links, SocketsTakeTheirRecordsFromTheTopOfIopMemory) {
   EXPECT_EQ(SocketHtons(0x1234), 0x3412);
   EXPECT_EQ(SocketNtohl(SocketHtonl(0x0A000001)), 0x0A000001u);
