@@ -21,7 +21,6 @@ namespace {
 
 constexpr std::string_view kSignature = "FONT";
 constexpr size_t kFlushAt = 246;
-constexpr int kMaxGlyphs = 65536;
 constexpr int kSymbolBase = 0;
 
 constexpr GifTag kBatchTag =
@@ -124,8 +123,8 @@ int txFont::Load(host::ByteView data, const ResMan* manager) {
   const size_t tableStart = reader.Position() + 4;
   const uint32_t imageOffset = reader.U32();
   const int64_t glyphs = int64_t{count} + symbols;
-  if (!reader.Ok() || count < 0 || symbols < 0 || glyphs > kMaxGlyphs || imageOffset < tableStart ||
-      imageOffset > data.size() || tableStart + size_t(glyphs) * 8 > imageOffset) {
+  if (!reader.Ok() || count < 0 || symbols < 0 || imageOffset < tableStart || imageOffset > data.size() ||
+      tableStart + size_t(glyphs) * 8 > imageOffset) {
     host::Print("Error: the font file is damaged: its glyph table does not fit\n");
     return -2;
   }

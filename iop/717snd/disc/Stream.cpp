@@ -280,7 +280,10 @@ Stream::Health Stream::Break(Cause cause) const {
 }
 
 int Stream::QueueLength() const {
-  return (!mPartStarted || Paused()) + (mNextPart != nullptr) + static_cast<int>(mQueue.size());
+  // A pair queued behind a pair is a part for each of its files.
+  size_t queued = 0;
+  for (const Request& waiting : mQueue) queued += PoolEntries(waiting);
+  return (!mPartStarted || Paused()) + (mNextPart != nullptr) + static_cast<int>(queued);
 }
 
 uint32_t Stream::Position() const { return mPartStarted ? TimeOf(BytesPlayed(mPart->feeds[0])) : 0; }

@@ -1017,8 +1017,12 @@ TEST_F(SoundModule, ClientPlaysPairedQueuedAndPausedStreamsAndQueuesTheirStop) {
   const auto sides = Listen(300ms);
   EXPECT_NEAR(sides.left.Frequency(), 400, 2);
   EXPECT_NEAR(sides.right.Frequency(), 600, 2);
-  EXPECT_EQ(play({.sector = sector("LOW.VAG"), .secondSector = sector("LOW.VAG"), .group = 1, .queueBehind = pair}), 1);
-  EXPECT_GE(Send(SND_CMD_STREAM_QUEUE_LENGTH, {pair}), 1);
+  // Two pairs queued behind it: with both channels taken none is preloaded, and each waits as a part for each file.
+  for (int queued = 0; queued < 2; ++queued) {
+    EXPECT_EQ(play({.sector = sector("LOW.VAG"), .secondSector = sector("LOW.VAG"), .group = 1, .queueBehind = pair}),
+              1);
+  }
+  EXPECT_EQ(Send(SND_CMD_STREAM_QUEUE_LENGTH, {pair}), 4);
   const auto stopAll = [] {
     SndStopAllStreams();
     while (snd_FlushSoundCommands()) {

@@ -59,6 +59,13 @@ TEST_F(MenuFonts, RefuseFilesThatAreNoFontsOfTheirVersion) {
   wrongOffset[20] = 0x10;  // the image would start inside the glyph table
   EXPECT_EQ(probe.Load(wrongOffset, resources.get()), -2);
   EXPECT_FALSE(probe.Loaded());
+  // A table of more glyphs than sixteen bits count is read as any other that fits its file.
+  constexpr int kMany = 70000;
+  host::ByteWriter many;
+  many.Text("FONT").I32(3).I32(kFirst).I32(kMany).I32(0).U32(24 + kMany * 8).Fill(kMany * 8, 0);
+  many.Append(test::kioska::Tga(3, 0, 32, 8, 8, host::Bytes(32 * 8, 255)));
+  EXPECT_EQ(probe.Load(many.View(), resources.get()), 0);
+  EXPECT_TRUE(probe.Loaded());
   test::FeedDamagedCopies(FontFile(), [&](host::ByteView bytes) {
     txFont damaged(bytes, resources.get());
     damaged.Draw("AB^BRU A\n^S2 2 B", 10, 10);
