@@ -473,18 +473,22 @@ TEST_F(Meshes, StringsLayOutAColumnForEveryPointAndACapAtEveryEnd) {
   }
 }
 
-TEST_F(Meshes, AStringKeepsAsManyPointsAsItsLayoutCanIndex) {
+TEST_F(Meshes, AStringKeepsEveryPointAndDrawsAsManyAsItsLayoutCanIndex) {
   const struct {
     bool linePairs, caps;
-    int asked, kept;
+    int asked, drawn;
   } cases[] = {
       {false, true, 20000, 20000}, {false, true, 40000, 32766}, {false, false, 40000, 32768},
       {true, false, 40000, 32768}, {true, true, 20000, 16384},
   };
   for (const auto& c : cases) {
-    const String* string = StringOf(c.linePairs, c.caps, c.asked);
-    EXPECT_EQ(string->NumPoints(), c.kept) << c.linePairs << c.caps << c.asked;
+    String* string = StringOf(c.linePairs, c.caps, c.asked);
+    EXPECT_EQ(string->NumPoints(), c.asked) << c.linePairs << c.caps << c.asked;
+    EXPECT_EQ(string->DrawnPoints(), c.drawn) << c.linePairs << c.caps << c.asked;
     EXPECT_LE(string->GetMesh()->Verts().size(), Mesh::kMaxVerts) << c.linePairs << c.caps << c.asked;
+    // A point past the drawn ones still takes its colour, and the mesh is left as it is.
+    string->SetPointColor(c.asked - 1, {1, 0, 0, 1});
+    EXPECT_EQ(string->PointColorAt(c.asked - 1), (Vector4{1, 0, 0, 1}));
   }
 }
 

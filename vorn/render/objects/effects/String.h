@@ -57,6 +57,8 @@ class String : public Composite<Drawable, Collideable, Transformable> {
   void Collide(const Segment& segment, HitList& hits) override;
 
   int NumPoints() const { return static_cast<int>(mPoints.size()); }
+  /// The points that the mesh draws: all of them, up to what its faces can index.
+  int DrawnPoints() const;
   void SetNumPoints(int count);
   /// An index must be below `NumPoints`.
   Point& PointAt(int index) { return mPoints[index]; }

@@ -73,26 +73,28 @@ Mesh::Vert* PlaceColumn(Mesh::Vert* vert, const String::Point& point, const Vect
 
 }  // namespace
 
-int String::NumStrips() const { return mLinePairs ? NumPoints() / 2 : NumPoints() >= 2 ? 1 : 0; }
+int String::DrawnPoints() const { return std::min(NumPoints(), MaxPoints()); }
 
-int String::PointsPerStrip() const { return mLinePairs ? 2 : NumPoints(); }
+int String::NumStrips() const { return mLinePairs ? DrawnPoints() / 2 : DrawnPoints() >= 2 ? 1 : 0; }
+
+int String::PointsPerStrip() const { return mLinePairs ? 2 : DrawnPoints(); }
 
 int String::VertsPerStrip() const { return 2 * (PointsPerStrip() + (mHasCaps ? 2 : 0)); }
 
 int String::NumColumns() const {
-  if (mLinePairs) return mHasCaps ? 4 * (NumPoints() / 2) : NumPoints();
-  return NumPoints() + (mHasCaps ? 2 : 0);
+  if (mLinePairs) return mHasCaps ? 4 * (DrawnPoints() / 2) : DrawnPoints();
+  return DrawnPoints() + (mHasCaps ? 2 : 0);
 }
 
 String::VertBlock String::PointVerts(int index) const {
   if (!mHasCaps) return {Cap::None, 2 * index, 2};
   if (mLinePairs) {
     // Only whole pairs have caps, so an odd last point has no vertices.
-    if (index >= 2 * (NumPoints() / 2)) return {};
+    if (index >= 2 * (DrawnPoints() / 2)) return {};
     return {index % 2 == 0 ? Cap::Start : Cap::End, 4 * index, 4};
   }
   if (index == 0) return {Cap::Start, 0, 4};
-  return index == NumPoints() - 1 ? VertBlock{Cap::End, 2 * index + 2, 4} : VertBlock{Cap::None, 2 * index + 2, 2};
+  return index == DrawnPoints() - 1 ? VertBlock{Cap::End, 2 * index + 2, 4} : VertBlock{Cap::None, 2 * index + 2, 2};
 }
 
 int String::FirstVertOfFaces(int face) const {
@@ -105,18 +107,18 @@ int String::FirstVertOfFaces(int face) const {
 
 int String::MaxPoints() const {
   // The faces index vertices in 16 bits: line pairs with caps take four vertices a point, the other layouts two, and
-  // a ribbon's caps four more.
+  // a ribbon's caps four more. The string keeps every point; its mesh draws the first this many.
   constexpr int kVerts = static_cast<int>(Mesh::kMaxVerts);
   if (mLinePairs) return mHasCaps ? kVerts / 4 : kVerts / 2;
   return kVerts / 2 - (mHasCaps ? 2 : 0);
 }
 
 void String::SetNumPoints(int count) {
-  mPoints.resize(std::clamp(count, 0, MaxPoints()));
+  mPoints.resize(std::max(count, 0));
   if (mPoints.empty()) return;
   const int columns = NumColumns();
   mMesh->Verts().resize(2 * columns);
-  for (int index = 0; index < NumPoints(); ++index) DressPoint(index);
+  for (int index = 0; index < DrawnPoints(); ++index) DressPoint(index);
   mMesh->Sync(Mesh::kSyncColors | Mesh::kSyncTexs);
 
   // Two faces a quad between neighbouring columns. Line pairs of an odd count without caps leave face 0 empty.
@@ -133,6 +135,7 @@ void String::SetNumPoints(int count) {
 }
 
 void String::DressPoint(int index) {
+  if (index >= DrawnPoints()) return;
   const VertBlock block = PointVerts(index);
   for (int offset = 0; offset < block.count; ++offset) {
     const bool firstColumn = offset < 2;
@@ -147,7 +150,7 @@ void String::DressPoint(int index) {
 
 bool String::DrawShowing() {
   const Cam* cam = Cam::Current();
-  if (!cam || NumPoints() < 2 || !ProjectPoints(*cam)) return true;
+  if (!cam || DrawnPoints() < 2 || !ProjectPoints(*cam)) return true;
   for (int strip = 0; strip < NumStrips(); ++strip) BuildStrip(strip);
   mMesh->Sync(Mesh::kSyncPoints);
   mMesh->SetLocalXfm(cam->WorldXfm());
