@@ -5,6 +5,7 @@
 #include <array>
 
 #include "host/card/Card.h"
+#include "host/input/Pad.h"
 #include "host/kernel/Device.h"
 #include "host/kernel/System.h"
 #include "konfigo/setup/Setup.h"
@@ -16,12 +17,15 @@
 #include "konfigo/setup/wizard/Wizard.h"
 #include "konfigo/shell/app/Main.h"
 #include "konfigo/shell/app/System.h"
+#include "konfigo/shell/input/Keyboard.h"
+#include "konfigo/shell/input/Pad.h"
 #include "konfigo/shell/menu/CardCheck.h"
 
 namespace konfigo {
 namespace {
 
 namespace card = host::card;
+namespace pad = host::pad;
 using host::netcnf::kPhone1;
 using host::netcnf::kPhone2;
 
@@ -90,7 +94,6 @@ struct TestState {
   bool deviceMissing = false;
   bool secondary = false;
   bool retryAllowed = false;
-  bool cancelPressed = false;
   bool addressesAsked = false;
   int marker = -1;
   card::Info info;
@@ -104,12 +107,8 @@ bool DialUp() { return Last().connection_type == kDialUpConnection; }
 TString& Progress() { return SpText(sp::kTest, 1); }
 TInstruction* CancelHint() { return SpPage(sp::kTest).captions[2]; }
 
-/// Triangle or Escape in the frame before: the test looks once a frame, so that a press that no step wants is gone.
-bool CancelPressed() {
-  const bool pressed = Test().cancelPressed;
-  Test().cancelPressed = false;
-  return pressed;
-}
+/// Triangle or Escape in this frame: the test reads them itself, once a frame.
+bool CancelPressed() { return PadButtons(pad::kTriangle) || KbGetKey(0) == (kKeySpecial | kUsageEscape); }
 
 void RestoreNumbers() {
   Last().Set(kPhone1, Wizard().SpPrimaryNumber);
@@ -135,7 +134,7 @@ void ReadDocument(size_t length) {
     t.bountyOnly = true;
     return;
   }
-  if (length == 0 || length > kRpDocumentCapacity) return;
+  if (length > kRpDocumentCapacity) return;
   host::Bytes bytes(length);
   if (!MCLoad(kDocumentPath, bytes)) return;
   RpDocument().text = std::string(host::AsText(bytes));
@@ -249,7 +248,6 @@ void SpEnterTest(int left) {
   if (DialUp()) Shell().musicEnabled = false;
   if (TInstruction* hint = CancelHint()) hint->visible = 1;
   Progress().SetText("");
-  Test().cancelPressed = false;
   MenuSetStatusAnim(3);
 }
 
@@ -417,8 +415,8 @@ void SpBuildTestPages() {
           "Testing your connection.\n\nThis may take a minute or two.",
           ""});
   MenuStr("", 100, 260, Align::Left);
-  // The test reads Triangle itself: it cancels only while a connection is being made.
-  MenuBuildingPage().screen->SetAction(Action::Triangle, [](TControl&) { Test().cancelPressed = true; });
+  // The test reads Triangle itself: it cancels only while a connection is being made, and never goes back.
+  MenuBuildingPage().screen->SetAction(Action::Triangle, [](TControl&) {});
   SpOnFrame(sp::kTest, SpTest);
 
   SpMakeInfoPage(

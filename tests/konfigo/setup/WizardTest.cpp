@@ -388,6 +388,19 @@ TEST_F(WizardFlow, ASavedRegistrationThatFillsItsBufferIsReadAndTooLongToSend) {
   EXPECT_THAT(SpText(sp::kSave, 0).text, HasSubstr("could not be sent"));
 }
 
+TEST_F(WizardFlow, AnEmptySavedRegistrationIsReadAndSentAsTheRegistration) {
+  test::UploadServer server;
+  ASSERT_TRUE(server.Ready());
+  UseServer(server);
+  host::card::Insert(kSlot1, host::card::Inserted::NewFormatted);
+  SaveRegistration("", 12);
+  ToSetup(Card::None);
+  TestAutomaticSetting();
+  EXPECT_EQ(server.Uploads().size(), 1u);
+  EXPECT_EQ(RpDocument().text, "");
+  EXPECT_THAT(SpText(sp::kSave, 0).text, HasSubstr("your registration was sent"));
+}
+
 TEST_F(WizardFlow, ASavedRegistrationIsSentAsTheCardHoldsIt) {
   test::UploadServer server;
   ASSERT_TRUE(server.Ready());
@@ -599,6 +612,23 @@ TEST_F(DialUp, CancellingBeforeTheDialReturnsToTheLogIn) {
   ASSERT_TRUE(Until(sp::kAccess));
   EXPECT_TRUE(Wizard().SpSettingTested);
   EXPECT_THAT(Text(), testing::Not(HasSubstr("connect() phase"))) << "no dial was started";
+}
+
+TEST_F(DialUp, ACancelIsTakenInTheFrameOfItsPress) {
+  TestNumbers("5550199");
+  Frames(60);
+  ASSERT_EQ(Menu().current, sp::kTest);
+  pad::SetButtons(0, pad::kTriangle, true);
+  Frames(1);
+  pad::SetButtons(0, pad::kTriangle, false);
+  int frames = 1;
+  while (Menu().current == sp::kTest && frames < 100) {
+    Frames(1);
+    ++frames;
+  }
+  // The page's leaving transition, begun in the frame of the press.
+  EXPECT_EQ(frames, 34) << "the test page reads the press in its own frame";
+  ASSERT_TRUE(Until(sp::kAccess));
 }
 
 TEST_F(DialUp, ConnectsAndSavesADialUpSetting) {
