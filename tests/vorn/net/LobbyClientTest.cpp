@@ -193,6 +193,18 @@ TEST_F(LobbyClientTest, ATextThatTheLobbyDidNotTakeIsNotSentAgain) {
   TextFilter::Cancel(*early);
 }
 
+// A second answer to one request before the pump replaces the first.
+TEST(TextFilterAnswers, TheLastAnswerBeforeThePumpIsTheOneHeard) {
+  RefPtr<Filtered> task = MakeRef<Filtered>();
+  TextFilter::Submit(*task, ZuStr("abc"));  // no lobby to take it: its message id is empty
+  TextFilter::OnResult(ZuStr("a"), ZuStr(""));
+  TextFilter::OnResult(ZuStr("b"), ZuStr(""));
+  TextFilter::Poll();
+  ASSERT_EQ(task->answers.size(), 1u);
+  EXPECT_EQ(task->answers[0], ZuStr("b"));
+  EXPECT_EQ(TextFilter::NumWaiting(), 0);
+}
+
 TEST_F(LobbyClientTest, ChatLinesArriveWholeFromTheirPieces) {
   LogIn("Amber");
   const std::string long65(65, 'x');

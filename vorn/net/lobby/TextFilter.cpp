@@ -47,7 +47,7 @@ int TextFilter::NumWaiting() { return static_cast<int>(Requests().size()); }
 
 void TextFilter::OnResult(const ZuStr& filtered, const ZuStr& key) {
   for (Request& request : Requests()) {
-    if (!request.answer && request.key == key) {
+    if (request.key == key) {
       request.answer = filtered;
       return;
     }
