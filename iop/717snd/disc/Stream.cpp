@@ -73,8 +73,7 @@ void Stream::Serve() {
     return TearDown();
   }
   if (health == Health::Ended) {
-    mPart.reset();
-    Preload();
+    // Only a part preloaded before the end takes over; a stream without one ends, and its queued parts with it.
     mPart = std::move(mNextPart);
     mPartStarted = false;
     if (!mPart) return TearDown();

@@ -266,7 +266,7 @@ void BlockSound::StepLfo(Lfo& lfo) {
   const int64_t value = lfo.Step(mEngine.random);
   const LfoSettings::Target target = lfo.base.target;
   if (target == Volume) mVolumeOffset = Clamp16((lfo.depth * OwnVolume() >> 10) * (value - INT16_MAX) >> 16);
-  if (target == Pan) mPanOffset = Clamp16((lfo.depth * 45 >> 8) * value >> 15);
+  if (target == Pan) mPanOffset = static_cast<int>((lfo.depth * 45 >> 8) * value >> 15);
   if (target == Modifier) mModifierOffset = static_cast<int>((lfo.depth * 381 >> 6) * value >> 15);
   if (target == Bend) mBendOffset = static_cast<int>((lfo.depth * INT16_MAX >> 10) * value >> 15);
   if (target < OtherRate) return Refresh();

@@ -1342,6 +1342,24 @@ TEST_F(SoundModule, APartQueuedBehindAStreamTakesItsChannelWithTheNextTick) {
   Send(SND_CMD_STREAM_SHUTDOWN);
 }
 
+TEST_F(SoundModule, APartQueuedBehindAStreamThatHoldsEveryChannelEndsWithIt) {
+  const std::pair<std::string, Bytes> files[] = {{"LEFT.VAG", MonoStream(400, 24000, true)},
+                                                 {"RIGHT.VAG", MonoStream(400, 24000, true)},
+                                                 {"LATER.VAG", MonoStream(700, 480000, true)}};
+  UseDiscOf(files);
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {2, 16384, 1, 0}), 1);
+  const int32_t pair =
+      Send(SND_CMD_PLAY_STREAM, {SectorOf("LEFT.VAG"), SectorOf("RIGHT.VAG"), kFullScale << 16, 0, 1, 0, 0});
+  ASSERT_NE(pair, 0);
+  ASSERT_EQ(Send(SND_CMD_PLAY_STREAM, {SectorOf("LATER.VAG"), 0, kFullScale << 16, 0, 1, pair, 0}), 1);
+  ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {pair}) == 1; }, 1s));
+  // No channel was ever free to preload the part behind it: the pair's end is the handle's.
+  EXPECT_TRUE(test::RunUntil([&] { return !Active(pair); }, 3s));
+  test::RunFor(300ms);  // past the release of its voices
+  EXPECT_EQ(Listen(200ms).left.Peak(), 0);
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
 TEST_F(SoundModule, CoreInputStartsOnSilenceAndPlaysTheBufferRoundAndRound) {
   EXPECT_EQ(Send(SND_CMD_PCM_STATUS), 0);
   EXPECT_EQ(Send(SND_CMD_PCM_OPEN, {4098, 1024, 0, 0}), 0);
