@@ -22,12 +22,12 @@ TEST_F(Chat, ATypedLineGoesToTheFilterInTheAuthorsColourAndReceivedLinesGoAboveI
   const int waiting = TextFilter::NumWaiting();
   Type("hi");
   EXPECT_TRUE(TheChat().Composing());
-  EXPECT_EQ(Line(3), "green:hi");
+  EXPECT_EQ(Line(3), "initial name:hi");
   EXPECT_EQ(TheChat().Lines()[3]->Color(), (Vector4{0.25f, 0.25f, 0.25f, 1}));
   // A line from another player while typing takes the line above.
   TheChat().AddLine("red:yo", {1, 0, 0, 1});
   EXPECT_EQ(Line(2), "red:yo");
-  EXPECT_EQ(Line(3), "green:hi");
+  EXPECT_EQ(Line(3), "initial name:hi");
   TheChat().OnKey(HudChat::kEnter);
   EXPECT_FALSE(TheChat().Composing());
   EXPECT_EQ(TheChat().Lines()[3]->Color(), (Vector4{0, 1, 0, 1}));
@@ -35,7 +35,7 @@ TEST_F(Chat, ATypedLineGoesToTheFilterInTheAuthorsColourAndReceivedLinesGoAboveI
 
   // The next line scrolls the others up; backspacing over the only typed character gives it up.
   Type("x");
-  EXPECT_EQ(Line(2), "green:hi");
+  EXPECT_EQ(Line(2), "initial name:hi");
   EXPECT_EQ(Line(1), "red:yo");
   TheChat().OnKey(HudChat::kBackspace);
   EXPECT_FALSE(TheChat().Composing());

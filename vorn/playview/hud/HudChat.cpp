@@ -56,7 +56,7 @@ void HudChat::OnKey(int c) {
   if (!mComposing) {
     if (!printable) return;
     Scroll(last);
-    line.SetText(MakeString("%s:", mAuthor ? mAuthor->GetName().c_str() : ""));
+    line.SetText(MakeString("%s:", mAuthor ? mAuthor->GetUserName().c_str() : ""));
     line.SetColor(kTyping);
     mComposing = true;
     mPrefixLen = line.PreWrapText().Length();
