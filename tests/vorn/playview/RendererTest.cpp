@@ -114,11 +114,11 @@ TEST_F(PlayView, APositionBarWithoutItsLabelTemplateStillMarksItsSections) {
   const Rnd::Mat* current = Rnd::Manager::Find<Rnd::Mat>("pos_current.mat");
   const Rnd::Mat* coming = Rnd::Manager::Find<Rnd::Mat>("pos_norm.mat");
   ASSERT_TRUE(current && coming && current != coming);
-  // Without the label's template each label is a plain text; without the segment's there is no bar.
+  // Without the label's template each label is a plain text; without the segment's each segment is an empty mesh.
   const struct {
     const char* missing;
     size_t entries;
-  } cases[] = {{"HUD pos.txt", static_cast<size_t>(sections)}, {"HUD pos_norm.mesh", 0}};
+  } cases[] = {{"HUD pos.txt", static_cast<size_t>(sections)}, {"HUD pos_norm.mesh", static_cast<size_t>(sections)}};
   for (const auto& c : cases) {
     Rnd::Object* moved = Rnd::Manager::Find(c.missing);
     ASSERT_NE(moved, nullptr) << c.missing;

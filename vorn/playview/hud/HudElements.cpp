@@ -611,7 +611,7 @@ HudPos::HudPos(PlayMap* map) : mMap(map) {
   const Rnd::Text* label = HudFindOptional<Rnd::Text>("HUD pos.txt");
   const int sections = map ? map->NumInstances() : 0;
   // A map without sections gets an empty bar.
-  if (!segment || sections <= 0) return;
+  if (sections <= 0) return;
   const float width = static_cast<float>(kBarFrames / sections) - kGapFrames;
   float offset = 0;
   int start = 0;
@@ -619,7 +619,8 @@ HudPos::HudPos(PlayMap* map) : mMap(map) {
     const int section = map->InstanceSection(i);
     HudPosEntry entry;
     entry.mMesh = Rnd::Create<Rnd::Mesh>(NewObjectName());
-    entry.mMesh->Copy(segment, 0);
+    // Without its template a segment is an empty mesh, which still carries its section's label and place.
+    if (segment) entry.mMesh->Copy(segment, 0);
     if (mShape) {
       mShape->SetMesh(entry.mMesh.get());
       mShape->SetFrame(width);
