@@ -335,23 +335,26 @@ TEST_F(JexMessages, BufferSizesSetBeforeStartUpServeTheLaterConnections) {
   EXPECT_EQ(percent, queued * 100 / 2000);
 }
 
-TEST_F(JexMessages, APingIsAnsweredOnlyForAnActiveMemberOfTheConnection) {
+TEST_F(JexMessages, APingRequestIsAnsweredInItsSlotWhoeverSendsIt) {
   Connect();
   // A ping request {network time, slot 3, asking}: from the server, and from a client that never became active.
   const Bytes ping = {0, 1, 0, 0, 0, 0, 3, 1, 0, 0};
   mServer.PushToAll(ping);
   mServer.PushToAll(ping, 9);
   Pump([] { return false; }, 200ms);
-  // Whatever the console sends the server comes out in order, so this message shows that no answer went first.
+  // Whatever the console sends the server comes out in order, so this message ends what went before it.
   const uint8_t word[4] = {1, 2, 3, 4};
   ASSERT_EQ(JexSendApp(0, 1, kJexServer, static_cast<int32_t>(mType), 4, word), kJexOk);
   std::vector<Bytes> sent;
   ASSERT_TRUE(Pump([&] {
     for (Bytes& message : mServer.TakeOtherMessages()) sent.push_back(std::move(message));
-    return !sent.empty();
+    return !sent.empty() && sent.back() == Bytes{2, static_cast<uint8_t>(mType), 1, 2, 3, 4};
   }));
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], (Bytes{2, static_cast<uint8_t>(mType), 1, 2, 3, 4}));
+  // The server's own ping is answered to it; the client's answer goes to the client.
+  ASSERT_EQ(sent.size(), 2u);
+  ASSERT_EQ(sent[0].size(), 10u);
+  EXPECT_EQ(sent[0][6], 3) << "the asker's slot";
+  EXPECT_EQ(sent[0][7], 0) << "an answer";
 }
 
 TEST_F(JexMessages, TheLowLatencyIsTheSortedSampleAtOneTwentiethOfTheCountButNeverTheFirst) {

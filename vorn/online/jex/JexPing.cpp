@@ -113,8 +113,6 @@ void HandlePing(int32_t connection, uint32_t sender, const uint8_t* record) {
   const uint32_t time = host::LoadScalar<uint32_t>(record);
   const uint8_t slotIndex = record[4];
   if (record[5] == 1) {
-    // Only an active member of the connection is answered; a server is none.
-    if (sender >= kJexMaxClients || !c->clients[sender].active) return;
     uint8_t answer[8] = {};
     host::StoreScalar<uint32_t>(answer, lib.netClock);
     answer[4] = slotIndex;
