@@ -617,6 +617,28 @@ TEST_F(GameFlow, InAGameTheFreeInstrumentsOpenOnlyForTheirSpans) {
   EXPECT_FALSE(enables.IsTrackEnabled(8, 0)) << "no level has a ninth track";
 }
 
+TEST_F(GameFlow, AFreestyleDeployedBetweenTracksOpensItsSpanAndShowsItself) {
+  StartSolo();
+  Gamer& gamer = *World()->GetGamer();
+  struct BetweenTracks : Player {
+    BetweenTracks() : Player(7, "wanderer", "wanderer") {}
+    void SetFreestyleSpan(int from, int to) override { span = {from, to}; }
+    void OnMsg(Message&) override {}
+    std::array<int, 2> span{-1, -1};
+  } player;
+  ASSERT_EQ(player.GetTrack(), Player::kNoTrack);
+  Listener shown;
+  gamer.AddSink(&shown);
+  EnableFreestyleMsg deploy(20, &player);
+  gamer.OnMsg(deploy);
+  gamer.RemoveSink(&shown);
+  EXPECT_TRUE(deploy.handled);
+  EXPECT_EQ(player.span, (std::array<int, 2>{20, 28}));
+  const Heard* fx = shown.Find(FreestyleFXMsg::kTypeId);
+  ASSERT_NE(fx, nullptr);
+  EXPECT_EQ(fx->message->As<FreestyleFXMsg>()->track, Player::kNoTrack);
+}
+
 TEST_F(GameFlow, ACaptureThatCompletesATracksCriteriaOpensIt) {
   StartSolo();
   Gamer& gamer = *World()->GetGamer();

@@ -430,11 +430,14 @@ void Gamer::OnPlaybackMode(PlaybackModeMsg& message) {
 void Gamer::OnEnableFreestyle(EnableFreestyleMsg& message) {
   if (!message.player) return;
   const int track = message.player->GetTrack();
-  if (track < 0 || track >= mTrackCount || IsGemTrack(track)) return;
+  if (IsGemTrack(track)) return;
   message.player->SetFreestyleSpan(message.bar, message.bar + kFreestyleBars);
   if (mTrackEnable) mTrackEnable->EnableUntil(track, message.bar, message.bar + kFreestyleBars);
-  const Sch::TickClock* clock = Clock();
-  mTrackSources[track].Send(InvalidateSeekerMsg(clock ? clock->GetTick() / Sch::kTicksPerBar : 0, track));
+  // A player between tracks has no track whose seeker could be told.
+  if (track >= 0 && track < mTrackCount) {
+    const Sch::TickClock* clock = Clock();
+    mTrackSources[track].Send(InvalidateSeekerMsg(clock ? clock->GetTick() / Sch::kTicksPerBar : 0, track));
+  }
   message.handled = true;
   Send(FreestyleFXMsg(track, message.bar, message.bar + kFreestyleBars));
 }
