@@ -17,8 +17,8 @@ class SourceRows {
 
   ImageFormat Format() const { return mImage.IsIndexed() ? ImageFormat::Indexed8 : mImage.format; }
 
-  /// Null once a run-length stream has ended, so that the rows it lacks are left as they are rather than given the
-  /// last row again.
+  /// A run-length stream that ends before its height leaves the buffer as it is, so its last row is drawn again;
+  /// null when it ended before any row, whose buffer holds another picture's row.
   const uint8_t* Row(int y) {
     if (mImage.format == Format()) return mImage.Row(y);
     if (y == mBufferedRow) return sBuffer.data();
@@ -26,7 +26,7 @@ class SourceRows {
       ACanvas::Unpack4(mImage.Row(y), sBuffer.data(), mImage.width, mImage.oddNibble);
     } else {
       RleSkipRows(mReader, y - mBufferedRow - 1);
-      if (mReader.AtEnd()) return nullptr;
+      if (mReader.AtEnd()) return mBufferedRow < 0 ? nullptr : sBuffer.data();
       RleDecodeRow(mReader, sBuffer.data());
     }
     mBufferedRow = y;

@@ -96,6 +96,42 @@ TEST(Canvas, ARunLengthPictureKeepsWhatLiesUnderItsKey) {
   }
 }
 
+TEST(Canvas, ARunLengthPictureThatEndsEarlyDrawsItsLastRowAgainThroughTheRowBuffer) {
+  // Three rows high, but the stream holds one row of 1 2 3 and then its end mark.
+  const Bytes stream = {0x83, 1, 2, 3, 0};
+  ImageDesc image;
+  image.format = Indexed8Rle;
+  image.width = 3;
+  image.height = 3;
+  image.pixels = const_cast<uint8_t*>(stream.data());
+  image.size = std::ssize(stream);
+  const struct {
+    ImageFormat to;
+    int x;
+    const char* drawn;
+  } cases[] = {
+      {Indexed8, 1, "7123/7777/7777"},  // decoded straight into the canvas: the rows it lacks stay as they were
+      {Indexed8, 2, "7712/7712/7712"},  // clipped: through the row buffer
+      {Indexed4, 1, "7123/7123/7123"},  // through the row buffer
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.to) << " at " << c.x);
+    const auto canvas = NewCanvas(c.to, 4, 3);
+    canvas->SetPenIndex(7);
+    canvas->FillRect(0, 0, 4, 3);
+    canvas->Blit(image, c.x, 0);
+    EXPECT_EQ(Show(*canvas), c.drawn);
+  }
+  const Bytes empty = {0};
+  image.pixels = const_cast<uint8_t*>(empty.data());
+  image.size = 1;
+  const auto canvas = NewCanvas(Indexed4, 4, 3);
+  canvas->SetPenIndex(7);
+  canvas->FillRect(0, 0, 4, 3);
+  canvas->Blit(image, 1, 0);
+  EXPECT_EQ(Show(*canvas), "7777/7777/7777") << "no row was ever decoded";
+}
+
 TEST(Canvas, TablesChangeAndBlendIndices) {
   AIndexTable plusOne;
   for (int i = 0; i < 256; ++i) plusOne[i] = static_cast<uint8_t>(i + 1);
