@@ -682,7 +682,7 @@ bool GameManagerImpl::Load(IBStream& in) {
   GameParams params;
   params.Load(in);
   const auto netFlag = in.Get<int32_t>();
-  if (in.Fail() || playMode < 0 || playMode > static_cast<int>(PlayMode::Net) || role < 0 || role > 2) {
+  if (in.Fail()) {
     Alert("The recording's header is damaged.");
     return false;
   }
@@ -695,7 +695,7 @@ bool GameManagerImpl::Load(IBStream& in) {
   if (netFlag == 1 && mNetManager) {
     if (mNetRole == NetRole::Host) {
       mNetManager->Host();
-    } else {
+    } else if (mNetRole == NetRole::Client) {
       mNetManager->Join();
     }
     mNetManager->Load(in);

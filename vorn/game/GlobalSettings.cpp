@@ -82,8 +82,8 @@ void GlobalSettings::Load(IBStream& in) {
   }
   options.Read(in);
   if (version < 3) {
-    const int count = in.ReadCount(8);
-    for (int i = 0; i < count && !in.Fail(); ++i) {
+    const auto count = in.Get<int32_t>();
+    for (int32_t i = 0; i < count && !in.Fail(); ++i) {
       in.Get<int32_t>();
       in.Get<ZuStr>();
     }

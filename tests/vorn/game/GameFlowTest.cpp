@@ -910,6 +910,28 @@ TEST_F(GameFlow, ARecordedGameReplaysTheSameInputAndPoints) {
     EXPECT_EQ(second.heard[i].type, first.heard[i].type) << i;
     EXPECT_EQ(second.heard[i].tick, first.heard[i].tick) << i;
   }
+
+  // A net role and a play mode that no game records are stored as they stand, and the game is played back.
+  host::Bytes odd = *played;
+  size_t at = 0;
+  for (int text = 0; text < 3; ++text) {
+    uint32_t count = 0;
+    std::memcpy(&count, odd.data() + at, sizeof count);
+    at += sizeof count + count;
+  }
+  const int32_t role = 3, playMode = 5;
+  std::memcpy(odd.data() + at + 4, &role, sizeof role);
+  std::memcpy(odd.data() + at + 8, &playMode, sizeof playMode);
+  ASSERT_EQ(host::file::Save("host0:odd.bin", odd), 0);
+  {
+    const test::HostBoot fromTheHost;
+    Manager().StartPlayback("odd.bin", false);
+  }
+  ASSERT_NE(World(), nullptr);
+  EXPECT_TRUE(Manager().IsPlayingBack());
+  EXPECT_EQ(Manager().GetPlayMode(), playMode);
+  RunUntilEnded();
+  EXPECT_FALSE(Manager().IsPlayingBack());
 }
 
 TEST_F(GameFlow, RecordingsNameTheirGameAndRefuseWrongStarts) {

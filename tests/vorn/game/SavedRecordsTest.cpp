@@ -70,6 +70,13 @@ TEST_F(Settings, RoundTripAndEveryOlderVersion) {
   EXPECT_EQ(older.controllerConfigs[0], ControllerMap());
   EXPECT_EQ(older.chatMacros, std::vector<ZuStr>{"kept"});
   EXPECT_TRUE(older.tutorialComplete);
+  // The dropped macros of a negative count are none.
+  std::string none = v0;
+  none.replace(none.size() - 4 - Str("hello").size() - 4, 4, Int(-1));
+  none.resize(none.size() - 4 - Str("hello").size());
+  GlobalSettings noMacros;
+  ASSERT_TRUE(LoadInto(noMacros, none));
+  EXPECT_EQ(noMacros.netIPAddress, "1.2.3.4");
 
   // A macro count that the bytes cannot hold fails the stream instead of growing the table.
   std::string damaged = BytesOf(saved);
