@@ -281,17 +281,39 @@ TEST_F(RemixTasks, ARemixWrittenOverIsWrittenInPlaceAndAFailureIsReportedOnce) {
   host::card::SetFault(host::card::Fault::Failed);
 }
 
-TEST_F(RemixTasks, ADataFileThatIsNotTheLengthItsBlockNamesIsNotLoaded) {
+TEST_F(RemixTasks, ADataFileCutShortOfItsBlockIsNotLoadedAndBytesAfterItAreLeft) {
   ASSERT_EQ(Save("cut"), 0);
   const std::string data = test::ReadTextFile(Folder(1) / "1");
-  for (const std::string& damaged : {data.substr(0, data.size() - 2), data + "xy"}) {
-    test::WriteFile(Folder(1) / "1", damaged);
-    cards.LoadRemix(kSlot1, "cut", "lvl");
-    EXPECT_THAT(Run(), ElementsAre(kMcDamaged)) << damaged.size() << " of " << data.size();
-  }
-  test::WriteFile(Folder(1) / "1", data);
+  test::WriteFile(Folder(1) / "1", data.substr(0, data.size() - 2));
   cards.LoadRemix(kSlot1, "cut", "lvl");
-  EXPECT_THAT(Run(), ElementsAre(0));
+  EXPECT_THAT(Run(), ElementsAre(kMcDamaged));
+  for (const std::string& whole : {data, data + "xy"}) {
+    test::WriteFile(Folder(1) / "1", whole);
+    TheApp().ResetMemStream();
+    cards.LoadRemix(kSlot1, "cut", "lvl");
+    EXPECT_THAT(Run(), ElementsAre(0)) << whole.size() << " of " << data.size();
+    EXPECT_EQ(SharedStreamBytes(), whole);
+  }
+}
+
+TEST_F(RemixTasks, AnIndexCutInsideAnEntryStillListsAndLoadsTheEntriesBeforeIt) {
+  for (const char* name : {"a", "b", "c"}) ASSERT_EQ(Save(name), 0);
+  host::Bytes damaged = test::ReadFile(Folder(1) / "index");
+  damaged.resize(damaged.size() - 5);
+  test::WriteFile(Folder(1) / "index", damaged);
+  std::vector<RemixInfo> listed;
+  cards.ListRemixes(kSlot1, listed);
+  cards.LoadRemix(kSlot1, "a", "lvl");
+  cards.LoadRemix(kSlot1, "c", "lvl");
+  EXPECT_THAT(Run(), ElementsAre(kMcDamaged, 0, kMcDamaged));
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].remixName, "a");
+  EXPECT_EQ(listed[1].remixName, "b");
+  // Neither a save nor a delete writes the damaged index back.
+  EXPECT_NE(Save("d"), 0);
+  cards.DeleteRemix(kSlot1, "a");
+  EXPECT_THAT(Run(), ElementsAre(kMcDamaged));
+  EXPECT_EQ(test::ReadFile(Folder(1) / "index"), damaged);
 }
 
 TEST_F(RemixTasks, ARemixWhosePhrasesCannotBeReadIsNotLoaded) {

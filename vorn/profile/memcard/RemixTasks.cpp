@@ -98,7 +98,8 @@ int RemixTaskBase::TakeIndex(int loadResult) {
   mIndexStream.SetSize(mLoad->BytesRead());
   mIndex.Load(mIndexStream);
   if (!mIndexStream.Fail()) return kMcOk;
-  mIndex = RemixIndex();
+  // The entries read whole stand; the one that the damage cut is no remix.
+  if (!mIndex.elements.empty()) mIndex.elements.pop_back();
   mSawDamaged = true;
   return kMcDamaged;
 }
@@ -257,13 +258,13 @@ void LoadRemixMCT::OnLoadFile(int result) {
   IOBPreallocMemStream* shared = SharedStream();
   if (mStep == Step::ReadData) {
     if (result != kMcOk) return End(result);
-    // The block names its own length, which the file holds exactly: a file cut short by the buffer or the card, or
-    // one with bytes beyond its block, is not the remix that was saved.
+    // The block names its own length: a file cut short of it by the buffer or the card, or a block whose phrases do
+    // not read whole within it, is not the remix that was saved. Bytes after the block are left unread.
     int32_t length = 0;
     if (mLoad->BytesRead() >= kBlockMinSize) std::memcpy(&length, shared->Data(), sizeof length);
-    if (length < kBlockMinSize || length != mLoad->BytesRead()) return End(kMcDamaged);
+    if (length < kBlockMinSize || length > mLoad->BytesRead()) return End(kMcDamaged);
     shared->SetSize(mLoad->BytesRead());
-    if (!JamBlock::PhrasesReadWhole(shared->View())) return End(kMcDamaged);
+    if (!JamBlock::PhrasesReadWhole(shared->View().first(length))) return End(kMcDamaged);
     return End(kMcOk);
   }
   // A damaged index hides no remix of the folders after it.
@@ -302,8 +303,11 @@ void DeleteRemixMCT::OnFolders(int result) {
 }
 
 void DeleteRemixMCT::OnLoadFile(int result) {
-  // A damaged index is left as it is, and the remix is looked for in the other folders.
-  if (const int code = TakeIndex(result); code != kMcOk && code != kMcDamaged) return End(code);
+  // A damaged index is left as it is, since writing it back would lose the entries that the damage hides, and the
+  // remix is looked for in the other folders.
+  const int code = TakeIndex(result);
+  if (code != kMcOk && code != kMcDamaged) return End(code);
+  if (code == kMcDamaged) mIndex = RemixIndex();
   const ZuStr name = StoredName(mRemixName);
   const auto found = std::find_if(mIndex.elements.begin(), mIndex.elements.end(),
                                   [&](const RemixIndexElement& element) { return element.RemixName() == name; });
