@@ -54,6 +54,21 @@ TEST_F(HudElements, TheCountInDimsTheScreenAndBrightensBeforeTheStart) {
   }
 }
 
+TEST_F(HudElements, AnEffectLightsByTheBitItsKindNamesCountedRoundFrom64) {
+  Rnd::Mat* on = Make<Rnd::Mat>("HUD fx_on.mat");
+  Rnd::Mat* off = Make<Rnd::Mat>("HUD fx_off.mat");
+  const std::vector<int> kinds = {0, -64, -63, 65, -1};
+  std::vector<Rnd::Mesh*> meshes;
+  for (size_t e = 0; e < kinds.size(); ++e) meshes.push_back(Make<Rnd::Mesh>(MakeString("HUD1 fx1%d.mesh", int(e))));
+  HudFx fx(1, kinds);
+  fx.SetStates(1);  // the neutralizer's bit
+  const Rnd::Mat* const lit[] = {on, on, off, off, off};
+  for (size_t e = 0; e < kinds.size(); ++e) EXPECT_EQ(meshes[e]->GetMat(), lit[e]) << kinds[e];
+  fx.SetStates(uint64_t{1} << 63 | 2);
+  const Rnd::Mat* const litHigh[] = {off, off, on, on, on};
+  for (size_t e = 0; e < kinds.size(); ++e) EXPECT_EQ(meshes[e]->GetMat(), litHigh[e]) << kinds[e];
+}
+
 TEST_F(HudElements, LowEnergyBlinksAndNoEnergyHides) {
   Make<Rnd::Mesh>("HUD1 energy.mesh");
   Rnd::Mesh* bar = Make<Rnd::Mesh>("HUD1 energy bar.mesh");

@@ -432,9 +432,10 @@ void HudFx::SetStates(uint64_t mask) {
   // The guides are switched on their own, by `SetState`.
   constexpr int kGuides = static_cast<int>(PowerupType::GhostNotes);
   for (HudFxEntry& entry : mEntries) {
-    // A negative kind from the level's script is no effect at all.
     if (entry.mKind == kGuides || !entry.mMesh) continue;
-    const bool on = entry.mKind >= 0 && ((mask >> (entry.mKind % 64)) & 1) != 0;
+    // A negative kind from the level's script names its bit as any other, counted round from 64.
+    const int bit = (entry.mKind % 64 + 64) % 64;
+    const bool on = ((mask >> bit) & 1) != 0;
     if (Rnd::Mat* mat = on ? mOnMat : mOffMat) entry.mMesh->SetMat(mat);
   }
 }
