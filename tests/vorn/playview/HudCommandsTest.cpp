@@ -53,6 +53,9 @@ TEST_F(HudCommands, ActOnTheRunningGamesHudAndDoNothingOutsideOne) {
   EXPECT_TRUE(stick->Showing());
   EXPECT_EQ(Eval("zu.activator_label()"), "TypeError: wrong # args for activator_label");
   EXPECT_EQ(Eval("zu.highlight_slide(1, 2, 3, 4)"), "TypeError: wrong # args for highlight_slide");
+  // The arguments are converted in order: the first that cannot be is the one named.
+  EXPECT_THAT(Eval("zu.highlight_snap('a', 0, 0, None)"), testing::HasSubstr("'a'"));
+  EXPECT_THAT(Eval("zu.highlight_slide(0, 0, 0, 'b', None)"), testing::HasSubstr("'b'"));
 
   overlay.reset();
   EXPECT_EQ(Eval("zu.highlight_setshow(1)"), "None");

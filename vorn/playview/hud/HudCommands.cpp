@@ -23,14 +23,17 @@ const ZuCommand kActivatorLabel("activator_label", [](const ZuArgs& args) {
 const ZuCommand kHighlightSnap("highlight_snap", [](const ZuArgs& args) {
   if (HudCommon* common = Common()) {
     args.Require(4, "wrong # args for highlight_snap");
-    common->mHilite.Snap(args.Float(0), args.Float(1), args.Float(2), args.Float(3));
+    const float x0 = args.Float(0), y0 = args.Float(1), x1 = args.Float(2), y1 = args.Float(3);
+    common->mHilite.Snap(x0, y0, x1, y1);
   }
 });
 
 const ZuCommand kHighlightSlide("highlight_slide", [](const ZuArgs& args) {
   if (HudCommon* common = Common()) {
     args.Require(5, "wrong # args for highlight_slide");
-    common->mHilite.Slide(args.Float(0), args.Float(1), args.Float(2), args.Float(3), args.Float(4));
+    const float x0 = args.Float(0), y0 = args.Float(1), x1 = args.Float(2), y1 = args.Float(3);
+    const float duration = args.Float(4);
+    common->mHilite.Slide(x0, y0, x1, y1, duration);
   }
 });
 

@@ -19,7 +19,8 @@ ZuResult Spew(const ZuArgs& args) {
     return ZuStr(listing.str());
   }
   args.Require(2, "requires arguments: ZuStr, ZuStr");
-  SpewRouter::Get().Connect(args.String(0), args.String(1));
+  const ZuStr from = args.String(0), to = args.String(1);
+  SpewRouter::Get().Connect(from, to);
   return {};
 }
 

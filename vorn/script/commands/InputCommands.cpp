@@ -55,7 +55,8 @@ void Input(const ZuArgs& args) {
   if (action == "add") {
     const int parameter = event == InputAction::Riff ? args.Int(3) : 0;
     const InputDevice device = DeviceType(args.String(4));
-    map->AddBinding(device, args.Int(5), args.Int(6), controller, event, parameter);
+    const int port = args.Int(5), button = args.Int(6);
+    map->AddBinding(device, port, button, controller, event, parameter);
   } else if (action == "disable" || action == "enable") {
     map->SetActionFlag(controller, event, action == "enable");
   } else {
