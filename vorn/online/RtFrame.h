@@ -39,7 +39,7 @@ inline constexpr uint32_t kRtFrameSlack = 72;
 enum RtFrameResult : int32_t {
   kRtFrameNeedMore = -1,   ///< not whole yet
   kRtFrameDropped = -2,    ///< did not open; consumed
-  kRtFrameTooLong = -3,    ///< can never fit the ring: the connection must end
+  kRtFrameTooLong = -3,    ///< can never fit the ring: it is never whole
   kRtFrameNoRoom = 1,      ///< the send ring lacks contiguous room
   kRtFrameNoKeyRead = 27,  ///< a sealed frame arrived without an own key pair
   kRtFrameNoKey = 28,      ///< a frame is to be sealed, or arrived sealed with no check word, without an own key pair

@@ -198,6 +198,19 @@ TEST_F(SealedConnection, AReplyTooShortToReadEndsAConnectedSlotAsMalformed) {
   EXPECT_EQ(RtMsgSlotState(mSlot), RtMsgState::Failed);
 }
 
+TEST_F(SealedConnection, AFrameLongerThanTheRingIsWaitedForUntilTheServerIsSilent) {
+  const RtMsgConnectParams params = Plain(mServer);
+  ASSERT_GT(40000u, params.receiveSize);
+  ASSERT_EQ(RtMsgConnect(&mSlot, &params), kRtMsgOk);
+  EXPECT_EQ(Next().kind, static_cast<uint8_t>(RtFrameKind::Connect));
+  ASSERT_TRUE(Accept());
+  mServer.Send(static_cast<uint8_t>(RtFrameKind::FromServer), Bytes(40000, 7));
+  int32_t result = 0;
+  ASSERT_TRUE(PumpUntil([&] { result = RtMsgUpdateConnection(mSlot, true); }, [&] { return result != 0; }, 40s));
+  EXPECT_EQ(result, kRtMsgSilent);
+  EXPECT_TRUE(gData.empty());
+}
+
 TEST_F(SealedConnection, FramesAcrossTheRingsEndArriveWholeAfterALargerConnectionOpens) {
   RtMsgConnectParams params = Plain(mServer);
   params.receiveSize = 1024;

@@ -304,23 +304,16 @@ int32_t HandleFrame(RtMsgConnection& c, const RtFrame& frame) {
   }
 }
 
-/// Reads and handles whole frames. A frame that cannot be handled is consumed and reported once; one that can
-/// never fit the ring fails the connection.
+/// Reads and handles whole frames. A frame that cannot be handled is consumed and reported once; one longer than
+/// the ring is waited for as any other, until the server counts as silent.
 int32_t ReadFrames(RtMsgConnection& c) {
   int32_t error = 0;
   for (;;) {
     const RtMsgState before = c.state;
     RtFrame frame;
     const int32_t read = RtFrameRead(&c.receive, c.slot, &frame);
-    if (read == kRtFrameNeedMore) break;
+    if (read == kRtFrameNeedMore || read == kRtFrameTooLong) break;
     if (read == kRtFrameDropped) continue;
-    if (read == kRtFrameTooLong) {
-      // It can never be read whole, and nothing behind it can be found: the connection is over.
-      RtByteRingReset(&c.receive);
-      c.state = RtMsgState::Failed;
-      if (c.params.onDisconnect) c.params.onDisconnect(c.slot, 1, nullptr, 0);
-      return kRtMsgMalformed;
-    }
     if (read != 0) {
       RtByteRingConsume(&c.receive, std::max<uint32_t>(frame.size, kRtFrameHeader));
       if (!error) error = read;
@@ -390,7 +383,8 @@ int32_t Step(RtMsgConnection& c, bool process) {
   RtByteRingUsed(&c.send, &used);
   if (used) {
     if (const int32_t result = PushRing(c); result != 0) return result;
-    if (noRoom && WriteBatch(c) == 0) c.urgent = false;
+    // The urgent mark of a batch that found no room stays, so that its flush notice goes out at the next step.
+    if (noRoom) WriteBatch(c);
   }
   if (const int32_t result = Pull(c); result != 0) return result;
   if (process) {
