@@ -73,12 +73,13 @@ void Stream::Serve() {
     return TearDown();
   }
   if (health == Health::Ended) {
-    // Only a part preloaded before the end takes over; a stream without one ends, and its queued parts with it.
+    // Only a part preloaded before the end takes over; a stream without one ends, and its queued parts with it. One
+    // that is ready starts at once, and one that is not with the read or upload that makes it ready.
     mPart = std::move(mNextPart);
-    mPartStarted = false;
+    mPartStarted = mPartPlaying = false;
     if (!mPart) return TearDown();
+    if (ReadyToStart()) StartVoices();
   }
-  if (!mPartStarted && mPart->header && std::ranges::all_of(mPart->feeds, &Feed::Primed)) StartVoices();
   Preload();
 }
 
@@ -107,7 +108,7 @@ void Stream::TearDown() {
     if (voice >= 0) mEngine.voices.Free(voice);
   }
   mPart = mNextPart = nullptr;
-  mPartStarted = false;
+  mPartStarted = mPartPlaying = false;
   mStartedChannels = 0;
   mEngine.streamer.Wake();
 }
@@ -135,6 +136,16 @@ void Stream::OnHeaderRead(const StreamPart& part) {
   if (&part == mPart.get() || &part == mNextPart.get()) TakeVoices(part.header->channels.size());
 }
 
+void Stream::OnChunkDone(const StreamPart& part) {
+  if (&part == mPart.get() && !mPartStarted && !mStopping && ReadyToStart()) StartVoices();
+}
+
+// The first file's chunks say when; a second file's voice must not start on a half that holds none of it yet.
+bool Stream::ReadyToStart() const {
+  if (mPart->failed || !mPart->header || !mPart->feeds.front().ReadyToStart()) return false;
+  return std::ranges::all_of(mPart->feeds, [](const Feed& feed) { return feed.uploaded > 0; });
+}
+
 // The channels start in order up to the first that found no voice when the header was read, which waits for one.
 void Stream::StartVoices() {
   const size_t channels = mPart->header->channels.size();
@@ -156,6 +167,7 @@ void Stream::StartVoices() {
     }
   }
   mPartStarted = mEverStarted = true;
+  mPartPlaying = false;
   Refresh();
 }
 
@@ -196,6 +208,8 @@ void Stream::Refresh() {
 Stream::Health Stream::CheckPart() {
   if (mPart->failed) return Health::Broken;
   if (!mPartStarted) return Health::Playing;
+  // Voices started since the last tick are keyed on after this tick's service, and looked at from the next.
+  if (!std::exchange(mPartPlaying, true)) return Health::Playing;
   // Only the channels that started are checked; one that waits for its voice has played nothing.
   size_t channel = 0;
   for (Feed& feed : mPart->feeds) {
@@ -282,7 +296,7 @@ int Stream::QueueLength() const {
   // A pair queued behind a pair is a part for each of its files.
   size_t queued = 0;
   for (const Request& waiting : mQueue) queued += PoolEntries(waiting);
-  return (!mPartStarted || Paused()) + (mNextPart != nullptr) + static_cast<int>(queued);
+  return (!mPartPlaying || Paused()) + (mNextPart != nullptr) + static_cast<int>(queued);
 }
 
 uint32_t Stream::Position() const { return mPartStarted ? TimeOf(BytesPlayed(mPart->feeds[0])) : 0; }

@@ -30,6 +30,9 @@ class Stream : public Sound {
 
   /// Once the header of its part, or of the part queued next, is read, each channel that it names takes its voice.
   void OnHeaderRead(const StreamPart& part);
+  /// After each read or upload of a chunk: the voices of its part start as soon as what they start on is ready, and
+  /// the next tick keys them on. A part queued next starts only when it takes over.
+  void OnChunkDone(const StreamPart& part);
   bool Started() const { return mEverStarted; }
   int QueueLength() const;
   /// In 1024ths of a second; 0 until the header has been read.
@@ -48,6 +51,8 @@ class Stream : public Sound {
 
   size_t PoolEntries(const Request& request) const;
   bool TakeVoices(size_t count);
+  /// Every file's first chunk is in sound memory, and the first file's chunks are as far as its start asks.
+  bool ReadyToStart() const;
   void StartVoices();
   Health CheckPart();
   Health CheckFeed(Feed& feed, std::span<const int> voices);
@@ -67,7 +72,8 @@ class Stream : public Sound {
   std::vector<int> mVoiceOfChannel;  ///< -1 for a channel that found no voice
   size_t mStartedChannels = 0;       ///< those before the first without a voice
   bool mIsPair;
-  bool mPartStarted = false, mEverStarted = false;
+  /// A part's voices start, are keyed on by the next tick and play from then; the ticks check them from the one after.
+  bool mPartStarted = false, mPartPlaying = false, mEverStarted = false;
   bool mStopping = false;
 };
 

@@ -40,8 +40,9 @@ struct StreamHeader {
 struct Feed {
   bool CanRead() const { return read < chunks && read < uploaded + 2; }
   bool CanUpload() const { return !uploading && uploaded < read && uploaded < playing + 2; }
-  /// Both halves are in sound memory, and the next chunk waits behind them.
-  bool Primed() const { return chunks > 0 && uploaded >= std::min(chunks, 2u) && read >= std::min(chunks, 3u); }
+  /// What its voices start on is ready: a file of one or two chunks once all of them are in sound memory; a longer
+  /// one once chunk 2 has been read behind the first, which has gone to sound memory before it.
+  bool ReadyToStart() const { return chunks > 0 && (chunks <= 2 ? uploaded >= chunks : read >= 3); }
 
   StreamFile file;  ///< as read; a header beyond the first two sectors is read from the sector that holds it
   size_t firstChannel = 0, channelCount = 1;

@@ -314,6 +314,7 @@ void Streamer::RunTransferDone() {
       if (job.feed) {
         job.feed->uploading = false;
         ++job.feed->uploaded;
+        TellStreamsChunkDone(*job.part);
       }
       mEngine.transfers.Release(channel);
     }
@@ -382,6 +383,15 @@ void Streamer::FinishHeaderRead(host::disc::Error error) {
     if (auto* stream = dynamic_cast<Stream*>(&sound)) stream->OnHeaderRead(*part);
   });
 }
+
+// Runs on the thread that finished the read or upload. Like every operation on sounds and voices, it never waits, so
+// the tick and the commands find the voices either not started or started whole.
+void Streamer::TellStreamsChunkDone(const StreamPart& part) {
+  mEngine.sounds.ForEach([&](Sound& sound) {
+    if (auto* stream = dynamic_cast<Stream*>(&sound)) stream->OnChunkDone(part);
+  });
+}
+
 bool Streamer::TakeChannelRun(const std::shared_ptr<StreamPart>& part, size_t count) {
   for (auto& holder : mChannels) {
     if (holder.lock() == part) holder.reset();
@@ -413,6 +423,7 @@ void Streamer::FinishChunkRead(host::disc::Error error) {
   for (size_t channel = 0; channel < feed.channelCount; ++channel) {
     WriteLoopFlags(halves.subspan(channel * mHalfBytes, mHalfBytes), bytes, feed.read == feed.chunks);
   }
+  TellStreamsChunkDone(*mReading.part);
 }
 
 }  // namespace snd717

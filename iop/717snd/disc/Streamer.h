@@ -62,6 +62,7 @@ class Streamer {
   void FinishChunkRead(host::disc::Error error);
   bool Failed(Cause cause, host::disc::Error error, uint32_t sector);
   bool TakeChannelRun(const std::shared_ptr<StreamPart>& part, size_t count);
+  void TellStreamsChunkDone(const StreamPart& part);
   void FreeBuffers();
 
   Engine& mEngine;

@@ -11,6 +11,7 @@
 #include "host/modules/Loader.h"
 #include "host/sif/Rpc.h"
 #include "iop/717snd/Engine.h"
+#include "iop/717snd/disc/Stream.h"
 #include "iop/717snd/players/BlockSound.h"
 #include "konfigo/shell/sound/SoundClient.h"
 #include "sampledisc/media/AdpcmEncoder.h"
@@ -994,6 +995,75 @@ TEST_F(SoundModule, AStreamsHeaderIsReadWithTheFirstSectorsOrFromItsOwn) {
   Send(SND_CMD_STREAM_SHUTDOWN);
 }
 
+TEST_F(SoundModule, AStreamStartsWithTheReadOrUploadThatItsLengthNamesAndIsKeyedOnByTheNextTick) {
+  // Halves of 8 KiB. A file that fits in one starts with its upload, one that fits in two with the second upload, and
+  // a longer one when its third chunk, read into the first half behind that half's upload, is in, though the second
+  // half may still be on its way. A second file is not started on a half that holds none of it yet.
+  const std::pair<std::string, Bytes> files[] = {{"ONE.VAG", MonoStream(400, 4000, true)},
+                                                 {"TWO.VAG", MonoStream(400, 20000, true)},
+                                                 {"LONG.VAG", MonoStream(400, 72000, true)},
+                                                 {"HIGH.VAG", MonoStream(600, 4000, true)}};
+  UseDiscOf(files);
+  Engine& engine = *host::FindExports<Engine>();
+  ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {2, 16384, 1, 0}), 1);
+  const auto uploading = [] { return host::SoundTransferBusy(0) || host::SoundTransferBusy(1); };
+  enum class By { Upload, Read };
+  const struct {
+    const char *first, *second;
+    By by;
+  } cases[] = {{"ONE.VAG", nullptr, By::Upload},
+               {"TWO.VAG", nullptr, By::Upload},
+               {"LONG.VAG", nullptr, By::Read},
+               {"ONE.VAG", "HIGH.VAG", By::Upload}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second ? "a pair" : c.first);
+    const int32_t stream =
+        Send(SND_CMD_PLAY_STREAM, {SectorOf(c.first), SectorOf(c.second), kFullScale << 16, 0, 1, 0, 0});
+    const auto* played = engine.sounds.Find<Stream>(stream);
+    ASSERT_NE(played, nullptr);
+    // Looked at far more often than the ticks come; when the drive or a transfer channel was last seen busy.
+    host::Time lastRead{}, lastUpload{};
+    uint32_t tick = 0;
+    for (const host::Time deadline = host::Now() + 1s; !played->Started() && host::Now() < deadline;) {
+      tick = engine.TickCount();
+      if (host::disc::Busy()) lastRead = host::Now();
+      if (uploading()) lastUpload = host::Now();
+      RunFor(10us);
+    }
+    ASSERT_TRUE(played->Started());
+    EXPECT_EQ(engine.TickCount(), tick) << "started between two ticks";
+    EXPECT_LT(host::Now() - (c.by == By::Read ? lastRead : lastUpload), 100us) << "by what has just ended";
+    // The read does not wait for the second half's upload; an upload that starts a stream is the last it waits for.
+    EXPECT_EQ(uploading(), c.by == By::Read);
+
+    // Each voice is set to start past the header, at the file's rate, and waits for the next tick's key-on.
+    std::vector<int> voices;
+    std::vector<uint32_t> starts;
+    for (int voice = 0; voice < host::kVoices; ++voice) {
+      if (engine.voices[voice].state != VoiceState::Streaming) continue;
+      const host::Voice& hardware = host::Sound().VoiceAt(voice);
+      voices.push_back(voice);
+      starts.push_back(hardware.StartAddress());
+      EXPECT_FALSE(hardware.IsSounding()) << voice;
+      EXPECT_EQ(hardware.Pitch(), host::kUnitPitch) << voice;
+    }
+    std::ranges::sort(starts);
+    std::vector<uint32_t> expected{engine.streamer.SpuAddress(0, 0) + 48};
+    if (c.second) expected.push_back(engine.streamer.SpuAddress(1, 0) + 48);
+    EXPECT_EQ(starts, expected);
+    EXPECT_EQ(Send(SND_CMD_STREAM_STARTED, {stream}), 1);
+    EXPECT_EQ(static_cast<uint32_t>(Send(SND_CMD_GET_TICK)), tick) << "answered before the next tick";
+    while (engine.TickCount() == tick) RunFor(10us);
+    EXPECT_EQ(engine.TickCount(), tick + 1);
+    for (const int voice : voices) EXPECT_TRUE(host::Sound().VoiceAt(voice).IsSounding()) << voice;
+
+    Send(SND_CMD_STOP_STREAM, {stream});
+    ASSERT_TRUE(test::RunUntil([&] { return !Active(stream); }, 1s));
+  }
+  EXPECT_THAT(Text(), Not(HasSubstr("Error")));
+  Send(SND_CMD_STREAM_SHUTDOWN);
+}
+
 TEST_F(SoundModule, ClientPlaysPairedQueuedAndPausedStreamsAndQueuesTheirStop) {
   const std::pair<std::string, Bytes> files[] = {{"LOW.VAG", MonoStream(400, 72000, true)},
                                                  {"HIGH.VAG", MonoStream(600, 72000, true)}};
@@ -1085,7 +1155,7 @@ TEST_F(SoundModule, PausedStreamWaitsInStepAndAVoiceThatLeavesItsBufferEndsIt) {
 }
 
 /// Plays a mono stream of silence in halves of 512 KiB, long enough to outlast a test, and gives it and its voice
-/// once its first halves are read.
+/// once the voice is keyed on and the streamer has nothing left to do until it leaves its first half.
 void SoundModule::PlayLongSilentStream(int32_t& stream, host::Voice*& hardware) {
   constexpr uint32_t kBuffer = 1 << 20, kHalf = kBuffer / 2, kDataBytes = 5 * kHalf + 4096;
   Bytes file = MonoStream(400, 28, true);
@@ -1097,10 +1167,13 @@ void SoundModule::PlayLongSilentStream(int32_t& stream, host::Voice*& hardware) 
   ASSERT_EQ(Send(SND_CMD_STREAM_INIT, {1, kBuffer, 1, 0}), 1);
   stream = Send(SND_CMD_PLAY_STREAM, {sector, 0, kFullScale << 16, 0, 1, 0, 0});
   ASSERT_TRUE(test::RunUntil([&] { return Send(SND_CMD_STREAM_STARTED, {stream}) == 1; }));
-  ASSERT_TRUE(test::RunUntil([] { return !host::disc::Busy(); }));
   int voice = 0;
   while (voice < host::kVoices && engine.voices[voice].state != VoiceState::Streaming) ++voice;
   ASSERT_LT(voice, host::kVoices);
+  ASSERT_TRUE(test::RunUntil([voice] {
+    return host::Sound().VoiceAt(voice).IsSounding() && !host::disc::Busy() && !host::SoundTransferBusy(0) &&
+           !host::SoundTransferBusy(1);
+  }));
   hardware = &host::Sound().VoiceAt(voice);
 }
 
