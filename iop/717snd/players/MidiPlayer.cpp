@@ -61,7 +61,7 @@ bool MidiPlayer::SetTempo(uint32_t tempo) {
   if (tens == 0 || tempo / tens == 0) return false;
   mTempo = tempo;
   mUnitsPerTick = kTickMicroseconds * 1000 / (tempo / tens);
-  return mUnitsPerTick > 0;
+  return true;
 }
 
 int64_t MidiPlayer::TicksFor(int64_t midiTicks) const {

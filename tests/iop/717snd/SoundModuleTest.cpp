@@ -1528,6 +1528,18 @@ TEST_F(SoundModule, MidiKeepsTimeAndCountsItsLoops) {
   EXPECT_EQ(TicksUntilEnd(Play(bank, kMidiTwice)), 1 + 3 + 2);
 }
 
+TEST_F(SoundModule, MidiWhoseTickIsWorthNoUnitsPlaysOn) {
+  const int32_t bank = Load(ToneBank());
+  const Bytes events{0, 0x90, 72, 127, 10, 0xFF, 0x2F, 0};
+  // 10 ticks a quarter at 5 s a quarter: no whole unit of the sound tick's time to a tick, yet no division by zero.
+  Load(sampledisc::WriteMidiData({.id = kMidiId, .tempo = 5000000, .ticksPerQuarter = 10, .events = events}), true);
+  const int32_t player = Play(bank, kMidiTwice);
+  ASSERT_NE(player, 0);
+  RunFor(100ms);
+  EXPECT_TRUE(Active(player));
+  Send(SND_CMD_STOP_SOUND, {player});
+}
+
 TEST_F(SoundModule, MultiMidiScriptSwitchesSegmentsByARegister) {
   const int32_t bank = Load(ToneBank());
   const Bytes first{0, 0xF0, 0x75, 22, 3, 5, 17, 1, 0xF7, 20, 0xFF, 0x2F, 0};
