@@ -1,7 +1,9 @@
 // The live interface: the devices found, the one chosen for the setting, bringing the interface up and down with
 // the current setting, the adaptor's MAC address, and the addresses that the interface obtained.
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
 
 #include "host/kernel/System.h"
 #include "konfigo/setup/netcnf/NetCnfManager.h"
@@ -50,7 +52,10 @@ void ConnectPhase(NetCnfManager& m) {
     case kCheckAttached: {
       if (m.hw_state != HardwareListStep::kIdle) return;
       bool attached = false;
-      for (const NetHwEntry& entry : m.hw_list) {
+      // A count of none leaves an older list behind, of which no device is listed now.
+      const size_t count = std::min(m.hw_list.size(), static_cast<size_t>(std::max(m.hw_count, 0)));
+      const auto listed = std::span(m.hw_list).first(count);
+      for (const NetHwEntry& entry : listed) {
         const std::string name = DeviceName(entry);
         host::Printf("hw = %s, dev_usr_name = %s\n", name.c_str(), m.dev_usr_name.c_str());
         if (name == m.dev_usr_name) {
