@@ -241,6 +241,22 @@ TEST_F(WizardFlow, SavesAnAutomaticHighSpeedSettingOnABlankCard) {
   EXPECT_EQ(HandOver().at(9), "5");
 }
 
+// A combination that the list found in the development host's database holds its name as one on the card does.
+TEST_F(WizardFlow, ANewSettingTakesTheFirstCombinationNameThatNoListedEntryUses) {
+  ToSetup();
+  host::net::ConfigDatabase onHost{kHostDatabase};
+  host::net::ConfigEntry listed{.type = EntryType::Combination, .userName = "Combination1"};
+  ASSERT_EQ(onHost.Add(listed), 0);
+  ASSERT_EQ(onHost.Save(), 0);
+  TestAutomaticSetting();
+  EXPECT_EQ(NetManager().env_usr_name, "Combination2");
+  ASSERT_TRUE(TapOn(sp::kSave, pad::kCross)) << Menu().current;
+  ASSERT_TRUE(Until(sp::kWelcome));
+  const auto combinations = Saved(EntryType::Combination);
+  ASSERT_EQ(combinations.size(), 1u);
+  EXPECT_EQ(combinations[0]->userName, "Combination2");
+}
+
 // The number and hardware of the highlighted setting stand between the buttons and the legend, clear of both.
 TEST_F(WizardFlow, TheSettingListShowsTheHighlightedSettingClearOfTheLegend) {
   ToSetup();
