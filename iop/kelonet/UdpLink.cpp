@@ -214,8 +214,8 @@ int UdpLink::Listen0(Socket* socket, const Sockaddr& local) {
     mShared.sockets.Close(socket);
     return kLinkWrongState;
   }
+  // The peer stays: a link that connected before goes on poking it while it listens.
   Reset();
-  mPeer = {};
   for (UdpLink* other : mShared.links) {
     if (local.port != 0 && other != this && other->mSocket && other->mSocket->local.port == local.port) {
       mShared.sockets.Close(socket);

@@ -526,8 +526,9 @@ void SpAolShowDetails(TControl&) {
   AolState& aol = Aol();
   const int current = Menu().current;
   if (current == sp::kAolPrimary || current == sp::kAolSecondary) aol.detailsFromPrimary = current == sp::kAolPrimary;
+  // "None" has no details to show, and the page says so by hiding its [S] hint; the press is not refused.
   const SpAolNumber* record = aol.detailsFromPrimary ? Primary() : Secondary();
-  if (!record) return SpRefuse();
+  if (!record) return;
   SpShowAolDetails(*record);
   SpPage(sp::kAolDetails).backPage = aol.detailsFromPrimary ? sp::kAolPrimary : sp::kAolSecondary;
   MenuGoto(sp::kAolDetails, true, true);

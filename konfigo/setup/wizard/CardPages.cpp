@@ -2,6 +2,8 @@
 // pages and their way back, the list of ISP settings with load, NEW and delete, the naming of a new setting, the
 // removal of another console's settings, and the final save.
 
+#include <algorithm>
+
 #include "host/card/Card.h"
 #include "host/kernel/System.h"
 #include "konfigo/setup/access/AolNames.h"
@@ -184,7 +186,10 @@ std::string SpFreeCombinationName() {
   const NetCnfManager& m = NetManager();
   for (int k = 1; k <= kMaxSettings; ++k) {
     const std::string name = "Combination" + std::to_string(k);
-    if (!Check4Exist(name, m.env_list)) return name;
+    // Any combination listed holds its name, whichever database it was found in.
+    const bool used =
+        std::ranges::any_of(m.env_list, [&](const NetCnfListEntry& entry) { return entry.usr_name == name; });
+    if (!used) return name;
   }
   return {};
 }

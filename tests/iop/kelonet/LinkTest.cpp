@@ -281,6 +281,36 @@ TEST_F(Links, UdpLinkKeepsAliveOnEveryPassUntilDataCarriesItsAcknowledgement) {
   EXPECT_TRUE(alive->payload.empty());
 }
 
+// A link that connected and is then set to listen keeps its peer, and pokes it whenever it has sent nothing for more
+// than a second.
+TEST_F(Links, UdpLinkListeningAfterAConnectionPokesItsFormerPeer) {
+  UdpPeer peer;
+  CommLink* link = links.Find(links.MakeUdp(250, 8, 8));
+  ASSERT_TRUE(link);
+  link->SetCallback([](CommLink&, uint32_t) {});
+  ASSERT_EQ(link->Connect("127.0.0.1:" + std::to_string(peer.Port())), 0);
+  ASSERT_TRUE(peer.NextWith(1));
+  ASSERT_EQ(link->Unconnect(), 0);
+  HeldTick tick(NetTick());
+  Drain(peer);
+  const int probe = net::Open(net::Kind::Datagram);
+  const uint16_t port = net::Info(probe)->local.port;
+  net::Close(probe);
+  ASSERT_EQ(link->Listen(":" + std::to_string(port)), 0);
+  for (int poke = 0; poke < 3; ++poke) {
+    const auto datagram = peer.Next(1s);
+    ASSERT_TRUE(datagram) << poke;
+    EXPECT_EQ(datagram->sequence, 5u) << poke;
+    EXPECT_EQ(datagram->acknowledgement, 0u) << poke;
+    EXPECT_TRUE(datagram->payload.empty()) << poke;
+    // The socket's periodic event comes on the first tick more than 100 ms after its last.
+    tick.Step(1000);
+    EXPECT_FALSE(peer.Next(300ms)) << "a second after the last: " << poke;
+    tick.Step(101);
+  }
+  EXPECT_EQ(link->Status(), kLinkPending);
+}
+
 TEST_F(Links, UdpLinkClosedByItsTimeOutForgetsItsIdentAndAnswersSetUpWithIt) {
   UdpPeer peer;
   uint32_t ident = 0;

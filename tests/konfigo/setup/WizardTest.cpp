@@ -22,6 +22,7 @@
 #include "konfigo/setup/wizard/Wizard.h"
 #include "konfigo/shell/gfx/Font.h"
 #include "konfigo/shell/gfx/Textures.h"
+#include "konfigo/shell/sound/SoundClient.h"
 #include "tests/konfigo/shell/KonfigoConsole.h"
 #include "tests/servers/AccessNumberServer.h"
 #include "tests/servers/UploadServer.h"
@@ -239,6 +240,22 @@ TEST_F(WizardFlow, SavesAnAutomaticHighSpeedSettingOnABlankCard) {
 
   Tap(pad::kCross);
   EXPECT_EQ(HandOver().at(9), "5");
+}
+
+// A combination that the list found in the development host's database holds its name as one on the card does.
+TEST_F(WizardFlow, ANewSettingTakesTheFirstCombinationNameThatNoListedEntryUses) {
+  ToSetup();
+  host::net::ConfigDatabase onHost{kHostDatabase};
+  host::net::ConfigEntry listed{.type = EntryType::Combination, .userName = "Combination1"};
+  ASSERT_EQ(onHost.Add(listed), 0);
+  ASSERT_EQ(onHost.Save(), 0);
+  TestAutomaticSetting();
+  EXPECT_EQ(NetManager().env_usr_name, "Combination2");
+  ASSERT_TRUE(TapOn(sp::kSave, pad::kCross)) << Menu().current;
+  ASSERT_TRUE(Until(sp::kWelcome));
+  const auto combinations = Saved(EntryType::Combination);
+  ASSERT_EQ(combinations.size(), 1u);
+  EXPECT_EQ(combinations[0]->userName, "Combination2");
 }
 
 // The number and hardware of the highlighted setting stand between the buttons and the legend, clear of both.
@@ -731,6 +748,44 @@ TEST_F(Aol, FetchesTheNumbersPicksTwoAndSavesThem) {
   SpEdit(sp::kAolAccount, 0).Value() = "Bob";
   SpMakeAolRecord();
   EXPECT_EQ(last.Get(host::netcnf::kAuthName), "aolnet/aol.dlp.Bob.10181e001e010fUS1018.0004.prod");
+}
+
+// Square shows the details of the number under the cursor, and on the secondary list's "None" does nothing: no page
+// and no sound.
+TEST_F(Aol, SquareOnNoneShowsNoDetailsAndPlaysNoSound) {
+  ToNumbers();
+  ASSERT_TRUE(Until(sp::kAolPrimary, 6000)) << Menu().current;
+  Frames(2);
+  Tap(pad::kCross);
+  ASSERT_TRUE(Until(sp::kAolSecondary));
+  Frames(2);
+  // Presses Square once every menu sound has ended, and notes whether one was played in the next frames.
+  const auto square = [&] {
+    for (int i = 0; i < 300 && SndMenuHandle() != 0; ++i) Frames(1);
+    EXPECT_EQ(SndMenuHandle(), 0) << "a menu sound still plays";
+    bool played = false;
+    pad::SetButtons(0, pad::kSquare, true);
+    for (int i = 0; i < 10; ++i) {
+      Frames(1);
+      if (i == 0) pad::SetButtons(0, pad::kSquare, false);
+      played = played || SndMenuHandle() != 0;
+    }
+    return played;
+  };
+  Tap(pad::kDown);
+  Tap(pad::kDown);
+  const TPagingListBox& secondary = SpList(sp::kAolSecondary);
+  ASSERT_EQ(secondary.Line(secondary.cursor), "None");
+  EXPECT_EQ(SpText(sp::kAolSecondary, 3).visible, 0) << "[S] DETAILS is hidden on None";
+  EXPECT_FALSE(square());
+  EXPECT_EQ(Menu().current, sp::kAolSecondary);
+  EXPECT_FALSE(MenuInTransition());
+
+  Tap(pad::kUp);
+  ASSERT_EQ(secondary.cursor, 2);
+  EXPECT_TRUE(square()) << "the way to the details sounds";
+  ASSERT_TRUE(Until(sp::kAolDetails));
+  EXPECT_EQ(SpText(sp::kAolDetails, 9).text, "Ogdenville 556-0123");
 }
 
 // Cancelled while it dials, the sign-up call goes back to the country page and nothing more: the modem goes on, and
