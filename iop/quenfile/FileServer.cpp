@@ -89,7 +89,6 @@ class FileServer : public host::Module {
     }
     std::ranges::fill(mTable, 0);
     mEntries.clear();
-    mMaxSector = 0;
     host::Bytes descriptor(kSectorSize);
     if (disc::Read(kVolumeDescriptor, descriptor) == disc::Error::None) {
       if (const auto root = host::disc::ReadDirectoryRecord(host::ByteView(descriptor).subspan(kRootRecord))) {

@@ -172,5 +172,26 @@ TEST_F(FileServer, ADiscWithoutTheFolderGivesAnEmptyTable) {
   EXPECT_FALSE(Read(0, 1));
 }
 
+TEST_F(FileServer, ATableMadeAgainKeepsTheHighestEndSectorThatAnyTableRecorded) {
+  UseSampleDisc();
+  Start();
+  const auto table = Initialise();
+  ASSERT_TRUE(table);
+  uint32_t end = 0;
+  for (const Listed& entry : *table) end = std::max(end, entry.sector + (entry.size + 2047) / 2048);
+  sampledisc::DiscBuilder disc;
+  disc.Add("OTHER/NOT.DAT", std::string(10 * 2048, 'x'));
+  disc.WriteImage(Directory() / "test.iso");
+  host::disc::OpenTray();
+  host::disc::Swap(Directory() / "test.iso");
+  host::disc::CloseTray();
+  const auto other = Initialise();
+  ASSERT_TRUE(other);
+  EXPECT_TRUE(other->empty());
+  const auto read = Read(std::min<uint32_t>(end, 20) - 1, 1);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, Image(std::min<uint32_t>(end, 20) - 1, 1));
+}
+
 }  // namespace
 }  // namespace quenfile
