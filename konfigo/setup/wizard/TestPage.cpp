@@ -301,6 +301,7 @@ void SpTest(MenuPage& page) {
       }
       // An interface that failed to go down would never come back to idle: the test fails instead of waiting.
       if (m.connect_state == ConnectState::kFailed && t.attempts > 0) {
+        if (t.secondary) RestoreNumbers();
         page.entryState = kFinish;
         return;
       }
