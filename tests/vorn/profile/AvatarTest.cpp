@@ -372,7 +372,9 @@ TEST_F(Avatars, AProfileRecordReadsEveryVersionToItsEnd) {
   } cases[] = {{"version 2", current, "01/02/03  04:05"},
                {"a later version read as version 2", later, "01/02/03  04:05"},
                {"version 1 keeps the birthday", first, "0/0/00, 12:00"},
-               {"version 0 with its older tail", oldest, "0/0/00, 12:00"}};
+               {"version 0 with its older tail", oldest, "0/0/00, 12:00"},
+               {"version 0 whose tail counts are negative",
+                Int(0) + campaign + look + Int(-1) + std::string("\x01\x00\x01", 3) + Int(-5), "0/0/00, 12:00"}};
   for (const auto& c : cases) {
     // A second record follows, so that a reader that stops short or reads too far shows.
     const std::string bytes = c.bytes + current;

@@ -41,11 +41,12 @@ void MetPersonaData::Load(IBStream& in) {
   appearance.LoadPersona(in);
   nameCopy = appearance.GetUsername();
   if (version <= 0) {
-    const int values = in.ReadCount(4);
-    for (int i = 0; i < values; ++i) in.Get<int32_t>();
+    // The old tail is read past; a count of none or less reads nothing, and the end of the data ends the reading.
+    const auto values = in.Get<int32_t>();
+    for (int32_t i = 0; i < values && !in.Fail(); ++i) in.Get<int32_t>();
     GameOptions().Read(in);
-    const int pairs = in.ReadCount(8);
-    for (int i = 0; i < pairs && !in.Fail(); ++i) {
+    const auto pairs = in.Get<int32_t>();
+    for (int32_t i = 0; i < pairs && !in.Fail(); ++i) {
       in.Get<int32_t>();
       in.Get<ZuStr>();
     }
