@@ -60,6 +60,13 @@ class RemixTasks : public test::VornTest, public MemcardUser {
     EXPECT_FALSE(stream.Fail());
     return index;
   }
+  /// Cuts the folder's index inside its last entry; the bytes left.
+  static host::Bytes CutIndexShort(int folder) {
+    host::Bytes index = test::ReadFile(Folder(folder) / "index");
+    index.resize(index.size() - 5);
+    test::WriteFile(Folder(folder) / "index", index);
+    return index;
+  }
   static void WriteIndex(int folder, const std::vector<std::string>& files) {
     RemixIndex index;
     for (const std::string& file : files) {
@@ -172,9 +179,7 @@ TEST_F(RemixTasks, AFolderWithoutAnIndexIsEmptyAndADamagedOneIsNeverRewritten) {
   EXPECT_THAT(Run(), ElementsAre(0));
   EXPECT_EQ(listed.size(), 1u);
 
-  host::Bytes damaged = test::ReadFile(Folder(1) / "index");
-  damaged.resize(damaged.size() - 5);
-  test::WriteFile(Folder(1) / "index", damaged);
+  const host::Bytes damaged = CutIndexShort(1);
   EXPECT_NE(Save("second"), 0);
   EXPECT_EQ(test::ReadFile(Folder(1) / "index"), damaged);
   EXPECT_FALSE(fs::exists(Folder(1) / "2"));
@@ -186,9 +191,7 @@ TEST_F(RemixTasks, AFolderWithoutAnIndexIsEmptyAndADamagedOneIsNeverRewritten) {
 TEST_F(RemixTasks, ADamagedIndexHidesNoRemixOfTheOtherFolders) {
   ASSERT_EQ(Save("kept"), 0);
   fs::copy(Folder(1), Folder(2));
-  host::Bytes damaged = test::ReadFile(Folder(1) / "index");
-  damaged.resize(damaged.size() - 5);
-  test::WriteFile(Folder(1) / "index", damaged);
+  const host::Bytes damaged = CutIndexShort(1);
 
   // Listed and loaded from folder 02; the list says that a folder could not be read.
   std::vector<RemixInfo> listed;
@@ -298,9 +301,7 @@ TEST_F(RemixTasks, ADataFileCutShortOfItsBlockIsNotLoadedAndBytesAfterItAreLeft)
 
 TEST_F(RemixTasks, AnIndexCutInsideAnEntryStillListsAndLoadsTheEntriesBeforeIt) {
   for (const char* name : {"a", "b", "c"}) ASSERT_EQ(Save(name), 0);
-  host::Bytes damaged = test::ReadFile(Folder(1) / "index");
-  damaged.resize(damaged.size() - 5);
-  test::WriteFile(Folder(1) / "index", damaged);
+  const host::Bytes damaged = CutIndexShort(1);
   std::vector<RemixInfo> listed;
   cards.ListRemixes(kSlot1, listed);
   cards.LoadRemix(kSlot1, "a", "lvl");
