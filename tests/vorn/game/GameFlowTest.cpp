@@ -191,6 +191,10 @@ TEST_F(GameFlow, ThePollerTellsOfEveryEventItDeliversNotOnlyOfPresses) {
   };
   polled();
   EXPECT_EQ(polled(), std::pair(false, false)) << "nothing changed";
+  host::pad::SetStick(0, host::pad::Axis::LeftX, 131);
+  EXPECT_EQ(polled(), std::pair(false, false)) << "within the dead zone of 4";
+  host::pad::SetStick(0, host::pad::Axis::LeftX, 138);
+  EXPECT_EQ(polled(), std::pair(true, false)) << "a small move past the dead zone";
   host::pad::SetStick(0, host::pad::Axis::LeftX, 250);
   EXPECT_EQ(polled(), std::pair(true, false)) << "a stick's move";
   host::pad::SetButtons(0, host::pad::kCross, true);

@@ -14,7 +14,7 @@
 namespace {
 
 /// Stick bytes within this distance of the centre read as centred.
-constexpr int kDeadZone = 20;
+constexpr int kDeadZone = 4;
 constexpr int kButtons = 16;
 constexpr int kAxes = 4;
 constexpr int kDebugHoldButton = InputPollerDZ2::kL2;
