@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "host/disc/FileService.h"
+#include "tests/support/vorn/HostBoot.h"
 #include "tests/support/vorn/SavedBytes.h"
 #include "tests/support/vorn/VornTest.h"
 #include "tests/vorn/render/objects/CanvasTex.h"
@@ -278,6 +280,31 @@ TEST_F(Avatars, AnUnreadablePreMadeFileGivesAnEmptyListWithoutWaiting) {
   EXPECT_TRUE(list.empty());
   // The disc read reports its own error; the list adds nothing.
   EXPECT_THAT(Text(), testing::MatchesRegex("AsyncJobComplete: job [0-9]+ has error: 2\n"));
+}
+
+TEST_F(Avatars, APreMadeFileCutInsideARecordListsTheRecordsBeforeIt) {
+  IOBMemStream out;
+  out << int32_t{3};
+  for (const char* name : {"ada", "bo", "cy"}) {
+    MetPersonaData persona;
+    persona.SetUsername(name);
+    persona.Save(out);
+  }
+  host::Bytes file(out.View().begin(), out.View().end());
+  file.resize(file.size() - 6);
+  ASSERT_EQ(host::file::Save("host0:cut.dat", file), 0);
+  const test::HostBoot fromTheHost;
+  PersonaList list;
+  VornLoader loader(list, "cut.dat");
+  TakeText();
+  loader.Start();
+  bool loaded = false;
+  for (int i = 0; i < 10000 && !loaded; ++i) loaded = loader.IsLoaded();
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]->GetUsername(), "ada");
+  EXPECT_EQ(list[1]->GetUsername(), "bo");
+  EXPECT_THAT(Text(), testing::HasSubstr("are damaged"));
 }
 
 TEST_F(Avatars, AProfileOnTheCardKeepsItsPiecesInOrder) {

@@ -87,8 +87,9 @@ void VornLoader::OnComplete(int, int, void* buffer, int size, AsyncStatus status
     persona->campaign.BuildLevelList();
   }
   if (in.Fail()) {
+    // The records read whole stand; the one that the damage cut is no profile.
     ConsolePrintf("The pre-made profiles %s are damaged\n", mPath.c_str());
-    return;
+    if (!read.empty()) read.pop_back();
   }
   for (std::unique_ptr<MetPersonaData>& persona : read) mTarget.push_back(std::move(persona));
 }
