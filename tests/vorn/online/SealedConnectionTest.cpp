@@ -198,6 +198,22 @@ TEST_F(SealedConnection, AReplyTooShortToReadEndsAConnectedSlotAsMalformed) {
   EXPECT_EQ(RtMsgSlotState(mSlot), RtMsgState::Failed);
 }
 
+TEST_F(SealedConnection, KeepsTheWholeSixteenBytesOfTheAcceptsText) {
+  const RtMsgConnectParams params = Plain(mServer);
+  ASSERT_EQ(RtMsgConnect(&mSlot, &params), kRtMsgOk);
+  EXPECT_EQ(Next().kind, static_cast<uint8_t>(RtFrameKind::Connect));
+  Bytes accept(23, 0);
+  accept[0] = 1;
+  accept[1] = 6;
+  const std::string text = "ABCDEFGHIJKLMNOP";
+  std::copy(text.begin(), text.end(), accept.begin() + 7);
+  mServer.Send(static_cast<uint8_t>(RtFrameKind::Accepted), accept);
+  ASSERT_TRUE(PumpUntil([&] { RtMsgUpdateConnection(mSlot, true); }, [] { return gAccepted >= 0; }));
+  char seen[16] = {};
+  ASSERT_EQ(RtMsgReplyText(mSlot, seen), kRtMsgOk);
+  EXPECT_EQ(std::string(seen, 16), text);
+}
+
 TEST_F(SealedConnection, AFrameLongerThanTheRingIsWaitedForUntilTheServerIsSilent) {
   const RtMsgConnectParams params = Plain(mServer);
   ASSERT_GT(40000u, params.receiveSize);

@@ -241,7 +241,6 @@ int32_t HandleReply(RtMsgConnection& c, const RtFrame& frame) {
     c.client = host::LoadScalar<uint16_t>(p + 3);
     c.value = host::LoadScalar<uint16_t>(p + 5);
     std::memcpy(c.text, p + 7, 16);
-    c.text[15] = 0;
     RtKeySetOwnIndex(c.slot, c.client);
     c.state = RtMsgState::Accepted;
     if (c.params.onConnect) c.params.onConnect(c.slot, 1, c.client, c.value, 0);
@@ -277,9 +276,9 @@ int32_t HandleFrame(RtMsgConnection& c, const RtFrame& frame) {
       const bool withKey = frame.kind == static_cast<uint8_t>(RtFrameKind::PeerWithKey);
       if (frame.length != (withKey ? 82 : 18)) return kRtMsgMalformed;
       const uint16_t client = host::LoadScalar<uint16_t>(p);
-      char address[16];
+      // The callback takes a text: its 16 bytes, then a zero.
+      char address[17] = {};
       std::memcpy(address, p + 2, 16);
-      address[15] = 0;
       if (withKey) RtKeySetPeerPublic(c.slot, client, p + 18);
       if (c.params.onPeer) c.params.onPeer(c.slot, client, address, withKey ? 1 : 0);
       return 0;
