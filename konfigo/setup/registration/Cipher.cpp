@@ -233,6 +233,8 @@ int makeKey(keyInstance* key, uint8_t direction, int keyLen, const char* keyMate
   key->keySig = kKeySignature;
   key->numRounds = kRounds;
   key->key32.fill(0);
+  // The schedule has room for keys of up to 256 bits; a longer one would be built past its words.
+  if (key->keyLen > 256) return kBadKeyMaterial;
   if (!keyMaterial || !*keyMaterial) return kCipherTrue;
   size_t length = std::min<size_t>(std::strlen(keyMaterial), key->keyMaterial.size() - 1);
   length = std::min<size_t>(length, static_cast<size_t>(key->keyLen / 4));

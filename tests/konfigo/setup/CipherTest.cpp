@@ -78,6 +78,9 @@ TEST(Cipher, RefusesKeysAndVectorsThatAreNotHexadecimal) {
   keyInstance ki;
   EXPECT_EQ(makeKey(&ki, kDirEncrypt, 128, "0123456789abcdefg123456789abcdef"), kBadKeyMaterial);
   EXPECT_EQ(makeKey(&ki, kDirEncrypt, 128, ""), kCipherTrue);
+  // 65 hexadecimal digits, 260 bits: more than the schedule holds.
+  EXPECT_EQ(makeKey(&ki, kDirEncrypt, 4 * 65, std::string(65, 'a').c_str()), kBadKeyMaterial);
+  EXPECT_EQ(makeKey(&ki, kDirEncrypt, 256, std::string(64, 'a').c_str()), kCipherTrue);
   cipherInstance ci;
   EXPECT_EQ(cipherInit(&ci, kModeCbc, "00112233"), kBadIv);
   EXPECT_EQ(cipherInit(&ci, kModeCbc, "0011223344556677889900112233445x"), kBadIv);
