@@ -55,6 +55,16 @@ class Avatars : public test::VornTest {
     Rnd::Manager::DeleteAll();
   }
 
+  /// Reads a pre-made profile file into `list`, with the text printed so far taken; whether the loader said it is done.
+  bool LoadPreMade(PersonaList& list, const char* path) {
+    VornLoader loader(list, path);
+    TakeText();
+    loader.Start();
+    bool loaded = false;
+    for (int i = 0; i < 10000 && !loaded; ++i) loaded = loader.IsLoaded();
+    return loaded;
+  }
+
   const VornAsset& Asset(const char* name) {
     const VornAsset* asset = assets->GetAssetByName(name);
     if (!asset) throw std::runtime_error(std::string("no asset ") + name);
@@ -271,12 +281,7 @@ TEST_F(Avatars, ARandomPieceIsNeverTheLastOfItsCategory) {
 
 TEST_F(Avatars, AnUnreadablePreMadeFileGivesAnEmptyListWithoutWaiting) {
   PersonaList list;
-  VornLoader loader(list, "metagame/persona/pre_fab_personas/missing.dat");
-  TakeText();
-  loader.Start();
-  bool loaded = false;
-  for (int i = 0; i < 10000 && !loaded; ++i) loaded = loader.IsLoaded();
-  EXPECT_TRUE(loaded);
+  EXPECT_TRUE(LoadPreMade(list, "metagame/persona/pre_fab_personas/missing.dat"));
   EXPECT_TRUE(list.empty());
   // The disc read reports its own error; the list adds nothing.
   EXPECT_THAT(Text(), testing::MatchesRegex("AsyncJobComplete: job [0-9]+ has error: 2\n"));
@@ -295,12 +300,7 @@ TEST_F(Avatars, APreMadeFileCutInsideARecordListsTheRecordsBeforeIt) {
   ASSERT_EQ(host::file::Save("host0:cut.dat", file), 0);
   const test::HostBoot fromTheHost;
   PersonaList list;
-  VornLoader loader(list, "cut.dat");
-  TakeText();
-  loader.Start();
-  bool loaded = false;
-  for (int i = 0; i < 10000 && !loaded; ++i) loaded = loader.IsLoaded();
-  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(LoadPreMade(list, "cut.dat"));
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0]->GetUsername(), "ada");
   EXPECT_EQ(list[1]->GetUsername(), "bo");
