@@ -101,7 +101,8 @@ void MetArenasScreen::Enter() {
 void MetArenasScreen::SetupButtons() {
   buttons->Select(-1);
   const bool solo = MetIsSoloPlay();
-  arenaCount = solo ? kSoloArenas : std::min(static_cast<int>(Arenas().size()), kButtons);
+  // A table longer than the buttons labels the nine that exist, and its "no arena" entry has no button.
+  arenaCount = solo ? kSoloArenas : static_cast<int>(Arenas().size());
   noArenaIndex = arenaCount - 1;
   if (buttonsView) {
     buttonsView->ClearDraws();
