@@ -70,6 +70,15 @@ class UdpPeer {
 
 host::Bytes BytesOf(std::string_view text) { return host::Bytes(text.begin(), text.end()); }
 
+/// A UDP link of `queue` records a side, with a callback that does nothing, that has asked `peer` to connect; null
+/// when it could not be made or refused the address.
+CommLink* ConnectUdp(LinkFactory& links, UdpPeer& peer, int queue) {
+  CommLink* link = links.Find(links.MakeUdp(250, queue, queue));
+  if (!link) return nullptr;
+  link->SetCallback([](CommLink&, uint32_t) {});
+  return link->Connect("127.0.0.1:" + std::to_string(peer.Port())) == 0 ? link : nullptr;
+}
+
 /// Notes the flags of every call of a link's callback, and installs itself again from inside the first call: the
 /// flag that this raises goes with the ones the call was given.
 class ReinstallingCallback {
@@ -97,10 +106,8 @@ class ReinstallingCallback {
 
 TEST_F(Links, UdpLinkOpensCombinesAndAsksForWhatItMissed) {
   UdpPeer peer;
-  CommLink* link = links.Find(links.MakeUdp(250, 32, 32));
+  CommLink* link = ConnectUdp(links, peer, 32);
   ASSERT_TRUE(link);
-  link->SetCallback([](CommLink&, uint32_t) {});
-  ASSERT_EQ(link->Connect("127.0.0.1:" + std::to_string(peer.Port())), 0);
   EXPECT_EQ(link->Status(), kLinkPending);
   // Unanswered, the request comes again about every second.
   const auto first = peer.NextWith(1), second = peer.NextWith(1);
@@ -224,10 +231,8 @@ class HeldTick {
 
 /// A UDP link that `peer` has accepted, or null; `ident` receives the link's ident.
 CommLink* OpenUdp(LinkFactory& links, UdpPeer& peer, uint32_t* ident = nullptr) {
-  CommLink* link = links.Find(links.MakeUdp(250, 32, 32));
+  CommLink* link = ConnectUdp(links, peer, 32);
   if (!link) return nullptr;
-  link->SetCallback([](CommLink&, uint32_t) {});
-  if (link->Connect("127.0.0.1:" + std::to_string(peer.Port())) != 0) return nullptr;
   const auto request = peer.NextWith(1);
   if (!request) return nullptr;
   peer.Send(2, request->acknowledgement);
@@ -285,10 +290,8 @@ TEST_F(Links, UdpLinkKeepsAliveOnEveryPassUntilDataCarriesItsAcknowledgement) {
 // than a second.
 TEST_F(Links, UdpLinkListeningAfterAConnectionPokesItsFormerPeer) {
   UdpPeer peer;
-  CommLink* link = links.Find(links.MakeUdp(250, 8, 8));
+  CommLink* link = ConnectUdp(links, peer, 8);
   ASSERT_TRUE(link);
-  link->SetCallback([](CommLink&, uint32_t) {});
-  ASSERT_EQ(link->Connect("127.0.0.1:" + std::to_string(peer.Port())), 0);
   ASSERT_TRUE(peer.NextWith(1));
   ASSERT_EQ(link->Unconnect(), 0);
   HeldTick tick(NetTick());
